@@ -1,0 +1,86 @@
+#include "host_options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace velmora_host {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    if constexpr (std::is_floating_point_v<T>) {
+        out = static_cast<T>(std::strtod(text.c_str(), &end));
+    } else {
+        out = static_cast<T>(std::strtol(text.c_str(), &end, 10));
+    }
+    return end && *end == '\0';
+}
+
+}  // namespace
+
+std::string HostUsage() {
+    return "usage: velmora [--headless] [--frames N | --seconds S] [--data-dir DIR] [--content DIR]\n"
+           "               [--edition NAME] [--input FILE] [--step SECONDS]\n";
+}
+
+ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
+    ParseOutcome out;
+    HostOptions& o = out.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& dst) {
+            if (i + 1 >= args.size()) {
+                out.error = a + " needs a value";
+                return false;
+            }
+            dst = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            long n = 0;
+            if (!value(v)) return out;
+            if (!ParseNumber(v, n) || n < 0) {
+                out.error = "--frames takes a whole number of frames";
+                return out;
+            }
+            o.frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v)) return out;
+            if (!ParseNumber(v, s) || s < 0) {
+                out.error = "--seconds takes a number of seconds";
+                return out;
+            }
+            o.seconds = s;
+        } else if (a == "--step") {
+            double s = 0;
+            if (!value(v)) return out;
+            if (!ParseNumber(v, s) || s <= 0 || s > 1) {
+                out.error = "--step takes a frame time in seconds (0 to 1)";
+                return out;
+            }
+            o.fixedStep = static_cast<float>(s);
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return out;
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return out;
+        } else if (a == "--edition") {
+            if (!value(o.edition)) return out;
+        } else if (a == "--input") {
+            if (!value(o.inputScript)) return out;
+        } else {
+            out.error = "unknown option " + a;
+            return out;
+        }
+    }
+    return out;
+}
+
+}  // namespace velmora_host

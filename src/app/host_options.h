@@ -1,0 +1,29 @@
+#pragma once
+// Command line of the game host.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora_host {
+
+struct HostOptions {
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::string dataDir;     // empty: the user's data directory
+    std::string contentDir;  // empty: the built-in content folder
+    std::string edition;
+    std::string inputScript;
+    float fixedStep = 1.0f / 60.0f;
+    bool help = false;
+};
+
+struct ParseOutcome {
+    HostOptions options;
+    std::string error;  // empty when the command line was understood
+};
+
+ParseOutcome ParseHostOptions(const std::vector<std::string>& args);
+std::string HostUsage();
+
+}  // namespace velmora_host

@@ -1,0 +1,33 @@
+#include "host_options.h"
+
+#include <gtest/gtest.h>
+
+using velmora_host::ParseHostOptions;
+
+TEST(HostOptions, ReadsEveryOption) {
+    auto r = ParseHostOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--edition", "brambleton",
+                               "--input", "taps.txt", "--step", "0.02", "--content", "/c"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 600);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.edition, "brambleton");
+    EXPECT_EQ(r.options.inputScript, "taps.txt");
+    EXPECT_EQ(r.options.contentDir, "/c");
+    EXPECT_FLOAT_EQ(r.options.fixedStep, 0.02f);
+}
+
+TEST(HostOptions, RejectsBadValues) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seconds", "x"}, {"--step", "0"}, {"--what"}};
+    for (const auto& args : bad) EXPECT_NE(ParseHostOptions(args).error, "") << args[0];
+}
+
+TEST(HostOptions, SecondsAndDefaults) {
+    auto r = ParseHostOptions({"--seconds", "2.5"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
+    EXPECT_FALSE(r.options.frames.has_value());
+    EXPECT_TRUE(r.options.dataDir.empty());
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Everything of the engine core in one include.
+#include "platform/core/clock.h"
+#include "platform/core/component.h"
+#include "platform/core/datetime.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/resources.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/core/static_state.h"
+#include "platform/core/transform.h"

@@ -1,0 +1,24 @@
+#pragma once
+// Shared test support: a fresh engine per test case and a private data folder per test.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+
+namespace engine::testing {
+
+// The data folder of the running test (created empty for every test case).
+std::string TestDataDir();
+
+// Fixture: a fresh engine (so a fresh game) for each test case.
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() : engine_(std::make_unique<Engine>()) {}
+    Engine& engine() { return *engine_; }
+    void Step(int frames = 1, float dt = 1.0f / 60.0f) { engine_->StepFrames(frames, dt); }
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace engine::testing
