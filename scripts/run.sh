@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the game (and the benchmarks), and starts it.
+# Without a display the game runs headless. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+BUILD_DIR=${VELMORA_BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON
+cmake --build "$BUILD_DIR" -j "${VELMORA_JOBS:-$(nproc)}"
+
+args=("$@")
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [[ " ${args[*]-} " != *" --headless "* ]]; then
+  args=(--headless "${args[@]}")
+fi
+exec "$BUILD_DIR/src/app/velmora" "${args[@]}"

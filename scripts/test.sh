@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs them all with ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+BUILD_DIR=${VELMORA_TEST_BUILD_DIR:-build-test}
+JOBS=${VELMORA_JOBS:-$(nproc)}
+
+cmake -S . -B "$BUILD_DIR" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMORA_SANITIZE=ON \
+  -DVELMORA_TESTS=ON \
+  -DVELMORA_BENCH=OFF
+cmake --build "$BUILD_DIR" -j "$JOBS"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+cd "$BUILD_DIR"
+ctest --output-on-failure -j "$JOBS" --timeout 300
