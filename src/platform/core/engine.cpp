@@ -48,6 +48,8 @@ Engine::Engine() : generation_(++g_generation), queue_(std::make_shared<MainThre
 }
 
 Engine::~Engine() {
+    auto shutdown = std::move(shutdownHooks_);
+    for (auto& [id, fn] : shutdown) Guarded("Shutdown hook", fn);
     queue_->Close();
     // Routines first (their frames may hold references), then every object, without hooks.
     routines_.clear();
@@ -127,6 +129,7 @@ int Engine::AddQuitListener(std::function<void()> listener) {
 void Engine::RemoveListener(int id) {
     std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
     std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+    std::erase_if(shutdownHooks_, [id](const auto& h) { return h.first == id; });
 }
 
 void Engine::DeliverPlatformEvents() {
@@ -157,6 +160,11 @@ void Engine::DeliverPlatformEvents() {
         }
         if (ev.kind == PlatformEvent::Quit) quitRequested_ = true;
     }
+}
+
+int Engine::AddShutdownHook(std::function<void()> hook) {
+    shutdownHooks_.emplace_back(++nextListenerId_, std::move(hook));
+    return nextListenerId_;
 }
 
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {

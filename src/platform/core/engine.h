@@ -49,6 +49,10 @@ public:
     int AddQuitListener(std::function<void()> listener);
     void RemoveListener(int id);
 
+    // Runs when the engine shuts down, before any object goes (modules cancel their work here:
+    // web requests in flight, open stores).
+    int AddShutdownHook(std::function<void()> hook);
+
     int AddHook(FramePhase phase, std::function<void()> hook);
     void RemoveHook(int id);
 
@@ -141,6 +145,7 @@ private:
         std::function<void()> fn;
     };
     std::vector<Hook> hooks_;
+    std::vector<std::pair<int, std::function<void()>>> shutdownHooks_;
     struct Listener {
         int id;
         std::function<void(bool)> pause;

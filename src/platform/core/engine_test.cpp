@@ -505,6 +505,15 @@ TEST_F(CoreTest, MainThreadQueueTakesPostsFromOtherThreads) {
     EXPECT_EQ(queue->Pending(), 0u);
 }
 
+TEST_F(CoreTest, ShutdownHooksRunBeforeObjectsGo) {
+    GameObject* go = GameObject::Create("Kept");
+    Ref<GameObject> ref(go);
+    bool sawObject = false;
+    engine().AddShutdownHook([&] { sawObject = static_cast<bool>(ref); });
+    engine_.reset();
+    EXPECT_TRUE(sawObject);
+}
+
 TEST_F(CoreTest, TimeAdvancesPerFrame) {
     Step(10, 0.1f);
     EXPECT_EQ(Time::frameCount(), 10u);
