@@ -83,16 +83,22 @@ constexpr std::array<int8_t, 256> kBase64Table = MakeBase64Table();
 
 }  // namespace
 
-CryptoResult CryptoResult::Success(Bytes bytes) { return CryptoResult{true, std::move(bytes), {}}; }
+CryptoResult CryptoResult::Success(Bytes bytes) {
+    return CryptoResult{true, std::move(bytes), {}};
+}
 
 CryptoResult CryptoResult::Failure(std::string error) {
     Log::Error("Crypto: " + error);
     return CryptoResult{false, {}, std::move(error)};
 }
 
-Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes ToBytes(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
-std::string ToString(ByteSpan bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string ToString(ByteSpan bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 std::string ToHex(ByteSpan bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -118,7 +124,9 @@ Bytes Sha256(ByteSpan data) {
     return digest;
 }
 
-Bytes Sha256(std::string_view data) { return Sha256(AsBytes(data)); }
+Bytes Sha256(std::string_view data) {
+    return Sha256(AsBytes(data));
+}
 
 CryptoResult Pbkdf2HmacSha1(ByteSpan password, ByteSpan salt, int iterations, size_t length) {
     if (iterations < 1) return CryptoResult::Failure("PBKDF2 failed: iterations must be at least 1");
@@ -137,8 +145,7 @@ CryptoResult Pbkdf2HmacSha1(ByteSpan password, ByteSpan salt, int iterations, si
     return CryptoResult::Success(std::move(out));
 }
 
-CryptoResult Pbkdf2HmacSha1(std::string_view password, std::string_view salt, int iterations,
-                            size_t length) {
+CryptoResult Pbkdf2HmacSha1(std::string_view password, std::string_view salt, int iterations, size_t length) {
     return Pbkdf2HmacSha1(AsBytes(password), AsBytes(salt), iterations, length);
 }
 
@@ -162,21 +169,24 @@ std::string Base64Encode(ByteSpan data) {
     std::string buffer(kChunk / 3 * 4 + 1, '\0');
     for (size_t pos = 0; pos < data.size(); pos += kChunk) {
         const size_t n = std::min(kChunk, data.size() - pos);
-        const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(buffer.data()), data.data() + pos,
-                                            static_cast<int>(n));
+        const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(buffer.data()),
+                                            data.data() + pos, static_cast<int>(n));
         out.append(buffer.data(), static_cast<size_t>(written));
     }
     return out;
 }
 
-std::string Base64Encode(std::string_view data) { return Base64Encode(AsBytes(data)); }
+std::string Base64Encode(std::string_view data) {
+    return Base64Encode(AsBytes(data));
+}
 
 CryptoResult Base64Decode(std::string_view text) {
     if (text.size() % 4 != 0)
         return CryptoResult::Failure("base64 decoding failed: length " + std::to_string(text.size()) +
                                      " is not a multiple of 4");
     size_t padding = 0;
-    if (!text.empty() && text.back() == '=') padding = (text.size() >= 2 && text[text.size() - 2] == '=') ? 2 : 1;
+    if (!text.empty() && text.back() == '=')
+        padding = (text.size() >= 2 && text[text.size() - 2] == '=') ? 2 : 1;
 
     Bytes out;
     out.reserve(text.size() / 4 * 3);

@@ -48,8 +48,7 @@ Bytes Sha256(std::string_view data);
 // --- PBKDF2 with HMAC-SHA-1 ---
 // Derives `length` bytes; `iterations` and `length` must be at least 1.
 CryptoResult Pbkdf2HmacSha1(ByteSpan password, ByteSpan salt, int iterations, size_t length);
-CryptoResult Pbkdf2HmacSha1(std::string_view password, std::string_view salt, int iterations,
-                            size_t length);
+CryptoResult Pbkdf2HmacSha1(std::string_view password, std::string_view salt, int iterations, size_t length);
 
 // --- AES-256 in CBC mode ---
 constexpr size_t kAes256KeySize = 32;

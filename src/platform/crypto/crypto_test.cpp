@@ -81,8 +81,8 @@ TEST(Pbkdf2Test, Rfc6070Vectors) {
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_TRUE(r.error.empty());
         EXPECT_EQ(ToHex(r.bytes), c.key);
-        CryptoResult fromBytes = Pbkdf2HmacSha1(ByteSpan(ToBytes(c.password)), ByteSpan(ToBytes(c.salt)),
-                                                c.iterations, c.length);
+        CryptoResult fromBytes =
+            Pbkdf2HmacSha1(ByteSpan(ToBytes(c.password)), ByteSpan(ToBytes(c.salt)), c.iterations, c.length);
         ASSERT_TRUE(fromBytes.ok);
         EXPECT_EQ(fromBytes.bytes, r.bytes);
     }
@@ -288,8 +288,13 @@ TEST_F(Aes256CbcTest, FailureLeavesNoStaleOpenSslErrorForTheNextCall) {
 
 TEST(Base64Test, Rfc4648Vectors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : cases) {
         SCOPED_TRACE(plain);
@@ -368,9 +373,9 @@ TEST(CryptoTest, SaveCipherRoundTrip) {
     // A different password gives a different key, and the stored text no longer opens.
     CryptoResult other = Pbkdf2HmacSha1("other password", "island salt", 1000, 48);
     ASSERT_TRUE(other.ok);
-    EXPECT_FALSE(Aes256CbcDecrypt(raw.bytes, ByteSpan(other.bytes).first(32),
-                                  ByteSpan(other.bytes).subspan(32, 16))
-                     .ok);
+    EXPECT_FALSE(
+        Aes256CbcDecrypt(raw.bytes, ByteSpan(other.bytes).first(32), ByteSpan(other.bytes).subspan(32, 16))
+            .ok);
 }
 
 TEST(CryptoTest, HexAndByteConversions) {
