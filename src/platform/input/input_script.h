@@ -1,0 +1,89 @@
+#pragma once
+// Scripted input for the headless host (--input FILE) and for tests.
+//
+// One command per line; '#' starts a comment; times are seconds of game time, turned into frames
+// at the host's fixed step (rounded to the nearest frame). Screen points are pixels from the
+// bottom-left corner.
+//
+//   pointer mouse|touch        device of the pointer commands that follow (default mouse)
+//   wait 0.5                   frames without input events
+//   tap 540 960 [0.1]          press, optionally held for the given seconds, then release
+//   drag 100 200 400 200 0.3   press at the start, move evenly to the end over the seconds, release
+//   move 300 400               the mouse moves there (no button)
+//   scroll 0 -1                mouse wheel
+//   key escape [0.1]           key down (held for the seconds), then up; names as KeyCodeFromName
+//   text hello world           the rest of the line is typed in one frame
+//
+// Frames produced: a tap is one press frame, the held frames, one release frame. A drag is one press
+// frame at the start, max(1, round(seconds / dt)) move frames (the last one at the end point), one
+// release frame at the end point. With "pointer mouse" the left button is pressed and the mouse
+// moves; with "pointer touch" finger 0 goes Began, Moved (or Stationary while held still), Ended.
+// A bad script is rejected whole: every bad line is logged with its number and nothing plays.
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/input/input.h"
+
+namespace engine {
+
+class Engine;
+
+struct InputScriptCommand {
+    enum class Kind { Pointer, Wait, Tap, Drag, Move, Scroll, Key, Text };
+    Kind kind = Kind::Wait;
+    glm::vec2 from{0.0f};
+    glm::vec2 to{0.0f};
+    float seconds = 0.0f;
+    KeyCode key = KeyCode::None;
+    std::string text;
+    bool touch = false;  // for Pointer
+    int line = 0;
+};
+
+struct InputScript {
+    std::vector<InputScriptCommand> commands;
+    std::vector<std::string> errors;  // "name:line: message"
+    bool ok() const { return errors.empty(); }
+
+    // Parses a script; errors are logged and listed.
+    static InputScript Parse(std::string_view text, std::string_view sourceName = "input script");
+    // Reads and parses a file; an unreadable file is an error too.
+    static InputScript LoadFile(const std::string& path);
+};
+
+// Turns commands into one snapshot per frame.
+class InputScriptPlayer {
+public:
+    explicit InputScriptPlayer(float dt = 1.0f / 60.0f);
+    InputScriptPlayer(InputScript script, float dt);
+
+    void Enqueue(InputScriptCommand command);
+    void Enqueue(const InputScript& script);
+    // The snapshot of the next frame (no events once the commands are used up).
+    InputSnapshot NextFrame();
+    bool finished() const { return queue_.empty(); }
+    // Frames still to play.
+    int pendingFrames() const;
+    float dt() const { return dt_; }
+
+    // The host's call for --input FILE: loads the script and plays it, one snapshot per frame from an
+    // Input hook of `engine`. False (logged) when the script cannot be read or is bad.
+    static bool Install(Engine& engine, const std::string& path, float fixedDt);
+
+private:
+    int FramesOf(const InputScriptCommand& c) const;
+    int Frames(float seconds) const;
+    float dt_;
+    std::deque<InputScriptCommand> queue_;
+    int step_ = 0;  // frame index within the front command
+    bool touchMode_ = false;
+    glm::vec2 mouse_{0.0f};
+    glm::vec2 lastTouch_{0.0f};
+};
+
+}  // namespace engine

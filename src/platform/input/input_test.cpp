@@ -1,0 +1,184 @@
+#include <cstdio>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "testing/test_support.h"
+
+using namespace engine;
+
+namespace {
+
+class InputTest : public engine::testing::EngineTest {};
+
+std::vector<InputSnapshot> PlayAll(InputScriptPlayer& p) {
+    std::vector<InputSnapshot> out;
+    while (!p.finished()) out.push_back(p.NextFrame());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(InputTest, EventsCountOnlyInTheirFrameWhileHeldStatePersists) {
+    InputSnapshot s;
+    s.mouseDown = s.mouseHeld = 1u;
+    s.mousePosition = {10, 20};
+    s.keysDown = s.keysHeld = {KeyCode::Escape};
+    s.text = "hi";
+    s.touches.push_back({3, {5, 6}, {0, 0}, 0, 1, TouchPhase::Began});
+    Input::SetSnapshot(s);  // between frames: the input of the next frame
+    bool down = false, key = false;
+    std::string text;
+    int touchesSeen = -1;
+    int hook = engine().AddHook(FramePhase::Tweens, [&] {
+        down = Input::GetMouseButtonDown(0);
+        key = Input::GetKeyDown(KeyCode::Escape);
+        text = Input::inputString();
+        touchesSeen = Input::touchCount();
+    });
+    Step();
+    EXPECT_TRUE(down);
+    EXPECT_TRUE(key);
+    EXPECT_EQ(text, "hi");
+    ASSERT_EQ(touchesSeen, 1);
+    Step();  // nobody installed a new snapshot
+    EXPECT_FALSE(down);
+    EXPECT_FALSE(key);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(touchesSeen, 1);
+    engine().RemoveHook(hook);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::mousePosition(), glm::vec3(10, 20, 0));
+}
+
+TEST_F(InputTest, AxesAndKeyNames) {
+    InputSnapshot s;
+    s.mouseDelta = {30, -10};
+    s.keysHeld = {KeyCode::LeftArrow};
+    Input::SetSnapshot(s);
+    Step();
+    Step();  // no snapshot in this frame: the movement is gone, the held arrow stays
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), -1.0f);
+    int hook = engine().AddHook(FramePhase::Input, [&] { Input::SetSnapshot(s); });
+    float mx = 0, my = 0;
+    int probe = engine().AddHook(FramePhase::Tweens, [&] {
+        mx = Input::GetAxis("Mouse X");
+        my = Input::GetAxis("Mouse Y");
+    });
+    Step();
+    EXPECT_FLOAT_EQ(mx, 3.0f);
+    EXPECT_FLOAT_EQ(my, -1.0f);
+    engine().RemoveHook(hook);
+    engine().RemoveHook(probe);
+    EXPECT_EQ(KeyCodeFromName("escape"), KeyCode::Escape);
+    EXPECT_EQ(KeyCodeFromName("Back"), KeyCode::Escape);
+    EXPECT_EQ(KeyCodeFromName("F3"), KeyCode::F3);
+    EXPECT_EQ(KeyCodeFromName("q"), KeyCode::Q);
+    EXPECT_EQ(KeyCodeFromName("nope"), KeyCode::None);
+}
+
+TEST(InputScriptParse, ReportsEveryBadLineWithItsNumber) {
+    LogCapture log;
+    auto script = InputScript::Parse(
+        "# a comment\n"
+        "wait 0.5\n"
+        "tap 10\n"
+        "jump 3\n"
+        "drag 1 2 3 4 x\n"
+        "key nokey\n"
+        "wait -1\n"
+        "tap 1 2 # trailing comment\n",
+        "s.txt");
+    EXPECT_FALSE(script.ok());
+    ASSERT_EQ(script.errors.size(), 5u);
+    EXPECT_NE(script.errors[0].find("s.txt:3:"), std::string::npos);
+    EXPECT_NE(script.errors[1].find("s.txt:4: unknown command: jump"), std::string::npos);
+    EXPECT_NE(script.errors[2].find("s.txt:5:"), std::string::npos);
+    EXPECT_NE(script.errors[3].find("s.txt:6: unknown key"), std::string::npos);
+    EXPECT_NE(script.errors[4].find("s.txt:7:"), std::string::npos);
+    EXPECT_EQ(log.Count(LogLevel::Error), 5);
+    // A bad script plays nothing.
+    InputScriptPlayer player(script, 0.1f);
+    EXPECT_TRUE(player.finished());
+}
+
+TEST(InputScriptParse, TextKeepsTheRestOfTheLine) {
+    auto script = InputScript::Parse("text  hello # world \n");
+    ASSERT_TRUE(script.ok());
+    ASSERT_EQ(script.commands.size(), 1u);
+    EXPECT_EQ(script.commands[0].text, "hello # world");
+}
+
+TEST(InputScriptPlayer, TapWithTheMouseIsOnePressAndOneReleaseFrame) {
+    InputScriptPlayer player(InputScript::Parse("wait 0.2\ntap 540 960\n"), 0.1f);
+    EXPECT_EQ(player.pendingFrames(), 4);
+    auto frames = PlayAll(player);
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0].mouseDown, 0u);
+    EXPECT_EQ(frames[1].mouseHeld, 0u);
+    EXPECT_EQ(frames[2].mouseDown, 1u);
+    EXPECT_EQ(frames[2].mouseHeld, 1u);
+    EXPECT_EQ(frames[2].mousePosition, glm::vec2(540, 960));
+    EXPECT_EQ(frames[3].mouseUp, 1u);
+    EXPECT_EQ(frames[3].mouseHeld, 0u);
+    EXPECT_EQ(frames[3].mousePosition, glm::vec2(540, 960));
+    EXPECT_TRUE(frames[3].touches.empty());
+}
+
+TEST(InputScriptPlayer, DragWithTouchMovesEvenlyAndEndsAtTheEndPoint) {
+    InputScriptPlayer player(InputScript::Parse("pointer touch\ndrag 100 200 400 200 0.3\n"), 0.1f);
+    auto frames = PlayAll(player);
+    ASSERT_EQ(frames.size(), 5u);  // press, 3 moves, release
+    const TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved,
+                                 TouchPhase::Ended};
+    const float xs[] = {100, 200, 300, 400, 400};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].touches.size(), 1u) << i;
+        const Touch& t = frames[i].touches[0];
+        EXPECT_EQ(t.fingerId, 0);
+        EXPECT_EQ(t.phase, phases[i]) << i;
+        EXPECT_FLOAT_EQ(t.position.x, xs[i]) << i;
+        EXPECT_FLOAT_EQ(t.position.y, 200) << i;
+        EXPECT_FLOAT_EQ(t.deltaPosition.x, i == 0 || i == 4 ? 0.0f : 100.0f) << i;
+        EXPECT_EQ(frames[i].mouseDown | frames[i].mouseHeld | frames[i].mouseUp, 0u);
+    }
+}
+
+TEST(InputScriptPlayer, KeysTextHoldAndMouseDelta) {
+    InputScriptPlayer player(InputScript::Parse("key escape 0.2\ntext abc\nmove 10 10\nmove 15 5\n"), 0.1f);
+    auto f = PlayAll(player);
+    ASSERT_EQ(f.size(), 7u);
+    EXPECT_EQ(f[0].keysDown, std::vector<KeyCode>{KeyCode::Escape});
+    EXPECT_EQ(f[1].keysHeld, std::vector<KeyCode>{KeyCode::Escape});
+    EXPECT_TRUE(f[1].keysDown.empty());
+    EXPECT_EQ(f[3].keysUp, std::vector<KeyCode>{KeyCode::Escape});
+    EXPECT_TRUE(f[3].keysHeld.empty());
+    EXPECT_EQ(f[4].text, "abc");
+    EXPECT_EQ(f[6].mouseDelta, glm::vec2(5, -5));
+}
+
+TEST_F(InputTest, InstallPlaysAFileOneSnapshotPerFrameAndRejectsABadOne) {
+    const std::string path = engine::testing::TestDataDir() + "/input.txt";
+    {
+        std::ofstream(path) << "tap 5 6\n";
+    }
+    ASSERT_TRUE(InputScriptPlayer::Install(engine(), path, 1.0f / 60.0f));
+    std::vector<int> downs, ups;
+    engine().AddHook(FramePhase::Tweens, [&] {
+        downs.push_back(Input::GetMouseButtonDown(0));
+        ups.push_back(Input::GetMouseButtonUp(0));
+    });
+    Step(3);
+    EXPECT_EQ(downs, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(ups, (std::vector<int>{0, 1, 0}));
+
+    LogCapture log;
+    EXPECT_FALSE(InputScriptPlayer::Install(engine(), engine::testing::TestDataDir() + "/missing.txt", 0.1f));
+    EXPECT_TRUE(log.Contains("cannot read"));
+}
