@@ -36,13 +36,17 @@ Civil CivilFromTicks(int64_t ticks) {
     return {year, month, day};
 }
 
-int64_t ClampTicks(int64_t t) { return std::clamp(t, DateTime::MinTicks, DateTime::MaxTicks); }
+int64_t ClampTicks(int64_t t) {
+    return std::clamp(t, DateTime::MinTicks, DateTime::MaxTicks);
+}
 
 DateTime Shift(DateTime value, int64_t ticks, DateTimeKind kind) {
     return {ClampTicks(TimeSpan::SaturatingAdd(ClampTicks(value.ticks), ticks)), kind};
 }
 
-int64_t OffsetTicks() { return static_cast<int64_t>(DeviceClock::UtcOffsetMinutes()) * TimeSpan::TicksPerMinute; }
+int64_t OffsetTicks() {
+    return static_cast<int64_t>(DeviceClock::UtcOffsetMinutes()) * TimeSpan::TicksPerMinute;
+}
 
 }  // namespace
 
@@ -61,22 +65,30 @@ std::optional<DateTime> DateTime::TryFromParts(int year, int month, int day, int
         hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
         millisecond > 999)
         return std::nullopt;
-    const int64_t t = DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay + hour * TimeSpan::TicksPerHour +
-                      minute * TimeSpan::TicksPerMinute + second * TimeSpan::TicksPerSecond +
-                      millisecond * TimeSpan::TicksPerMillisecond;
+    const int64_t t = DaysFromCivil(year, month, day) * TimeSpan::TicksPerDay +
+                      hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute +
+                      second * TimeSpan::TicksPerSecond + millisecond * TimeSpan::TicksPerMillisecond;
     return DateTime{t, kind};
 }
 
-int DateTime::Year() const { return CivilFromTicks(ticks).year; }
-int DateTime::Month() const { return CivilFromTicks(ticks).month; }
-int DateTime::Day() const { return CivilFromTicks(ticks).day; }
+int DateTime::Year() const {
+    return CivilFromTicks(ticks).year;
+}
+int DateTime::Month() const {
+    return CivilFromTicks(ticks).month;
+}
+int DateTime::Day() const {
+    return CivilFromTicks(ticks).day;
+}
 
 int DateTime::DayOfYear() const {
     const Civil c = CivilFromTicks(ticks);
     return static_cast<int>(DaysFromCivil(c.year, c.month, c.day) - DaysFromCivil(c.year, 1, 1)) + 1;
 }
 
-DateTime DateTime::operator+(TimeSpan span) const { return Shift(*this, span.ticks, kind); }
+DateTime DateTime::operator+(TimeSpan span) const {
+    return Shift(*this, span.ticks, kind);
+}
 
 DateTime DateTime::ToLocalTime() const {
     if (kind == DateTimeKind::Local) return *this;

@@ -26,7 +26,9 @@ struct TimeSpan {
     static constexpr TimeSpan FromTicks(int64_t t) { return {t}; }
 
     // Fractions below one tick are cut off (towards zero); values beyond the range saturate, NaN is zero.
-    static constexpr TimeSpan FromMilliseconds(double ms) { return {SaturatingTicks(ms * TicksPerMillisecond)}; }
+    static constexpr TimeSpan FromMilliseconds(double ms) {
+        return {SaturatingTicks(ms * TicksPerMillisecond)};
+    }
     static constexpr TimeSpan FromSeconds(double s) { return {SaturatingTicks(s * TicksPerSecond)}; }
     static constexpr TimeSpan FromMinutes(double m) { return {SaturatingTicks(m * TicksPerMinute)}; }
     static constexpr TimeSpan FromHours(double h) { return {SaturatingTicks(h * TicksPerHour)}; }
@@ -146,7 +148,11 @@ struct DateTime {
     auto operator<=>(const DateTime& o) const { return ticks <=> o.ticks; }
 };
 
-inline DateTime ToLocalTime(DateTime value) { return value.ToLocalTime(); }
-inline DateTime ToUniversalTime(DateTime value) { return value.ToUniversalTime(); }
+inline DateTime ToLocalTime(DateTime value) {
+    return value.ToLocalTime();
+}
+inline DateTime ToUniversalTime(DateTime value) {
+    return value.ToUniversalTime();
+}
 
 }  // namespace engine
