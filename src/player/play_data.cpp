@@ -1,0 +1,636 @@
+#include "player/play_data.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "foundation/game_data.h"
+#include "foundation/prefs_access.h"
+#include "platform/app/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/date_text.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/static_state.h"
+#include "player/db_manager.h"
+#include "shop/analytics_manager.h"
+
+namespace {
+
+using ItemHolder = ObservableValue<std::shared_ptr<InvenItemData>>;
+
+struct State {
+    std::unique_ptr<SaveData> data;
+    ObservableValue<double> golds;
+    ObservableValue<int32_t> gems;
+    ItemHolder churu, adTicket, catnip, seasonEventPoint, sandGlass;
+    bool isDirty = false;
+    bool isDataLoadedSuccesful = false;
+    bool isSaveRestricted = false;
+    bool gotNewItem = false;
+    engine::TimeSpan playingTimeSpan;
+    engine::DateTime loadedTime = engine::DateTime::MinValue();
+    std::function<engine::DateTime()> currentTime;
+    std::function<double(int)> goldEarningWithoutBonus;
+    std::function<void()> onFacilityAddOnAdded;
+    std::function<void()> onSeasonEventPointChanged;
+};
+engine::EngineStatic<State> state;
+
+void LogDB(DBLogEventType add, DBLogEventType remove, int amount, std::vector<DBLogParam> params) {
+    if (DBManager* db = DBManager::Instance()) db->LogEvent(amount > 0 ? add : remove, std::move(params));
+}
+
+void LogItem(const std::string& key, int amount, const std::string& reason) {
+    LogDB(DBLogEventType::ItemAdd, DBLogEventType::ItemRemove, amount,
+          {key, static_cast<int64_t>(amount), reason});
+}
+
+std::shared_ptr<InvenItemData> FindIn(const SharedList<InvenItemData>& list, const std::string& key) {
+    for (const auto& entry : list)
+        if (entry && entry->key == key) return entry;
+    return nullptr;
+}
+
+// The entry of a counted item or resource, created with count 0 (and its log entry) when missing.
+std::shared_ptr<InvenItemData> EnsureEntry(const std::string& key) {
+    if (!PlayData::FindInvenItem(key)) PlayData::AddInvenItem(key, 0, "default");
+    return PlayData::FindInvenItem(key);
+}
+
+int CountOf(const ItemHolder& holder) { return holder.Value() ? holder.Value()->value : 0; }
+
+void AddCounted(ItemHolder& holder, const std::string& key, int amount) {
+    if (!holder.Value()) holder.Set(EnsureEntry(key));
+    holder.Value()->value += amount;
+}
+
+engine::DateTime ServerNow() {
+    const auto& source = state->currentTime;
+    return source ? source() : engine::DeviceClock::UtcNow();
+}
+
+bool IsShopProduct(const std::string& key) {
+    GameData* data = GameData::Instance();
+    if (!data) return false;
+    return std::any_of(data->shopProducts.begin(), data->shopProducts.end(),
+                       [&](const ShopProductData& p) { return p.ID == key; });
+}
+
+constexpr TutorialProgress kTutorialOrder[] = {
+    TutorialProgress::NotStarted,      TutorialProgress::CatVisit,        TutorialProgress::FacilityBuild,
+    TutorialProgress::UseFacilityAndReward, TutorialProgress::FacilityUpgrade, TutorialProgress::CatHouseBuild,
+    TutorialProgress::CatHouseUpgrade, TutorialProgress::InviteCat,       TutorialProgress::NameEdit,
+    TutorialProgress::Complete};
+
+// Writes the preference store to storage, where the store has such a step.
+template <class Prefs>
+void FlushPrefs() {
+    if constexpr (requires { Prefs::Save(); }) Prefs::Save();
+}
+
+// The item table's hidden flag wins over the entry's own.
+template <class Info>
+void ApplyHidden(const Info& info, InvenItemData& entry) {
+    if constexpr (requires { info.isHidden; }) entry.isHidden = info.isHidden;
+}
+
+}  // namespace
+
+SaveData* PlayData::Data() { return state->data.get(); }
+ObservableValue<double>& PlayData::Golds() { return state->golds; }
+ObservableValue<int32_t>& PlayData::Gems() { return state->gems; }
+ItemHolder& PlayData::Churu() { return state->churu; }
+ItemHolder& PlayData::AdTicket() { return state->adTicket; }
+ItemHolder& PlayData::Catnip() { return state->catnip; }
+ItemHolder& PlayData::SeasonEventPoint() { return state->seasonEventPoint; }
+ItemHolder& PlayData::SandGlass() { return state->sandGlass; }
+
+std::function<engine::DateTime()>& PlayData::currentTimeSource() { return state->currentTime; }
+std::function<double(int)>& PlayData::goldEarningWithoutBonus() { return state->goldEarningWithoutBonus; }
+std::function<void()>& PlayData::onFacilityAddOnAdded() { return state->onFacilityAddOnAdded; }
+std::function<void()>& PlayData::onSeasonEventPointChanged() { return state->onSeasonEventPointChanged; }
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+std::string PlayData::GetRawJsonString() { return engine::PlayerPrefs::GetString(SaveFileName, ""); }
+
+bool PlayData::Load(std::optional<SaveData> forceChangeData) {
+    State& s = *state;
+    s.isDirty = false;
+    s.isDataLoadedSuccesful = false;
+    if (forceChangeData) {
+        s.data = std::make_unique<SaveData>(std::move(*forceChangeData));
+        s.playingTimeSpan = {static_cast<int64_t>(s.data->playingTime * engine::TimeSpan::TicksPerMillisecond)};
+    } else {
+        engine::Log::Warning("-----LoadFromDiskAndServer");
+        const std::string text = GetRawJsonString();
+        const bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+        std::optional<SaveData> local;
+        if (!blank) {
+            local = SaveData::LoadFromString(text);
+            if (!local) {
+                // Never write over a save we could not read: keep its text aside, start afresh.
+                engine::Log::Error("LocalSaveLoadError: the stored save is unreadable; kept under " +
+                                   UnreadableSaveKey);
+                engine::PlayerPrefs::SetString(UnreadableSaveKey, text);
+                local.emplace();
+            } else {
+                s.loadedTime = engine::DeviceClock::Now();
+            }
+        } else {
+            local.emplace();
+            local->createDate = engine::DeviceClock::Now();
+            s.loadedTime = engine::DeviceClock::Now();
+            s.isDirty = true;
+        }
+        s.playingTimeSpan = {static_cast<int64_t>(local->playingTime * engine::TimeSpan::TicksPerMillisecond)};
+        s.data = std::make_unique<SaveData>(std::move(*local));
+    }
+    LoadObservableValues();
+    AutoSave();
+    s.isDataLoadedSuccesful = true;
+    return true;
+}
+
+void PlayData::LoadObservableValues() {
+    State& s = *state;
+    s.golds.Set(s.data->golds);
+    s.gems.Set(s.data->gems);
+    s.churu.Set(ChuruData());
+    s.adTicket.Set(AdTicketData());
+    s.catnip.Set(CatnipData());
+    s.seasonEventPoint.Set(SeasonEventPointData());
+    s.sandGlass.Set(SandGlassData());
+}
+
+void PlayData::ResetSaveFile() {
+    state->data = std::make_unique<SaveData>();
+    state->playingTimeSpan = {};
+    LoadObservableValues();
+    SetSaveData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+engine::TimeSpan PlayData::TotalPlayingTime() {
+    double sceneSeconds = 0;
+    if (engine::Engine* e = engine::Engine::Current()) sceneSeconds = e->timeSinceLevelLoad();
+    return engine::TimeSpan{state->playingTimeSpan.ticks + engine::TimeSpan::FromSeconds(sceneSeconds).ticks};
+}
+
+void PlayData::AddPlayingTime(engine::TimeSpan delta) { state->playingTimeSpan.ticks += delta.ticks; }
+void PlayData::ResetPlayTime() { state->playingTimeSpan = {}; }
+
+std::string PlayData::ToJson() {
+    SaveData* data = Data();
+    if (!data) return {};
+    data->playingTime = static_cast<double>(TotalPlayingTime().ticks) / engine::TimeSpan::TicksPerMillisecond;
+    data->golds = state->golds.Value();
+    data->gems = state->gems.Value();
+    return data->ToJsonText();
+}
+
+void PlayData::SetSaveData() {
+    SaveData* data = Data();
+    if (!data) {
+        engine::Log::Error("PlayData.SetSaveData: no save record loaded");
+        return;
+    }
+    data->saveDate = engine::DeviceClock::Now();
+    const std::string text = ToJson();
+    if (engine::Application::isDevelopmentBuild()) engine::Log::Warning("PlayerData.SaveData(): " + text);
+    engine::PlayerPrefs::SetString(SaveFileName, text);
+    state->isDirty = false;
+}
+
+void PlayData::SaveToDisk() {
+    if (state->isSaveRestricted) {
+        engine::Log::Warning("Save Canceled: Resolve save conflict first!");
+        return;
+    }
+    SetSaveData();
+    FlushPrefs<engine::PlayerPrefs>();
+}
+
+void PlayData::AutoSave() {
+    if (state->isDirty) SaveToDisk();
+}
+
+void PlayData::SetDirty() { state->isDirty = true; }
+void PlayData::Clear() { state->isDirty = false; }
+bool PlayData::IsDirty() { return state->isDirty; }
+bool PlayData::isDataLoadedSuccesful() { return state->isDataLoadedSuccesful; }
+bool PlayData::isSaveRestricted() { return state->isSaveRestricted; }
+void PlayData::set_isSaveRestricted(bool value) { state->isSaveRestricted = value; }
+
+// ---------------------------------------------------------------------------------------------
+// Currencies and counted items
+
+bool PlayData::AddGold(double amount) {
+    const double current = state->golds.Value();
+    if (amount < 0 && current + amount < 0) {
+        engine::Log::Info("AddGold() no coin: " + engine::json::DumpJson(engine::json::Value(amount)));
+        return false;
+    }
+    state->golds.Set(current + amount);
+    SetDirty();
+    return true;
+}
+
+void PlayData::SetGold(double amount) { state->golds.Set(amount); }
+bool PlayData::HaveGold(double amount) { return amount <= state->golds.Value(); }
+
+void PlayData::AddGem(int amount, const std::string&) {
+    state->gems.Set(state->gems.Value() + amount);
+    SaveToDisk();
+    LogDB(DBLogEventType::GemAdd, DBLogEventType::GemRemove, amount, {std::string("gem"), static_cast<int64_t>(amount)});
+}
+
+void PlayData::SetGem(int amount) { state->gems.Set(amount); }
+bool PlayData::HaveGem(int amount) { return state->gems.Value() >= amount; }
+
+void PlayData::AddChuru(int amount, const std::string& reason) {
+    AddCounted(state->churu, GameData::churu, amount);
+    SetDirty();
+    LogItem(GameData::churu, amount, reason);
+}
+bool PlayData::HaveChuru(int amount) { return CountOf(state->churu) >= amount; }
+
+void PlayData::AddAdTicket(int amount, const std::string& reason) {
+    AddCounted(state->adTicket, GameData::adTicket, amount);
+    SaveToDisk();
+    LogItem(GameData::adTicket, amount, reason);
+}
+bool PlayData::HaveAdTicket(int amount) { return CountOf(state->adTicket) >= amount; }
+
+void PlayData::AddCatnip(int amount, const std::string& reason) {
+    AddCounted(state->catnip, GameData::catnip, amount);
+    SaveToDisk();
+    LogItem(GameData::catnip, amount, reason);
+}
+bool PlayData::HaveCatnip(int amount) { return CountOf(state->catnip) >= amount; }
+
+void PlayData::AddSeasonEventPoint(int amount, const std::string& reason) {
+    AddCounted(state->seasonEventPoint, GameData::seasonEventPoint, amount);
+    if (state->onSeasonEventPointChanged) state->onSeasonEventPointChanged();
+    SaveToDisk();
+    LogItem(GameData::seasonEventPoint, amount, reason);
+}
+int PlayData::SeasonEventPointCount() { return CountOf(state->seasonEventPoint); }
+
+void PlayData::AddSandGlass(int amount, const std::string& reason) {
+    AddCounted(state->sandGlass, GameData::sandGlass, amount);
+    SaveToDisk();
+    LogItem(GameData::sandGlass, amount, reason);
+}
+bool PlayData::HaveSandGlass(int amount) { return CountOf(state->sandGlass) >= amount; }
+
+std::shared_ptr<InvenItemData> PlayData::ChuruData() { return EnsureEntry(GameData::churu); }
+std::shared_ptr<InvenItemData> PlayData::AdTicketData() { return EnsureEntry(GameData::adTicket); }
+std::shared_ptr<InvenItemData> PlayData::CatnipData() { return EnsureEntry(GameData::catnip); }
+std::shared_ptr<InvenItemData> PlayData::SeasonEventPointData() { return EnsureEntry(GameData::seasonEventPoint); }
+std::shared_ptr<InvenItemData> PlayData::SandGlassData() { return EnsureEntry(GameData::sandGlass); }
+std::shared_ptr<InvenItemData> PlayData::WoodData() { return EnsureEntry(GameData::wood); }
+std::shared_ptr<InvenItemData> PlayData::ClothData() { return EnsureEntry(GameData::cloth); }
+std::shared_ptr<InvenItemData> PlayData::SeedData() { return EnsureEntry(GameData::seed); }
+std::shared_ptr<InvenItemData> PlayData::ShootingStarData() { return EnsureEntry(GameData::shootingStar); }
+
+// ---------------------------------------------------------------------------------------------
+// Inventory and costumes
+
+std::shared_ptr<InvenItemData> PlayData::FindInvenItem(const std::string& itemKey) {
+    return Data() ? FindIn(Data()->invenItems, itemKey) : nullptr;
+}
+
+bool PlayData::HaveInvenItem(const std::string& key, int amount) {
+    auto entry = FindInvenItem(key);
+    return entry && entry->value >= amount;
+}
+
+void PlayData::AddInvenItem(const std::string& key, int amount, const std::string& reason) {
+    SaveData* data = Data();
+    if (!data) return;
+    auto entry = FindIn(data->invenItems, key);
+    const InvenItemInfo* info = GameData::FindItem(key);
+    if (!entry) {
+        engine::Log::Warning("No item: " + key + ", create new one");
+        entry = std::make_shared<InvenItemData>(key, 0, false);
+        if (IsShopProduct(key)) {
+            engine::Log::Warning("shopProduct: " + key);
+            entry->isHidden = true;
+        }
+        data->invenItems.push_back(entry);
+    }
+    entry->value += amount;
+    LogItem(key, amount, reason);
+    if (info) {
+        ApplyHidden(*info, *entry);
+        if (info->category == InvenItemCategory::FacilityAddOn && state->onFacilityAddOnAdded)
+            state->onFacilityAddOnAdded();
+    }
+}
+
+std::shared_ptr<InvenItemData> PlayData::FindCostumeItem(const std::string& itemKey) {
+    return Data() ? FindIn(Data()->costumeItems, itemKey) : nullptr;
+}
+
+std::shared_ptr<InvenItemData> PlayData::GetCostumeItem(const std::string& itemKey) {
+    if (!FindCostumeItem(itemKey)) AddCostumeItem(itemKey, 0, "default");
+    return FindCostumeItem(itemKey);
+}
+
+bool PlayData::HaveCostumeItem(const std::string& key, int amount) {
+    auto entry = FindCostumeItem(key);
+    if (!entry) {
+        engine::Log::Warning("No item: " + key);
+        return false;
+    }
+    return entry->value >= amount;
+}
+
+void PlayData::AddCostumeItem(const std::string& key, int amount, const std::string& reason) {
+    SaveData* data = Data();
+    if (!data) return;
+    auto entry = FindIn(data->costumeItems, key);
+    if (!entry) {
+        engine::Log::Warning("No item: " + key + ", create new one");
+        entry = std::make_shared<InvenItemData>(key, 0, false);
+        data->costumeItems.push_back(entry);
+    }
+    entry->value += amount;
+    engine::Log::Warning("item: " + key + ", amount: " + std::to_string(entry->value));
+    LogDB(DBLogEventType::CostumeAdd, DBLogEventType::CostumeRemove, amount,
+          {key, static_cast<int64_t>(amount), reason});
+}
+
+bool PlayData::GotNewItem() { return state->gotNewItem; }
+void PlayData::set_GotNewItem(bool value) { state->gotNewItem = value; }
+
+// ---------------------------------------------------------------------------------------------
+// Decoration resources
+
+bool PlayData::AddDecoResource(const std::string& key, int amount) {
+    if (key == GameData::gem) {
+        if (!HaveGem(-amount)) return false;
+        AddGem(amount, "");
+        return true;
+    }
+    SaveData* data = Data();
+    if (!data) return false;
+    auto entry = FindIn(data->invenItems, key);
+    if (!entry) {
+        engine::Log::Warning("No item: " + key + ", create new one");
+        entry = std::make_shared<InvenItemData>(key, 0, false);
+        data->invenItems.push_back(entry);
+        // A gain still arrives: the new entry takes it (a cost can never be paid from nothing).
+        if (amount <= 0) return false;
+    }
+    if (amount < 0 && entry->value + amount < 0) {
+        engine::Log::Warning("PurchaseDecoResource not enough resource: " + key + " - " + std::to_string(amount));
+        return false;
+    }
+    entry->value += amount;
+    SetDirty();
+    LogDB(DBLogEventType::ItemAdd, DBLogEventType::ItemRemove, amount, {key, static_cast<int64_t>(amount)});
+    return true;
+}
+
+bool PlayData::PurchaseDecoResource(const std::vector<std::pair<std::string, int>>& resources, int amount) {
+    if (resources.empty()) {
+        engine::Log::Error("no resource data to decoitem!");
+        return false;
+    }
+    // The cost per resource key: two entries naming one resource must both be paid.
+    std::vector<std::pair<std::string, int64_t>> costs;
+    const size_t charged = std::min<size_t>(resources.size(), 2);
+    for (size_t i = 0; i < charged; ++i) {
+        const auto& [key, price] = resources[i];
+        const int64_t cost = static_cast<int64_t>(price) * amount;
+        auto it = std::find_if(costs.begin(), costs.end(), [&](const auto& c) { return c.first == key; });
+        if (it == costs.end())
+            costs.emplace_back(key, cost);
+        else
+            it->second += cost;
+    }
+    bool enough = true;
+    for (const auto& [key, cost] : costs) {
+        if (key == GameData::gem) {
+            if (state->gems.Value() < cost) enough = false;
+            continue;
+        }
+        auto entry = FindInvenItem(key);
+        if (!entry) {
+            engine::Log::Warning("No item: " + key + ", create new one");
+            Data()->invenItems.push_back(std::make_shared<InvenItemData>(key, 0, false));
+            entry = FindInvenItem(key);
+        }
+        if (entry->value < cost) {
+            engine::Log::Warning("PurchaseDecoResource not enough resource: " + key + " - " + std::to_string(-cost));
+            enough = false;
+        }
+    }
+    if (!enough) return false;
+    for (const auto& [key, cost] : costs) AddDecoResource(key, static_cast<int>(-cost));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reward grant
+
+void PlayData::AddReward(const RewardBoxData* reward, const std::string& reason) {
+    if (engine::Application::isDevelopmentBuild()) {
+        engine::Log::Info("addreward() " + (reward ? reward->ID : std::string("null")) + " by " + reason);
+        if (reason == "catDropOffline") engine::Log::Info("CollectDrop() with " + reason);
+    }
+    if (!reward) {
+        engine::Log::Warning("no collecatble rewards!");
+        return;
+    }
+    std::vector<EventParam> params{EventParam("key", reward->ID), EventParam("reason", reason)};
+    AnalyticsManager::LogEvent("i_get_reward", params);
+
+    auto logGrant = [&](const char* key, int amount) {
+        if (DBManager* db = DBManager::Instance())
+            db->LogEvent(DBLogEventType::ItemAdd, {std::string(key), static_cast<int64_t>(amount), reason});
+    };
+    if (reward->gold > 0) {
+        AddGold(reward->gold);
+        logGrant("gold", reward->gold);
+    }
+    if (reward->goldSecond > 0) {
+        const auto& earning = state->goldEarningWithoutBonus;
+        AddGold(earning ? earning(reward->goldSecond) : 0.0);
+        logGrant("goldSecond", reward->goldSecond);
+    }
+    if (reward->gem > 0) AddGem(reward->gem, reason);
+    if (reward->churu > 0) {
+        AddChuru(reward->churu, reason);
+        state->gotNewItem = true;
+    }
+    if (reward->adTicket > 0) {
+        AddAdTicket(reward->adTicket, reason);
+        state->gotNewItem = true;
+    }
+    if (reward->catnip > 0) {
+        AddCatnip(reward->catnip, reason);
+        state->gotNewItem = true;
+    }
+    if (reward->seasonEventPass > 0) {
+        Data()->haveSeasonPass = true;
+        logGrant("seasonEventPass", 1);
+    }
+    if (reward->seasonEventPoint > 0) AddSeasonEventPoint(reward->seasonEventPoint, reason);
+    if (reward->sandGlass > 0) {
+        AddSandGlass(reward->sandGlass, reason);
+        state->gotNewItem = true;
+    }
+    for (const auto& [key, count] : reward->invenItemDic) {
+        if (count <= 0) {
+            engine::Log::Error("addreward() " + key + " count: " + std::to_string(count));
+            continue;
+        }
+        AddInvenItem(key, count, reason);
+        state->gotNewItem = true;
+    }
+    for (const auto& [key, count] : reward->costumeDic) {
+        if (count <= 0) {
+            engine::Log::Error("addreward() " + key + " count: " + std::to_string(count));
+            continue;
+        }
+        AddCostumeItem(key, count, reason);
+        state->gotNewItem = true;
+    }
+    SaveToDisk();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cooldowns
+
+void PlayData::SetCooldown(const std::string& id, int64_t finishDateTicks) {
+    if (SaveData* data = Data()) data->cooldowns[id] = finishDateTicks;
+}
+
+int64_t PlayData::GetCooldown(const std::string& id) {
+    SaveData* data = Data();
+    if (!data) return 0;
+    const int64_t* ticks = data->cooldowns.Find(id);
+    return ticks ? *ticks : 0;
+}
+
+bool PlayData::IsCooldownFinished(const std::string& id) { return IsCooldownFinished(id, ServerNow()); }
+
+bool PlayData::IsCooldownFinished(const std::string& id, engine::DateTime time) {
+    return time.ticks - GetCooldown(id) >= 0;
+}
+
+engine::TimeSpan PlayData::LeftCooldown(const std::string& id) {
+    SaveData* data = Data();
+    if (!data || !data->cooldowns.ContainsKey(id)) return {};
+    return {GetCooldown(id) - ServerNow().ticks};
+}
+
+bool PlayData::IsFreeRewardAvailable() { return IsCooldownFinished(GameData::FreeLuckyBox); }
+
+// ---------------------------------------------------------------------------------------------
+// Tutorial
+
+bool PlayData::IsTutorialComplete(TutorialProgress state_) {
+    SaveData* data = Data();
+    return data && (static_cast<int>(state_) & data->tutorialProgress) != 0;
+}
+
+bool PlayData::IsTutorialCompleteAll() { return IsTutorialComplete(TutorialProgress::Complete); }
+
+void PlayData::ResetTutorial() {
+    if (SaveData* data = Data()) data->tutorialProgress = 0;
+}
+
+void PlayData::SetTutorialComplete(TutorialProgress state_) {
+    SaveData* data = Data();
+    if (!data) return;
+    data->tutorialProgress = 0;
+    for (TutorialProgress step : kTutorialOrder)
+        if (static_cast<int>(step) <= static_cast<int>(state_)) data->tutorialProgress |= static_cast<int>(step);
+}
+
+void PlayData::PrintTutorialStatus() {
+    for (TutorialProgress step : kTutorialOrder)
+        if (IsTutorialComplete(step)) engine::Log::Warning(Enums::Name(step) + " is Lock");
+}
+
+bool PlayData::IsMiniTutorialComplete(MiniTutorial tutorial) {
+    SaveData* data = Data();
+    if (!data) return false;
+    const auto& list = data->miniTutorialProgress;
+    return std::find(list.begin(), list.end(), tutorial) != list.end();
+}
+
+void PlayData::SetMiniTutorialComplete(MiniTutorial tutorial) {
+    if (!IsMiniTutorialComplete(tutorial) && Data()) Data()->miniTutorialProgress.push_back(tutorial);
+}
+
+void PlayData::ResetMiniTutorial() {
+    if (SaveData* data = Data()) data->miniTutorialProgress.clear();
+}
+
+bool PlayData::CanOpenCatInfoPopup() { return IsTutorialCompleteAll() || (Data() && Data()->canOpenCatInfoPopup); }
+bool PlayData::CanOpenFacilityInfoPopup() {
+    return IsTutorialCompleteAll() || (Data() && Data()->canOpenFacilityInfoPopup);
+}
+bool PlayData::CanUpgradeFacility() { return IsTutorialCompleteAll() || (Data() && Data()->canUpgradeFacility); }
+bool PlayData::CanShowInviteCondition() {
+    return IsTutorialCompleteAll() || (Data() && Data()->canShowInviteCondition);
+}
+bool PlayData::CanOpenRewardBox() {
+    return IsTutorialComplete(TutorialProgress::UseFacilityAndReward) || (Data() && Data()->canOpenRewardBox);
+}
+bool PlayData::CanShowDailyQuest() { return Data() && Data()->canShowDailyQuest; }
+bool PlayData::CanShowFacilitFavoriteCat() { return Data() && Data()->canShowFacilitFavoriteCat; }
+
+// ---------------------------------------------------------------------------------------------
+// Quest summaries, attendance, versions, sign-in
+
+bool PlayData::IsDailyQuestCompleteAll() {
+    SaveData* data = Data();
+    if (!data) return false;
+    const auto done = std::count_if(data->dailyQuests.begin(), data->dailyQuests.end(), [](const auto& q) {
+        return q && static_cast<int>(q->questPhase) > static_cast<int>(QuestPhase::WaitForReward);
+    });
+    return done > 2;
+}
+
+bool PlayData::IsQuestRewardAvailable() {
+    SaveData* data = Data();
+    if (!data) return false;
+    auto waiting = [](const std::shared_ptr<QuestStatus>& q) { return q && q->questPhase == QuestPhase::WaitForReward; };
+    return waiting(data->mainQuest) || std::any_of(data->dailyQuests.begin(), data->dailyQuests.end(), waiting) ||
+           waiting(data->dailyAllQuest);
+}
+
+bool PlayData::CheckAttendance() {
+    SaveData* data = Data();
+    if (!data) return false;
+    const engine::DateTime today = engine::DeviceClock::Now().Date();
+    std::optional<engine::DateTime> last = engine::ParseDateTime(data->lastAttendDate);
+    if (!last) engine::Log::Warning("CheckAttendance: unreadable lastAttendDate " + data->lastAttendDate);
+    if (last && last->Date() >= today) return false;
+    data->lastAttendDate = engine::FormatDateTime(today);
+    SaveToDisk();
+    return true;
+}
+
+bool PlayData::IsUpdateAvailable() { return static_cast<int64_t>(gameVersion) < GameData::RemoteConfigGameVersion(); }
+
+bool PlayData::IsForceUpdateRequired() {
+    return static_cast<int64_t>(gameVersion) < GameData::RemoteConfigForceUpdateGameVersion();
+}
+
+void PlayData::OnSignIn(bool isAuthenticated) {
+    SaveData* data = Data();
+    if (!data || data->isAuthenticated == isAuthenticated) return;
+    data->isAuthenticated = isAuthenticated;
+    SetDirty();
+}

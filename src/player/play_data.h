@@ -1,0 +1,158 @@
+#pragma once
+// PlayData: the static front over the player's state. The live save record, the observable gold and
+// gems, the five counted items, the inventory and costume lists, the reward grant, named cooldowns,
+// the tutorial flags and gates, and the local save. Its state lives in an engine-static holder, so a
+// fresh engine starts without a record.
+//
+// Every change either writes the save at once (SaveToDisk) or marks it dirty (SetDirty) for the next
+// save point; changes of gems, items and costumes also go to the economy event log (DBManager).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/datetime.h"
+#include "player/observable_value.h"
+#include "player/save_data.h"
+
+class PlayData {
+public:
+    static constexpr int32_t gameVersion = 2;
+    inline static const std::string SaveFileName = "savedata";
+    // Where an unreadable local save is kept before anything can write over it.
+    inline static const std::string UnreadableSaveKey = "savedata_unreadable";
+
+    // The live record; nothing before the first load.
+    static SaveData* Data();
+
+    static ObservableValue<double>& Golds();
+    static ObservableValue<int32_t>& Gems();
+    // The holders of the counted items' inventory entries; they announce a new entry (load, reset),
+    // not a change of count.
+    static ObservableValue<std::shared_ptr<InvenItemData>>& Churu();
+    static ObservableValue<std::shared_ptr<InvenItemData>>& AdTicket();
+    static ObservableValue<std::shared_ptr<InvenItemData>>& Catnip();
+    static ObservableValue<std::shared_ptr<InvenItemData>>& SeasonEventPoint();
+    static ObservableValue<std::shared_ptr<InvenItemData>>& SandGlass();
+
+    // ---- loading (the local store; the cloud copy and migration join later) --------------------
+    // Installs `forceChangeData`, or reads the local save (a new record on a first start).
+    static bool Load(std::optional<SaveData> forceChangeData = std::nullopt);
+    static void LoadObservableValues();
+    static void ResetSaveFile();
+    static std::string GetRawJsonString();
+
+    // ---- saving -------------------------------------------------------------------------------
+    static std::string ToJson();
+    static void SaveToDisk();
+    static void SetSaveData();
+    static void AutoSave();
+    static void SetDirty();
+    static void Clear();
+    static bool IsDirty();
+    static bool isDataLoadedSuccesful();
+    static bool isSaveRestricted();
+    static void set_isSaveRestricted(bool value);
+    static engine::TimeSpan TotalPlayingTime();
+    static void AddPlayingTime(engine::TimeSpan delta);
+    static void ResetPlayTime();
+
+    // ---- currencies and counted items ---------------------------------------------------------
+    static bool AddGold(double amount);
+    static void SetGold(double amount);
+    static bool HaveGold(double amount);
+    static void AddGem(int amount, const std::string& reason);
+    static void SetGem(int amount);
+    static bool HaveGem(int amount);
+    static void AddChuru(int amount, const std::string& reason);
+    static bool HaveChuru(int amount);
+    static void AddAdTicket(int amount, const std::string& reason);
+    static bool HaveAdTicket(int amount);
+    static void AddCatnip(int amount, const std::string& reason);
+    static bool HaveCatnip(int amount);
+    static void AddSeasonEventPoint(int amount, const std::string& reason);
+    static void AddSandGlass(int amount, const std::string& reason);
+    static bool HaveSandGlass(int amount);
+    static int SeasonEventPointCount();
+
+    // Entry getters: the entry of the key, created with count 0 when missing.
+    static std::shared_ptr<InvenItemData> ChuruData();
+    static std::shared_ptr<InvenItemData> AdTicketData();
+    static std::shared_ptr<InvenItemData> CatnipData();
+    static std::shared_ptr<InvenItemData> SeasonEventPointData();
+    static std::shared_ptr<InvenItemData> SandGlassData();
+    static std::shared_ptr<InvenItemData> WoodData();
+    static std::shared_ptr<InvenItemData> ClothData();
+    static std::shared_ptr<InvenItemData> SeedData();
+    static std::shared_ptr<InvenItemData> ShootingStarData();
+
+    // ---- inventory and costumes ---------------------------------------------------------------
+    static std::shared_ptr<InvenItemData> FindInvenItem(const std::string& itemKey);
+    static bool HaveInvenItem(const std::string& key, int amount);
+    static void AddInvenItem(const std::string& key, int amount, const std::string& reason);
+    static std::shared_ptr<InvenItemData> FindCostumeItem(const std::string& itemKey);
+    static std::shared_ptr<InvenItemData> GetCostumeItem(const std::string& itemKey);
+    static bool HaveCostumeItem(const std::string& key, int amount);
+    static void AddCostumeItem(const std::string& key, int amount, const std::string& reason);
+    static bool GotNewItem();
+    static void set_GotNewItem(bool value);
+
+    // ---- decoration resources -----------------------------------------------------------------
+    static bool AddDecoResource(const std::string& key, int amount);
+    // Pays amount x price of the first two entries, all or nothing; false when something is short.
+    static bool PurchaseDecoResource(const std::vector<std::pair<std::string, int>>& resources, int amount);
+
+    // ---- the reward grant ---------------------------------------------------------------------
+    static void AddReward(const RewardBoxData* reward, const std::string& reason);
+    static void AddReward(const std::optional<RewardBoxData>& reward, const std::string& reason) {
+        AddReward(reward ? &*reward : nullptr, reason);
+    }
+
+    // ---- cooldowns (finish ticks of the server clock) ----------------------------------------
+    static void SetCooldown(const std::string& id, int64_t finishDateTicks);
+    static int64_t GetCooldown(const std::string& id);
+    static bool IsCooldownFinished(const std::string& id);
+    static bool IsCooldownFinished(const std::string& id, engine::DateTime time);
+    static engine::TimeSpan LeftCooldown(const std::string& id);
+    static bool CanGetFreeReward() { return IsFreeRewardAvailable(); }
+    static bool IsFreeRewardAvailable();
+
+    // ---- tutorial ------------------------------------------------------------------------------
+    static bool IsTutorialComplete(TutorialProgress state);
+    static bool IsTutorialCompleteAll();
+    static void ResetTutorial();
+    static void SetTutorialComplete(TutorialProgress state);
+    static void PrintTutorialStatus();
+    static bool IsMiniTutorialComplete(MiniTutorial tutorial);
+    static void SetMiniTutorialComplete(MiniTutorial tutorial);
+    static void ResetMiniTutorial();
+
+    static bool CanOpenCatInfoPopup();
+    static bool CanOpenFacilityInfoPopup();
+    static bool CanUpgradeFacility();
+    static bool CanShowInviteCondition();
+    static bool CanOpenRewardBox();
+    static bool CanShowDailyQuest();
+    static bool CanShowFacilitFavoriteCat();
+
+    // ---- quest summaries, attendance, versions, sign-in --------------------------------------
+    static bool IsDailyQuestCompleteAll();
+    static bool IsQuestRewardAvailable();
+    static bool CheckAttendance();
+    static bool IsUpdateAvailable();
+    static bool IsForceUpdateRequired();
+    static void OnSignIn(bool isAuthenticated);
+
+    // ---- links to features built elsewhere -----------------------------------------------------
+    // The server clock's current time (the device's UTC until the synchronised clock is installed).
+    static std::function<engine::DateTime()>& currentTimeSource();
+    // Gold all unlocked facilities earn in the seconds, without temporary bonuses.
+    static std::function<double(int seconds)>& goldEarningWithoutBonus();
+    // After a facility add-on item was added: the unlocked facilities refresh their add-on models.
+    static std::function<void()>& onFacilityAddOnAdded();
+    // After the season points changed: the season event refreshes its reward phases.
+    static std::function<void()>& onSeasonEventPointChanged();
+};
