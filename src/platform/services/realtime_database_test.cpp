@@ -1,0 +1,96 @@
+#include "platform/services/realtime_database.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/app/application.h"
+#include "testing/test_support.h"
+
+namespace engine {
+namespace {
+
+class RealtimeDatabaseTest : public testing::EngineTest {
+protected:
+    void Publish(const std::string& text) {
+        std::ofstream(RealtimeDatabase::DefaultInstance().documentsPath()) << text;
+    }
+    DatabaseReadResult ReadNow(const std::string& path) {
+        DatabaseReadResult out;
+        bool answered = false;
+        RealtimeDatabase::DefaultInstance().GetReference(path).GetValueAsync([&](const DatabaseReadResult& r) {
+            out = r;
+            answered = true;
+        });
+        EXPECT_FALSE(answered) << "answers come through the main-thread queue";
+        Step();
+        EXPECT_TRUE(answered);
+        return out;
+    }
+};
+
+TEST_F(RealtimeDatabaseTest, ReadsPublishedValuesWithChildrenInStoredOrder) {
+    Publish(R"({"seasoninfo":{"seasonName":"2024winter","startTime":"2024-12-01 00:00:00","endTime":"x"},
+                "package1-21-5":{"zeta":{"p":""},"alpha":{"p":"a"}},"n":5})");
+    auto season = ReadNow("seasoninfo");
+    ASSERT_FALSE(season.IsFaulted);
+    EXPECT_EQ(season.snapshot.Key(), "seasoninfo");
+    EXPECT_EQ(season.snapshot.Child("seasonName").ValueText(), "2024winter");
+
+    auto offers = ReadNow("package1-21-5");
+    auto children = offers.snapshot.Children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].Key(), "zeta");
+    EXPECT_EQ(children[1].Key(), "alpha");
+    EXPECT_EQ(ReadNow("n").snapshot.ValueText(), "5");
+}
+
+TEST_F(RealtimeDatabaseTest, MissingPathAnswersNoValueAndBrokenFileAnError) {
+    auto none = ReadNow("couponwithid/NOPE");  // no file at all: an empty database
+    EXPECT_FALSE(none.IsFaulted);
+    EXPECT_FALSE(none.snapshot.Exists());
+
+    Publish("{ broken");
+    auto broken = ReadNow("seasoninfo");
+    EXPECT_TRUE(broken.IsFaulted);
+    EXPECT_FALSE(broken.error.empty());
+}
+
+TEST_F(RealtimeDatabaseTest, KeysTheDatabaseCannotHoldMakeTheReferenceInvalid) {
+    for (const char* bad : {"a.b", "x$", "c#d", "[e]", "tab\tkey"}) {
+        auto ref = RealtimeDatabase::DefaultInstance().GetReference("couponwithid").Child(bad);
+        EXPECT_FALSE(ref.IsValid()) << bad;
+        DatabaseWriteResult w;
+        ref.SetValueAsync(1, [&](const DatabaseWriteResult& r) { w = r; });
+        Step();
+        EXPECT_TRUE(w.IsFaulted) << bad;
+    }
+    EXPECT_EQ(RealtimeDatabase::DefaultInstance().GetReference("/a//b/").Path(), "a/b");
+}
+
+TEST_F(RealtimeDatabaseTest, WritesAreStoredAndReadBackOverThePublishedTree) {
+    Publish(R"({"log":{"old":1}})");
+    auto& db = RealtimeDatabase::GetInstance("https://velmora-log.example");
+    db.set_documentsPath(RealtimeDatabase::DefaultInstance().documentsPath());
+    bool written = false;
+    db.GetReference("log/2024-01/user1/k1").SetValueAsync({{"p0", "gem"}, {"p1", 10}},
+                                                          [&](const DatabaseWriteResult& r) { written = !r.IsFaulted; });
+    Step();
+    EXPECT_TRUE(written);
+    auto stored = db.StoredWrites();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].path, "log/2024-01/user1/k1");
+    EXPECT_EQ(stored[0].value["p1"], 10);
+    EXPECT_TRUE(std::filesystem::exists(db.storePath()));
+    EXPECT_NE(db.storePath(), RealtimeDatabase::DefaultInstance().storePath());
+
+    DatabaseReadResult read;
+    db.GetReference("log").GetValueAsync([&](const DatabaseReadResult& r) { read = r; });
+    Step();
+    EXPECT_EQ(read.snapshot.Child("old").ValueText(), "1");
+    EXPECT_EQ(read.snapshot.Child("2024-01/user1/k1/p0").ValueText(), "gem");
+}
+
+}  // namespace
+}  // namespace engine
