@@ -1,6 +1,7 @@
 #include "platform/json/record.h"
 
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -8,7 +9,478 @@
 
 namespace engine::json {
 
+namespace detail {
+namespace {
+
+// Length of the valid UTF-8 sequence at p (1..4), or 0 when the bytes are not valid UTF-8
+// (overlong forms, surrogates and code points past U+10FFFF are invalid, as for the parser).
+size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
+    const unsigned char c = *p;
+    if (c < 0x80) return 1;
+    auto cont = [&](size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return p + i < end && p[i] >= lo && p[i] <= hi;
+    };
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+    if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+    if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+    if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+    return 0;
+}
+
+int HexDigit(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Strict JSON as the document parser takes it: an optional byte order mark, one value, then only
+// whitespace (or a NUL byte, which the parser treats as the end).
+class Scanner {
+public:
+    explicit Scanner(std::string_view text)
+        : p_(reinterpret_cast<const unsigned char*>(text.data())), end_(p_ + text.size()) {}
+
+    Scan Run() {
+        if (p_ < end_ && *p_ == 0xEF) {
+            if (end_ - p_ < 3 || p_[1] != 0xBB || p_[2] != 0xBF) return Scan::Invalid;
+            p_ += 3;
+        }
+        Space();
+        if (!Value(0)) return tooDeep_ ? Scan::TooDeep : Scan::Invalid;
+        Space();
+        if (p_ < end_ && *p_ != '\0') return Scan::Invalid;
+        return needTree_ ? Scan::NeedTree : Scan::Valid;
+    }
+
+private:
+    void Space() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool Literal(std::string_view word) {
+        if (static_cast<size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
+            return false;
+        p_ += word.size();
+        return true;
+    }
+
+    bool Value(int depth) {
+        if (p_ >= end_) return false;
+        switch (*p_) {
+            case '{':
+                return Object(depth + 1);
+            case '[':
+                return Array(depth + 1);
+            case '"':
+                return String();
+            case 't':
+                return Literal("true");
+            case 'f':
+                return Literal("false");
+            case 'n':
+                return Literal("null");
+            default:
+                return Number();
+        }
+    }
+
+    bool Object(int depth) {
+        if (depth > kMaxDepth) {
+            tooDeep_ = true;
+            return false;
+        }
+        ++p_;
+        Space();
+        if (p_ < end_ && *p_ == '}') {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            if (p_ >= end_ || *p_ != '"' || !String()) return false;
+            Space();
+            if (p_ >= end_ || *p_ != ':') return false;
+            ++p_;
+            Space();
+            if (!Value(depth)) return false;
+            Space();
+            if (p_ >= end_) return false;
+            if (*p_ == '}') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            Space();
+        }
+    }
+
+    bool Array(int depth) {
+        if (depth > kMaxDepth) {
+            tooDeep_ = true;
+            return false;
+        }
+        ++p_;
+        Space();
+        if (p_ < end_ && *p_ == ']') {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            if (!Value(depth)) return false;
+            Space();
+            if (p_ >= end_) return false;
+            if (*p_ == ']') {
+                ++p_;
+                return true;
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            Space();
+        }
+    }
+
+    bool Hex4(unsigned& code) {
+        if (end_ - p_ < 4) return false;
+        code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int d = HexDigit(p_[i]);
+            if (d < 0) return false;
+            code = code * 16 + static_cast<unsigned>(d);
+        }
+        p_ += 4;
+        return true;
+    }
+
+    bool String() {
+        ++p_;
+        for (;;) {
+            while (p_ < end_ && *p_ >= 0x20 && *p_ < 0x80 && *p_ != '"' && *p_ != '\\') ++p_;
+            if (p_ >= end_) return false;
+            const unsigned char c = *p_;
+            if (c == '"') {
+                ++p_;
+                return true;
+            }
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (++p_ >= end_) return false;
+                const unsigned char e = *p_++;
+                if (e == 'u') {
+                    unsigned code = 0;
+                    if (!Hex4(code)) return false;
+                    if (code >= 0xDC00 && code <= 0xDFFF) return false;
+                    if (code >= 0xD800 && code <= 0xDBFF) {
+                        unsigned low = 0;
+                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+                        p_ += 2;
+                        if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+                    }
+                } else if (e != '"' && e != '\\' && e != '/' && e != 'b' && e != 'f' && e != 'n' &&
+                           e != 'r' && e != 't') {
+                    return false;
+                }
+                continue;
+            }
+            const size_t n = Utf8Length(p_, end_);
+            if (n == 0) return false;
+            p_ += n;
+        }
+    }
+
+    bool Number() {
+        const unsigned char* start = p_;
+        if (*p_ == '-') ++p_;
+        if (p_ >= end_) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else if (*p_ >= '1' && *p_ <= '9') {
+            while (p_ < end_ && IsDigit(*p_)) ++p_;
+        } else {
+            return false;
+        }
+        bool exponent = false;
+        if (p_ < end_ && *p_ == '.') {
+            ++p_;
+            if (p_ >= end_ || !IsDigit(*p_)) return false;
+            while (p_ < end_ && IsDigit(*p_)) ++p_;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            exponent = true;
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ >= end_ || !IsDigit(*p_)) return false;
+            while (p_ < end_ && IsDigit(*p_)) ++p_;
+        }
+        // Only exponents and very long numbers can leave a double's range (the parser refuses
+        // overflow, and underflow reads differently through from_chars): those go to the parser.
+        if (exponent || p_ - start > 20) {
+            double value = 0;
+            const auto r = std::from_chars(reinterpret_cast<const char*>(start),
+                                           reinterpret_cast<const char*>(p_), value);
+            if (r.ec != std::errc()) needTree_ = true;
+        }
+        return true;
+    }
+
+    const unsigned char* p_;
+    const unsigned char* end_;
+    bool tooDeep_ = false;
+    bool needTree_ = false;
+};
+
+void AppendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+}  // namespace
+
+Scan ScanText(std::string_view text) {
+    return Scanner(text).Run();
+}
+
+TextReader::TextReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {
+    if (end_ - p_ >= 3 && static_cast<unsigned char>(p_[0]) == 0xEF) p_ += 3;  // byte order mark
+}
+
+const char* TextReader::SkipValue() {
+    SkipSpace();
+    const char* start = p_;
+    if (p_ >= end_) return start;
+    auto skipString = [&] {
+        ++p_;
+        while (p_ < end_ && *p_ != '"') p_ += (*p_ == '\\') ? 2 : 1;
+        if (p_ < end_) ++p_;
+    };
+    const char c = *p_;
+    if (c == '"') {
+        skipString();
+    } else if (c == '{' || c == '[') {
+        int depth = 0;
+        do {
+            const char d = *p_;
+            if (d == '"') {
+                skipString();
+                continue;
+            }
+            if (d == '{' || d == '[') ++depth;
+            if (d == '}' || d == ']') --depth;
+            ++p_;
+        } while (depth > 0 && p_ < end_);
+    } else {
+        while (p_ < end_ && *p_ != ',' && *p_ != ']' && *p_ != '}' && *p_ != ' ' && *p_ != '\n' &&
+               *p_ != '\r' && *p_ != '\t')
+            ++p_;
+    }
+    return start;
+}
+
+Value TextReader::TakeTree() {
+    const char* start = SkipValue();
+    try {
+        return Value::parse(start, p_);
+    } catch (const std::exception& e) {
+        // Not reachable for a scanned text; a null makes the reader log the value as unreadable.
+        Log::Error(std::string("json: cannot parse a value: ") + e.what());
+        return Value();
+    }
+}
+
+void TextReader::ReadString(std::string& out) {
+    out.clear();
+    ++p_;  // the opening quote
+    for (;;) {
+        const char* run = p_;
+        while (p_ < end_ && *p_ != '"' && *p_ != '\\') ++p_;
+        out.append(run, p_);
+        if (p_ >= end_) return;
+        if (*p_ == '"') {
+            ++p_;
+            return;
+        }
+        ++p_;  // the backslash
+        if (p_ >= end_) return;
+        const char e = *p_++;
+        switch (e) {
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'u': {
+                auto hex4 = [&] {
+                    unsigned code = 0;
+                    for (int i = 0; i < 4 && p_ < end_; ++i, ++p_)
+                        code = code * 16 + static_cast<unsigned>(HexDigit(static_cast<unsigned char>(*p_)));
+                    return code;
+                };
+                unsigned code = hex4();
+                if (code >= 0xD800 && code <= 0xDBFF) {
+                    p_ += 2;  // "\u" of the low half, checked by the scan
+                    const unsigned low = hex4();
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                }
+                AppendUtf8(out, code);
+                break;
+            }
+            default:
+                out += e;
+                break;  // " \ /
+        }
+    }
+}
+
+std::string_view TextReader::ReadKey(std::string& scratch) {
+    SkipSpace();
+    const char* start = p_ + 1;
+    const char* q = start;
+    while (q < end_ && *q != '"' && *q != '\\') ++q;
+    if (q < end_ && *q == '"') {
+        p_ = q + 1;
+        return std::string_view(start, static_cast<size_t>(q - start));
+    }
+    ReadString(scratch);
+    return scratch;
+}
+
+bool TextReader::TakeNumber(Number& number) {
+    SkipSpace();
+    if (p_ >= end_ || !(*p_ == '-' || IsDigit(static_cast<unsigned char>(*p_)))) return false;
+    number.begin = p_;
+    number.negative = *p_ == '-';
+    number.integer = true;
+    if (number.negative) ++p_;
+    while (p_ < end_ && IsDigit(static_cast<unsigned char>(*p_))) ++p_;
+    if (p_ < end_ && *p_ == '.') {
+        number.integer = false;
+        ++p_;
+        while (p_ < end_ && IsDigit(static_cast<unsigned char>(*p_))) ++p_;
+    }
+    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+        number.integer = false;
+        ++p_;
+        if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+        while (p_ < end_ && IsDigit(static_cast<unsigned char>(*p_))) ++p_;
+    }
+    number.end = p_;
+    return true;
+}
+
+void AppendInteger(std::string& out, std::int64_t value) {
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, r.ptr);
+}
+
+void AppendUnsigned(std::string& out, std::uint64_t value) {
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, r.ptr);
+}
+
+void AppendDouble(std::string& out, double value) {
+    // The same conversion the document writer uses, so both texts agree digit for digit.
+    std::array<char, 64> buffer{};
+    const char* end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), static_cast<size_t>(end - buffer.data()));
+}
+
+void AppendString(std::string& out, std::string_view text) {
+    const size_t mark = out.size();
+    out += '"';
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const auto* run = p;
+        while (p < end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\') ++p;
+        out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+        if (p >= end) break;
+        const unsigned char c = *p;
+        if (c >= 0x80) {
+            const size_t n = Utf8Length(p, end);
+            if (n == 0) {
+                // Invalid UTF-8: let the document writer replace it exactly as DumpJson does.
+                out.resize(mark);
+                out += DumpJson(Value(std::string(text)));
+                return;
+            }
+            out.append(reinterpret_cast<const char*>(p), n);
+            p += n;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default: {
+                static const char kHex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            }
+        }
+        ++p;
+    }
+    out += '"';
+}
+
+}  // namespace detail
+
 std::optional<Value> ParseJson(std::string_view text, std::string* error) {
+    if (detail::ScanText(text) == detail::Scan::TooDeep) {
+        if (error)
+            *error = "not accepted: nested deeper than " + std::to_string(detail::kMaxDepth) + " levels";
+        return std::nullopt;
+    }
     try {
         return Value::parse(text.begin(), text.end());
     } catch (const Value::exception& e) {
@@ -20,19 +492,10 @@ std::optional<Value> ParseJson(std::string_view text, std::string* error) {
 }
 
 std::optional<Value> ParseJsonFile(const std::string& path, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (error) *error = "cannot open " + path;
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        if (error) *error = "cannot read " + path;
-        return std::nullopt;
-    }
+    std::optional<std::string> text = detail::ReadFile(path, error);
+    if (!text) return std::nullopt;
     std::string parseError;
-    std::optional<Value> value = ParseJson(text.str(), &parseError);
+    std::optional<Value> value = ParseJson(*text, &parseError);
     if (!value && error) *error = path + ": " + parseError;
     return value;
 }
@@ -48,6 +511,21 @@ std::string DumpJson(const Value& value, int indent) {
 }
 
 namespace detail {
+
+std::optional<std::string> ReadFile(const std::string& path, std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (error) *error = "cannot open " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        if (error) *error = "cannot read " + path;
+        return std::nullopt;
+    }
+    return std::move(text).str();
+}
 
 std::string PathText(const Path* path) {
     std::vector<const Path*> chain;

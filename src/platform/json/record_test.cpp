@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -493,6 +494,156 @@ TEST(JsonRecordTest, InvalidUtf8IsReplacedNotThrown) {
     Inner inner{1, "bad \xff byte"};
     const std::string text = ToJsonText(inner);
     EXPECT_EQ(text, "{\"count\":1,\"label\":\"bad \xef\xbf\xbd byte\"}");
+}
+
+// ToJsonText/FromJsonText go straight between records and text; the document functions go through
+// a tree. Both must give the same text, the same record and the same errors.
+struct Pair {
+    Everything record;
+    ReadResult result;
+    std::vector<engine::LogEntry> log;
+};
+
+Pair ReadByText(const std::string& text) {
+    Pair p;
+    LogCapture log;
+    p.result = FromJsonText(text, p.record);
+    p.log = log.Entries();
+    return p;
+}
+
+Pair ReadByTree(const std::string& text) {
+    Pair p;
+    LogCapture log;
+    std::string error;
+    const auto value = ParseJson(text, &error);
+    if (value) {
+        p.result = FromJson(*value, p.record);
+    } else {
+        p.result.error = error;
+    }
+    p.log = log.Entries();
+    return p;
+}
+
+void ExpectSameReading(const std::string& text) {
+    SCOPED_TRACE(text);
+    const Pair a = ReadByText(text);
+    const Pair b = ReadByTree(text);
+    ASSERT_EQ(a.result.ok, b.result.ok) << a.result.error << " | " << b.result.error;
+    EXPECT_EQ(a.result.fieldErrors, b.result.fieldErrors);
+    EXPECT_EQ(a.record, b.record);
+    if (!a.result.ok) {
+        EXPECT_EQ(a.result.error, b.result.error);
+    }
+    // Same messages (the order may differ where members come in another order).
+    std::multiset<std::string> ma, mb;
+    for (const auto& e : a.log) ma.insert(e.message);
+    for (const auto& e : b.log) mb.insert(e.message);
+    if (a.result.ok) {
+        EXPECT_EQ(ma, mb);
+    }
+}
+
+TEST(JsonRecordTest, DirectTextMatchesTheDocumentTree) {
+    std::vector<Everything> records = {Everything{}, Filled()};
+    Everything odd = Filled();
+    odd.key =
+        std::string("ctl \x01\x1f \x7f tab\t nul") + std::string(1, '\0') + "\xe4\xb8\xad\xf0\x9f\x90\xb1";
+    odd.names = {"\xc3\x28 invalid", "\xed\xa0\x80 surrogate", "\xf4\x90\x80\x80 too high", "ok"};
+    odd.ratio = -0.0f;
+    odd.precise = 5e-324;
+    odd.weights = {{"", 1e21}, {"\"", 1e-7}, {"k", 123456789.125}};
+    records.push_back(odd);
+    for (const Everything& e : records) {
+        EXPECT_EQ(ToJsonText(e), engine::json::DumpJson(ToJson(e)));
+        ExpectSameReading(ToJsonText(e));
+    }
+}
+
+TEST(JsonRecordTest, DirectReadingMatchesTheDocumentTree) {
+    const std::vector<std::string> texts = {
+        R"({})",
+        "\xef\xbb\xbf{\"level\":2}",
+        std::string("{\"level\":3}\0trailing", 20),
+        R"( { "level" : 1 , "key" : "a\u00e9\ud83d\udc31\n\/" } )",
+        R"({"level":-0,"ratio":-0,"precise":-0.0,"big":-9223372036854775808,"unsignedValue":4294967296})",
+        R"({"big":9223372036854775808,"level":1e2,"ratio":1e-50,"precise":1e-400})",
+        R"({"precise":1e400})",
+        R"({"level":123456789012345678901234567890})",
+        R"({"kind":3.5,"plain":300,"flag":"yes","names":[1,null,"x"],"flags":[true,0]})",
+        R"({"counts":{"_keys":["a","b","a"],"_values":[1,2,3,4],"_keyValues":[7]}})",
+        R"({"counts":{"_keys":"a","_values":[1]}})",
+        R"({"counts":{"_values":[1],"_keys":["z"],"_keys":["y"]}})",
+        R"({"byId":{"_keys":[1.5,2,"3",4],"_values":[{"count":1},{"count":"x"},{},[]]}})",
+        R"({"byKind":{"_keys":[1,99999999999],"_values":[[1],[2]]}})",
+        R"({"weights":{"a":1,"b":"x"},"nested":{"label":7},"inners":[{},{"count":2.0}]})",
+        R"({"grid":[[1,[2]],3],"nested":[],"inners":{}})",
+        R"({"key":"x","key":"y","unknownKey":{"deep":[[[]]]}})",
+        R"([])",
+        R"("just text")",
+        R"({"level":)",
+        R"({"level":1,})",
+        R"({"key":"\ud800"})",
+        R"({"key":"\udc00"})",
+        R"({"key":"tab	inside"})",
+        R"({"level":01})",
+        R"({"level":1.})",
+        R"({"level":-})",
+        R"({"level":.5})",
+        R"({"level":1e})",
+        R"({"flag":tru})",
+        "{\"key\":\"\xc0\xaf\"}",
+        "\xef\xbb{}",
+        "",
+        "   ",
+        std::string("\0{}", 3),
+    };
+    for (const std::string& text : texts) ExpectSameReading(text);
+}
+
+TEST(JsonRecordTest, MutatedTextsReadTheSameBothWays) {
+    // Every single-byte change, deletion and insertion of structural characters in a real text
+    // reads alike through both readers (catches the direct reader taking what the parser refuses).
+    Everything small;
+    small.key = "k\u00e9";
+    small.level = 12;
+    small.ratio = 0.5f;
+    small.names = {"a"};
+    small.inners = {Inner{1, "x"}};
+    small.counts.Add("c", 3);
+    const std::string text = ToJsonText(small);
+    const std::string replacements = "{}[]\",:0-9.e\"\\tnx \xc3";
+    for (size_t i = 0; i < text.size(); ++i) {
+        std::string erased = text;
+        erased.erase(i, 1);
+        ExpectSameReading(erased);
+        for (char c : replacements) {
+            std::string changed = text;
+            changed[i] = c;
+            ExpectSameReading(changed);
+            std::string inserted = text;
+            inserted.insert(i, 1, c);
+            ExpectSameReading(inserted);
+        }
+    }
+}
+
+TEST(JsonRecordTest, DeepNestingIsRefused) {
+    std::string deep(100000, '[');
+    deep += std::string(100000, ']');
+    std::string error;
+    EXPECT_FALSE(ParseJson(deep, &error).has_value());
+    EXPECT_NE(error.find("nested deeper"), std::string::npos) << error;
+    Everything e = Filled();
+    const std::string text = "{\"grid\":" + deep + "}";
+    const ReadResult r = FromJsonText(text, e);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(e, Filled());
+    // Nesting a save could really have is fine.
+    std::string fine(200, '[');
+    fine += std::string(200, ']');
+    EXPECT_TRUE(ParseJson(fine).has_value());
 }
 
 struct Stamp {

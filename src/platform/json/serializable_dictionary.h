@@ -6,10 +6,13 @@
 // the keys and the values paired by index ("_keyValues" is always written empty and ignored on
 // reading). Keys may be texts, integers or enumerations; values any type the records support.
 //
-// Lookups are a linear scan: the game's maps are small (a few dozen entries) and keeping the entries
-// in one vector keeps the insertion order, which is also the order in the save.
-// Do not change a key through iteration; that could make two entries share a key.
+// The entries live in one vector, which keeps the insertion order (also the order in the save).
+// Small maps are searched by a scan; from kIndexFrom entries on, a hash index of the keys keeps
+// lookups and adds constant-time (a save may hold maps of hundreds of entries).
+// Do not change a key through iteration; that would leave the map inconsistent.
 #include <algorithm>
+#include <initializer_list>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,7 +36,7 @@ public:
     // The value for `key`, added with a default value when absent.
     V& operator[](const K& key) {
         if (V* found = Find(key)) return *found;
-        items_.emplace_back(key, V{});
+        Append(key, V{});
         return items_.back().second;
     }
 
@@ -60,7 +63,7 @@ public:
     // Adds an entry at the end. An existing key keeps its first value and the answer is false.
     bool Add(const K& key, V value) {
         if (ContainsKey(key)) return false;
-        items_.emplace_back(key, std::move(value));
+        Append(key, std::move(value));
         return true;
     }
 
@@ -69,13 +72,17 @@ public:
         auto it = Locate(key);
         if (it == items_.end()) return false;
         items_.erase(it);
+        if (!index_.empty()) Reindex();
         return true;
     }
 
     int Count() const { return static_cast<int>(items_.size()); }
     bool empty() const { return items_.empty(); }
     size_t size() const { return items_.size(); }
-    void Clear() { items_.clear(); }
+    void Clear() {
+        items_.clear();
+        index_.clear();
+    }
     void reserve(size_t n) { items_.reserve(n); }
 
     std::vector<K> Keys() const {
@@ -102,17 +109,45 @@ public:
         return a.items_ == b.items_;
     }
 
+    static constexpr size_t kIndexFrom = 16;
+
 private:
+    void Append(const K& key, V value) {
+        items_.emplace_back(key, std::move(value));
+        if (!index_.empty()) {
+            index_.emplace(key, items_.size() - 1);
+        } else if (items_.size() >= kIndexFrom) {
+            Reindex();
+        }
+    }
+    void Reindex() {
+        index_.clear();
+        if (items_.size() < kIndexFrom) return;
+        index_.reserve(items_.size() * 2);
+        for (size_t i = 0; i < items_.size(); ++i) index_.emplace(items_[i].first, i);
+    }
     iterator Locate(const K& key) {
+        if (!index_.empty()) {
+            auto it = index_.find(key);
+            return it == index_.end() ? items_.end()
+                                      : items_.begin() + static_cast<std::ptrdiff_t>(it->second);
+        }
         return std::find_if(items_.begin(), items_.end(),
                             [&](const value_type& item) { return item.first == key; });
     }
     const_iterator Locate(const K& key) const {
+        if (!index_.empty()) {
+            auto it = index_.find(key);
+            return it == index_.end() ? items_.end()
+                                      : items_.begin() + static_cast<std::ptrdiff_t>(it->second);
+        }
         return std::find_if(items_.begin(), items_.end(),
                             [&](const value_type& item) { return item.first == key; });
     }
 
     container_type items_;
+    // Position of each key in items_, kept while the map has kIndexFrom entries or more.
+    std::unordered_map<K, size_t> index_;
 };
 
 }  // namespace engine

@@ -63,4 +63,40 @@ TEST(SerializableDictionaryTest, EnumerationKeys) {
     EXPECT_EQ(*constMap.Find(Island::North), 1);
 }
 
+TEST(SerializableDictionaryTest, LargeMapsStayConsistentThroughTheIndex) {
+    // Past kIndexFrom entries lookups go through a hash index; every change must keep it right.
+    using Map = SerializableDictionary<std::string, int>;
+    Map map;
+    const int n = static_cast<int>(Map::kIndexFrom) * 3;
+    for (int i = 0; i < n; ++i) EXPECT_TRUE(map.Add("k" + std::to_string(i), i));
+    EXPECT_FALSE(map.Add("k5", -1));
+    EXPECT_EQ(map["k5"], 5);
+    for (int i = 0; i < n; i += 2) EXPECT_TRUE(map.Remove("k" + std::to_string(i)));
+    EXPECT_EQ(map.Count(), n / 2);
+    for (int i = 0; i < n; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        int value = -1;
+        EXPECT_EQ(map.TryGetValue(key, value), i % 2 == 1) << key;
+        if (i % 2 == 1) EXPECT_EQ(value, i);
+    }
+    // Order is still insertion order, and a removed key can come back at the end.
+    EXPECT_EQ(map.Keys().front(), "k1");
+    map["k0"] = 100;
+    EXPECT_EQ(map.Keys().back(), "k0");
+    EXPECT_EQ(*map.Find("k0"), 100);
+    // Shrinking below the index size and growing again.
+    while (map.Count() > 2) EXPECT_TRUE(map.Remove(map.Keys().front()));
+    EXPECT_TRUE(map.ContainsKey("k0"));
+    for (int i = 0; i < n; ++i) map.Add("again" + std::to_string(i), i);
+    EXPECT_EQ(map["again7"], 7);
+    EXPECT_TRUE(map.ContainsKey("k0"));
+    Map copy = map;
+    EXPECT_EQ(copy, map);
+    EXPECT_EQ(*copy.Find("again9"), 9);
+    map.Clear();
+    EXPECT_FALSE(map.ContainsKey("again7"));
+    map.Add("x", 1);
+    EXPECT_EQ(map.Count(), 1);
+}
+
 }  // namespace
