@@ -1,0 +1,212 @@
+#pragma once
+// Enumerations that the static game data and the foundation read by name or by number.
+#include <cstdint>
+#include <utility>
+
+#include "foundation/enums.h"
+
+enum class Grade : int { None = -1, Normal = 0, Rare = 1, Special = 2 };
+enum class TradeMode : int { None = -1, Buy = 0, Sell = 1 };
+enum class InvenItemCategory : int { None = -1, CatItem = 0, FacilityAddOn = 1, Resource = 2 };
+enum class DecoItemType : int { noneCollision = 0, sky = 1, collision = 2, action = 3, material = 4, onWater = 5 };
+enum class CurrencyType : int { None = -1, Cash = 0, Ad = 1, Gold = 2, Gem = 3, Churu = 4 };
+enum class CatCharacter : int { shy = 0, cattitude = 1, lovely = 2, sentimental = 3, clumsy = 4 };
+
+// The cat animation states the game data itself names; the cats' animator knows the rest.
+enum class CatAnimState : int {
+    lie_idle_sleep_start = 270,
+    stand_twopair_play01 = 1025,
+    stand_twopair_play02 = 1026,
+    sit_twopair02_play01_start = 1028,
+    sit_twopair_watchFly_play01 = 1031,
+    sit_twopair_watchFly_play02 = 1032,
+    sit_twopair_bothering_play01 = 1033,
+    sit_twopair_bothering_play02 = 1034,
+    sit_twopair_punch_play01 = 1035,
+    sit_twopair_punch_play02 = 1036,
+};
+
+enum class CatTalkSituation : int {
+    Visit = 0, GiveGift, InviteNotReady, InviteReady, InviteFinish, TrivialThink, Relax, Sleeping, Enjoying,
+    Eating, NewName, FacilityEnd, Leave, FacilityComplete, LevelUp, yawn, interactionStart, interactionRub,
+    interactionRubStop, interactionRefuse, interactionSulk,
+};
+
+// Prize kinds of a random box.
+enum class RandomItems : int {
+    none = -1, churu = 0, gold = 1, catItem_Normal = 2, catItem_Rare = 3, catItem_Special = 4,
+    catItem_NormalFull = 5, catItem_RareFull = 6, catItem_SpecialFull = 7, costume_Normal = 8,
+    costume_Rare = 9, costume_Special = 10, facilityAddOn = 11,
+};
+
+// The platform's system-language numbers.
+enum class SystemLanguage : int {
+    Afrikaans = 0, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch, English,
+    Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic, Indonesian, Italian,
+    Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian, SerboCroatian,
+    Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese, ChineseSimplified,
+    ChineseTraditional, Unknown,
+};
+
+enum class NumberFormatMode : int { None = -1, American = 0, Korean = 1, Etc = 2, Auto = 10, Alphabet = 11 };
+enum class MoneyCurrency : int { WON = 0, USD = 1, JPY = 2, CNY = 3 };
+
+template <>
+struct EnumInfo<Grade> {
+    static constexpr std::pair<Grade, const char*> values[] = {
+        {Grade::None, "None"}, {Grade::Normal, "Normal"}, {Grade::Rare, "Rare"}, {Grade::Special, "Special"}};
+};
+template <>
+struct EnumInfo<TradeMode> {
+    static constexpr std::pair<TradeMode, const char*> values[] = {
+        {TradeMode::None, "None"}, {TradeMode::Buy, "Buy"}, {TradeMode::Sell, "Sell"}};
+};
+template <>
+struct EnumInfo<InvenItemCategory> {
+    static constexpr std::pair<InvenItemCategory, const char*> values[] = {
+        {InvenItemCategory::None, "None"},
+        {InvenItemCategory::CatItem, "CatItem"},
+        {InvenItemCategory::FacilityAddOn, "FacilityAddOn"},
+        {InvenItemCategory::Resource, "Resource"}};
+};
+template <>
+struct EnumInfo<DecoItemType> {
+    static constexpr std::pair<DecoItemType, const char*> values[] = {
+        {DecoItemType::noneCollision, "noneCollision"}, {DecoItemType::sky, "sky"},
+        {DecoItemType::collision, "collision"},         {DecoItemType::action, "action"},
+        {DecoItemType::material, "material"},           {DecoItemType::onWater, "onWater"}};
+};
+template <>
+struct EnumInfo<CurrencyType> {
+    static constexpr std::pair<CurrencyType, const char*> values[] = {
+        {CurrencyType::None, "None"}, {CurrencyType::Cash, "Cash"}, {CurrencyType::Ad, "Ad"},
+        {CurrencyType::Gold, "Gold"}, {CurrencyType::Gem, "Gem"},   {CurrencyType::Churu, "Churu"}};
+};
+template <>
+struct EnumInfo<CatCharacter> {
+    static constexpr std::pair<CatCharacter, const char*> values[] = {
+        {CatCharacter::shy, "shy"},
+        {CatCharacter::cattitude, "cattitude"},
+        {CatCharacter::lovely, "lovely"},
+        {CatCharacter::sentimental, "sentimental"},
+        {CatCharacter::clumsy, "clumsy"}};
+};
+template <>
+struct EnumInfo<CatAnimState> {
+    static constexpr std::pair<CatAnimState, const char*> values[] = {
+        {CatAnimState::lie_idle_sleep_start, "lie_idle_sleep_start"},
+        {CatAnimState::stand_twopair_play01, "stand_twopair_play01"},
+        {CatAnimState::stand_twopair_play02, "stand_twopair_play02"},
+        {CatAnimState::sit_twopair02_play01_start, "sit_twopair02_play01_start"},
+        {CatAnimState::sit_twopair_watchFly_play01, "sit_twopair_watchFly_play01"},
+        {CatAnimState::sit_twopair_watchFly_play02, "sit_twopair_watchFly_play02"},
+        {CatAnimState::sit_twopair_bothering_play01, "sit_twopair_bothering_play01"},
+        {CatAnimState::sit_twopair_bothering_play02, "sit_twopair_bothering_play02"},
+        {CatAnimState::sit_twopair_punch_play01, "sit_twopair_punch_play01"},
+        {CatAnimState::sit_twopair_punch_play02, "sit_twopair_punch_play02"}};
+};
+template <>
+struct EnumInfo<CatTalkSituation> {
+    using S = CatTalkSituation;
+    static constexpr std::pair<S, const char*> values[] = {
+        {S::Visit, "Visit"},
+        {S::GiveGift, "GiveGift"},
+        {S::InviteNotReady, "InviteNotReady"},
+        {S::InviteReady, "InviteReady"},
+        {S::InviteFinish, "InviteFinish"},
+        {S::TrivialThink, "TrivialThink"},
+        {S::Relax, "Relax"},
+        {S::Sleeping, "Sleeping"},
+        {S::Enjoying, "Enjoying"},
+        {S::Eating, "Eating"},
+        {S::NewName, "NewName"},
+        {S::FacilityEnd, "FacilityEnd"},
+        {S::Leave, "Leave"},
+        {S::FacilityComplete, "FacilityComplete"},
+        {S::LevelUp, "LevelUp"},
+        {S::yawn, "yawn"},
+        {S::interactionStart, "interactionStart"},
+        {S::interactionRub, "interactionRub"},
+        {S::interactionRubStop, "interactionRubStop"},
+        {S::interactionRefuse, "interactionRefuse"},
+        {S::interactionSulk, "interactionSulk"}};
+};
+template <>
+struct EnumInfo<RandomItems> {
+    using R = RandomItems;
+    static constexpr std::pair<R, const char*> values[] = {
+        {R::none, "none"},
+        {R::churu, "churu"},
+        {R::gold, "gold"},
+        {R::catItem_Normal, "catItem_Normal"},
+        {R::catItem_Rare, "catItem_Rare"},
+        {R::catItem_Special, "catItem_Special"},
+        {R::catItem_NormalFull, "catItem_NormalFull"},
+        {R::catItem_RareFull, "catItem_RareFull"},
+        {R::catItem_SpecialFull, "catItem_SpecialFull"},
+        {R::costume_Normal, "costume_Normal"},
+        {R::costume_Rare, "costume_Rare"},
+        {R::costume_Special, "costume_Special"},
+        {R::facilityAddOn, "facilityAddOn"}};
+};
+template <>
+struct EnumInfo<SystemLanguage> {
+    using L = SystemLanguage;
+    static constexpr std::pair<L, const char*> values[] = {
+        {L::Afrikaans, "Afrikaans"},
+        {L::Arabic, "Arabic"},
+        {L::Basque, "Basque"},
+        {L::Belarusian, "Belarusian"},
+        {L::Bulgarian, "Bulgarian"},
+        {L::Catalan, "Catalan"},
+        {L::Chinese, "Chinese"},
+        {L::Czech, "Czech"},
+        {L::Danish, "Danish"},
+        {L::Dutch, "Dutch"},
+        {L::English, "English"},
+        {L::Estonian, "Estonian"},
+        {L::Faroese, "Faroese"},
+        {L::Finnish, "Finnish"},
+        {L::French, "French"},
+        {L::German, "German"},
+        {L::Greek, "Greek"},
+        {L::Hebrew, "Hebrew"},
+        {L::Hungarian, "Hungarian"},
+        {L::Icelandic, "Icelandic"},
+        {L::Indonesian, "Indonesian"},
+        {L::Italian, "Italian"},
+        {L::Japanese, "Japanese"},
+        {L::Korean, "Korean"},
+        {L::Latvian, "Latvian"},
+        {L::Lithuanian, "Lithuanian"},
+        {L::Norwegian, "Norwegian"},
+        {L::Polish, "Polish"},
+        {L::Portuguese, "Portuguese"},
+        {L::Romanian, "Romanian"},
+        {L::Russian, "Russian"},
+        {L::SerboCroatian, "SerboCroatian"},
+        {L::Slovak, "Slovak"},
+        {L::Slovenian, "Slovenian"},
+        {L::Spanish, "Spanish"},
+        {L::Swedish, "Swedish"},
+        {L::Thai, "Thai"},
+        {L::Turkish, "Turkish"},
+        {L::Ukrainian, "Ukrainian"},
+        {L::Vietnamese, "Vietnamese"},
+        {L::ChineseSimplified, "ChineseSimplified"},
+        {L::ChineseTraditional, "ChineseTraditional"},
+        {L::Unknown, "Unknown"}};
+};
+template <>
+struct EnumInfo<NumberFormatMode> {
+    using M = NumberFormatMode;
+    static constexpr std::pair<M, const char*> values[] = {{M::None, "None"},       {M::American, "American"},
+                                                           {M::Korean, "Korean"},   {M::Etc, "Etc"},
+                                                           {M::Auto, "Auto"},       {M::Alphabet, "Alphabet"}};
+};
+template <>
+struct EnumInfo<MoneyCurrency> {
+    using M = MoneyCurrency;
+    static constexpr std::pair<M, const char*> values[] = {
+        {M::WON, "WON"}, {M::USD, "USD"}, {M::JPY, "JPY"}, {M::CNY, "CNY"}};
+};
