@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -23,33 +25,36 @@ const char* MethodName(Method m) {
     return m == Method::Head ? "HEAD" : "GET";
 }
 
-// Bumped by CancelAll. A request belongs to the epoch it was sent in; once the epoch moves on, its
-// transfer aborts and its completion, even one already queued, does nothing. A plain atomic at
-// namespace scope has no destructor, so workers may read it however late they run.
-std::atomic<uint64_t> g_epoch{0};
-
-bool IsCancelled(uint64_t epoch) {
-    return g_epoch.load(std::memory_order_acquire) != epoch;
-}
-
-// Shared between a worker and CancelAll, which wakes the worker's poll.
+// Shared between a worker, its completion and the cancelling thread. It lives as long as either the
+// worker runs or the completion waits in its queue, which is exactly as long as cancelling matters.
 struct RequestState {
-    uint64_t epoch = 0;
+    const MainThreadQueue* queue = nullptr;  // identity only, for cancelling one queue's requests
+    std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
     std::mutex mutex;
     CURLM* multi = nullptr;  // set while the transfer runs
 
-    void Wake() {
+    bool IsCancelled() const { return cancelled.load(std::memory_order_acquire); }
+    // Marks the request cancelled and wakes its worker's poll at once.
+    void Cancel() {
+        cancelled.store(true, std::memory_order_release);
         std::lock_guard lock(mutex);
         if (multi) curl_multi_wakeup(multi);
     }
 };
 
-// Keeps every worker thread so that none outlives a CancelAll or the program. Workers never touch
-// the registry themselves: they only mark their state finished.
+// Keeps every worker thread so that none outlives a CancelAll or the program, and every request not
+// yet delivered so that cancelling reaches completions already queued. Workers never touch the
+// registry themselves: they only mark their state finished.
 class Registry {
 public:
     ~Registry() { CancelAll(); }
+
+    void Track(const std::shared_ptr<RequestState>& state) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(live_, [](const std::weak_ptr<RequestState>& w) { return w.expired(); });
+        live_.push_back(state);
+    }
 
     bool Launch(std::shared_ptr<RequestState> state, std::function<void()> body) {
         std::vector<std::thread> done;
@@ -69,14 +74,11 @@ public:
     }
 
     void CancelAll() {
-        g_epoch.fetch_add(1, std::memory_order_acq_rel);
-        std::vector<Worker> all;
-        {
-            std::lock_guard lock(mutex_);
-            all.swap(workers_);
-        }
-        for (auto& w : all) w.state->Wake();
-        for (auto& w : all) w.thread.join();
+        Cancel([](const RequestState&) { return true; });
+    }
+
+    void CancelQueue(const MainThreadQueue* queue) {
+        Cancel([queue](const RequestState& s) { return s.queue == queue; });
     }
 
     int InFlight() {
@@ -97,6 +99,21 @@ private:
         std::thread thread;
     };
 
+    template <class Pred>
+    void Cancel(Pred matches) {
+        std::vector<Worker> chosen;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto& weak : live_)
+                if (auto state = weak.lock(); state && matches(*state)) state->Cancel();
+            auto it = std::stable_partition(workers_.begin(), workers_.end(),
+                                            [&](const Worker& w) { return !matches(*w.state); });
+            std::move(it, workers_.end(), std::back_inserter(chosen));
+            workers_.erase(it, workers_.end());
+        }
+        for (auto& w : chosen) w.thread.join();
+    }
+
     // Moves out the threads of finished workers; they are joined outside the lock (a finished
     // worker is only returning, so the join is immediate).
     void TakeFinished(std::vector<std::thread>& out) {
@@ -108,6 +125,7 @@ private:
 
     std::mutex mutex_;
     std::vector<Worker> workers_;
+    std::vector<std::weak_ptr<RequestState>> live_;
 };
 
 Registry& Workers() {
@@ -278,7 +296,7 @@ bool Perform(RequestState& state, Method method, const std::string& url, const W
     bool aborted = false;
     CURLMcode multiCode = CURLM_OK;
     for (;;) {
-        if (IsCancelled(state.epoch) || queue.IsClosed()) {
+        if (state.IsCancelled() || queue.IsClosed()) {
             aborted = true;
             break;
         }
@@ -328,14 +346,33 @@ bool Perform(RequestState& state, Method method, const std::string& url, const W
     return true;
 }
 
-// Posts a completion that runs `done` unless the request's epoch was cancelled meanwhile.
-void Deliver(MainThreadQueue& queue, uint64_t epoch, std::string description, WebRequest::Callback done,
-             WebResponse response) {
-    queue.Enqueue([epoch, description = std::move(description), done = std::move(done),
+// Posts a completion that runs `done` unless the request was cancelled meanwhile.
+void Deliver(MainThreadQueue& queue, std::shared_ptr<RequestState> state, std::string description,
+             WebRequest::Callback done, WebResponse response) {
+    queue.Enqueue([state = std::move(state), description = std::move(description), done = std::move(done),
                    response = std::move(response)]() {
-        if (IsCancelled(epoch)) return;
+        if (state->IsCancelled()) return;
         if (response.isError) Log::Warning("Web request " + description + " failed: " + response.error);
         if (done) done(response);
+    });
+}
+
+// Requests that deliver to the running engine's queue are cancelled, and their workers joined, when
+// that engine shuts down. One hook per engine; the hook forgets its engine when it runs, so a later
+// engine at the same address gets its own.
+void CancelOnEngineShutdown(const std::shared_ptr<MainThreadQueue>& queue) {
+    Engine* engine = Engine::Current();
+    if (!engine || engine->queue() != queue) return;
+    static std::mutex mutex;
+    static std::set<Engine*> hooked;
+    {
+        std::lock_guard lock(mutex);
+        if (!hooked.insert(engine).second) return;
+    }
+    engine->AddShutdownHook([engine, q = queue.get()] {
+        WebRequest::CancelAll(*q);
+        std::lock_guard lock(mutex);
+        hooked.erase(engine);
     });
 }
 
@@ -348,14 +385,16 @@ void Send(Method method, std::string url, WebRequestOptions options, WebRequest:
         return;
     }
     auto state = std::make_shared<RequestState>();
-    state->epoch = g_epoch.load(std::memory_order_acquire);
+    state->queue = queue.get();
+    Workers().Track(state);
+    CancelOnEngineShutdown(queue);
 
     std::string invalid = url.empty() ? "empty URL" : ValidateHeaders(options);
     if (!invalid.empty()) {
         WebResponse r;
         r.isError = true;
         r.error = std::move(invalid);
-        Deliver(*queue, state->epoch, std::move(description), std::move(done), std::move(r));
+        Deliver(*queue, state, std::move(description), std::move(done), std::move(r));
         return;
     }
 
@@ -364,15 +403,15 @@ void Send(Method method, std::string url, WebRequestOptions options, WebRequest:
     auto body = [state, method, url = std::move(url), options = std::move(options), done, queue,
                  description]() mutable {
         WebResponse response;
-        if (Perform(*state, method, url, options, *queue, response) && !IsCancelled(state->epoch))
-            Deliver(*queue, state->epoch, std::move(description), std::move(done), std::move(response));
+        if (Perform(*state, method, url, options, *queue, response) && !state->IsCancelled())
+            Deliver(*queue, state, std::move(description), std::move(done), std::move(response));
         state->finished.store(true);
     };
     if (!Workers().Launch(state, std::move(body))) {
         WebResponse r;
         r.isError = true;
         r.error = "could not start the request";
-        Deliver(*queue, state->epoch, std::move(description), std::move(done), std::move(r));
+        Deliver(*queue, state, std::move(description), std::move(done), std::move(r));
     }
 }
 
@@ -405,6 +444,10 @@ void WebRequest::Get(std::string url, WebRequestOptions options, Callback done,
 
 void WebRequest::CancelAll() {
     Workers().CancelAll();
+}
+
+void WebRequest::CancelAll(const MainThreadQueue& queue) {
+    Workers().CancelQueue(&queue);
 }
 
 int WebRequest::InFlight() {

@@ -6,8 +6,10 @@
 // By default that is the queue of the engine running when the request is sent; tests pass their own.
 //
 // Shutdown: CancelAll() aborts every transfer in flight, joins the workers and makes sure no
-// completion of a cancelled request runs afterwards, even one already waiting in a queue. Closing a
-// request's queue (the engine shutting down) also aborts its transfer and drops its completion.
+// completion of a cancelled request runs afterwards, even one already waiting in a queue. Requests
+// that deliver to an engine's queue are cancelled that way when the engine shuts down (a shutdown
+// hook). Closing a request's queue by any other path also aborts its transfer and drops its
+// completion.
 //
 // TLS certificates and host names are always verified; only http and https are allowed, also on
 // redirects.
@@ -74,6 +76,8 @@ public:
     // Aborts every request in flight and joins their workers; returns once all have stopped. No
     // completion of a request sent before this call runs afterwards. Requests sent later run normally.
     static void CancelAll();
+    // The same for the requests that deliver to `queue` only; others carry on.
+    static void CancelAll(const MainThreadQueue& queue);
 
     // Number of requests whose worker has not finished yet.
     static int InFlight();

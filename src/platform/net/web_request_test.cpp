@@ -522,6 +522,38 @@ TEST_F(WebRequestTest, CancelAllWithNothingInFlightIsHarmless) {
     EXPECT_EQ(c.response.GetHeader("Date"), kDate);
 }
 
+TEST_F(WebRequestTest, CancellingOneQueueLeavesTheOthers) {
+    auto other = std::make_shared<MainThreadQueue>();
+    WebRequestOptions slow;
+    slow.timeoutSeconds = 60;
+    Completion mineSlow, mineQueued, otherSlow, otherQueued;
+    WebRequest::Get(server_.Url("/slow"), slow, mineSlow.Callback(), queue_);
+    WebRequest::Get(server_.Url("/slow"), slow, otherSlow.Callback(), other);
+    ASSERT_TRUE(server_.WaitForSlowRequests(2));
+    WebRequest::Get(server_.Url("/time"), {}, mineQueued.Callback(), queue_);
+    WebRequest::Get(server_.Url("/time"), {}, otherQueued.Callback(), other);
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    while ((queue_->Pending() == 0 || other->Pending() == 0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(queue_->Pending(), 1u);
+    ASSERT_EQ(other->Pending(), 1u);
+
+    WebRequest::CancelAll(*queue_);
+    EXPECT_EQ(WebRequest::InFlight(), 1);
+    queue_->Drain();
+    other->Drain();
+    EXPECT_EQ(mineSlow.calls, 0);
+    EXPECT_EQ(mineQueued.calls, 0) << "a completion already queued ran after its queue was cancelled";
+    EXPECT_EQ(otherQueued.calls, 1);
+    EXPECT_EQ(otherSlow.calls, 0);
+    EXPECT_EQ(server_.slowAnswered(), 0);
+
+    WebRequest::CancelAll();
+    EXPECT_EQ(WebRequest::InFlight(), 0);
+    other->Drain();
+    EXPECT_EQ(otherSlow.calls, 0);
+}
+
 TEST_F(WebRequestTest, ClosedQueueAbortsTheTransferAndDropsTheCompletion) {
     Completion c;
     WebRequestOptions options;
@@ -569,10 +601,26 @@ TEST_F(WebRequestTest, EngineShutdownAbortsItsRequests) {
     options.timeoutSeconds = 60;
     WebRequest::Get(server_.Url("/slow"), options, c.Callback());
     ASSERT_TRUE(server_.WaitForSlowRequests(1));
-    engine.reset();  // closes its queue
-    ASSERT_TRUE(WaitUntilIdle());
+    engine.reset();
+    // Its shutdown cancelled the request and joined the worker before returning.
+    EXPECT_EQ(WebRequest::InFlight(), 0);
     EXPECT_EQ(server_.slowAnswered(), 0);
     EXPECT_EQ(c.calls, 0);
+}
+
+TEST_F(WebRequestTest, EngineShutdownLeavesRequestsOfOtherQueuesAlone) {
+    auto engine = std::make_unique<Engine>();
+    Completion own;
+    WebRequestOptions options;
+    options.timeoutSeconds = 60;
+    WebRequest::Get(server_.Url("/slow"), options, own.Callback(), queue_);
+    ASSERT_TRUE(server_.WaitForSlowRequests(1));
+    Completion engines;
+    WebRequest::Get(server_.Url("/slow"), options, engines.Callback());
+    ASSERT_TRUE(server_.WaitForSlowRequests(2));
+    EXPECT_EQ(WebRequest::InFlight(), 2);
+    engine.reset();
+    EXPECT_EQ(WebRequest::InFlight(), 1) << "only the engine's own request ends with it";
 }
 
 // --- TLS ---
