@@ -1,0 +1,260 @@
+#include "player/play_data.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/prefs_access.h"
+#include "platform/core/clock.h"
+#include "platform/core/date_text.h"
+#include "platform/core/log.h"
+#include "player/player_test_support.h"
+
+namespace {
+
+using PlayDataTest = PlayerTest;
+
+TEST_F(PlayDataTest, AFirstStartMakesAndWritesANewRecord) {
+    LoadNew();
+    ASSERT_NE(PlayData::Data(), nullptr);
+    EXPECT_NE(PlayData::Data()->createDate, engine::DateTime::MinValue());
+    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 500);
+    EXPECT_FALSE(PlayData::GetRawJsonString().empty());
+    EXPECT_FALSE(PlayData::IsDirty());
+    // The counted items have their entries.
+    for (const char* key : {"churu", "adTicket", "catnip", "seasonEventPoint", "sandGlass"})
+        EXPECT_TRUE(PlayData::FindInvenItem(key)) << key;
+}
+
+TEST_F(PlayDataTest, AnUnreadableLocalSaveIsKeptAsideNotOverwritten) {
+    engine::PlayerPrefs::SetString("savedata", "{ broken save");
+    engine::LogCapture log;
+    LoadNew();
+    EXPECT_EQ(engine::PlayerPrefs::GetString(PlayData::UnreadableSaveKey), "{ broken save");
+    EXPECT_GE(log.Count(engine::LogLevel::Error, "LocalSaveLoadError"), 1);
+}
+
+TEST_F(PlayDataTest, GoldNeverGoesNegative) {
+    LoadNew();
+    PlayData::SetGold(100);
+    engine::LogCapture log;
+    EXPECT_FALSE(PlayData::AddGold(-101));
+    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 100);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "AddGold() no coin: -101"), 1);
+    EXPECT_TRUE(PlayData::AddGold(-100));
+    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 0);
+    PlayData::Clear();
+    EXPECT_TRUE(PlayData::AddGold(0));
+    EXPECT_TRUE(PlayData::IsDirty());
+    EXPECT_TRUE(PlayData::HaveGold(0));
+    EXPECT_FALSE(PlayData::HaveGold(0.5));
+}
+
+TEST_F(PlayDataTest, GemsHaveNoFloorAndAreWrittenAtOnce) {
+    LoadNew();
+    PlayData::SetGem(10);
+    PlayData::AddGem(-50, "test");
+    EXPECT_EQ(PlayData::Gems().Value(), -40);
+    EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":-40"), std::string::npos);
+    EXPECT_FALSE(PlayData::HaveGem(-39));
+}
+
+TEST_F(PlayDataTest, CatnipIsWrittenAtOnceChuruAtTheNextSavePoint) {
+    LoadNew();
+    PlayData::AddCatnip(4, "test");
+    EXPECT_NE(PlayData::GetRawJsonString().find(R"({"key":"catnip","value":4)"), std::string::npos);
+    PlayData::AddChuru(2, "test");
+    EXPECT_EQ(PlayData::GetRawJsonString().find(R"({"key":"churu","value":2)"), std::string::npos);
+    EXPECT_TRUE(PlayData::IsDirty());
+    PlayData::AutoSave();
+    EXPECT_NE(PlayData::GetRawJsonString().find(R"({"key":"churu","value":2)"), std::string::npos);
+}
+
+TEST_F(PlayDataTest, TheRewardGrantAppliesEveryAmountAndSavesOnce) {
+    LoadNew();
+    PlayData::goldEarningWithoutBonus() = [](int seconds) { return seconds * 2.0; };
+    RewardBoxData r;
+    r.ID = "quest_reward_1";
+    r.gold = 100;
+    r.goldSecond = 10;
+    r.gem = 3;
+    r.churu = 2;
+    r.seasonEventPass = 1;
+    r.AddInvenItem("woolBall_00", 1);
+    r.AddInvenItem("starter_pack", 1);
+    r.AddCostumeItem("hat_01", 0);
+    engine::LogCapture log;
+    const std::string before = PlayData::GetRawJsonString();
+    PlayData::AddReward(&r, "quest complete");
+    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 500 + 100 + 20);
+    EXPECT_EQ(PlayData::Gems().Value(), 3);
+    EXPECT_EQ(PlayData::ChuruData()->value, 2);
+    EXPECT_TRUE(PlayData::Data()->haveSeasonPass);
+    EXPECT_EQ(PlayData::FindInvenItem("woolBall_00")->value, 1);
+    EXPECT_TRUE(PlayData::FindInvenItem("starter_pack")->isHidden);  // a shop product's counter
+    EXPECT_EQ(PlayData::FindCostumeItem("hat_01"), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "addreward() hat_01 count: 0"), 1);
+    EXPECT_TRUE(PlayData::GotNewItem());
+    EXPECT_FALSE(PlayData::IsDirty());
+    EXPECT_NE(PlayData::GetRawJsonString(), before);
+    EXPECT_NE(PlayData::GetRawJsonString().find("\"haveSeasonPass\":true"), std::string::npos);
+
+    auto events = AppEvents("i_get_reward");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["params"]["key"], "quest_reward_1");
+    EXPECT_EQ(events[0]["params"]["reason"], "quest complete");
+}
+
+TEST_F(PlayDataTest, TheGrantOfNothingOnlyWarns) {
+    LoadNew();
+    engine::LogCapture log;
+    PlayData::AddReward(nullptr, "x");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no collecatble rewards!"), 1);
+    EXPECT_TRUE(AppEvents("i_get_reward").empty());
+}
+
+TEST_F(PlayDataTest, SeasonPointsAloneLeaveTheNewItemMarkAndRefreshTheSeason) {
+    LoadNew();
+    int refreshed = 0;
+    PlayData::onSeasonEventPointChanged() = [&] { ++refreshed; };
+    RewardBoxData r;
+    r.seasonEventPoint = 20;
+    PlayData::AddReward(&r, "x");
+    EXPECT_FALSE(PlayData::GotNewItem());
+    EXPECT_EQ(PlayData::SeasonEventPointCount(), 20);
+    EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(PlayDataTest, InventoryEntriesAreMadeOnceAndAddOnsRefreshFacilities) {
+    LoadNew();
+    int refreshed = 0;
+    PlayData::onFacilityAddOnAdded() = [&] { ++refreshed; };
+    PlayData::AddInvenItem("fish", 3, "test");
+    PlayData::AddInvenItem("fish", 0, "test");
+    PlayData::AddInvenItem("lantern_addon", 1, "test");
+    EXPECT_EQ(PlayData::FindInvenItem("fish")->value, 3);
+    EXPECT_EQ(std::count_if(PlayData::Data()->invenItems.begin(), PlayData::Data()->invenItems.end(),
+                            [](const auto& e) { return e->key == "fish"; }),
+              1);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_TRUE(PlayData::HaveInvenItem("fish", 3));
+    EXPECT_FALSE(PlayData::HaveInvenItem("fish", 4));
+    EXPECT_FALSE(PlayData::HaveCostumeItem("none", 0));
+}
+
+TEST_F(PlayDataTest, DecoResourcesAreChargedAllOrNothing) {
+    LoadNew();
+    PlayData::AddInvenItem("wood", 3, "t");
+    PlayData::AddInvenItem("cloth", 20, "t");
+    EXPECT_FALSE(PlayData::AddDecoResource("wood", -5));
+    EXPECT_EQ(PlayData::WoodData()->value, 3);
+    EXPECT_FALSE(PlayData::PurchaseDecoResource({{"wood", 10}, {"cloth", 5}}, 1));
+    EXPECT_EQ(PlayData::WoodData()->value, 3);
+    EXPECT_EQ(PlayData::ClothData()->value, 20);
+    // Two entries of one resource: both are counted before anything is charged.
+    EXPECT_FALSE(PlayData::PurchaseDecoResource({{"cloth", 12}, {"cloth", 12}}, 1));
+    EXPECT_EQ(PlayData::ClothData()->value, 20);
+    EXPECT_TRUE(PlayData::PurchaseDecoResource({{"cloth", 5}, {"wood", 1}, {"seed", 99}}, 3));
+    EXPECT_EQ(PlayData::ClothData()->value, 5);
+    EXPECT_EQ(PlayData::WoodData()->value, 0);
+    EXPECT_FALSE(PlayData::PurchaseDecoResource({}, 1));
+    PlayData::SetGem(10);
+    EXPECT_FALSE(PlayData::PurchaseDecoResource({{"gem", 11}}, 1));
+    EXPECT_TRUE(PlayData::PurchaseDecoResource({{"gem", 4}}, 2));
+    EXPECT_EQ(PlayData::Gems().Value(), 2);
+}
+
+TEST_F(PlayDataTest, APositiveResourceForAMissingEntryIsAdded) {
+    LoadNew();
+    EXPECT_TRUE(PlayData::AddDecoResource("shootingStar", 4));
+    EXPECT_EQ(PlayData::FindInvenItem("shootingStar")->value, 4);
+    EXPECT_FALSE(PlayData::AddDecoResource("seed", -1));
+    EXPECT_EQ(PlayData::FindInvenItem("seed")->value, 0);
+}
+
+TEST_F(PlayDataTest, CooldownsCompareWithTheClock) {
+    LoadNew();
+    const engine::DateTime now = engine::DateTime::FromParts(2025, 5, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc);
+    PlayData::currentTimeSource() = [&] { return now; };
+    EXPECT_TRUE(PlayData::IsCooldownFinished("never_set"));
+    EXPECT_EQ(PlayData::LeftCooldown("never_set").ticks, 0);
+    PlayData::SetCooldown("marinaAd", now.ticks);
+    EXPECT_TRUE(PlayData::IsCooldownFinished("marinaAd"));
+    EXPECT_EQ(PlayData::LeftCooldown("marinaAd").ticks, 0);
+    PlayData::SetCooldown("marinaAd", now.AddMinutes(3).ticks);
+    EXPECT_FALSE(PlayData::IsCooldownFinished("marinaAd"));
+    EXPECT_EQ(PlayData::LeftCooldown("marinaAd"), engine::TimeSpan::FromMinutes(3));
+    EXPECT_TRUE(PlayData::IsCooldownFinished("marinaAd", now.AddMinutes(3)));
+    EXPECT_EQ(PlayData::Data()->cooldowns.Count(), 1);
+    EXPECT_TRUE(PlayData::IsFreeRewardAvailable());
+}
+
+TEST_F(PlayDataTest, TutorialStepsAreACumulativeSet) {
+    LoadNew();
+    EXPECT_FALSE(PlayData::IsTutorialComplete(TutorialProgress::NotStarted));
+    PlayData::SetTutorialComplete(TutorialProgress::FacilityBuild);
+    EXPECT_EQ(PlayData::Data()->tutorialProgress, 7);
+    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    EXPECT_EQ(PlayData::Data()->tutorialProgress, 1535);
+    EXPECT_TRUE(PlayData::IsTutorialCompleteAll());
+    EXPECT_TRUE(PlayData::CanUpgradeFacility());
+    PlayData::SetTutorialComplete(TutorialProgress::CatVisit);
+    EXPECT_EQ(PlayData::Data()->tutorialProgress, 3);
+    EXPECT_FALSE(PlayData::CanOpenRewardBox());
+    PlayData::Data()->canOpenRewardBox = true;
+    EXPECT_TRUE(PlayData::CanOpenRewardBox());
+
+    PlayData::SetMiniTutorialComplete(MiniTutorial::Pose);
+    PlayData::SetMiniTutorialComplete(MiniTutorial::Pose);
+    EXPECT_EQ(PlayData::Data()->miniTutorialProgress.size(), 1u);
+    EXPECT_TRUE(PlayData::IsMiniTutorialComplete(MiniTutorial::Pose));
+}
+
+TEST_F(PlayDataTest, AttendanceCountsOncePerLocalDay) {
+    LoadNew();
+    engine::DeviceClock::SetUtcNow(engine::DateTime::FromParts(2025, 5, 1, 9, 0, 0, 0, engine::DateTimeKind::Utc));
+    EXPECT_TRUE(PlayData::CheckAttendance());
+    EXPECT_FALSE(PlayData::CheckAttendance());
+    engine::DeviceClock::Advance(engine::TimeSpan::FromDays(1));
+    EXPECT_TRUE(PlayData::CheckAttendance());
+    PlayData::Data()->lastAttendDate = engine::FormatDateTime(engine::DateTime::FromParts(2030, 1, 1));
+    EXPECT_FALSE(PlayData::CheckAttendance());
+    engine::DeviceClock::UseSystemClock();
+}
+
+TEST_F(PlayDataTest, QuestSummaries) {
+    LoadNew();
+    for (int i = 0; i < 3; ++i) {
+        auto q = std::make_shared<QuestStatus>("d" + std::to_string(i));
+        q->questPhase = QuestPhase::Completed;
+        PlayData::Data()->dailyQuests.push_back(q);
+    }
+    EXPECT_TRUE(PlayData::IsDailyQuestCompleteAll());
+    EXPECT_FALSE(PlayData::IsQuestRewardAvailable());
+    PlayData::Data()->dailyQuests[1]->questPhase = QuestPhase::WaitForReward;
+    EXPECT_FALSE(PlayData::IsDailyQuestCompleteAll());
+    EXPECT_TRUE(PlayData::IsQuestRewardAvailable());
+}
+
+TEST_F(PlayDataTest, ASaveConflictBlocksSaveToDiskButNotSetSaveData) {
+    LoadNew();
+    PlayData::set_isSaveRestricted(true);
+    PlayData::SetGem(7);
+    engine::LogCapture log;
+    PlayData::SaveToDisk();
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Save Canceled"), 1);
+    EXPECT_EQ(PlayData::GetRawJsonString().find("\"gems\":7"), std::string::npos);
+    PlayData::SetSaveData();
+    EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":7"), std::string::npos);
+}
+
+TEST_F(PlayDataTest, ASavedGameLoadsBackWithItsValues) {
+    LoadNew();
+    PlayData::AddCatnip(9, "t");
+    PlayData::SetGold(77);
+    PlayData::SaveToDisk();
+    ASSERT_TRUE(PlayData::Load());
+    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 77);
+    EXPECT_TRUE(PlayData::HaveCatnip(9));
+    EXPECT_EQ(PlayData::Catnip().Value()->value, 9);
+}
+
+}  // namespace

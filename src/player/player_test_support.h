@@ -1,0 +1,56 @@
+#pragma once
+// Shared set-up of the player tests: a fresh engine, a game data asset with the few rows the tests
+// name, and a loaded new save.
+#include <gtest/gtest.h>
+
+#include "foundation/game_data.h"
+#include "platform/services/analytics.h"
+#include "platform/services/realtime_database.h"
+#include "player/play_data.h"
+#include "shop/analytics_manager.h"
+#include "testing/test_support.h"
+
+class PlayerTest : public engine::testing::EngineTest {
+protected:
+    PlayerTest() {
+        GameData* data = GameData::Instance();
+        data->initialGolds = 500;
+        DecoItem a;
+        a.name = "[defaultDeco]bench";
+        a.setName = "defaultDeco";
+        DecoItem b;
+        b.name = "[defaultDeco]lamp";
+        b.setName = "defaultDeco";
+        DecoItem c;
+        c.name = "[cherryBlossom]cushion";
+        c.setName = "cherryBlossom";
+        data->decoItems = {a, b, c};
+        InvenItemInfo wool;
+        wool.name = "woolBall_00";
+        wool.category = InvenItemCategory::CatItem;
+        wool.isOpen = true;
+        wool.isRandomBox = true;
+        InvenItemInfo addOn;
+        addOn.name = "lantern_addon";
+        addOn.category = InvenItemCategory::FacilityAddOn;
+        data->invenItems = {wool, addOn};
+        ShopProductData product;
+        product.ID = "starter_pack";
+        data->shopProducts = {product};
+        data->catGradeStatDatas = {CatGradeStatData{3}, CatGradeStatData{5}, CatGradeStatData{8}};
+        AnalyticsManager::Instance()->Init();
+    }
+
+    // Loads a new save (first start).
+    void LoadNew() { ASSERT_TRUE(PlayData::Load()); }
+
+    static std::vector<nlohmann::ordered_json> AppEvents(const std::string& name) {
+        std::vector<nlohmann::ordered_json> out;
+        for (auto& e : engine::AnalyticsService::ReadEvents())
+            if (e["service"] == "app" && e["event"] == name) out.push_back(e);
+        return out;
+    }
+    static std::vector<engine::RealtimeDatabase::StoredWrite> EventLog() {
+        return engine::RealtimeDatabase::GetInstance(GameData::LogDatabaseURL()).StoredWrites();
+    }
+};

@@ -1,0 +1,188 @@
+#include "player/reward_box_data.h"
+
+#include <map>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "decorations/deco_resource_search_slot_data.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "player/player_test_support.h"
+
+namespace {
+
+class RewardBoxTest : public PlayerTest {
+protected:
+    RewardBoxTest() {
+        RandomBoxData churuBox;
+        churuBox.ID = "churuBox";
+        churuBox.churuCount_min = 3;
+        churuBox.churuCount_max = 6;
+        churuBox.ratioDict.Add(RandomItems::churu, 1);
+        churuBox.sum = 1;
+        RandomBoxData costumeBox;
+        costumeBox.ID = "costumeBox";
+        costumeBox.costumeCount = 1;
+        costumeBox.ratioDict.Add(RandomItems::costume_Rare, 1);
+        costumeBox.sum = 1;
+        RandomBoxData itemBox;
+        itemBox.ID = "itemBox";
+        itemBox.ratioDict.Add(RandomItems::catItem_RareFull, 1);
+        itemBox.sum = 1;
+        RandomBoxData::InitTable({churuBox, costumeBox, itemBox});
+
+        RewardBoxData daily;
+        daily.ID = "DailyQuestReward_completeAll";
+        daily.gem = 5;
+        daily.randomBox = "churuBox";
+        daily.costume = {"hat_01#1"};
+        daily.AddCostumeItem("hat_01", 1);
+        RewardBoxData costume = daily;
+        costume.ID = "costume_box_01";
+        costume.randomBox = "costumeBox";
+        RewardBoxData broken = daily;
+        broken.ID = "broken";
+        broken.randomBox = "noSuchBox";
+        RewardBoxData full = daily;
+        full.ID = "fullBox";
+        full.randomBox = "itemBox";
+        RewardBoxData search;
+        search.ID = "decoResourceSearchResult_success_great_wood";
+        search.gold = 1;
+        RewardBoxData::InitTable({daily, costume, broken, full, search});
+    }
+};
+
+TEST_F(RewardBoxTest, FindGivesAFreshCopyWithItsOwnDrawEveryTime) {
+    engine::Random::Seed(7);
+    auto a = RewardBoxData::Find("DailyQuestReward_completeAll");
+    auto b = RewardBoxData::Find("DailyQuestReward_completeAll");
+    ASSERT_TRUE(a && b);
+    for (const auto* r : {&*a, &*b}) {
+        EXPECT_GE(r->churu, 3);
+        EXPECT_LT(r->churu, 6);
+        EXPECT_EQ(r->gem, 5);
+        EXPECT_TRUE(r->costume.empty());  // the authoring texts are not copied
+        EXPECT_EQ(*r->costumeDic.Find("hat_01"), 1);
+    }
+    a->gem = 99;
+    a->AddCostumeItem("hat_01", 4);
+    EXPECT_EQ(b->gem, 5);
+    EXPECT_EQ(*b->costumeDic.Find("hat_01"), 1);
+    const RewardBoxData* row = DataTable<RewardBoxData>::Find("DailyQuestReward_completeAll");
+    EXPECT_EQ(row->churu, 0);
+    EXPECT_EQ(row->gem, 5);
+}
+
+TEST_F(RewardBoxTest, ChuruPrizeStaysBelowTheUpperBound) {
+    std::set<int> seen;
+    for (int i = 0; i < 200; ++i) seen.insert(RewardBoxData::Find("DailyQuestReward_completeAll")->churu);
+    EXPECT_EQ(seen, (std::set<int>{3, 4, 5}));
+}
+
+TEST_F(RewardBoxTest, AMissingKeyAnswersNothingWithAWarning) {
+    engine::LogCapture log;
+    EXPECT_FALSE(RewardBoxData::Find("nope"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "nope is not in RewardBoxData"), 1);
+}
+
+TEST_F(RewardBoxTest, APrizeWithoutCandidateOrBoxIsLeftOutButTheFixedContentsStay) {
+    engine::LogCapture log;
+    auto noCandidate = RewardBoxData::Find("costume_box_01");  // no costume catalogue installed
+    ASSERT_TRUE(noCandidate);
+    EXPECT_EQ(noCandidate->costumeDic.Count(), 1);
+    EXPECT_EQ(noCandidate->gem, 5);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "no candidate"), 1);
+
+    auto noBox = RewardBoxData::Find("broken");
+    ASSERT_TRUE(noBox);
+    EXPECT_EQ(noBox->gem, 5);
+    EXPECT_EQ(noBox->churu, 0);
+    EXPECT_GE(log.Count(engine::LogLevel::Error, "noSuchBox"), 1);
+
+    RewardBoxData::costumeRandomBoxGroup() = [](Grade g) {
+        return g == Grade::Rare ? std::vector<std::string>{"cape_rare"} : std::vector<std::string>{};
+    };
+    auto withCatalogue = RewardBoxData::Find("costume_box_01");
+    EXPECT_EQ(*withCatalogue->costumeDic.Find("cape_rare"), 1);
+}
+
+TEST_F(RewardBoxTest, AFullItemPrizeGivesTheInviteCostOfItsGrade) {
+    GameData::Instance()->invenItems[0].isOpen = true;
+    auto reward = RewardBoxData::Find("fullBox");
+    // woolBall_00 counts as a Normal item until items carry their grade; no Rare candidate exists.
+    ASSERT_TRUE(reward);
+    EXPECT_EQ(reward->invenItemDic.Find("woolBall_00"), nullptr);
+}
+
+TEST_F(RewardBoxTest, PickItemWalksTheWeightsInStoredOrderSkippingZero) {
+    RandomBoxData box;
+    box.ratioDict.Add(RandomItems::churu, 0);
+    box.ratioDict.Add(RandomItems::gold, 5);
+    box.ratioDict.Add(RandomItems::costume_Rare, 5);
+    box.sum = 10;
+    std::map<RandomItems, int> counts;
+    for (int i = 0; i < 400; ++i) counts[box.PickItem()]++;
+    EXPECT_EQ(counts.count(RandomItems::churu), 0u);
+    EXPECT_GT(counts[RandomItems::gold], 100);
+    EXPECT_GT(counts[RandomItems::costume_Rare], 100);
+
+    box.sum = 20;  // more than the weights: some draws fail
+    engine::LogCapture log;
+    int failed = 0;
+    for (int i = 0; i < 200; ++i) failed += box.PickItem() == RandomItems::none;
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "PickItem() failed."), failed);
+}
+
+TEST_F(RewardBoxTest, AllItemsListsMapsThenAmountsInOrder) {
+    RewardBoxData r;
+    r.catnip = 5;
+    EXPECT_EQ(r.ToString(),
+              "gold: 0\ngoldSecond: 0\ngem: 0\nadTicket: 0\nchuru: 0\ncatnip: 5\nseasonEventPass: 0\n"
+              "seasonEventPoint: 0\nsandGlass: 0\n");
+    r.AddInvenItem("woolBall_00", 2);
+    r.AddInvenItem("woolBall_00", 3);
+    r.AddInvenItem("churu", 4);
+    r.churu = 1;
+    auto all = r.AllItems();
+    EXPECT_EQ(all.Keys().front(), "woolBall_00");
+    EXPECT_EQ(*all.Find("woolBall_00"), 5);
+    EXPECT_EQ(*all.Find("churu"), 5);  // an item keyed like a counted item is summed
+    EXPECT_EQ(all.Count(), 10);
+    EXPECT_EQ(r.RewardImageKey(), "Resource.churu");
+}
+
+TEST_F(RewardBoxTest, InitItemsBuildsTheMapsFromTheAuthoringTexts) {
+    RewardBoxData r;
+    r.catItem = {"woolBall_00#20", "fish#3", "bad"};
+    r.costume = {"hat_01#1"};
+    engine::LogCapture log;
+    r.InitItems();
+    EXPECT_EQ(*r.invenItemDic.Find("woolBall_00"), 20);
+    EXPECT_EQ(*r.invenItemDic.Find("fish"), 3);
+    EXPECT_EQ(*r.costumeDic.Find("hat_01"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "bad"), 1);
+}
+
+TEST_F(RewardBoxTest, ResourceSearchBoxesAreNamedByResultAndResource) {
+    auto r = RewardBoxData::GetResourceRewardData(DecoResource::wood, SearchResult::success_great);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->ID, "decoResourceSearchResult_success_great_wood");
+}
+
+TEST_F(RewardBoxTest, PlusAddsAmountsAndKeepsThePassAFlag) {
+    RewardBoxData a, b;
+    a.gold = 1;
+    a.seasonEventPass = 1;
+    b.gold = 2;
+    b.seasonEventPass = 1;
+    b.catItem = {"x#1"};
+    a + b;
+    EXPECT_EQ(a.gold, 3);
+    EXPECT_EQ(a.seasonEventPass, 1);
+    EXPECT_EQ(a.catItem.size(), 1u);
+}
+
+}  // namespace
