@@ -10,7 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/static_state.h"
-#include "foundation/prefs_access.h"
+#include "platform/storage/player_prefs.h"
 #include "player/prefs_keys.h"
 
 namespace {

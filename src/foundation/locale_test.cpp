@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/prefs_access.h"
+#include "platform/storage/player_prefs.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "player/prefs_keys.h"

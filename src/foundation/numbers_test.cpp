@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/locale.h"
-#include "foundation/prefs_access.h"
+#include "platform/storage/player_prefs.h"
 #include "player/prefs_keys.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"

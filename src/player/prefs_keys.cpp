@@ -1,6 +1,6 @@
 #include "player/prefs_keys.h"
 
-#include "foundation/prefs_access.h"
+#include "platform/storage/player_prefs.h"
 
 bool PrefsHelper::Is(const std::string& key, int value) { return engine::PlayerPrefs::GetInt(key, 0) == value; }
 
