@@ -1,0 +1,30 @@
+// The content holds every reward box the code names by key.
+#include <gtest/gtest.h>
+
+#include "decorations/deco_resource_search_slot_data.h"
+#include "foundation/game_data.h"
+#include "player/reward_box_data.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using RewardContentTest = engine::testing::EngineTest;
+
+TEST_F(RewardContentTest, EveryRewardBoxTheCodeNamesExists) {
+    GameData::Instance()->Initialize();
+    std::vector<std::string> keys = {"DailyQuestReward_completeAll", "interaction_rub", "hairball", "free_lucky_box",
+                                     "costume_box_01", "mileage", "sandGlass_01", "visitCatRewardNormal",
+                                     "visitCatRewardRare", "visitCatRewardSpecial"};
+    for (const char* res : {"wood", "cloth", "seed", "shootingStar"}) {
+        keys.push_back(std::string("shop_") + res + "_1000");
+        for (const char* result : {"fail", "success_normal", "success_great"})
+            keys.push_back(std::string("decoResourceSearchResult_") + result + "_" + res);
+    }
+    for (const auto& key : keys) {
+        EXPECT_TRUE(RewardBoxData::IsExist(key)) << key;
+        const RewardBoxData* row = DataTable<RewardBoxData>::Find(key);
+        if (row && row->IsRandomBox()) EXPECT_TRUE(RandomBoxData::IsExist(row->randomBox)) << key;
+    }
+}
+
+}  // namespace
