@@ -1,0 +1,36 @@
+#include "platform/ui/graphic.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/ui/canvas.h"
+
+namespace engine {
+
+Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
+
+// Transitions are immediate: the look of a state is what tests and screenshots read.
+void Graphic::CrossFadeColor(Color target, float /*duration*/, bool /*ignoreTimeScale*/, bool useAlpha) {
+    tint_ = useAlpha ? target : Color(glm::vec3(target), tint_.a);
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float /*duration*/, bool /*ignoreTimeScale*/) { tint_.a = alpha; }
+
+void Image::set_fillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
+
+void Image::SetNativeSize() {
+    RectTransform* rt = rectTransform();
+    const Sprite& s = overrideSprite ? overrideSprite : sprite_;
+    if (!rt || !s) return;
+    rt->set_anchorMax(rt->anchorMin());
+    rt->set_sizeDelta(s.size);
+}
+
+void RawImage::SetNativeSize() {
+    RectTransform* rt = rectTransform();
+    if (!rt || !texture) return;
+    rt->set_anchorMax(rt->anchorMin());
+    rt->set_sizeDelta({texture->width * uvRect.z, texture->height * uvRect.w});
+}
+
+}  // namespace engine

@@ -1,0 +1,423 @@
+#include "platform/ui/layout.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <set>
+
+#include "platform/core/game_object.h"
+#include "platform/ui/ui_registry.h"
+
+namespace engine {
+namespace {
+
+bool Enabled(const Component* c) { return c && !c->IsDestroyed() && c->enabled(); }
+
+float GetLayoutProperty(RectTransform* rect, float (ILayoutElement::*getter)() const, float defaultValue) {
+    if (!rect) return 0.0f;
+    float value = defaultValue;
+    int maxPriority = INT_MIN;
+    for (const auto& c : rect->gameObject()->components()) {
+        if (!Enabled(c.get())) continue;
+        auto* e = dynamic_cast<ILayoutElement*>(c.get());
+        if (!e) continue;
+        const int priority = e->layoutPriority();
+        if (priority < maxPriority) continue;
+        const float prop = (e->*getter)();
+        if (prop < 0) continue;
+        if (priority > maxPriority) {
+            value = prop;
+            maxPriority = priority;
+        } else if (prop > value) {
+            value = prop;
+        }
+    }
+    return value;
+}
+
+bool IgnoresLayout(RectTransform* rt) {
+    for (const auto& c : rt->gameObject()->components())
+        if (Enabled(c.get()))
+            if (auto* i = dynamic_cast<ILayoutIgnorer*>(c.get()); i && i->ignoreLayout()) return true;
+    return false;
+}
+
+template <class I>
+std::vector<I*> EnabledOf(RectTransform* rt) {
+    std::vector<I*> out;
+    for (const auto& c : rt->gameObject()->components())
+        if (Enabled(c.get()))
+            if (auto* i = dynamic_cast<I*>(c.get())) out.push_back(i);
+    return out;
+}
+
+bool HasLayoutGroup(RectTransform* rt) { return !EnabledOf<ILayoutGroup>(rt).empty(); }
+
+void PerformLayoutCalculation(RectTransform* rect, bool horizontal) {
+    if (!rect || !rect->gameObject()->activeInHierarchy()) return;
+    auto elements = EnabledOf<ILayoutElement>(rect);
+    if (elements.empty() && !HasLayoutGroup(rect)) return;
+    for (Transform* child : rect->children()) PerformLayoutCalculation(dynamic_cast<RectTransform*>(child), horizontal);
+    for (ILayoutElement* e : elements) {
+        if (horizontal) e->CalculateLayoutInputHorizontal();
+        else e->CalculateLayoutInputVertical();
+    }
+}
+
+void PerformLayoutControl(RectTransform* rect, bool horizontal) {
+    if (!rect || !rect->gameObject()->activeInHierarchy()) return;
+    auto controllers = EnabledOf<ILayoutController>(rect);
+    if (controllers.empty()) return;
+    // Self controllers first: a fitted rectangle is then laid out by its own group.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (ILayoutController* c : controllers) {
+            const bool self = dynamic_cast<ILayoutSelfController*>(c) != nullptr;
+            if (self != (pass == 0)) continue;
+            if (horizontal) c->SetLayoutHorizontal();
+            else c->SetLayoutVertical();
+        }
+    }
+    for (Transform* child : rect->children()) PerformLayoutControl(dynamic_cast<RectTransform*>(child), horizontal);
+}
+
+void Rebuild(RectTransform* root) {
+    PerformLayoutCalculation(root, true);
+    PerformLayoutControl(root, true);
+    PerformLayoutCalculation(root, false);
+    PerformLayoutControl(root, false);
+}
+
+// The topmost rectangle of a chain of layout groups controlling one another.
+RectTransform* LayoutRoot(RectTransform* rt) {
+    RectTransform* root = rt;
+    for (RectTransform* p = rt->parentRect(); p && HasLayoutGroup(p); p = p->parentRect()) root = p;
+    return root;
+}
+
+void CollectTopmostControllers(RectTransform* rt, std::vector<RectTransform*>& out) {
+    if (!rt || !rt->gameObject()->activeInHierarchy()) return;
+    if (!EnabledOf<ILayoutController>(rt).empty()) {
+        out.push_back(rt);
+        return;
+    }
+    for (Transform* child : rt->children()) CollectTopmostControllers(dynamic_cast<RectTransform*>(child), out);
+}
+
+}  // namespace
+
+float LayoutUtility::GetMinWidth(RectTransform* r) { return GetLayoutProperty(r, &ILayoutElement::minWidth, 0); }
+float LayoutUtility::GetMinHeight(RectTransform* r) { return GetLayoutProperty(r, &ILayoutElement::minHeight, 0); }
+float LayoutUtility::GetPreferredWidth(RectTransform* r) {
+    return std::max(GetMinWidth(r), GetLayoutProperty(r, &ILayoutElement::preferredWidth, 0));
+}
+float LayoutUtility::GetPreferredHeight(RectTransform* r) {
+    return std::max(GetMinHeight(r), GetLayoutProperty(r, &ILayoutElement::preferredHeight, 0));
+}
+float LayoutUtility::GetFlexibleWidth(RectTransform* r) { return GetLayoutProperty(r, &ILayoutElement::flexibleWidth, 0); }
+float LayoutUtility::GetFlexibleHeight(RectTransform* r) {
+    return GetLayoutProperty(r, &ILayoutElement::flexibleHeight, 0);
+}
+
+// ---------------------------------------------------------------- LayoutGroup
+
+void LayoutGroup::OnEnable() { detail::Registry().layoutControllers.Add(this); }
+void LayoutGroup::OnDisable() { detail::Registry().layoutControllers.Remove(this); }
+
+void LayoutGroup::CalculateLayoutInputHorizontal() {
+    rectChildren_.clear();
+    for (Transform* child : transform()->children()) {
+        auto* rt = dynamic_cast<RectTransform*>(child);
+        if (!rt || !rt->gameObject()->activeInHierarchy() || IgnoresLayout(rt)) continue;
+        rectChildren_.push_back(rt);
+    }
+}
+
+void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {
+    totalMin_[axis] = totalMin;
+    totalPreferred_[axis] = totalPreferred;
+    totalFlexible_[axis] = totalFlexible;
+}
+
+float LayoutGroup::GetAlignmentOnAxis(int axis) const {
+    const int a = static_cast<int>(childAlignment);
+    return axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
+}
+
+float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
+    const float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+    const float available = rectTransform()->rect().size()[axis];
+    const float surplus = available - required;
+    return static_cast<float>(axis == 0 ? padding.left : padding.top) + surplus * GetAlignmentOnAxis(axis);
+}
+
+void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos) {
+    if (!child) return;
+    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos,
+                                         child->sizeDelta()[axis]);
+}
+
+void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) {
+    if (!child) return;
+    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
+}
+
+// ---------------------------------------------------------------- horizontal and vertical
+
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
+                                                    float& min, float& pref, float& flex) const {
+    if (!controlSize) {
+        min = child->sizeDelta()[axis];
+        pref = min;
+        flex = 0;
+    } else {
+        min = LayoutUtility::GetMinSize(child, axis);
+        pref = LayoutUtility::GetPreferredSize(child, axis);
+        flex = LayoutUtility::GetFlexibleSize(child, axis);
+    }
+    if (forceExpand) flex = std::max(flex, 1.0f);
+}
+
+void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
+    const float combinedPadding = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+    const bool controlSize = axis == 0 ? childControlWidth : childControlHeight;
+    const bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
+    const bool alongOtherAxis = isVertical ^ (axis == 1);
+    const auto& kids = rectChildren();
+    for (RectTransform* child : kids) {
+        float min, pref, flex;
+        GetChildSizes(child, axis, controlSize, forceExpand, min, pref, flex);
+        if (alongOtherAxis) {
+            totalMin = std::max(min + combinedPadding, totalMin);
+            totalPreferred = std::max(pref + combinedPadding, totalPreferred);
+            totalFlexible = std::max(flex, totalFlexible);
+        } else {
+            totalMin += min + spacing;
+            totalPreferred += pref + spacing;
+            totalFlexible += flex;
+        }
+    }
+    if (!alongOtherAxis && !kids.empty()) {
+        totalMin -= spacing;
+        totalPreferred -= spacing;
+    }
+    totalPreferred = std::max(totalMin, totalPreferred);
+    SetLayoutInputForAxis(totalMin, totalPreferred, totalFlexible, axis);
+}
+
+void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical) {
+    const float size = rectTransform()->rect().size()[axis];
+    const bool controlSize = axis == 0 ? childControlWidth : childControlHeight;
+    const bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    const float alignmentOnAxis = GetAlignmentOnAxis(axis);
+    const bool alongOtherAxis = isVertical ^ (axis == 1);
+    const auto& kids = rectChildren();
+    const int count = static_cast<int>(kids.size());
+    const int startIndex = reverseArrangement ? count - 1 : 0;
+    const int endIndex = reverseArrangement ? -1 : count;
+    const int step = reverseArrangement ? -1 : 1;
+    if (alongOtherAxis) {
+        const float innerSize = size - static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+        for (int i = startIndex; i != endIndex; i += step) {
+            RectTransform* child = kids[static_cast<size_t>(i)];
+            float min, pref, flex;
+            GetChildSizes(child, axis, controlSize, forceExpand, min, pref, flex);
+            const float required = std::clamp(innerSize, min, std::max(min, flex > 0 ? size : pref));
+            const float startOffset = GetStartOffset(axis, required);
+            if (controlSize) {
+                SetChildAlongAxis(child, axis, startOffset, required);
+            } else {
+                const float offsetInCell = (required - child->sizeDelta()[axis]) * alignmentOnAxis;
+                SetChildAlongAxis(child, axis, startOffset + offsetInCell);
+            }
+        }
+        return;
+    }
+    float pos = static_cast<float>(axis == 0 ? padding.left : padding.top);
+    float itemFlexibleMultiplier = 0;
+    const float surplus = size - GetTotalPreferredSize(axis);
+    if (surplus > 0) {
+        if (GetTotalFlexibleSize(axis) == 0)
+            pos = GetStartOffset(axis, GetTotalPreferredSize(axis) -
+                                           static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical()));
+        else if (GetTotalFlexibleSize(axis) > 0)
+            itemFlexibleMultiplier = surplus / GetTotalFlexibleSize(axis);
+    }
+    float minMaxLerp = 0;
+    if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
+        minMaxLerp = std::clamp((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)),
+                                0.0f, 1.0f);
+    for (int i = startIndex; i != endIndex; i += step) {
+        RectTransform* child = kids[static_cast<size_t>(i)];
+        float min, pref, flex;
+        GetChildSizes(child, axis, controlSize, forceExpand, min, pref, flex);
+        float childSize = min + (pref - min) * minMaxLerp;
+        childSize += flex * itemFlexibleMultiplier;
+        if (controlSize) {
+            SetChildAlongAxis(child, axis, pos, childSize);
+        } else {
+            const float offsetInCell = (childSize - child->sizeDelta()[axis]) * alignmentOnAxis;
+            SetChildAlongAxis(child, axis, pos + offsetInCell);
+        }
+        pos += childSize + spacing;
+    }
+}
+
+void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    CalcAlongAxis(0, false);
+}
+
+void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    CalcAlongAxis(0, true);
+}
+
+// ---------------------------------------------------------------- grid
+
+void GridLayoutGroup::CalculateLayoutInputHorizontal() {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    const int n = static_cast<int>(rectChildren().size());
+    int minColumns = 0, preferredColumns = 0;
+    if (constraint == Constraint::FixedColumnCount) {
+        minColumns = preferredColumns = constraintCount;
+    } else if (constraint == Constraint::FixedRowCount) {
+        minColumns = preferredColumns =
+            static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(std::max(1, constraintCount)) - 0.001f));
+    } else {
+        minColumns = 1;
+        preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    }
+    const float h = static_cast<float>(padding.horizontal());
+    SetLayoutInputForAxis(h + (cellSize.x + spacing.x) * static_cast<float>(minColumns) - spacing.x,
+                          h + (cellSize.x + spacing.x) * static_cast<float>(preferredColumns) - spacing.x, -1, 0);
+}
+
+void GridLayoutGroup::CalculateLayoutInputVertical() {
+    const int n = static_cast<int>(rectChildren().size());
+    int minRows = 0;
+    if (constraint == Constraint::FixedColumnCount) {
+        minRows = static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(std::max(1, constraintCount)) - 0.001f));
+    } else if (constraint == Constraint::FixedRowCount) {
+        minRows = constraintCount;
+    } else {
+        const float width = rectTransform()->rect().width;
+        const int cellCountX = std::max(
+            1, static_cast<int>(std::floor((width - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f) /
+                                           (cellSize.x + spacing.x))));
+        minRows = static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(cellCountX)));
+    }
+    const float minSpace = static_cast<float>(padding.vertical()) + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
+    SetLayoutInputForAxis(minSpace, minSpace, -1, 1);
+}
+
+void GridLayoutGroup::SetCellsAlongAxis(int axis) {
+    const auto& kids = rectChildren();
+    const int n = static_cast<int>(kids.size());
+    if (axis == 0) {
+        // Widths first: every cell gets the cell size, anchored at the upper left.
+        for (RectTransform* child : kids) {
+            child->SetAnchors({0, 1}, {0, 1});
+            child->set_sizeDelta(cellSize);
+        }
+        return;
+    }
+    const Rect r = rectTransform()->rect();
+    const float width = r.width, height = r.height;
+    int cellCountX = 1, cellCountY = 1;
+    if (constraint == Constraint::FixedColumnCount) {
+        cellCountX = std::max(1, constraintCount);
+        if (n > cellCountX) cellCountY = n / cellCountX + (n % cellCountX > 0 ? 1 : 0);
+    } else if (constraint == Constraint::FixedRowCount) {
+        cellCountY = std::max(1, constraintCount);
+        if (n > cellCountY) cellCountX = n / cellCountY + (n % cellCountY > 0 ? 1 : 0);
+    } else {
+        cellCountX = cellSize.x + spacing.x <= 0
+                         ? INT_MAX
+                         : std::max(1, static_cast<int>(std::floor((width - static_cast<float>(padding.horizontal()) +
+                                                                    spacing.x + 0.001f) /
+                                                                   (cellSize.x + spacing.x))));
+        cellCountY = cellSize.y + spacing.y <= 0
+                         ? INT_MAX
+                         : std::max(1, static_cast<int>(std::floor((height - static_cast<float>(padding.vertical()) +
+                                                                    spacing.y + 0.001f) /
+                                                                   (cellSize.y + spacing.y))));
+    }
+    const int cornerX = static_cast<int>(startCorner) % 2;
+    const int cornerY = static_cast<int>(startCorner) / 2;
+    int cellsPerMainAxis, actualX, actualY;
+    if (startAxis == Axis::Horizontal) {
+        cellsPerMainAxis = cellCountX;
+        actualX = std::clamp(cellCountX, 1, std::max(1, n));
+        actualY = std::clamp(cellCountY, 1,
+                             std::max(1, static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)))));
+    } else {
+        cellsPerMainAxis = cellCountY;
+        actualY = std::clamp(cellCountY, 1, std::max(1, n));
+        actualX = std::clamp(cellCountX, 1,
+                             std::max(1, static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)))));
+    }
+    const glm::vec2 required{static_cast<float>(actualX) * cellSize.x + static_cast<float>(actualX - 1) * spacing.x,
+                             static_cast<float>(actualY) * cellSize.y + static_cast<float>(actualY - 1) * spacing.y};
+    const glm::vec2 start{GetStartOffset(0, required.x), GetStartOffset(1, required.y)};
+    for (int i = 0; i < n; ++i) {
+        int posX, posY;
+        if (startAxis == Axis::Horizontal) {
+            posX = i % cellsPerMainAxis;
+            posY = i / cellsPerMainAxis;
+        } else {
+            posX = i / cellsPerMainAxis;
+            posY = i % cellsPerMainAxis;
+        }
+        if (cornerX == 1) posX = actualX - 1 - posX;
+        if (cornerY == 1) posY = actualY - 1 - posY;
+        SetChildAlongAxis(kids[static_cast<size_t>(i)], 0, start.x + (cellSize.x + spacing.x) * static_cast<float>(posX), cellSize.x);
+        SetChildAlongAxis(kids[static_cast<size_t>(i)], 1, start.y + (cellSize.y + spacing.y) * static_cast<float>(posY), cellSize.y);
+    }
+}
+
+// ---------------------------------------------------------------- content size fitter
+
+void ContentSizeFitter::OnEnable() { detail::Registry().layoutControllers.Add(this); }
+void ContentSizeFitter::OnDisable() { detail::Registry().layoutControllers.Remove(this); }
+
+void ContentSizeFitter::Fit(int axis) {
+    auto* rt = dynamic_cast<RectTransform*>(transform());
+    if (!rt) return;
+    const FitMode mode = axis == 0 ? horizontalFit : verticalFit;
+    if (mode == FitMode::Unconstrained) return;
+    const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
+    rt->SetSizeWithCurrentAnchors(static_cast<RectTransform::Axis>(axis), size);
+}
+
+// ---------------------------------------------------------------- rebuilder
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
+    if (!rect) return;
+    std::vector<RectTransform*> roots;
+    CollectTopmostControllers(rect, roots);
+    for (RectTransform* r : roots) Rebuild(r);
+}
+
+void LayoutRebuilder::RebuildAll() {
+    std::vector<RectTransform*> roots;
+    for (Component* c : detail::Registry().layoutControllers.Live()) {
+        if (!c->isActiveAndEnabled()) continue;
+        auto* rt = dynamic_cast<RectTransform*>(c->transform());
+        if (!rt) continue;
+        RectTransform* root = LayoutRoot(rt);
+        if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+    }
+    // A root nested in another root's subtree (a fitter inside a group's child) is rebuilt by its
+    // ancestor's pass only when the chain is unbroken; rebuild outer roots first.
+    std::sort(roots.begin(), roots.end(), [](RectTransform* a, RectTransform* b) {
+        int da = 0, db = 0;
+        for (Transform* t = a; t; t = t->parent()) ++da;
+        for (Transform* t = b; t; t = t->parent()) ++db;
+        return da < db;
+    });
+    for (RectTransform* r : roots) Rebuild(r);
+}
+
+}  // namespace engine
