@@ -87,16 +87,18 @@ BenchSave MakeSave() {
         f.workers = i % 5;
         f.capacity = 10 + i;
         for (int s = 0; s < 80; ++s) f.favoriteSlots.push_back((i * s) % 997);
-        f.tags = {"cozy", "island_" + std::to_string(i % 3), "tier" + std::to_string(i % 4), "sunny", "near_the_dock"};
+        f.tags = {"cozy", "island_" + std::to_string(i % 3), "tier" + std::to_string(i % 4), "sunny",
+                  "near_the_dock"};
         f.lastCollect = 1735600000000 + i;
         f.boosted = i % 2 == 0;
-        f.note = "A note about the facility, written by the player, with some words in it and a number: " + std::to_string(i);
+        f.note = "A note about the facility, written by the player, with some words in it and a number: " +
+                 std::to_string(i);
         save.facilities.push_back(std::move(f));
     }
-    for (int i = 0; i < 400; ++i) save.ownedDecorations.push_back(100000 + i * 13);
-    for (int i = 0; i < 500; ++i) save.seenTips.push_back("tip_" + std::to_string(i));
+    for (int i = 0; i < 600; ++i) save.ownedDecorations.push_back(100000 + i * 13);
+    for (int i = 0; i < 900; ++i) save.seenTips.push_back("tip_" + std::to_string(i));
     for (int i = 0; i < 400; ++i) save.history.push_back(i * 0.1 + 1e-3);
-    for (int i = 0; i < 300; ++i) save.inventory.Add("item_" + std::to_string(i), i * 3);
+    for (int i = 0; i < 500; ++i) save.inventory.Add("item_" + std::to_string(i), i * 3);
     return save;
 }
 
@@ -127,20 +129,27 @@ void BM_JsonReadSave(benchmark::State& state) {
 BENCHMARK(BM_JsonReadSave)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+// The same through the document tree (ToJson + DumpJson, ParseJson + FromJson), for comparison.
 namespace {
-void BM_JsonParseOnly(benchmark::State& state) {
+
+void BM_JsonWriteSaveThroughTree(benchmark::State& state) {
+    const BenchSave save = MakeSave();
+    for (auto _ : state) {
+        std::string text = engine::json::DumpJson(engine::json::ToJson(save));
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_JsonWriteSaveThroughTree)->Unit(benchmark::kMicrosecond);
+
+void BM_JsonReadSaveThroughTree(benchmark::State& state) {
     const std::string text = engine::json::ToJsonText(MakeSave());
-    for (auto _ : state) { auto v = engine::json::ParseJson(text); benchmark::DoNotOptimize(v); }
+    for (auto _ : state) {
+        BenchSave save;
+        const auto value = engine::json::ParseJson(text);
+        if (!value || !engine::json::FromJson(*value, save).ok) state.SkipWithError("save did not read back");
+        benchmark::DoNotOptimize(save);
+    }
 }
-BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMicrosecond);
-void BM_JsonFillOnly(benchmark::State& state) {
-    const auto v = *engine::json::ParseJson(engine::json::ToJsonText(MakeSave()));
-    for (auto _ : state) { BenchSave s; engine::json::FromJson(v, s); benchmark::DoNotOptimize(s); }
-}
-BENCHMARK(BM_JsonFillOnly)->Unit(benchmark::kMicrosecond);
-void BM_JsonBuildOnly(benchmark::State& state) {
-    const auto s = MakeSave();
-    for (auto _ : state) { auto v = engine::json::ToJson(s); benchmark::DoNotOptimize(v); }
-}
-BENCHMARK(BM_JsonBuildOnly)->Unit(benchmark::kMicrosecond);
-}
+BENCHMARK(BM_JsonReadSaveThroughTree)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

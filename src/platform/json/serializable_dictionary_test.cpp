@@ -77,7 +77,9 @@ TEST(SerializableDictionaryTest, LargeMapsStayConsistentThroughTheIndex) {
         const std::string key = "k" + std::to_string(i);
         int value = -1;
         EXPECT_EQ(map.TryGetValue(key, value), i % 2 == 1) << key;
-        if (i % 2 == 1) EXPECT_EQ(value, i);
+        if (i % 2 == 1) {
+            EXPECT_EQ(value, i);
+        }
     }
     // Order is still insertion order, and a removed key can come back at the end.
     EXPECT_EQ(map.Keys().front(), "k1");

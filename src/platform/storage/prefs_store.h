@@ -1,0 +1,78 @@
+#pragma once
+// One SQLite file of typed preference values (texts, integers, floats) under text keys.
+//
+// PlayerPrefs (player_prefs.h) keeps one of these open per engine; tools and tests may open their
+// own. The file is in WAL mode and every write is its own transaction with bound parameters, so:
+//   - an interrupted write (the process killed half way) never leaves a half-written value;
+//   - a value is in the file once its Set returned, and survives the process crashing;
+//   - Save() also makes every earlier write survive a power cut (it syncs the log to disk);
+//   - several connections and processes may share the file: each waits for the others (busy
+//     timeout) instead of failing.
+// A file that is not a readable database is moved aside ("prefs.db.corrupt-<UTC time>", never
+// deleted) with an error logged, and an empty store takes its place.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PrefsStore {
+public:
+    // Opens (creating if needed) the store at `path`; nullptr with an error logged when even a
+    // fresh file cannot be opened there.
+    static std::unique_ptr<PrefsStore> Open(const std::string& path);
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    bool HasKey(std::string_view key);
+    // The value of `key` if it is stored with that type; nullopt when absent or of another type.
+    std::optional<std::string> GetString(std::string_view key);
+    std::optional<int> GetInt(std::string_view key);
+    std::optional<float> GetFloat(std::string_view key);
+
+    // False (with an error logged) when the value could not be written.
+    bool SetString(std::string_view key, std::string_view value);
+    bool SetInt(std::string_view key, int value);
+    bool SetFloat(std::string_view key, float value);
+    bool DeleteKey(std::string_view key);
+    bool DeleteAll();
+    // Syncs what has been written to the disk.
+    bool Save();
+
+    const std::string& path() const { return path_; }
+
+private:
+    explicit PrefsStore(std::string path);
+    // Opens the file, moving an unreadable one aside once.
+    bool Connect();
+    bool TryConnect(int& failure);
+    // Keeps the connection's error message, then closes it.
+    void Fail();
+    void Disconnect();
+    void MoveAside();
+    bool Recover(int code, std::string_view what);
+
+    struct Value;
+    bool Read(std::string_view key, Value& out);
+    // Binds the key (and a value through `bind`) into a write of its own.
+    template <class Bind>
+    bool Write(sqlite3_stmt* PrefsStore::*statement, std::string_view what, std::string_view key,
+               Bind&& bind);
+    bool Exec(const char* sql, int* code = nullptr);
+
+    std::string path_;
+    std::string problem_;  // why the last connect failed
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+    sqlite3_stmt* saveMark_ = nullptr;
+};
+
+}  // namespace engine
