@@ -71,7 +71,9 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
                             "costume_box_01", "mileage"})
         EXPECT_TRUE(RewardBoxData::IsExist(box)) << box;
     for (const auto& box : data->rewardBoxList)
-        if (!box.randomBox.empty()) EXPECT_TRUE(RandomBoxData::IsExist(box.randomBox)) << box.randomBox;
+        if (!box.randomBox.empty()) {
+            EXPECT_TRUE(RandomBoxData::IsExist(box.randomBox)) << box.randomBox;
+        }
     std::set<std::string> products;
     for (const auto& p : data->shopProducts) products.insert(p.ID);
     for (const std::string& id : {GameData::FreeLuckyBox, GameData::TastePackage, GameData::DecoPackage})

@@ -180,77 +180,8 @@ struct SearchSuccessData {
     }
 };
 
-// The reward rows belong to the player state (its reward record); until that header exists the
-// foundation carries the rows' stored fields itself.
-#if __has_include("player/reward_box_data.h")
+// The reward rows are the player state's reward record.
 #include "player/reward_box_data.h"
-#else
-// One reward: amounts of currencies and counted items, item and costume counts, an optional random box.
-class RewardBoxData : public DataTable<RewardBoxData> {
-public:
-    bool boxOpen = false;
-    int32_t churu = 0;
-    int32_t gold = 0;
-    int32_t goldSecond = 0;
-    int32_t gem = 0;
-    int32_t adTicket = 0;
-    int32_t catnip = 0;
-    int32_t seasonEventPass = 0;
-    int32_t seasonEventPoint = 0;
-    int32_t sandGlass = 0;
-    std::string randomBox;
-    std::vector<std::string> catItem;
-    std::vector<std::string> costume;
-    KeyAndCount invenItemDic;
-    KeyAndCount costumeDic;
-
-    template <class V>
-    void VisitFields(V& v) {
-        v("ID", ID);
-        v("boxOpen", boxOpen);
-        v("churu", churu);
-        v("gold", gold);
-        v("goldSecond", goldSecond);
-        v("gem", gem);
-        v("adTicket", adTicket);
-        v("catnip", catnip);
-        v("seasonEventPass", seasonEventPass);
-        v("seasonEventPoint", seasonEventPoint);
-        v("sandGlass", sandGlass);
-        v("randomBox", randomBox);
-        v("costume", costume);
-        v("invenItemDic", invenItemDic);
-        v("costumeDic", costumeDic);
-    }
-};
-
-// The weights of the prize kinds of one random box and the amount each kind gives.
-class RandomBoxData : public DataTable<RandomBoxData> {
-public:
-    int32_t churuCount_min = 0;
-    int32_t churuCount_max = 0;
-    int32_t catItemCount = 0;
-    int32_t goldSecond = 0;
-    int32_t costumeCount = 0;
-    int32_t facilityAddOnCount = 0;
-    RatioDctionary ratioDict;
-    int32_t sum = 0;
-
-    template <class V>
-    void VisitFields(V& v) {
-        v("ID", ID);
-        v("churuCount_min", churuCount_min);
-        v("churuCount_max", churuCount_max);
-        v("catItemCount", catItemCount);
-        v("goldSecond", goldSecond);
-        v("costumeCount", costumeCount);
-        v("facilityAddOnCount", facilityAddOnCount);
-        v("ratioDict", ratioDict);
-        v("sum", sum);
-    }
-};
-
-#endif
 
 struct PoseSlotInfo {
     std::string key;

@@ -5,6 +5,7 @@
 
 #include "accounts/authentication_manager.h"
 #include "foundation/game_data.h"
+#include "foundation/game_data_manager.h"
 #include "foundation/utilities.h"
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
@@ -41,21 +42,15 @@ void DBManager::Init(std::function<void()> onComplete) {
     if (onComplete) onComplete();
 }
 
-DBLogLevel DBManager::logLevel() { return *logLevelSet ? *currentLogLevel : DBLogLevel::CouponGift; }
+// The level comes from remote configuration through the game data start-up; a level set here
+// (tests, developer tools) takes its place.
+DBLogLevel DBManager::logLevel() {
+    return *logLevelSet ? *currentLogLevel : static_cast<DBLogLevel>(GameDataManager::dbLogLevel());
+}
 
 void DBManager::SetLogLevel(DBLogLevel level) {
     *currentLogLevel = level;
     *logLevelSet = true;
-}
-
-DBLogLevel DBManager::LogLevelFromRemoteValue(int64_t value) {
-    switch (value) {
-        case 0: return DBLogLevel::None;
-        case 1: return DBLogLevel::PurchaseOnly;
-        case 2: return DBLogLevel::CouponGift;
-        case 3: return DBLogLevel::All;
-        default: return DBLogLevel::CouponGift;
-    }
 }
 
 bool DBManager::FilterLogLevel(DBLogEventType e) {

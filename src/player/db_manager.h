@@ -84,9 +84,6 @@ public:
     static bool FilterLogLevel(DBLogEventType e);
     static DBLogLevel logLevel();
     static void SetLogLevel(DBLogLevel level);
-    // The remote-configuration value "db_log_level": 0 None, 1 PurchaseOnly, 2 CouponGift, 3 All,
-    // anything else CouponGift.
-    static DBLogLevel LogLevelFromRemoteValue(int64_t value);
 
     // The path and key of an entry as LogEvent builds them (the month, user and key segments).
     static std::string SanitizeKey(const std::string& text);

@@ -1,5 +1,7 @@
 #include "player/db_manager.h"
 
+#include "foundation/game_data_manager.h"
+
 #include <fstream>
 #include <optional>
 
@@ -88,10 +90,12 @@ TEST_F(DBManagerTest, TheLogLevelFiltersEventTypes) {
         EXPECT_EQ(DBManager::FilterLogLevel(c.type), c.logged)
             << static_cast<int>(c.level) << " " << static_cast<int>(c.type);
     }
-    EXPECT_EQ(DBManager::LogLevelFromRemoteValue(0), DBLogLevel::None);
-    EXPECT_EQ(DBManager::LogLevelFromRemoteValue(3), DBLogLevel::All);
-    EXPECT_EQ(DBManager::LogLevelFromRemoteValue(7), DBLogLevel::CouponGift);
-    EXPECT_EQ(DBManager::LogLevelFromRemoteValue(-1), DBLogLevel::CouponGift);
+    // The remote value maps onto the levels through the game data start-up.
+    const std::vector<std::pair<int64_t, DBLogLevel>> remote = {
+        {0, DBLogLevel::None}, {1, DBLogLevel::PurchaseOnly}, {2, DBLogLevel::CouponGift},
+        {3, DBLogLevel::All},  {7, DBLogLevel::CouponGift},   {-1, DBLogLevel::CouponGift}};
+    for (const auto& [value, level] : remote)
+        EXPECT_EQ(static_cast<DBLogLevel>(GameDataManager::ToDBLogLevel(value)), level) << value;
 }
 
 TEST_F(DBManagerTest, GemChangesOfThePlayerReachTheLogAtTheDefaultLevel) {

@@ -23,7 +23,9 @@ TEST_F(RewardContentTest, EveryRewardBoxTheCodeNamesExists) {
     for (const auto& key : keys) {
         EXPECT_TRUE(RewardBoxData::IsExist(key)) << key;
         const RewardBoxData* row = DataTable<RewardBoxData>::Find(key);
-        if (row && row->IsRandomBox()) EXPECT_TRUE(RandomBoxData::IsExist(row->randomBox)) << key;
+        if (row && row->IsRandomBox()) {
+            EXPECT_TRUE(RandomBoxData::IsExist(row->randomBox)) << key;
+        }
     }
 }
 
