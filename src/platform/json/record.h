@@ -61,7 +61,25 @@
 //     positions;
 //   - malformed text, or a top-level value of the wrong kind, gives ok == false with the reason in
 //     `error` (also logged), and the record is left as it was.
-// No exception leaves these functions for bad input.
+// No exception leaves these functions for bad input. Documents nested deeper than 256 levels are
+// refused (ParseJson too), so hostile input cannot exhaust the stack.
+//
+// Fields() must be constexpr; two fields with one name are a compile error. The `label` argument
+// of the readers names the document in log messages ("savedata", "FacilityTable").
+//
+// A SerializableDictionary is written as {"_keys":[...],"_values":[...],"_keyValues":[]}: keys and
+// values paired by index, "_keyValues" always empty and ignored on reading. Reading pairs up to the
+// shorter array (logging the difference), skips a key of the wrong type, keeps the first of a
+// repeated key, and leaves the map as it is when neither array is present.
+//
+// Content tables and other documents:
+//     std::vector<FacilityRow> rows;
+//     FromJsonFile(contentDir + "/data/FacilityTable.json", rows, "FacilityTable");  // a list of records
+//     std::optional<Value> doc = ParseJson(text, &error);                           // any document
+//     int version = ValueOr(*doc, "version", 0);                                    // one member by hand
+//
+// ToJsonText/FromJsonText work on the text directly (several times faster than through a Value);
+// they give exactly what DumpJson(ToJson(x)) and FromJson(*ParseJson(text), x) give.
 //
 // Types of your own (a date written as a text, say) get a specialisation:
 //     template <> struct engine::json::Codec<MyDate> {
@@ -158,6 +176,12 @@ T ValueOr(const Value& obj, std::string_view key, T fallback, std::string_view l
     T value = fallback;
     if (!detail::Read(*it, value, ctx, &here)) return fallback;
     return value;
+}
+
+// A text fallback given as a literal: ValueOr(doc, "name", "none") answers a std::string.
+inline std::string ValueOr(const Value& obj, std::string_view key, const char* fallback,
+                           std::string_view label = {}) {
+    return ValueOr<std::string>(obj, key, std::string(fallback), label);
 }
 
 }  // namespace engine::json

@@ -465,6 +465,8 @@ TEST(JsonRecordTest, ValueOrReadsMembersByHand) {
     LogCapture log;
     EXPECT_EQ(engine::json::ValueOr(v, "n", 0), 3);
     EXPECT_EQ(engine::json::ValueOr<std::string>(v, "s", ""), "text");
+    EXPECT_EQ(engine::json::ValueOr(v, "s", "fallback"), "text");
+    EXPECT_EQ(engine::json::ValueOr(v, "none", "fallback"), "fallback");
     EXPECT_EQ(engine::json::ValueOr(v, "missing", 8), 8);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(engine::json::ValueOr(v, "bad", 9), 9);
@@ -708,6 +710,27 @@ struct Derived : Base {
         return std::tuple_cat(Base::Fields(), std::tuple{Field("b", &Derived::b)});
     }
 };
+
+struct NoFields {
+    static constexpr auto Fields() { return std::tuple<>{}; }
+};
+struct HoldsEmpty {
+    NoFields empty;
+    std::vector<NoFields> empties;
+    static constexpr auto Fields() {
+        using engine::json::Field;
+        return std::tuple{Field("empty", &HoldsEmpty::empty), Field("empties", &HoldsEmpty::empties)};
+    }
+};
+
+TEST(JsonRecordTest, RecordsWithoutFields) {
+    HoldsEmpty h;
+    h.empties.resize(2);
+    EXPECT_EQ(ToJsonText(h), R"({"empty":{},"empties":[{},{}]})");
+    HoldsEmpty back;
+    ASSERT_TRUE(FromJsonText(R"({"empty":{"x":1},"empties":[{},{"y":[]}]})", back).ok);
+    EXPECT_EQ(back.empties.size(), 2u);
+}
 
 TEST(JsonRecordTest, DerivedRecordsListTheBaseFieldsFirst) {
     Derived d;

@@ -41,6 +41,11 @@ private:
     int attempt_ = 0;
 };
 
+// A view's data() may be null for an empty view, which SQLite would bind as NULL, not "".
+const char* TextOf(std::string_view text) {
+    return text.data() ? text.data() : "";
+}
+
 bool IsUnreadable(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
@@ -246,7 +251,7 @@ bool PrefsStore::Read(std::string_view key, Value& out) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!select_) return false;
         out = Value{};
-        sqlite3_bind_text64(select_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_text64(select_, 1, TextOf(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
         const int rc = sqlite3_step(select_);
         if (rc == SQLITE_ROW) {
             out.type = sqlite3_column_type(select_, 0);
@@ -295,7 +300,7 @@ bool PrefsStore::Write(sqlite3_stmt* PrefsStore::*statement, std::string_view wh
         if (Exec("BEGIN IMMEDIATE", &rc)) {
             sqlite3_stmt* s = this->*statement;
             if (sqlite3_bind_parameter_count(s) > 0)
-                sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+                sqlite3_bind_text64(s, 1, TextOf(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
             bind(s);
             rc = sqlite3_step(s);
             sqlite3_reset(s);
@@ -344,7 +349,7 @@ std::optional<float> PrefsStore::GetFloat(std::string_view key) {
 
 bool PrefsStore::SetString(std::string_view key, std::string_view value) {
     return Write(&PrefsStore::upsert_, "a text", key, [&](sqlite3_stmt* s) {
-        sqlite3_bind_text64(s, 2, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_text64(s, 2, TextOf(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     });
 }
 

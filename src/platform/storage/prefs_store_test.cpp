@@ -114,6 +114,8 @@ TEST_F(PrefsStoreTest, ValuesAndKeysOfEveryShape) {
         {std::string(2000, 'k'), "long key"},
     };
     for (const auto& [key, value] : texts) ASSERT_TRUE(store->SetString(key, value));
+    // Empty views with no data behind them are empty texts too, not missing values.
+    ASSERT_TRUE(store->SetString("nullView", std::string_view()));
     const std::vector<int> ints = {0, 1, -1, std::numeric_limits<int>::max(),
                                    std::numeric_limits<int>::min()};
     for (size_t i = 0; i < ints.size(); ++i) ASSERT_TRUE(store->SetInt("int" + std::to_string(i), ints[i]));
@@ -132,6 +134,8 @@ TEST_F(PrefsStoreTest, ValuesAndKeysOfEveryShape) {
     for (size_t i = 0; i < floats.size(); ++i)
         EXPECT_EQ(store->GetFloat("float" + std::to_string(i)), floats[i]);
     EXPECT_TRUE(store->HasKey(""));
+    EXPECT_TRUE(store->HasKey(std::string_view()));
+    EXPECT_EQ(store->GetString("nullView"), "");
 }
 
 TEST_F(PrefsStoreTest, NotANumberIsRefused) {
