@@ -178,6 +178,13 @@ T ValueOr(const Value& obj, std::string_view key, T fallback, std::string_view l
     return value;
 }
 
+// For Codec writers: the number a float is written as, with the float's own shortest digits
+// (0.1f as 0.1, where static_cast<double>(0.1f) writes 0.10000000149011612); it reads back as
+// exactly that float. Not-finite floats become 0.
+inline Value FloatValue(float value) {
+    return Value(detail::FloatToNumber(value));
+}
+
 // A text fallback given as a literal: ValueOr(doc, "name", "none") answers a std::string.
 inline std::string ValueOr(const Value& obj, std::string_view key, const char* fallback,
                            std::string_view label = {}) {

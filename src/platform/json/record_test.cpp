@@ -179,6 +179,8 @@ TEST(JsonRecordTest, FloatsUseTheirOwnShortestDigits) {
     EXPECT_EQ(ToJsonText(F{}), R"({"f":0.1,"d":0.1})");
     EXPECT_EQ(ToJsonText(F{2.5f, 1e300}), R"({"f":2.5,"d":1e+300})");
     EXPECT_EQ(ToJsonText(F{1.0f, 100.0}), R"({"f":1.0,"d":100.0})");
+    EXPECT_EQ(engine::json::DumpJson(engine::json::FloatValue(0.3f)), "0.3");
+    EXPECT_EQ(static_cast<float>(engine::json::FloatValue(0.3f).get<double>()), 0.3f);
 }
 
 TEST(JsonRecordTest, NothingIsWrittenAsNull) {
