@@ -1,6 +1,7 @@
 #pragma once
 // The JSON forms of vectors and rotations wherever the game writes records: a 3-vector is an
-// object {"x","y","z"} and a quaternion {"w","x","y","z"}, in that order, each member a double.
+// object {"x","y","z"} and a quaternion {"w","x","y","z"}, in that order; floats are written in
+// their shortest form that reads back the same (0.1, not 0.10000000149011612).
 // Include this header wherever a record with such a field is written or read.
 #include <initializer_list>
 #include <string>
@@ -16,9 +17,9 @@ template <>
 struct Codec<glm::vec3> {
     static void Write(const glm::vec3& v, Value& out) {
         out = Value::object();
-        out["x"] = static_cast<double>(v.x);
-        out["y"] = static_cast<double>(v.y);
-        out["z"] = static_cast<double>(v.z);
+        out["x"] = FloatValue(v.x);
+        out["y"] = FloatValue(v.y);
+        out["z"] = FloatValue(v.z);
     }
     static bool Read(const Value& in, glm::vec3& v, std::string& error) {
         glm::vec3 r{0.0f};
@@ -53,10 +54,10 @@ template <>
 struct Codec<glm::quat> {
     static void Write(const glm::quat& q, Value& out) {
         out = Value::object();
-        out["w"] = static_cast<double>(q.w);
-        out["x"] = static_cast<double>(q.x);
-        out["y"] = static_cast<double>(q.y);
-        out["z"] = static_cast<double>(q.z);
+        out["w"] = FloatValue(q.w);
+        out["x"] = FloatValue(q.x);
+        out["y"] = FloatValue(q.y);
+        out["z"] = FloatValue(q.z);
     }
     static bool Read(const Value& in, glm::quat& q, std::string& error) {
         glm::quat r{1.0f, 0.0f, 0.0f, 0.0f};

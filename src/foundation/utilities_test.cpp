@@ -105,6 +105,13 @@ TEST_F(UtilitiesTest, VectorsAndRotationsHaveTheirMemberOrder) {
     glm::quat back{0, 0, 0, 0};
     ASSERT_TRUE(engine::json::FromJson(q, back).ok);
     EXPECT_EQ(back.w, 1.0f);
+    // Floats are written in their shortest exact form and read back the same.
+    const glm::vec3 tenth(0.1f, -2.5f, 1e-7f);
+    const std::string text = engine::json::DumpJson(engine::json::ToJson(tenth));
+    EXPECT_EQ(text.find("0.10000000149"), std::string::npos) << text;
+    glm::vec3 read{0.0f};
+    ASSERT_TRUE(engine::json::FromJson(engine::json::ToJson(tenth), read).ok);
+    EXPECT_EQ(read, tenth);
 }
 
 }  // namespace
