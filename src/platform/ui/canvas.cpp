@@ -72,13 +72,19 @@ Rect Canvas::pixelRect() const {
 
 void Canvas::OnEnable() {
     detail::Registry().canvases.Add(this);
+    detail::Registry().Node(gameObject()).canvas = this;
     if (isRootCanvas()) {
         if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) scaler->Handle();
         FitRoot();
     }
 }
 
-void Canvas::OnDisable() { detail::Registry().canvases.Remove(this); }
+void Canvas::OnDisable() {
+    auto& reg = detail::Registry();
+    reg.canvases.Remove(this);
+    if (reg.Node(gameObject()).canvas == this) reg.Node(gameObject()).canvas = nullptr;
+    reg.Prune(gameObject());
+}
 
 void Canvas::LateUpdate() {
     // Once per frame for all canvases, whichever updates first.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -26,8 +28,16 @@ Camera* PointerEventData::enterEventCamera() const {
 
 // ---------------------------------------------------------------- GraphicRaycaster
 
-void GraphicRaycaster::OnEnable() { detail::Registry().raycasters.Add(this); }
-void GraphicRaycaster::OnDisable() { detail::Registry().raycasters.Remove(this); }
+void GraphicRaycaster::OnEnable() {
+    detail::Registry().raycasters.Add(this);
+    detail::Registry().Node(gameObject()).raycaster = this;
+}
+void GraphicRaycaster::OnDisable() {
+    auto& reg = detail::Registry();
+    reg.raycasters.Remove(this);
+    if (reg.Node(gameObject()).raycaster == this) reg.Node(gameObject()).raycaster = nullptr;
+    reg.Prune(gameObject());
+}
 
 Camera* GraphicRaycaster::eventCamera() const {
     Canvas* c = GetComponent<Canvas>();
@@ -45,6 +55,7 @@ struct RaycastContext {
     glm::vec2 point;
     glm::vec3 camForward;
     bool ignoreReversed;
+    Ray ray;
     bool overlay;
     float cameraDepth;
     int rootOrder;
@@ -74,29 +85,59 @@ bool PassesFilters(const Transform* t, const RaycastContext& ctx) {
     return true;
 }
 
-void Traverse(Transform* t, int sortingOrder, RaycastContext& ctx) {
+glm::mat4 LocalMatrix(const Transform* t) {
+    glm::mat3 r = glm::mat3_cast(t->localRotation());
+    const glm::vec3 s = t->localScale();
+    r[0] *= s.x;
+    r[1] *= s.y;
+    r[2] *= s.z;
+    glm::mat4 m(r);
+    m[3] = glm::vec4(t->localPosition(), 1.0f);
+    return m;
+}
+
+// World matrices are carried down the walk, so each object costs one local matrix.
+void Traverse(Transform* t, const glm::mat4& parentWorld, int sortingOrder, RaycastContext& ctx) {
     GameObject* go = t->gameObject();
     if (go->IsDestroyed() || !go->activeInHierarchy()) return;
-    if (t != ctx.rootTransform) {
-        if (auto* nested = go->GetComponent<Canvas>(); nested && nested->enabled()) {
-            // A nested canvas with a ray caster of its own is hit by that one.
-            if (auto* own = go->GetComponent<GraphicRaycaster>(); own && own->enabled()) return;
-            if (nested->overrideSorting) sortingOrder = nested->sortingOrder;
-        }
+    const glm::mat4 world = parentWorld * LocalMatrix(t);
+    const auto& nodes = detail::Registry().nodes;
+    const auto found = nodes.find(go);
+    const detail::UINode* node = found == nodes.end() ? nullptr : &found->second;
+    if (node && t != ctx.rootTransform && node->canvas) {
+        // A nested canvas with a ray caster of its own is hit by that one.
+        if (node->raycaster) return;
+        if (node->canvas->overrideSorting) sortingOrder = node->canvas->sortingOrder;
     }
-    for (const auto& c : go->components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !Enabled(g)) continue;
+    static const std::vector<Graphic*> kNone;
+    const std::vector<Graphic*>& graphics = node ? node->graphics : kNone;  // no handler runs during the walk
+    bool haveInverse = false;
+    glm::vec2 local(0.0f);
+    bool inside = false;
+    glm::vec3 hitWorld(0.0f);
+    for (Graphic* g : graphics) {
+        if (!Enabled(g)) continue;
         const int depth = ++ctx.depth;
         if (!g->raycastTarget) continue;
-        RectTransform* rt = g->rectTransform();
+        auto* rt = dynamic_cast<RectTransform*>(t);
         if (!rt) continue;
-        if (ctx.ignoreReversed && glm::dot(ctx.camForward, rt->rotation() * glm::vec3(0, 0, 1)) <= 0) continue;
-        glm::vec3 world;
-        if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, ctx.point, ctx.cam, world)) continue;
-        const glm::vec2 local(rt->InverseTransformPoint(world));
-        if (!(std::isfinite(local.x) && std::isfinite(local.y)) || !rt->rect().Contains(local) || !g->Raycast(local))
-            continue;
+        if (!haveInverse) {
+            haveInverse = true;
+            const glm::vec3 X(world[0]), Y(world[1]), Z(world[2]), T(world[3]);
+            if (ctx.ignoreReversed && glm::dot(ctx.camForward, Z) <= 0) break;
+            // Where the ray meets the rectangle's plane: T + X x + Y y = O + D k (Cramer's rule).
+            const glm::vec3 nd = -ctx.ray.direction;
+            const glm::vec3 b = ctx.ray.origin - T;
+            const float det = glm::dot(X, glm::cross(Y, nd));
+            if (std::abs(det) < 1e-12f) break;
+            const float k = glm::dot(X, glm::cross(Y, b)) / det;
+            if (k < 0) break;
+            local = {glm::dot(b, glm::cross(Y, nd)) / det, glm::dot(X, glm::cross(b, nd)) / det};
+            if (!(std::isfinite(local.x) && std::isfinite(local.y))) break;
+            inside = rt->rect().Contains(local);
+            hitWorld = ctx.ray.origin + ctx.ray.direction * k;
+        }
+        if (!inside || !g->Raycast(local)) continue;
         if (!PassesFilters(t, ctx)) continue;
         RaycastResult r;
         r.gameObject = go;
@@ -104,14 +145,14 @@ void Traverse(Transform* t, int sortingOrder, RaycastContext& ctx) {
         r.depth = depth;
         r.sortingOrder = sortingOrder;
         r.screenPosition = ctx.point;
-        r.worldPosition = world;
-        r.distance = ctx.cam ? glm::dot(world - ctx.cam->transform()->position(), ctx.camForward) : 0.0f;
+        r.worldPosition = hitWorld;
+        r.distance = ctx.cam ? glm::dot(hitWorld - ctx.cam->transform()->position(), ctx.camForward) : 0.0f;
         r.overlay = ctx.overlay;
         r.cameraDepth = ctx.cameraDepth;
         r.rootOrder = ctx.rootOrder;
         ctx.results->push_back(r);
     }
-    for (Transform* child : t->children()) Traverse(child, sortingOrder, ctx);
+    for (Transform* child : t->children()) Traverse(child, world, sortingOrder, ctx);
 }
 
 bool HitBefore(const RaycastResult& a, const RaycastResult& b) {
@@ -137,12 +178,14 @@ void GraphicRaycaster::Raycast(glm::vec2 screenPoint, std::vector<RaycastResult>
                        screenPoint,
                        cam ? cam->transform()->forward() : glm::vec3(0, 0, 1),
                        ignoreReversedGraphics,
+                       RectTransformUtility::ScreenPointToRay(cam, screenPoint),
                        cam == nullptr,
                        cam ? cam->depth : 0.0f,
                        root->GetInstanceID(),
                        0,
                        &results};
-    Traverse(transform(), canvas->effectiveSortingOrder(), ctx);
+    const Transform* parent = transform()->parent();
+    Traverse(transform(), parent ? parent->localToWorldMatrix() : glm::mat4(1.0f), canvas->effectiveSortingOrder(), ctx);
 }
 
 // ---------------------------------------------------------------- EventSystem

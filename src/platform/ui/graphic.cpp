@@ -4,8 +4,21 @@
 
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_registry.h"
 
 namespace engine {
+
+void Graphic::OnEnable() {
+    auto& g = detail::Registry().Node(gameObject()).graphics;
+    if (std::find(g.begin(), g.end(), this) == g.end()) g.push_back(this);
+}
+
+void Graphic::OnDisable() {
+    auto& reg = detail::Registry();
+    auto& g = reg.Node(gameObject()).graphics;
+    std::erase(g, this);
+    reg.Prune(gameObject());
+}
 
 Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
 

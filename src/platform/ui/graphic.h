@@ -52,6 +52,9 @@ public:
     virtual void SetNativeSize() {}
     void SetAllDirty() {}
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     Color color_{1.0f};
     Color tint_{1.0f};

@@ -11,7 +11,15 @@ RectTransform::RectTransform(const RectTransform& other)
       anchoredPosition_(other.anchoredPosition()),
       cloning_(true) {}
 
-RectTransform* RectTransform::parentRect() const { return dynamic_cast<RectTransform*>(parent()); }
+RectTransform* RectTransform::parentRect() const {
+    const Transform* p = parent();
+    if (!parentCached_ || p != cachedParent_) {
+        cachedParent_ = p;
+        cachedParentRect_ = dynamic_cast<RectTransform*>(const_cast<Transform*>(p));
+        parentCached_ = true;
+    }
+    return cachedParentRect_;
+}
 
 glm::vec2 RectTransform::ParentSize() const {
     const RectTransform* p = parentRect();
@@ -69,6 +77,7 @@ void RectTransform::OnParentChanged() {
     // The anchored position is kept under the new parent, unless the world position was kept
     // (then OnTransformChanged has already re-derived it).
     cloning_ = false;
+    parentCached_ = false;
     Changed();
 }
 

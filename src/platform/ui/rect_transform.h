@@ -80,6 +80,11 @@ private:
     // A copy being set up by Instantiate: its local pose is written before it has its parent, and
     // must not overwrite the anchored position it copied.
     bool cloning_ = false;
+    // The parent as a rectangle, remembered for the raw parent it was computed from (hit tests and
+    // layout ask for it very often). Reset whenever the parent changes.
+    mutable const Transform* cachedParent_ = nullptr;
+    mutable RectTransform* cachedParentRect_ = nullptr;
+    mutable bool parentCached_ = false;
 };
 
 }  // namespace engine

@@ -120,9 +120,21 @@ std::vector<Text::Line> Text::LayoutLines(float width) const {
     return lines;
 }
 
+bool Text::CacheValid() const {
+    const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    if (cache_.text == text_ && cache_.font == font.get() && cache_.size == fontSize && cache_.rich == supportRichText &&
+        cache_.lineSpacing == lineSpacing && cache_.wrap == wrap)
+        return true;
+    cache_ = Cache{text_, font.get(), fontSize, supportRichText, lineSpacing, wrap};
+    return false;
+}
+
 float Text::preferredWidth() const {
+    if (CacheValid() && cache_.width >= 0) return cache_.preferredWidth;
     float w = 0;
     for (const Line& l : LayoutLines(0)) w = std::max(w, l.width);
+    cache_.width = 0;
+    cache_.preferredWidth = w;
     return w;
 }
 
@@ -130,7 +142,11 @@ float Text::preferredHeight() const {
     if (text_.empty()) return 0.0f;
     const RectTransform* rt = rectTransform();
     const float width = rt ? rt->rect().width : 0.0f;
-    return static_cast<float>(LayoutLines(width).size()) * lineHeight();
+    if (CacheValid() && cache_.heightForWidth == width) return cache_.preferredHeight;
+    const float h = static_cast<float>(LayoutLines(width).size()) * lineHeight();
+    cache_.heightForWidth = width;
+    cache_.preferredHeight = h;
+    return h;
 }
 
 }  // namespace engine

@@ -54,6 +54,21 @@ public:
 private:
     std::u32string Visible() const;
     std::string text_;
+    // Layout asks for the same sizes many times per rebuild: remember the last answers.
+    struct Cache {
+        std::string text;
+        const Font* font = nullptr;
+        int size = 0;
+        bool rich = false;
+        float lineSpacing = 0;
+        bool wrap = false;
+        float width = -1;
+        float preferredWidth = 0;
+        float heightForWidth = -1;
+        float preferredHeight = 0;
+    };
+    bool CacheValid() const;
+    mutable Cache cache_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Per-engine lists of the UI's live parts (internal to platform/ui).
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -12,6 +13,8 @@ namespace engine {
 class Canvas;
 class GraphicRaycaster;
 class EventSystem;
+class Graphic;
+class GameObject;
 
 namespace detail {
 
@@ -34,7 +37,22 @@ struct LiveList {
     }
 };
 
+// What the hit test needs to know of an object, kept up to date by the components' OnEnable and
+// OnDisable (so that the walk over a canvas needs no type tests per component).
+struct UINode {
+    std::vector<Graphic*> graphics;
+    Canvas* canvas = nullptr;
+    GraphicRaycaster* raycaster = nullptr;
+    bool empty() const { return graphics.empty() && !canvas && !raycaster; }
+};
+
 struct UIRegistry {
+    std::unordered_map<const GameObject*, UINode> nodes;
+    UINode& Node(const GameObject* go) { return nodes[go]; }
+    void Prune(const GameObject* go) {
+        auto it = nodes.find(go);
+        if (it != nodes.end() && it->second.empty()) nodes.erase(it);
+    }
     LiveList<Canvas> canvases;
     LiveList<GraphicRaycaster> raycasters;
     LiveList<EventSystem> eventSystems;
