@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <unordered_map>
 
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_registry.h"
@@ -14,14 +15,51 @@ namespace {
 
 bool Enabled(const Component* c) { return c && !c->IsDestroyed() && c->enabled(); }
 
+// The layout parts of each object of a rebuild, found once per rebuild instead of once per question
+// (type tests across interfaces are the expensive part of a rebuild).
+struct LayoutNode {
+    std::vector<ILayoutElement*> elements;
+    std::vector<ILayoutController*> controllers;  // self controllers first
+    bool hasGroup = false;
+    bool ignores = false;
+};
+thread_local std::unordered_map<const GameObject*, LayoutNode>* t_nodes = nullptr;
+
+LayoutNode Scan(const GameObject* go) {
+    LayoutNode n;
+    std::vector<ILayoutController*> groups;
+    for (const auto& c : go->components()) {
+        if (!Enabled(c.get())) continue;
+        Component* comp = c.get();
+        if (auto* e = dynamic_cast<ILayoutElement*>(comp)) n.elements.push_back(e);
+        if (auto* ctl = dynamic_cast<ILayoutController*>(comp)) {
+            if (dynamic_cast<ILayoutSelfController*>(comp)) n.controllers.push_back(ctl);
+            else groups.push_back(ctl);
+            if (dynamic_cast<ILayoutGroup*>(comp)) n.hasGroup = true;
+        }
+        if (auto* i = dynamic_cast<ILayoutIgnorer*>(comp); i && i->ignoreLayout()) n.ignores = true;
+    }
+    n.controllers.insert(n.controllers.end(), groups.begin(), groups.end());
+    return n;
+}
+
+const LayoutNode& NodeOf(const GameObject* go) {
+    static thread_local LayoutNode scratch;
+    if (t_nodes) {
+        auto it = t_nodes->find(go);
+        if (it == t_nodes->end()) it = t_nodes->emplace(go, Scan(go)).first;
+        return it->second;
+    }
+    scratch = Scan(go);
+    return scratch;
+}
+
 float GetLayoutProperty(RectTransform* rect, float (ILayoutElement::*getter)() const, float defaultValue) {
     if (!rect) return 0.0f;
     float value = defaultValue;
     int maxPriority = INT_MIN;
-    for (const auto& c : rect->gameObject()->components()) {
-        if (!Enabled(c.get())) continue;
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
-        if (!e) continue;
+    const auto& elements = NodeOf(rect->gameObject()).elements;  // map entries stay put
+    for (ILayoutElement* e : elements) {
         const int priority = e->layoutPriority();
         if (priority < maxPriority) continue;
         const float prop = (e->*getter)();
@@ -36,12 +74,7 @@ float GetLayoutProperty(RectTransform* rect, float (ILayoutElement::*getter)() c
     return value;
 }
 
-bool IgnoresLayout(RectTransform* rt) {
-    for (const auto& c : rt->gameObject()->components())
-        if (Enabled(c.get()))
-            if (auto* i = dynamic_cast<ILayoutIgnorer*>(c.get()); i && i->ignoreLayout()) return true;
-    return false;
-}
+bool IgnoresLayout(RectTransform* rt) { return NodeOf(rt->gameObject()).ignores; }
 
 template <class I>
 std::vector<I*> EnabledOf(RectTransform* rt) {
@@ -52,12 +85,13 @@ std::vector<I*> EnabledOf(RectTransform* rt) {
     return out;
 }
 
-bool HasLayoutGroup(RectTransform* rt) { return !EnabledOf<ILayoutGroup>(rt).empty(); }
+bool HasLayoutGroup(RectTransform* rt) { return NodeOf(rt->gameObject()).hasGroup; }
 
 void PerformLayoutCalculation(RectTransform* rect, bool horizontal) {
     if (!rect || !rect->gameObject()->activeInHierarchy()) return;
-    auto elements = EnabledOf<ILayoutElement>(rect);
-    if (elements.empty() && !HasLayoutGroup(rect)) return;
+    const LayoutNode& node = NodeOf(rect->gameObject());
+    if (node.elements.empty() && !node.hasGroup) return;
+    const auto& elements = node.elements;
     for (Transform* child : rect->children()) PerformLayoutCalculation(dynamic_cast<RectTransform*>(child), horizontal);
     for (ILayoutElement* e : elements) {
         if (horizontal) e->CalculateLayoutInputHorizontal();
@@ -67,21 +101,24 @@ void PerformLayoutCalculation(RectTransform* rect, bool horizontal) {
 
 void PerformLayoutControl(RectTransform* rect, bool horizontal) {
     if (!rect || !rect->gameObject()->activeInHierarchy()) return;
-    auto controllers = EnabledOf<ILayoutController>(rect);
-    if (controllers.empty()) return;
     // Self controllers first: a fitted rectangle is then laid out by its own group.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (ILayoutController* c : controllers) {
-            const bool self = dynamic_cast<ILayoutSelfController*>(c) != nullptr;
-            if (self != (pass == 0)) continue;
-            if (horizontal) c->SetLayoutHorizontal();
-            else c->SetLayoutVertical();
-        }
+    const auto& controllers = NodeOf(rect->gameObject()).controllers;
+    if (controllers.empty()) return;
+    for (ILayoutController* c : controllers) {
+        if (horizontal) c->SetLayoutHorizontal();
+        else c->SetLayoutVertical();
     }
     for (Transform* child : rect->children()) PerformLayoutControl(dynamic_cast<RectTransform*>(child), horizontal);
 }
 
 void Rebuild(RectTransform* root) {
+    std::unordered_map<const GameObject*, LayoutNode> nodes;
+    auto* outer = t_nodes;
+    if (!outer) t_nodes = &nodes;  // nested rebuilds (from a layout callback) share the outer cache
+    struct Restore {
+        std::unordered_map<const GameObject*, LayoutNode>* outer;
+        ~Restore() { t_nodes = outer; }
+    } restore{outer};
     PerformLayoutCalculation(root, true);
     PerformLayoutControl(root, true);
     PerformLayoutCalculation(root, false);
