@@ -13,3 +13,4 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_event.h"
+#include "platform/ui/ui_tweens.h"
