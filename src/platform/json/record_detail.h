@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 #include <system_error>
 
 #include "platform/json/record_types.h"
@@ -18,6 +19,13 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+
+// A record held by a shared pointer (lists of records that the game keeps handles on): written
+// as the record itself, an empty pointer as the record's defaults, and read into a fresh record.
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
 template <class T>
 struct IsDictionary : std::false_type {};
@@ -178,6 +186,11 @@ template <class T>
 void Write(const T& value, Value& out) {
     if constexpr (HasCodec<T>) {
         Codec<T>::Write(value, out);
+    } else if constexpr (IsSharedPtr<T>::value) {
+        if (value)
+            Write(*value, out);
+        else
+            Write(typename T::element_type{}, out);
     } else if constexpr (std::is_same_v<T, bool>) {
         out = value;
     } else if constexpr (std::is_enum_v<T>) {
@@ -278,6 +291,12 @@ bool Read(const Value& in, T& out, ReadContext& ctx, const Path* path) {
             return ctx.Report(path, (problem.empty() ? std::string("unreadable value") : problem) +
                                         "; keeping the default");
         return true;
+    } else if constexpr (IsSharedPtr<T>::value) {
+        // Never leaves an empty pointer behind: a bad value gives a record of defaults.
+        auto fresh = std::make_shared<typename T::element_type>();
+        const bool ok = Read(in, *fresh, ctx, path);
+        out = std::move(fresh);
+        return ok;
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!in.is_boolean()) return ctx.Fail(path, "true or false", in);
         out = in.get<bool>();
@@ -433,6 +452,11 @@ void WriteText(const T& value, std::string& out) {
         Value tree;
         Codec<T>::Write(value, tree);
         out += DumpJson(tree);
+    } else if constexpr (IsSharedPtr<T>::value) {
+        if (value)
+            WriteText(*value, out);
+        else
+            WriteText(typename T::element_type{}, out);
     } else if constexpr (std::is_same_v<T, bool>) {
         out += value ? "true" : "false";
     } else if constexpr (std::is_enum_v<T>) {
@@ -799,6 +823,11 @@ template <class T>
 bool ReadText(TextReader& in, T& out, ReadContext& ctx, const Path* path) {
     if constexpr (HasCodec<T> || IsStringMap<T>::value) {
         return ReadViaTree(in, out, ctx, path);
+    } else if constexpr (IsSharedPtr<T>::value) {
+        auto fresh = std::make_shared<typename T::element_type>();
+        const bool ok = ReadText(in, *fresh, ctx, path);
+        out = std::move(fresh);
+        return ok;
     } else if constexpr (std::is_same_v<T, bool>) {
         const char c = in.Peek();
         if (c == 't' || c == 'f') {

@@ -746,3 +746,38 @@ TEST(JsonRecordTest, DerivedRecordsListTheBaseFieldsFirst) {
 }
 
 }  // namespace
+
+struct Shelf {
+    std::vector<std::shared_ptr<Inner>> items;
+    static constexpr auto Fields() { return std::tuple{engine::json::Field("items", &Shelf::items)}; }
+};
+
+TEST(JsonRecordTest, SharedRecordsAreWrittenAsRecordsAndNeverReadAsEmpty) {
+    Shelf shelf;
+    shelf.items.push_back(std::make_shared<Inner>());
+    shelf.items.back()->label = "kept";
+    shelf.items.push_back(nullptr);  // written as a record of defaults, never as null
+    const std::string text = engine::json::ToJsonText(shelf);
+    EXPECT_EQ(text.find("null"), std::string::npos) << text;
+    EXPECT_EQ(engine::json::DumpJson(engine::json::ToJson(shelf)), text);
+
+    Shelf back;
+    ASSERT_TRUE(engine::json::FromJsonText(text, back).ok);
+    ASSERT_EQ(back.items.size(), 2u);
+    ASSERT_TRUE(back.items[0] && back.items[1]);
+    EXPECT_EQ(back.items[0]->label, "kept");
+    EXPECT_NE(back.items[0], shelf.items[0]) << "reading makes fresh records";
+
+    // A bad element keeps its place as a record of defaults, on both reading paths.
+    engine::LogCapture logs;
+    const std::string bad = R"({"items":[5,{"label":"x"}]})";
+    Shelf viaText, viaTree;
+    engine::json::FromJsonText(bad, viaText);
+    engine::json::FromJson(*ParseJson(bad), viaTree);
+    for (const Shelf* s : {&viaText, &viaTree}) {
+        ASSERT_EQ(s->items.size(), 2u);
+        ASSERT_TRUE(s->items[0] && s->items[1]);
+        EXPECT_EQ(s->items[0]->label, Inner{}.label);
+        EXPECT_EQ(s->items[1]->label, "x");
+    }
+}
