@@ -321,6 +321,13 @@ void Engine::DestroyNow(Object* object) {
     }
 }
 
+void Engine::Bury(std::shared_ptr<Object> object) {
+    if (!object) return;
+    object->destroyed_ = true;
+    graveyard_.push_back(std::move(object));
+    updateListDirty_ = true;
+}
+
 void Engine::DestroyComponent(Component* c, bool runHooks) {
     if (c->destroyed_) return;
     StopRoutinesOf(c);

@@ -85,6 +85,8 @@ public:
     void DeactivateComponent(Component* c);
     void ScheduleDestroy(Object* object, float delay);
     void DestroyNow(Object* object);
+    // Keeps a flagged-destroyed object's memory until the end of the frame (lists may still hold it).
+    void Bury(std::shared_ptr<Object> object);
     void MoveToScene(GameObject* go, Scene* scene);
     RoutineHandle StartRoutine(Component* owner, Routine routine);
     void StopRoutine(RoutineHandle handle);

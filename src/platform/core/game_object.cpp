@@ -46,7 +46,11 @@ void GameObject::SetTransform(std::shared_ptr<Transform> transform) {
         transform_ = transform.get();
         transform->gameObject_ = this;
         transform->sequence_ = old->sequence_;
-        if (it != components_.end()) *it = transform;
+        if (it != components_.end()) {
+            // The old transform may still wait in the engine's lists (inside a build scope).
+            if (Engine* e = Engine::Current()) e->Bury(std::move(*it));
+            *it = transform;
+        }
         return;
     }
     transform_ = transform.get();

@@ -104,7 +104,7 @@ TEST_F(RectTransformTest, ReparentingKeepsTheAnchoredPositionUnlessTheWorldPosit
 
 // Disabled until the core keeps a replaced transform alive while a build scope has it queued
 // (GameObject::SetTransform frees it; Engine::EndBuild then reads it). Both pass without the sanitizer.
-TEST_F(RectTransformTest, DISABLED_InstantiatedCopyKeepsTheLayoutValues) {
+TEST_F(RectTransformTest, InstantiatedCopyKeepsTheLayoutValues) {
     RectTransform* child = RT(GameObject::CreateWith<RectTransform>("C", parent_));
     child->SetAnchors({0, 1}, {1, 1});
     child->set_pivot({0.5f, 1});
@@ -121,7 +121,7 @@ TEST_F(RectTransformTest, DISABLED_InstantiatedCopyKeepsTheLayoutValues) {
 
 // UI objects made inside a build scope (as template builders and scene loads are): the plain
 // transform that CreateWith replaces must not be touched when the scope ends.
-TEST_F(RectTransformTest, DISABLED_UIObjectsBuiltInsideABuildScope) {
+TEST_F(RectTransformTest, UIObjectsBuiltInsideABuildScope) {
     RectTransform* child = nullptr;
     {
         BuildScope scope;
