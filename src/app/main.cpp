@@ -8,6 +8,8 @@
 #include "host_scenes.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
+#include "platform/input/input_script.h"
+#include "platform/render/screen.h"
 
 using namespace engine;
 
@@ -37,6 +39,15 @@ int main(int argc, char** argv) {
     if (!headless) {
         Log::Warning("No window support in this build; running headless");
         headless = true;
+    }
+
+    // A phone held upright: the size the game's layouts are made for.
+    Screen::SetResolution(1080, 1920);
+    Screen::SetDpi(420.0f);
+    Screen::SetSafeArea(Rect{0, 0, 1080, 1920});
+    if (!opt.inputScript.empty() && !InputScriptPlayer::Install(engine, opt.inputScript, opt.fixedStep)) {
+        std::fprintf(stderr, "velmora: the input script '%s' could not be used\n", opt.inputScript.c_str());
+        return 2;
     }
 
     velmora_host::RegisterDefaultScenes();
