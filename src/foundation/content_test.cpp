@@ -20,15 +20,7 @@ using engine::LogLevel;
 
 namespace {
 
-std::string ContentDir() {
-    const char* env = std::getenv("VELMORA_CONTENT_DIR");
-    return env && *env ? env : VELMORA_CONTENT_DIR;
-}
-
-class ShippedContentTest : public engine::testing::EngineTest {
-protected:
-    void SetUp() override { engine::Resources::SetContentRoot(ContentDir()); }
-};
+using ShippedContentTest = engine::testing::ShippedContentTest;
 
 TEST_F(ShippedContentTest, EveryTableReadsAndBuildsWithoutErrors) {
     LogCapture logs;

@@ -18,15 +18,9 @@ using engine::LogLevel;
 
 namespace {
 
-std::string ContentDir() {
-    const char* env = std::getenv("VELMORA_CONTENT_DIR");
-    return env && *env ? env : VELMORA_CONTENT_DIR;
-}
-
-class GameDataManagerTest : public engine::testing::EngineTest {
+class GameDataManagerTest : public engine::testing::ShippedContentTest {
 protected:
     void SetUp() override {
-        engine::Resources::SetContentRoot(ContentDir());
         engine::Application::Facts().persistentDataPath = engine::testing::TestDataDir();
         engine::Application::Facts().version = "1.4.2";
     }

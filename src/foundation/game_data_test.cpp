@@ -18,14 +18,8 @@ using engine::LogLevel;
 
 namespace {
 
-std::string ContentDir() {
-    const char* env = std::getenv("VELMORA_CONTENT_DIR");
-    return env && *env ? env : VELMORA_CONTENT_DIR;
-}
-
-class GameDataTest : public engine::testing::EngineTest {
+class GameDataTest : public engine::testing::ShippedContentTest {
 protected:
-    void SetUp() override { engine::Resources::SetContentRoot(ContentDir()); }
     static DecoItem Deco(std::string name, std::string set, bool open) {
         DecoItem d;
         d.name = std::move(name);

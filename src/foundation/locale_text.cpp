@@ -4,38 +4,31 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
-namespace {
+// ---------------------------------------------------------------- LanguageFollower
 
-// A listener that reaches its component only while the component lives.
-template <class T>
-int Subscribe(T* self) {
-    engine::Ref<T> ref(self);
-    return Locale::AddLanguageChangeListener([ref] {
-        if (ref) ref->UpdateText();
+void LanguageFollower::OnEnable() {
+    Unsubscribe();
+    // The listener reaches the component only while it lives.
+    engine::Ref<LanguageFollower> self(this);
+    listener_ = Locale::AddLanguageChangeListener([self] {
+        if (self) self->UpdateText();
     });
+    if (Locale::Initialized()) UpdateText();
 }
 
-}  // namespace
+void LanguageFollower::OnDisable() { Unsubscribe(); }
+void LanguageFollower::OnDestroy() { Unsubscribe(); }
+
+void LanguageFollower::Unsubscribe() {
+    if (listener_) Locale::RemoveLanguageChangeListener(listener_);
+    listener_ = 0;
+}
 
 // ---------------------------------------------------------------- LocaleText
 
 void LocaleText::Awake() {
     // A template that did not name its text element fills the one on its own object.
     if (!uiText) uiText = GetComponent<engine::Text>();
-}
-
-void LocaleText::OnEnable() {
-    Unsubscribe();
-    listener_ = Subscribe(this);
-    if (Locale::Initialized()) UpdateText();
-}
-
-void LocaleText::OnDisable() { Unsubscribe(); }
-void LocaleText::OnDestroy() { Unsubscribe(); }
-
-void LocaleText::Unsubscribe() {
-    if (listener_) Locale::RemoveLanguageChangeListener(listener_);
-    listener_ = 0;
 }
 
 void LocaleText::UpdateText() {
@@ -49,20 +42,6 @@ void LocaleText::UpdateText() {
 void TextLocalizer::Awake() {
     if (uiTexts.empty())
         for (engine::Text* t : gameObject()->GetComponents<engine::Text>()) uiTexts.emplace_back(t);
-}
-
-void TextLocalizer::OnEnable() {
-    Unsubscribe();
-    listener_ = Subscribe(this);
-    if (Locale::Initialized()) UpdateText();
-}
-
-void TextLocalizer::OnDisable() { Unsubscribe(); }
-void TextLocalizer::OnDestroy() { Unsubscribe(); }
-
-void TextLocalizer::Unsubscribe() {
-    if (listener_) Locale::RemoveLanguageChangeListener(listener_);
-    listener_ = 0;
 }
 
 std::string TextLocalizer::Where() const {

@@ -8,39 +8,40 @@
 #include "platform/core/object.h"
 #include "platform/ui/text.h"
 
-// One text element filled from one key and its format arguments.
-class LocaleText : public engine::Component {
+// Listens to the language change event while enabled, and refreshes when enabled.
+class LanguageFollower : public engine::Component {
 public:
-    engine::Ref<engine::Text> uiText;
-    std::string key;
-    std::vector<std::string> parameters;
-
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void UpdateText();
+    virtual void UpdateText() = 0;
 
 private:
     void Unsubscribe();
     int listener_ = 0;
 };
 
+// One text element filled from one key and its format arguments.
+class LocaleText : public LanguageFollower {
+public:
+    engine::Ref<engine::Text> uiText;
+    std::string key;
+    std::vector<std::string> parameters;
+
+    void Awake() override;
+    void UpdateText() override;
+};
+
 // Several text elements, each filled from the key at the same index (no arguments).
-class TextLocalizer : public engine::Component {
+class TextLocalizer : public LanguageFollower {
 public:
     TextLocalizer() : keys(1) {}
     std::vector<engine::Ref<engine::Text>> uiTexts;
     std::vector<std::string> keys;
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
-    void UpdateText();
+    void UpdateText() override;
 
 private:
-    void Unsubscribe();
     std::string Where() const;
-    int listener_ = 0;
 };

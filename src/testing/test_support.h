@@ -21,4 +21,13 @@ protected:
     std::unique_ptr<Engine> engine_;
 };
 
+// The content folder the game ships (VELMORA_CONTENT_DIR).
+std::string ShippedContentDir();
+
+// Fixture: a fresh engine reading the shipped content (whatever folder an earlier test chose).
+class ShippedContentTest : public EngineTest {
+protected:
+    ShippedContentTest();
+};
+
 }  // namespace engine::testing
