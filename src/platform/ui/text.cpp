@@ -53,6 +53,13 @@ std::vector<Text::Line> Text::LayoutLines(float width) const {
     const std::u32string all = Visible();
     Font* f = font.get();
     auto advance = [&](char32_t c) { return f ? f->Advance(c, fontSize) : 0.6f * static_cast<float>(fontSize); };
+    // A wrapped line ends without the spaces it broke at.
+    auto trimTrailingBreaks = [&](Line& line) {
+        while (!line.text.empty() && IsBreakAfter(line.text.back())) {
+            line.width -= advance(line.text.back());
+            line.text.pop_back();
+        }
+    };
     const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap && width > 0;
     size_t start = 0;
     while (true) {
@@ -81,12 +88,7 @@ std::vector<Text::Line> Text::LayoutLines(float width) const {
                 trimmedWidth = wordWidth;
                 for (size_t k = word.size(); k > 0 && IsBreakAfter(word[k - 1]); --k) trimmedWidth -= advance(word[k - 1]);
                 if (!current.text.empty() && current.width + trimmedWidth > width + 0.001f) {
-                    float w = current.width;
-                    while (!current.text.empty() && IsBreakAfter(current.text.back())) {
-                        w -= advance(current.text.back());
-                        current.text.pop_back();
-                    }
-                    current.width = w;
+                    trimTrailingBreaks(current);
                     lines.push_back(current);
                     current = Line{};
                 }
@@ -106,12 +108,7 @@ std::vector<Text::Line> Text::LayoutLines(float width) const {
                 }
                 i = j;
             }
-            float w = current.width;
-            while (!current.text.empty() && IsBreakAfter(current.text.back())) {
-                w -= advance(current.text.back());
-                current.text.pop_back();
-            }
-            current.width = w;
+            trimTrailingBreaks(current);
             lines.push_back(current);
         }
         if (end == std::u32string::npos) break;
