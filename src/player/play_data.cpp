@@ -17,12 +17,12 @@
 
 namespace {
 
-using ItemHolder = ObservableValue<std::shared_ptr<InvenItemData>>;
+using ItemHolder = engine::Observable<std::shared_ptr<InvenItemData>>;
 
 struct State {
     std::unique_ptr<SaveData> data;
-    ObservableValue<double> golds;
-    ObservableValue<int32_t> gems;
+    engine::Observable<double> golds;
+    engine::Observable<int32_t> gems;
     ItemHolder churu, adTicket, catnip, seasonEventPoint, sandGlass;
     bool isDirty = false;
     bool isDataLoadedSuccesful = false;
@@ -61,7 +61,7 @@ std::shared_ptr<InvenItemData> EnsureEntry(const std::string& key) {
 int CountOf(const ItemHolder& holder) { return holder.Value() ? holder.Value()->value : 0; }
 
 void AddCounted(ItemHolder& holder, const std::string& key, int amount) {
-    if (!holder.Value()) holder.Set(EnsureEntry(key));
+    if (!holder.Value()) holder.set_Value(EnsureEntry(key));
     holder.Value()->value += amount;
 }
 
@@ -98,8 +98,8 @@ void ApplyHidden(const Info& info, InvenItemData& entry) {
 }  // namespace
 
 SaveData* PlayData::Data() { return state->data.get(); }
-ObservableValue<double>& PlayData::Golds() { return state->golds; }
-ObservableValue<int32_t>& PlayData::Gems() { return state->gems; }
+engine::Observable<double>& PlayData::Golds() { return state->golds; }
+engine::Observable<int32_t>& PlayData::Gems() { return state->gems; }
 ItemHolder& PlayData::Churu() { return state->churu; }
 ItemHolder& PlayData::AdTicket() { return state->adTicket; }
 ItemHolder& PlayData::Catnip() { return state->catnip; }
@@ -156,13 +156,13 @@ bool PlayData::Load(std::optional<SaveData> forceChangeData) {
 
 void PlayData::LoadObservableValues() {
     State& s = *state;
-    s.golds.Set(s.data->golds);
-    s.gems.Set(s.data->gems);
-    s.churu.Set(ChuruData());
-    s.adTicket.Set(AdTicketData());
-    s.catnip.Set(CatnipData());
-    s.seasonEventPoint.Set(SeasonEventPointData());
-    s.sandGlass.Set(SandGlassData());
+    s.golds.set_Value(s.data->golds);
+    s.gems.set_Value(s.data->gems);
+    s.churu.set_Value(ChuruData());
+    s.adTicket.set_Value(AdTicketData());
+    s.catnip.set_Value(CatnipData());
+    s.seasonEventPoint.set_Value(SeasonEventPointData());
+    s.sandGlass.set_Value(SandGlassData());
 }
 
 void PlayData::ResetSaveFile() {
@@ -235,21 +235,21 @@ bool PlayData::AddGold(double amount) {
         engine::Log::Info("AddGold() no coin: " + engine::json::DumpJson(engine::json::Value(amount)));
         return false;
     }
-    state->golds.Set(current + amount);
+    state->golds.set_Value(current + amount);
     SetDirty();
     return true;
 }
 
-void PlayData::SetGold(double amount) { state->golds.Set(amount); }
+void PlayData::SetGold(double amount) { state->golds.set_Value(amount); }
 bool PlayData::HaveGold(double amount) { return amount <= state->golds.Value(); }
 
 void PlayData::AddGem(int amount, const std::string&) {
-    state->gems.Set(state->gems.Value() + amount);
+    state->gems.set_Value(state->gems.Value() + amount);
     SaveToDisk();
     LogDB(DBLogEventType::GemAdd, DBLogEventType::GemRemove, amount, {std::string("gem"), static_cast<int64_t>(amount)});
 }
 
-void PlayData::SetGem(int amount) { state->gems.Set(amount); }
+void PlayData::SetGem(int amount) { state->gems.set_Value(amount); }
 bool PlayData::HaveGem(int amount) { return state->gems.Value() >= amount; }
 
 void PlayData::AddChuru(int amount, const std::string& reason) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/datetime.h"
-#include "player/observable_value.h"
+#include "platform/core/observable.h"
 #include "player/save_data.h"
 
 class PlayData {
@@ -28,15 +28,15 @@ public:
     // The live record; nothing before the first load.
     static SaveData* Data();
 
-    static ObservableValue<double>& Golds();
-    static ObservableValue<int32_t>& Gems();
+    static engine::Observable<double>& Golds();
+    static engine::Observable<int32_t>& Gems();
     // The holders of the counted items' inventory entries; they announce a new entry (load, reset),
     // not a change of count.
-    static ObservableValue<std::shared_ptr<InvenItemData>>& Churu();
-    static ObservableValue<std::shared_ptr<InvenItemData>>& AdTicket();
-    static ObservableValue<std::shared_ptr<InvenItemData>>& Catnip();
-    static ObservableValue<std::shared_ptr<InvenItemData>>& SeasonEventPoint();
-    static ObservableValue<std::shared_ptr<InvenItemData>>& SandGlass();
+    static engine::Observable<std::shared_ptr<InvenItemData>>& Churu();
+    static engine::Observable<std::shared_ptr<InvenItemData>>& AdTicket();
+    static engine::Observable<std::shared_ptr<InvenItemData>>& Catnip();
+    static engine::Observable<std::shared_ptr<InvenItemData>>& SeasonEventPoint();
+    static engine::Observable<std::shared_ptr<InvenItemData>>& SandGlass();
 
     // ---- loading (the local store; the cloud copy and migration join later) --------------------
     // Installs `forceChangeData`, or reads the local save (a new record on a first start).
