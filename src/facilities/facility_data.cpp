@@ -2,15 +2,7 @@
 
 namespace {
 
-// The interval comes with the facility formulas of the table row.
-template <class Row>
-float GoldEarningInterval(const Row* row) {
-    if constexpr (requires { row->goldEarningInterval; }) {
-        return row ? static_cast<float>(row->goldEarningInterval) : 0.0f;
-    } else {
-        return 0.0f;
-    }
-}
+float GoldEarningInterval(const FacilityBaseData* row) { return row ? row->goldEarningInterval : 0.0f; }
 
 }  // namespace
 

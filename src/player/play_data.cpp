@@ -83,17 +83,8 @@ constexpr TutorialProgress kTutorialOrder[] = {
     TutorialProgress::CatHouseUpgrade, TutorialProgress::InviteCat,       TutorialProgress::NameEdit,
     TutorialProgress::Complete};
 
-// Writes the preference store to storage, where the store has such a step.
-template <class Prefs>
-void FlushPrefs() {
-    if constexpr (requires { Prefs::Save(); }) Prefs::Save();
-}
-
 // The item table's hidden flag wins over the entry's own.
-template <class Info>
-void ApplyHidden(const Info& info, InvenItemData& entry) {
-    if constexpr (requires { info.isHidden; }) entry.isHidden = info.isHidden;
-}
+void ApplyHidden(const InvenItemInfo& info, InvenItemData& entry) { entry.isHidden = info.isHidden; }
 
 }  // namespace
 
@@ -212,7 +203,7 @@ void PlayData::SaveToDisk() {
         return;
     }
     SetSaveData();
-    FlushPrefs<engine::PlayerPrefs>();
+    engine::PlayerPrefs::Save();
 }
 
 void PlayData::AutoSave() {

@@ -34,22 +34,13 @@ const std::string* PickUniform(const std::vector<std::string>& candidates) {
     return &candidates[engine::Random::Range(0, static_cast<int>(candidates.size()))];
 }
 
-// Items without a grade of their own count as Normal.
-template <class Info>
-Grade GradeOf(const Info& item) {
-    if constexpr (requires { item.grade; }) {
-        return item.grade;
-    } else {
-        return Grade::Normal;
-    }
-}
 
 std::vector<std::string> CatItemCandidates(Grade grade) {
     std::vector<std::string> names;
     GameData* data = GameData::Instance();
     if (!data) return names;
     for (const auto& item : data->RandomBoxItems()) {
-        if (GradeOf(item) == grade && item.category == InvenItemCategory::CatItem) names.push_back(item.name);
+        if (item.grade == grade && item.category == InvenItemCategory::CatItem) names.push_back(item.name);
     }
     return names;
 }
