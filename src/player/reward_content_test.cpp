@@ -29,4 +29,15 @@ TEST_F(RewardContentTest, EveryRewardBoxTheCodeNamesExists) {
     }
 }
 
+// Random boxes draw cat items by grade: the shipped items give every grade a candidate.
+TEST_F(RewardContentTest, EveryCatItemGradeHasRandomBoxCandidates) {
+    GameData::Instance()->Initialize();
+    for (Grade grade : {Grade::Normal, Grade::Rare, Grade::Special}) {
+        int candidates = 0;
+        for (const auto& item : GameData::Instance()->RandomBoxItems())
+            if (item.grade == grade && item.category == InvenItemCategory::CatItem) ++candidates;
+        EXPECT_GT(candidates, 0) << static_cast<int>(grade);
+    }
+}
+
 }  // namespace
