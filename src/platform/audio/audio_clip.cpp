@@ -20,8 +20,8 @@ constexpr uintmax_t kMaxClipBytes = 256u * 1024u * 1024u;
 
 uint32_t U32(std::string_view b, size_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(b.data() + at);
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 uint16_t U16(std::string_view b, size_t at) {
@@ -82,7 +82,8 @@ std::optional<WavFormat> ParseWavHeader(std::string_view b, std::string* error) 
         Fail(error, why);
         return std::nullopt;
     };
-    if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") return fail("not a RIFF/WAVE file");
+    if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE")
+        return fail("not a RIFF/WAVE file");
     WavFormat f;
     bool haveFormat = false;
     int blockAlign = 0;
@@ -106,10 +107,12 @@ std::optional<WavFormat> ParseWavHeader(std::string_view b, std::string* error) 
             f.frequency = static_cast<int>(U32(b, body + 4));
             blockAlign = U16(b, body + 12);
             f.bitsPerSample = U16(b, body + 14);
-            if (f.bitsPerSample != 8 && f.bitsPerSample != 16) return fail("only 8 and 16-bit samples are played");
+            if (f.bitsPerSample != 8 && f.bitsPerSample != 16)
+                return fail("only 8 and 16-bit samples are played");
             if (f.channels < 1 || f.channels > 8) return fail("bad channel count");
             if (f.frequency < 1 || f.frequency > 384000) return fail("bad sample rate");
-            if (blockAlign != f.channels * f.bitsPerSample / 8) return fail("block size does not match the format");
+            if (blockAlign != f.channels * f.bitsPerSample / 8)
+                return fail("block size does not match the format");
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat) return fail("sample data before the format chunk");
@@ -156,7 +159,8 @@ AudioClip AudioClip::Load(const std::string& path) {
             data->pcm = DecodePcm(bytes, *format);
             data->loaded = true;
         } else {
-            Log::Error("AudioClip: '" + path + "' is not a WAV we can play (" + why + "); it plays as silence");
+            Log::Error("AudioClip: '" + path + "' is not a WAV we can play (" + why +
+                       "); it plays as silence");
         }
     }
     AudioClip clip(std::move(data));
@@ -167,7 +171,8 @@ AudioClip AudioClip::Load(const std::string& path) {
 std::vector<AudioClip> AudioClip::LoadAll(const std::string& folderIn) {
     const std::string folder = StripSlashes(folderIn);
     if (!IsSafePath(folder, true)) {
-        Log::Error("AudioClip: refused the folder '" + folderIn + "' (it must stay below the content folder)");
+        Log::Error("AudioClip: refused the folder '" + folderIn +
+                   "' (it must stay below the content folder)");
         return {};
     }
     namespace fs = std::filesystem;
@@ -195,13 +200,29 @@ std::vector<AudioClip> AudioClip::LoadAll(const std::string& folderIn) {
     return out;
 }
 
-const std::string& AudioClip::name() const { return data_ ? data_->name : kNoName; }
-const std::string& AudioClip::path() const { return data_ ? data_->path : kNoName; }
-float AudioClip::length() const { return data_ ? data_->format.length() : 0.0f; }
-int AudioClip::frequency() const { return data_ ? data_->format.frequency : 0; }
-int AudioClip::channels() const { return data_ ? data_->format.channels : 0; }
-int64_t AudioClip::samples() const { return data_ ? data_->format.sampleFrames : 0; }
-bool AudioClip::isLoaded() const { return data_ && data_->loaded; }
-const std::vector<int16_t>& AudioClip::pcm() const { return data_ ? data_->pcm : kNoPcm; }
+const std::string& AudioClip::name() const {
+    return data_ ? data_->name : kNoName;
+}
+const std::string& AudioClip::path() const {
+    return data_ ? data_->path : kNoName;
+}
+float AudioClip::length() const {
+    return data_ ? data_->format.length() : 0.0f;
+}
+int AudioClip::frequency() const {
+    return data_ ? data_->format.frequency : 0;
+}
+int AudioClip::channels() const {
+    return data_ ? data_->format.channels : 0;
+}
+int64_t AudioClip::samples() const {
+    return data_ ? data_->format.sampleFrames : 0;
+}
+bool AudioClip::isLoaded() const {
+    return data_ && data_->loaded;
+}
+const std::vector<int16_t>& AudioClip::pcm() const {
+    return data_ ? data_->pcm : kNoPcm;
+}
 
 }  // namespace engine

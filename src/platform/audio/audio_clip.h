@@ -22,7 +22,9 @@ struct WavFormat {
     int64_t sampleFrames = 0;  // samples per channel
     size_t dataOffset = 0;     // of the sample data in the file
     size_t dataBytes = 0;
-    float length() const { return frequency > 0 ? static_cast<float>(static_cast<double>(sampleFrames) / frequency) : 0.0f; }
+    float length() const {
+        return frequency > 0 ? static_cast<float>(static_cast<double>(sampleFrames) / frequency) : 0.0f;
+    }
 };
 
 // Reads a WAV file's header; nothing (with the reason in `error`) when it is not a PCM WAV we play.
