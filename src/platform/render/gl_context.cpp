@@ -1,0 +1,113 @@
+#include "platform/render/gl_context.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+
+#include <cstring>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace {
+
+std::string GlString(GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "";
+}
+
+class EglSurfacelessContext : public GLContext {
+public:
+    ~EglSurfacelessContext() override {
+        if (display_ != EGL_NO_DISPLAY) {
+            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+            eglTerminate(display_);
+            // Let the thread drop its EGL state too, so nothing of this context outlives it.
+            eglReleaseThread();
+        }
+    }
+
+    bool Init(std::string& why) {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+        if (!getPlatformDisplay || !clientExt || !std::strstr(clientExt, "EGL_MESA_platform_surfaceless")) {
+            why = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+            return false;
+        }
+        display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display_ == EGL_NO_DISPLAY) {
+            why = "no surfaceless EGL display";
+            return false;
+        }
+        EGLint major = 0, minor = 0;
+        if (!eglInitialize(display_, &major, &minor)) {
+            why = "eglInitialize failed";
+            display_ = EGL_NO_DISPLAY;
+            return false;
+        }
+        if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+            why = "EGL cannot bind OpenGL ES";
+            return false;
+        }
+        const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                        EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        // Surfaceless contexts do not need a config; take one when there is one for compatibility.
+        if (!eglChooseConfig(display_, configAttribs, &config, 1, &count) || count == 0) config = EGL_NO_CONFIG_KHR;
+        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttribs);
+        if (context_ == EGL_NO_CONTEXT) {
+            why = "no OpenGL ES 3 context (EGL error " + std::to_string(eglGetError()) + ")";
+            return false;
+        }
+        if (!MakeCurrent()) {
+            why = "cannot make the surfaceless context current";
+            return false;
+        }
+        description_ = GlString(GL_VERSION) + " / " + GlString(GL_RENDERER);
+        return true;
+    }
+
+    bool MakeCurrent() override {
+        return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+    }
+    std::string description() const override { return description_; }
+
+private:
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLContext context_ = EGL_NO_CONTEXT;
+    std::string description_;
+};
+
+class BorrowedContext : public GLContext {
+public:
+    BorrowedContext() : description_(GlString(GL_VERSION) + " / " + GlString(GL_RENDERER)) {}
+    bool MakeCurrent() override { return true; }  // the host keeps it current
+    std::string description() const override { return description_; }
+
+private:
+    std::string description_;
+};
+
+}  // namespace
+
+std::unique_ptr<GLContext> GLContext::CreateHeadless(std::string* why) {
+    auto ctx = std::make_unique<EglSurfacelessContext>();
+    std::string reason;
+    if (!ctx->Init(reason)) {
+        Log::Warning("Headless rendering unavailable: " + reason);
+        if (why) *why = reason;
+        return nullptr;
+    }
+    Log::Info("Headless rendering with " + ctx->description());
+    return ctx;
+}
+
+std::unique_ptr<GLContext> GLContext::WrapCurrent() { return std::make_unique<BorrowedContext>(); }
+
+bool CurrentContextIsES() { return GlString(GL_VERSION).rfind("OpenGL ES", 0) == 0; }
+
+}  // namespace engine
