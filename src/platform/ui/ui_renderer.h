@@ -1,0 +1,100 @@
+#pragma once
+// Draws the UI: every canvas in draw order (the reverse of the event system's hit order, so what a
+// tap hits is what is seen on top), with canvas group alpha, masks as scissor rectangles, and the
+// texts' glyphs from the very fonts that measure them.
+//
+// Approximations, kept on purpose:
+// - masks (RectMask2D, Mask) clip to the screen-axis bounds of their rectangle; a rotated mask clips
+//   to its bounding box, and Mask does not use its graphic's shape;
+// - radial fills are fans of triangles from the fill centre to the rectangle's edge (exact at the
+//   corners, straight between samples every 7.5 degrees); horizontal and vertical fills are exact;
+// - tiled images draw stretched; rich-text tags are hidden but their colours and sizes not applied;
+//   best-fit texts draw at their font size;
+// - a sprite or texture with no pixels (no image file shipped) draws as its colour: the placeholder.
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/gl_context.h"
+#include "platform/render/png_io.h"
+#include "platform/render/renderer_2d.h"
+
+namespace engine {
+
+class Engine;
+class Font;
+class GlyphAtlas;
+
+class UIRenderer {
+public:
+    // Uses the current GL context; check ok().
+    UIRenderer();
+    ~UIRenderer();
+    UIRenderer(const UIRenderer&) = delete;
+    UIRenderer& operator=(const UIRenderer&) = delete;
+    bool ok() const;
+
+    // Clears the bound framebuffer (of this size in pixels) and draws every canvas.
+    void Draw(int width, int height);
+
+    glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    // Faint checks over placeholder sprites (a named sprite without pixels), to spot them in a picture.
+    bool checkerPlaceholders = false;
+    // Glyph files of a font made with Font::Create (the default font's files are known); without
+    // this such a font draws with the default font's glyphs at its own advances.
+    void SetFontFiles(const Font* font, std::vector<std::string> paths);
+
+    Renderer2D& renderer() { return *renderer_; }
+
+private:
+    std::unique_ptr<Renderer2D> renderer_;
+    std::unique_ptr<GlyphAtlas> glyphs_;
+    std::shared_ptr<GpuTexture> checker_;
+};
+
+// The picture of a running game: a UI renderer drawing the screen (Screen::width x height) into an
+// off-screen target at the engine's Render phase. Headless it owns an EGL surfaceless context; in a
+// window it uses the host's context and the host presents the target with Present().
+class ScreenRenderer {
+public:
+    static std::unique_ptr<ScreenRenderer> CreateHeadless();
+    static std::unique_ptr<ScreenRenderer> CreateForCurrentContext();
+    ~ScreenRenderer();
+
+    // Registers the FramePhase::Render hook on the engine (rendering runs when the engine asks:
+    // RequestRender() headless, every frame with set_renderEveryFrame(true)).
+    void Attach(Engine& engine);
+    void Detach();
+
+    // Draws the current state of the UI now.
+    void RenderFrame();
+    // The last frame drawn (none before the first).
+    std::optional<PixelImage> ReadLastFrame() const;
+    // Writes the last frame drawn as PNG; false (logged) when there is none or the file fails.
+    bool SaveLastFrame(const std::string& path) const;
+    // Copies the last frame to the window framebuffer of this size.
+    void Present(int drawableWidth, int drawableHeight) const;
+
+    UIRenderer& ui() { return *ui_; }
+    const std::string& contextDescription() const { return description_; }
+
+private:
+    ScreenRenderer() = default;
+    bool Init();
+    std::unique_ptr<GLContext> context_;
+    std::unique_ptr<UIRenderer> ui_;
+    std::unique_ptr<RenderTarget> target_;
+    std::string description_;
+    Engine* engine_ = nullptr;
+    int hook_ = -1;
+    bool drawn_ = false;
+};
+
+// Renders the engine's current UI once (headless context) and writes it to a PNG file.
+bool RenderScreenshot(const std::string& path);
+
+}  // namespace engine
