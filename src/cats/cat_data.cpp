@@ -1,10 +1,19 @@
 #include "cats/cat_data.h"
 
 #include <algorithm>
+#include <limits>
+#include <string_view>
 
+#include "foundation/enums.h"
+#include "foundation/game_data.h"
+#include "foundation/locale.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/static_state.h"
+#include "platform/core/text_format.h"
+#include "player/play_data.h"
 #include "player/reward_box_data.h"
+#include "quests/quest_events.h"
 
 bool engine::json::Codec<PoseSlotInfo>::Read(const engine::json::Value& in, PoseSlotInfo& v, std::string& error) {
     if (!in.is_object()) {
@@ -24,8 +33,135 @@ std::function<std::optional<CatData::CostumePartInfo>(const std::string&)>& CatD
     return *lookup;
 }
 
+namespace {
+
+const char* TypeName(CatType t) {
+    switch (t) {
+        case CatType::ready: return "ready";
+        case CatType::resident: return "resident";
+        case CatType::guest: return "guest";
+        case CatType::tutorial: return "tutorial";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string CatData::Name() const {
+    const std::string kindOrCustom = name.empty() ? Locale::Get("catName." + key) : name;
+    if (type == CatType::guest || type == CatType::tutorial) return Locale::Get("visitCatNamePrefix", kindOrCustom);
+    return kindOrCustom;
+}
+
+const ::CatCommonData* CatData::CatCommonData() const {
+    GameData* data = GameData::Instance();
+    return data ? &data->catCommonData : nullptr;
+}
+
+const CatGradeStatData* CatData::catGradeStatData() const {
+    const ::CatBaseData* kind = CatBaseData();
+    if (!kind) {
+        engine::Log::Error("CatData: no CatBaseData of " + key);
+        return nullptr;
+    }
+    GameData* data = GameData::Instance();
+    const int index = static_cast<int>(kind->grade);
+    if (!data || index < 0 || index >= static_cast<int>(data->catGradeStatDatas.size())) {
+        engine::Log::Error("CatData: no catGradeStatData of grade " + std::to_string(index) + " for " + key);
+        return nullptr;
+    }
+    return &data->catGradeStatDatas[index];
+}
+
+std::string CatData::FavoriteCatItem() const {
+    const ::CatBaseData* kind = CatBaseData();
+    return kind ? kind->favoriteCatItem : std::string();
+}
+
+int CatData::InviteItemCost() const {
+    const CatGradeStatData* stat = catGradeStatData();
+    return stat ? stat->inviteItemCost : 0;
+}
+
+int CatData::NextXP() const {
+    const ::CatCommonData* common = CatCommonData();
+    // Without the rules no amount reaches the next level.
+    return common ? common->GetNextXP(level) : std::numeric_limits<int>::max();
+}
+
+bool CatData::CanLevelUp() const {
+    const ::CatCommonData* common = CatCommonData();
+    return common && common->CanLevelUp(level, grade);
+}
+
+bool CatData::IsMaxGrade() const {
+    const ::CatCommonData* common = CatCommonData();
+    return common ? common->IsMaxGrade(grade) : grade >= MaxGrade;
+}
+
+float CatData::GradeUpBonus() const {
+    const CatGradeStatData* stat = catGradeStatData();
+    if (!stat) return 0.0f;
+    if (grade < 1 || grade > static_cast<int>(stat->gradeUpBonuses.size())) {
+        engine::Log::Error("CatData: no gradeUpBonus of grade " + std::to_string(grade) + " for " + key);
+        return 0.0f;
+    }
+    return stat->gradeUpBonuses[grade - 1];
+}
+
+float CatData::CatLevelBonus() const {
+    const CatGradeStatData* stat = catGradeStatData();
+    const ::CatCommonData* common = CatCommonData();
+    const float base = stat ? stat->baseGoldBonus : 0.0f;
+    const float perLevel = common ? common->goldEarningCoefficient : 0.0f;
+    return GradeUpBonus() + (base + perLevel * static_cast<float>(level - 1));
+}
+
+float CatData::CatGoldBonus() const { return CatLevelBonus() + CostumeBonus(); }
+
+Sprite CatData::GetIcon() const { return ImageData::Get("Cat." + key); }
+
+void CatData::AddXp(int amount) {
+    engine::Log::Info(engine::Format("AddXp xp: {0}, amount: {1}", xp, amount));
+    xp += amount;
+    if (xp >= NextXP()) LevelUp();
+    RaiseChange();
+    PlayData::SetDirty();
+}
+
+void CatData::LevelUp() {
+    xp -= NextXP();
+    level += 1;
+    QuestEvents::Raise(&QuestEvents::onCatLevelUp);
+    if (onLevelUp) onLevelUp();
+}
+
+int CatData::GradeUpGemReward(int gradeOf) const {
+    const CatGradeStatData* stat = catGradeStatData();
+    if (!stat) return 0;
+    if (gradeOf < 1 || gradeOf > static_cast<int>(stat->gradeUpGemRewards.size())) {
+        engine::Log::Error("CatData: no gradeUpGemReward of grade " + std::to_string(gradeOf) + " for " + key);
+        return 0;
+    }
+    return stat->gradeUpGemRewards[gradeOf - 1];
+}
+
+std::string CatData::GradeToString(int gradeOf) { return Locale::Get(engine::Format("cat.grade.{0}", gradeOf)); }
+
+int CatData::HighestGrade() const {
+    const ::CatBaseData* kind = CatBaseData();
+    GameData* data = GameData::Instance();
+    if (kind && data) {
+        const int index = static_cast<int>(kind->grade);
+        if (index >= 0 && index < static_cast<int>(data->catGradeStatDatas.size()) &&
+            !data->catGradeStatDatas[index].gradeUpBonuses.empty())
+            return static_cast<int>(data->catGradeStatDatas[index].gradeUpBonuses.size());
+    }
+    return MaxGrade;
+}
+
 void CatData::GradeUp() {
-    if (grade >= MaxGrade) return;
+    if (grade >= HighestGrade()) return;
     grade += 1;
     if (grade >= 2 && grade < static_cast<int>(gradeRewardStatus.size()))
         gradeRewardStatus[grade] = GradeRewardStatus::Available;
@@ -37,7 +173,8 @@ bool CatData::IsGradeRewardAvailable() const {
 }
 
 void CatData::FixCatGrade() {
-    if (grade > MaxGrade) grade = MaxGrade;
+    const int highest = HighestGrade();
+    if (grade > highest) grade = highest;
 }
 
 void CatData::Visit(const std::string* rewardStr) {
@@ -66,6 +203,7 @@ void CatData::AddCostume(const std::string& costumeKey) {
         return;
     }
     costumes.push_back(costumeKey);
+    QuestEvents::Raise(&QuestEvents::onAddCostume);
     UpdateCostumeBonus();
 }
 
@@ -109,4 +247,50 @@ void CatData::UpdateCostumeBonus() {
 float CatData::CostumeBonus() const {
     return 0.04f * costumeNormalCount + 0.08f * costumeRareCount + 0.15f * costumeSpecialCount +
            0.02f * costumeUnderGradeCount;
+}
+
+std::function<std::vector<CatAnimState>()>& CatData::allPosesSource() {
+    static engine::EngineStatic<std::function<std::vector<CatAnimState>()>> source;
+    return *source;
+}
+
+std::vector<CatAnimState> CatData::AllPoses() {
+    if (const auto& source = allPosesSource()) return source();
+    std::vector<CatAnimState> poses;
+    for (const auto& [value, valueName] : EnumInfo<CatAnimState>::values)
+        if (std::string_view(valueName).find("pose") != std::string_view::npos) poses.push_back(value);
+    return poses;
+}
+
+std::function<void(const PoseData&)>& CatData::showPoseReward() {
+    static engine::EngineStatic<std::function<void(const PoseData&)>> show;
+    return *show;
+}
+
+void CatData::AddPose(const PoseSlotInfo& poseSlotInfo) {
+    std::vector<CatAnimState> candidates;
+    for (CatAnimState pose : AllPoses()) {
+        const bool owned = std::any_of(poseDatas.begin(), poseDatas.end(), [pose](const PoseData& p) { return p.anim == pose; });
+        if (!owned) candidates.push_back(pose);
+    }
+    if (candidates.empty()) {
+        // Checked before the slot's pose goes, so a cat that has every pose keeps the one it has.
+        engine::Log::Warning("AddPose: no pose left for " + key + " at " + poseSlotInfo.key);
+        return;
+    }
+    auto existing = std::find_if(poseDatas.begin(), poseDatas.end(),
+                                 [&](const PoseData& p) { return p.poseSlotInfo.key == poseSlotInfo.key; });
+    if (existing != poseDatas.end()) {
+        engine::Log::Warning(engine::Format("already have pose at {0}", poseSlotInfo.key));
+        poseDatas.erase(existing);
+    }
+    const CatAnimState chosen = candidates[engine::Random::Range(0, static_cast<int>(candidates.size()))];
+    poseDatas.emplace_back(poseSlotInfo, chosen);
+    if (const auto& show = showPoseReward()) show(poseDatas.back());
+}
+
+std::string CatData::ToString() const {
+    return "key: " + key + ", type: " + TypeName(type) + ", grade: " + std::to_string(grade) +
+           ", inviteItemCost: " + std::to_string(InviteItemCost()) + ", visitCount: " + std::to_string(visitCount) +
+           ", facilityUseCount: " + std::to_string(facilityUseCount);
 }

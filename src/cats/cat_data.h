@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/data_rows.h"
+#include "foundation/image_data.h"
 #include "platform/json/record.h"
 
 enum class CatType : int { ready = 0, resident = 1, guest = 2, tutorial = 3 };
@@ -46,7 +47,7 @@ struct PoseData {
 
 class CatData {
 public:
-    // The highest intimacy grade (the length of the grade-up bonus list).
+    // The highest intimacy grade of a kind whose rarity row has no grade-up bonus list.
     static constexpr int MaxGrade = 5;
 
     std::string key;
@@ -88,14 +89,41 @@ public:
     CatData() = default;
     explicit CatData(std::string catKey) : key(std::move(catKey)) {}
 
+    // The custom name, else the kind's name; a visitor's (guest or tutorial) name is wrapped as a
+    // visitor's name.
+    std::string Name() const;
     // The kind's row (silent lookup).
-    const CatBaseData* catBaseData() const { return CatBaseData::Find(key); }
+    const ::CatBaseData* CatBaseData() const { return ::CatBaseData::Find(key); }
+    // The level rules of every cat; nothing without game data.
+    const ::CatCommonData* CatCommonData() const;
+    // The figures of the kind's rarity; nothing (logged) for an unknown kind or a rarity without a row.
+    const CatGradeStatData* catGradeStatData() const;
+    std::string FavoriteCatItem() const;
+    int InviteItemCost() const;
+    // Experience from the current level to the next.
+    int NextXP() const;
+    // The cat may still gain experience at its level and intimacy grade.
+    bool CanLevelUp() const;
+    bool IsMaxGrade() const;
+    // The bonus fraction of the intimacy grade (grades 1 to 5; 0, logged, otherwise).
+    float GradeUpBonus() const;
+    // GradeUpBonus + baseGoldBonus + goldEarningCoefficient x (level - 1), in single precision.
+    float CatLevelBonus() const;
+    // The fraction this cat adds to the island's gold earning: CatLevelBonus + CostumeBonus.
+    float CatGoldBonus() const;
+    Sprite GetIcon() const;
+
+    // Adds experience and levels up at most once; the surplus stays in xp. Marks the save dirty.
+    void AddXp(int amount);
+    void LevelUp();
 
     // Raises the intimacy grade by one below the highest grade; from grade 2 on its reward becomes
     // available.
     void GradeUp();
     bool IsGradeRewardAvailable() const;
-    bool IsMaxGrade() const { return grade >= MaxGrade; }
+    // The gems of the grade reward of an intimacy grade (0, logged, for a grade without one).
+    int GradeUpGemReward(int gradeOf) const;
+    static std::string GradeToString(int gradeOf);
     // Lowers a grade above the highest to the highest (save repair).
     void FixCatGrade();
 
@@ -114,6 +142,18 @@ public:
     void UpdateCostumeBonus();
     // The fraction the owned costumes add to the island's earning.
     float CostumeBonus() const;
+
+    // Gives the cat a random pose it does not have yet in the slot, replacing the slot's pose (the
+    // replaced pose is no candidate), and shows it in the reward window. With no pose left the
+    // record stays as it is.
+    void AddPose(const PoseSlotInfo& poseSlotInfo);
+    // Every pose a cat can have, in order. The roster supplies them; until then the pose states.
+    static std::function<std::vector<CatAnimState>()>& allPosesSource();
+    static std::vector<CatAnimState> AllPoses();
+    // The reward window showing a new pose (the popup manager installs it).
+    static std::function<void(const PoseData&)>& showPoseReward();
+
+    std::string ToString() const;
 
     static constexpr auto Fields() {
         using engine::json::Field;
@@ -137,6 +177,8 @@ public:
     }
 
 private:
+    // The length of the grade-up bonus list of the kind's rarity (MaxGrade without one).
+    int HighestGrade() const;
     void RaiseChange() {
         if (onChange) onChange(*this);
     }

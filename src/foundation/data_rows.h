@@ -1,7 +1,9 @@
 #pragma once
 // The rows of the static game-data tables, as far as the game reads them. Each row lists its fields
 // for the content reader (VisitFields); keyed rows derive from DataTable<T>.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,29 +29,87 @@ struct IslandBaseData {
     }
 };
 
+// The level rules shared by every cat.
 struct CatCommonData {
+    float goldEarningCoefficient = 0;
+    int visitTime = 0;
+    float baseCost = 0;
+    float levelCoefficient = 0;
+    float expCoefficient = 0;
+    float expFactor = 0;
+    // Entry g-1: the highest level a cat of intimacy grade g (1 to 4) may gain experience at.
+    std::vector<int> levelUpLimits;
+
+    // Experience from `level` to the next: baseCost + levelCoefficient x (level - 1) + expCoefficient x
+    // expFactor^(level - 1) in single precision, truncated; a curve past the int range stops at its top.
+    int GetNextXP(int level) const {
+        float xp = baseCost + levelCoefficient * static_cast<float>(level - 1);
+        xp += expCoefficient * std::pow(expFactor, static_cast<float>(level - 1));
+        if (!(xp < 2147483520.0f)) return std::isnan(xp) ? 0 : std::numeric_limits<int>::max();
+        if (xp <= -2147483648.0f) return std::numeric_limits<int>::min();
+        return static_cast<int>(xp);
+    }
+    // Grade 0 and grades above 4 have no limit; a grade whose limit the table lacks has none either.
+    bool CanLevelUp(int level, int grade) const {
+        if (grade <= 0 || grade > 4) return true;
+        if (static_cast<size_t>(grade - 1) >= levelUpLimits.size()) return true;
+        return levelUpLimits[grade - 1] >= level;
+    }
+    bool IsMaxGrade(int grade) const { return grade >= static_cast<int>(levelUpLimits.size()); }
+
     template <class V>
-    void VisitFields(V&) {}
+    void VisitFields(V& v) {
+        v("goldEarningCoefficient", goldEarningCoefficient);
+        v("visitTime", visitTime);
+        v("baseCost", baseCost);
+        v("levelCoefficient", levelCoefficient);
+        v("expCoefficient", expCoefficient);
+        v("expFactor", expFactor);
+        v("levelUpLimits", levelUpLimits);
+    }
 };
 
 class CatBaseData : public DataTable<CatBaseData> {
 public:
     std::string key;
+    // The kind's rarity: the index of its CatGradeStatData row.
+    Grade grade = Grade::Normal;
     std::string favoriteCatItem;
     std::string GetID() const override { return key; }
 
     template <class V>
     void VisitFields(V& v) {
         v("key", key);
+        v("grade", grade);
         v("favoriteCatItem", favoriteCatItem);
     }
 };
 
+// The invite, grade-up and bonus figures of one rarity; the table is indexed by the rarity's number.
 struct CatGradeStatData {
+    Grade grade = Grade::None;
     int inviteItemCost = 0;
+    float baseGoldBonus = 0;
+    // Entry g-1: favourite items to raise intimacy grade g to g+1 (g = 1 to 4).
+    std::vector<int> gradeUpCosts;
+    // Entry g-1: the bonus fraction of intimacy grade g; its length is the highest grade.
+    std::vector<float> gradeUpBonuses;
+    // Entry g-1: the gems of the grade reward of intimacy grade g (2 to 5).
+    std::vector<int> gradeUpGemRewards;
+
+    CatGradeStatData() = default;
+    // A row known only by its invite price.
+    CatGradeStatData(int inviteCost) : inviteItemCost(inviteCost) {}
 
     template <class V>
-    void VisitFields(V& v) { v("inviteItemCost", inviteItemCost); }
+    void VisitFields(V& v) {
+        v("grade", grade);
+        v("inviteItemCost", inviteItemCost);
+        v("baseGoldBonus", baseGoldBonus);
+        v("gradeUpCosts", gradeUpCosts);
+        v("gradeUpBonuses", gradeUpBonuses);
+        v("gradeUpGemRewards", gradeUpGemRewards);
+    }
 };
 
 class FacilityBaseData : public DataTable<FacilityBaseData> {
@@ -111,11 +171,30 @@ public:
     void VisitFields(V& v) { v("key", key); }
 };
 
+// One row of the quest tables: the goal, its target, the reward and the action run at the start.
 struct QuestData {
+    int level = 0;  // the grade of a season quest (1 to 3)
     std::string id;
+    GoalType goalType = GoalType::none;
+    std::string goalParams;
+    int goalCount = 0;
+    std::string rewardKey;
+    std::string openAction;
+    std::string finishAction;
+    QuestType questType = QuestType::daily;
 
     template <class V>
-    void VisitFields(V& v) { v("id", id); }
+    void VisitFields(V& v) {
+        v("level", level);
+        v("id", id);
+        v("goalType", goalType);
+        v("goalParams", goalParams);
+        v("goalCount", goalCount);
+        v("rewardKey", rewardKey);
+        v("openAction", openAction);
+        v("finishAction", finishAction);
+        v("questType", questType);
+    }
 };
 
 class InvenItemInfo : public DataTable<InvenItemInfo> {

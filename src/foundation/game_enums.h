@@ -24,6 +24,33 @@ enum class CatAnimState : int {
     sit_twopair_bothering_play02 = 1034,
     sit_twopair_punch_play01 = 1035,
     sit_twopair_punch_play02 = 1036,
+    // The poses a player gives a cat: one block from 4096.
+    sit_pose_angry = 4096,
+    sit_pose_ballet = 4097,
+    sit_pose_beforehunt = 4098,
+    sit_pose_boast = 4099,
+    sit_pose_chu = 4100,
+    sit_pose_clumsy_loop = 4101,
+    sit_pose_crossedEye = 4102,
+    sit_pose_dab = 4103,
+    sit_pose_doubleWink = 4104,
+    sit_pose_failure = 4105,
+    sit_pose_fighting = 4106,
+    sit_pose_heart = 4107,
+    sit_pose_heart_loop = 4108,
+    sit_pose_hello = 4109,
+    sit_pose_no = 4110,
+    sit_pose_ok = 4111,
+    sit_pose_punch = 4112,
+    sit_pose_salute = 4113,
+    sit_pose_selfie = 4114,
+    sit_pose_shame = 4115,
+    sit_pose_teamVictory_loop = 4116,
+    sit_pose_think_loop = 4117,
+    sit_pose_tiltRight_loop = 4118,
+    sit_pose_ulaula_loop = 4119,
+    sit_pose_wink = 4120,
+    sit_pose_zoneOut_loop = 4121,
 };
 
 enum class CatTalkSituation : int {
@@ -46,6 +73,45 @@ enum class SystemLanguage : int {
     Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian, SerboCroatian,
     Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese, ChineseSimplified,
     ChineseTraditional, Unknown,
+};
+
+// The family of a quest row.
+enum class QuestType : int { main = 0, daily = 10, season = 20 };
+
+// The goal kinds of the quest rows; each listens to one goal event.
+enum class GoalType : int {
+    none = -1,
+    facilityUnlock = 0,
+    facilityLevelMet = 1,
+    catInvite = 2,
+    catLevelMet = 3,
+    getScore = 4,
+    giveCostume = 5,
+    transferIsland = 6,
+    finishDailyQuest = 7,
+    startPose = 8,
+    catBonusUpgrade_cat = 9,
+    catBonusUpgrade_level = 10,
+    catBonusUpgrade_costume = 11,
+    facilityLevelUp = 12,
+    favoriteCatUpgrade = 13,
+    catHouseSpecialUpgrade = 14,
+    tradeAny = 15,
+    make_decoItem_recipe = 16,
+    make_decoItem = 17,
+    search_decoItem = 18,
+    install_decoItem = 19,
+    hairBall = 100,
+    catInteraction = 101,
+    watchAd = 102,
+    playGame = 103,
+    giveChuru = 104,
+    shareScreenshot = 105,
+    catVisit = 106,
+    giveCatMeal = 107,
+    getLuckyBox = 108,
+    getGoldBuff = 109,
+    getFreeChuruBox = 110,
 };
 
 enum class NumberFormatMode : int { None = -1, American = 0, Korean = 1, Etc = 2, Auto = 10, Alphabet = 11 };
@@ -103,7 +169,33 @@ struct EnumInfo<CatAnimState> {
         {CatAnimState::sit_twopair_bothering_play01, "sit_twopair_bothering_play01"},
         {CatAnimState::sit_twopair_bothering_play02, "sit_twopair_bothering_play02"},
         {CatAnimState::sit_twopair_punch_play01, "sit_twopair_punch_play01"},
-        {CatAnimState::sit_twopair_punch_play02, "sit_twopair_punch_play02"}};
+        {CatAnimState::sit_twopair_punch_play02, "sit_twopair_punch_play02"},
+        {CatAnimState::sit_pose_angry, "sit_pose_angry"},
+        {CatAnimState::sit_pose_ballet, "sit_pose_ballet"},
+        {CatAnimState::sit_pose_beforehunt, "sit_pose_beforehunt"},
+        {CatAnimState::sit_pose_boast, "sit_pose_boast"},
+        {CatAnimState::sit_pose_chu, "sit_pose_chu"},
+        {CatAnimState::sit_pose_clumsy_loop, "sit_pose_clumsy_loop"},
+        {CatAnimState::sit_pose_crossedEye, "sit_pose_crossedEye"},
+        {CatAnimState::sit_pose_dab, "sit_pose_dab"},
+        {CatAnimState::sit_pose_doubleWink, "sit_pose_doubleWink"},
+        {CatAnimState::sit_pose_failure, "sit_pose_failure"},
+        {CatAnimState::sit_pose_fighting, "sit_pose_fighting"},
+        {CatAnimState::sit_pose_heart, "sit_pose_heart"},
+        {CatAnimState::sit_pose_heart_loop, "sit_pose_heart_loop"},
+        {CatAnimState::sit_pose_hello, "sit_pose_hello"},
+        {CatAnimState::sit_pose_no, "sit_pose_no"},
+        {CatAnimState::sit_pose_ok, "sit_pose_ok"},
+        {CatAnimState::sit_pose_punch, "sit_pose_punch"},
+        {CatAnimState::sit_pose_salute, "sit_pose_salute"},
+        {CatAnimState::sit_pose_selfie, "sit_pose_selfie"},
+        {CatAnimState::sit_pose_shame, "sit_pose_shame"},
+        {CatAnimState::sit_pose_teamVictory_loop, "sit_pose_teamVictory_loop"},
+        {CatAnimState::sit_pose_think_loop, "sit_pose_think_loop"},
+        {CatAnimState::sit_pose_tiltRight_loop, "sit_pose_tiltRight_loop"},
+        {CatAnimState::sit_pose_ulaula_loop, "sit_pose_ulaula_loop"},
+        {CatAnimState::sit_pose_wink, "sit_pose_wink"},
+        {CatAnimState::sit_pose_zoneOut_loop, "sit_pose_zoneOut_loop"}};
 };
 template <>
 struct EnumInfo<CatTalkSituation> {
@@ -209,4 +301,46 @@ struct EnumInfo<MoneyCurrency> {
     using M = MoneyCurrency;
     static constexpr std::pair<M, const char*> values[] = {
         {M::WON, "WON"}, {M::USD, "USD"}, {M::JPY, "JPY"}, {M::CNY, "CNY"}};
+};
+template <>
+struct EnumInfo<QuestType> {
+    static constexpr std::pair<QuestType, const char*> values[] = {
+        {QuestType::main, "main"}, {QuestType::daily, "daily"}, {QuestType::season, "season"}};
+};
+template <>
+struct EnumInfo<GoalType> {
+    using G = GoalType;
+    static constexpr std::pair<G, const char*> values[] = {
+        {G::none, "none"},
+        {G::facilityUnlock, "facilityUnlock"},
+        {G::facilityLevelMet, "facilityLevelMet"},
+        {G::catInvite, "catInvite"},
+        {G::catLevelMet, "catLevelMet"},
+        {G::getScore, "getScore"},
+        {G::giveCostume, "giveCostume"},
+        {G::transferIsland, "transferIsland"},
+        {G::finishDailyQuest, "finishDailyQuest"},
+        {G::startPose, "startPose"},
+        {G::catBonusUpgrade_cat, "catBonusUpgrade_cat"},
+        {G::catBonusUpgrade_level, "catBonusUpgrade_level"},
+        {G::catBonusUpgrade_costume, "catBonusUpgrade_costume"},
+        {G::facilityLevelUp, "facilityLevelUp"},
+        {G::favoriteCatUpgrade, "favoriteCatUpgrade"},
+        {G::catHouseSpecialUpgrade, "catHouseSpecialUpgrade"},
+        {G::tradeAny, "tradeAny"},
+        {G::make_decoItem_recipe, "make_decoItem_recipe"},
+        {G::make_decoItem, "make_decoItem"},
+        {G::search_decoItem, "search_decoItem"},
+        {G::install_decoItem, "install_decoItem"},
+        {G::hairBall, "hairBall"},
+        {G::catInteraction, "catInteraction"},
+        {G::watchAd, "watchAd"},
+        {G::playGame, "playGame"},
+        {G::giveChuru, "giveChuru"},
+        {G::shareScreenshot, "shareScreenshot"},
+        {G::catVisit, "catVisit"},
+        {G::giveCatMeal, "giveCatMeal"},
+        {G::getLuckyBox, "getLuckyBox"},
+        {G::getGoldBuff, "getGoldBuff"},
+        {G::getFreeChuruBox, "getFreeChuruBox"}};
 };

@@ -1,6 +1,16 @@
 #include "quests/quest_status.h"
 
+#include <algorithm>
+
+#include "cats/cat_data.h"
+#include "facilities/facility_data.h"
 #include "foundation/game_data.h"
+#include "platform/core/log.h"
+#include "platform/core/text_format.h"
+#include "player/play_data.h"
+#include "player/reward_box_data.h"
+#include "quests/quest_events.h"
+#include "shop/analytics_manager.h"
 
 namespace {
 
@@ -10,18 +20,303 @@ const QuestData* FirstWithId(const std::vector<QuestData>& rows, const std::stri
     return nullptr;
 }
 
+bool IsAllClear(const std::string& id) { return id == GameData::DailyAllQuestId; }
+
+std::vector<std::shared_ptr<FacilityData>> IslandFacilities() {
+    const QuestLinks& links = QuestLinks::Get();
+    if (links.islandFacilities) return links.islandFacilities();
+    std::vector<std::shared_ptr<FacilityData>> out;
+    if (SaveData* save = PlayData::Data())
+        for (const auto& f : save->facilityDatas)
+            if (f) out.push_back(f);
+    return out;
+}
+
+std::vector<std::shared_ptr<CatData>> ResidentCats() {
+    std::vector<std::shared_ptr<CatData>> out;
+    if (SaveData* save = PlayData::Data())
+        for (const auto& c : save->residentCatDatas)
+            if (c) out.push_back(c);
+    return out;
+}
+
+// The residents fill the current island's rooms.
+bool IsRoomFull() {
+    GameData* data = GameData::Instance();
+    SaveData* save = PlayData::Data();
+    if (!data || !save) return false;
+    const int limit = GameData::LimitAt(data->roomLimitPerSpecialLv, save->currentIslandIndex, "roomLimitPerSpecialLv");
+    return static_cast<int>(ResidentCats().size()) == limit;
+}
+
+// At least three of the save's daily quests wait for their claim or are claimed.
+bool IsDailyQuestCompletedAll() {
+    SaveData* save = PlayData::Data();
+    if (!save) return false;
+    const auto done = std::count_if(save->dailyQuests.begin(), save->dailyQuests.end(), [](const auto& q) {
+        return q && (q->questPhase == QuestPhase::WaitForReward || q->questPhase == QuestPhase::Completed);
+    });
+    return done >= 3;
+}
+
 }  // namespace
 
 QuestStatus::QuestStatus(std::string id) : questId(std::move(id)) { BindQuestData(); }
+
+QuestStatus::QuestStatus(const QuestStatus& other)
+    : questId(other.questId),
+      questProgress(other.questProgress),
+      questPhase(other.questPhase),
+      logOnComplete(other.logOnComplete),
+      questData(other.questData) {}
+
+QuestStatus& QuestStatus::operator=(const QuestStatus& other) {
+    if (this == &other) return *this;
+    DropSubscription();
+    questId = other.questId;
+    questProgress = other.questProgress;
+    questPhase = other.questPhase;
+    logOnComplete = other.logOnComplete;
+    questData = other.questData;
+    return *this;
+}
+
+QuestStatus::~QuestStatus() { DropSubscription(); }
+
+void QuestStatus::Listening(const std::shared_ptr<QuestEvents>& events, uint64_t id) {
+    events_ = events;
+    subscriptionId_ = id;
+}
+
+void QuestStatus::DropSubscription() {
+    if (subscriptionId_ == 0) return;
+    if (std::shared_ptr<QuestEvents> events = events_.lock()) events->Unsubscribe(subscriptionId_);
+    subscriptionId_ = 0;
+    events_.reset();
+}
 
 void QuestStatus::BindQuestData() {
     GameData* data = GameData::Instance();
     questData = data ? FirstWithId(data->allQuests, questId) : nullptr;
 }
 
+void QuestStatus::StartQuest() {
+    BindQuestData();
+    if (questPhase == QuestPhase::Completed) {
+        if (IsAllClear(questId)) return;
+        engine::Log::Info("****StartQuest: " + questId + " - Completed!");
+        GameData* data = GameData::Instance();
+        if (!data) return;
+        const auto& chain = data->mainQuests;
+        auto it = std::find_if(chain.begin(), chain.end(), [&](const QuestData& q) { return q.id == questId; });
+        if (it == chain.end() || it->questType != QuestType::main) return;
+        if (std::next(it) == chain.end()) {
+            engine::Log::Info("||||||All main quest complete!");
+            return;
+        }
+        const QuestData& next = *std::next(it);
+        engine::Log::Info("||||||start next main quest: " + next.id);
+        // This record becomes the next link; it starts at the next start.
+        questId = next.id;
+        questProgress = 0;
+        questPhase = QuestPhase::None;
+        BindQuestData();
+        return;
+    }
+    if (questPhase == QuestPhase::WaitForReward) {
+        engine::Log::Info("****StartQuest: " + questId + " - WaitForReward!");
+        return;
+    }
+    questPhase = QuestPhase::Ready;
+    engine::Log::Info("****StartQuest: " + questId);
+    if (!IsAllClear(questId)) {
+        if (!questData) {
+            engine::Log::Error("no questData: " + questId);
+            return;
+        }
+        if (!questData->openAction.empty()) {
+            const QuestLinks& links = QuestLinks::Get();
+            if (links.runOpenAction)
+                links.runOpenAction(questData->openAction);
+            else
+                engine::Log::Warning("StartQuest: no quest manager for the open action " + questData->openAction);
+        }
+    }
+    AddQuestListener();
+}
+
+void QuestStatus::AddQuestListener() {
+    if (questPhase == QuestPhase::Started || questPhase == QuestPhase::WaitForReward ||
+        questPhase == QuestPhase::Completed || IsAllClear(questId))
+        return;
+    questPhase = QuestPhase::Started;
+    // A record keeps at most one subscription.
+    DropSubscription();
+
+    std::shared_ptr<QuestEvents> shared = QuestEvents::Shared();
+    QuestEvents& ev = *shared;
+    auto listen = [&](auto& event, auto handler) { Listening(shared, event.Subscribe(std::move(handler))); };
+    auto one = [this] { CountOne(); };
+
+    switch (GetGoalType()) {
+        case GoalType::facilityUnlock:
+            listen(ev.onUnlockFacility, [this](FacilityData& f) { CheckFacilityUnlock(f); });
+            for (const auto& f : IslandFacilities()) CheckFacilityUnlock(*f);
+            break;
+        case GoalType::facilityLevelMet:
+            listen(ev.onFacilityUpgrade, [this] { CheckFacilityLevelMet(); });
+            CheckFacilityLevelMet();
+            break;
+        case GoalType::catInvite: {
+            listen(ev.onInviteCat, [this](CatData& c) { CheckCatInvite(c); });
+            const QuestLinks& links = QuestLinks::Get();
+            if (links.catsInScene)
+                for (const auto& c : links.catsInScene())
+                    if (c) CheckCatInvite(*c);
+            break;
+        }
+        case GoalType::catLevelMet:
+            listen(ev.onCatLevelUp, [this] { CheckCatLevelMet(); });
+            CheckCatLevelMet();
+            break;
+        case GoalType::getScore:
+            listen(ev.onFacilityUpgrade, [this] { CheckScore(); });
+            CheckScore();
+            break;
+        case GoalType::giveCostume: listen(ev.onAddCostume, [this] { CheckCatAddCostume(); }); break;
+        case GoalType::transferIsland: listen(ev.onTransferIsland, [this] { CheckTransferIsland(); }); break;
+        case GoalType::finishDailyQuest:
+            listen(ev.onFinishDailyAllQuest, [this] { CheckFinishDailyAllQuest(); });
+            break;
+        case GoalType::startPose: listen(ev.onStartPose, [this] { CheckStartPose(); }); break;
+        case GoalType::catBonusUpgrade_cat:
+            listen(ev.onInviteCat, [this](CatData& c) { CheckCatInvite(c); });
+            CheckCatInvite();
+            break;
+        case GoalType::catBonusUpgrade_level: listen(ev.onCatLevelUp, [this] { CheckCatLevelUp(); }); break;
+        case GoalType::catBonusUpgrade_costume: listen(ev.onAddCostume, [this] { CheckCatAddCostume(); }); break;
+        case GoalType::facilityLevelUp:
+            listen(ev.onFacilityUpgrade, [this] { CheckFacilityLevelUp(); });
+            CheckFacilityFullLevel();
+            break;
+        case GoalType::favoriteCatUpgrade:
+            listen(ev.onFavoriteCatUpgrade, [this] { CheckFavoriteCatUgrade(); });
+            CheckFavoriteCatUgrade();
+            break;
+        case GoalType::catHouseSpecialUpgrade:
+            listen(ev.onCatHouseSpecialUpgrade, [this] { CheckCatHouseSpecialUgrade(); });
+            CheckCatHouseSpecialUgrade();
+            break;
+        case GoalType::tradeAny: listen(ev.onTrade, [this] { CheckTrade(); }); break;
+        case GoalType::make_decoItem_recipe:
+            listen(ev.onGetDecoRecipe, [this](const std::string& name) { CheckGetDecoRecipe(name); });
+            break;
+        case GoalType::make_decoItem:
+            listen(ev.onMakeDecoItem, [this](const std::string& name) { CheckMakeDecoItem(name); });
+            break;
+        case GoalType::search_decoItem: listen(ev.onSearchDecoResource, [this] { CheckSearchDecoResource(); }); break;
+        case GoalType::install_decoItem: listen(ev.onInstallDeco, [this] { CheckInstallDeco(); }); break;
+        case GoalType::hairBall: listen(ev.onHairBallClick, one); break;
+        case GoalType::catInteraction: listen(ev.onCatInteraction, one); break;
+        case GoalType::watchAd: listen(ev.onShowRewardedAd, one); break;
+        case GoalType::playGame: break;  // never progresses by itself
+        case GoalType::giveChuru: listen(ev.onGiveChuru, one); break;
+        case GoalType::shareScreenshot: listen(ev.onShare, one); break;
+        case GoalType::catVisit: listen(ev.onCatVisit, one); break;
+        case GoalType::giveCatMeal: listen(ev.onGiveMeal, one); break;
+        case GoalType::getLuckyBox: listen(ev.onOpenLuckyBox, one); break;
+        case GoalType::getGoldBuff: listen(ev.onGoldBuff, one); break;
+        case GoalType::getFreeChuruBox: listen(ev.onFreeChuruBox, one); break;
+        default:
+            engine::Log::Error(
+                engine::Format("QuestManager AddQuest: no such quest type: {0}", static_cast<int>(GetGoalType())));
+            break;
+    }
+}
+
+void QuestStatus::RemoveQuestListener() {
+    if (questPhase != QuestPhase::Started) return;
+    engine::Log::Warning("RemoveQuestListener: " + questId);
+    if (IsAllClear(questId)) return;
+    if (!questData) {
+        engine::Log::Error("questId is not in Gamedata: " + questId);
+        return;
+    }
+    const GoalType goal = GetGoalType();
+    const bool known = goal == GoalType::playGame || (goal >= GoalType::facilityUnlock && goal <= GoalType::install_decoItem) ||
+                       (goal >= GoalType::hairBall && goal <= GoalType::getFreeChuruBox);
+    if (!known)
+        engine::Log::Error(engine::Format("QuestManager RemoveQuest: no such quest type: {0}", static_cast<int>(goal)));
+    DropSubscription();
+    questPhase = QuestPhase::None;
+}
+
+void QuestStatus::UpdateQuest() {
+    questProgress += 1;
+    CheckQuestComplete();
+}
+
+void QuestStatus::UpdateQuest(int progress) {
+    questProgress = progress;
+    CheckQuestComplete();
+}
+
+void QuestStatus::CheckQuestComplete() {
+    if (questData && questProgress >= questData->goalCount && questPhase == QuestPhase::Started) {
+        const QuestLinks& links = QuestLinks::Get();
+        if (links.onGoalReached) links.onGoalReached(GetGoalType());
+        RemoveQuestListener();
+        questPhase = QuestPhase::WaitForReward;
+    }
+    if (questData && questData->questType != QuestType::main && IsDailyQuestCompletedAll())
+        QuestEvents::Raise(&QuestEvents::onFinishDailyAllQuest);
+}
+
+void QuestStatus::CompleteQuest() {
+    BindQuestData();
+    std::optional<RewardBoxData> reward;
+    if (questData)
+        reward = RewardBoxData::Find(questData->rewardKey);
+    else
+        engine::Log::Error("CompleteQuest: no questData: " + questId);
+    PlayData::AddReward(reward, "quest complete");
+    const QuestLinks& links = QuestLinks::Get();
+    if (reward && links.showRewards) links.showRewards(*reward);
+    if (links.saveToServer)
+        links.saveToServer("questComplete");
+    else
+        PlayData::SaveToDisk();
+
+    const std::string id = questId;
+    const bool isMain = questData && questData->questType == QuestType::main;
+    if (questData && questData->questType == QuestType::daily) AnalyticsManager::LogEvent("dqc_" + id);
+    if (isMain) AnalyticsManager::LogEvent("mqc_" + id);
+    if (logOnComplete) AnalyticsManager::LogEvent("firstDailyQuest_" + id + "_end");
+    questPhase = QuestPhase::Completed;
+    // Last: the quest manager replaces the save's main record with the next link, which may drop
+    // this record.
+    if (isMain && links.updateNextMainQuest) links.updateNextMainQuest();
+}
+
 void QuestStatus::ResetQuest() {
     questProgress = 0;
     questPhase = QuestPhase::None;
+}
+
+void QuestStatus::SetFirstDailyQuest() {
+    AnalyticsManager::LogEvent("firstDailyQuest_" + questId + "_start");
+    logOnComplete = true;
+}
+
+GoalType QuestStatus::GetGoalType() const {
+    GameData* data = GameData::Instance();
+    const QuestData* row = data ? FirstWithId(data->allQuests, questId) : nullptr;
+    return row ? row->goalType : GoalType::none;
+}
+
+bool QuestStatus::IsDailyGuidedQuest() const {
+    const GoalType goal = GetGoalType();
+    return goal == GoalType::watchAd || goal == GoalType::shareScreenshot || goal == GoalType::catVisit;
 }
 
 bool QuestStatus::IsMainQuest() const {
@@ -32,4 +327,130 @@ bool QuestStatus::IsMainQuest() const {
 bool QuestStatus::IsDailyQuest() const {
     GameData* data = GameData::Instance();
     return data && FirstWithId(data->dailyQuests, questId) != nullptr;
+}
+
+int QuestStatus::GetQuestIndex(const QuestData& row) {
+    GameData* data = GameData::Instance();
+    if (!data) return -1;
+    const std::vector<QuestData>* list = nullptr;
+    switch (row.questType) {
+        case QuestType::main: list = &data->mainQuests; break;
+        case QuestType::daily: list = &data->dailyQuests; break;
+        case QuestType::season: list = &data->seasonEventQuests; break;
+    }
+    if (!list) return -1;
+    for (size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].id == row.id) return static_cast<int>(i);
+    return -1;
+}
+
+// ---- goal handlers ---------------------------------------------------------------------------
+
+void QuestStatus::CheckFacilityUnlock(const FacilityData& facility) {
+    if (questData && facility.key == questData->goalParams && facility.level > 0) questProgress += 1;
+    CheckQuestComplete();
+}
+
+void QuestStatus::CheckFacilityLevelMet() {
+    int level = 0;
+    if (questData)
+        for (const auto& f : IslandFacilities())
+            if (f->key == questData->goalParams) {
+                level = f->level;
+                break;
+            }
+    questProgress = level;
+    CheckQuestComplete();
+}
+
+void QuestStatus::CheckCatInvite(const CatData& cat) {
+    if (questData && (questData->goalParams == "any" || (cat.type == CatType::resident && cat.key == questData->goalParams)))
+        questProgress += 1;
+    // A quest that asks for cats also completes when the island has no free room.
+    if (IsRoomFull()) questProgress = GoalCount();
+    CheckQuestComplete();
+}
+
+void QuestStatus::CheckCatInvite() {
+    if (IsRoomFull()) questProgress = GoalCount();
+    CheckQuestComplete();
+}
+
+void QuestStatus::CheckCatLevelMet() {
+    int level = 0;
+    if (questData) {
+        for (const auto& c : ResidentCats()) {
+            if (questData->goalParams == "any") {
+                level = std::max(level, c->level);
+            } else if (c->key == questData->goalParams) {
+                level = c->level;
+                break;
+            }
+        }
+    }
+    questProgress = level;
+    CheckQuestComplete();
+}
+
+void QuestStatus::CheckScore() {
+    const QuestLinks& links = QuestLinks::Get();
+    if (questData && links.islandScore)
+        if (std::optional<int> score = links.islandScore(questData->goalParams)) questProgress = *score;
+    CheckQuestComplete();
+}
+
+void QuestStatus::CheckCatAddCostume() { CountOne(); }
+
+void QuestStatus::CheckTransferIsland() {
+    questProgress += 1;
+    CheckQuestComplete();
+    PlayData::SaveToDisk();
+}
+
+void QuestStatus::CheckFinishDailyAllQuest() { CountOne(); }
+void QuestStatus::CheckStartPose() { CountOne(); }
+void QuestStatus::CheckCatLevelUp() { CountOne(); }
+void QuestStatus::CheckFacilityLevelUp() { CountOne(); }
+
+void QuestStatus::CheckFacilityFullLevel() {
+    const QuestLinks& links = QuestLinks::Get();
+    if (links.isEveryFacilityFullLevel && links.isEveryFacilityFullLevel()) questProgress = GoalCount();
+    CheckQuestComplete();
+}
+
+void QuestStatus::CheckFavoriteCatUgrade() {
+    const auto facilities = IslandFacilities();
+    if (std::any_of(facilities.begin(), facilities.end(), [](const auto& f) { return !f->favoriteCats.empty(); }))
+        questProgress = GoalCount();
+    CheckQuestComplete();
+}
+
+void QuestStatus::CheckCatHouseSpecialUgrade() {
+    for (const auto& f : IslandFacilities())
+        if (f->key == GameData::CatHouse && f->specialLevel >= GoalCount()) {
+            questProgress = GoalCount();
+            break;
+        }
+    CheckQuestComplete();
+}
+
+void QuestStatus::CheckTrade() { CountOne(); }
+
+void QuestStatus::CheckGetDecoRecipe(const std::string& decoName) {
+    if (questData && (questData->goalParams == "any" || questData->goalParams == decoName)) questProgress = GoalCount();
+    CheckQuestComplete();
+}
+
+void QuestStatus::CheckMakeDecoItem(const std::string& decoName) { CheckGetDecoRecipe(decoName); }
+
+void QuestStatus::CheckSearchDecoResource() {
+    questProgress = GoalCount();
+    CheckQuestComplete();
+}
+
+void QuestStatus::CheckInstallDeco() { CheckSearchDecoResource(); }
+
+void QuestStatus::CountOne() {
+    questProgress += 1;
+    CheckQuestComplete();
 }

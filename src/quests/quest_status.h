@@ -1,51 +1,23 @@
 #pragma once
 // The saved record of one quest (main, daily, daily all-clear or season) bound to its quest row.
-// The goal listening and the claim belong to the quest system; the record keeps its state.
+// While it runs it listens to the one goal event of its goal type and counts it; when the count
+// reaches the target it stops listening and waits for its claim.
+//
+// The record owns its subscription: a copy (or a moved-to record) does not listen, and a record
+// that is destroyed while listening unsubscribes first.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "foundation/data_rows.h"
 #include "platform/json/record.h"
 
-enum class QuestType : int { main = 0, daily = 10, season = 20 };
+class CatData;
+class FacilityData;
+struct QuestEvents;
 
 enum class QuestPhase : int { None = -1, NotReady = 0, Ready = 1, Started = 2, WaitForReward = 3, Completed = 4 };
-
-enum class GoalType : int {
-    none = -1,
-    facilityUnlock = 0,
-    facilityLevelMet = 1,
-    catInvite = 2,
-    catLevelMet = 3,
-    getScore = 4,
-    giveCostume = 5,
-    transferIsland = 6,
-    finishDailyQuest = 7,
-    startPose = 8,
-    catBonusUpgrade_cat = 9,
-    catBonusUpgrade_level = 10,
-    catBonusUpgrade_costume = 11,
-    facilityLevelUp = 12,
-    favoriteCatUpgrade = 13,
-    catHouseSpecialUpgrade = 14,
-    tradeAny = 15,
-    make_decoItem_recipe = 16,
-    make_decoItem = 17,
-    search_decoItem = 18,
-    install_decoItem = 19,
-    hairBall = 100,
-    catInteraction = 101,
-    watchAd = 102,
-    playGame = 103,
-    giveChuru = 104,
-    shareScreenshot = 105,
-    catVisit = 106,
-    giveCatMeal = 107,
-    getLuckyBox = 108,
-    getGoldBuff = 109,
-    getFreeChuruBox = 110,
-};
 
 class QuestStatus {
 public:
@@ -58,14 +30,64 @@ public:
 
     QuestStatus() = default;
     explicit QuestStatus(std::string id);
+    QuestStatus(const QuestStatus& other);
+    QuestStatus& operator=(const QuestStatus& other);
+    ~QuestStatus();
 
     // Binds `questData` to the first row of every quest whose id is `questId` (nothing when absent).
     void BindQuestData();
+
+    // Starts or resumes the record: a claimed main link turns into the next link, a record waiting
+    // for its claim keeps waiting, any other starts listening (after the row's open action).
+    void StartQuest();
+    // Attach / detach the goal listener (only a record that is not yet listening / is listening).
+    void AddQuestListener();
+    void RemoveQuestListener();
+    bool IsListening() const { return subscriptionId_ != 0; }
+
+    // One more / a measured progress, then the completion test.
+    void UpdateQuest();
+    void UpdateQuest(int progress);
+    void CheckQuestComplete();
+    // The claim: the reward granted and shown, the server save, the analytics, then Completed.
+    void CompleteQuest();
     // Back to a new record: no progress, phase None.
     void ResetQuest();
+    void SetFirstDailyQuest();
+
+    GoalType GetGoalType() const;
+    // The goals that have a guide.
+    bool IsDailyGuidedQuest() const;
     // In the main chain / the daily pool.
     bool IsMainQuest() const;
     bool IsDailyQuest() const;
+    // The position of the row's id in the list of its family; -1 when absent.
+    static int GetQuestIndex(const QuestData& row);
+
+    // ---- goal handlers (each ends with the completion test) ----
+    void CheckFacilityUnlock(const FacilityData& facility);
+    void CheckFacilityLevelMet();
+    void CheckCatInvite(const CatData& cat);
+    void CheckCatInvite();
+    void CheckCatLevelMet();
+    void CheckScore();
+    void CheckCatAddCostume();
+    void CheckTransferIsland();
+    void CheckFinishDailyAllQuest();
+    void CheckStartPose();
+    void CheckCatLevelUp();
+    void CheckFacilityLevelUp();
+    void CheckFacilityFullLevel();
+    void CheckFavoriteCatUgrade();
+    void CheckCatHouseSpecialUgrade();
+    void CheckTrade();
+    void CheckGetDecoRecipe(const std::string& decoName);
+    void CheckMakeDecoItem(const std::string& decoName);
+    void CheckSearchDecoResource();
+    void CheckInstallDeco();
+    // The goals counted one per firing (hair balls, petting, ads, treats, shares, visits, meals,
+    // lucky boxes, gold buffs, free churu boxes).
+    void CountOne();
 
     static constexpr auto Fields() {
         using engine::json::Field;
@@ -73,4 +95,12 @@ public:
                           Field("questPhase", &QuestStatus::questPhase),
                           Field("logOnComplete", &QuestStatus::logOnComplete)};
     }
+
+private:
+    int GoalCount() const { return questData ? questData->goalCount : 0; }
+    void Listening(const std::shared_ptr<QuestEvents>& events, uint64_t id);
+    void DropSubscription();
+
+    uint64_t subscriptionId_ = 0;
+    std::weak_ptr<QuestEvents> events_;
 };
