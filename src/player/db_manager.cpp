@@ -42,6 +42,25 @@ void DBManager::Init(std::function<void()> onComplete) {
     if (onComplete) onComplete();
 }
 
+std::function<bool()>& DBManager::noticeDevMode() {
+    static engine::EngineStatic<std::function<bool()>> devMode;
+    return *devMode;
+}
+
+namespace {
+
+bool UseDevNotices() {
+    if (!engine::Application::isDevelopmentBuild()) return false;
+    const auto& devMode = DBManager::noticeDevMode();
+    return devMode && devMode();
+}
+
+}  // namespace
+
+std::string DBManager::NoticeTextPath() { return UseDevNotices() ? GameData::NoticeTextDevKey : GameData::NoticeTextKey; }
+
+std::string DBManager::NoticeImagePath() { return UseDevNotices() ? GameData::NoticeImageDevKey : GameData::NoticeImageKey; }
+
 // The level comes from remote configuration through the game data start-up; a level set here
 // (tests, developer tools) takes its place.
 DBLogLevel DBManager::logLevel() {
@@ -173,7 +192,7 @@ void DBManager::GetSeasonInfo() {
 }
 
 void DBManager::GetNoticeTextInfo(std::function<void()> onSuccess) {
-    MainDatabase().GetReference(GameData::NoticeTextKey).GetValueAsync([this, onSuccess](const engine::DatabaseReadResult& r) {
+    MainDatabase().GetReference(NoticeTextPath()).GetValueAsync([this, onSuccess](const engine::DatabaseReadResult& r) {
         if (r.IsFaulted) {
             engine::Log::Error("DBManager: can't get TextNotice");
             return;
@@ -189,7 +208,7 @@ void DBManager::GetNoticeTextInfo(std::function<void()> onSuccess) {
 }
 
 void DBManager::GetNoticeImageInfo(std::function<void(bool)> onSuccess) {
-    MainDatabase().GetReference(GameData::NoticeImageKey).GetValueAsync([this, onSuccess](const engine::DatabaseReadResult& r) {
+    MainDatabase().GetReference(NoticeImagePath()).GetValueAsync([this, onSuccess](const engine::DatabaseReadResult& r) {
         if (r.IsFaulted) {
             engine::Log::Error("DBManager: can't get ImageNotice: " + r.error);
             // The caller waits for an answer; a failed read is one.

@@ -79,6 +79,13 @@ public:
     // The database key a typed coupon code becomes: trimmed, 1 to 64 letters, digits, '_' or '-'.
     static std::optional<std::string> CouponKey(const std::string& couponCode);
 
+    // The notice documents: their "_dev" variants in a development build whose notices are in
+    // development mode, the published ones otherwise (release builds always).
+    static std::string NoticeTextPath();
+    static std::string NoticeImagePath();
+    // The notices' development-mode switch (the notice manager installs it); off when absent.
+    static std::function<bool()>& noticeDevMode();
+
     // Writes one event-log entry (not awaited; failures are logged).
     void LogEvent(DBLogEventType e, std::vector<DBLogParam> paramters = {});
     static bool FilterLogLevel(DBLogEventType e);

@@ -182,4 +182,49 @@ TEST_F(DBManagerTest, ReadsHandOverTheirRecords) {
     EXPECT_FLOAT_EQ(db().noticeImageData->ScreenWidthRatio, 0.8f);
 }
 
+TEST_F(DBManagerTest, NoticesReadTheirDevelopmentDocumentsOnlyInDevelopmentBuildsInDevMode) {
+    struct Case {
+        bool developmentBuild;
+        std::optional<bool> devMode;  // nothing: no notice manager installed
+        const char* text;
+        const char* image;
+    };
+    const Case cases[] = {
+        {false, std::nullopt, "notice_text", "notice_image"},
+        {false, true, "notice_text", "notice_image"},
+        {true, std::nullopt, "notice_text", "notice_image"},
+        {true, false, "notice_text", "notice_image"},
+        {true, true, "notice_text_dev", "notice_image_dev"},
+    };
+    for (const auto& c : cases) {
+        engine::Application::Facts().isDevelopmentBuild = c.developmentBuild;
+        if (c.devMode)
+            DBManager::noticeDevMode() = [on = *c.devMode] { return on; };
+        else
+            DBManager::noticeDevMode() = nullptr;
+        EXPECT_EQ(DBManager::NoticeTextPath(), c.text) << c.developmentBuild << " " << c.devMode.value_or(false);
+        EXPECT_EQ(DBManager::NoticeImagePath(), c.image) << c.developmentBuild << " " << c.devMode.value_or(false);
+    }
+    // The other documents have no development variant.
+    EXPECT_EQ(GameData::SeasonInfoKey, "seasoninfo");
+}
+
+TEST_F(DBManagerTest, TheNoticeReadsUseTheChosenDocuments) {
+    Publish(R"({"notice_text":{"English":"live"},"notice_text_dev":{"English":"testing"},
+                "notice_image":{"Version":"1"},"notice_image_dev":{"Version":"9"}})");
+    auto read = [&] {
+        db().noticeTextData.reset();
+        db().noticeImageData.reset();
+        db().GetNoticeTextInfo();
+        db().GetNoticeImageInfo();
+        Step();
+        if (!db().noticeTextData || !db().noticeImageData) return std::string("not read");
+        return db().noticeTextData->English + "/" + db().noticeImageData->Version;
+    };
+    EXPECT_EQ(read(), "live/1");
+    engine::Application::Facts().isDevelopmentBuild = true;
+    DBManager::noticeDevMode() = [] { return true; };
+    EXPECT_EQ(read(), "testing/9");
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 #include "quests/event_level.h"
 
 #include "foundation/game_data.h"
+#include "platform/core/log.h"
 #include "player/play_data.h"
+#include "player/reward_box_data.h"
+#include "quests/quest_events.h"
 
 bool EventLevel::isRepeatLevel() const {
     GameData* data = GameData::Instance();
@@ -22,4 +25,40 @@ void EventLevel::RefreshRewardPhase() {
     if (freeRewardPhase == EventRewardPhase::NotReady) freeRewardPhase = EventRewardPhase::WaitForReward;
     if (PlayData::Data()->haveSeasonPass && passRewardPhase == EventRewardPhase::NotReady)
         passRewardPhase = EventRewardPhase::WaitForReward;
+}
+
+namespace {
+
+void GrantAndShow(const std::string& rewardKey, const std::string& reason) {
+    std::optional<RewardBoxData> reward = RewardBoxData::Find(rewardKey);
+    PlayData::AddReward(reward, reason);
+    const QuestLinks& links = QuestLinks::Get();
+    if (reward && links.showRewards) links.showRewards(*reward);
+}
+
+}  // namespace
+
+void EventLevel::GiveFreeReward() {
+    freeRewardPhase = EventRewardPhase::Completed;
+    if (!seasonEventLevelData) {
+        engine::Log::Error("GiveFreeReward: the level has no row");
+        return;
+    }
+    GrantAndShow(seasonEventLevelData->freeReward, "seasonEventFreeReward");
+    if (isRepeatLevel()) {
+        PlayData::AddSeasonEventPoint(-(GameData::pointPerRepeatEventLevel), "default");
+        freeRewardPhase = EventRewardPhase::NotReady;
+        RefreshRewardPhase();
+    }
+}
+
+void EventLevel::GivePassReward() {
+    SaveData* save = PlayData::Data();
+    if (!save || !save->haveSeasonPass) return;
+    passRewardPhase = EventRewardPhase::Completed;
+    if (!seasonEventLevelData) {
+        engine::Log::Error("GivePassReward: the level has no row");
+        return;
+    }
+    GrantAndShow(seasonEventLevelData->passReward, "seasonEventPassReward");
 }

@@ -23,6 +23,11 @@ public:
     // A reached level offers its free reward, and its pass reward when the pass is owned; phases
     // only move forward here.
     void RefreshRewardPhase();
+    // The claims, offered by the season window while the phase waits for its reward: the reward is
+    // granted (which writes the local save) and shown. The repeat level's free claim costs 50 points
+    // and is offered again at once while the points still reach it. The pass claim needs the pass.
+    void GiveFreeReward();
+    void GivePassReward();
 
     static constexpr auto Fields() {
         using engine::json::Field;
