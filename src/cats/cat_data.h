@@ -70,7 +70,7 @@ public:
     std::vector<PoseData> poseDatas;
     std::function<void(CatData&)> onChange;      // not saved
     std::function<void(CatData&)> onChangeType;  // not saved
-    std::optional<RewardBoxData> reward;          // not saved
+    std::optional<RewardBoxData> reward;         // not saved
     bool isDuplicate = false;
     // Index = intimacy grade; grades 0 and 1 carry no reward.
     std::vector<GradeRewardStatus> gradeRewardStatus{

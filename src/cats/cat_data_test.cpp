@@ -58,8 +58,8 @@ TEST_F(CatDataTest, TheExperienceCurveIsSinglePrecisionAndTruncated) {
     const CatCommonData& c = data->catCommonData;
     // Level 1: baseCost + expCoefficient (the power term is 1).
     EXPECT_EQ(c.GetNextXP(1), 12);
-    EXPECT_EQ(c.GetNextXP(2), 19);   // 10 + 5 + 2 x 2
-    EXPECT_EQ(c.GetNextXP(4), 41);   // 10 + 15 + 2 x 8
+    EXPECT_EQ(c.GetNextXP(2), 19);  // 10 + 5 + 2 x 2
+    EXPECT_EQ(c.GetNextXP(4), 41);  // 10 + 15 + 2 x 8
     CatCommonData fractional = c;
     fractional.baseCost = 1.9f;
     fractional.expCoefficient = 0.05f;
@@ -348,7 +348,8 @@ TEST_F(CatDataTest, TheShippedContentHasTheCatFiguresAndTexts) {
         EXPECT_FALSE(kind.favoriteCatItem.empty()) << kind.key;
     }
     EXPECT_TRUE(Locale::IsExist("visitCatNamePrefix"));
-    for (int g = 0; g <= CatData::MaxGrade; ++g) EXPECT_TRUE(Locale::IsExist("cat.grade." + std::to_string(g))) << g;
+    for (int g = 0; g <= CatData::MaxGrade; ++g)
+        EXPECT_TRUE(Locale::IsExist("cat.grade." + std::to_string(g))) << g;
 }
 
 }  // namespace

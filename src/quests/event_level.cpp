@@ -8,7 +8,8 @@
 
 bool EventLevel::isRepeatLevel() const {
     GameData* data = GameData::Instance();
-    return seasonEventLevelData && data && seasonEventLevelData->level == data->RepeatSeasonEventLevelData.level;
+    return seasonEventLevelData && data &&
+           seasonEventLevelData->level == data->RepeatSeasonEventLevelData.level;
 }
 
 bool EventLevel::isLevelReached() const {
@@ -16,7 +17,8 @@ bool EventLevel::isLevelReached() const {
     const int points = PlayData::SeasonEventPointCount();
     const int threshold = GameData::pointPerEventLevel * seasonEventLevelData->level;
     // The repeat level sits 50 points above the last ladder level: 20 x level + 30.
-    if (isRepeatLevel()) return points >= threshold + (GameData::pointPerRepeatEventLevel - GameData::pointPerEventLevel);
+    if (isRepeatLevel())
+        return points >= threshold + (GameData::pointPerRepeatEventLevel - GameData::pointPerEventLevel);
     return points >= threshold;
 }
 

@@ -12,7 +12,8 @@ protected:
     EventLevelTest() {
         GameData* data = GameData::Instance();
         data->seasonEventLevelDatas.clear();
-        for (int level = 1; level <= 5; ++level) data->seasonEventLevelDatas.push_back({level, "free1", "pass1"});
+        for (int level = 1; level <= 5; ++level)
+            data->seasonEventLevelDatas.push_back({level, "free1", "pass1"});
         data->RepeatSeasonEventLevelData = {6, "repeatFree", "pass1"};
         links().showRewards = [this](const RewardBoxData& r) { shown.push_back(r.ID); };
     }
@@ -37,7 +38,8 @@ TEST_F(EventLevelTest, TheThresholdsOfLadderAndRepeatLevels) {
         int points;
         bool level3, repeat;
     };
-    for (const Case& c : {Case{59, false, false}, Case{60, true, false}, Case{149, true, false}, Case{150, true, true}}) {
+    for (const Case& c :
+         {Case{59, false, false}, Case{60, true, false}, Case{149, true, false}, Case{150, true, true}}) {
         SetPoints(c.points);
         EXPECT_EQ(Level(2).isLevelReached(), c.level3) << c.points;
         EXPECT_EQ(Repeat().isLevelReached(), c.repeat) << c.points;
@@ -67,7 +69,8 @@ TEST_F(EventLevelTest, TheRepeatClaimCostsFiftyPointsAndIsOfferedAgainWhileTheyR
         int points, left;
         EventRewardPhase after;
     };
-    for (const Case& c : {Case{200, 150, EventRewardPhase::WaitForReward}, Case{150, 100, EventRewardPhase::NotReady}}) {
+    for (const Case& c :
+         {Case{200, 150, EventRewardPhase::WaitForReward}, Case{150, 100, EventRewardPhase::NotReady}}) {
         SetPoints(c.points);
         EventLevel repeat = Repeat();
         repeat.RefreshRewardPhase();

@@ -20,7 +20,9 @@ const QuestData* FirstWithId(const std::vector<QuestData>& rows, const std::stri
     return nullptr;
 }
 
-bool IsAllClear(const std::string& id) { return id == GameData::DailyAllQuestId; }
+bool IsAllClear(const std::string& id) {
+    return id == GameData::DailyAllQuestId;
+}
 
 std::vector<std::shared_ptr<FacilityData>> IslandFacilities() {
     const QuestLinks& links = QuestLinks::Get();
@@ -45,7 +47,8 @@ bool IsRoomFull() {
     GameData* data = GameData::Instance();
     SaveData* save = PlayData::Data();
     if (!data || !save) return false;
-    const int limit = GameData::LimitAt(data->roomLimitPerSpecialLv, save->currentIslandIndex, "roomLimitPerSpecialLv");
+    const int limit =
+        GameData::LimitAt(data->roomLimitPerSpecialLv, save->currentIslandIndex, "roomLimitPerSpecialLv");
     return static_cast<int>(ResidentCats().size()) == limit;
 }
 
@@ -61,7 +64,9 @@ bool IsDailyQuestCompletedAll() {
 
 }  // namespace
 
-QuestStatus::QuestStatus(std::string id) : questId(std::move(id)) { BindQuestData(); }
+QuestStatus::QuestStatus(std::string id) : questId(std::move(id)) {
+    BindQuestData();
+}
 
 QuestStatus::QuestStatus(const QuestStatus& other)
     : questId(other.questId),
@@ -81,7 +86,9 @@ QuestStatus& QuestStatus::operator=(const QuestStatus& other) {
     return *this;
 }
 
-QuestStatus::~QuestStatus() { DropSubscription(); }
+QuestStatus::~QuestStatus() {
+    DropSubscription();
+}
 
 void QuestStatus::Listening(const std::shared_ptr<QuestEvents>& events, uint64_t id) {
     events_ = events;
@@ -108,7 +115,8 @@ void QuestStatus::StartQuest() {
         GameData* data = GameData::Instance();
         if (!data) return;
         const auto& chain = data->mainQuests;
-        auto it = std::find_if(chain.begin(), chain.end(), [&](const QuestData& q) { return q.id == questId; });
+        auto it =
+            std::find_if(chain.begin(), chain.end(), [&](const QuestData& q) { return q.id == questId; });
         if (it == chain.end() || it->questType != QuestType::main) return;
         if (std::next(it) == chain.end()) {
             engine::Log::Info("||||||All main quest complete!");
@@ -139,7 +147,8 @@ void QuestStatus::StartQuest() {
             if (links.runOpenAction)
                 links.runOpenAction(questData->openAction);
             else
-                engine::Log::Warning("StartQuest: no quest manager for the open action " + questData->openAction);
+                engine::Log::Warning("StartQuest: no quest manager for the open action " +
+                                     questData->openAction);
         }
     }
     AddQuestListener();
@@ -183,18 +192,28 @@ void QuestStatus::AddQuestListener() {
             listen(ev.onFacilityUpgrade, [this] { CheckScore(); });
             CheckScore();
             break;
-        case GoalType::giveCostume: listen(ev.onAddCostume, [this] { CheckCatAddCostume(); }); break;
-        case GoalType::transferIsland: listen(ev.onTransferIsland, [this] { CheckTransferIsland(); }); break;
+        case GoalType::giveCostume:
+            listen(ev.onAddCostume, [this] { CheckCatAddCostume(); });
+            break;
+        case GoalType::transferIsland:
+            listen(ev.onTransferIsland, [this] { CheckTransferIsland(); });
+            break;
         case GoalType::finishDailyQuest:
             listen(ev.onFinishDailyAllQuest, [this] { CheckFinishDailyAllQuest(); });
             break;
-        case GoalType::startPose: listen(ev.onStartPose, [this] { CheckStartPose(); }); break;
+        case GoalType::startPose:
+            listen(ev.onStartPose, [this] { CheckStartPose(); });
+            break;
         case GoalType::catBonusUpgrade_cat:
             listen(ev.onInviteCat, [this](CatData& c) { CheckCatInvite(c); });
             CheckCatInvite();
             break;
-        case GoalType::catBonusUpgrade_level: listen(ev.onCatLevelUp, [this] { CheckCatLevelUp(); }); break;
-        case GoalType::catBonusUpgrade_costume: listen(ev.onAddCostume, [this] { CheckCatAddCostume(); }); break;
+        case GoalType::catBonusUpgrade_level:
+            listen(ev.onCatLevelUp, [this] { CheckCatLevelUp(); });
+            break;
+        case GoalType::catBonusUpgrade_costume:
+            listen(ev.onAddCostume, [this] { CheckCatAddCostume(); });
+            break;
         case GoalType::facilityLevelUp:
             listen(ev.onFacilityUpgrade, [this] { CheckFacilityLevelUp(); });
             CheckFacilityFullLevel();
@@ -207,29 +226,56 @@ void QuestStatus::AddQuestListener() {
             listen(ev.onCatHouseSpecialUpgrade, [this] { CheckCatHouseSpecialUgrade(); });
             CheckCatHouseSpecialUgrade();
             break;
-        case GoalType::tradeAny: listen(ev.onTrade, [this] { CheckTrade(); }); break;
+        case GoalType::tradeAny:
+            listen(ev.onTrade, [this] { CheckTrade(); });
+            break;
         case GoalType::make_decoItem_recipe:
             listen(ev.onGetDecoRecipe, [this](const std::string& name) { CheckGetDecoRecipe(name); });
             break;
         case GoalType::make_decoItem:
             listen(ev.onMakeDecoItem, [this](const std::string& name) { CheckMakeDecoItem(name); });
             break;
-        case GoalType::search_decoItem: listen(ev.onSearchDecoResource, [this] { CheckSearchDecoResource(); }); break;
-        case GoalType::install_decoItem: listen(ev.onInstallDeco, [this] { CheckInstallDeco(); }); break;
-        case GoalType::hairBall: listen(ev.onHairBallClick, one); break;
-        case GoalType::catInteraction: listen(ev.onCatInteraction, one); break;
-        case GoalType::watchAd: listen(ev.onShowRewardedAd, one); break;
-        case GoalType::playGame: break;  // never progresses by itself
-        case GoalType::giveChuru: listen(ev.onGiveChuru, one); break;
-        case GoalType::shareScreenshot: listen(ev.onShare, one); break;
-        case GoalType::catVisit: listen(ev.onCatVisit, one); break;
-        case GoalType::giveCatMeal: listen(ev.onGiveMeal, one); break;
-        case GoalType::getLuckyBox: listen(ev.onOpenLuckyBox, one); break;
-        case GoalType::getGoldBuff: listen(ev.onGoldBuff, one); break;
-        case GoalType::getFreeChuruBox: listen(ev.onFreeChuruBox, one); break;
+        case GoalType::search_decoItem:
+            listen(ev.onSearchDecoResource, [this] { CheckSearchDecoResource(); });
+            break;
+        case GoalType::install_decoItem:
+            listen(ev.onInstallDeco, [this] { CheckInstallDeco(); });
+            break;
+        case GoalType::hairBall:
+            listen(ev.onHairBallClick, one);
+            break;
+        case GoalType::catInteraction:
+            listen(ev.onCatInteraction, one);
+            break;
+        case GoalType::watchAd:
+            listen(ev.onShowRewardedAd, one);
+            break;
+        case GoalType::playGame:
+            break;  // never progresses by itself
+        case GoalType::giveChuru:
+            listen(ev.onGiveChuru, one);
+            break;
+        case GoalType::shareScreenshot:
+            listen(ev.onShare, one);
+            break;
+        case GoalType::catVisit:
+            listen(ev.onCatVisit, one);
+            break;
+        case GoalType::giveCatMeal:
+            listen(ev.onGiveMeal, one);
+            break;
+        case GoalType::getLuckyBox:
+            listen(ev.onOpenLuckyBox, one);
+            break;
+        case GoalType::getGoldBuff:
+            listen(ev.onGoldBuff, one);
+            break;
+        case GoalType::getFreeChuruBox:
+            listen(ev.onFreeChuruBox, one);
+            break;
         default:
-            engine::Log::Error(
-                engine::Format("QuestManager AddQuest: no such quest type: {0}", static_cast<int>(GetGoalType())));
+            engine::Log::Error(engine::Format("QuestManager AddQuest: no such quest type: {0}",
+                                              static_cast<int>(GetGoalType())));
             break;
     }
 }
@@ -243,10 +289,12 @@ void QuestStatus::RemoveQuestListener() {
         return;
     }
     const GoalType goal = GetGoalType();
-    const bool known = goal == GoalType::playGame || (goal >= GoalType::facilityUnlock && goal <= GoalType::install_decoItem) ||
+    const bool known = goal == GoalType::playGame ||
+                       (goal >= GoalType::facilityUnlock && goal <= GoalType::install_decoItem) ||
                        (goal >= GoalType::hairBall && goal <= GoalType::getFreeChuruBox);
     if (!known)
-        engine::Log::Error(engine::Format("QuestManager RemoveQuest: no such quest type: {0}", static_cast<int>(goal)));
+        engine::Log::Error(
+            engine::Format("QuestManager RemoveQuest: no such quest type: {0}", static_cast<int>(goal)));
     DropSubscription();
     questPhase = QuestPhase::None;
 }
@@ -334,9 +382,15 @@ int QuestStatus::GetQuestIndex(const QuestData& row) {
     if (!data) return -1;
     const std::vector<QuestData>* list = nullptr;
     switch (row.questType) {
-        case QuestType::main: list = &data->mainQuests; break;
-        case QuestType::daily: list = &data->dailyQuests; break;
-        case QuestType::season: list = &data->seasonEventQuests; break;
+        case QuestType::main:
+            list = &data->mainQuests;
+            break;
+        case QuestType::daily:
+            list = &data->dailyQuests;
+            break;
+        case QuestType::season:
+            list = &data->seasonEventQuests;
+            break;
     }
     if (!list) return -1;
     for (size_t i = 0; i < list->size(); ++i)
@@ -364,7 +418,8 @@ void QuestStatus::CheckFacilityLevelMet() {
 }
 
 void QuestStatus::CheckCatInvite(const CatData& cat) {
-    if (questData && (questData->goalParams == "any" || (cat.type == CatType::resident && cat.key == questData->goalParams)))
+    if (questData && (questData->goalParams == "any" ||
+                      (cat.type == CatType::resident && cat.key == questData->goalParams)))
         questProgress += 1;
     // A quest that asks for cats also completes when the island has no free room.
     if (IsRoomFull()) questProgress = GoalCount();
@@ -399,7 +454,9 @@ void QuestStatus::CheckScore() {
     CheckQuestComplete();
 }
 
-void QuestStatus::CheckCatAddCostume() { CountOne(); }
+void QuestStatus::CheckCatAddCostume() {
+    CountOne();
+}
 
 void QuestStatus::CheckTransferIsland() {
     questProgress += 1;
@@ -407,10 +464,18 @@ void QuestStatus::CheckTransferIsland() {
     PlayData::SaveToDisk();
 }
 
-void QuestStatus::CheckFinishDailyAllQuest() { CountOne(); }
-void QuestStatus::CheckStartPose() { CountOne(); }
-void QuestStatus::CheckCatLevelUp() { CountOne(); }
-void QuestStatus::CheckFacilityLevelUp() { CountOne(); }
+void QuestStatus::CheckFinishDailyAllQuest() {
+    CountOne();
+}
+void QuestStatus::CheckStartPose() {
+    CountOne();
+}
+void QuestStatus::CheckCatLevelUp() {
+    CountOne();
+}
+void QuestStatus::CheckFacilityLevelUp() {
+    CountOne();
+}
 
 void QuestStatus::CheckFacilityFullLevel() {
     const QuestLinks& links = QuestLinks::Get();
@@ -420,7 +485,8 @@ void QuestStatus::CheckFacilityFullLevel() {
 
 void QuestStatus::CheckFavoriteCatUgrade() {
     const auto facilities = IslandFacilities();
-    if (std::any_of(facilities.begin(), facilities.end(), [](const auto& f) { return !f->favoriteCats.empty(); }))
+    if (std::any_of(facilities.begin(), facilities.end(),
+                    [](const auto& f) { return !f->favoriteCats.empty(); }))
         questProgress = GoalCount();
     CheckQuestComplete();
 }
@@ -434,21 +500,28 @@ void QuestStatus::CheckCatHouseSpecialUgrade() {
     CheckQuestComplete();
 }
 
-void QuestStatus::CheckTrade() { CountOne(); }
+void QuestStatus::CheckTrade() {
+    CountOne();
+}
 
 void QuestStatus::CheckGetDecoRecipe(const std::string& decoName) {
-    if (questData && (questData->goalParams == "any" || questData->goalParams == decoName)) questProgress = GoalCount();
+    if (questData && (questData->goalParams == "any" || questData->goalParams == decoName))
+        questProgress = GoalCount();
     CheckQuestComplete();
 }
 
-void QuestStatus::CheckMakeDecoItem(const std::string& decoName) { CheckGetDecoRecipe(decoName); }
+void QuestStatus::CheckMakeDecoItem(const std::string& decoName) {
+    CheckGetDecoRecipe(decoName);
+}
 
 void QuestStatus::CheckSearchDecoResource() {
     questProgress = GoalCount();
     CheckQuestComplete();
 }
 
-void QuestStatus::CheckInstallDeco() { CheckSearchDecoResource(); }
+void QuestStatus::CheckInstallDeco() {
+    CheckSearchDecoResource();
+}
 
 void QuestStatus::CountOne() {
     questProgress += 1;

@@ -17,7 +17,14 @@ class CatData;
 class FacilityData;
 struct QuestEvents;
 
-enum class QuestPhase : int { None = -1, NotReady = 0, Ready = 1, Started = 2, WaitForReward = 3, Completed = 4 };
+enum class QuestPhase : int {
+    None = -1,
+    NotReady = 0,
+    Ready = 1,
+    Started = 2,
+    WaitForReward = 3,
+    Completed = 4
+};
 
 class QuestStatus {
 public:
@@ -91,7 +98,8 @@ public:
 
     static constexpr auto Fields() {
         using engine::json::Field;
-        return std::tuple{Field("questId", &QuestStatus::questId), Field("questProgress", &QuestStatus::questProgress),
+        return std::tuple{Field("questId", &QuestStatus::questId),
+                          Field("questProgress", &QuestStatus::questProgress),
                           Field("questPhase", &QuestStatus::questPhase),
                           Field("logOnComplete", &QuestStatus::logOnComplete)};
     }

@@ -83,7 +83,8 @@ TEST_F(QuestStatusTest, FacilityEventsCountTheirFacility) {
 
 TEST_F(QuestStatusTest, CatInviteCountsTheSceneAndCompletesWhenTheRoomsAreFull) {
     links().catsInScene = [] {
-        return std::vector<std::shared_ptr<CatData>>{Cat("coco", CatType::guest), Cat("miso", CatType::ready)};
+        return std::vector<std::shared_ptr<CatData>>{Cat("coco", CatType::guest),
+                                                     Cat("miso", CatType::ready)};
     };
     AddRow(Row(QuestType::daily, "invite_any", GoalType::catInvite, "any", 5, "gems5"));
     AddRow(Row(QuestType::daily, "invite_miso", GoalType::catInvite, "miso", 1, "gems5"));
@@ -102,7 +103,8 @@ TEST_F(QuestStatusTest, CatInviteCountsTheSceneAndCompletesWhenTheRoomsAreFull) 
     EXPECT_EQ(any.questProgress, 3);
 
     // Three residents fill the first island's rooms: a cat quest completes whatever its key.
-    for (const char* key : {"a", "b", "c"}) PlayData::Data()->residentCatDatas.push_back(Cat(key, CatType::resident));
+    for (const char* key : {"a", "b", "c"})
+        PlayData::Data()->residentCatDatas.push_back(Cat(key, CatType::resident));
     CatData guest("nabi");
     guest.type = CatType::guest;
     QuestEvents::Raise(&QuestEvents::onInviteCat, guest);
@@ -319,7 +321,8 @@ TEST_F(QuestStatusTest, ThreeFinishedDailiesFireTheAllClearEventAtEveryCheck) {
     int fired = 0;
     events().onFinishDailyAllQuest.Subscribe([&] { ++fired; });
     auto& dailies = PlayData::Data()->dailyQuests;
-    for (const char* id : {"daily_ad", "daily_pet", "daily_share"}) dailies.push_back(std::make_shared<QuestStatus>(id));
+    for (const char* id : {"daily_ad", "daily_pet", "daily_share"})
+        dailies.push_back(std::make_shared<QuestStatus>(id));
     dailies[0]->questPhase = QuestPhase::Completed;
     dailies[1]->questPhase = QuestPhase::WaitForReward;
     QuestStatus season("season_ad");

@@ -15,14 +15,16 @@ protected:
         data->mainQuests = {Row(QuestType::main, "main_build", GoalType::facilityUnlock, "cafe", 1, "gems5"),
                             Row(QuestType::main, "main_invite", GoalType::catInvite, "any", 2, "gems5"),
                             Row(QuestType::main, "main_last", GoalType::catLevelMet, "any", 5, "gems5")};
-        data->dailyQuests = {Row(QuestType::daily, "daily_ad", GoalType::watchAd, "", 2, "gems5"),
-                             Row(QuestType::daily, "daily_pet", GoalType::catInteraction, "", 3, "gems5"),
-                             Row(QuestType::daily, "daily_share", GoalType::shareScreenshot, "", 1, "gems5"),
-                             Row(QuestType::daily, GameData::DailyAllQuestId, GoalType::finishDailyQuest, "", 1, "gems5")};
+        data->dailyQuests = {
+            Row(QuestType::daily, "daily_ad", GoalType::watchAd, "", 2, "gems5"),
+            Row(QuestType::daily, "daily_pet", GoalType::catInteraction, "", 3, "gems5"),
+            Row(QuestType::daily, "daily_share", GoalType::shareScreenshot, "", 1, "gems5"),
+            Row(QuestType::daily, GameData::DailyAllQuestId, GoalType::finishDailyQuest, "", 1, "gems5")};
         data->seasonEventQuests = {Row(QuestType::season, "season_ad", GoalType::watchAd, "", 3, "gems5")};
         data->allQuests = data->mainQuests;
         data->allQuests.insert(data->allQuests.end(), data->dailyQuests.begin(), data->dailyQuests.end());
-        data->allQuests.insert(data->allQuests.end(), data->seasonEventQuests.begin(), data->seasonEventQuests.end());
+        data->allQuests.insert(data->allQuests.end(), data->seasonEventQuests.begin(),
+                               data->seasonEventQuests.end());
         data->roomLimitPerSpecialLv = {3, 5, 8};
 
         RewardBoxData gems;
@@ -50,8 +52,8 @@ protected:
         if (row.questType == QuestType::season) data->seasonEventQuests.push_back(row);
     }
 
-    static QuestData Row(QuestType type, const std::string& id, GoalType goal, const std::string& params, int count,
-                         const std::string& reward, const std::string& openAction = "") {
+    static QuestData Row(QuestType type, const std::string& id, GoalType goal, const std::string& params,
+                         int count, const std::string& reward, const std::string& openAction = "") {
         QuestData q;
         q.questType = type;
         q.id = id;
