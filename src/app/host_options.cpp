@@ -22,7 +22,9 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string HostUsage() {
     return "usage: velmora [--headless] [--frames N | --seconds S] [--data-dir DIR] [--content DIR]\n"
-           "               [--edition NAME] [--input FILE] [--step SECONDS]\n";
+           "               [--edition NAME] [--input FILE] [--step SECONDS] [--screenshot FILE.png]\n"
+           "Without --headless the game opens a window when a display is there; --screenshot writes\n"
+           "the last frame drawn as PNG.\n";
 }
 
 ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
@@ -75,6 +77,12 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
             if (!value(o.edition)) return out;
         } else if (a == "--input") {
             if (!value(o.inputScript)) return out;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return out;
+            if (o.screenshot.empty()) {
+                out.error = "--screenshot takes a file name";
+                return out;
+            }
         } else {
             out.error = "unknown option " + a;
             return out;

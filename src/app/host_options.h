@@ -14,6 +14,7 @@ struct HostOptions {
     std::string contentDir;  // empty: the built-in content folder
     std::string edition;
     std::string inputScript;
+    std::string screenshot;  // PNG of the last frame; empty: none
     float fixedStep = 1.0f / 60.0f;
     bool help = false;
 };

@@ -6,7 +6,7 @@ using velmora_host::ParseHostOptions;
 
 TEST(HostOptions, ReadsEveryOption) {
     auto r = ParseHostOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--edition", "brambleton",
-                               "--input", "taps.txt", "--step", "0.02", "--content", "/c"});
+                               "--input", "taps.txt", "--step", "0.02", "--content", "/c", "--screenshot", "shot.png"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 600);
@@ -15,11 +15,13 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_EQ(r.options.inputScript, "taps.txt");
     EXPECT_EQ(r.options.contentDir, "/c");
     EXPECT_FLOAT_EQ(r.options.fixedStep, 0.02f);
+    EXPECT_EQ(r.options.screenshot, "shot.png");
 }
 
 TEST(HostOptions, RejectsBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seconds", "x"}, {"--step", "0"}, {"--what"}};
+        {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seconds", "x"}, {"--step", "0"}, {"--what"},
+        {"--screenshot"}, {"--screenshot", ""}};
     for (const auto& args : bad) EXPECT_NE(ParseHostOptions(args).error, "") << args[0];
 }
 
@@ -30,4 +32,5 @@ TEST(HostOptions, SecondsAndDefaults) {
     EXPECT_DOUBLE_EQ(*r.options.seconds, 2.5);
     EXPECT_FALSE(r.options.frames.has_value());
     EXPECT_TRUE(r.options.dataDir.empty());
+    EXPECT_TRUE(r.options.screenshot.empty());
 }

@@ -1,4 +1,5 @@
-// The game host: runs the frames, headless or (later) in a window.
+// The game host: runs the frames in a window when there is a display, else (or with --headless)
+// without one.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,8 @@
 #include "platform/core/core.h"
 #include "platform/input/input_script.h"
 #include "platform/render/screen.h"
+#include "platform/ui/ui_renderer.h"
+#include "window_host.h"
 
 using namespace engine;
 
@@ -35,16 +38,17 @@ int main(int argc, char** argv) {
 #endif
     Log::Info("Data folder: " + Application::persistentDataPath());
 
-    bool headless = opt.headless;
-    if (!headless) {
-        Log::Warning("No window support in this build; running headless");
-        headless = true;
-    }
-
-    // A phone held upright: the size the game's layouts are made for.
+    // A phone held upright: the size the game's layouts are made for. A window sets its own size.
     Screen::SetResolution(1080, 1920);
     Screen::SetDpi(420.0f);
     Screen::SetSafeArea(Rect{0, 0, 1080, 1920});
+
+    std::unique_ptr<velmora_host::WindowHost> window;
+    if (!opt.headless) {
+        std::string why;
+        window = velmora_host::WindowHost::Open(engine, opt, &why);
+        if (!window) Log::Warning("Running headless: " + why);
+    }
     if (!opt.inputScript.empty() && !InputScriptPlayer::Install(engine, opt.inputScript, opt.fixedStep)) {
         std::fprintf(stderr, "velmora: the input script '%s' could not be used\n", opt.inputScript.c_str());
         return 2;
@@ -52,6 +56,26 @@ int main(int argc, char** argv) {
 
     velmora_host::RegisterDefaultScenes();
     SceneManager::LoadScene("loading");
+
+    if (window) {
+        const long frameLimit = opt.frames ? *opt.frames : -1;
+        const double secondsLimit = opt.seconds ? *opt.seconds : -1.0;
+        const int code = window->Run(frameLimit, secondsLimit);
+        window.reset();
+        Log::Info("Ran " + std::to_string(engine.frameCount()) + " frames; scene '" + SceneManager::ActiveSceneName() + "'");
+        return code;
+    }
+
+    // Headless pictures only when asked for: the last frame, for --screenshot.
+    std::unique_ptr<ScreenRenderer> screen;
+    if (!opt.screenshot.empty()) {
+        screen = ScreenRenderer::CreateHeadless();
+        if (!screen) {
+            std::fprintf(stderr, "velmora: no headless rendering here; cannot write %s\n", opt.screenshot.c_str());
+            return 1;
+        }
+        screen->Attach(engine);
+    }
 
     const float dt = opt.fixedStep;
     long frames = -1;
@@ -62,11 +86,23 @@ int main(int argc, char** argv) {
     else
         frames = 600;  // headless without a limit: ten seconds of game time
 
-    for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.Step(dt);
+    for (long i = 0; i < frames && !engine.quitRequested(); ++i) {
+        if (screen && (i + 1 == frames)) engine.RequestRender();
+        engine.Step(dt);
+    }
+    int code = 0;
+    if (screen) {
+        if (frames == 0 || engine.quitRequested()) {
+            engine.RequestRender();  // the game ended early, or no frame ran: picture the state as it is
+            screen->RenderFrame();
+        }
+        if (!screen->SaveLastFrame(opt.screenshot)) code = 1;
+        screen->Detach();
+    }
     if (!engine.isQuitting()) {
         engine.NotifyQuit();
         engine.Step(dt);
     }
     Log::Info("Ran " + std::to_string(engine.frameCount()) + " frames; scene '" + SceneManager::ActiveSceneName() + "'");
-    return 0;
+    return code;
 }
