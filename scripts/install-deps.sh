@@ -16,6 +16,9 @@ PACKAGES=(
   libtweeny-dev
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   libpng-dev libstb-dev
+  # rendering (EGL surfaceless on Mesa headless, OpenGL ES 3) and the window host
+  libegl-dev libgles-dev libgl1-mesa-dri
+  libsdl2-dev
 )
 
 missing=()
