@@ -16,15 +16,34 @@ std::string GlString(GLenum name) {
     return s ? s : "";
 }
 
+// The display is initialised once and kept for the life of the process (EGL displays are
+// process-wide anyway): terminating it would unload the driver each time a context goes, which is
+// slow and leaves the driver's allocations without a module to name them by.
+EGLDisplay SharedDisplay(PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay, std::string& why) {
+    static std::string failure;
+    static const EGLDisplay display = [&] {
+        EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (d == EGL_NO_DISPLAY) {
+            failure = "no surfaceless EGL display";
+            return EGL_NO_DISPLAY;
+        }
+        EGLint major = 0, minor = 0;
+        if (!eglInitialize(d, &major, &minor)) {
+            failure = "eglInitialize failed (EGL error " + std::to_string(eglGetError()) + ")";
+            return EGL_NO_DISPLAY;
+        }
+        return d;
+    }();
+    if (display == EGL_NO_DISPLAY) why = failure;
+    return display;
+}
+
 class EglSurfacelessContext : public GLContext {
 public:
     ~EglSurfacelessContext() override {
         if (display_ != EGL_NO_DISPLAY) {
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-            eglTerminate(display_);
-            // Let the thread drop its EGL state too, so nothing of this context outlives it.
-            eglReleaseThread();
         }
     }
 
@@ -36,17 +55,8 @@ public:
             why = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
             return false;
         }
-        display_ = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display_ == EGL_NO_DISPLAY) {
-            why = "no surfaceless EGL display";
-            return false;
-        }
-        EGLint major = 0, minor = 0;
-        if (!eglInitialize(display_, &major, &minor)) {
-            why = "eglInitialize failed";
-            display_ = EGL_NO_DISPLAY;
-            return false;
-        }
+        display_ = SharedDisplay(getPlatformDisplay, why);
+        if (display_ == EGL_NO_DISPLAY) return false;
         if (!eglBindAPI(EGL_OPENGL_ES_API)) {
             why = "EGL cannot bind OpenGL ES";
             return false;
