@@ -32,12 +32,14 @@ void BM_RenderUIFrame500Images100Texts(benchmark::State& state) {
     GameObject* canvas = GameObject::CreateWith<RectTransform>("Canvas");
     canvas->AddComponent<Canvas>();
     for (int i = 0; i < 500; ++i) {
-        const glm::vec2 pos{-500.0f + 50.0f * static_cast<float>(i % 20), -900.0f + 72.0f * static_cast<float>(i / 20)};
+        const glm::vec2 pos{-500.0f + 50.0f * static_cast<float>(i % 20),
+                            -900.0f + 72.0f * static_cast<float>(i / 20)};
         Image* img = MakeRect("Image", canvas->transform(), pos, {46, 68})->AddComponent<Image>();
         img->set_color({0.2f + 0.001f * static_cast<float>(i), 0.5f, 0.8f, i % 3 == 0 ? 0.7f : 1.0f});
     }
     for (int i = 0; i < 100; ++i) {
-        const glm::vec2 pos{-400.0f + 200.0f * static_cast<float>(i % 5), -900.0f + 90.0f * static_cast<float>(i / 5)};
+        const glm::vec2 pos{-400.0f + 200.0f * static_cast<float>(i % 5),
+                            -900.0f + 90.0f * static_cast<float>(i / 5)};
         auto* text = MakeRect("Text", canvas->transform(), pos, {190, 40})->AddComponent<Text>();
         text->set_text("Gold " + std::to_string(1000 + i * 37));
         text->fontSize = 28;

@@ -5,8 +5,9 @@
 using velmora_host::ParseHostOptions;
 
 TEST(HostOptions, ReadsEveryOption) {
-    auto r = ParseHostOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--edition", "brambleton",
-                               "--input", "taps.txt", "--step", "0.02", "--content", "/c", "--screenshot", "shot.png"});
+    auto r = ParseHostOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--edition",
+                               "brambleton", "--input", "taps.txt", "--step", "0.02", "--content", "/c",
+                               "--screenshot", "shot.png"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 600);
@@ -20,8 +21,8 @@ TEST(HostOptions, ReadsEveryOption) {
 
 TEST(HostOptions, RejectsBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seconds", "x"}, {"--step", "0"}, {"--what"},
-        {"--screenshot"}, {"--screenshot", ""}};
+        {"--frames"},    {"--frames", "ten"}, {"--frames", "-1"}, {"--seconds", "x"},
+        {"--step", "0"}, {"--what"},          {"--screenshot"},   {"--screenshot", ""}};
     for (const auto& args : bad) EXPECT_NE(ParseHostOptions(args).error, "") << args[0];
 }
 

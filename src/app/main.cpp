@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
         const double secondsLimit = opt.seconds ? *opt.seconds : -1.0;
         const int code = window->Run(frameLimit, secondsLimit);
         window.reset();
-        Log::Info("Ran " + std::to_string(engine.frameCount()) + " frames; scene '" + SceneManager::ActiveSceneName() + "'");
+        Log::Info("Ran " + std::to_string(engine.frameCount()) + " frames; scene '" +
+                  SceneManager::ActiveSceneName() + "'");
         return code;
     }
 
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
     if (!opt.screenshot.empty()) {
         screen = ScreenRenderer::CreateHeadless();
         if (!screen) {
-            std::fprintf(stderr, "velmora: no headless rendering here; cannot write %s\n", opt.screenshot.c_str());
+            std::fprintf(stderr, "velmora: no headless rendering here; cannot write %s\n",
+                         opt.screenshot.c_str());
             return 1;
         }
         screen->Attach(engine);
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
         engine.NotifyQuit();
         engine.Step(dt);
     }
-    Log::Info("Ran " + std::to_string(engine.frameCount()) + " frames; scene '" + SceneManager::ActiveSceneName() + "'");
+    Log::Info("Ran " + std::to_string(engine.frameCount()) + " frames; scene '" +
+              SceneManager::ActiveSceneName() + "'");
     return code;
 }

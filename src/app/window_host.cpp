@@ -26,32 +26,53 @@ constexpr int kOutputRate = 48000;
 
 KeyCode KeyFromSdl(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_RETURN: return KeyCode::Return;
-        case SDLK_KP_ENTER: return KeyCode::KeypadEnter;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        default: return KeyCode::None;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_KP_ENTER:
+            return KeyCode::KeypadEnter;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        default:
+            return KeyCode::None;
     }
 }
 
 int MouseBit(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -62,7 +83,8 @@ class SoundOutput {
 public:
     explicit SoundOutput(std::shared_ptr<AudioFeed> feed) : feed_(std::move(feed)) {}
     static void Callback(void* self, Uint8* stream, int len) {
-        static_cast<SoundOutput*>(self)->Mix(reinterpret_cast<float*>(stream), static_cast<size_t>(len) / sizeof(float) / 2);
+        static_cast<SoundOutput*>(self)->Mix(reinterpret_cast<float*>(stream),
+                                             static_cast<size_t>(len) / sizeof(float) / 2);
     }
 
 private:
@@ -77,7 +99,8 @@ private:
             const int rate = v.clip.frequency();
             if (pcm.empty() || channels <= 0 || rate <= 0) continue;
             double pos = v.time;
-            if (auto it = heads_.find(key); it != heads_.end() && std::abs(it->second - v.time) < 0.15) pos = it->second;
+            if (auto it = heads_.find(key); it != heads_.end() && std::abs(it->second - v.time) < 0.15)
+                pos = it->second;
             if (!v.paused && v.volume > 0.0f) {
                 const int64_t length = static_cast<int64_t>(pcm.size()) / channels;
                 const double step = static_cast<double>(v.pitch) / kOutputRate;
@@ -159,7 +182,9 @@ struct WindowHost::State {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: quitAsked = true; break;
+                case SDL_QUIT:
+                    quitAsked = true;
+                    break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) quitAsked = true;
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -192,7 +217,8 @@ struct WindowHost::State {
                     break;
                 }
                 case SDL_MOUSEWHEEL:
-                    in.mouseScrollDelta += glm::vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
+                    in.mouseScrollDelta +=
+                        glm::vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
@@ -208,7 +234,9 @@ struct WindowHost::State {
                     }
                     break;
                 }
-                case SDL_TEXTINPUT: in.text += e.text.text; break;
+                case SDL_TEXTINPUT:
+                    in.text += e.text.text;
+                    break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
@@ -234,11 +262,14 @@ struct WindowHost::State {
                     Touch& t = found->second;
                     t.deltaPosition += p - t.position;
                     t.position = p;
-                    if (e.type == SDL_FINGERUP) t.phase = TouchPhase::Ended;
-                    else if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+                    if (e.type == SDL_FINGERUP)
+                        t.phase = TouchPhase::Ended;
+                    else if (t.phase != TouchPhase::Began)
+                        t.phase = TouchPhase::Moved;
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         in.mousePosition = mouse;
@@ -247,11 +278,13 @@ struct WindowHost::State {
         in.mouseHeld = mouseHeld | in.mouseDown;
         in.keysHeld = held;
         for (auto& [_, t] : fingers) in.touches.push_back(t);
-        std::sort(in.touches.begin(), in.touches.end(), [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
+        std::sort(in.touches.begin(), in.touches.end(),
+                  [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
     }
 };
 
-WindowHost::WindowHost(Engine& engine, const HostOptions& options) : s_(std::make_unique<State>(engine, options)) {}
+WindowHost::WindowHost(Engine& engine, const HostOptions& options)
+    : s_(std::make_unique<State>(engine, options)) {}
 
 std::unique_ptr<WindowHost> WindowHost::Open(Engine& engine, const HostOptions& options, std::string* why) {
     auto fail = [&](std::string reason) {
@@ -260,7 +293,8 @@ std::unique_ptr<WindowHost> WindowHost::Open(Engine& engine, const HostOptions& 
     };
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    if ((!x11 || !*x11) && (!wayland || !*wayland))
+        return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     // Touches stay touches and the mouse stays the mouse: the event system tells them apart.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -272,8 +306,9 @@ std::unique_ptr<WindowHost> WindowHost::Open(Engine& engine, const HostOptions& 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    s.window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    s.window =
+        SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                         kDefaultHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window) {
         std::string reason = std::string("no window: ") + SDL_GetError();
         SDL_Quit();
@@ -282,7 +317,8 @@ std::unique_ptr<WindowHost> WindowHost::Open(Engine& engine, const HostOptions& 
     s.gl = SDL_GL_CreateContext(s.window);
     if (!s.gl) {
         // Desktops without ES get desktop GL 3.3 core; the renderer's shaders follow the context.
-        Log::Warning(std::string("No OpenGL ES 3 context (") + SDL_GetError() + "); trying desktop OpenGL 3.3 core");
+        Log::Warning(std::string("No OpenGL ES 3 context (") + SDL_GetError() +
+                     "); trying desktop OpenGL 3.3 core");
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         s.gl = SDL_GL_CreateContext(s.window);
@@ -297,12 +333,14 @@ std::unique_ptr<WindowHost> WindowHost::Open(Engine& engine, const HostOptions& 
     SDL_GL_MakeCurrent(s.window, s.gl);
     SDL_GL_SetSwapInterval(1);
     s.screen = ScreenRenderer::CreateForCurrentContext();
-    if (!s.screen) return fail("the renderer could not start on the window's context");  // the destructor closes SDL
+    if (!s.screen)
+        return fail("the renderer could not start on the window's context");  // the destructor closes SDL
     Log::Info("Window rendering with " + s.screen->contextDescription());
 
     s.UpdateScreenSize();
     float ddpi = 0;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(s.window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(s.window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        Screen::SetDpi(ddpi);
     s.screen->Attach(engine);
     engine.set_renderEveryFrame(true);
     s.inputHook = engine.AddHook(FramePhase::Input, [&s] { Input::SetSnapshot(s.next); });
@@ -318,8 +356,10 @@ std::unique_ptr<WindowHost> WindowHost::Open(Engine& engine, const HostOptions& 
         want.callback = &SoundOutput::Callback;
         want.userdata = s.sound.get();
         s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (s.audio) SDL_PauseAudioDevice(s.audio, 0);
-        else Log::Warning(std::string("No sound output: ") + SDL_GetError());
+        if (s.audio)
+            SDL_PauseAudioDevice(s.audio, 0);
+        else
+            Log::Warning(std::string("No sound output: ") + SDL_GetError());
     } else {
         Log::Warning(std::string("No sound output: ") + SDL_GetError());
     }
@@ -348,7 +388,9 @@ int WindowHost::Run(long frameLimit, double secondsLimit) {
     long frames = 0;
     while (!s.engine.quitRequested()) {
         if (frameLimit >= 0 && frames >= frameLimit) break;
-        if (secondsLimit >= 0 && static_cast<double>(last - start) / static_cast<double>(freq) >= secondsLimit) break;
+        if (secondsLimit >= 0 &&
+            static_cast<double>(last - start) / static_cast<double>(freq) >= secondsLimit)
+            break;
         s.Pump();
         if (s.quitAsked) break;
         s.engine.Step(dt);
@@ -358,7 +400,8 @@ int WindowHost::Run(long frameLimit, double secondsLimit) {
         SDL_GL_SwapWindow(s.window);
         ++frames;
         const Uint64 now = SDL_GetPerformanceCounter();
-        dt = std::clamp(static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq)), 1e-4f, kMaxFrameTime);
+        dt = std::clamp(static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq)),
+                        1e-4f, kMaxFrameTime);
         last = now;
     }
     int code = 0;

@@ -15,7 +15,8 @@ namespace velmora_host {
 class WindowHost {
 public:
     // Opens the window, or gives null with the reason in *why (no display, SDL or GL failing).
-    static std::unique_ptr<WindowHost> Open(engine::Engine& engine, const HostOptions& options, std::string* why);
+    static std::unique_ptr<WindowHost> Open(engine::Engine& engine, const HostOptions& options,
+                                            std::string* why);
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;

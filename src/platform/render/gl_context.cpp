@@ -61,13 +61,15 @@ public:
             why = "EGL cannot bind OpenGL ES";
             return false;
         }
-        const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                        EGL_NONE};
+        const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
+                                        EGL_PBUFFER_BIT, EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         // Surfaceless contexts do not need a config; take one when there is one for compatibility.
-        if (!eglChooseConfig(display_, configAttribs, &config, 1, &count) || count == 0) config = EGL_NO_CONFIG_KHR;
-        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+        if (!eglChooseConfig(display_, configAttribs, &config, 1, &count) || count == 0)
+            config = EGL_NO_CONFIG_KHR;
+        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
+                                         EGL_NONE};
         context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttribs);
         if (context_ == EGL_NO_CONTEXT) {
             why = "no OpenGL ES 3 context (EGL error " + std::to_string(eglGetError()) + ")";
@@ -116,8 +118,12 @@ std::unique_ptr<GLContext> GLContext::CreateHeadless(std::string* why) {
     return ctx;
 }
 
-std::unique_ptr<GLContext> GLContext::WrapCurrent() { return std::make_unique<BorrowedContext>(); }
+std::unique_ptr<GLContext> GLContext::WrapCurrent() {
+    return std::make_unique<BorrowedContext>();
+}
 
-bool CurrentContextIsES() { return GlString(GL_VERSION).rfind("OpenGL ES", 0) == 0; }
+bool CurrentContextIsES() {
+    return GlString(GL_VERSION).rfind("OpenGL ES", 0) == 0;
+}
 
 }  // namespace engine

@@ -42,7 +42,8 @@ std::optional<PixelImage> DecodePng(const std::vector<uint8_t>& bytes) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     if (bytes.empty() || !png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) {
-        Log::Error(std::string("DecodePng: not a readable PNG") + (img.message[0] ? std::string(": ") + img.message : ""));
+        Log::Error(std::string("DecodePng: not a readable PNG") +
+                   (img.message[0] ? std::string(": ") + img.message : ""));
         png_image_free(&img);
         return std::nullopt;
     }

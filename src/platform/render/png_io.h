@@ -13,7 +13,9 @@ struct PixelImage {
     int height = 0;
     std::vector<uint8_t> rgba;
     // Pixel at (x, y) with y counted from the BOTTOM row, as screen points are.
-    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4]; }
+    const uint8_t* At(int x, int y) const {
+        return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+    }
 };
 
 std::optional<std::vector<uint8_t>> EncodePng(const PixelImage& image);

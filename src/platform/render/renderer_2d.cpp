@@ -65,7 +65,8 @@ GLuint MakeTexture(int w, int h, GLenum internalFormat, GLenum format, const uin
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), w, h, 0, format, GL_UNSIGNED_BYTE,
+                 pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -81,7 +82,8 @@ GpuTexture::~GpuTexture() {
     if (id_) glDeleteTextures(1, &id_);
 }
 
-std::shared_ptr<GpuTexture> GpuTexture::CreateRGBA(int width, int height, const uint8_t* rgba, std::string name) {
+std::shared_ptr<GpuTexture> GpuTexture::CreateRGBA(int width, int height, const uint8_t* rgba,
+                                                   std::string name) {
     if (width <= 0 || height <= 0) {
         Log::Error("GpuTexture: the size must be positive");
         return nullptr;
@@ -94,7 +96,8 @@ std::shared_ptr<GpuTexture> GpuTexture::CreateRGBA(int width, int height, const 
     return t;
 }
 
-std::shared_ptr<GpuTexture> GpuTexture::CreateAlpha(int width, int height, const uint8_t* alpha, std::string name) {
+std::shared_ptr<GpuTexture> GpuTexture::CreateAlpha(int width, int height, const uint8_t* alpha,
+                                                    std::string name) {
     if (width <= 0 || height <= 0) {
         Log::Error("GpuTexture: the size must be positive");
         return nullptr;
@@ -163,7 +166,8 @@ PixelImage RenderTarget::ReadPixels() const {
     img.rgba.resize(bottomUp.size());
     const size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
-        std::memcpy(&img.rgba[static_cast<size_t>(height_ - 1 - y) * row], &bottomUp[static_cast<size_t>(y) * row], row);
+        std::memcpy(&img.rgba[static_cast<size_t>(height_ - 1 - y) * row],
+                    &bottomUp[static_cast<size_t>(y) * row], row);
     return img;
 }
 
@@ -177,7 +181,8 @@ void RenderTarget::BlitToDefault(int windowWidth, int windowHeight) const {
 // ---------------------------------------------------------------- Renderer2D
 
 Renderer2D::Renderer2D() {
-    const std::string header = CurrentContextIsES() ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+    const std::string header =
+        CurrentContextIsES() ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
     const unsigned vs = Compile(GL_VERTEX_SHADER, header + kVertexBody);
     const unsigned fs = Compile(GL_FRAGMENT_SHADER, header + kFragmentBody);
     if (!vs || !fs) {
@@ -213,11 +218,14 @@ Renderer2D::Renderer2D() {
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
     std::vector<uint16_t> indices(static_cast<size_t>(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q) {
         const auto b = static_cast<uint16_t>(q * 4);
@@ -227,8 +235,8 @@ Renderer2D::Renderer2D() {
     }
     glGenBuffers(1, &ibo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -276,7 +284,8 @@ void Renderer2D::Use(const Texture* texture) {
     }
 }
 
-void Renderer2D::DrawQuad(const std::array<glm::vec2, 4>& p, glm::vec4 c, const Texture* texture, glm::vec4 uv) {
+void Renderer2D::DrawQuad(const std::array<glm::vec2, 4>& p, glm::vec4 c, const Texture* texture,
+                          glm::vec4 uv) {
     if (c.a <= 0.0f) return;
     Use(texture);
     const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.z, v1 = uv.y + uv.w;
@@ -292,8 +301,8 @@ void Renderer2D::DrawRect(const Rect& r, glm::vec4 colour, const Texture* textur
              colour, texture, uv);
 }
 
-void Renderer2D::DrawTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 col, glm::vec2 uva, glm::vec2 uvb,
-                              glm::vec2 uvc, const Texture* texture) {
+void Renderer2D::DrawTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 col, glm::vec2 uva,
+                              glm::vec2 uvb, glm::vec2 uvc, const Texture* texture) {
     if (col.a <= 0.0f) return;
     Use(texture);
     // A quad whose last corner repeats the third: the second triangle has no area.
@@ -331,8 +340,8 @@ void Renderer2D::Flush() {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // Orphan the buffer each batch so the driver need not wait for the previous draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     const auto quads = static_cast<GLsizei>(vertices_.size() / 4);
     glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
     glBindVertexArray(0);

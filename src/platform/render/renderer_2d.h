@@ -27,8 +27,10 @@ public:
     GpuTexture(const GpuTexture&) = delete;
     GpuTexture& operator=(const GpuTexture&) = delete;
 
-    static std::shared_ptr<GpuTexture> CreateRGBA(int width, int height, const uint8_t* rgba, std::string name = {});
-    static std::shared_ptr<GpuTexture> CreateAlpha(int width, int height, const uint8_t* alpha, std::string name = {});
+    static std::shared_ptr<GpuTexture> CreateRGBA(int width, int height, const uint8_t* rgba,
+                                                  std::string name = {});
+    static std::shared_ptr<GpuTexture> CreateAlpha(int width, int height, const uint8_t* alpha,
+                                                   std::string name = {});
     // Replaces a part of the pixels (rows bottom-up, the texture's own format).
     void Update(int x, int y, int width, int height, const uint8_t* pixels);
 
@@ -79,9 +81,10 @@ public:
     // Corners in pixels: bottom-left, top-left, top-right, bottom-right. uv: x, y, width, height.
     void DrawQuad(const std::array<glm::vec2, 4>& corners, glm::vec4 colour, const Texture* texture = nullptr,
                   glm::vec4 uv = {0, 0, 1, 1});
-    void DrawRect(const Rect& r, glm::vec4 colour, const Texture* texture = nullptr, glm::vec4 uv = {0, 0, 1, 1});
-    void DrawTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 colour, glm::vec2 uva = {}, glm::vec2 uvb = {},
-                      glm::vec2 uvc = {}, const Texture* texture = nullptr);
+    void DrawRect(const Rect& r, glm::vec4 colour, const Texture* texture = nullptr,
+                  glm::vec4 uv = {0, 0, 1, 1});
+    void DrawTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 colour, glm::vec2 uva = {},
+                      glm::vec2 uvb = {}, glm::vec2 uvc = {}, const Texture* texture = nullptr);
     // Limits drawing to a pixel rectangle (none: the whole target).
     void SetScissor(std::optional<Rect> area);
     void Flush();

@@ -28,7 +28,7 @@ namespace engine {
 class GlyphAtlas {
 public:
     struct Glyph {
-        bool present = false;  // false: nothing to draw (a space)
+        bool present = false;     // false: nothing to draw (a space)
         float left = 0, top = 0;  // bearing in raster pixels
         int width = 0, height = 0;
         glm::vec4 uv{0.0f};
@@ -85,7 +85,8 @@ private:
             paths = f->second;
         } else {
             if (font != Font::GetDefault().get() && font->name() != "DejaVuSans")
-                Log::Warning("UIRenderer: no glyph files known for font " + font->name() + "; drawing the default glyphs");
+                Log::Warning("UIRenderer: no glyph files known for font " + font->name() +
+                             "; drawing the default glyphs");
             paths = {Font::kDefaultPath, Font::kCjkFallbackPath};
         }
         for (const std::string& p : paths) {
@@ -104,7 +105,8 @@ private:
         int index = font.FaceIndexFor(cp);
         bool missing = index < 0;
         if (missing) index = 0;  // the main face's missing-glyph box, as the metrics do
-        if (index >= static_cast<int>(faces.faces.size()) || !faces.faces[static_cast<size_t>(index)]) return out;
+        if (index >= static_cast<int>(faces.faces.size()) || !faces.faces[static_cast<size_t>(index)])
+            return out;
         FT_Face face = faces.faces[static_cast<size_t>(index)];
         const FT_UInt glyph = missing ? 0 : FT_Get_Char_Index(face, cp);
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return out;
@@ -137,8 +139,8 @@ private:
         out.top = static_cast<float>(face->glyph->bitmap_top);
         out.width = w;
         out.height = h;
-        out.uv = {static_cast<float>(penX_) / kSize, static_cast<float>(penY_) / kSize, static_cast<float>(w) / kSize,
-                  static_cast<float>(h) / kSize};
+        out.uv = {static_cast<float>(penX_) / kSize, static_cast<float>(penY_) / kSize,
+                  static_cast<float>(w) / kSize, static_cast<float>(h) / kSize};
         penX_ += w + 1;
         shelfH_ = std::max(shelfH_, h);
         return out;
@@ -156,7 +158,9 @@ private:
 
 namespace {
 
-bool Enabled(const Component* c) { return c && !c->IsDestroyed() && c->enabled(); }
+bool Enabled(const Component* c) {
+    return c && !c->IsDestroyed() && c->enabled();
+}
 
 glm::mat4 LocalMatrix(const Transform* t) {
     glm::mat3 r = glm::mat3_cast(t->localRotation());
@@ -194,21 +198,28 @@ struct Walk {
     Canvas* unitCanvas;
     glm::mat4 world{1.0f};
 
-    glm::vec2 ToScreen(glm::vec3 p) const { return cam ? glm::vec2(cam->WorldToScreenPoint(p)) : glm::vec2(p); }
-    glm::vec2 Map(const glm::mat4& m, glm::vec2 local) const { return ToScreen(glm::vec3(m * glm::vec4(local, 0.0f, 1.0f))); }
+    glm::vec2 ToScreen(glm::vec3 p) const {
+        return cam ? glm::vec2(cam->WorldToScreenPoint(p)) : glm::vec2(p);
+    }
+    glm::vec2 Map(const glm::mat4& m, glm::vec2 local) const {
+        return ToScreen(glm::vec3(m * glm::vec4(local, 0.0f, 1.0f)));
+    }
 };
 
 Rect ScreenBounds(const Walk& w, const glm::mat4& m, const Rect& local) {
     const glm::vec2 a = w.Map(m, local.min()), b = w.Map(m, {local.xMin(), local.yMax()}),
                     c = w.Map(m, local.max()), d = w.Map(m, {local.xMax(), local.yMin()});
-    const glm::vec2 lo = glm::min(glm::min(a, b), glm::min(c, d)), hi = glm::max(glm::max(a, b), glm::max(c, d));
+    const glm::vec2 lo = glm::min(glm::min(a, b), glm::min(c, d)),
+                    hi = glm::max(glm::max(a, b), glm::max(c, d));
     return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
 }
 
 // A local rectangle with its uv rectangle, mapped to the screen.
-void Quad(const Walk& w, const glm::mat4& m, const Rect& rc, glm::vec4 colour, const Texture* tex, glm::vec4 uv) {
+void Quad(const Walk& w, const glm::mat4& m, const Rect& rc, glm::vec4 colour, const Texture* tex,
+          glm::vec4 uv) {
     if (rc.width <= 0 || rc.height <= 0) return;
-    w.r.DrawQuad({w.Map(m, rc.min()), w.Map(m, {rc.xMin(), rc.yMax()}), w.Map(m, rc.max()), w.Map(m, {rc.xMax(), rc.yMin()})},
+    w.r.DrawQuad({w.Map(m, rc.min()), w.Map(m, {rc.xMin(), rc.yMax()}), w.Map(m, rc.max()),
+                  w.Map(m, {rc.xMax(), rc.yMin()})},
                  colour, tex, uv);
 }
 
@@ -233,10 +244,12 @@ void RadialFan(const Walk& w, const glm::mat4& m, const Rect& rc, glm::vec2 c, f
     if (std::abs(sweepDeg) < 1e-4f) return;
     std::vector<float> angles;
     const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(sweepDeg) / 7.5f)));
-    for (int i = 0; i <= steps; ++i) angles.push_back(startDeg + sweepDeg * static_cast<float>(i) / static_cast<float>(steps));
+    for (int i = 0; i <= steps; ++i)
+        angles.push_back(startDeg + sweepDeg * static_cast<float>(i) / static_cast<float>(steps));
     // The corners, so that a fan over a corner keeps it square.
     const float lo = std::min(startDeg, startDeg + sweepDeg), hi = std::max(startDeg, startDeg + sweepDeg);
-    for (glm::vec2 corner : {rc.min(), rc.max(), glm::vec2(rc.xMin(), rc.yMax()), glm::vec2(rc.xMax(), rc.yMin())}) {
+    for (glm::vec2 corner :
+         {rc.min(), rc.max(), glm::vec2(rc.xMin(), rc.yMax()), glm::vec2(rc.xMax(), rc.yMin())}) {
         const glm::vec2 d = corner - c;
         if (glm::length(d) < 1e-6f) continue;
         float a = glm::degrees(std::atan2(d.y, d.x));
@@ -247,12 +260,14 @@ void RadialFan(const Walk& w, const glm::mat4& m, const Rect& rc, glm::vec2 c, f
     const glm::vec2 sc = w.Map(m, c), uc = UvAt(rc, uv, c);
     for (size_t i = 0; i + 1 < angles.size(); ++i) {
         const float a0 = glm::radians(angles[i]), a1 = glm::radians(angles[i + 1]);
-        const glm::vec2 p0 = EdgePoint(rc, c, {std::cos(a0), std::sin(a0)}), p1 = EdgePoint(rc, c, {std::cos(a1), std::sin(a1)});
+        const glm::vec2 p0 = EdgePoint(rc, c, {std::cos(a0), std::sin(a0)}),
+                        p1 = EdgePoint(rc, c, {std::cos(a1), std::sin(a1)});
         w.r.DrawTriangle(sc, w.Map(m, p0), w.Map(m, p1), colour, uc, UvAt(rc, uv, p0), UvAt(rc, uv, p1), tex);
     }
 }
 
-void DrawFilled(const Walk& w, const glm::mat4& m, const Image& img, Rect rc, glm::vec4 colour, const Texture* tex) {
+void DrawFilled(const Walk& w, const glm::mat4& m, const Image& img, Rect rc, glm::vec4 colour,
+                const Texture* tex) {
     const float f = std::clamp(img.fillAmount(), 0.0f, 1.0f);
     if (f <= 0.0f) return;
     const glm::vec4 uv{0, 0, 1, 1};
@@ -272,7 +287,8 @@ void DrawFilled(const Walk& w, const glm::mat4& m, const Image& img, Rect rc, gl
             Quad(w, m, part, colour, tex, {0, (part.y - rc.y) / rc.height, 1, f});
             return;
         }
-        default: break;
+        default:
+            break;
     }
     if (f >= 1.0f) {
         Quad(w, m, rc, colour, tex, uv);
@@ -289,7 +305,9 @@ void DrawFilled(const Walk& w, const glm::mat4& m, const Image& img, Rect rc, gl
         start = cw ? cwStart[o] : cwStart[o] - 90;
         sweep = (cw ? -90.0f : 90.0f) * f;
     } else if (img.fillMethod == Image::FillMethod::Radial180) {
-        const glm::vec2 edges[4] = {{rc.center().x, rc.yMin()}, {rc.xMin(), rc.center().y}, {rc.center().x, rc.yMax()},
+        const glm::vec2 edges[4] = {{rc.center().x, rc.yMin()},
+                                    {rc.xMin(), rc.center().y},
+                                    {rc.center().x, rc.yMax()},
                                     {rc.xMax(), rc.center().y}};
         const float cwStart[4] = {180, 90, 0, -90};
         centre = edges[o];
@@ -303,7 +321,8 @@ void DrawFilled(const Walk& w, const glm::mat4& m, const Image& img, Rect rc, gl
     RadialFan(w, m, rc, centre, start, sweep, colour, tex, uv);
 }
 
-void DrawSliced(const Walk& w, const glm::mat4& m, const Sprite& s, const Rect& rc, glm::vec4 colour, const Texture* tex) {
+void DrawSliced(const Walk& w, const glm::mat4& m, const Sprite& s, const Rect& rc, glm::vec4 colour,
+                const Texture* tex) {
     // Borders in sprite pixels, one sprite pixel per local unit, shrunk when the rectangle is small.
     glm::vec4 b = s.border;  // left, bottom, right, top
     const float sx = b.x + b.z > rc.width && b.x + b.z > 0 ? rc.width / (b.x + b.z) : 1.0f;
@@ -344,7 +363,8 @@ void DrawImage(const Walk& w, const glm::mat4& m, const Image& img, const Rect& 
         Quad(w, m, rc, colour, tex, {0, 0, 1, 1});
     // A named sprite without pixels is a placeholder; checks make it stand out when asked for.
     if (w.checker && s && !gpu)
-        Quad(w, m, rc, {1, 1, 1, 0.12f * colour.a}, w.checker, {0, 0, std::max(1.0f, rc.width / 16), std::max(1.0f, rc.height / 16)});
+        Quad(w, m, rc, {1, 1, 1, 0.12f * colour.a}, w.checker,
+             {0, 0, std::max(1.0f, rc.width / 16), std::max(1.0f, rc.height / 16)});
 }
 
 void DrawText(const Walk& w, const glm::mat4& m, const Text& text, const Rect& rc, glm::vec4 colour) {
@@ -352,7 +372,8 @@ void DrawText(const Walk& w, const glm::mat4& m, const Text& text, const Rect& r
     Font& font = *text.font;
     // Rasterise at the size the text has on screen, so glyphs stay sharp under the canvas scale.
     const float scale = std::max(1e-3f, glm::length(w.Map(m, {0, 1}) - w.Map(m, {0, 0})));
-    const int raster = std::clamp(static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)), 1, 512);
+    const int raster =
+        std::clamp(static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)), 1, 512);
     const float toLocal = static_cast<float>(text.fontSize) / static_cast<float>(raster);
     const auto lines = text.LayoutLines(rc.width);
     const float lh = text.lineHeight();
@@ -376,7 +397,8 @@ void DrawText(const Walk& w, const glm::mat4& m, const Text& text, const Rect& r
         for (char32_t cp : line.text) {
             const auto& g = w.glyphs.Get(font, cp, raster, w.r);
             if (g.present) {
-                const Rect q(x + g.left * toLocal, baseline + (g.top - static_cast<float>(g.height)) * toLocal,
+                const Rect q(x + g.left * toLocal,
+                             baseline + (g.top - static_cast<float>(g.height)) * toLocal,
                              static_cast<float>(g.width) * toLocal, static_cast<float>(g.height) * toLocal);
                 Quad(w, m, q, colour, w.glyphs.texture(), g.uv);
             }
@@ -396,9 +418,11 @@ void DrawNode(Walk& w, Transform* t, const glm::mat4& parentWorld, float alpha, 
     for (const auto& c : go->components()) {
         Component* comp = c.get();
         if (!Enabled(comp)) continue;
-        if (auto* canvas = dynamic_cast<Canvas*>(comp); canvas && canvas != w.unitCanvas && canvas->overrideSorting)
+        if (auto* canvas = dynamic_cast<Canvas*>(comp);
+            canvas && canvas != w.unitCanvas && canvas->overrideSorting)
             return;  // drawn as a unit of its own
-        if (auto* g = dynamic_cast<CanvasGroup*>(comp)) alpha = g->ignoreParentGroups ? g->alpha() : alpha * g->alpha();
+        if (auto* g = dynamic_cast<CanvasGroup*>(comp))
+            alpha = g->ignoreParentGroups ? g->alpha() : alpha * g->alpha();
         if (auto* mk = dynamic_cast<Mask*>(comp)) mask = mk, clips = true;
         if (dynamic_cast<RectMask2D*>(comp)) clips = true;
     }
@@ -470,7 +494,9 @@ UIRenderer::UIRenderer() : renderer_(std::make_unique<Renderer2D>()) {
 
 UIRenderer::~UIRenderer() = default;
 
-bool UIRenderer::ok() const { return renderer_ && renderer_->ok() && glyphs_; }
+bool UIRenderer::ok() const {
+    return renderer_ && renderer_->ok() && glyphs_;
+}
 
 void UIRenderer::SetFontFiles(const Font* font, std::vector<std::string> paths) {
     if (glyphs_) glyphs_->SetFiles(font, std::move(paths));
@@ -492,7 +518,8 @@ void UIRenderer::Draw(int width, int height) {
         Canvas* rc = c->rootCanvas();
         const Camera* cam = rc->renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : rc->eventCamera();
         if (rc->renderMode == RenderMode::WorldSpace && !cam) continue;  // nothing sees it
-        units.push_back({c, cam == nullptr, cam ? cam->depth : 0.0f, c->effectiveSortingOrder(), rc->GetInstanceID(), seq++});
+        units.push_back({c, cam == nullptr, cam ? cam->depth : 0.0f, c->effectiveSortingOrder(),
+                         rc->GetInstanceID(), seq++});
     }
     // Bottom-most first: the reverse of the hit order.
     std::stable_sort(units.begin(), units.end(), [](const DrawUnit& a, const DrawUnit& b) {

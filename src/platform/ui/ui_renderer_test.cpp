@@ -17,7 +17,8 @@ protected:
     void SetUp() override {
         Screen::SetResolution(200, 160);
         screen_ = ScreenRenderer::CreateHeadless();
-        if (!screen_) GTEST_SKIP() << "no EGL surfaceless display on this machine; render tests need Mesa's EGL";
+        if (!screen_)
+            GTEST_SKIP() << "no EGL surfaceless display on this machine; render tests need Mesa's EGL";
         screen_->ui().clearColor = {0, 0, 0, 1};
         canvas_ = MakeCanvas("Canvas");
     }
@@ -37,7 +38,8 @@ protected:
     static int Lit(const PixelImage& img, int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) n += img.At(x, y)[0] > 0 || img.At(x, y)[1] > 0;
+            for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x)
+                n += img.At(x, y)[0] > 0 || img.At(x, y)[1] > 0;
         return n;
     }
     // An image of a colour at a screen rectangle (the canvas covers the 200 x 160 screen, centre 100, 80).
@@ -100,7 +102,9 @@ TEST_F(UIRendererTest, TextDrawsGlyphsInsideItsRectOnly) {
     text->set_color({1, 1, 1, 1});
     const PixelImage img = Render();
     EXPECT_GT(Lit(img, 40, 60, 160, 100), 100);
-    EXPECT_EQ(Lit(img, 0, 0, 200, 60) + Lit(img, 0, 100, 200, 160) + Lit(img, 0, 60, 40, 100) + Lit(img, 160, 60, 200, 100), 0);
+    EXPECT_EQ(Lit(img, 0, 0, 200, 60) + Lit(img, 0, 100, 200, 160) + Lit(img, 0, 60, 40, 100) +
+                  Lit(img, 160, 60, 200, 100),
+              0);
     // Laid out by the font's own advances: the ink spans about the measured width, centred.
     const float measured = text->font->MeasureWidth(U"HELLO", 24);
     int minX = 200, maxX = -1;
@@ -165,7 +169,9 @@ TEST_P(UIRendererFillTest, FilledImagesShowTheirShare) {
     img->fillOrigin = c.origin;
     img->set_fillAmount(c.amount);
     const PixelImage pic = Render();
-    auto at = [&](glm::vec2 f) { return At(pic, static_cast<int>(40 + f.x * 120), static_cast<int>(20 + f.y * 120))[0]; };
+    auto at = [&](glm::vec2 f) {
+        return At(pic, static_cast<int>(40 + f.x * 120), static_cast<int>(20 + f.y * 120))[0];
+    };
     EXPECT_EQ(at(c.filledPoint), 255);
     EXPECT_EQ(at(c.emptyPoint), 0);
 }
