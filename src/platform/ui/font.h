@@ -30,6 +30,8 @@ public:
     Font& operator=(const Font&) = delete;
 
     const std::string& name() const { return name_; }
+    // The font files: the main face first, then the fallbacks (the renderer draws glyphs from them).
+    const std::vector<std::string>& paths() const { return paths_; }
     // True when the main face could be read.
     bool loaded();
     // Horizontal advance of a glyph at a pixel size.

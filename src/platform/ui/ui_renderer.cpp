@@ -48,13 +48,6 @@ public:
     }
 
     const GpuTexture* texture() const { return texture_.get(); }
-    void SetFiles(const Font* font, std::vector<std::string> paths) {
-        files_[font] = std::move(paths);
-        fonts_.erase(font);
-        glyphs_.clear();
-        ResetPacking();
-    }
-
     // The glyph of a code point at a raster size; flushes the renderer first when the atlas has to be
     // started afresh.
     const Glyph& Get(Font& font, char32_t cp, int pixelSize, Renderer2D& renderer) {
@@ -80,16 +73,7 @@ private:
         auto it = fonts_.find(font);
         if (it != fonts_.end()) return *it->second;
         auto faces = std::make_unique<Faces>();
-        std::vector<std::string> paths;
-        if (auto f = files_.find(font); f != files_.end()) {
-            paths = f->second;
-        } else {
-            if (font != Font::GetDefault().get() && font->name() != "DejaVuSans")
-                Log::Warning("UIRenderer: no glyph files known for font " + font->name() +
-                             "; drawing the default glyphs");
-            paths = {Font::kDefaultPath, Font::kCjkFallbackPath};
-        }
-        for (const std::string& p : paths) {
+        for (const std::string& p : font->paths()) {
             FT_Face face = nullptr;
             if (!library_ || FT_New_Face(library_, p.c_str(), 0, &face) != 0) face = nullptr;
             faces->faces.push_back(face);
@@ -148,7 +132,6 @@ private:
 
     FT_Library library_ = nullptr;
     std::shared_ptr<GpuTexture> texture_;
-    std::map<const Font*, std::vector<std::string>> files_;
     std::map<const Font*, std::unique_ptr<Faces>> fonts_;
     std::map<Key, Glyph> glyphs_;
     int penX_ = 0, penY_ = 0, shelfH_ = 0;
@@ -498,9 +481,6 @@ bool UIRenderer::ok() const {
     return renderer_ && renderer_->ok() && glyphs_;
 }
 
-void UIRenderer::SetFontFiles(const Font* font, std::vector<std::string> paths) {
-    if (glyphs_) glyphs_->SetFiles(font, std::move(paths));
-}
 
 void UIRenderer::Draw(int width, int height) {
     if (!ok()) return;

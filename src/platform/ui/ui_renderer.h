@@ -44,9 +44,6 @@ public:
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     // Faint checks over placeholder sprites (a named sprite without pixels), to spot them in a picture.
     bool checkerPlaceholders = false;
-    // Glyph files of a font made with Font::Create (the default font's files are known); without
-    // this such a font draws with the default font's glyphs at its own advances.
-    void SetFontFiles(const Font* font, std::vector<std::string> paths);
 
     Renderer2D& renderer() { return *renderer_; }
 
