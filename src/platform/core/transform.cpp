@@ -170,9 +170,18 @@ void Transform::set_localScale(glm::vec3 s) {
 glm::vec3 Transform::localEulerAngles() const { return EulerFromQuat(localRotation_); }
 void Transform::set_localEulerAngles(glm::vec3 degrees) { set_localRotation(QuatFromEuler(degrees)); }
 
+glm::mat4 Transform::localMatrix() const {
+    glm::mat3 r = glm::mat3_cast(localRotation_);
+    r[0] *= localScale_.x;
+    r[1] *= localScale_.y;
+    r[2] *= localScale_.z;
+    glm::mat4 m(r);
+    m[3] = glm::vec4(localPosition_, 1.0f);
+    return m;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+    const glm::mat4 local = localMatrix();
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 

@@ -82,8 +82,8 @@ GpuTexture::~GpuTexture() {
     if (id_) glDeleteTextures(1, &id_);
 }
 
-std::shared_ptr<GpuTexture> GpuTexture::CreateRGBA(int width, int height, const uint8_t* rgba,
-                                                   std::string name) {
+std::shared_ptr<GpuTexture> GpuTexture::Create(int width, int height, bool alphaOnly, const uint8_t* pixels,
+                                               std::string name) {
     if (width <= 0 || height <= 0) {
         Log::Error("GpuTexture: the size must be positive");
         return nullptr;
@@ -92,23 +92,20 @@ std::shared_ptr<GpuTexture> GpuTexture::CreateRGBA(int width, int height, const 
     t->name = std::move(name);
     t->width = width;
     t->height = height;
-    t->id_ = MakeTexture(width, height, GL_RGBA8, GL_RGBA, rgba);
+    t->alphaOnly_ = alphaOnly;
+    t->id_ = alphaOnly ? MakeTexture(width, height, GL_R8, GL_RED, pixels)
+                       : MakeTexture(width, height, GL_RGBA8, GL_RGBA, pixels);
     return t;
+}
+
+std::shared_ptr<GpuTexture> GpuTexture::CreateRGBA(int width, int height, const uint8_t* rgba,
+                                                   std::string name) {
+    return Create(width, height, false, rgba, std::move(name));
 }
 
 std::shared_ptr<GpuTexture> GpuTexture::CreateAlpha(int width, int height, const uint8_t* alpha,
                                                     std::string name) {
-    if (width <= 0 || height <= 0) {
-        Log::Error("GpuTexture: the size must be positive");
-        return nullptr;
-    }
-    std::shared_ptr<GpuTexture> t(new GpuTexture());
-    t->name = std::move(name);
-    t->width = width;
-    t->height = height;
-    t->alphaOnly_ = true;
-    t->id_ = MakeTexture(width, height, GL_R8, GL_RED, alpha);
-    return t;
+    return Create(width, height, true, alpha, std::move(name));
 }
 
 void GpuTexture::Update(int x, int y, int w, int h, const uint8_t* pixels) {

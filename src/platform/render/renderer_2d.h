@@ -39,6 +39,8 @@ public:
 
 private:
     GpuTexture() = default;
+    static std::shared_ptr<GpuTexture> Create(int width, int height, bool alphaOnly, const uint8_t* pixels,
+                                              std::string name);
     unsigned id_ = 0;
     bool alphaOnly_ = false;
 };

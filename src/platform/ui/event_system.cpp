@@ -85,22 +85,11 @@ bool PassesFilters(const Transform* t, const RaycastContext& ctx) {
     return true;
 }
 
-glm::mat4 LocalMatrix(const Transform* t) {
-    glm::mat3 r = glm::mat3_cast(t->localRotation());
-    const glm::vec3 s = t->localScale();
-    r[0] *= s.x;
-    r[1] *= s.y;
-    r[2] *= s.z;
-    glm::mat4 m(r);
-    m[3] = glm::vec4(t->localPosition(), 1.0f);
-    return m;
-}
-
 // World matrices are carried down the walk, so each object costs one local matrix.
 void Traverse(Transform* t, const glm::mat4& parentWorld, int sortingOrder, RaycastContext& ctx) {
     GameObject* go = t->gameObject();
     if (go->IsDestroyed() || !go->activeInHierarchy()) return;
-    const glm::mat4 world = parentWorld * LocalMatrix(t);
+    const glm::mat4 world = parentWorld * t->localMatrix();
     const auto& nodes = detail::Registry().nodes;
     const auto found = nodes.find(go);
     const detail::UINode* node = found == nodes.end() ? nullptr : &found->second;

@@ -145,17 +145,6 @@ bool Enabled(const Component* c) {
     return c && !c->IsDestroyed() && c->enabled();
 }
 
-glm::mat4 LocalMatrix(const Transform* t) {
-    glm::mat3 r = glm::mat3_cast(t->localRotation());
-    const glm::vec3 s = t->localScale();
-    r[0] *= s.x;
-    r[1] *= s.y;
-    r[2] *= s.z;
-    glm::mat4 m(r);
-    m[3] = glm::vec4(t->localPosition(), 1.0f);
-    return m;
-}
-
 std::optional<Rect> Intersect(std::optional<Rect> a, const Rect& b) {
     if (!a) return b;
     const float x0 = std::max(a->xMin(), b.xMin()), y0 = std::max(a->yMin(), b.yMin());
@@ -394,7 +383,7 @@ void DrawNode(Walk& w, Transform* t, const glm::mat4& parentWorld, float alpha, 
               std::optional<Rect>& applied) {
     GameObject* go = t->gameObject();
     if (go->IsDestroyed() || !go->activeInHierarchy()) return;
-    const glm::mat4 world = parentWorld * LocalMatrix(t);
+    const glm::mat4 world = parentWorld * t->localMatrix();
     auto* rt = dynamic_cast<RectTransform*>(t);
     const Mask* mask = nullptr;
     bool clips = false;
