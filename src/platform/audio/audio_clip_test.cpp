@@ -6,7 +6,7 @@ using namespace engine;
 using engine::testing::MakeWav;
 using engine::testing::PutU16;
 using engine::testing::PutU32;
-using engine::testing::WavSpec;
+using engine::testing::WavShape;
 
 namespace {
 class AudioClipTest : public engine::testing::AudioTest {};
@@ -24,7 +24,7 @@ std::string Chunk(const std::string& id, const std::string& body) {
 TEST_F(AudioClipTest, LengthAndFormatComeFromTheHeader) {
     struct Case {
         const char* path;
-        WavSpec spec;
+        WavShape shape;
         std::string extra;
         float length;
     } cases[] = {
@@ -35,16 +35,16 @@ TEST_F(AudioClipTest, LengthAndFormatComeFromTheHeader) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        WriteFile(c.path, MakeWav(c.spec, c.extra));
+        WriteFile(c.path, MakeWav(c.shape, c.extra));
         AudioClip clip = AudioClip::Load(c.path);
         ASSERT_TRUE(clip);
         EXPECT_TRUE(clip.isLoaded());
         EXPECT_FLOAT_EQ(clip.length(), c.length);
-        EXPECT_EQ(clip.channels(), c.spec.channels);
-        EXPECT_EQ(clip.frequency(), c.spec.frequency);
-        EXPECT_EQ(clip.samples(), c.spec.frames);
+        EXPECT_EQ(clip.channels(), c.shape.channels);
+        EXPECT_EQ(clip.frequency(), c.shape.frequency);
+        EXPECT_EQ(clip.samples(), c.shape.frames);
         EXPECT_EQ(clip.path(), c.path);
-        EXPECT_EQ(clip.pcm().size(), static_cast<size_t>(c.spec.frames * c.spec.channels));
+        EXPECT_EQ(clip.pcm().size(), static_cast<size_t>(c.shape.frames * c.shape.channels));
     }
     EXPECT_EQ(AudioClip::Load("Sound/BGM/BGM_main").name(), "BGM_main");
 }
@@ -87,7 +87,7 @@ TEST_F(AudioClipTest, AMissingClipIsSilentAndLoggedOnce) {
 }
 
 TEST_F(AudioClipTest, AMalformedFileIsLoggedAndCountsAsMissing) {
-    const WavSpec mono{1, 8000, 16, 100};
+    const WavShape mono{1, 8000, 16, 100};
     const std::string good = MakeWav(mono);
     auto with = [&](size_t at, std::string bytes) {
         std::string b = good;

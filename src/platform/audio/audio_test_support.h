@@ -13,7 +13,7 @@
 
 namespace engine::testing {
 
-struct WavSpec {
+struct WavShape {
     int channels = 1;
     int frequency = 8000;
     int bits = 16;
@@ -30,7 +30,7 @@ inline void PutU32(std::string& b, uint32_t v) {
 }
 
 // A PCM WAV file's bytes; `extra` chunks (already framed) go between the format and the data.
-inline std::string MakeWav(const WavSpec& s, const std::string& extra = {}) {
+inline std::string MakeWav(const WavShape& s, const std::string& extra = {}) {
     const uint32_t block = static_cast<uint32_t>(s.channels * s.bits / 8);
     const uint32_t dataBytes = static_cast<uint32_t>(s.frames) * block;
     std::string b = "RIFF";
