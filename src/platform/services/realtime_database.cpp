@@ -122,31 +122,25 @@ std::string DatabaseReference::Key() const { return segments_.empty() ? std::str
 
 std::string DatabaseReference::Path() const { return JoinPath(segments_); }
 
+std::string DatabaseReference::Problem() const {
+    if (!database_) return "No database";
+    if (!valid_) return "Invalid path: " + Path();
+    return {};
+}
+
 void DatabaseReference::GetValueAsync(std::function<void(const DatabaseReadResult&)> done) const {
     DatabaseReadResult result;
-    if (!database_) {
-        result.IsFaulted = true;
-        result.error = "No database";
-    } else if (!valid_) {
-        result.IsFaulted = true;
-        result.error = "Invalid path: " + Path();
-    } else {
-        result = database_->Read(segments_, Key());
-    }
+    result.error = Problem();
+    result.IsFaulted = !result.error.empty();
+    if (!result.IsFaulted) result = database_->Read(segments_, Key());
     if (done) MainThreadQueue::Post([done = std::move(done), result = std::move(result)] { done(result); });
 }
 
 void DatabaseReference::SetValueAsync(DatabaseJson value, std::function<void(const DatabaseWriteResult&)> done) const {
     DatabaseWriteResult result;
-    if (!database_) {
-        result.IsFaulted = true;
-        result.error = "No database";
-    } else if (!valid_) {
-        result.IsFaulted = true;
-        result.error = "Invalid path: " + Path();
-    } else {
-        result = database_->Write(segments_, value);
-    }
+    result.error = Problem();
+    result.IsFaulted = !result.error.empty();
+    if (!result.IsFaulted) result = database_->Write(segments_, value);
     if (done) MainThreadQueue::Post([done = std::move(done), result = std::move(result)] { done(result); });
 }
 

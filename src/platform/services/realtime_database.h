@@ -85,6 +85,8 @@ public:
 
 private:
     friend class RealtimeDatabase;
+    // Why this reference cannot be read or written (empty when it can).
+    std::string Problem() const;
     DatabaseReference(RealtimeDatabase* database, std::vector<std::string> segments, bool valid)
         : database_(database), segments_(std::move(segments)), valid_(valid) {}
 
