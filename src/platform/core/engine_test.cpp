@@ -115,6 +115,13 @@ TEST_F(CoreTest, StaleReferencesTestEmptyAfterDestruction) {
     EXPECT_FALSE(goRef);
 }
 
+TEST_F(CoreTest, AHandleToAnUnownedObjectIsEmpty) {
+    Recorder loose("loose");  // not attached to any object, owned by no scene
+    Ref<Recorder> ref(&loose);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref.get(), nullptr);
+}
+
 TEST_F(CoreTest, DestroyImmediateAndComponentOnlyAndDelayed) {
     GameObject* a = GameObject::Create("A");
     Ref<GameObject> aRef(a);

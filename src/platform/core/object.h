@@ -34,8 +34,13 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : raw_(object) {
-        if (object) ptr_ = std::weak_ptr<T>(std::shared_ptr<T>(object->shared_from_this(), object));
+    // An object that no scene owns (never the case for scene objects) gives an empty handle.
+    Ref(T* object) {
+        if (!object) return;
+        if (auto owner = object->weak_from_this().lock()) {
+            ptr_ = std::shared_ptr<T>(owner, object);
+            raw_ = object;
+        }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : ptr_(other.ptr_), raw_(other.raw_) {}
