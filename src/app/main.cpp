@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host_options.h"
+#include "foundation/edition_settings.h"
 #include "host_scenes.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
@@ -37,6 +38,20 @@ int main(int argc, char** argv) {
     facts.isDevelopmentBuild = true;
 #endif
     Log::Info("Data folder: " + Application::persistentDataPath());
+
+    // The edition follows the application identifier, as on a device: --edition picks that identifier.
+    if (!opt.edition.empty()) {
+        const EditionSettings* edition = opt.edition == EditionSettings::PublisherFile ? &EditionSettings::Publisher()
+                                         : opt.edition == EditionSettings::StudioFile  ? &EditionSettings::Studio()
+                                                                                        : nullptr;
+        if (!edition || edition->appId().empty()) {
+            std::fprintf(stderr, "velmora: unknown edition '%s' (%s or %s)\n", opt.edition.c_str(),
+                         EditionSettings::StudioFile, EditionSettings::PublisherFile);
+            return 2;
+        }
+        facts.identifier = edition->appId();
+        Log::Info("Edition: " + opt.edition + " (" + facts.identifier + ")");
+    }
 
     // A phone held upright: the size the game's layouts are made for. A window sets its own size.
     Screen::SetResolution(1080, 1920);
