@@ -634,18 +634,13 @@ public:
             case Prop::Euler:
             case Prop::LocalEuler: {
                 startV = ReadVector(t);
-                endV = startV;
-                if (axis < 0)
-                    endV = relative ? startV + given : given;
-                else
-                    endV[axis] = relative ? startV[axis] + given[axis] : given[axis];
+                endV = OtherEnd(startV, relative);
                 break;
             }
             case Prop::Rotation:
             case Prop::LocalRotation: {
-                startQ = prop == Prop::Rotation ? t->rotation() : t->localRotation();
-                const glm::quat to = useGivenQ ? givenQ : QuatFromEuler(given);
-                endQ = relative ? startQ * to : to;
+                startQ = ReadRotation(t);
+                endQ = OtherEnd(startQ, relative);
                 break;
             }
             case Prop::AddWorld:
@@ -720,19 +715,14 @@ public:
             case Prop::Euler:
             case Prop::LocalEuler: {
                 endV = ReadVector(t);
-                startV = endV;
-                if (axis < 0)
-                    startV = fromRelative ? endV + given : given;
-                else
-                    startV[axis] = fromRelative ? endV[axis] + given[axis] : given[axis];
+                startV = OtherEnd(endV, fromRelative);
                 WriteVector(t, snapping ? glm::round(startV) : startV);
                 break;
             }
             case Prop::Rotation:
             case Prop::LocalRotation: {
-                endQ = prop == Prop::Rotation ? t->rotation() : t->localRotation();
-                const glm::quat from = useGivenQ ? givenQ : QuatFromEuler(given);
-                startQ = fromRelative ? endQ * from : from;
+                endQ = ReadRotation(t);
+                startQ = OtherEnd(endQ, fromRelative);
                 if (prop == Prop::Rotation)
                     t->set_rotation(startQ);
                 else
@@ -747,6 +737,23 @@ public:
     }
 
 private:
+    // The end a tween goes to (or, for From(), comes from), given the other end `base`: the given
+    // value, or the base moved by it; a one-axis tween changes only its axis.
+    glm::vec3 OtherEnd(glm::vec3 base, bool rel) const {
+        glm::vec3 v = base;
+        if (axis < 0)
+            v = rel ? base + given : given;
+        else
+            v[axis] = rel ? base[axis] + given[axis] : given[axis];
+        return v;
+    }
+    glm::quat OtherEnd(glm::quat base, bool rel) const {
+        const glm::quat q = useGivenQ ? givenQ : QuatFromEuler(given);
+        return rel ? base * q : q;
+    }
+    glm::quat ReadRotation(Transform* t) const {
+        return prop == Prop::Rotation ? t->rotation() : t->localRotation();
+    }
     glm::vec3 ReadVector(Transform* t) const {
         switch (prop) {
             case Prop::Position:
