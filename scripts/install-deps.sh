@@ -19,6 +19,12 @@ PACKAGES=(
   # rendering (EGL surfaceless on Mesa headless, OpenGL ES 3) and the window host
   libegl-dev libgles-dev libgl1-mesa-dri
   libsdl2-dev
+  # physics queries and the navigation mesh
+  libbullet-dev librecast-dev
+  # the look and sound: colour emoji icons, stock sound effects
+  fonts-noto-color-emoji sound-theme-freedesktop
+  # window screenshots under a virtual display, and a compiler cache for repeated builds
+  xvfb xauth ccache
 )
 
 missing=()

@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# Cache hits across work trees of the same source.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON
 cmake --build "$BUILD_DIR" -j "${VELMORA_JOBS:-$(nproc)}"

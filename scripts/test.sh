@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# Cache hits across work trees of the same source.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+
 BUILD_DIR=${VELMORA_TEST_BUILD_DIR:-build-test}
 JOBS=${VELMORA_JOBS:-$(nproc)}
 
