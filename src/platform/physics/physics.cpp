@@ -1,0 +1,292 @@
+#include "platform/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletCollisionCommon.h>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_world.h"
+
+namespace engine {
+namespace {
+
+btVector3 Bt(glm::vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+glm::vec3 Glm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+
+// Which colliders a query may meet.
+struct QueryFilter {
+    uint32_t mask;
+    bool triggers;
+    bool Accept(const btCollisionObject* object) const {
+        const auto* c = static_cast<const Collider*>(object->getUserPointer());
+        if (!c || !c->gameObject()) return false;
+        const int layer = c->gameObject()->layer();
+        if (layer < 0 || layer > 31 || !(mask & (1u << layer))) return false;
+        return triggers || !c->isTrigger();
+    }
+};
+
+QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction triggers, const PhysicsWorld& world) {
+    bool hit = triggers == QueryTriggerInteraction::Collide;
+    if (triggers == QueryTriggerInteraction::UseGlobal) hit = world.queriesHitTriggers;
+    return QueryFilter{static_cast<uint32_t>(layerMask), hit};
+}
+
+Collider* ColliderOf(const btCollisionObject* object) {
+    return static_cast<Collider*>(object->getUserPointer());
+}
+
+// A world ready for a query, or nothing when there is nothing to meet.
+std::shared_ptr<PhysicsWorld> QueryWorld() {
+    auto world = PhysicsWorld::Current();
+    if (world->empty()) return nullptr;
+    world->Sync(false);
+    return world;
+}
+
+// The part of a ray worth testing: up to maxDistance, and no further than the world reaches (so an
+// endless ray keeps the precision of a short one).
+bool ClipRay(PhysicsWorld& world, glm::vec3 origin, glm::vec3& direction, float maxDistance, float& length) {
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(len)) return false;
+    direction /= len;
+    world.EnsureExtent();
+    const glm::vec3 lo = Glm(world.worldMin()), hi = Glm(world.worldMax());
+    const glm::vec3 far = glm::max(glm::abs(lo - origin), glm::abs(hi - origin));
+    length = std::min(maxDistance, glm::length(far) + 1.0f);
+    return true;
+}
+
+// Each collider's nearest hit along the ray.
+struct NearestPerCollider : btCollisionWorld::RayResultCallback {
+    struct Entry {
+        const btCollisionObject* object;
+        float fraction;
+        btVector3 normal;
+    };
+    QueryFilter filter;
+    glm::vec3 origin, direction;
+    float length;
+    mutable std::vector<Entry> entries;
+    NearestPerCollider(QueryFilter f, glm::vec3 o, glm::vec3 d, float l)
+        : filter(f), origin(o), direction(d), length(l) {}
+    // Boxes, spheres and capsules are met here exactly; only meshes go on to the triangle search.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter.Accept(object)) return false;
+        const Collider* c = ColliderOf(object);
+        if (dynamic_cast<const MeshCollider*>(c)) return true;
+        float distance = 0;
+        glm::vec3 normal(0.0f);
+        if (c->IntersectRay(origin, direction, length, distance, normal))
+            entries.push_back({object, distance / length, Bt(normal)});
+        return false;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        for (Entry& e : entries) {
+            if (e.object != r.m_collisionObject) continue;
+            if (r.m_hitFraction < e.fraction) e.fraction = r.m_hitFraction, e.normal = n;
+            return m_closestHitFraction;
+        }
+        entries.push_back({r.m_collisionObject, static_cast<float>(r.m_hitFraction), n});
+        return m_closestHitFraction;  // never shortened: every collider on the ray is reported
+    }
+};
+
+std::vector<RaycastHit> RayHits(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
+                                QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> hits;
+    auto world = QueryWorld();
+    float length = 0;
+    if (!world || !ClipRay(*world, origin, direction, maxDistance, length)) return hits;
+    NearestPerCollider callback(MakeFilter(layerMask, triggers, *world), origin, direction, length);
+    world->world().rayTest(Bt(origin), Bt(origin + direction * length), callback);
+    hits.reserve(callback.entries.size());
+    for (const auto& e : callback.entries) {
+        RaycastHit h;
+        h.distance = e.fraction * length;
+        h.point = origin + direction * h.distance;
+        glm::vec3 n = Glm(e.normal);
+        if (glm::dot(n, direction) > 0) n = -n;
+        h.normal = glm::length(n) > 0 ? glm::normalize(n) : n;
+        h.collider = ColliderOf(e.object);
+        hits.push_back(h);
+    }
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.collider->order() < b.collider->order();
+    });
+    return hits;
+}
+
+// Colliders touching a query shape placed in the world.
+struct Touching : btCollisionWorld::ContactResultCallback {
+    QueryFilter filter;
+    const btCollisionObject* self;
+    std::vector<Collider*> found;
+    Touching(QueryFilter f, const btCollisionObject* s) : filter(f), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Accept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() > 1e-5f) return 0;
+        const btCollisionObject* other =
+            a->getCollisionObject() == self ? b->getCollisionObject() : a->getCollisionObject();
+        Collider* c = ColliderOf(other);
+        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        return 0;
+    }
+};
+
+std::vector<Collider*> Overlap(btCollisionShape& shape, glm::vec3 center, glm::quat orientation,
+                               int layerMask, QueryTriggerInteraction triggers) {
+    auto world = QueryWorld();
+    if (!world) return {};
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    btTransform t;
+    t.setOrigin(Bt(center));
+    t.setRotation(btQuaternion(orientation.x, orientation.y, orientation.z, orientation.w));
+    probe.setWorldTransform(t);
+    Touching callback(MakeFilter(layerMask, triggers, *world), &probe);
+    world->world().contactTest(&probe, callback);
+    std::sort(callback.found.begin(), callback.found.end(),
+              [](const Collider* a, const Collider* b) { return a->order() < b->order(); });
+    return callback.found;
+}
+
+bool ValidBox(glm::vec3 halfExtents) {
+    return halfExtents.x >= 0 && halfExtents.y >= 0 && halfExtents.z >= 0 &&
+           std::isfinite(halfExtents.x + halfExtents.y + halfExtents.z);
+}
+
+std::unique_ptr<btBoxShape> BoxShape(glm::vec3 halfExtents) {
+    auto box = std::make_unique<btBoxShape>(Bt(glm::max(halfExtents, glm::vec3(1e-5f))));
+    box->setMargin(0.0f);
+    return box;
+}
+
+}  // namespace
+
+bool Physics::queriesHitTriggers() {
+    return PhysicsWorld::Current()->queriesHitTriggers;
+}
+void Physics::set_queriesHitTriggers(bool value) {
+    PhysicsWorld::Current()->queriesHitTriggers = value;
+}
+
+void Physics::SyncTransforms() {
+    PhysicsWorld::Current()->Sync(true);
+}
+
+bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, QueryTriggerInteraction triggers) {
+    auto hits = RayHits(origin, direction, maxDistance, layerMask, triggers);
+    if (hits.empty()) return false;
+    hit = hits.front();
+    return true;
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+    return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
+}
+
+bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
+    return RayHits(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                            int layerMask, QueryTriggerInteraction triggers) {
+    return RayHits(origin, direction, maxDistance, layerMask, triggers);
+}
+
+bool Physics::SphereCast(glm::vec3 origin, float radius, glm::vec3 direction, RaycastHit& hit,
+                         float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    auto world = QueryWorld();
+    float length = 0;
+    if (!world || !(radius >= 0) || !ClipRay(*world, origin, direction, maxDistance, length)) return false;
+    const auto startInside = OverlapSphere(origin, radius, layerMask, triggers);
+
+    struct Sweep : btCollisionWorld::ConvexResultCallback {
+        QueryFilter filter;
+        const std::vector<Collider*>* skip;
+        Collider* best = nullptr;
+        btVector3 point, normal;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!filter.Accept(object)) return false;
+            return std::find(skip->begin(), skip->end(), ColliderOf(object)) == skip->end();
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            Collider* c = ColliderOf(r.m_hitCollisionObject);
+            const bool nearer = r.m_hitFraction < m_closestHitFraction;
+            if (nearer || (r.m_hitFraction == m_closestHitFraction && best && c->order() < best->order())) {
+                m_closestHitFraction = r.m_hitFraction;
+                best = c;
+                point = r.m_hitPointLocal;
+                normal = normalInWorldSpace
+                             ? r.m_hitNormalLocal
+                             : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            }
+            return m_closestHitFraction;
+        }
+    } sweep;
+    sweep.filter = MakeFilter(layerMask, triggers, *world);
+    sweep.skip = &startInside;
+    btSphereShape sphere(std::max(radius, 1e-5f));
+    btTransform from, to;
+    from.setIdentity(), to.setIdentity();
+    from.setOrigin(Bt(origin));
+    to.setOrigin(Bt(origin + direction * length));
+    world->world().convexSweepTest(&sphere, from, to, sweep);
+    if (!sweep.best) return false;
+    hit.collider = sweep.best;
+    hit.distance = sweep.m_closestHitFraction * length;
+    hit.point = Glm(sweep.point);
+    glm::vec3 n = Glm(sweep.normal);
+    if (glm::dot(n, direction) > 0) n = -n;
+    hit.normal = glm::length(n) > 0 ? glm::normalize(n) : n;
+    return true;
+}
+
+std::vector<Collider*> Physics::OverlapBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat orientation,
+                                           int layerMask, QueryTriggerInteraction triggers) {
+    if (!ValidBox(halfExtents)) return {};
+    auto box = BoxShape(halfExtents);
+    return Overlap(*box, center, orientation, layerMask, triggers);
+}
+
+bool Physics::CheckBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat orientation, int layerMask,
+                       QueryTriggerInteraction triggers) {
+    return !OverlapBox(center, halfExtents, orientation, layerMask, triggers).empty();
+}
+
+std::vector<Collider*> Physics::OverlapSphere(glm::vec3 position, float radius, int layerMask,
+                                              QueryTriggerInteraction triggers) {
+    if (!(radius >= 0) || !std::isfinite(radius)) return {};
+    btSphereShape sphere(std::max(radius, 1e-5f));
+    return Overlap(sphere, position, glm::quat(1, 0, 0, 0), layerMask, triggers);
+}
+
+bool Physics::CheckSphere(glm::vec3 position, float radius, int layerMask, QueryTriggerInteraction triggers) {
+    return !OverlapSphere(position, radius, layerMask, triggers).empty();
+}
+
+}  // namespace engine

@@ -1,0 +1,317 @@
+#include "platform/physics/physics.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/core.h"
+#include "testing/test_support.h"
+
+using namespace engine;
+
+namespace {
+
+class PhysicsTest : public engine::testing::EngineTest {
+protected:
+    BoxCollider* Box(const std::string& name, glm::vec3 position, glm::vec3 size = glm::vec3(1),
+                     int layer = 0) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->set_position(position);
+        go->set_layer(layer);
+        auto* box = go->AddComponent<BoxCollider>();
+        box->set_size(size);
+        return box;
+    }
+    static std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
+        std::vector<std::string> out;
+        for (const auto& h : hits) out.push_back(h.gameObject()->name());
+        return out;
+    }
+    static std::vector<std::string> Names(const std::vector<Collider*>& colliders) {
+        std::vector<std::string> out;
+        for (const auto* c : colliders) out.push_back(c->gameObject()->name());
+        return out;
+    }
+};
+
+TEST_F(PhysicsTest, EmptyWorldAndDegenerateQueriesAnswerNothing) {
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(0), glm::vec3(0, -1, 0), hit));
+    EXPECT_TRUE(Physics::RaycastAll(Ray(glm::vec3(0), glm::vec3(1, 0, 0))).empty());
+    EXPECT_TRUE(Physics::OverlapSphere(glm::vec3(0), 5).empty());
+    EXPECT_FALSE(Physics::CheckBox(glm::vec3(0), glm::vec3(1)));
+    EXPECT_FALSE(Physics::SphereCast(glm::vec3(0), 1, glm::vec3(1, 0, 0), hit));
+
+    Box("wall", glm::vec3(5, 0, 0));
+    EXPECT_TRUE(Physics::Raycast(glm::vec3(0), glm::vec3(1, 0, 0), hit));
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(0), glm::vec3(0), hit)) << "zero-length direction";
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(0), glm::vec3(1, 0, 0), hit, 0.0f)) << "zero distance";
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(0), glm::vec3(1, 0, 0), hit, -3.0f)) << "negative distance";
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(0), glm::vec3(1, 0, 0), hit, 4.0f)) << "stops short of the wall";
+    EXPECT_TRUE(Physics::RaycastAll(glm::vec3(0), glm::vec3(0), 10).empty());
+    EXPECT_TRUE(Physics::OverlapSphere(glm::vec3(5, 0, 0), -1).empty());
+    EXPECT_TRUE(Physics::OverlapBox(glm::vec3(5, 0, 0), glm::vec3(-1, 1, 1)).empty());
+}
+
+TEST_F(PhysicsTest, RaycastAllReportsEveryColliderOnceNearestFirst) {
+    // Made far, near, middle: the answer follows distance, not creation.
+    Box("far", glm::vec3(15, 0, 0));
+    Box("near", glm::vec3(5, 0, 0));
+    Box("middle", glm::vec3(10, 0, 0), glm::vec3(1, 4, 4));
+    Box("aside", glm::vec3(10, 5, 0));
+    auto hits = Physics::RaycastAll(glm::vec3(0), glm::vec3(2, 0, 0));
+    ASSERT_EQ(Names(hits), (std::vector<std::string>{"near", "middle", "far"}));
+    EXPECT_NEAR(hits[0].distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hits[1].distance, 9.5f, 1e-3f);
+    EXPECT_NEAR(hits[0].point.x, 4.5f, 1e-3f);
+    EXPECT_NEAR(hits[0].normal.x, -1.0f, 1e-3f) << "the normal faces the ray";
+
+    RaycastHit nearest;
+    ASSERT_TRUE(Physics::Raycast(Ray(glm::vec3(0), glm::vec3(1, 0, 0)), nearest));
+    EXPECT_EQ(nearest.gameObject()->name(), "near");
+    EXPECT_EQ(Names(Physics::RaycastAll(glm::vec3(0), glm::vec3(1, 0, 0), 12.0f)),
+              (std::vector<std::string>{"near", "middle"}));
+}
+
+TEST_F(PhysicsTest, EqualDistancesKeepTheOrderCollidersEnteredTheWorld) {
+    Box("second", glm::vec3(0, -1, 0), glm::vec3(4, 1, 4));
+    Box("first", glm::vec3(0, -1, 0), glm::vec3(2, 1, 2));
+    auto hits = Physics::RaycastAll(glm::vec3(0, 10, 0), glm::vec3(0, -1, 0));
+    EXPECT_EQ(Names(hits), (std::vector<std::string>{"second", "first"}));
+}
+
+TEST_F(PhysicsTest, LayerMasksAndTriggersChooseWhatIsMet) {
+    Box("ground", glm::vec3(0, -1, 0), glm::vec3(10, 1, 10), 8);
+    Box("focus", glm::vec3(0, 2, 0), glm::vec3(1), 10);
+    Box("interactable", glm::vec3(0, 4, 0), glm::vec3(1), 11);
+    Box("ignored", glm::vec3(0, 6, 0), glm::vec3(1), 2);
+    BoxCollider* trigger = Box("trigger", glm::vec3(0, 8, 0), glm::vec3(1), 11);
+    trigger->set_isTrigger(true);
+
+    struct Case {
+        int mask;
+        QueryTriggerInteraction triggers;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {Physics::DefaultRaycastLayers,
+         QueryTriggerInteraction::UseGlobal,
+         {"trigger", "interactable", "focus", "ground"}},
+        {Physics::AllLayers, QueryTriggerInteraction::Ignore, {"ignored", "interactable", "focus", "ground"}},
+        {(1 << 10) | (1 << 11), QueryTriggerInteraction::Collide, {"trigger", "interactable", "focus"}},
+        {1 << 8, QueryTriggerInteraction::UseGlobal, {"ground"}},
+        {0, QueryTriggerInteraction::Collide, {}},
+    };
+    for (const auto& c : cases) {
+        auto hits = Physics::RaycastAll(glm::vec3(0, 20, 0), glm::vec3(0, -1, 0), Physics::Infinity, c.mask,
+                                        c.triggers);
+        EXPECT_EQ(Names(hits), c.expected) << "mask " << c.mask;
+    }
+    Physics::set_queriesHitTriggers(false);
+    EXPECT_EQ(Names(Physics::RaycastAll(glm::vec3(0, 20, 0), glm::vec3(0, -1, 0), 100, 1 << 11)),
+              (std::vector<std::string>{"interactable"}));
+
+    // A layer changed on the object counts at the next query.
+    trigger->gameObject()->set_layer(8);
+    EXPECT_EQ(
+        Names(Physics::OverlapSphere(glm::vec3(0, 8, 0), 0.1f, 1 << 8, QueryTriggerInteraction::Collide)),
+        (std::vector<std::string>{"trigger"}));
+}
+
+TEST_F(PhysicsTest, DisabledCollidersAndInactiveObjectsAreNotMet) {
+    BoxCollider* box = Box("box", glm::vec3(0, 0, 5));
+    const Ray ray(glm::vec3(0), glm::vec3(0, 0, 1));
+    RaycastHit hit;
+    box->set_enabled(false);
+    EXPECT_FALSE(Physics::Raycast(ray, hit));
+    box->set_enabled(true);
+    EXPECT_TRUE(Physics::Raycast(ray, hit));
+    box->gameObject()->SetActive(false);
+    EXPECT_FALSE(Physics::Raycast(ray, hit));
+    box->gameObject()->SetActive(true);
+    EXPECT_TRUE(Physics::Raycast(ray, hit));
+    DestroyImmediate(box->gameObject());
+    EXPECT_FALSE(Physics::Raycast(ray, hit));
+}
+
+TEST_F(PhysicsTest, MovedTransformsReachTheWorldOncePerFrame) {
+    BoxCollider* box = Box("mover", glm::vec3(0, 0, 5));
+    const Ray ray(glm::vec3(0), glm::vec3(0, 0, 1));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    box->transform()->set_position(glm::vec3(0, 0, 8));
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f) << "within one frame the world keeps its pose";
+    Step();
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f) << "the next frame's first query brings it along";
+
+    box->transform()->set_position(glm::vec3(0, 0, 3));
+    Physics::SyncTransforms();
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+
+    // A parent's move and scale carry the collider too; a resize counts at once.
+    GameObject* parent = GameObject::Create("parent");
+    box->transform()->SetParent(parent->transform(), true);
+    parent->transform()->set_localScale(glm::vec3(2));
+    Step();
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-3f) << "centre at 6, half size 1";
+    box->set_size(glm::vec3(3));
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, FootprintOverlapOfBoxesAndSpheres) {
+    // An area of 4 x 4 at the origin on the area layer, and another object beside it.
+    Box("area", glm::vec3(0, -0.5f, 0), glm::vec3(4, 1, 4), 13);
+    Box("facility", glm::vec3(6, 0.5f, 0), glm::vec3(2, 1, 2), 16);
+
+    struct Case {
+        glm::vec3 center;
+        glm::vec3 half;
+        float yawDegrees;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0.2f, 0}, {0.5f, 0.5f, 0.5f}, 0, {"area"}},
+        {{4.6f, 0.5f, 0}, {0.5f, 0.2f, 0.5f}, 0, {"facility"}},
+        {{3.0f, 0.2f, 0}, {2.1f, 0.5f, 0.5f}, 0, {"area", "facility"}},
+        {{3.0f, 0.2f, 0}, {1.1f, 0.5f, 0.2f}, 0, {"area"}},
+        {{3.0f, 0.2f, 0}, {0.9f, 0.5f, 0.2f}, 0, {}},
+        // Turned 45 degrees, a 1.5 half-width box reaches 2.12 along x.
+        {{3.0f, 0.2f, 0}, {1.5f, 0.5f, 1.5f}, 0, {"area"}},
+        {{3.0f, 0.2f, 0}, {1.5f, 0.5f, 1.5f}, 45, {"area", "facility"}},
+        {{10, 0, 10}, {1, 1, 1}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const glm::quat q = glm::angleAxis(glm::radians(c.yawDegrees), glm::vec3(0, 1, 0));
+        EXPECT_EQ(Names(Physics::OverlapBox(c.center, c.half, q)), c.expected)
+            << c.center.x << " yaw " << c.yawDegrees;
+    }
+    EXPECT_TRUE(Physics::CheckBox(glm::vec3(0, 0.2f, 0), glm::vec3(0.5f), glm::quat(1, 0, 0, 0), 1 << 13));
+    EXPECT_FALSE(Physics::CheckBox(glm::vec3(0, 0.2f, 0), glm::vec3(0.5f), glm::quat(1, 0, 0, 0), 1 << 16));
+
+    EXPECT_EQ(Names(Physics::OverlapSphere(glm::vec3(3, 0.5f, 0), 2.5f)),
+              (std::vector<std::string>{"area", "facility"}));
+    EXPECT_EQ(Names(Physics::OverlapSphere(glm::vec3(3, 0.5f, 0), 0.5f)), (std::vector<std::string>{}));
+    EXPECT_TRUE(Physics::CheckSphere(glm::vec3(0, 4.9f, 0), 5.0f));
+    EXPECT_FALSE(Physics::CheckSphere(glm::vec3(0, 20, 0), 5.0f));
+}
+
+TEST_F(PhysicsTest, RaysAlongTheEdgesOfABoxStillMeetIt) {
+    // A footprint grid starts at the minimum corner of a box; such rays graze the area's edge.
+    BoxCollider* area = Box("area", glm::vec3(0.5f, -0.5f, 0.5f), glm::vec3(1, 1, 1), 13);
+    const Bounds b = area->bounds();
+    for (float x : {b.min().x, b.min().x + 0.5f})
+        for (float z : {b.min().z, b.min().z + 0.5f}) {
+            RaycastHit hit;
+            EXPECT_TRUE(Physics::Raycast(glm::vec3(x, 150, z), glm::vec3(0, -1, 0), hit, 999, 1 << 13))
+                << x << "," << z;
+        }
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(1.01f, 150, 0.5f), glm::vec3(0, -1, 0), hit, 999, 1 << 13));
+}
+
+TEST_F(PhysicsTest, BoundsAndClosestPointsFollowPoseAndScale) {
+    BoxCollider* box = Box("box", glm::vec3(10, 0, 0), glm::vec3(2, 2, 2));
+    box->set_center(glm::vec3(0, 1, 0));
+    box->transform()->set_localScale(glm::vec3(2, 1, 1));
+    Bounds b = box->bounds();
+    EXPECT_NEAR(b.center.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.z, 1.0f, 1e-4f);
+
+    box->transform()->set_rotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    b = box->bounds();
+    EXPECT_NEAR(b.extents.x, 1.0f, 1e-4f) << "turned a quarter, the long side lies along z";
+    EXPECT_NEAR(b.extents.z, 2.0f, 1e-4f);
+
+    const glm::vec3 inside(10.5f, 1.0f, 1.0f);
+    EXPECT_EQ(box->ClosestPoint(inside), inside) << "a point inside is its own closest point";
+    const glm::vec3 p = box->ClosestPoint(glm::vec3(10, 1, 9));
+    EXPECT_NEAR(p.z, 2.0f, 1e-4f);
+    EXPECT_NEAR(p.x, 10.0f, 1e-4f);
+    EXPECT_EQ(Physics::ClosestPoint(glm::vec3(10, 1, 9), *box), p);
+
+    GameObject* ball = GameObject::Create("ball");
+    ball->transform()->set_position(glm::vec3(0, 5, 20));
+    auto* sphere = ball->AddComponent<SphereCollider>();
+    sphere->set_radius(1);
+    const glm::vec3 s = sphere->ClosestPoint(glm::vec3(0, 5, 30));
+    EXPECT_NEAR(s.z, 21.0f, 1e-4f);
+    EXPECT_NEAR(sphere->bounds().extents.x, 1.0f, 1e-4f);
+
+    GameObject* body = GameObject::Create("body");
+    auto* capsule = body->AddComponent<CapsuleCollider>();
+    capsule->set_radius(0.5f);
+    capsule->set_height(3);
+    const glm::vec3 top = capsule->ClosestPoint(glm::vec3(0, 10, 0));
+    EXPECT_NEAR(top.y, 1.5f, 1e-4f);
+    const glm::vec3 side = capsule->ClosestPoint(glm::vec3(4, 0.5f, 0));
+    EXPECT_NEAR(side.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(side.y, 0.5f, 1e-4f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0, 10, 0), glm::vec3(0, -1, 0), hit, 100, 1));
+    EXPECT_EQ(hit.collider, capsule);
+    EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, SphereCastTouchesWithTheSphereSurface) {
+    Box("wall", glm::vec3(10, 0, 0), glm::vec3(2, 10, 10));
+    Box("around", glm::vec3(0, 0, 0), glm::vec3(1, 1, 1));  // the sphere starts inside it
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast(glm::vec3(0), 1.0f, glm::vec3(1, 0, 0), hit));
+    EXPECT_EQ(hit.gameObject()->name(), "wall");
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-2f);
+    EXPECT_NEAR(hit.point.x, 9.0f, 1e-2f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+    EXPECT_FALSE(Physics::SphereCast(glm::vec3(0), 1.0f, glm::vec3(1, 0, 0), hit, 7.5f));
+    EXPECT_FALSE(Physics::SphereCast(glm::vec3(0), 1.0f, glm::vec3(-1, 0, 0), hit));
+}
+
+TEST_F(PhysicsTest, MeshCollidersAreMetFromEitherSide) {
+    auto quad = std::make_shared<CollisionMesh>();
+    quad->vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    quad->triangles = {0, 1, 2, 0, 2, 3};
+    GameObject* ground = GameObject::Create("ground");
+    ground->transform()->set_localScale(glm::vec3(500, 1, 500));
+    ground->AddComponent<MeshCollider>()->set_sharedMesh(quad);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(300, 40, -20), glm::vec3(0, -1, 0), hit));
+    EXPECT_NEAR(hit.distance, 40.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0, -3, 0), glm::vec3(0, 1, 0), hit));
+    EXPECT_NEAR(hit.normal.y, -1.0f, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast(glm::vec3(600, 40, 0), glm::vec3(0, -1, 0), hit)) << "past the scaled edge";
+    // A slanted endless ray from far away keeps its precision.
+    ASSERT_TRUE(Physics::Raycast(glm::vec3(0, 60, -80), glm::vec3(0, -0.6f, 0.8f), hit));
+    EXPECT_NEAR(hit.distance, 100.0f, 1e-2f);
+    EXPECT_NEAR(hit.point.z, 0.0f, 1e-2f);
+
+    auto broken = std::make_shared<CollisionMesh>();
+    broken->vertices = {{0, 0, 0}};
+    broken->triangles = {0, 1, 2};
+    LogCapture logs;
+    GameObject* bad = GameObject::Create("bad");
+    bad->AddComponent<MeshCollider>()->set_sharedMesh(broken);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "broken triangles"), 1);
+    EXPECT_EQ(Physics::RaycastAll(glm::vec3(0, 10, 0), glm::vec3(0, -1, 0)).size(), 1u);
+}
+
+TEST_F(PhysicsTest, ClonesCarryTheirCollidersIntoTheWorld) {
+    BoxCollider* box = Box("crate", glm::vec3(0, 0, 5), glm::vec3(1, 1, 1), 10);
+    box->set_isTrigger(true);
+    box->set_center(glm::vec3(0, 0, 1));
+    GameObject* copy = Instantiate(box->gameObject());
+    copy->transform()->set_position(glm::vec3(0, 0, 20));
+    Physics::SyncTransforms();
+    auto hits =
+        Physics::RaycastAll(glm::vec3(0), glm::vec3(0, 0, 1), 100, 1 << 10, QueryTriggerInteraction::Collide);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[1].gameObject(), copy);
+    EXPECT_NEAR(hits[1].distance, 20.5f, 1e-3f);
+    EXPECT_TRUE(hits[1].collider->isTrigger());
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// The collision world of the running engine (internal to the physics module).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+namespace engine {
+
+class Collider;
+
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The world of the running engine, made on first use.
+    static std::shared_ptr<PhysicsWorld> Current();
+
+    uint64_t Add(Collider* collider);
+    void Remove(Collider* collider);
+    void ColliderChanged(Collider* collider);
+    // Brings moved colliders to their poses, at most once per frame unless forced.
+    void Sync(bool force);
+
+    btCollisionWorld& world() { return *world_; }
+    bool empty() const { return colliders_.empty(); }
+    // A box around every collider (valid when not empty).
+    const btVector3& worldMin() const { return min_; }
+    const btVector3& worldMax() const { return max_; }
+    bool queriesHitTriggers = true;
+
+private:
+    void UpdateExtent();
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btCollisionWorld> world_;
+    std::vector<Collider*> colliders_;
+    uint64_t nextOrder_ = 0;
+    uint64_t syncedFrame_ = UINT64_MAX;
+    bool extentDirty_ = true;
+    btVector3 min_{0, 0, 0}, max_{0, 0, 0};
+
+public:
+    void EnsureExtent() {
+        if (extentDirty_) UpdateExtent();
+    }
+};
+
+// Conversions between the two vector kinds.
+inline btVector3 ToBt(const float* v) {
+    return btVector3(v[0], v[1], v[2]);
+}
+
+}  // namespace engine
