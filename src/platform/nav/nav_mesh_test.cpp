@@ -1,0 +1,196 @@
+#include "platform/nav/nav_mesh.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/core.h"
+#include "platform/nav/nav_mesh_builder.h"
+#include "platform/nav/nav_test_island.h"
+#include "testing/test_support.h"
+
+using namespace engine;
+using engine::testing::TestIsland;
+
+namespace {
+
+class NavMeshTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override { island = engine::testing::BuildTestIsland(); }
+    TestIsland island;
+};
+
+TEST_F(NavMeshTest, BakedAreasAreFoundByPointAndName) {
+    ASSERT_TRUE(NavMesh::HasData());
+    EXPECT_EQ(NavMesh::GetAreaFromName("pairAniSafe"), TestIsland::kSafe);
+    EXPECT_EQ(NavMesh::GetAreaFromName("Walkable"), 0);
+    EXPECT_EQ(NavMesh::GetAreaFromName("Not Walkable"), 1);
+    EXPECT_EQ(NavMesh::GetAreaFromName("nowhere"), -1);
+    EXPECT_EQ(NavMesh::AreaAt(glm::vec3(-6, 0, 0)), TestIsland::kSafe);
+    EXPECT_EQ(NavMesh::AreaAt(glm::vec3(-10, 0, 0)), NavMesh::Walkable);
+    EXPECT_EQ(NavMesh::AreaAt(glm::vec3(9, 0, 3)), TestIsland::kFacility);
+    EXPECT_EQ(NavMesh::AreaAt(glm::vec3(0, 0, 0)), -1) << "the gap";
+    EXPECT_EQ(NavMesh::AreaAt(glm::vec3(-10, 30, 0)), -1) << "high above";
+    EXPECT_LT(island.surface->lastBakeMilliseconds(), 1000.0f);
+}
+
+TEST_F(NavMeshTest, SamplingFindsTheNearestPointOnTheMaskedAreas) {
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition(glm::vec3(-6, 3, 0), hit, 5, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.y, 0.0f, 0.15f);
+    EXPECT_NEAR(hit.distance, 3.0f, 0.15f);
+    EXPECT_EQ(hit.mask, 1 << TestIsland::kSafe);
+
+    // Walkable only: the nearest point leaves the strip sideways.
+    ASSERT_TRUE(NavMesh::SamplePosition(glm::vec3(-6, 0, 0), hit, 5, 1 << NavMesh::Walkable));
+    EXPECT_NEAR(std::abs(hit.position.x + 6), 2.0f, 0.3f);
+    EXPECT_EQ(hit.mask, 1 << NavMesh::Walkable);
+
+    EXPECT_FALSE(NavMesh::SamplePosition(glm::vec3(0, 100, 0), hit, 5, NavMesh::AllAreas));
+    EXPECT_FALSE(hit.hit);
+    EXPECT_FALSE(NavMesh::SamplePosition(glm::vec3(0, 0, 0), hit, 1, NavMesh::AllAreas))
+        << "the edges are 2.5 away";
+    ASSERT_TRUE(NavMesh::SamplePosition(glm::vec3(0, 0, 0), hit, 3, NavMesh::AllAreas));
+    EXPECT_NEAR(std::abs(hit.position.x), 2.5f, 0.3f);
+    // No distance: a point standing on the mesh is its own sample.
+    ASSERT_TRUE(NavMesh::SamplePosition(glm::vec3(-10, 0, 1), hit, 0, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.distance, 0.0f, 0.15f);
+    EXPECT_FALSE(NavMesh::SamplePosition(glm::vec3(-10, 0, 1), hit, 0, 1 << TestIsland::kFacility));
+}
+
+TEST_F(NavMeshTest, PathsCrossTheLinkAndKeepToTheirAreas) {
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(glm::vec3(-10, 0, 0), glm::vec3(10, 0, 0), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    auto near = [&](glm::vec3 p) {
+        return std::any_of(path.corners.begin(), path.corners.end(),
+                           [p](glm::vec3 c) { return glm::length(glm::vec2(c.x - p.x, c.z - p.z)) < 0.45f; });
+    };
+    // The link's ends are joined to the nearest points of the mesh (its edges at x = -2.5 and 2.5).
+    EXPECT_TRUE(near(glm::vec3(-2.5f, 0, 0))) << "the path enters the link at its start";
+    EXPECT_TRUE(near(glm::vec3(2.5f, 0, 0)));
+    EXPECT_NEAR(path.corners.back().x, 10.0f, 0.05f);
+
+    // Across the strip, or round it by the corridor when the strip is not allowed.
+    ASSERT_TRUE(NavMesh::CalculatePath(glm::vec3(-11, 0, -2), glm::vec3(-3, 0, -2), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.corners.size(), 2u);
+    ASSERT_TRUE(
+        NavMesh::CalculatePath(glm::vec3(-11, 0, -2), glm::vec3(-3, 0, -2), ~(1 << TestIsland::kSafe), path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_TRUE(
+        std::any_of(path.corners.begin(), path.corners.end(), [](glm::vec3 c) { return c.z > 2.9f; }));
+
+    // A link switched off leaves only the way to the gap.
+    island.link->set_activated(false);
+    ASSERT_TRUE(NavMesh::CalculatePath(glm::vec3(-10, 0, 0), glm::vec3(10, 0, 0), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    EXPECT_LT(path.corners.back().x, -2.0f);
+    island.link->set_activated(true);
+    ASSERT_TRUE(NavMesh::CalculatePath(glm::vec3(-10, 0, 0), glm::vec3(10, 0, 0), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+
+    EXPECT_FALSE(NavMesh::CalculatePath(glm::vec3(-10, 0, 0), glm::vec3(0, 50, 0), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+    EXPECT_TRUE(path.corners.empty());
+}
+
+TEST_F(NavMeshTest, RaycastStopsAtTheEdgeOfTheMesh) {
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::Raycast(glm::vec3(-10, 0, 0), glm::vec3(-3, 0, 0), hit, NavMesh::AllAreas));
+    ASSERT_TRUE(NavMesh::Raycast(glm::vec3(-10, 0, 0), glm::vec3(10, 0, 0), hit, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.x, -2.5f, 0.3f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 0.1f);
+    ASSERT_TRUE(NavMesh::Raycast(glm::vec3(-10, 0, -2), glm::vec3(-3, 0, -2), hit, 1 << NavMesh::Walkable));
+    EXPECT_NEAR(hit.position.x, -8.0f, 0.3f) << "the strip is an edge for a walkable-only line";
+    ASSERT_TRUE(NavMesh::Raycast(glm::vec3(0, 0, 0), glm::vec3(5, 0, 0), hit, NavMesh::AllAreas));
+    EXPECT_EQ(hit.position, glm::vec3(0, 0, 0)) << "off the mesh the line stops where it starts";
+}
+
+TEST_F(NavMeshTest, RandomPointsFollowTheEngineRandomSourceAndTheMask) {
+    Random::Seed(7);
+    glm::vec3 first;
+    ASSERT_TRUE(NavMesh::RandomPoint(NavMesh::AllAreas, first));
+    int west = 0, east = 0;
+    for (int i = 0; i < 200; ++i) {
+        glm::vec3 p;
+        ASSERT_TRUE(NavMesh::RandomPoint(NavMesh::AllAreas, p));
+        EXPECT_NE(NavMesh::AreaAt(p), -1) << p.x << "," << p.z;
+        (p.x < 0 ? west : east)++;
+    }
+    EXPECT_GT(west, 50);
+    EXPECT_GT(east, 50);
+    for (int i = 0; i < 50; ++i) {
+        glm::vec3 p;
+        ASSERT_TRUE(NavMesh::RandomPoint(1 << TestIsland::kSafe, p));
+        EXPECT_EQ(NavMesh::AreaAt(p), TestIsland::kSafe) << p.x << "," << p.z;
+    }
+    glm::vec3 p;
+    ASSERT_TRUE(NavMesh::RandomPointInCircle(glm::vec3(8, 0, -2), 1.5f, NavMesh::AllAreas, p));
+    // Drawn from the polygons the circle touches: on the east platform, on the mesh.
+    EXPECT_GT(p.x, 2.0f);
+    EXPECT_NE(NavMesh::AreaAt(p), -1);
+
+    Random::Seed(7);
+    glm::vec3 again;
+    ASSERT_TRUE(NavMesh::RandomPoint(NavMesh::AllAreas, again));
+    EXPECT_EQ(again, first) << "the same seed draws the same point";
+}
+
+TEST_F(NavMeshTest, BakesAreCachedByTheirGeometryHash) {
+    EXPECT_FALSE(island.surface->loadedFromCache());
+    const uint64_t hash = NavMeshBuilder::Hash(island.surface->CollectInput());
+    const std::string path = NavMeshBuilder::CachePath(hash);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::path(path).parent_path().parent_path(),
+              std::filesystem::path(engine::testing::TestDataDir()));
+
+    ASSERT_TRUE(island.surface->BuildNavMesh());
+    EXPECT_TRUE(island.surface->loadedFromCache());
+    EXPECT_EQ(NavMesh::AreaAt(glm::vec3(-6, 0, 0)), TestIsland::kSafe);
+
+    // A damaged file is not trusted: the mesh is baked again and the file written anew.
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100);
+        f.write("garbage", 7);
+    }
+    LogCapture logs;
+    ASSERT_TRUE(island.surface->BuildNavMesh());
+    EXPECT_FALSE(island.surface->loadedFromCache());
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "is not used (damaged)"), 1);
+    ASSERT_TRUE(island.surface->BuildNavMesh());
+    EXPECT_TRUE(island.surface->loadedFromCache());
+    std::filesystem::resize_file(path, 40);
+    ASSERT_TRUE(island.surface->BuildNavMesh());
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "is not used (cut short)"), 1);
+
+    // Other geometry, another hash.
+    island.root->transform()->Find("east")->set_position(glm::vec3(8, -0.5f, 0));
+    EXPECT_NE(NavMeshBuilder::Hash(island.surface->CollectInput()), hash);
+    ASSERT_TRUE(island.surface->BuildNavMesh());
+    EXPECT_FALSE(island.surface->loadedFromCache());
+}
+
+TEST_F(NavMeshTest, WithoutAMeshQueriesAnswerNothing) {
+    DestroyImmediate(island.root);
+    EXPECT_FALSE(NavMesh::HasData());
+    NavMeshHit hit;
+    NavMeshPath path;
+    glm::vec3 p;
+    EXPECT_FALSE(NavMesh::SamplePosition(glm::vec3(-10, 0, 0), hit, 5, NavMesh::AllAreas));
+    EXPECT_FALSE(NavMesh::CalculatePath(glm::vec3(-10, 0, 0), glm::vec3(-5, 0, 0), NavMesh::AllAreas, path));
+    EXPECT_FALSE(NavMesh::Raycast(glm::vec3(-10, 0, 0), glm::vec3(-5, 0, 0), hit, NavMesh::AllAreas));
+    EXPECT_FALSE(NavMesh::RandomPoint(NavMesh::AllAreas, p));
+    EXPECT_EQ(NavMesh::AreaAt(glm::vec3(-10, 0, 0)), -1);
+
+    LogCapture logs;
+    EXPECT_FALSE(NavMesh::SetData({1, 2, 3}));
+    EXPECT_EQ(logs.Count(LogLevel::Error, "not a navigation mesh tile"), 1);
+    GameObject* empty = GameObject::Create("empty");
+    EXPECT_FALSE(empty->AddComponent<NavMeshSurface>()->BuildNavMesh());
+    EXPECT_GE(logs.Count(LogLevel::Error, "no walkable geometry"), 1);
+    EXPECT_FALSE(NavMesh::HasData());
+}
+
+}  // namespace
