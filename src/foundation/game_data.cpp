@@ -5,6 +5,7 @@
 #include "foundation/content_reader.h"
 #include "foundation/edition_settings.h"
 #include "foundation/locale.h"
+#include "foundation/world_layers.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -123,6 +124,7 @@ std::string GameData::Publisher() {
 
 void GameData::Initialize() {
     InitRemoteConfig();
+    WorldLayers::Install();
     InitArea();
     CatBaseData::InitTable(catBaseDatas);
     FacilityBaseData::InitTable(facilityBaseDatas);

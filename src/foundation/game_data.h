@@ -203,8 +203,8 @@ public:
     // Remote-configuration defaults, navigation masks and keyed tables.
     void Initialize();
     void InitArea();
-    // The navigation system's area number of a name (-1 for no area). The navigation layer
-    // installs it; until then every name is no area.
+    // The navigation system's area number of a name (-1 for no area). Initialize installs the
+    // navigation mesh's own (WorldLayers::Install); until then every name is no area.
     static void SetAreaResolver(std::function<int(const std::string&)> resolver);
     static int AreaFromName(const std::string& name);
     // 1 << (area mod 32), as the 32-bit mask of that area (no area gives bit 31).

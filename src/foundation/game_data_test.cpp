@@ -9,6 +9,7 @@
 #include "foundation/content_reader.h"
 #include "foundation/locale.h"
 #include "platform/app/application.h"
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "testing/test_support.h"
@@ -104,6 +105,17 @@ TEST_F(GameDataTest, NavigationMasksFromAreaNumbers) {
     EXPECT_EQ(data->GetZoneAreaMask(2), 2);
     EXPECT_EQ(GameData::AreaBit(31), INT_MIN);
     EXPECT_EQ(GameData::AreaBit(0), 1);
+}
+
+TEST_F(GameDataTest, InitializeGivesTheMasksTheIslandsAreaNumbers) {
+    GameData* data = GameData::Instance();
+    data->Initialize();
+    EXPECT_EQ(data->WalkableAreaMask, (1 << 0) | (1 << 3)) << "Walkable and pairAniSafe";
+    EXPECT_EQ(data->PairAniSafeMask, 1 << 3);
+    EXPECT_EQ(data->FacilityAreaMask, 1 << 4);
+    EXPECT_EQ(engine::LayerMask::GetMask({"Focus", "Interactable"}), (1 << 10) | (1 << 11));
+    EXPECT_EQ(engine::LayerMask::NameToLayer("DecoArea"), 13);
+    EXPECT_EQ(engine::LayerMask::NameToLayer("Map"), 9);
 }
 
 TEST_F(GameDataTest, RandomBoxItemsAreOpenBoxItemsOutsideDeveloperMode) {
