@@ -15,12 +15,6 @@
 namespace engine {
 namespace {
 
-btVector3 Bt(glm::vec3 v) {
-    return btVector3(v.x, v.y, v.z);
-}
-glm::vec3 Glm(const btVector3& v) {
-    return glm::vec3(v.x(), v.y(), v.z());
-}
 float MaxAbs(glm::vec3 v) {
     return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
 }

@@ -11,13 +11,6 @@
 namespace engine {
 namespace {
 
-btVector3 Bt(glm::vec3 v) {
-    return btVector3(v.x, v.y, v.z);
-}
-glm::vec3 Glm(const btVector3& v) {
-    return glm::vec3(v.x(), v.y(), v.z());
-}
-
 // Which colliders a query may meet.
 struct QueryFilter {
     uint32_t mask;

@@ -6,6 +6,8 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <glm/glm.hpp>
+
 namespace engine {
 
 class Collider;
@@ -52,8 +54,11 @@ public:
 };
 
 // Conversions between the two vector kinds.
-inline btVector3 ToBt(const float* v) {
-    return btVector3(v[0], v[1], v[2]);
+inline btVector3 Bt(glm::vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline glm::vec3 Glm(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
 }
 
 }  // namespace engine
