@@ -50,11 +50,25 @@ glm::mat4 Collider::poseMatrix() const {
     return m;
 }
 
+void Collider::set_isTrigger(bool value) {
+    isTrigger_ = value;
+    if (object_)
+        object_->setCollisionFlags(
+            value ? object_->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE
+                  : object_->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
+
+std::unique_ptr<btCollisionShape> Collider::CreateBodyShape() const {
+    if (dynamic_cast<const MeshCollider*>(this) || !transform()) return nullptr;
+    return MakeShape(glm::abs(transform()->lossyScale()));
+}
+
 void Collider::Register() {
     if (object_ || !transform()) return;
     auto world = PhysicsWorld::Current();
     object_ = std::make_unique<btCollisionObject>();
     object_->setUserPointer(this);
+    set_isTrigger(isTrigger_);
     syncedMatrix_ = glm::mat4(0.0f);
     shapeDirty_ = true;
     SyncPose();

@@ -27,7 +27,7 @@ public:
 
     // A trigger takes part in queries unless the query asks to ignore triggers.
     bool isTrigger() const { return isTrigger_; }
-    void set_isTrigger(bool value) { isTrigger_ = value; }
+    void set_isTrigger(bool value);
 
     // The world-space box around the collider (zero size while it is not in the world).
     Bounds bounds() const;
@@ -46,6 +46,11 @@ public:
     uint64_t order() const { return order_; }
     // Brings the collision object to the transform's pose; answers whether anything changed.
     bool SyncPose();
+    // A shape of the collider for a body of its own (nothing for meshes, which cannot move).
+    std::unique_ptr<btCollisionShape> CreateBodyShape() const;
+    // Where the shape sits and how it is turned: the object's pose with the collider's centre.
+    glm::mat4 shapePose() const { return poseMatrix(); }
+    glm::vec3 shapeCenter() const { return localCenter(); }
     // The ray (unit direction) against the collider as the world last saw it: the distance to the
     // first surface it enters and the normal there. A ray that starts inside meets nothing.
     virtual bool IntersectRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, float& distance,

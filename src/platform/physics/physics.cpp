@@ -16,6 +16,8 @@ struct QueryFilter {
     uint32_t mask;
     bool triggers;
     bool Accept(const btCollisionObject* object) const {
+        // Bodies are answered for by their colliders.
+        if (object->getUserIndex() == PhysicsWorld::kBodyMark) return false;
         const auto* c = static_cast<const Collider*>(object->getUserPointer());
         if (!c || !c->gameObject()) return false;
         const int layer = c->gameObject()->layer();

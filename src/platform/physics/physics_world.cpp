@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/static_state.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 
 namespace engine {
 namespace {
@@ -14,21 +16,80 @@ struct WorldHolder {
 };
 EngineStatic<WorldHolder> g_world;
 
+// A body never collides with the colliders of its own object (they stand for it in queries).
+struct NotWithOwnColliders : btOverlapFilterCallback {
+    static const GameObject* Owner(const btCollisionObject* o) {
+        if (o->getUserIndex() == PhysicsWorld::kBodyMark) {
+            auto* body = static_cast<const Rigidbody*>(o->getUserPointer());
+            return body ? body->gameObject() : nullptr;
+        }
+        auto* c = static_cast<const Collider*>(o->getUserPointer());
+        return c ? c->gameObject() : nullptr;
+    }
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+        if (oa->getUserIndex() != PhysicsWorld::kBodyMark && ob->getUserIndex() != PhysicsWorld::kBodyMark)
+            return true;
+        return Owner(oa) != Owner(ob);
+    }
+};
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
-      world_(std::make_unique<btCollisionWorld>(dispatcher_.get(), broadphase_.get(), config_.get())) {
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      filter_(std::make_unique<NotWithOwnColliders>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get())) {
     // Only the colliders that moved get their boxes updated (see Sync).
     world_->setForceUpdateAllAabbs(false);
+    world_->setGravity(btVector3(0, -9.81f, 0));
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
 }
 
 PhysicsWorld::~PhysicsWorld() {
     // Colliders that outlive the world keep their own objects; take them out first.
+    for (Rigidbody* b : bodies_) {
+        world_->removeRigidBody(b->body());
+        b->Detach();
+    }
     for (Collider* c : colliders_)
         if (c->collisionObject()) world_->removeCollisionObject(c->collisionObject());
+}
+
+void PhysicsWorld::AddBody(Rigidbody* body) {
+    bodies_.push_back(body);
+    world_->addRigidBody(body->body());
+    Engine* engine = Engine::Current();
+    if (!engine || hookEngine_ == engine) return;
+    hookEngine_ = engine;
+    std::weak_ptr<PhysicsWorld> self = g_world->world;
+    // Before Update, as the frame's input is: the game reads where its bodies have come to.
+    engine->AddHook(FramePhase::Input, [self] {
+        if (auto world = self.lock()) world->Simulate(Time::deltaTime());
+    });
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* body) {
+    auto it = std::find(bodies_.begin(), bodies_.end(), body);
+    if (it == bodies_.end()) return;
+    bodies_.erase(it);
+    world_->removeRigidBody(body->body());
+}
+
+void PhysicsWorld::Simulate(float dt) {
+    if (bodies_.empty() || !(dt > 0)) return;
+    Sync(true);
+    for (Rigidbody* b : bodies_) b->BeforeStep();
+    world_->stepSimulation(dt, 8, kFixedStep);
+    for (Rigidbody* b : bodies_) b->AfterStep();
 }
 
 std::shared_ptr<PhysicsWorld> PhysicsWorld::Current() {

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <glm/glm.hpp>
 
 namespace engine {
 
 class Collider;
+class Rigidbody;
 
 class PhysicsWorld {
 public:
@@ -28,7 +30,14 @@ public:
     // Brings moved colliders to their poses, at most once per frame unless forced.
     void Sync(bool force);
 
-    btCollisionWorld& world() { return *world_; }
+    void AddBody(Rigidbody* body);
+    void RemoveBody(Rigidbody* body);
+    // Moves the bodies by `dt` seconds of game time in fixed steps.
+    void Simulate(float dt);
+    static constexpr float kFixedStep = 0.02f;
+    static constexpr int kBodyMark = 1;  // user index of a body's own collision object
+
+    btDiscreteDynamicsWorld& world() { return *world_; }
     bool empty() const { return colliders_.empty(); }
     // A box around every collider (valid when not empty).
     const btVector3& worldMin() const { return min_; }
@@ -40,8 +49,12 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
-    std::unique_ptr<btCollisionWorld> world_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    void* hookEngine_ = nullptr;
     uint64_t nextOrder_ = 0;
     uint64_t syncedFrame_ = UINT64_MAX;
     bool extentDirty_ = true;
