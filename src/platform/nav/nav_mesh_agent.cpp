@@ -61,8 +61,12 @@ void NavMeshAgent::OnEnable() {
 
 void NavMeshAgent::OnDisable() {
     if (auto world = World()) world->RemoveAgent(this);
+    // Switched off, the agent forgets its way; switched on again it stands where its object is.
     onLink_ = false;
     link_ = {};
+    hasPath_ = false;
+    braking_ = false;
+    written_ = glm::vec3(std::numeric_limits<float>::quiet_NaN());
 }
 
 void NavMeshAgent::LeaveCrowd() {

@@ -183,6 +183,37 @@ TEST_F(NavMeshAgentTest, StoppingWarpingAndMovingFromOutside) {
     EXPECT_EQ(agent->remainingDistance(), 0.0f);
 }
 
+TEST_F(NavMeshAgentTest, ASwitchedOffAgentIsMovedByTheGameAlone) {
+    NavMeshAgent* agent = Agent("sitter", glm::vec3(-10, 0, 0));
+    ASSERT_TRUE(agent->SetDestination(glm::vec3(-10, 0, 4)));
+    Step(10);
+    agent->set_enabled(false);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    agent->transform()->set_position(glm::vec3(8, 3, -2));  // on a seat above the ground
+    Step(30);
+    EXPECT_EQ(agent->transform()->position(), glm::vec3(8, 3, -2));
+    agent->set_enabled(true);
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->hasPath()) << "its old way is gone";
+    EXPECT_LT(Gap(agent, glm::vec3(8, 0, -2)), 1e-3f) << "it stands on the mesh under the seat";
+}
+
+TEST_F(NavMeshAgentTest, AnAgentWithoutAvoidanceKeepsItsLine) {
+    NavMeshAgent* pusher = Agent("pusher", glm::vec3(3, 0, 0));
+    NavMeshAgent* other = Agent("other", glm::vec3(11, 0, 0));
+    pusher->set_obstacleAvoidanceType(ObstacleAvoidanceType::NoObstacleAvoidance);
+    ASSERT_TRUE(pusher->SetDestination(glm::vec3(11, 0, 0)));
+    ASSERT_TRUE(other->SetDestination(glm::vec3(3, 0, 0)));
+    float pusherOff = 0, otherOff = 0;
+    for (int i = 0; i < 240; ++i) {
+        Step();
+        pusherOff = std::max(pusherOff, std::abs(pusher->transform()->position().z));
+        otherOff = std::max(otherOff, std::abs(other->transform()->position().z));
+    }
+    EXPECT_LT(pusherOff, 0.05f) << "it neither steers round nor is pushed";
+    EXPECT_GT(otherOff, 0.3f) << "the other one gives way";
+}
+
 TEST_F(NavMeshAgentTest, AgentsStandOnAMeshThatArrivesLater) {
     DestroyImmediate(island.root);
     LogCapture logs;
