@@ -85,31 +85,38 @@ private:
     glm::vec3 syncedScale_{1.0f};
 };
 
-class BoxCollider : public Collider {
+// The solid shapes: placed by a centre in the object's space, met by exact ray maths.
+class PrimitiveCollider : public Collider {
+public:
+    glm::vec3 center() const { return center_; }
+    void set_center(glm::vec3 c) { center_ = c, ShapeChanged(); }
+
+protected:
+    glm::vec3 localCenter() const override { return center_; }
+
+private:
+    glm::vec3 center_{0.0f};
+};
+
+class BoxCollider : public PrimitiveCollider {
 public:
     bool IntersectRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, float& distance,
                       glm::vec3& normal) const override;
-    glm::vec3 center() const { return center_; }
-    void set_center(glm::vec3 c) { center_ = c, ShapeChanged(); }
     glm::vec3 size() const { return size_; }
     void set_size(glm::vec3 s) { size_ = s, ShapeChanged(); }
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(glm::vec3 scale) const override;
-    glm::vec3 localCenter() const override { return center_; }
     glm::vec3 ClosestPointLocal(glm::vec3 local, glm::vec3 scale) const override;
 
 private:
-    glm::vec3 center_{0.0f};
     glm::vec3 size_{1.0f};
 };
 
-class SphereCollider : public Collider {
+class SphereCollider : public PrimitiveCollider {
 public:
     bool IntersectRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, float& distance,
                       glm::vec3& normal) const override;
-    glm::vec3 center() const { return center_; }
-    void set_center(glm::vec3 c) { center_ = c, ShapeChanged(); }
     float radius() const { return radius_; }
     void set_radius(float r) { radius_ = r, ShapeChanged(); }
     // The radius in world units (scaled by the largest axis of the object's scale).
@@ -117,21 +124,17 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(glm::vec3 scale) const override;
-    glm::vec3 localCenter() const override { return center_; }
     glm::vec3 ClosestPointLocal(glm::vec3 local, glm::vec3 scale) const override;
 
 private:
-    glm::vec3 center_{0.0f};
     float radius_ = 0.5f;
 };
 
 // A capsule along one local axis (0 = x, 1 = y, 2 = z); `height` is the whole length, caps included.
-class CapsuleCollider : public Collider {
+class CapsuleCollider : public PrimitiveCollider {
 public:
     bool IntersectRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, float& distance,
                       glm::vec3& normal) const override;
-    glm::vec3 center() const { return center_; }
-    void set_center(glm::vec3 c) { center_ = c, ShapeChanged(); }
     float radius() const { return radius_; }
     void set_radius(float r) { radius_ = r, ShapeChanged(); }
     float height() const { return height_; }
@@ -141,13 +144,11 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> MakeShape(glm::vec3 scale) const override;
-    glm::vec3 localCenter() const override { return center_; }
     glm::vec3 ClosestPointLocal(glm::vec3 local, glm::vec3 scale) const override;
 
 private:
     // World radius and half length of the inner segment for a scale.
     void Dimensions(glm::vec3 scale, float& radius, float& halfSegment) const;
-    glm::vec3 center_{0.0f};
     float radius_ = 0.5f;
     float height_ = 2.0f;
     int direction_ = 1;
