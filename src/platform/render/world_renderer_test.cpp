@@ -11,6 +11,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer_2d.h"
 #include "platform/render/screen.h"
+#include "platform/render/static_batching.h"
 #include "testing/test_support.h"
 
 namespace engine {
@@ -213,6 +214,32 @@ TEST_F(WorldRendererTest, ParticlesAndBlobShadowsDrawWhereTheyAre) {
     EXPECT_GT(red.r, 200);
     EXPECT_LT(red.g, 90);
     EXPECT_EQ(world_->stats().particles, 1);
+}
+
+TEST_F(WorldRendererTest, StaticChildrenMergeIntoOneBatchPerMaterialThatDrawsInTheirPlace) {
+    Camera* cam = MakeCamera({0, 0, -8}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    GameObject* root = GameObject::Create("Island");
+    root->transform()->set_position({0, 1, 0});
+    auto mat = std::make_shared<Material>("Velmora/Unlit");
+    for (int i = 0; i < 3; ++i) {
+        GameObject* b =
+            MakeBox("Rock" + std::to_string(i), {static_cast<float>(i) * 1.5f - 1.5f, 1, 0}, {0, 1, 1, 1});
+        b->transform()->SetParent(root->transform());
+        b->GetComponent<MeshRenderer>()->set_sharedMaterial(mat);
+        b->set_isStatic(true);
+    }
+    GameObject* moving = MakeBox("Boat", {0, -1.5f, 0}, {1, 0, 1, 1});
+    moving->transform()->SetParent(root->transform());
+    EXPECT_EQ(StaticBatchingUtility::Combine(root), 3);
+    EXPECT_EQ(StaticBatchingUtility::Combine(root), 0);  // nothing left to merge
+    const PixelImage img = Draw();
+    EXPECT_EQ(world_->stats().renderersDrawn, 2);  // the batch and the boat
+    for (float x : {-1.5f, 0.0f, 1.5f}) {
+        const glm::vec3 s = cam->WorldToScreenPoint({x, 1, 0});
+        EXPECT_EQ(Px(img, static_cast<int>(s.x), static_cast<int>(s.y)), glm::ivec4(0, 255, 255, 255)) << x;
+    }
 }
 
 TEST(FrustumTest, BoxesOutsideAnyPlaneAreRejected) {
