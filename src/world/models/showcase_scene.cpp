@@ -6,6 +6,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/model_kit.h"
@@ -120,6 +121,11 @@ Camera* BuildShowcaseScene(const ShowcaseOptions& o) {
     cam->nearClipPlane = 1.0f;
     cam->farClipPlane = 200.0f;
     return cam;
+}
+
+void RegisterShowcaseScene() {
+    if (!SceneManager::IsRegistered("showcase"))
+        SceneManager::Register("showcase", [] { BuildShowcaseScene(); });
 }
 
 }  // namespace models

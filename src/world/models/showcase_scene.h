@@ -24,5 +24,7 @@ struct ShowcaseOptions {
 
 // Builds the scene in the active scene and returns its camera (tagged "MainCamera").
 engine::Camera* BuildShowcaseScene(const ShowcaseOptions& options = {});
+// Registers the scene "showcase": the model island with the default options (a tool scene of the host).
+void RegisterShowcaseScene();
 
 }  // namespace models
