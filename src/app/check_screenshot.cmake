@@ -1,7 +1,11 @@
 # Runs a short headless game with --screenshot and checks that the file is a PNG of the screen's
 # size (1080 x 1920): signature, then the IHDR chunk with width and height.
 file(REMOVE "${OUT}")
-execute_process(COMMAND "${VELMORA}" --headless --frames 30 --data-dir "${DATA}" --screenshot "${OUT}"
+set(scene_args "")
+if(SCENE)
+  set(scene_args --scene "${SCENE}")
+endif()
+execute_process(COMMAND "${VELMORA}" --headless --frames 30 --data-dir "${DATA}" --screenshot "${OUT}" ${scene_args}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "velmora exited with ${rc}")
@@ -16,4 +20,8 @@ endif()
 file(SIZE "${OUT}" size)
 if(size LESS 1000)
   message(FATAL_ERROR "the PNG is suspiciously small (${size} bytes)")
+endif()
+# A drawn island compresses far worse than a flat screen.
+if(SCENE AND size LESS 100000)
+  message(FATAL_ERROR "the ${SCENE} picture looks empty (${size} bytes)")
 endif()

@@ -23,8 +23,9 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string HostUsage() {
     return "usage: velmora [--headless] [--frames N | --seconds S] [--data-dir DIR] [--content DIR]\n"
            "               [--edition NAME] [--input FILE] [--step SECONDS] [--screenshot FILE.png]\n"
+           "               [--scene NAME]\n"
            "Without --headless the game opens a window when a display is there; --screenshot writes\n"
-           "the last frame drawn as PNG.\n";
+           "the last frame drawn as PNG; --scene starts in a tool scene (showcase: the model island).\n";
 }
 
 ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
@@ -75,6 +76,12 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
             if (!value(o.contentDir)) return out;
         } else if (a == "--edition") {
             if (!value(o.edition)) return out;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return out;
+            if (o.scene.empty()) {
+                out.error = "--scene takes a scene name";
+                return out;
+            }
         } else if (a == "--input") {
             if (!value(o.inputScript)) return out;
         } else if (a == "--screenshot") {

@@ -15,6 +15,7 @@ struct HostOptions {
     std::string edition;
     std::string inputScript;
     std::string screenshot;  // PNG of the last frame; empty: none
+    std::string scene;       // a tool scene to start in instead of the loading scene; empty: the game
     float fixedStep = 1.0f / 60.0f;
     bool help = false;
 };

@@ -7,7 +7,7 @@ using velmora_host::ParseHostOptions;
 TEST(HostOptions, ReadsEveryOption) {
     auto r = ParseHostOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--edition",
                                "brambleton", "--input", "taps.txt", "--step", "0.02", "--content", "/c",
-                               "--screenshot", "shot.png"});
+                               "--screenshot", "shot.png", "--scene", "showcase"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 600);
@@ -17,12 +17,13 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_EQ(r.options.contentDir, "/c");
     EXPECT_FLOAT_EQ(r.options.fixedStep, 0.02f);
     EXPECT_EQ(r.options.screenshot, "shot.png");
+    EXPECT_EQ(r.options.scene, "showcase");
 }
 
 TEST(HostOptions, RejectsBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"},    {"--frames", "ten"}, {"--frames", "-1"}, {"--seconds", "x"},
-        {"--step", "0"}, {"--what"},          {"--screenshot"},   {"--screenshot", ""}};
+        {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"},   {"--seconds", "x"}, {"--step", "0"},
+        {"--what"},   {"--screenshot"},    {"--screenshot", ""}, {"--scene"},        {"--scene", ""}};
     for (const auto& args : bad) EXPECT_NE(ParseHostOptions(args).error, "") << args[0];
 }
 

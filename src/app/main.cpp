@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host_options.h"
 #include "foundation/edition_settings.h"
+#include "host_options.h"
 #include "host_scenes.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
@@ -14,6 +14,7 @@
 #include "platform/render/screen.h"
 #include "platform/ui/ui_renderer.h"
 #include "window_host.h"
+#include "world/models/showcase_scene.h"
 
 using namespace engine;
 
@@ -41,9 +42,10 @@ int main(int argc, char** argv) {
 
     // The edition follows the application identifier, as on a device: --edition picks that identifier.
     if (!opt.edition.empty()) {
-        const EditionSettings* edition = opt.edition == EditionSettings::PublisherFile ? &EditionSettings::Publisher()
-                                         : opt.edition == EditionSettings::StudioFile  ? &EditionSettings::Studio()
-                                                                                        : nullptr;
+        const EditionSettings* edition =
+            opt.edition == EditionSettings::PublisherFile ? &EditionSettings::Publisher()
+            : opt.edition == EditionSettings::StudioFile  ? &EditionSettings::Studio()
+                                                          : nullptr;
         if (!edition || edition->appId().empty()) {
             std::fprintf(stderr, "velmora: unknown edition '%s' (%s or %s)\n", opt.edition.c_str(),
                          EditionSettings::StudioFile, EditionSettings::PublisherFile);
@@ -70,7 +72,16 @@ int main(int argc, char** argv) {
     }
 
     velmora_host::RegisterDefaultScenes();
-    SceneManager::LoadScene("loading");
+    models::RegisterShowcaseScene();
+    if (!opt.scene.empty()) {
+        if (!SceneManager::IsRegistered(opt.scene)) {
+            std::fprintf(stderr, "velmora: no scene '%s'\n", opt.scene.c_str());
+            return 2;
+        }
+        SceneManager::LoadScene(opt.scene);
+    } else {
+        SceneManager::LoadScene("loading");
+    }
 
     if (window) {
         const long frameLimit = opt.frames ? *opt.frames : -1;

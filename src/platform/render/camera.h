@@ -16,6 +16,10 @@
 
 namespace engine {
 
+// What a camera fills its picture with before drawing: the sky gradient, a solid colour, only a
+// fresh depth buffer (drawing over what is there), or nothing.
+enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
+
 class Camera : public Component {
 public:
     Camera() = default;
@@ -34,6 +38,7 @@ public:
     float depth = 0.0f;  // cameras draw from low to high depth
     Rect rect{0, 0, 1, 1};  // normalized viewport
     glm::vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     std::shared_ptr<RenderTexture> targetTexture;
 
     // Pixel rectangle on the target (the screen, or targetTexture when set).

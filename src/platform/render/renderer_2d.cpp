@@ -120,7 +120,7 @@ void GpuTexture::Update(int x, int y, int w, int h, const uint8_t* pixels) {
 
 // ---------------------------------------------------------------- RenderTarget
 
-std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height) {
+std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, bool withDepth) {
     if (width <= 0 || height <= 0) {
         Log::Error("RenderTarget: the size must be positive");
         return nullptr;
@@ -132,6 +132,13 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height) {
     glGenFramebuffers(1, &t->fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, t->fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->colour_, 0);
+    if (withDepth) {
+        glGenRenderbuffers(1, &t->depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, t->depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t->depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -143,6 +150,7 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height) {
 
 RenderTarget::~RenderTarget() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
     if (colour_) glDeleteTextures(1, &colour_);
 }
 
@@ -251,7 +259,7 @@ Renderer2D::~Renderer2D() {
 
 void Renderer2D::Begin(int width, int height) {
     vertices_.clear();
-    current_ = nullptr;
+    currentId_ = 0;
     drawCalls_ = 0;
     width_ = width;
     height_ = height;
@@ -272,12 +280,23 @@ void Renderer2D::Clear(glm::vec4 c) {
 }
 
 void Renderer2D::Use(const Texture* texture) {
-    auto* gpu = dynamic_cast<const GpuTexture*>(texture);
+    unsigned id = 0;
+    bool alphaOnly = false;
+    if (auto* gpu = dynamic_cast<const GpuTexture*>(texture)) {
+        id = gpu->id();
+        alphaOnly = gpu->alphaOnly();
+    } else if (auto* rt = dynamic_cast<const RenderTexture*>(texture)) {
+        id = rt->colourTextureId();  // a camera's picture
+    }
     // A texture with no pixels on the GPU (a name only) draws as its colour: the placeholder.
-    if (!gpu || !gpu->id()) gpu = white_.get();
-    if (gpu != current_ || vertices_.size() + 4 > static_cast<size_t>(kMaxQuads) * 4) {
+    if (!id) {
+        id = white_->id();
+        alphaOnly = false;
+    }
+    if (id != currentId_ || vertices_.size() + 4 > static_cast<size_t>(kMaxQuads) * 4) {
         Flush();
-        current_ = gpu;
+        currentId_ = id;
+        currentAlphaOnly_ = alphaOnly;
     }
 }
 
@@ -331,9 +350,9 @@ void Renderer2D::Flush() {
     glUseProgram(program_);
     glUniform2f(uViewSize_, static_cast<float>(width_), static_cast<float>(height_));
     glUniform1i(uTexture_, 0);
-    glUniform1i(uAlphaOnly_, current_ && current_->alphaOnly() ? 1 : 0);
+    glUniform1i(uAlphaOnly_, currentAlphaOnly_ ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, current_ ? current_->id() : white_->id());
+    glBindTexture(GL_TEXTURE_2D, currentId_ ? currentId_ : white_->id());
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // Orphan the buffer each batch so the driver need not wait for the previous draw.

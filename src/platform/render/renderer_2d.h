@@ -45,10 +45,10 @@ private:
     bool alphaOnly_ = false;
 };
 
-// An off-screen colour target.
+// An off-screen colour target, with a depth buffer when asked for (world pictures).
 class RenderTarget {
 public:
-    static std::unique_ptr<RenderTarget> Create(int width, int height);
+    static std::unique_ptr<RenderTarget> Create(int width, int height, bool withDepth = false);
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
@@ -56,6 +56,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     unsigned framebuffer() const { return fbo_; }
+    unsigned colourTexture() const { return colour_; }
+    bool hasDepth() const { return depth_ != 0; }
     void Bind() const;
     // Reads the pixels back (rows top-down, ready for PNG).
     PixelImage ReadPixels() const;
@@ -65,7 +67,7 @@ public:
 private:
     RenderTarget() = default;
     int width_ = 0, height_ = 0;
-    unsigned fbo_ = 0, colour_ = 0;
+    unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
 };
 
 class Renderer2D {
@@ -106,7 +108,8 @@ private:
     int uViewSize_ = -1, uTexture_ = -1, uAlphaOnly_ = -1;
     int width_ = 0, height_ = 0;
     std::shared_ptr<GpuTexture> white_;
-    const GpuTexture* current_ = nullptr;
+    unsigned currentId_ = 0;
+    bool currentAlphaOnly_ = false;
     std::vector<Vertex> vertices_;
     int drawCalls_ = 0;
 };

@@ -471,11 +471,11 @@ bool UIRenderer::ok() const {
 }
 
 
-void UIRenderer::Draw(int width, int height) {
+void UIRenderer::Draw(int width, int height, bool clear) {
     if (!ok()) return;
     Renderer2D& r = *renderer_;
     r.Begin(width, height);
-    r.Clear(clearColor);
+    if (clear) r.Clear(clearColor);
     Canvas::ForceUpdateCanvases();
 
     std::vector<DrawUnit> units;
@@ -536,7 +536,8 @@ std::unique_ptr<ScreenRenderer> ScreenRenderer::CreateForCurrentContext() {
 bool ScreenRenderer::Init() {
     description_ = context_->description();
     ui_ = std::make_unique<UIRenderer>();
-    if (!ui_->ok()) {
+    world_ = std::make_unique<WorldRenderer>();
+    if (!ui_->ok() || !world_->ok()) {
         Log::Error("ScreenRenderer: the renderer could not start on " + description_);
         return false;
     }
@@ -548,6 +549,7 @@ ScreenRenderer::~ScreenRenderer() {
     if (context_) context_->MakeCurrent();  // GL objects go with the context they were made in
     target_.reset();
     ui_.reset();
+    world_.reset();
     context_.reset();
 }
 
@@ -568,11 +570,14 @@ void ScreenRenderer::RenderFrame() {
     if (!ui_ || !context_->MakeCurrent()) return;
     const int w = Screen::width(), h = Screen::height();
     if (!target_ || target_->width() != w || target_->height() != h) {
-        target_ = RenderTarget::Create(w, h);
+        target_ = RenderTarget::Create(w, h, true);
         if (!target_) return;
     }
     target_->Bind();
-    ui_->Draw(w, h);
+    // The world first (every camera, those with a target texture into theirs), then the UI over it.
+    const bool world = world_->RenderCameras(target_->framebuffer(), w, h);
+    target_->Bind();
+    ui_->Draw(w, h, !world);
     drawn_ = true;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/render/gl_context.h"
 #include "platform/render/png_io.h"
 #include "platform/render/renderer_2d.h"
+#include "platform/render/world_renderer.h"
 
 namespace engine {
 
@@ -38,8 +39,9 @@ public:
     UIRenderer& operator=(const UIRenderer&) = delete;
     bool ok() const;
 
-    // Clears the bound framebuffer (of this size in pixels) and draws every canvas.
-    void Draw(int width, int height);
+    // Clears the bound framebuffer (of this size in pixels) unless told not to (the world is already
+    // drawn under it), and draws every canvas.
+    void Draw(int width, int height, bool clear = true);
 
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     // Faint checks over placeholder sprites (a named sprite without pixels), to spot them in a picture.
@@ -53,8 +55,8 @@ private:
     std::shared_ptr<GpuTexture> checker_;
 };
 
-// The picture of a running game: a UI renderer drawing the screen (Screen::width x height) into an
-// off-screen target at the engine's Render phase. Headless it owns an EGL surfaceless context; in a
+// The picture of a running game: the world as its cameras see it, then the UI over it, drawn at the
+// screen's size (Screen::width x height) into an off-screen target at the engine's Render phase. Headless it owns an EGL surfaceless context; in a
 // window it uses the host's context and the host presents the target with Present().
 class ScreenRenderer {
 public:
@@ -77,13 +79,17 @@ public:
     void Present(int drawableWidth, int drawableHeight) const;
 
     UIRenderer& ui() { return *ui_; }
+    WorldRenderer& world() { return *world_; }
     const std::string& contextDescription() const { return description_; }
+    // Makes the renderer's context current (for reading render textures back).
+    bool MakeCurrent() const { return context_ && context_->MakeCurrent(); }
 
 private:
     ScreenRenderer() = default;
     bool Init();
     std::unique_ptr<GLContext> context_;
     std::unique_ptr<UIRenderer> ui_;
+    std::unique_ptr<WorldRenderer> world_;
     std::unique_ptr<RenderTarget> target_;
     std::string description_;
     Engine* engine_ = nullptr;

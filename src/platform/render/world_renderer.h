@@ -1,0 +1,88 @@
+#pragma once
+// Draws the 3D world as a camera sees it: the sky, opaque meshes (instanced when many renderers
+// share one mesh and material), blob shadows, then transparent meshes, particles and lines farthest
+// first. Renderers outside the camera's culling mask or view frustum are skipped.
+//
+// Lighting: the sun (the first directional light) with a soft wrap, the three ambient colours of
+// RenderSettings blended by the surface's facing, a rim on edges facing away from the camera, and
+// the material's _EmissionColor on top. Water moves its vertices with a few travelling waves.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/bounds.h"
+
+namespace engine {
+
+class Camera;
+class Mesh;
+class Material;
+class RenderTarget;
+struct RenderTexture;
+
+// Six planes of a view-projection matrix (inside: dot(plane.xyz, p) + plane.w >= 0).
+struct Frustum {
+    glm::vec4 planes[6];
+    static Frustum FromMatrix(const glm::mat4& viewProjection);
+    bool Intersects(const Bounds& b) const;
+};
+
+class WorldRenderer {
+public:
+    // Compiles the shaders for the current GL context; check ok().
+    WorldRenderer();
+    ~WorldRenderer();
+    WorldRenderer(const WorldRenderer&) = delete;
+    WorldRenderer& operator=(const WorldRenderer&) = delete;
+    bool ok() const { return program_ != 0; }
+
+    struct Stats {
+        int drawCalls = 0;
+        int instancedDraws = 0;
+        int renderersDrawn = 0;
+        int renderersCulled = 0;
+        int triangles = 0;
+        int particles = 0;
+    };
+
+    // Draws one camera into the bound framebuffer of this size, within the camera's viewport.
+    void Render(const Camera& camera, int targetWidth, int targetHeight);
+    // Draws every enabled camera that renders to a texture into its texture, then every camera that
+    // draws to the screen (by depth) into the bound framebuffer. False when no camera drew the screen.
+    bool RenderCameras(unsigned screenFramebuffer, int width, int height);
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh;
+    struct DrawItem;
+    GpuMesh* Upload(const Mesh& mesh);
+    void DrawSky(const Camera& camera, const glm::mat4& viewProjection);
+    void ApplyMaterial(const Material& m, bool skinned);
+    void DrawItems(std::vector<DrawItem>& items, size_t begin, size_t end, bool blended);
+    void DrawBlobShadows(const Camera& camera, const Frustum& frustum);
+    void DrawParticles(const Camera& camera, const Frustum& frustum);
+    void DrawLines(const Camera& camera);
+    void DrawDynamic(const std::vector<float>& vertices, const std::vector<uint32_t>& indices,
+                     unsigned texture, int mode, bool additive);
+    void SetInstances(const std::vector<float>& data);
+
+    unsigned program_ = 0, skyProgram_ = 0;
+    unsigned instanceVbo_ = 0, dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0, skyVao_ = 0;
+    unsigned white_ = 0, shapes_ = 0;
+    std::shared_ptr<Mesh> quad_;
+    std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
+    std::vector<float> instanceData_;
+    std::vector<glm::mat4> boneScratch_;
+    Stats stats_;
+    int frame_ = 0;
+
+    struct Uniforms {
+        int viewProj, cameraPos, time, mode, skinned, bones, color, emission, tex, hasTex, sunDir, sunColor,
+            ambSky, ambEq, ambGround, rimColor, rim, fogColor, fog, deepColor, waveHeight, foam;
+    } u_{};
+    int uSkyInvViewProj_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyBottom_ = -1;
+};
+
+}  // namespace engine

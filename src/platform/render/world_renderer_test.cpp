@@ -1,0 +1,256 @@
+#include "platform/render/world_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/core.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_context.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/model_kit.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/renderer_2d.h"
+#include "platform/render/screen.h"
+#include "platform/render/static_batching.h"
+#include "testing/test_support.h"
+
+namespace engine {
+namespace {
+
+class WorldRendererTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        std::string why;
+        context_ = GLContext::CreateHeadless(&why);
+        if (!context_) GTEST_SKIP() << "no EGL surfaceless display on this machine: " << why;
+        Screen::SetResolution(kW, kH);
+        target_ = RenderTarget::Create(kW, kH, true);
+        ASSERT_TRUE(target_);
+        world_ = std::make_unique<WorldRenderer>();
+        ASSERT_TRUE(world_->ok());
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform()->set_eulerAngles({50, 30, 0});
+        sun->AddComponent<Light>();
+    }
+    void TearDown() override {
+        world_.reset();
+        target_.reset();
+        context_.reset();
+    }
+    Camera* MakeCamera(glm::vec3 pos, glm::vec3 euler) {
+        GameObject* go = GameObject::Create("Camera");
+        go->set_tag("MainCamera");
+        go->transform()->set_position(pos);
+        go->transform()->set_eulerAngles(euler);
+        return go->AddComponent<Camera>();
+    }
+    GameObject* MakeBox(const std::string& name, glm::vec3 pos, glm::vec4 colour,
+                        const std::string& shader = "Velmora/Unlit") {
+        ModelBuilder kit;
+        kit.AddBox({0, 0, 0}, {1, 1, 1}, colour);
+        GameObject* go = GameObject::Create(name);
+        go->transform()->set_position(pos);
+        go->AddComponent<MeshFilter>()->sharedMesh = kit.Build(name);
+        go->AddComponent<MeshRenderer>()->set_sharedMaterial(std::make_shared<Material>(shader));
+        return go;
+    }
+    PixelImage Draw() {
+        world_->RenderCameras(target_->framebuffer(), kW, kH);
+        return target_->ReadPixels();
+    }
+    static glm::ivec4 Px(const PixelImage& img, int x, int y) {
+        const uint8_t* p = img.At(x, y);
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static constexpr int kW = 96, kH = 64;
+    std::unique_ptr<GLContext> context_;
+    std::unique_ptr<RenderTarget> target_;
+    std::unique_ptr<WorldRenderer> world_;
+};
+
+TEST_F(WorldRendererTest, AnUnlitBoxInFrontOfTheCameraCoversTheCentreOverTheSolidBackground) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 1, 1};
+    MakeBox("Red", {0, 0, 0}, {1, 0, 0, 1});
+    const PixelImage img = Draw();
+    EXPECT_EQ(Px(img, kW / 2, kH / 2), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(Px(img, 2, 2), glm::ivec4(0, 0, 255, 255));
+    EXPECT_EQ(world_->stats().renderersDrawn, 1);
+}
+
+TEST_F(WorldRendererTest, NearerObjectsHideFartherOnesWhateverTheOrder) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    MakeBox("Near", {0, 0, 0}, {0, 1, 0, 1});
+    MakeBox("Far", {0, 0, 3}, {1, 0, 0, 1});
+    EXPECT_EQ(Px(Draw(), kW / 2, kH / 2), glm::ivec4(0, 255, 0, 255));
+}
+
+TEST_F(WorldRendererTest, CullingMaskLayersAndTheFrustumLeaveObjectsOut) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    GameObject* box = MakeBox("Hidden", {0, 0, 0}, {1, 1, 1, 1});
+    box->set_layer(LayerMask::NameToLayer("UI"));
+    cam->cullingMask = ~LayerMask::GetMask({"UI"});
+    EXPECT_EQ(Px(Draw(), kW / 2, kH / 2), glm::ivec4(0, 0, 0, 255));
+    // Behind the camera: culled before drawing.
+    MakeBox("Behind", {0, 0, -10}, {1, 1, 1, 1});
+    Draw();
+    EXPECT_EQ(world_->stats().renderersCulled, 1);
+    EXPECT_EQ(world_->stats().renderersDrawn, 0);
+}
+
+TEST_F(WorldRendererTest, RenderersSharingMeshAndMaterialDrawInOneInstancedCall) {
+    Camera* cam = MakeCamera({0, 0, -12}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    ModelBuilder kit;
+    kit.AddBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}, {1, 1, 0, 1});
+    auto mesh = kit.Build("cube");
+    auto mat = std::make_shared<Material>("Velmora/Unlit");
+    for (int i = 0; i < 5; ++i) {
+        GameObject* go = GameObject::Create("Cube");
+        go->transform()->set_position({static_cast<float>(i) - 2.0f, 0, 0});
+        go->AddComponent<MeshFilter>()->sharedMesh = mesh;
+        go->AddComponent<MeshRenderer>()->set_sharedMaterial(mat);
+    }
+    const PixelImage img = Draw();
+    EXPECT_EQ(world_->stats().renderersDrawn, 5);
+    EXPECT_EQ(world_->stats().instancedDraws, 1);
+    EXPECT_EQ(world_->stats().drawCalls, 1);
+    EXPECT_EQ(Px(img, kW / 2, kH / 2), glm::ivec4(255, 255, 0, 255));
+}
+
+TEST_F(WorldRendererTest, TransparentObjectsBlendOverOpaqueOnesDrawnBeforeThem) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    // Created first, drawn last: transparent after opaque.
+    GameObject* glass = MakeBox("Glass", {0, 0, -1}, {1, 1, 1, 0.5f});
+    glass->GetComponent<MeshRenderer>()->material()->renderQueue = 3000;
+    MakeBox("Back", {0, 0, 1}, {0, 0, 1, 1});
+    const glm::ivec4 p = Px(Draw(), kW / 2, kH / 2);
+    EXPECT_NEAR(p.r, 128, 3);
+    EXPECT_NEAR(p.b, 255, 3);
+}
+
+TEST_F(WorldRendererTest, ARendererOwnMaterialCopyLeavesTheSharedOneAlone) {
+    Camera* cam = MakeCamera({0, 0, -8}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    auto shared = std::make_shared<Material>("Velmora/Unlit");
+    GameObject* a = MakeBox("A", {-1.5f, 0, 0}, {1, 1, 1, 1});
+    GameObject* b = MakeBox("B", {1.5f, 0, 0}, {1, 1, 1, 1});
+    a->GetComponent<MeshRenderer>()->set_sharedMaterial(shared);
+    b->GetComponent<MeshRenderer>()->set_sharedMaterial(shared);
+    a->GetComponent<MeshRenderer>()->material()->set_color({1, 0, 0, 1});
+    EXPECT_EQ(shared->color(), glm::vec4(1.0f));
+    const PixelImage img = Draw();
+    const glm::vec3 sa = cam->WorldToScreenPoint({-1.5f, 0, 0}), sb = cam->WorldToScreenPoint({1.5f, 0, 0});
+    EXPECT_EQ(Px(img, static_cast<int>(sa.x), static_cast<int>(sa.y)), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(Px(img, static_cast<int>(sb.x), static_cast<int>(sb.y)), glm::ivec4(255, 255, 255, 255));
+}
+
+TEST_F(WorldRendererTest, TheSunLightsFacesTurnedToItMoreThanThoseTurnedAway) {
+    Camera* cam = MakeCamera({0, 6, 0}, {90, 0, 0});  // looking straight down
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    MakeBox("Lit", {0, 0, 0}, {0.8f, 0.8f, 0.8f, 1}, "Velmora/Lit");
+    const glm::ivec4 top = Px(Draw(), kW / 2, kH / 2);
+    // Now with the sun below the horizon: only ambient light.
+    Light::Sun()->transform()->set_eulerAngles({-50, 30, 0});
+    const glm::ivec4 dark = Px(Draw(), kW / 2, kH / 2);
+    EXPECT_GT(top.r, dark.r + 30);
+    EXPECT_GT(dark.r, 20);  // the ambient sky colour still shows the top
+}
+
+TEST_F(WorldRendererTest, TheSkyFillsTheBackgroundFromHorizonToZenith) {
+    MakeCamera({0, 0, 0}, {-30, 0, 0});  // looking up a little
+    RenderSettings& rs = RenderSettings::Current();
+    rs.skyTopColor = {0, 0, 1, 1};
+    rs.skyHorizonColor = {1, 1, 1, 1};
+    const PixelImage img = Draw();
+    const glm::ivec4 low = Px(img, kW / 2, 1), high = Px(img, kW / 2, kH - 2);
+    EXPECT_GT(low.r, high.r + 30);  // whiter near the horizon
+    EXPECT_EQ(high.b, 255);
+}
+
+TEST_F(WorldRendererTest, ACameraWithATargetTextureDrawsIntoItAndReadsBackAsPng) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    cam->targetTexture = RenderTexture::Create(32, 32, 24, "thumb");
+    MakeBox("Green", {0, 0, 0}, {0, 1, 0, 1});
+    // No camera draws the screen any more.
+    EXPECT_FALSE(world_->RenderCameras(target_->framebuffer(), kW, kH));
+    auto img = cam->targetTexture->ReadPixels();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 32);
+    EXPECT_EQ(Px(*img, 16, 16), glm::ivec4(0, 255, 0, 255));
+    const std::string path = testing::TestDataDir() + "/thumb.png";
+    ASSERT_TRUE(cam->targetTexture->SaveToPng(path));
+    auto back = ReadPngFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Px(*back, 16, 16), glm::ivec4(0, 255, 0, 255));
+}
+
+TEST_F(WorldRendererTest, ParticlesAndBlobShadowsDrawWhereTheyAre) {
+    Camera* cam = MakeCamera({0, 5, 0}, {90, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {1, 1, 1, 1};
+    GameObject* shadowed = GameObject::Create("Shadowed");
+    shadowed->transform()->set_position({-1.2f, 0, 0});
+    shadowed->AddComponent<BlobShadow>()->opacity = 0.8f;
+    GameObject* fx = GameObject::Create("Sparkles");
+    fx->transform()->set_position({1.2f, 0, 0});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->startSpeed = 0;
+    ps->startSize = 1.2f;
+    ps->startColor = ps->startColor2 = {1, 0, 0, 1};
+    ps->colorOverLifeEnd = glm::vec4(1.0f);
+    ps->Emit(1);
+    const PixelImage img = Draw();
+    const glm::vec3 s = cam->WorldToScreenPoint({-1.2f, 0, 0}), p = cam->WorldToScreenPoint({1.2f, 0, 0});
+    EXPECT_LT(Px(img, static_cast<int>(s.x), static_cast<int>(s.y)).r, 120);
+    const glm::ivec4 red = Px(img, static_cast<int>(p.x), static_cast<int>(p.y));
+    EXPECT_GT(red.r, 200);
+    EXPECT_LT(red.g, 90);
+    EXPECT_EQ(world_->stats().particles, 1);
+}
+
+TEST_F(WorldRendererTest, StaticChildrenMergeIntoOneBatchPerMaterialThatDrawsInTheirPlace) {
+    Camera* cam = MakeCamera({0, 0, -8}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    GameObject* root = GameObject::Create("Island");
+    root->transform()->set_position({0, 1, 0});
+    auto mat = std::make_shared<Material>("Velmora/Unlit");
+    for (int i = 0; i < 3; ++i) {
+        GameObject* b =
+            MakeBox("Rock" + std::to_string(i), {static_cast<float>(i) * 1.5f - 1.5f, 1, 0}, {0, 1, 1, 1});
+        b->transform()->SetParent(root->transform());
+        b->GetComponent<MeshRenderer>()->set_sharedMaterial(mat);
+        b->set_isStatic(true);
+    }
+    GameObject* moving = MakeBox("Boat", {0, -1.5f, 0}, {1, 0, 1, 1});
+    moving->transform()->SetParent(root->transform());
+    EXPECT_EQ(StaticBatchingUtility::Combine(root), 3);
+    EXPECT_EQ(StaticBatchingUtility::Combine(root), 0);  // nothing left to merge
+    const PixelImage img = Draw();
+    EXPECT_EQ(world_->stats().renderersDrawn, 2);  // the batch and the boat
+    for (float x : {-1.5f, 0.0f, 1.5f}) {
+        const glm::vec3 s = cam->WorldToScreenPoint({x, 1, 0});
+        EXPECT_EQ(Px(img, static_cast<int>(s.x), static_cast<int>(s.y)), glm::ivec4(0, 255, 255, 255)) << x;
+    }
+}
+
+TEST(FrustumTest, BoxesOutsideAnyPlaneAreRejected) {
+    const glm::mat4 vp = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 100.0f);
+    const Frustum f = Frustum::FromMatrix(vp);
+    EXPECT_TRUE(f.Intersects(Bounds({0, 0, 10}, {1, 1, 1})));
+    EXPECT_FALSE(f.Intersects(Bounds({0, 0, -10}, {1, 1, 1})));  // behind
+    EXPECT_FALSE(f.Intersects(Bounds({0, 0, 200}, {1, 1, 1})));  // beyond the far plane
+    EXPECT_FALSE(f.Intersects(Bounds({50, 0, 10}, {1, 1, 1})));  // far to the right
+    EXPECT_TRUE(f.Intersects(Bounds({6, 0, 10}, {2, 2, 2})));    // straddling the side
+}
+
+}  // namespace
+}  // namespace engine

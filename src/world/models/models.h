@@ -1,0 +1,91 @@
+#pragma once
+// The game's models, built from the procedural model kit: the islands' terrain and water, the
+// facility buildings (whose look grows with their level stage through add-on groups named "Lv1".."Lv9"
+// and the special add-ons "S1" and "S2"), boats, trees, decoration pieces, effects and the cats on
+// their skeletons. Each builder makes a fresh object tree in the active scene and returns its root;
+// RegisterModelTemplates registers them as templates under "Models/".
+//
+// Scale: one unit is about a cat's length and a half; a cat stands 0.45 tall, a cottage 2.5. The
+// island's grass plateau lies at IslandGrassHeight, so what stands on the grass is placed at that
+// height.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class GameObject;
+class Material;
+class Mesh;
+class AnimatorController;
+class AnimationClip;
+}  // namespace engine
+
+namespace models {
+
+// ---- island
+constexpr float IslandGrassHeight = 0.6f;
+// The three ground slots of an island's "defaultSite" (sand, grass, path), in material order.
+enum class LandSlot { Sand = 0, Grass = 1, Path = 2 };
+// "velmora01".."velmora03"; an unknown key builds the first island's shape (logged).
+engine::GameObject* BuildIslandTerrain(const std::string& islandKey);
+// Ground height of the island's terrain at a point (the water line is 0).
+float IslandGroundHeight(const std::string& islandKey, float x, float z);
+// The radius of the island's grass plateau in the direction of (x, z) (from its centre).
+float IslandGrassRadius(const std::string& islandKey, float x, float z);
+// A moving water surface around the islands.
+engine::GameObject* BuildWater(float size = 90.0f, int cells = 36);
+std::shared_ptr<engine::Material> DefaultWaterMaterial();
+
+// ---- buildings
+// A facility building by key at a level stage (0: not built; 1..9 major levels reached). Children:
+// "facilityObject_main" (the building's parts), the add-on groups, "unlockSign", "uiTransform",
+// "fxTransform", "enterTransform", "exitTransform" and seat points "seat0".."seatN".
+engine::GameObject* BuildFacilityBuilding(const std::string& key, int stage);
+// Shows the add-on groups of a stage on a built facility (Lv1..stage shown, the rest hidden).
+void ShowFacilityStage(engine::GameObject* building, int stage);
+
+// ---- props
+engine::GameObject* BuildBoat(const std::string& colorKey = "red");
+// "palm", "round", "pine", "blossom", "autumn"; unknown kinds build a round tree.
+engine::GameObject* BuildTree(const std::string& kind);
+// Decoration pieces by catalogue name ("bench", "flowerPot", "lantern", "[cherryBlossom]cushion",
+// "[cherryBlossom]tree", "[seaside]boat", "[seaside]sand", "[secret]statue") and small scenery
+// ("rock", "bush", "flowers", "fence", "lamp"); an unknown name builds a small crate (logged).
+engine::GameObject* BuildDecoration(const std::string& name);
+std::vector<std::string> DecorationNames();
+
+// ---- effects
+// "sparkles", "hearts", "coinBurst", "splash", "smoke", "confetti", "levelUp"; unknown names build
+// sparkles (logged).
+engine::GameObject* BuildEffect(const std::string& name);
+
+// ---- cats
+// The cat's bone names (costume parts hang on "Bip001 Head", "Bip001 HeadNub", "Bip001 Neck" and
+// "Bip001 Spine2"; the camera follows "Bip001 Spine2").
+const std::vector<std::string>& CatBoneNames();
+// A cat of a kind, coloured from the cat looks table; an unknown kind gets the first row's look.
+// The root carries the Animator (with CatAnimatorController) and a blob shadow; the model with its
+// skinned mesh is the child "Model" whose first child is the skeleton root "Bip001".
+engine::GameObject* BuildCat(const std::string& kindKey);
+// Every cat animation state by name (the stances' transition states too), one clip each.
+std::shared_ptr<engine::AnimatorController> CatAnimatorController();
+// The names of the cat's animation states, in the order of the game's animation enumeration.
+const std::vector<std::string>& CatAnimStateNames();
+
+// ---- object clips
+std::shared_ptr<engine::AnimationClip> BoatBobClip();
+std::shared_ptr<engine::AnimationClip> TreeSwayClip();
+std::shared_ptr<engine::AnimationClip> PopClip();
+
+// Shared materials (one per engine; renderers copy them when the game changes a property).
+std::shared_ptr<engine::Material> LitMaterial();
+std::shared_ptr<engine::Material> FoliageMaterial();
+
+// Registers every builder as a template: "Models/Island/<key>", "Models/Water",
+// "Models/Facility/<key>", "Models/Boat", "Models/Tree/<kind>", "Models/Deco/<name>",
+// "Models/Effect/<name>", "Models/Cat/<kind>".
+void RegisterModelTemplates();
+
+}  // namespace models
