@@ -5,12 +5,14 @@
 #include <map>
 
 #include "foundation/game_data.h"
+#include "foundation/numbers.h"
 #include "foundation/prefs_access.h"
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/text_format.h"
 #include "platform/core/static_state.h"
 #include "player/db_manager.h"
 #include "shop/analytics_manager.h"
@@ -34,6 +36,11 @@ struct State {
     std::function<double(int)> goldEarningWithoutBonus;
     std::function<void()> onFacilityAddOnAdded;
     std::function<void()> onSeasonEventPointChanged;
+    PlayData::CloudSaveLink cloudSave;
+    std::function<void(const std::string&, bool)> openCloudPopup;
+    std::function<void()> fullResetScheduler;
+    std::function<void(PlayData::SaveStep)> saveStepProbe;
+    std::function<std::optional<std::vector<uint8_t>>()> platformSavedGame;
 };
 engine::EngineStatic<State> state;
 
@@ -107,42 +114,168 @@ std::function<void()>& PlayData::onSeasonEventPointChanged() { return state->onS
 
 std::string PlayData::GetRawJsonString() { return engine::PlayerPrefs::GetString(SaveFileName, ""); }
 
+namespace {
+
+engine::TimeSpan PlayingTimeOf(const SaveData& data) {
+    return {static_cast<int64_t>(data.playingTime * engine::TimeSpan::TicksPerMillisecond)};
+}
+
+bool IsBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+// The pending full reset, kept in the same store as the save so that it survives a kill between
+// the migrated record being written and the reset running.
+const char* const kResetPendingKey = "savedata_reset_pending";
+
+}  // namespace
+
+PlayData::CloudSaveLink& PlayData::cloudSave() { return state->cloudSave; }
+std::function<void(const std::string& serverDataString, bool force)>& PlayData::openCloudPopup() {
+    return state->openCloudPopup;
+}
+std::function<void()>& PlayData::fullResetScheduler() { return state->fullResetScheduler; }
+std::function<void(PlayData::SaveStep)>& PlayData::saveStepProbe() { return state->saveStepProbe; }
+std::function<std::optional<std::vector<uint8_t>>()>& PlayData::platformSavedGame() {
+    return state->platformSavedGame;
+}
+bool PlayData::IsLoaded() { return state->loadedTime != engine::DateTime::MinValue(); }
+
+const char* SaveReasonName(SaveReason reason) {
+    switch (reason) {
+        case SaveReason::autoSave: return "autoSave";
+        case SaveReason::facilityUnlock: return "facilityUnlock";
+        case SaveReason::transferIsland: return "transferIsland";
+        case SaveReason::buyShopItem: return "buyShopItem";
+        case SaveReason::quit: return "quit";
+        case SaveReason::questComplete: return "questComplete";
+        case SaveReason::inviteCat: return "inviteCat";
+        case SaveReason::saveConflictResolve: return "saveConflictResolve";
+        case SaveReason::forceSave: return "forceSave";
+        case SaveReason::receiveGift: return "receiveGift";
+    }
+    return "unknown";
+}
+
 bool PlayData::Load(std::optional<SaveData> forceChangeData) {
     State& s = *state;
     s.isDirty = false;
     s.isDataLoadedSuccesful = false;
     if (forceChangeData) {
         s.data = std::make_unique<SaveData>(std::move(*forceChangeData));
-        s.playingTimeSpan = {static_cast<int64_t>(s.data->playingTime * engine::TimeSpan::TicksPerMillisecond)};
+        s.playingTimeSpan = PlayingTimeOf(*s.data);
     } else {
-        engine::Log::Warning("-----LoadFromDiskAndServer");
-        const std::string text = GetRawJsonString();
-        const bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-        std::optional<SaveData> local;
-        if (!blank) {
-            local = SaveData::LoadFromString(text);
-            if (!local) {
-                // Never write over a save we could not read: keep its text aside, start afresh.
-                engine::Log::Error("LocalSaveLoadError: the stored save is unreadable; kept under " +
-                                   UnreadableSaveKey);
-                engine::PlayerPrefs::SetString(UnreadableSaveKey, text);
-                local.emplace();
-            } else {
-                s.loadedTime = engine::DeviceClock::Now();
-            }
-        } else {
-            local.emplace();
-            local->createDate = engine::DeviceClock::Now();
-            s.loadedTime = engine::DeviceClock::Now();
-            s.isDirty = true;
-        }
-        s.playingTimeSpan = {static_cast<int64_t>(local->playingTime * engine::TimeSpan::TicksPerMillisecond)};
-        s.data = std::make_unique<SaveData>(std::move(*local));
+        std::optional<SaveData> loaded = LoadFromDiskAndServer();
+        s.data = loaded ? std::make_unique<SaveData>(std::move(*loaded)) : nullptr;
     }
-    LoadObservableValues();
-    AutoSave();
-    s.isDataLoadedSuccesful = true;
+    if (!s.data) {
+        engine::Log::Error("PlayData.Load: no save record could be read; nothing will be saved this run");
+        return false;
+    }
+    try {
+        s.data->Migration();
+        Numbers::SetNumberFormatMode(s.data->numberFormatMode);
+        LoadObservableValues();
+        if (GameData* game = GameData::Instance()) {
+            for (const auto& cat : s.data->residentCatDatas) {
+                if (!cat) continue;
+                const bool known = std::any_of(game->catBaseDatas.begin(), game->catBaseDatas.end(),
+                                               [&](const CatBaseData& row) { return row.key == cat->key; });
+                if (!known)
+                    engine::Log::Error("PlayData " + cat->key + " is not in the gameData. please Reset Save or migrate");
+            }
+        }
+        // A full reset that an earlier run scheduled but never carried out is scheduled again.
+        if (IsFullResetPending() && s.fullResetScheduler) s.fullResetScheduler();
+        AutoSave();
+        s.isDataLoadedSuccesful = true;
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("MigrationError:") + e.what());
+        s.data.reset();
+        return false;
+    }
     return true;
+}
+
+std::optional<SaveData> PlayData::LoadFromDiskAndServer() {
+    State& s = *state;
+    engine::Log::Warning("<color=green>-----LoadFromDiskAndServer</color>");
+    bool localFailed = false;
+    bool cloudFailed = false;
+    std::optional<SaveData> local;
+    const std::string text = GetRawJsonString();
+    if (!IsBlank(text)) {
+        local = SaveData::LoadFromString(text);
+        if (!local) {
+            // Never write over a save we could not read: keep its text aside, start afresh.
+            engine::Log::Error("LocalSaveLoadError: the stored save is unreadable; kept under " + UnreadableSaveKey);
+            engine::PlayerPrefs::SetString(UnreadableSaveKey, text);
+            engine::PlayerPrefs::Save();
+            local.emplace();
+            local->playingTime = 0;
+            localFailed = true;
+        }
+    } else {
+        local.emplace();
+        local->createDate = engine::DeviceClock::Now();
+        s.isDirty = true;
+    }
+    if (!localFailed) {
+        s.loadedTime = engine::DeviceClock::Now();
+        s.playingTimeSpan = PlayingTimeOf(*local);
+    }
+
+    const CloudSaveLink& cloud = s.cloudSave;
+    if (cloud.loadedData) {
+        const std::string cloudText = cloud.loadedData();
+        if (!cloudText.empty()) {
+            engine::Log::Info("Parse json from server.");
+            std::optional<SaveData> server = SaveData::LoadFromString(cloudText);
+            if (!server) {
+                engine::Log::Error("ServerSaveLoadError: the cloud save is unreadable");
+                cloudFailed = true;
+            } else {
+                if (local->playingTime < server->playingTime) {
+                    engine::Log::Warning("<color=red>!!!!!Save conflict detected, opening cloud popup</color>");
+                    engine::Log::Warning(engine::Format(
+                        "Server.playingTime: {0}, Local.playingTime: {1}",
+                        engine::FormatTimeSpan(engine::TimeSpan::FromMilliseconds(server->playingTime)),
+                        engine::FormatTimeSpan(engine::TimeSpan::FromMilliseconds(local->playingTime))));
+                    OnSaveConflict(cloudText);
+                } else {
+                    engine::Log::Warning("<color=blue>Save is normal</color>");
+                }
+                if (cloud.serverDataUseChecked) cloud.serverDataUseChecked();
+            }
+        }
+        if (cloud.onPlayDataLoaded) cloud.onPlayDataLoaded();
+    }
+    if (localFailed && cloudFailed) return std::nullopt;
+    CheckItemCounts(*local);
+    return local;
+}
+
+void PlayData::OnSaveConflict(const std::string& cloudText) {
+    state->isSaveRestricted = true;
+    Numbers::SetNumberFormatFirstTime();
+    if (state->openCloudPopup) state->openCloudPopup(cloudText, false);
+}
+
+bool PlayData::IsCloudNewer(const SaveData& local, const SaveData& cloud) { return local.playingTime < cloud.playingTime; }
+
+void PlayData::ScheduleFullReset() {
+    engine::PlayerPrefs::SetInt(kResetPendingKey, 1);
+    engine::PlayerPrefs::Save();
+    if (state->fullResetScheduler) state->fullResetScheduler();
+}
+
+bool PlayData::IsFullResetPending() { return engine::PlayerPrefs::GetInt(kResetPendingKey, 0) == 1; }
+
+void PlayData::CompleteFullReset() {
+    ResetSaveFile();
+    engine::PlayerPrefs::Save();
+    engine::PlayerPrefs::DeleteKey(kResetPendingKey);
+    engine::PlayerPrefs::Save();
 }
 
 void PlayData::LoadObservableValues() {
@@ -187,27 +320,56 @@ std::string PlayData::ToJson() {
 void PlayData::SetSaveData() {
     SaveData* data = Data();
     if (!data) {
-        engine::Log::Error("PlayData.SetSaveData: no save record loaded");
+        engine::Log::Error("PlayData.SetSaveData: no save record loaded; nothing written");
         return;
     }
+    Probe(SaveStep::Serialize);
     data->saveDate = engine::DeviceClock::Now();
     const std::string text = ToJson();
     if (engine::Application::isDevelopmentBuild()) engine::Log::Warning("PlayerData.SaveData(): " + text);
+    Probe(SaveStep::Store);
     engine::PlayerPrefs::SetString(SaveFileName, text);
     state->isDirty = false;
 }
 
 void PlayData::SaveToDisk() {
+    if (!Data()) {
+        engine::Log::Error("PlayData.SaveToDisk: no save record loaded; nothing written");
+        return;
+    }
     if (state->isSaveRestricted) {
         engine::Log::Warning("Save Canceled: Resolve save conflict first!");
         return;
     }
     SetSaveData();
+    Probe(SaveStep::Sync);
     engine::PlayerPrefs::Save();
+    Probe(SaveStep::Done);
 }
 
 void PlayData::AutoSave() {
-    if (state->isDirty) SaveToDisk();
+    if (!state->isDirty) return;
+    if (!Data()) {
+        engine::Log::Error("PlayData.AutoSave: no save record loaded; nothing written");
+        return;
+    }
+    SaveToDisk();
+}
+
+void PlayData::SaveToServer(SaveReason reason) {
+    if (!Data()) {
+        engine::Log::Error("PlayData.SaveToServer: no save record loaded; nothing written or sent");
+        return;
+    }
+    if (state->isSaveRestricted) return;
+    SaveToDisk();
+    if (!IsTutorialCompleteAll()) return;
+    engine::Log::Info(std::string("saveToServer:") + SaveReasonName(reason));
+    if (state->cloudSave.saveData) state->cloudSave.saveData(ToJson());
+}
+
+void PlayData::Probe(SaveStep step) {
+    if (state->saveStepProbe) state->saveStepProbe(step);
 }
 
 void PlayData::SetDirty() { state->isDirty = true; }

@@ -18,6 +18,21 @@
 #include "platform/core/observable.h"
 #include "player/save_data.h"
 
+// Why a save goes to the server (only logged).
+enum class SaveReason : int {
+    autoSave = 0,
+    facilityUnlock = 1,
+    transferIsland = 2,
+    buyShopItem = 3,
+    quit = 4,
+    questComplete = 5,
+    inviteCat = 6,
+    saveConflictResolve = 7,
+    forceSave = 8,
+    receiveGift = 10
+};
+const char* SaveReasonName(SaveReason reason);
+
 class PlayData {
 public:
     static constexpr int32_t gameVersion = 2;
@@ -38,17 +53,51 @@ public:
     static engine::Observable<std::shared_ptr<InvenItemData>>& SeasonEventPoint();
     static engine::Observable<std::shared_ptr<InvenItemData>>& SandGlass();
 
-    // ---- loading (the local store; the cloud copy and migration join later) --------------------
-    // Installs `forceChangeData`, or reads the local save (a new record on a first start).
+    // ---- loading --------------------------------------------------------------------------------
+    // Installs `forceChangeData`, or reads the local save and compares it with the cloud copy (a new
+    // record on a first start); then migrates it and builds the observable values. False, with no
+    // record, when nothing could be read or the migration failed: every save is then refused.
     static bool Load(std::optional<SaveData> forceChangeData = std::nullopt);
+    // The local record (none when both the local and the cloud part failed); a newer cloud copy
+    // opens the conflict and blocks every save until the player has chosen.
+    static std::optional<SaveData> LoadFromDiskAndServer();
     static void LoadObservableValues();
     static void ResetSaveFile();
     static std::string GetRawJsonString();
+    static bool IsLoaded();
+    // The cloud copy is newer than the local one (strictly more playing time).
+    static bool IsCloudNewer(const SaveData& local, const SaveData& cloud);
+    // A newer cloud copy: saves blocked, the conflict window asked for.
+    static void OnSaveConflict(const std::string& cloudText);
+
+    // The full reset the migration schedules. The pending mark is kept durably beside the save, so
+    // a run killed before the reset ran schedules it again at its next load.
+    static void ScheduleFullReset();
+    static bool IsFullResetPending();
+    // Replaces the record with a new one, writes and syncs it, then clears the pending mark.
+    static void CompleteFullReset();
+
+    // ---- bytes and files ------------------------------------------------------------------------
+    // The save text as bytes (UTF-8) and back.
+    static std::vector<uint8_t> ToBytes();
+    static bool LoadFromBytes(const std::vector<uint8_t>& bytes);
+    static std::optional<SaveData> LoadDataFromBytes(const std::vector<uint8_t>& bytes);
+    // The platform's saved game as a record; none when nothing is saved there.
+    static std::optional<SaveData> GetCloudData();
+    // The encrypted save file `filename` of the data folder, decrypted with the game data's password;
+    // none (logged) when it is missing, the name leaves the folder, or it cannot be decrypted.
+    static std::optional<std::vector<uint8_t>> LoadTempFile(const std::string& filename);
+    static void TestSave() {}
+    // The analytics check of negative inventory counts ("bug_item_over_5" to "bug_item_over_30").
+    static void CheckItemCounts(const SaveData& data);
 
     // ---- saving -------------------------------------------------------------------------------
     static std::string ToJson();
     static void SaveToDisk();
     static void SetSaveData();
+    // Writes locally, then sends to the cloud once the tutorial is complete (nothing while a save
+    // conflict is open or without a record).
+    static void SaveToServer(SaveReason reason);
     static void AutoSave();
     static void SetDirty();
     static void Clear();
@@ -155,4 +204,26 @@ public:
     static std::function<void()>& onFacilityAddOnAdded();
     // After the season points changed: the season event refreshes its reward phases.
     static std::function<void()>& onSeasonEventPointChanged();
+
+    // The account manager's side of the cloud save, installed while it exists.
+    struct CloudSaveLink {
+        std::function<std::string()> loadedData;     // the cloud save text read at sign-in
+        std::function<void()> serverDataUseChecked;  // the text has been compared
+        std::function<void()> onPlayDataLoaded;      // the load has used the text
+        std::function<void(const std::string&)> saveData;  // send the save text
+    };
+    static CloudSaveLink& cloudSave();
+    // The cloud conflict window (the cloud text, forced).
+    static std::function<void(const std::string& serverDataString, bool force)>& openCloudPopup();
+    // Installs the full reset's hook for the end of island set-up.
+    static std::function<void()>& fullResetScheduler();
+    // The platform's saved game as bytes (none when nothing is saved there).
+    static std::function<std::optional<std::vector<uint8_t>>()>& platformSavedGame();
+
+    // The steps of one local save, in order; a probe sees each before it runs (the kill test).
+    enum class SaveStep { Serialize, Store, Sync, Done };
+    static std::function<void(SaveStep)>& saveStepProbe();
+
+private:
+    static void Probe(SaveStep step);
 };

@@ -109,6 +109,11 @@ public:
     // Every default of a new record, the default decoration recipes last.
     SaveData();
 
+    // Brings a record of an older version up to Version in place, one step per old version; a
+    // record of a newer version is left as it is. Runs on the record that is PlayData::Data (the
+    // steps use the player state). Throws on a record a step cannot repair.
+    void Migration();
+
     // Appends the names of the default decoration set that the recipe list lacks, in the set's order.
     void AddDefaultDecoRecipe();
 

@@ -12,6 +12,7 @@ namespace {
 struct ClockState {
     std::optional<DateTime> fixedUtc;
     std::optional<int> offsetMinutes;
+    std::optional<double> frozenSeconds;
 };
 EngineStatic<ClockState> g_clock;
 
@@ -60,5 +61,20 @@ void DeviceClock::UseSystemClock() {
     g_clock->fixedUtc.reset();
     g_clock->offsetMinutes.reset();
 }
+
+double MonotonicClock::Seconds() {
+    if (g_clock->frozenSeconds) return *g_clock->frozenSeconds;
+    static const auto origin = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
+}
+
+void MonotonicClock::Freeze() { g_clock->frozenSeconds = Seconds(); }
+
+void MonotonicClock::Advance(double seconds) {
+    if (seconds < 0) return;  // it only runs forward
+    g_clock->frozenSeconds = Seconds() + seconds;
+}
+
+void MonotonicClock::UseSystemClock() { g_clock->frozenSeconds.reset(); }
 
 }  // namespace engine

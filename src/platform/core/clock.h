@@ -19,4 +19,17 @@ public:
     static void UseSystemClock();
 };
 
+// Real time that only runs forward: the machine's steady clock, which neither the device's wall
+// clock being set nor the frame's capped time step can move. Time spent in the background counts.
+// Tests freeze it and advance it by hand.
+class MonotonicClock {
+public:
+    // Seconds since an arbitrary origin fixed for the process.
+    static double Seconds();
+    // From now on the clock stands still at its current reading until advanced.
+    static void Freeze();
+    static void Advance(double seconds);
+    static void UseSystemClock();
+};
+
 }  // namespace engine

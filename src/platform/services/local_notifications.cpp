@@ -1,0 +1,104 @@
+#include "platform/services/local_notifications.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/date_text.h"
+#include "platform/core/log.h"
+
+namespace engine {
+
+namespace {
+
+nlohmann::ordered_json ToJson(const LocalNotification& n) {
+    return {{"id", n.id},
+            {"delaySeconds", n.delaySeconds},
+            {"fireUtcTicks", n.fireUtcTicks},
+            {"fireUtc", FormatDateTime(DateTime{n.fireUtcTicks, DateTimeKind::Utc})},
+            {"title", n.title},
+            {"message", n.message},
+            {"sound", n.sound},
+            {"vibration", n.vibration},
+            {"lights", n.lights},
+            {"tint", {n.tint[0], n.tint[1], n.tint[2], n.tint[3]}},
+            {"smallIcon", n.smallIcon},
+            {"largeIcon", n.largeIcon}};
+}
+
+LocalNotification FromJson(const nlohmann::ordered_json& j) {
+    LocalNotification n;
+    n.id = j.value("id", 0);
+    n.delaySeconds = j.value("delaySeconds", 0.0);
+    n.fireUtcTicks = j.value("fireUtcTicks", int64_t{0});
+    n.title = j.value("title", std::string());
+    n.message = j.value("message", std::string());
+    n.sound = j.value("sound", true);
+    n.vibration = j.value("vibration", true);
+    n.lights = j.value("lights", true);
+    if (j.contains("tint") && j["tint"].is_array() && j["tint"].size() == 4)
+        for (int i = 0; i < 4; ++i) n.tint[i] = j["tint"][i].get<float>();
+    n.smallIcon = j.value("smallIcon", std::string());
+    n.largeIcon = j.value("largeIcon", std::string());
+    return n;
+}
+
+bool WriteAll(const std::vector<LocalNotification>& list) {
+    nlohmann::ordered_json doc{{"notifications", nlohmann::ordered_json::array()}};
+    for (const auto& n : list) doc["notifications"].push_back(ToJson(n));
+    const std::string path = LocalNotifications::schedulePath();
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+        if (!out) {
+            Log::Error("[LocalNotifications] cannot write " + temp);
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        Log::Error("[LocalNotifications] cannot replace " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string LocalNotifications::schedulePath() { return Application::persistentDataPath() + "/" + kFileName; }
+
+std::vector<LocalNotification> LocalNotifications::Scheduled() {
+    std::vector<LocalNotification> out;
+    std::ifstream in(schedulePath(), std::ios::binary);
+    if (!in) return out;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto doc = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("notifications") || !doc["notifications"].is_array()) {
+        Log::Error("[LocalNotifications] the schedule file is unreadable: " + schedulePath());
+        return out;
+    }
+    for (const auto& j : doc["notifications"]) {
+        if (!j.is_object()) continue;
+        try {
+            out.push_back(FromJson(j));
+        } catch (const nlohmann::json::exception& e) {
+            Log::Error(std::string("[LocalNotifications] a scheduled entry is unreadable: ") + e.what());
+        }
+    }
+    return out;
+}
+
+bool LocalNotifications::Schedule(const LocalNotification& notification) {
+    auto list = Scheduled();
+    list.push_back(notification);
+    return WriteAll(list);
+}
+
+bool LocalNotifications::CancelAll() { return WriteAll({}); }
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#include "player/auto_save_manager.h"
+
+#include "platform/app/application.h"
+#include "platform/core/engine.h"
+#include "player/play_data.h"
+
+namespace {
+
+bool IsNetworkAvailable() {
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+}  // namespace
+
+void AutoSaveManager::Update() {
+    timer += engine::Time::deltaTime();
+    const bool online = IsNetworkAvailable();
+    if (online && serverSaveOwed) {
+        serverSaveOwed = false;
+        timer = 0;
+        PlayData::SaveToServer(SaveReason::autoSave);
+        return;
+    }
+    if (timer <= saveTime) return;
+    timer = 0;
+    if (online) {
+        PlayData::SaveToServer(SaveReason::autoSave);
+    } else {
+        PlayData::SaveToDisk();
+        serverSaveOwed = true;
+    }
+}
+
+void AutoSaveManager::OnApplicationQuit() { PlayData::SaveToServer(SaveReason::quit); }

@@ -1,0 +1,196 @@
+// SaveData::Migration: brings a record of an older layout up to the current version, one guarded
+// step per old version, in order.
+#include <algorithm>
+#include <stdexcept>
+
+#include "foundation/game_data.h"
+#include "foundation/numbers.h"
+#include "platform/core/date_text.h"
+#include "platform/core/log.h"
+#include "player/play_data.h"
+#include "player/save_data.h"
+
+namespace {
+
+// The position of a quest in the main quest list; -1 when it is not there.
+int QuestIndex(const std::string& id) {
+    GameData* data = GameData::Instance();
+    if (!data) return -1;
+    const auto& quests = data->mainQuests;
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (quests[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+int CurrentQuestIndex(const SaveData& save) { return save.mainQuest ? QuestIndex(save.mainQuest->questId) : -1; }
+
+void Title(const std::string& title, bool red) {
+    engine::Log::Warning(red ? "<color=red>" + title + "</color>" : title);
+}
+
+const char* RemapQuest(const std::string& id) {
+    static const std::pair<const char*, const char*> table[] = {
+        {"island02_openFacility_springride", "island02_bonus01"},
+        {"island02_openFacility_drinkShop", "favoriteCatUpgrade"},
+        {"island03_openFacility_yogaBooth", "island03_bonus01"},
+        {"island03_openFacility_balloonRider", "openFacility_catTree"},
+        {"island03_openFacility_cave", "openFacility_catTree"},
+        {"island03_openFacility_stoneMountainObservatory", "openFacility_catTree"},
+    };
+    for (const auto& [from, to] : table)
+        if (id == from) return to;
+    return nullptr;
+}
+
+bool IsCountedItemKey(const std::string& key) {
+    return key == "churu" || key == "fishDoll" || key == "mouseDoll" || key == "catnip";
+}
+
+}  // namespace
+
+void SaveData::Migration() {
+    engine::Log::Info("SaveData has migration? current: " + std::to_string(version) + ", last: " +
+                      std::to_string(Version));
+    if (version == Version) return;
+    if (version > Version) {
+        // A record of a newer version: this version cannot know what it changed. It is used as far
+        // as it reads, and keeps its version so it is never written back stamped lower.
+        engine::Log::Warning("SaveData of a newer version " + std::to_string(version) + " than " +
+                             std::to_string(Version) + ": no migration, the version is kept");
+        return;
+    }
+    const int v = version;
+
+    if (v <= 1) {
+        Title("Migration: cat meal date", false);
+        lastMealDate = engine::FormatDateTime(engine::DateTime::MinValue());
+    }
+    if (v <= 2) {
+        Title("Migration: costumeItems", false);
+        SharedList<InvenItemData> kept;
+        for (const auto& entry : invenItems) {
+            if (entry && IsCountedItemKey(entry->key))
+                kept.push_back(entry);
+            else if (entry)
+                costumeItems.push_back(entry);
+        }
+        invenItems = std::move(kept);
+    }
+    if (v <= 3) {
+        Title("Migration 4: Reset SaveData for beta", true);
+        PlayData::ScheduleFullReset();
+    }
+    if (v <= 4) {
+        Title("Migration 5: Resident cat data migration", true);
+        PlayData::ScheduleFullReset();
+    }
+    if (v <= 5) {
+        Title("Migration 6: Facility migration", true);
+        SharedList<FacilityData> built;
+        for (const auto& f : facilityDatas)
+            if (f && f->level > 0) built.push_back(f);
+        facilityDatas = std::move(built);
+    }
+    if (v <= 6) {
+        Title("Migration 7: CatGradeReward", true);
+        for (const auto& cat : residentCatDatas) {
+            if (!cat) continue;
+            cat->gradeRewardStatus = {GradeRewardStatus::None,        GradeRewardStatus::None,
+                                      GradeRewardStatus::GradeNotMet, GradeRewardStatus::GradeNotMet,
+                                      GradeRewardStatus::GradeNotMet, GradeRewardStatus::GradeNotMet};
+            const int last = static_cast<int>(cat->gradeRewardStatus.size()) - 1;
+            if (cat->grade - 1 > last)
+                engine::Log::Warning("Migration 7: cat " + cat->key + " has grade " + std::to_string(cat->grade) +
+                                     ", above the grade rewards; the rewards up to the last grade are available");
+            // The status list has one entry per grade; a grade above it opens every entry it has.
+            for (int g = 2; g <= std::min(cat->grade - 1, last); ++g)
+                cat->gradeRewardStatus[g] = GradeRewardStatus::Available;
+        }
+    }
+    if (v <= 7) {
+        Title("Migration 8: MiniTutorial", true);
+        miniTutorialProgress.clear();
+        const int c = CurrentQuestIndex(*this);
+        if (QuestIndex("firstCatVisit") < c) miniTutorialProgress.push_back(MiniTutorial::Quest);
+        if (QuestIndex("firstInteraction") < c) miniTutorialProgress.push_back(MiniTutorial::Interaction);
+        if (QuestIndex("freeLuckyBox") < c) miniTutorialProgress.push_back(MiniTutorial::Shop);
+        if (QuestIndex("firstPose") < c) miniTutorialProgress.push_back(MiniTutorial::Pose);
+    }
+    if (v <= 8) {
+        Title("Migration 9: NumberFormat", true);
+        Numbers::SetNumberFormatFirstTime();
+    }
+    if (v <= 9) {
+        Title("Migration 10: launching app - Reset all data", true);
+        PlayData::ScheduleFullReset();
+    }
+    if (v <= 10) {
+        Title("Migration 11: Add CatItem, Catnip", true);
+        if (auto bird = PlayData::FindInvenItem("fishing_bird"))
+            PlayData::AddInvenItem("fishing_flower", bird->value, "default");
+        PlayData::AddInvenItem("catnip", 100, "default");
+    }
+    if (v <= 11) {
+        Title("Migration 12: remap quest", true);
+        if (mainQuest) {
+            if (const char* remapped = RemapQuest(mainQuest->questId)) {
+                engine::Log::Warning("currentQuest changed from " + mainQuest->questId + " to " + remapped);
+                mainQuest = std::make_shared<QuestStatus>(remapped);
+            }
+        }
+        if (currentIslandIndex == 1)
+            gems += 1000;
+        else if (currentIslandIndex == 2)
+            gems += 2000;
+    }
+    if (v <= 12) {
+        Title("Migration 13: numberformat", true);
+        numberFormatMode = numberFormatMode == NumberFormatMode::Etc ? NumberFormatMode::Alphabet : NumberFormatMode::Auto;
+    }
+    if (v <= 13) {
+        Title("Migration 14: InvenItemInfo isHidden", true);
+        if (GameData* data = GameData::Instance()) {
+            for (const auto& entry : invenItems) {
+                if (!entry) continue;
+                const bool hidden = std::any_of(data->invenItems.begin(), data->invenItems.end(),
+                                                [&](const InvenItemInfo& info) { return info.name == entry->key && info.isHidden; });
+                if (hidden) {
+                    engine::Log::Warning("hiddenItem: " + entry->key);
+                    entry->isHidden = true;
+                }
+            }
+        }
+    }
+    if (v <= 14) {
+        Title("Migration 15: Add default deco recipe", true);
+        AddDefaultDecoRecipe();
+        if (QuestIndex("make_decoItem_recipe") < CurrentQuestIndex(*this))
+            PlayData::AddInvenItem("cloth", 400, "default");
+    }
+    if (v <= 15) {
+        Title("Migration 16: FixCatGrade", true);
+        for (const auto& cat : residentCatDatas)
+            if (cat) cat->FixCatGrade();
+    }
+    if (v <= 16) {
+        Title("Migration 17: FixCatVisitData", true);
+        // A record without a marina counts it as not built (level 0): no slot is owed.
+        int marinaLevel = 0;
+        auto marina = std::find_if(facilityDatas.begin(), facilityDatas.end(),
+                                   [](const auto& f) { return f && f->key == "marina"; });
+        if (marina != facilityDatas.end())
+            marinaLevel = (*marina)->level;
+        else
+            engine::Log::Warning("Migration 17: no marina record; counted as level 0");
+        const int n = marinaLevel - static_cast<int>(catVisits.size());
+        for (int i = 0; i < n; ++i) {
+            auto slot = std::make_shared<MarinaSlotData>();
+            slot->phase = CatVisitPhase::Idle;
+            catVisits.push_back(slot);
+        }
+    }
+
+    version = Version;
+    PlayData::SetDirty();
+    engine::Log::Info("SaveData migration complete. Version: " + std::to_string(Version));
+}
