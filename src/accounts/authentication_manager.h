@@ -32,6 +32,7 @@ public:
 
     // Called by the sign-in when it completes: the user stays for the run.
     void SetSignedInUser(std::string userId);
+    void SignOut() { user_.reset(); }
 
     // True once the first read of the user's cloud document has finished, successfully or not.
     bool loadDataInitialized = false;
