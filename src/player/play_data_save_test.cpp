@@ -1,0 +1,163 @@
+// Loading and saving: the refusals after a failed load, the server save, the bytes and the
+// temporary file, and the negative-item check.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "foundation/prefs_access.h"
+#include "platform/core/log.h"
+#include "platform/services/local_notifications.h"
+#include "player/cipher.h"
+#include "player/notification_manager.h"
+#include "player/play_data.h"
+#include "player/player_test_support.h"
+
+namespace {
+
+class SaveTest : public PlayerTest {
+protected:
+    SaveTest() { CaptureSends(); }
+    // The cloud save goes to `sent` (again after anything that made the account manager).
+    void CaptureSends() {
+        PlayData::cloudSave().saveData = [this](const std::string& json) { sent.push_back(json); };
+    }
+    std::vector<std::string> sent;
+};
+
+TEST_F(SaveTest, AfterAFailedLoadNothingIsWrittenSentOrScheduled) {
+    engine::PlayerPrefs::SetString(PlayData::SaveFileName, "{ the local save, damaged");
+    PlayData::cloudSave().loadedData = [] { return std::string("{ the cloud save, damaged too"); };
+    engine::LogCapture log;
+    EXPECT_FALSE(PlayData::Load());
+    EXPECT_EQ(PlayData::Data(), nullptr);
+    EXPECT_FALSE(PlayData::isDataLoadedSuccesful());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "LocalSaveLoadError"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "ServerSaveLoadError"), 1);
+
+    log.Clear();
+    PlayData::SaveToDisk();
+    PlayData::SaveToServer(SaveReason::autoSave);
+    PlayData::SetDirty();
+    PlayData::AutoSave();
+    AndroidNotification notifications;
+    notifications.RegisterAllNotification();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "SaveToDisk: no save record loaded"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "SaveToServer: no save record loaded"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "AutoSave: no save record loaded"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "RegisterAllNotification: no save record loaded"), 1);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(engine::LocalNotifications::Scheduled().empty());
+    // The text that could not be read is still there, and kept aside as well.
+    EXPECT_EQ(PlayData::GetRawJsonString(), "{ the local save, damaged");
+    EXPECT_EQ(engine::PlayerPrefs::GetString(PlayData::UnreadableSaveKey), "{ the local save, damaged");
+}
+
+TEST_F(SaveTest, AnUnreadableLocalSaveWithAReadableCloudPartLoadsAFreshRecord) {
+    engine::PlayerPrefs::SetString(PlayData::SaveFileName, "{ damaged");
+    PlayData::cloudSave().loadedData = [] { return std::string(); };
+    ASSERT_TRUE(PlayData::Load());
+    EXPECT_DOUBLE_EQ(PlayData::Data()->playingTime, 0);
+    EXPECT_FALSE(PlayData::IsLoaded());
+    EXPECT_EQ(engine::PlayerPrefs::GetString(PlayData::UnreadableSaveKey), "{ damaged");
+}
+
+TEST_F(SaveTest, TheServerSaveWritesLocallyAndSendsOnlyOnceTheTutorialIsComplete) {
+    LoadNew();
+    CaptureSends();
+    PlayData::SetGem(42);
+    engine::LogCapture log;
+    PlayData::SaveToServer(SaveReason::inviteCat);
+    EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":42"), std::string::npos);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "saveToServer:"), 0);
+
+    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    PlayData::SaveToServer(SaveReason::receiveGift);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("\"gems\":42"), std::string::npos);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "saveToServer:receiveGift"), 1);
+
+    PlayData::set_isSaveRestricted(true);
+    PlayData::SetGem(7);
+    PlayData::SaveToServer(SaveReason::forceSave);
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":42"), std::string::npos);
+}
+
+TEST_F(SaveTest, NegativeInventoryCountsAreReportedByTheirSum) {
+    struct Case {
+        std::vector<int> counts;
+        const char* event;  // none for nothing sent
+    } cases[] = {{{-3, -2}, "bug_item_over_5"}, {{-4}, nullptr},           {{-1, 5, -3}, nullptr},
+                 {{-11}, "bug_item_over_10"}, {{-20, -1}, "bug_item_over_20"}, {{-31}, "bug_item_over_30"}};
+    for (const auto& c : cases) {
+        engine::testing::EngineTest::engine_.reset();
+        engine_ = std::make_unique<engine::Engine>();
+        std::filesystem::remove(engine::AnalyticsService::eventsPath());
+        SaveData save;
+        int i = 0;
+        for (int count : c.counts) save.invenItems.push_back(std::make_shared<InvenItemData>("item" + std::to_string(i++), count, false));
+        engine::PlayerPrefs::SetString(PlayData::SaveFileName, save.ToJsonText());
+        AnalyticsManager::Instance()->Init();
+        ASSERT_TRUE(PlayData::Load());
+        int64_t sum = 0;
+        for (int count : c.counts) sum += count < 0 ? count : 0;
+        for (const char* name : {"bug_item_over_5", "bug_item_over_10", "bug_item_over_20", "bug_item_over_30"}) {
+            auto events = AppEvents(name);
+            if (c.event && std::string(name) == c.event) {
+                ASSERT_EQ(events.size(), 1u) << name;
+                EXPECT_EQ(events[0]["params"]["count"], std::to_string(sum)) << name;
+            } else {
+                EXPECT_TRUE(events.empty()) << name << " for sum " << sum;
+            }
+        }
+    }
+}
+
+TEST_F(SaveTest, TheSaveAsBytesLoadsBackAndBytesThatAreNoSaveKeepTheRecord) {
+    LoadNew();
+    PlayData::SetGem(321);
+    const std::vector<uint8_t> bytes = PlayData::ToBytes();
+    PlayData::SetGem(0);
+    ASSERT_TRUE(PlayData::LoadFromBytes(bytes));
+    EXPECT_EQ(PlayData::Gems().Value(), 321);
+    EXPECT_FALSE(PlayData::LoadFromBytes({'n', 'o'}));
+    EXPECT_EQ(PlayData::Gems().Value(), 321);
+
+    EXPECT_FALSE(PlayData::GetCloudData());
+    PlayData::platformSavedGame() = [bytes] { return std::optional<std::vector<uint8_t>>(bytes); };
+    auto cloud = PlayData::GetCloudData();
+    ASSERT_TRUE(cloud);
+    EXPECT_EQ(cloud->gems, 321);
+}
+
+TEST_F(SaveTest, TheTemporarySaveFileIsDecryptedWithTheGameDataPassword) {
+    GameData::Instance()->secretKey = "vuldan";
+    const std::string plain = R"({"version":9,"gems":5})";
+    {
+        std::ofstream out(engine::testing::TestDataDir() + "/temp_3");
+        out << *Cipher::Encrypt(plain, std::string("vuldan"));
+    }
+    auto bytes = PlayData::LoadTempFile("temp_3");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), plain);
+
+    engine::LogCapture log;
+    EXPECT_FALSE(PlayData::LoadTempFile("../prefs.db"));
+    EXPECT_FALSE(PlayData::LoadTempFile("temp_9"));
+    std::ofstream(engine::testing::TestDataDir() + "/temp_4") << *Cipher::Encrypt(plain, std::string("other"));
+    EXPECT_FALSE(PlayData::LoadTempFile("temp_4"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "LoadTempFile"), 3);
+}
+
+TEST_F(SaveTest, ACatTheGameDataLacksIsLoggedAndTheLoadSucceeds) {
+    SaveData save;
+    save.residentCatDatas.push_back(std::make_shared<CatData>("cat_gone"));
+    engine::PlayerPrefs::SetString(PlayData::SaveFileName, save.ToJsonText());
+    engine::LogCapture log;
+    ASSERT_TRUE(PlayData::Load());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "PlayData cat_gone is not in the gameData. please Reset Save or migrate"), 1);
+    EXPECT_EQ(PlayData::Data()->residentCatDatas.size(), 1u);
+}
+
+}  // namespace
