@@ -13,6 +13,7 @@
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/net/time_request.h"
 #include "testing/test_support.h"
 
 using engine::LogCapture;
@@ -97,6 +98,16 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
     for (const char* key : {"countUnit_local", "error.title", "ui.popup.warning", "required_connection", "no_gem",
                             "no_resource", "ui.btn.yes", "ui.useAdTicket"})
         EXPECT_TRUE(Locale::IsExist(key)) << key;
+    // The local notifications' texts.
+    for (const char* key : {"notification.remind.title", "notification.offlinerewardfull.title",
+                            "notification.offlinerewardfull.message", "notification.marina.title",
+                            "notification.marina.message", "notification.meal.title", "notification.meal.message"})
+        EXPECT_TRUE(Locale::IsExist(key)) << key;
+    for (int i = 1; i <= data->MaxRemindMessageNum; ++i) {
+        const std::string key = std::string("notification.remind.msg") + (i < 10 ? "0" : "") + std::to_string(i);
+        EXPECT_TRUE(Locale::IsExist(key)) << key;
+    }
+    EXPECT_NE(Locale::Get("notification.offlinerewardfull.message", "1.2K").find("1.2K"), std::string::npos);
     for (const auto& c : data->catBaseDatas) EXPECT_TRUE(Locale::IsExist("catName." + c.key)) << c.key;
     for (const auto& f : data->facilityBaseDatas) EXPECT_TRUE(Locale::IsExist("facilityName." + f.key)) << f.key;
     for (SystemLanguage l : Locale::availableLanguage())
@@ -120,6 +131,8 @@ TEST_F(ShippedContentTest, BothEditionsHaveEverySetting) {
         for (const char* key : {"label", "timeServerUrl", "ads.rewardedAdUnitAndroid", "ads.sdkKey",
                                 "analytics.appsFlyerDevKey"})
             EXPECT_FALSE(edition.Get(key).empty()) << key;
+        // A time source the clock can ask; a local run needs no network.
+        EXPECT_TRUE(engine::IsAbsoluteUri(edition.Get("timeServerUrl")));
     }
     EXPECT_NE(GameData::AppIdOrlevak(), GameData::AppIdPellaro());
     EXPECT_EQ(logs.Count(LogLevel::Error), 0);
