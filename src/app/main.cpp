@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "accounts/authentication_manager.h"
+#include "devtools/admin.h"
 #include "foundation/edition_settings.h"
 #include "host_options.h"
 #include "host_scenes.h"
@@ -13,6 +15,8 @@
 #include "platform/input/input_script.h"
 #include "platform/render/screen.h"
 #include "platform/ui/ui_renderer.h"
+#include "player/network_manager.h"
+#include "player/network_time_synchronizer.h"
 #include "window_host.h"
 #include "world/models/showcase_scene.h"
 
@@ -72,6 +76,14 @@ int main(int argc, char** argv) {
     }
 
     velmora_host::RegisterDefaultScenes();
+    // Services of the whole run: the server clock (asking the edition's time source, which is the
+    // machine's own clock unless a time server is set), the cloud account with its first read, the
+    // full reset's link, and in development builds the clock overlay.
+    NetworkTimeSynchronizer::Instance();
+    NetworkManager::Instance();
+    AuthenticationManager::Instance()->Init();
+    Admin::Install();
+    if (facts.isDevelopmentBuild) TimeChecker::CreateOverlay();
     models::RegisterShowcaseScene();
     if (!opt.scene.empty()) {
         if (!SceneManager::IsRegistered(opt.scene)) {

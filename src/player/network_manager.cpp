@@ -277,8 +277,40 @@ std::string TimeChecker::CurrentText() {
            "utc(local) - " + engine::FormatDateTime(engine::DeviceClock::UtcNow());
 }
 
+TimeChecker* TimeChecker::CreateOverlay() {
+    using namespace engine;
+    GameObject* root = GameObject::CreateWith<RectTransform>("TimeChecker");
+    DontDestroyOnLoad(root);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = 31000;
+    auto* checker = root->AddComponent<TimeChecker>();
+    GameObject* panel = GameObject::CreateWith<RectTransform>("TimePanel", root->transform());
+    auto* panelRect = static_cast<RectTransform*>(panel->transform());
+    panelRect->SetAnchors({0, 1}, {1, 1});
+    panelRect->set_pivot({0.5f, 1});
+    panelRect->set_sizeDelta({0, 120});
+    panelRect->set_anchoredPosition({0, -60});
+    panel->AddComponent<Image>()->set_color(Color{0, 0, 0, 0.55f});
+    GameObject* label = GameObject::CreateWith<RectTransform>("TimeText", panel->transform());
+    auto* labelRect = static_cast<RectTransform*>(label->transform());
+    labelRect->SetAnchors({0, 0}, {1, 1});
+    labelRect->set_sizeDelta({-40, -16});
+    auto* text = label->AddComponent<Text>();
+    text->fontSize = 36;
+    text->alignment = TextAnchor::MiddleLeft;
+    text->set_color(Color{1, 1, 1, 1});
+    checker->timeText = Ref<Text>(text);
+    checker->panel = Ref<GameObject>(panel);
+    return checker;
+}
+
 void TimeChecker::Start() {
-    if (timeText) timeText->gameObject()->SetActive(engine::Application::isDevelopmentBuild());
+    // The overlay shows in development builds only.
+    const bool show = engine::Application::isDevelopmentBuild();
+    if (panel)
+        panel->SetActive(show);
+    else if (timeText)
+        timeText->gameObject()->SetActive(show);
 }
 
 void TimeChecker::Update() {

@@ -117,6 +117,10 @@ public:
 class TimeChecker : public engine::Component {
 public:
     engine::Ref<engine::Text> timeText;
+    engine::Ref<engine::GameObject> panel;  // the backdrop of the text, when there is one
+
+    // Builds the overlay (a text at the top of the screen, kept across scenes).
+    static TimeChecker* CreateOverlay();
 
     void Start() override;
     void Update() override;

@@ -392,6 +392,20 @@ TEST_F(ServerClockTest, TheDevelopmentOverlayShowsBothTimesOnlyWhenSynced) {
     EXPECT_EQ(TimeChecker::CurrentText(), "utc(network) - 2026-12-27T10:00:00Z\nutc(local) - 2026-12-27T10:00:00Z");
 }
 
+TEST_F(ServerClockTest, TheOverlayShowsInDevelopmentBuildsOnly) {
+    engine::Application::Facts().isDevelopmentBuild = true;
+    StartServices(engine::kDeviceClockTimeSource);
+    TimeChecker* shown = TimeChecker::CreateOverlay();
+    Step(3);
+    EXPECT_TRUE(shown->panel->activeInHierarchy());
+    EXPECT_EQ(shown->timeText->text(), TimeChecker::CurrentText());
+    EXPECT_NE(shown->timeText->text().find("utc(network) - 2026-12-27T10:00:00Z"), std::string::npos);
+    engine::Application::Facts().isDevelopmentBuild = false;
+    TimeChecker* hidden = TimeChecker::CreateOverlay();
+    Step();
+    EXPECT_FALSE(hidden->panel->activeInHierarchy());
+}
+
 TEST_F(ServerClockTest, TheReachabilityPollLooksOnceASecond) {
     auto* go = engine::GameObject::Create("Checker");
     NetworkChecker* checker = go->AddComponent<NetworkChecker>();

@@ -1,0 +1,116 @@
+// The local save of a late-game record against a plain write and sync of the same bytes, measured
+// in the same run; and loading an old, encrypted save (decryption, parsing, migration).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/game_data.h"
+#include "late_game_save.h"
+#include "platform/app/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/storage/player_prefs.h"
+#include "player/cipher.h"
+#include "player/play_data.h"
+
+namespace {
+
+std::string BenchFolder(const char* name) {
+    const auto dir = std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid())) / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+void PlainWriteAndSync(const std::string& path, const std::string& bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return;
+    [[maybe_unused]] ssize_t written = write(fd, bytes.data(), bytes.size());
+    fsync(fd);
+    close(fd);
+}
+
+// SaveToDisk (serialise, store, sync) and the plain write+fsync alternate, so both meet the same
+// disk; "ratio" is the save's time over the plain write's.
+void BM_SaveToDiskAgainstPlainWrite(benchmark::State& state) {
+    engine::Engine engine;
+    engine::Log::SetStderrLevel(engine::LogLevel::Error);
+    const std::string dir = BenchFolder("save");
+    engine::Application::Facts().persistentDataPath = dir;
+    engine::PlayerPrefs::Open(dir);
+    PlayData::Load(LateGameSave());
+    const std::string bytes = PlayData::ToJson();
+    const std::string plainPath = dir + "/plain.json";
+    using Clock = std::chrono::steady_clock;
+    Clock::duration save{}, plain{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        PlayData::SaveToDisk();
+        auto t1 = Clock::now();
+        PlainWriteAndSync(plainPath, bytes);
+        auto t2 = Clock::now();
+        save += t1 - t0;
+        plain += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["save_us"] = std::chrono::duration<double, std::micro>(save).count() / n;
+    state.counters["plain_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
+    state.counters["ratio"] = static_cast<double>(save.count()) / static_cast<double>(plain.count());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    engine::PlayerPrefs::Close();
+}
+BENCHMARK(BM_SaveToDiskAgainstPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An old (version 10) late-game save in the encrypted temporary file: decrypt, parse, migrate.
+std::string OldEncryptedSave() {
+    SaveData old = LateGameSave();
+    // Cats of the shipped game data, so the load measures no error logging.
+    const auto& kinds = GameData::Instance()->catBaseDatas;
+    for (size_t i = 0; i < old.residentCatDatas.size() && !kinds.empty(); ++i)
+        old.residentCatDatas[i]->key = kinds[i % kinds.size()].key;
+    old.version = 10;
+    old.mainQuest = std::make_shared<QuestStatus>("island03_openFacility_cave");
+    return *Cipher::Encrypt(old.ToJsonText(), GameData::Instance()->secretKey);
+}
+
+void BM_LoadOldEncryptedSave(benchmark::State& state) {
+    engine::Engine engine;
+    engine::Log::SetStderrLevel(engine::LogLevel::Error);
+    const std::string dir = BenchFolder("load");
+    engine::Application::Facts().persistentDataPath = dir;
+    engine::PlayerPrefs::Open(dir);
+    std::ofstream(dir + "/temp_3") << OldEncryptedSave();
+    // Saves held back (as during a save conflict): the load's closing write is left out here.
+    PlayData::set_isSaveRestricted(true);
+    for (auto _ : state) {
+        auto bytes = PlayData::LoadTempFile("temp_3");
+        auto record = PlayData::LoadDataFromBytes(*bytes);
+        PlayData::Load(std::move(*record));
+        benchmark::DoNotOptimize(PlayData::Data());
+    }
+    engine::PlayerPrefs::Close();
+}
+BENCHMARK(BM_LoadOldEncryptedSave)->Unit(benchmark::kMillisecond);
+
+// The same with the write of the migrated record that the load ends with.
+void BM_LoadOldEncryptedSaveAndWrite(benchmark::State& state) {
+    engine::Engine engine;
+    engine::Log::SetStderrLevel(engine::LogLevel::Error);
+    const std::string dir = BenchFolder("loadwrite");
+    engine::Application::Facts().persistentDataPath = dir;
+    engine::PlayerPrefs::Open(dir);
+    std::ofstream(dir + "/temp_3") << OldEncryptedSave();
+    for (auto _ : state) {
+        auto bytes = PlayData::LoadTempFile("temp_3");
+        PlayData::LoadFromBytes(*bytes);
+    }
+    engine::PlayerPrefs::Close();
+}
+BENCHMARK(BM_LoadOldEncryptedSaveAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
