@@ -37,17 +37,22 @@ inline SaveData LateGameSave() {
         for (int k = 0; k < 6; ++k) c->costumes.push_back("costume_part_" + std::to_string(i * 6 + k));
         c->equippedCostumes = {c->costumes[0], c->costumes[1], c->costumes[2]};
         for (int p = 0; p < 3; ++p)
-            c->poseDatas.emplace_back(PoseSlotInfo{"slot" + std::to_string(p), p == 2 ? "gem" : "level", 10 * (p + 1)},
-                                      static_cast<CatAnimState>(4096 + p));
+            c->poseDatas.emplace_back(
+                PoseSlotInfo{"slot" + std::to_string(p), p == 2 ? "gem" : "level", 10 * (p + 1)},
+                static_cast<CatAnimState>(4096 + p));
         s.residentCatDatas.push_back(c);
         s.inviteItemCollectedCats.push_back(c->key);
     }
-    for (int i = 0; i < 120; ++i) s.invenItems.push_back(std::make_shared<InvenItemData>("item_" + std::to_string(i), i, i % 7 == 0));
-    for (int i = 0; i < 150; ++i) s.costumeItems.push_back(std::make_shared<InvenItemData>("costume_" + std::to_string(i), 1, false));
+    for (int i = 0; i < 120; ++i)
+        s.invenItems.push_back(std::make_shared<InvenItemData>("item_" + std::to_string(i), i, i % 7 == 0));
+    for (int i = 0; i < 150; ++i)
+        s.costumeItems.push_back(std::make_shared<InvenItemData>("costume_" + std::to_string(i), 1, false));
     s.mainQuest = std::make_shared<QuestStatus>("main_0123");
-    for (int i = 0; i < 3; ++i) s.dailyQuests.push_back(std::make_shared<QuestStatus>("daily_" + std::to_string(i)));
+    for (int i = 0; i < 3; ++i)
+        s.dailyQuests.push_back(std::make_shared<QuestStatus>("daily_" + std::to_string(i)));
     s.dailyAllQuest = std::make_shared<QuestStatus>("DailyAllQuest");
-    for (int i = 0; i < 5; ++i) s.currentSeasonEventQuests.push_back(std::make_shared<QuestStatus>("season_" + std::to_string(i)));
+    for (int i = 0; i < 5; ++i)
+        s.currentSeasonEventQuests.push_back(std::make_shared<QuestStatus>("season_" + std::to_string(i)));
     for (int i = 0; i < 30; ++i) s.eventLevels.push_back(std::make_shared<EventLevel>());
     s.repeatEventLevel = std::make_shared<EventLevel>();
     for (int i = 0; i < 300; ++i) {
@@ -62,10 +67,13 @@ inline SaveData LateGameSave() {
         s.decoData.installedDecos.push_back(d);
     }
     for (int i = 0; i < 40; ++i)
-        s.decoData.inventoryDecos.push_back(std::make_shared<InventoryDecoData>(InventoryDecoData{"stored_" + std::to_string(i), 2}));
-    for (int i = 0; i < 80; ++i) s.decoRecipes.push_back("[set" + std::to_string(i % 12) + "]deco_" + std::to_string(i));
+        s.decoData.inventoryDecos.push_back(
+            std::make_shared<InventoryDecoData>(InventoryDecoData{"stored_" + std::to_string(i), 2}));
+    for (int i = 0; i < 80; ++i)
+        s.decoRecipes.push_back("[set" + std::to_string(i % 12) + "]deco_" + std::to_string(i));
     for (int i = 0; i < 4; ++i) s.catVisits.push_back(std::make_shared<MarinaSlotData>());
-    for (int i = 0; i < 2; ++i) s.resourceSearchData.push_back(std::make_shared<DecoResourceSearchSlotData>());
+    for (int i = 0; i < 2; ++i)
+        s.resourceSearchData.push_back(std::make_shared<DecoResourceSearchSlotData>());
     for (int i = 0; i < 12; ++i) s.cooldowns.Add("cooldown_" + std::to_string(i), 638400000000000000LL + i);
     for (int i = 0; i < 5; ++i) {
         RewardBoxData r;

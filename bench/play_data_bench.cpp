@@ -20,12 +20,22 @@
 
 namespace {
 
-std::string BenchFolder(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid())) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
+// A fresh game whose data folder (and preferences) is an empty folder of its own.
+struct BenchGame {
+    explicit BenchGame(const char* name) {
+        engine::Log::SetStderrLevel(engine::LogLevel::Error);
+        const auto path =
+            std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid())) / name;
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        dir = path.string();
+        engine::Application::Facts().persistentDataPath = dir;
+        engine::PlayerPrefs::Open(dir);
+    }
+    ~BenchGame() { engine::PlayerPrefs::Close(); }
+    engine::Engine engine;
+    std::string dir;
+};
 
 void PlainWriteAndSync(const std::string& path, const std::string& bytes) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -38,14 +48,10 @@ void PlainWriteAndSync(const std::string& path, const std::string& bytes) {
 // SaveToDisk (serialise, store, sync) and the plain write+fsync alternate, so both meet the same
 // disk; "ratio" is the save's time over the plain write's.
 void BM_SaveToDiskAgainstPlainWrite(benchmark::State& state) {
-    engine::Engine engine;
-    engine::Log::SetStderrLevel(engine::LogLevel::Error);
-    const std::string dir = BenchFolder("save");
-    engine::Application::Facts().persistentDataPath = dir;
-    engine::PlayerPrefs::Open(dir);
+    BenchGame game("save");
     PlayData::Load(LateGameSave());
     const std::string bytes = PlayData::ToJson();
-    const std::string plainPath = dir + "/plain.json";
+    const std::string plainPath = game.dir + "/plain.json";
     using Clock = std::chrono::steady_clock;
     Clock::duration save{}, plain{};
     for (auto _ : state) {
@@ -62,7 +68,6 @@ void BM_SaveToDiskAgainstPlainWrite(benchmark::State& state) {
     state.counters["plain_us"] = std::chrono::duration<double, std::micro>(plain).count() / n;
     state.counters["ratio"] = static_cast<double>(save.count()) / static_cast<double>(plain.count());
     state.counters["bytes"] = static_cast<double>(bytes.size());
-    engine::PlayerPrefs::Close();
 }
 BENCHMARK(BM_SaveToDiskAgainstPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -79,12 +84,8 @@ std::string OldEncryptedSave() {
 }
 
 void BM_LoadOldEncryptedSave(benchmark::State& state) {
-    engine::Engine engine;
-    engine::Log::SetStderrLevel(engine::LogLevel::Error);
-    const std::string dir = BenchFolder("load");
-    engine::Application::Facts().persistentDataPath = dir;
-    engine::PlayerPrefs::Open(dir);
-    std::ofstream(dir + "/temp_3") << OldEncryptedSave();
+    BenchGame game("load");
+    std::ofstream(game.dir + "/temp_3") << OldEncryptedSave();
     // Saves held back (as during a save conflict): the load's closing write is left out here.
     PlayData::set_isSaveRestricted(true);
     for (auto _ : state) {
@@ -93,23 +94,17 @@ void BM_LoadOldEncryptedSave(benchmark::State& state) {
         PlayData::Load(std::move(*record));
         benchmark::DoNotOptimize(PlayData::Data());
     }
-    engine::PlayerPrefs::Close();
 }
 BENCHMARK(BM_LoadOldEncryptedSave)->Unit(benchmark::kMillisecond);
 
 // The same with the write of the migrated record that the load ends with.
 void BM_LoadOldEncryptedSaveAndWrite(benchmark::State& state) {
-    engine::Engine engine;
-    engine::Log::SetStderrLevel(engine::LogLevel::Error);
-    const std::string dir = BenchFolder("loadwrite");
-    engine::Application::Facts().persistentDataPath = dir;
-    engine::PlayerPrefs::Open(dir);
-    std::ofstream(dir + "/temp_3") << OldEncryptedSave();
+    BenchGame game("loadwrite");
+    std::ofstream(game.dir + "/temp_3") << OldEncryptedSave();
     for (auto _ : state) {
         auto bytes = PlayData::LoadTempFile("temp_3");
         PlayData::LoadFromBytes(*bytes);
     }
-    engine::PlayerPrefs::Close();
 }
 BENCHMARK(BM_LoadOldEncryptedSaveAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "late_game_save.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "late_game_save.h"
 #include "player/save_data.h"
 
 namespace {

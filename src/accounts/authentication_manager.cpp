@@ -24,15 +24,20 @@ void Refresh() {
 
 }  // namespace
 
-std::function<void()>& AuthenticationManager::requestRefresh() { return *refreshLink; }
+std::function<void()>& AuthenticationManager::requestRefresh() {
+    return *refreshLink;
+}
 
-bool AuthenticationManager::IsUserIdLinked() const { return !IsBlank(UserId()); }
+bool AuthenticationManager::IsUserIdLinked() const {
+    return !IsBlank(UserId());
+}
 
 void AuthenticationManager::OnCreated() {
     PersistentSingleton<AuthenticationManager>::OnCreated();
     PlayData::CloudSaveLink& link = PlayData::cloudSave();
     link.loadedData = [] {
-        return AuthenticationManager::HasInstance() ? AuthenticationManager::Instance()->loadedData : std::string();
+        return AuthenticationManager::HasInstance() ? AuthenticationManager::Instance()->loadedData
+                                                    : std::string();
     };
     link.serverDataUseChecked = [] {
         if (AuthenticationManager::HasInstance()) AuthenticationManager::Instance()->ServerDataUseChecked();
@@ -57,7 +62,9 @@ void AuthenticationManager::SetSignedInUser(std::string userId) {
     serverDataUseChecked_ = false;
 }
 
-bool AuthenticationManager::IsWriteGateOpen() const { return user_ && !gateUser_.empty() && gateUser_ == *user_; }
+bool AuthenticationManager::IsWriteGateOpen() const {
+    return user_ && !gateUser_.empty() && gateUser_ == *user_;
+}
 
 void AuthenticationManager::Init() {
     if (initStarted_) return;
@@ -147,7 +154,8 @@ void AuthenticationManager::SaveData(const std::string& json) {
     }
     if (GameData* data = GameData::Instance(); data && !IsBlank(data->testUserId)) return;
     if (!IsWriteGateOpen()) {
-        engine::Log::Warning("Cloud save held: the cloud copy of this user has not been read and compared yet");
+        engine::Log::Warning(
+            "Cloud save held: the cloud copy of this user has not been read and compared yet");
         saveHeld_ = true;
         if (!firstReadAnswered_) ReadUserDocument();  // the first read failed: try it again
         return;

@@ -15,7 +15,8 @@ namespace {
 class CloudSaveTest : public PlayerTest {
 protected:
     CloudSaveTest() {
-        engine::CloudAccount::Instance().SignInAnonymouslyAsync([this](const engine::CloudSignInResult& r) { uid = r.user.UserId; });
+        engine::CloudAccount::Instance().SignInAnonymouslyAsync(
+            [this](const engine::CloudSignInResult& r) { uid = r.user.UserId; });
         Step();
         engine::CloudAccount::Instance().SignOut();
         PlayData::openCloudPopup() = [this](const std::string& text, bool force) {
@@ -33,7 +34,8 @@ protected:
     }
     void PutCloudSave(double playingTime, int gems) {
         ASSERT_TRUE(engine::CloudAccount::Instance().OperatorWrite(
-            engine::CloudAccount::kUsers, uid, {{"save_data", SaveText(playingTime, gems)}, {"gift_box", "[\"gift\"]"}}));
+            engine::CloudAccount::kUsers, uid,
+            {{"save_data", SaveText(playingTime, gems)}, {"gift_box", "[\"gift\"]"}}));
     }
     static void PutLocalSave(double playingTime, int gems) {
         engine::PlayerPrefs::SetString(PlayData::SaveFileName, SaveText(playingTime, gems));
@@ -75,7 +77,9 @@ TEST_F(CloudSaveTest, LocalNewerKeepsTheLocalSaveAndSendsIt) {
     EXPECT_EQ(CloudSave()->gems, 22);
     EXPECT_TRUE(PlayData::Data()->saveExistOnServer);
     // The rest of the document (the gift box) is kept.
-    EXPECT_EQ(engine::CloudAccount::Instance().OperatorRead(engine::CloudAccount::kUsers, uid)->at("gift_box"), "[\"gift\"]");
+    EXPECT_EQ(
+        engine::CloudAccount::Instance().OperatorRead(engine::CloudAccount::kUsers, uid)->at("gift_box"),
+        "[\"gift\"]");
 }
 
 TEST_F(CloudSaveTest, CloudNewerOpensTheConflictAndBlocksEverySave) {
@@ -85,7 +89,9 @@ TEST_F(CloudSaveTest, CloudNewerOpensTheConflictAndBlocksEverySave) {
     engine::LogCapture log;
     ASSERT_TRUE(PlayData::Load());
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Save conflict detected"), 1);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Server.playingTime: 00:00:05.0010000, Local.playingTime: 00:00:05"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning,
+                        "Server.playingTime: 00:00:05.0010000, Local.playingTime: 00:00:05"),
+              1);
     EXPECT_TRUE(PlayData::isSaveRestricted());
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(SaveData::LoadFromString(popups[0])->gems, 99);

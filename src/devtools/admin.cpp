@@ -17,9 +17,13 @@ engine::EngineStatic<AdminState> adminState;
 
 }  // namespace
 
-bool Admin::DevelopmentToolsEnabled() { return kDevelopmentToolsCompiled && engine::Application::isDevelopmentBuild(); }
+bool Admin::DevelopmentToolsEnabled() {
+    return kDevelopmentToolsCompiled && engine::Application::isDevelopmentBuild();
+}
 
-std::function<void()>& Admin::onInit() { return adminState->onInit; }
+std::function<void()>& Admin::onInit() {
+    return adminState->onInit;
+}
 
 void Admin::RunOnInit() {
     if (!adminState->onInit) return;
@@ -27,7 +31,9 @@ void Admin::RunOnInit() {
     hook();
 }
 
-void Admin::Install() { PlayData::fullResetScheduler() = [] { Admin::ResetAllData(); }; }
+void Admin::Install() {
+    PlayData::fullResetScheduler() = [] { Admin::ResetAllData(); };
+}
 
 void Admin::OnCreated() {
     PersistentSingleton<Admin>::OnCreated();
@@ -45,7 +51,9 @@ void Admin::Init() {
     if (PlayData::IsFullResetPending()) ResetAllData();
 }
 
-bool Admin::IsResetScheduled() { return adminState->resetScheduled; }
+bool Admin::IsResetScheduled() {
+    return adminState->resetScheduled;
+}
 
 void Admin::ResetAllData() {
     AdminState& s = *adminState;

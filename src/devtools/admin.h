@@ -35,7 +35,9 @@ public:
     static void RunOnInit();
 
     // Every item and decoration set listed, open or not (development builds only).
-    bool showDevItems() const { return kDevelopmentToolsCompiled && DevelopmentToolsEnabled() && showDevItems_; }
+    bool showDevItems() const {
+        return kDevelopmentToolsCompiled && DevelopmentToolsEnabled() && showDevItems_;
+    }
     void set_showDevItems(bool value) { showDevItems_ = value; }
     bool adminToolsEnabled() const { return adminToolsEnabled_; }
 

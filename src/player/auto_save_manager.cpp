@@ -31,4 +31,6 @@ void AutoSaveManager::Update() {
     }
 }
 
-void AutoSaveManager::OnApplicationQuit() { PlayData::SaveToServer(SaveReason::quit); }
+void AutoSaveManager::OnApplicationQuit() {
+    PlayData::SaveToServer(SaveReason::quit);
+}

@@ -18,8 +18,9 @@ protected:
         PlayData::cloudSave().saveData = [this](const std::string&) { ++sends; };
     }
     static void SetOnline(bool online) {
-        engine::Application::Facts().internetReachability = online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
-                                                                   : engine::NetworkReachability::NotReachable;
+        engine::Application::Facts().internetReachability =
+            online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                   : engine::NetworkReachability::NotReachable;
     }
     // Whole seconds of frames at 10 frames a second.
     void Seconds(int s) { Step(s * 10, 0.1f); }
@@ -43,7 +44,8 @@ TEST_F(AutoSaveTest, OfflineEveryIntervalIsWrittenLocallyAndTheFirstFrameOnlineS
     PlayData::SetGem(5);
     Seconds(301);
     EXPECT_EQ(sends, 0);
-    EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":5"), std::string::npos);  // written locally all the same
+    EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":5"),
+              std::string::npos);  // written locally all the same
     PlayData::SetGem(6);
     Seconds(300);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":6"), std::string::npos);

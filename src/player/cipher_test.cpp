@@ -31,7 +31,8 @@ TEST_F(CipherTest, RoundTripsAnyTextAndAMissingPasswordIsTheEmptyOne) {
 }
 
 TEST_F(CipherTest, AWrongPasswordOrDamagedTextFailsWithAnError) {
-    const std::string sealed = *Cipher::Encrypt(std::string("a save of some length, several blocks long"), std::string("pw"));
+    const std::string sealed =
+        *Cipher::Encrypt(std::string("a save of some length, several blocks long"), std::string("pw"));
     struct Case {
         std::string text;
         std::string password;
@@ -50,8 +51,10 @@ TEST_F(CipherTest, AWrongPasswordOrDamagedTextFailsWithAnError) {
 
 TEST_F(CipherTest, TheKeyIsDerivedOncePerPassword) {
     const int before = Cipher::derivations();
-    for (int i = 0; i < 20; ++i) Cipher::Encrypt(std::string("save ") + std::to_string(i), std::string("once-per-pw"));
-    Cipher::Decrypt(Cipher::Encrypt(std::string("x"), std::string("once-per-pw")), std::string("once-per-pw"));
+    for (int i = 0; i < 20; ++i)
+        Cipher::Encrypt(std::string("save ") + std::to_string(i), std::string("once-per-pw"));
+    Cipher::Decrypt(Cipher::Encrypt(std::string("x"), std::string("once-per-pw")),
+                    std::string("once-per-pw"));
     EXPECT_EQ(Cipher::derivations(), before + 1);
     Cipher::Encrypt(std::string("y"), std::string("second-pw"));
     EXPECT_EQ(Cipher::derivations(), before + 2);

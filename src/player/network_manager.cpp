@@ -28,22 +28,36 @@ bool Reachable() {
 }
 
 // The value of a digit character: its low four bits.
-int Digit(char c) { return c & 0x0F; }
+int Digit(char c) {
+    return c & 0x0F;
+}
 
 int MonthFromSum(int sum) {
     switch (sum) {
-        case 199: return 2;
-        case 200: return 12;
-        case 211: return 3;
-        case 213: return 9;
-        case 215: return 10;
-        case 218: return 5;
-        case 220: return 8;
-        case 225: return 7;
-        case 226: return 4;
-        case 227: return 6;
-        case 229: return 11;
-        default: return 1;
+        case 199:
+            return 2;
+        case 200:
+            return 12;
+        case 211:
+            return 3;
+        case 213:
+            return 9;
+        case 215:
+            return 10;
+        case 218:
+            return 5;
+        case 220:
+            return 8;
+        case 225:
+            return 7;
+        case 226:
+            return 4;
+        case 227:
+            return 6;
+        case 229:
+            return 11;
+        default:
+            return 1;
     }
 }
 
@@ -52,7 +66,9 @@ int MonthFromSum(int sum) {
 std::function<void(const std::string&, const std::string&)>& NetworkManager::alertError() {
     return links->alertError;
 }
-std::function<bool()>& NetworkManager::tutorialHighlightOn() { return links->tutorialHighlightOn; }
+std::function<bool()>& NetworkManager::tutorialHighlightOn() {
+    return links->tutorialHighlightOn;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The clock
@@ -72,7 +88,9 @@ void NetworkManager::ResetToDeviceClock() {
     syncMarkSeconds_ = engine::MonotonicClock::Seconds();
 }
 
-double NetworkManager::deltaTimeAfterSync() const { return engine::MonotonicClock::Seconds() - syncMarkSeconds_; }
+double NetworkManager::deltaTimeAfterSync() const {
+    return engine::MonotonicClock::Seconds() - syncMarkSeconds_;
+}
 
 engine::DateTime NetworkManager::GetCurrentTime() const {
     const auto elapsed = static_cast<int64_t>(deltaTimeAfterSync() * engine::TimeSpan::TicksPerSecond);
@@ -86,8 +104,9 @@ void NetworkManager::SetOnlineTime(engine::DateTime utc) {
 
 void NetworkManager::Start() {
     ResetToDeviceClock();
-    const std::string url = NetworkTimeSynchronizer::Instance() ? NetworkTimeSynchronizer::Instance()->RequestUrl
-                                                                : NetworkTimeSynchronizer::DefaultRequestUrl();
+    const std::string url = NetworkTimeSynchronizer::Instance()
+                                ? NetworkTimeSynchronizer::Instance()->RequestUrl
+                                : NetworkTimeSynchronizer::DefaultRequestUrl();
     timeUriValid = engine::IsAbsoluteUri(url);
     if (timeUriValid) {
         timeUri = url;
@@ -127,14 +146,15 @@ void NetworkManager::SyncActionSilently() {
     StartRoutine(RequestRoutine({}, {}, ActionType::Silent));
 }
 
-void NetworkManager::OnFailed(ResultType result, const std::string& /*failString*/, std::function<void()> onClose) {
+void NetworkManager::OnFailed(ResultType result, const std::string& /*failString*/,
+                              std::function<void()> onClose) {
     if (result == ResultType::NetworkNotAvailable && links->alertError)
         links->alertError("required_connection", "error.title");
     if (onClose) onClose();
 }
 
-engine::Routine NetworkManager::RequestRoutine(std::function<void()> onSuccess, std::function<void()> onFailed,
-                                               ActionType actionType) {
+engine::Routine NetworkManager::RequestRoutine(std::function<void()> onSuccess,
+                                               std::function<void()> onFailed, ActionType actionType) {
     struct Answer {
         bool done = false;
         engine::WebResponse response;
@@ -186,12 +206,15 @@ bool NetworkManager::TryGetDate(const std::string& source, engine::DateTime& dat
     };
     if (source.size() < 25) return fail("the text is shorter than an HTTP date: " + source);
     const int day = Digit(source[5]) * 10 + Digit(source[6]);
-    const int month = MonthFromSum(static_cast<unsigned char>(source[9]) + static_cast<unsigned char>(source[10]));
-    const int year = Digit(source[12]) * 1000 + Digit(source[13]) * 100 + Digit(source[14]) * 10 + Digit(source[15]);
+    const int month =
+        MonthFromSum(static_cast<unsigned char>(source[9]) + static_cast<unsigned char>(source[10]));
+    const int year =
+        Digit(source[12]) * 1000 + Digit(source[13]) * 100 + Digit(source[14]) * 10 + Digit(source[15]);
     const int hour = Digit(source[17]) * 10 + Digit(source[18]);
     const int minute = Digit(source[20]) * 10 + Digit(source[21]);
     const int second = Digit(source[23]) * 10 + Digit(source[24]);
-    auto parsed = engine::DateTime::TryFromParts(year, month, day, hour, minute, second, 0, engine::DateTimeKind::Utc);
+    auto parsed =
+        engine::DateTime::TryFromParts(year, month, day, hour, minute, second, 0, engine::DateTimeKind::Utc);
     if (!parsed) return fail("the fields make no valid date or time: " + source);
     date = *parsed;
     return true;
@@ -240,9 +263,13 @@ void NetWaitingPopup::Show() {
     gameObject()->SetActive(true);
 }
 
-void NetWaitingPopup::Hide() { gameObject()->SetActive(false); }
+void NetWaitingPopup::Hide() {
+    gameObject()->SetActive(false);
+}
 
-bool NetWaitingPopup::isShown() const { return gameObject()->activeInHierarchy(); }
+bool NetWaitingPopup::isShown() const {
+    return gameObject()->activeInHierarchy();
+}
 
 void NetWaitingPopup::SetBackImagAlpha(float alpha) {
     if (!backImage) return;

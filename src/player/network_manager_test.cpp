@@ -22,16 +22,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Loopback requests must not go through a proxy from the environment.
-class NoProxy : public ::testing::Environment {
-public:
-    void SetUp() override {
-        for (const char* var : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(var);
-        setenv("no_proxy", "*", 1);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const g_noProxy = ::testing::AddGlobalTestEnvironment(new NoProxy);
+// These tests talk to 127.0.0.1 only: no proxy from the environment.
+[[maybe_unused]] ::testing::Environment* const g_noProxy =
+    ::testing::AddGlobalTestEnvironment(new engine::testing::NoProxyEnvironment);
 
 // A time server on 127.0.0.1: "/date" answers with the Date header the test sets, "/nodate" with
 // none, "/down" with 503.
@@ -64,7 +57,9 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     void SetDate(std::string date) {
         std::lock_guard lock(mutex_);
         date_ = std::move(date);
@@ -83,7 +78,8 @@ private:
 class ServerClockTest : public PlayerTest {
 protected:
     ServerClockTest() {
-        engine::DeviceClock::SetUtcNow(engine::DateTime::FromParts(2026, 12, 27, 10, 0, 0, 0, engine::DateTimeKind::Utc));
+        engine::DeviceClock::SetUtcNow(
+            engine::DateTime::FromParts(2026, 12, 27, 10, 0, 0, 0, engine::DateTimeKind::Utc));
         engine::MonotonicClock::Freeze();
     }
     ~ServerClockTest() override { engine::MonotonicClock::UseSystemClock(); }
@@ -118,7 +114,8 @@ protected:
 
 TEST(TryGetDateTest, EveryMonthAbbreviationMapsToItsMonth) {
     engine::Engine engine;
-    const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (int m = 1; m <= 12; ++m) {
         const std::string header = std::string("Mon, 03 ") + months[m - 1] + " 2025 21:07:05 GMT";
         engine::DateTime date;
@@ -136,7 +133,7 @@ TEST(TryGetDateTest, AnUnknownMonthIsJanuaryAndShortOrImpossibleTextFails) {
 
     struct Case {
         const char* text;
-    } bad[] = {{"Sun, 06 Nov 1994 08:49:3"},   // 24 characters
+    } bad[] = {{"Sun, 06 Nov 1994 08:49:3"},       // 24 characters
                {"Sun, 31 Apr 1994 08:49:37 GMT"},  // no 31 April
                {"Sun, 06 Nov 1994 25:49:37 GMT"}};
     for (const auto& c : bad) {
@@ -169,7 +166,8 @@ TEST_F(ServerClockTest, AnAnswerOfTheLoopbackServerSetsTheClock) {
     LoadNew();
     CompleteTutorial();
     NetworkManager* manager = StartServices(server.Url("/date"));
-    ASSERT_TRUE(StepUntil([&] { return manager->pendingRequests() == 0 && NetworkTimeSynchronizer::Synced(); }));
+    ASSERT_TRUE(
+        StepUntil([&] { return manager->pendingRequests() == 0 && NetworkTimeSynchronizer::Synced(); }));
     bool ran = false;
     manager->SyncAction([&] { ran = true; });
     ASSERT_TRUE(StepUntil([&] { return ran; }));
@@ -181,7 +179,8 @@ TEST_F(ServerClockTest, AnAnswerOfTheLoopbackServerSetsTheClock) {
 TEST_F(ServerClockTest, TheSynchronisersPeriodicAnswersMoveTheClock) {
     TimeServer server;
     NetworkManager* manager = StartServices(server.Url("/date"));
-    ASSERT_TRUE(StepUntil([&] { return NetworkTimeSynchronizer::Synced() && manager->pendingRequests() == 0; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return NetworkTimeSynchronizer::Synced() && manager->pendingRequests() == 0; }));
     EXPECT_EQ(manager->GetCurrentTime(), Utc(1994, 11, 6, 8, 49, 37));
 
     // The next periodic answer (30 s of unscaled time later) carries a later time.
@@ -189,7 +188,8 @@ TEST_F(ServerClockTest, TheSynchronisersPeriodicAnswersMoveTheClock) {
     const int before = server.hits();
     Step(29 * 60, 1.0f / 60.0f);
     EXPECT_EQ(server.hits(), before);
-    ASSERT_TRUE(StepUntil([&] { return server.hits() > before && !NetworkTimeSynchronizer::Instance()->isPending; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return server.hits() > before && !NetworkTimeSynchronizer::Instance()->isPending; }));
     EXPECT_EQ(manager->GetCurrentTime(), Utc(1994, 11, 7, 10, 0, 0));
 }
 
@@ -372,7 +372,8 @@ TEST_F(ServerClockTest, CallbacksRunInOrderAndTheOfflineRewardReplacesTheGameMan
     ok.success = true;
     ok.utcDateTime = Utc(2026, 1, 1, 0, 0, 0);
     NetworkTimeSynchronizer::Instance()->OnOnlineTimeReceived(ok);
-    EXPECT_EQ(order, (std::vector<std::string>{"shop", "buff", "marinaButtons", "marinaReward", "attendance", "offline"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"shop", "buff", "marinaButtons", "marinaReward", "attendance",
+                                               "offline"}));
     EXPECT_FALSE(NetworkTimeSynchronizer::onSyncedOfflineRewardByGameManager());
     EXPECT_FALSE(NetworkTimeSynchronizer::onSyncedMarinaReward());
     EXPECT_TRUE(NetworkTimeSynchronizer::onSyncedShop());
@@ -389,7 +390,8 @@ TEST_F(ServerClockTest, TheDevelopmentOverlayShowsBothTimesOnlyWhenSynced) {
     StartServices(engine::kDeviceClockTimeSource);
     Step(2);
     ASSERT_TRUE(NetworkTimeSynchronizer::Synced());
-    EXPECT_EQ(TimeChecker::CurrentText(), "utc(network) - 2026-12-27T10:00:00Z\nutc(local) - 2026-12-27T10:00:00Z");
+    EXPECT_EQ(TimeChecker::CurrentText(),
+              "utc(network) - 2026-12-27T10:00:00Z\nutc(local) - 2026-12-27T10:00:00Z");
 }
 
 TEST_F(ServerClockTest, TheOverlayShowsInDevelopmentBuildsOnly) {

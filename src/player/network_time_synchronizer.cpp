@@ -32,19 +32,39 @@ void RunIfSet(std::function<void()>& callback) {
 
 }  // namespace
 
-bool NetworkTimeSynchronizer::Synced() { return syncState->synced; }
-void NetworkTimeSynchronizer::set_Synced(bool value) { syncState->synced = value; }
-std::function<void()>& NetworkTimeSynchronizer::onSyncedShop() { return syncState->onSyncedShop; }
-std::function<void()>& NetworkTimeSynchronizer::onSyncedBuffManager() { return syncState->onSyncedBuffManager; }
-std::function<void()>& NetworkTimeSynchronizer::onSyncedMarinaInitButtons() { return syncState->onSyncedMarinaInitButtons; }
-std::function<void()>& NetworkTimeSynchronizer::onSyncedMarinaReward() { return syncState->onSyncedMarinaReward; }
-std::function<void()>& NetworkTimeSynchronizer::onSyncedAttendance() { return syncState->onSyncedAttendance; }
-std::function<void()>& NetworkTimeSynchronizer::onSyncedOfflineReward() { return syncState->onSyncedOfflineReward; }
+bool NetworkTimeSynchronizer::Synced() {
+    return syncState->synced;
+}
+void NetworkTimeSynchronizer::set_Synced(bool value) {
+    syncState->synced = value;
+}
+std::function<void()>& NetworkTimeSynchronizer::onSyncedShop() {
+    return syncState->onSyncedShop;
+}
+std::function<void()>& NetworkTimeSynchronizer::onSyncedBuffManager() {
+    return syncState->onSyncedBuffManager;
+}
+std::function<void()>& NetworkTimeSynchronizer::onSyncedMarinaInitButtons() {
+    return syncState->onSyncedMarinaInitButtons;
+}
+std::function<void()>& NetworkTimeSynchronizer::onSyncedMarinaReward() {
+    return syncState->onSyncedMarinaReward;
+}
+std::function<void()>& NetworkTimeSynchronizer::onSyncedAttendance() {
+    return syncState->onSyncedAttendance;
+}
+std::function<void()>& NetworkTimeSynchronizer::onSyncedOfflineReward() {
+    return syncState->onSyncedOfflineReward;
+}
 std::function<void()>& NetworkTimeSynchronizer::onSyncedOfflineRewardByGameManager() {
     return syncState->onSyncedOfflineRewardByGameManager;
 }
-double NetworkTimeSynchronizer::lastOnlineSecondsUtc() { return syncState->lastOnlineSecondsUtc; }
-float NetworkTimeSynchronizer::timeElapsedFromLastSynced() { return syncState->timeElapsedFromLastSynced; }
+double NetworkTimeSynchronizer::lastOnlineSecondsUtc() {
+    return syncState->lastOnlineSecondsUtc;
+}
+float NetworkTimeSynchronizer::timeElapsedFromLastSynced() {
+    return syncState->timeElapsedFromLastSynced;
+}
 
 std::string NetworkTimeSynchronizer::DefaultRequestUrl() {
     const std::string url = EditionSettings::Current().Find("timeServerUrl");
@@ -52,8 +72,8 @@ std::string NetworkTimeSynchronizer::DefaultRequestUrl() {
 }
 
 engine::DateTime NetworkTimeSynchronizer::GetCurrentTime() {
-    NetworkManager* manager = NetworkManager::Instance();
-    return manager ? manager->GetCurrentTime() : engine::DeviceClock::UtcNow();
+    return NetworkManager::HasInstance() ? NetworkManager::Instance()->GetCurrentTime()
+                                         : engine::DeviceClock::UtcNow();
 }
 
 void NetworkTimeSynchronizer::OnCreated() {
@@ -61,7 +81,9 @@ void NetworkTimeSynchronizer::OnCreated() {
     if (RequestUrl.empty()) RequestUrl = DefaultRequestUrl();
 }
 
-void NetworkTimeSynchronizer::Start() { SyncOnlineTime(); }
+void NetworkTimeSynchronizer::Start() {
+    SyncOnlineTime();
+}
 
 void NetworkTimeSynchronizer::Update() {
     const float dt = engine::Time::unscaledDeltaTime();
@@ -76,7 +98,8 @@ void NetworkTimeSynchronizer::Update() {
 }
 
 void NetworkTimeSynchronizer::OnApplicationPause(bool paused) {
-    engine::Log::Info("NetworkTimeSynchronizer OnApplicationPause: " + std::string(paused ? "True" : "False"));
+    engine::Log::Info("NetworkTimeSynchronizer OnApplicationPause: " +
+                      std::string(paused ? "True" : "False"));
     syncState->synced = false;
     // Back in front: ask at once.
     retryDelay = 0;
@@ -93,24 +116,23 @@ void NetworkTimeSynchronizer::SyncOnlineTime() {
     engine::WebRequestOptions options;
     options.timeoutSeconds = NetworkManager::DefaultTimeoutSeconds;
     engine::Ref<NetworkTimeSynchronizer> self(this);
-    engine::RequestServerTime(RequestUrl, engine::TimeRequestMethod::Get, options,
-                              [self](const engine::WebResponse& r) {
-                                  OnlineTimeResult result;
-                                  result.errorResponseCode = r.status;
-                                  engine::DateTime date;
-                                  if (r.isError) {
-                                      result.error = r.error;
-                                  } else if (!NetworkManager::TryGetDate(r.GetHeader("Date"), date)) {
-                                      result.error = "no readable Date header";
-                                  } else {
-                                      result.success = true;
-                                      result.utcDateTime = date;
-                                      result.utcSeconds =
-                                          static_cast<double>(date.ticks - engine::DateTime::UnixEpochTicks) /
-                                          engine::TimeSpan::TicksPerSecond;
-                                  }
-                                  if (self) self->OnOnlineTimeReceived(result);
-                              });
+    engine::RequestServerTime(
+        RequestUrl, engine::TimeRequestMethod::Get, options, [self](const engine::WebResponse& r) {
+            OnlineTimeResult result;
+            result.errorResponseCode = r.status;
+            engine::DateTime date;
+            if (r.isError) {
+                result.error = r.error;
+            } else if (!NetworkManager::TryGetDate(r.GetHeader("Date"), date)) {
+                result.error = "no readable Date header";
+            } else {
+                result.success = true;
+                result.utcDateTime = date;
+                result.utcSeconds = static_cast<double>(date.ticks - engine::DateTime::UnixEpochTicks) /
+                                    engine::TimeSpan::TicksPerSecond;
+            }
+            if (self) self->OnOnlineTimeReceived(result);
+        });
 }
 
 void NetworkTimeSynchronizer::OnOnlineTimeReceived(const OnlineTimeResult& result) {

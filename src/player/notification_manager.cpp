@@ -22,12 +22,13 @@ engine::EngineStatic<std::function<double()>> mealLink;
 // "hh:mm:ss" as a time of day; midnight (logged) when it does not read.
 engine::TimeSpan TimeOfDay(const std::string& text) {
     int h = 0, m = 0, s = 0;
-    if (std::sscanf(text.c_str(), "%d:%d:%d", &h, &m, &s) < 2 || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 ||
-        s > 59) {
+    if (std::sscanf(text.c_str(), "%d:%d:%d", &h, &m, &s) < 2 || h < 0 || h > 23 || m < 0 || m > 59 ||
+        s < 0 || s > 59) {
         engine::Log::Error("Notification time of day is unreadable: " + text);
         return {};
     }
-    return engine::TimeSpan::FromHours(h) + engine::TimeSpan::FromMinutes(m) + engine::TimeSpan::FromSeconds(s);
+    return engine::TimeSpan::FromHours(h) + engine::TimeSpan::FromMinutes(m) +
+           engine::TimeSpan::FromSeconds(s);
 }
 
 engine::DateTime ServerNow() {
@@ -44,7 +45,9 @@ void PlatformNotification::Init(const std::string& lunchAt, const std::string& e
     timeEveningAt = eveningAt;
 }
 
-std::string PlatformNotification::RemindTitle() const { return Locale::Get("notification.remind.title"); }
+std::string PlatformNotification::RemindTitle() const {
+    return Locale::Get("notification.remind.title");
+}
 
 std::string PlatformNotification::RemindMessage() const {
     GameData* data = GameData::Instance();
@@ -83,8 +86,7 @@ void PlatformNotification::RegisterOfflineRewardNotification() {
     SaveData* save = PlayData::Data();
     if (!save || !PlayData::IsTutorialCompleteAll() || !save->useNotification) return;
     const auto& earning = PlayData::goldEarningWithoutBonus();
-    const double gold =
-        earning ? earning(static_cast<int>(GameData::RewardFullTimeSeconds * 0.75)) : 0.0;
+    const double gold = earning ? earning(static_cast<int>(GameData::RewardFullTimeSeconds * 0.75)) : 0.0;
     ScheduleNotification(engine::DeviceClock::Now().AddMinutes(GameData::RewardFullTimeMinutes),
                          Locale::Get("notification.offlinerewardfull.title"),
                          Locale::Get("notification.offlinerewardfull.message", Numbers::NumberFormat(gold)));
@@ -99,7 +101,8 @@ void PlatformNotification::RegisterMarinaNotification() {
         if (!slot) continue;
         const engine::DateTime finish = slot->GetFinishDate();
         if (finish < serverNow || finish.Year() > 9998) continue;
-        if (engine::Application::isDevelopmentBuild()) engine::Log::Info("finishDate: " + engine::FormatDateTime(finish));
+        if (engine::Application::isDevelopmentBuild())
+            engine::Log::Info("finishDate: " + engine::FormatDateTime(finish));
         const engine::TimeSpan left = finish - serverNow;
         if (left.ticks < 0) continue;
         ScheduleNotification(engine::DeviceClock::Now() + left, Locale::Get("notification.marina.title"),
@@ -115,7 +118,8 @@ void PlatformNotification::RegisterMealNotification() {
     const engine::DateTime now = engine::DeviceClock::Now();
     const engine::DateTime fire = now.AddSeconds(remaining());
     if (fire < now) return;
-    ScheduleNotification(fire, Locale::Get("notification.meal.title"), Locale::Get("notification.meal.message"));
+    ScheduleNotification(fire, Locale::Get("notification.meal.title"),
+                         Locale::Get("notification.meal.message"));
 }
 
 void PlatformNotification::ScheduleNotification(engine::DateTime fireDate, const std::string& title,
@@ -126,7 +130,9 @@ void PlatformNotification::ScheduleNotification(engine::DateTime fireDate, const
 
 // ---------------------------------------------------------------------------------------------
 
-void AndroidNotification::RemoveAllNotification() { engine::LocalNotifications::CancelAll(); }
+void AndroidNotification::RemoveAllNotification() {
+    engine::LocalNotifications::CancelAll();
+}
 
 void AndroidNotification::ScheduleNotification(engine::DateTime fireDate, const std::string& title,
                                                const std::string& message) {
@@ -153,7 +159,9 @@ void AndroidNotification::ScheduleNotification(engine::TimeSpan delay, const std
 
 // ---------------------------------------------------------------------------------------------
 
-std::function<double()>& NotificationManager::mealRemainingSeconds() { return *mealLink; }
+std::function<double()>& NotificationManager::mealRemainingSeconds() {
+    return *mealLink;
+}
 
 void NotificationManager::OnCreated() {
     PersistentSingleton<NotificationManager>::OnCreated();

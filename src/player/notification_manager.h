@@ -28,7 +28,8 @@ public:
     virtual void RegisterMarinaNotification();
     virtual void RegisterMealNotification();
     // fireDate is a device local time.
-    virtual void ScheduleNotification(engine::DateTime fireDate, const std::string& title, const std::string& message);
+    virtual void ScheduleNotification(engine::DateTime fireDate, const std::string& title,
+                                      const std::string& message);
 
     std::string RemindTitle() const;
     // A message drawn afresh on every read (msg01 to msg08).
@@ -40,7 +41,8 @@ public:
 class AndroidNotification : public PlatformNotification {
 public:
     void RemoveAllNotification() override;
-    void ScheduleNotification(engine::DateTime fireDate, const std::string& title, const std::string& message) override;
+    void ScheduleNotification(engine::DateTime fireDate, const std::string& title,
+                              const std::string& message) override;
     void ScheduleNotification(engine::TimeSpan delay, const std::string& title, const std::string& message,
                               const std::string& methodName);
     std::string PlatformName() const override { return "Android"; }

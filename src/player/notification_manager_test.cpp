@@ -28,7 +28,8 @@ protected:
     }
     static std::vector<engine::DateTime> FireTimes() {
         std::vector<engine::DateTime> out;
-        for (const auto& n : engine::LocalNotifications::Scheduled()) out.push_back({n.fireUtcTicks, engine::DateTimeKind::Utc});
+        for (const auto& n : engine::LocalNotifications::Scheduled())
+            out.push_back({n.fireUtcTicks, engine::DateTimeKind::Utc});
         return out;
     }
     static std::vector<std::string> Titles() {
@@ -50,8 +51,9 @@ protected:
 TEST_F(NotificationTest, RemindersOnTheChosenDaysDropThosePassedAndBeforeTheTutorialOnlyReminders) {
     StartManager();
     Pause();
-    EXPECT_EQ(FireTimes(), (std::vector<engine::DateTime>{Utc(2026, 12, 27, 19, 30, 0), Utc(2026, 12, 28, 12, 30, 0),
-                                                           Utc(2026, 12, 28, 19, 30, 0)}));
+    EXPECT_EQ(FireTimes(),
+              (std::vector<engine::DateTime>{Utc(2026, 12, 27, 19, 30, 0), Utc(2026, 12, 28, 12, 30, 0),
+                                             Utc(2026, 12, 28, 19, 30, 0)}));
     for (const auto& n : engine::LocalNotifications::Scheduled()) {
         EXPECT_EQ(n.title, Locale::Get("notification.remind.title"));
         bool known = false;
@@ -106,11 +108,13 @@ TEST_F(NotificationTest, FlagsSwitchTheirKindsAndHarbourVisitsUseTheServerClock)
     Pause();
     const auto titles = Titles();
     EXPECT_EQ(titles.size(), 4u);  // three reminders and the offline income
-    EXPECT_EQ(std::count(titles.begin(), titles.end(), Locale::Get("notification.offlinerewardfull.title")), 1);
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), Locale::Get("notification.offlinerewardfull.title")),
+              1);
     for (const auto& n : engine::LocalNotifications::Scheduled())
         if (n.title == Locale::Get("notification.offlinerewardfull.title")) {
             EXPECT_EQ(engine::DateTime(n.fireUtcTicks), Utc(2026, 12, 27, 15, 0, 0));
-            EXPECT_EQ(n.message, Locale::Get("notification.offlinerewardfull.message", Numbers::NumberFormat(10800)));
+            EXPECT_EQ(n.message,
+                      Locale::Get("notification.offlinerewardfull.message", Numbers::NumberFormat(10800)));
         }
 }
 

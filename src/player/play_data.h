@@ -207,9 +207,9 @@ public:
 
     // The account manager's side of the cloud save, installed while it exists.
     struct CloudSaveLink {
-        std::function<std::string()> loadedData;     // the cloud save text read at sign-in
-        std::function<void()> serverDataUseChecked;  // the text has been compared
-        std::function<void()> onPlayDataLoaded;      // the load has used the text
+        std::function<std::string()> loadedData;           // the cloud save text read at sign-in
+        std::function<void()> serverDataUseChecked;        // the text has been compared
+        std::function<void()> onPlayDataLoaded;            // the load has used the text
         std::function<void(const std::string&)> saveData;  // send the save text
     };
     static CloudSaveLink& cloudSave();

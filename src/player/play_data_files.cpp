@@ -43,8 +43,8 @@ std::optional<SaveData> PlayData::GetCloudData() {
 
 std::optional<std::vector<uint8_t>> PlayData::LoadTempFile(const std::string& filename) {
     // The name comes from the platform layer: a plain file name of the data folder, nothing else.
-    if (filename.empty() || filename.find('/') != std::string::npos || filename.find('\\') != std::string::npos ||
-        filename == "." || filename == "..") {
+    if (filename.empty() || filename.find('/') != std::string::npos ||
+        filename.find('\\') != std::string::npos || filename == "." || filename == "..") {
         engine::Log::Error("LoadTempFile: refused file name \"" + filename + "\"");
         return std::nullopt;
     }

@@ -88,21 +88,25 @@ TEST_F(SaveTest, NegativeInventoryCountsAreReportedByTheirSum) {
     struct Case {
         std::vector<int> counts;
         const char* event;  // none for nothing sent
-    } cases[] = {{{-3, -2}, "bug_item_over_5"}, {{-4}, nullptr},           {{-1, 5, -3}, nullptr},
-                 {{-11}, "bug_item_over_10"}, {{-20, -1}, "bug_item_over_20"}, {{-31}, "bug_item_over_30"}};
+    } cases[] = {{{-3, -2}, "bug_item_over_5"},   {{-4}, nullptr},
+                 {{-1, 5, -3}, nullptr},          {{-11}, "bug_item_over_10"},
+                 {{-20, -1}, "bug_item_over_20"}, {{-31}, "bug_item_over_30"}};
     for (const auto& c : cases) {
         engine::testing::EngineTest::engine_.reset();
         engine_ = std::make_unique<engine::Engine>();
         std::filesystem::remove(engine::AnalyticsService::eventsPath());
         SaveData save;
         int i = 0;
-        for (int count : c.counts) save.invenItems.push_back(std::make_shared<InvenItemData>("item" + std::to_string(i++), count, false));
+        for (int count : c.counts)
+            save.invenItems.push_back(
+                std::make_shared<InvenItemData>("item" + std::to_string(i++), count, false));
         engine::PlayerPrefs::SetString(PlayData::SaveFileName, save.ToJsonText());
         AnalyticsManager::Instance()->Init();
         ASSERT_TRUE(PlayData::Load());
         int64_t sum = 0;
         for (int count : c.counts) sum += count < 0 ? count : 0;
-        for (const char* name : {"bug_item_over_5", "bug_item_over_10", "bug_item_over_20", "bug_item_over_30"}) {
+        for (const char* name :
+             {"bug_item_over_5", "bug_item_over_10", "bug_item_over_20", "bug_item_over_30"}) {
             auto events = AppEvents(name);
             if (c.event && std::string(name) == c.event) {
                 ASSERT_EQ(events.size(), 1u) << name;
@@ -145,7 +149,8 @@ TEST_F(SaveTest, TheTemporarySaveFileIsDecryptedWithTheGameDataPassword) {
     engine::LogCapture log;
     EXPECT_FALSE(PlayData::LoadTempFile("../prefs.db"));
     EXPECT_FALSE(PlayData::LoadTempFile("temp_9"));
-    std::ofstream(engine::testing::TestDataDir() + "/temp_4") << *Cipher::Encrypt(plain, std::string("other"));
+    std::ofstream(engine::testing::TestDataDir() + "/temp_4")
+        << *Cipher::Encrypt(plain, std::string("other"));
     EXPECT_FALSE(PlayData::LoadTempFile("temp_4"));
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "LoadTempFile"), 3);
 }
@@ -156,7 +161,9 @@ TEST_F(SaveTest, ACatTheGameDataLacksIsLoggedAndTheLoadSucceeds) {
     engine::PlayerPrefs::SetString(PlayData::SaveFileName, save.ToJsonText());
     engine::LogCapture log;
     ASSERT_TRUE(PlayData::Load());
-    EXPECT_EQ(log.Count(engine::LogLevel::Error, "PlayData cat_gone is not in the gameData. please Reset Save or migrate"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error,
+                        "PlayData cat_gone is not in the gameData. please Reset Save or migrate"),
+              1);
     EXPECT_EQ(PlayData::Data()->residentCatDatas.size(), 1u);
 }
 

@@ -98,7 +98,8 @@ Outcome RunWriter(const std::string& dir, int killStep, int killAt, int killAfte
     waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) out.signal = WTERMSIG(status);
     std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(pid)), ec);
+    std::filesystem::remove_all(
+        std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(pid)), ec);
     return out;
 }
 
@@ -107,7 +108,7 @@ using SaveKillTest = PlayerTest;
 TEST_F(SaveKillTest, AKillBetweenAnyTwoStepsOfASaveLeavesTheOldOrTheNewSaveReadable) {
     std::mt19937 random(std::random_device{}());
     struct Run {
-        int step;     // die before this step of save number `at` (-1: killed from outside)
+        int step;  // die before this step of save number `at` (-1: killed from outside)
         int at;
         int afterMs;  // killed from outside this long after the first save (-1: not)
     };

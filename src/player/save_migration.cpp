@@ -22,7 +22,9 @@ int QuestIndex(const std::string& id) {
     return -1;
 }
 
-int CurrentQuestIndex(const SaveData& save) { return save.mainQuest ? QuestIndex(save.mainQuest->questId) : -1; }
+int CurrentQuestIndex(const SaveData& save) {
+    return save.mainQuest ? QuestIndex(save.mainQuest->questId) : -1;
+}
 
 void Title(const std::string& title, bool red) {
     engine::Log::Warning(red ? "<color=red>" + title + "</color>" : title);
@@ -49,8 +51,8 @@ bool IsCountedItemKey(const std::string& key) {
 }  // namespace
 
 void SaveData::Migration() {
-    engine::Log::Info("SaveData has migration? current: " + std::to_string(version) + ", last: " +
-                      std::to_string(Version));
+    engine::Log::Info("SaveData has migration? current: " + std::to_string(version) +
+                      ", last: " + std::to_string(Version));
     if (version == Version) return;
     if (version > Version) {
         // A record of a newer version: this version cannot know what it changed. It is used as far
@@ -100,8 +102,9 @@ void SaveData::Migration() {
                                       GradeRewardStatus::GradeNotMet, GradeRewardStatus::GradeNotMet};
             const int last = static_cast<int>(cat->gradeRewardStatus.size()) - 1;
             if (cat->grade - 1 > last)
-                engine::Log::Warning("Migration 7: cat " + cat->key + " has grade " + std::to_string(cat->grade) +
-                                     ", above the grade rewards; the rewards up to the last grade are available");
+                engine::Log::Warning(
+                    "Migration 7: cat " + cat->key + " has grade " + std::to_string(cat->grade) +
+                    ", above the grade rewards; the rewards up to the last grade are available");
             // The status list has one entry per grade; a grade above it opens every entry it has.
             for (int g = 2; g <= std::min(cat->grade - 1, last); ++g)
                 cat->gradeRewardStatus[g] = GradeRewardStatus::Available;
@@ -145,15 +148,17 @@ void SaveData::Migration() {
     }
     if (v <= 12) {
         Title("Migration 13: numberformat", true);
-        numberFormatMode = numberFormatMode == NumberFormatMode::Etc ? NumberFormatMode::Alphabet : NumberFormatMode::Auto;
+        numberFormatMode =
+            numberFormatMode == NumberFormatMode::Etc ? NumberFormatMode::Alphabet : NumberFormatMode::Auto;
     }
     if (v <= 13) {
         Title("Migration 14: InvenItemInfo isHidden", true);
         if (GameData* data = GameData::Instance()) {
             for (const auto& entry : invenItems) {
                 if (!entry) continue;
-                const bool hidden = std::any_of(data->invenItems.begin(), data->invenItems.end(),
-                                                [&](const InvenItemInfo& info) { return info.name == entry->key && info.isHidden; });
+                const bool hidden = std::any_of(
+                    data->invenItems.begin(), data->invenItems.end(),
+                    [&](const InvenItemInfo& info) { return info.name == entry->key && info.isHidden; });
                 if (hidden) {
                     engine::Log::Warning("hiddenItem: " + entry->key);
                     entry->isHidden = true;

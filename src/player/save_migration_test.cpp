@@ -26,8 +26,9 @@ protected:
     MigrationTest() {
         GameData* data = GameData::Instance();
         data->mainQuests.clear();
-        for (const char* id : {"firstCatVisit", "firstInteraction", "freeLuckyBox", "make_decoItem_recipe", "firstPose",
-                               "island02_bonus01", "favoriteCatUpgrade", "island03_bonus01", "openFacility_catTree"}) {
+        for (const char* id :
+             {"firstCatVisit", "firstInteraction", "freeLuckyBox", "make_decoItem_recipe", "firstPose",
+              "island02_bonus01", "favoriteCatUpgrade", "island03_bonus01", "openFacility_catTree"}) {
             QuestData q;
             q.id = id;
             data->mainQuests.push_back(q);
@@ -78,12 +79,13 @@ TEST_F(MigrationTest, AVersionZeroRecordRunsAllSixteenStepsAndLeavesAResetSchedu
     EXPECT_EQ(s->facilityDatas[1]->key, "catHouse");
     EXPECT_EQ(s->residentCatDatas[0]->gradeRewardStatus, Grades(3));
     // firstPose is the current quest: the three quests before it count as done.
-    EXPECT_EQ(s->miniTutorialProgress,
-              (std::vector<MiniTutorial>{MiniTutorial::Quest, MiniTutorial::Interaction, MiniTutorial::Shop}));
+    EXPECT_EQ(
+        s->miniTutorialProgress,
+        (std::vector<MiniTutorial>{MiniTutorial::Quest, MiniTutorial::Interaction, MiniTutorial::Shop}));
     EXPECT_EQ(PlayData::FindInvenItem("catnip")->value, 100);
     EXPECT_EQ(s->numberFormatMode, NumberFormatMode::Alphabet);  // was Etc
     EXPECT_EQ(PlayData::FindInvenItem("cloth")->value, 400);     // the recipe quest lies behind
-    EXPECT_EQ(s->catVisits.size(), 2u);                           // marina level 2, one slot
+    EXPECT_EQ(s->catVisits.size(), 2u);                          // marina level 2, one slot
     // The migrated record was written stamped 17.
     EXPECT_NE(PlayData::GetRawJsonString().find("\"version\":17"), std::string::npos);
 }
@@ -137,9 +139,11 @@ TEST_F(MigrationTest, GradeRewardsOpenUpToTheCatsGradeAndAGradeAboveTheListOpens
     const auto& cats = PlayData::Data()->residentCatDatas;
     ASSERT_EQ(cats.size(), 3u);
     using G = GradeRewardStatus;
-    EXPECT_EQ(cats[0]->gradeRewardStatus, (std::vector<G>{G::None, G::None, G::Available, G::Available, G::GradeNotMet, G::GradeNotMet}));
+    EXPECT_EQ(cats[0]->gradeRewardStatus,
+              (std::vector<G>{G::None, G::None, G::Available, G::Available, G::GradeNotMet, G::GradeNotMet}));
     EXPECT_EQ(cats[1]->gradeRewardStatus, Grades(1));
-    EXPECT_EQ(cats[2]->gradeRewardStatus, (std::vector<G>{G::None, G::None, G::Available, G::Available, G::Available, G::Available}));
+    EXPECT_EQ(cats[2]->gradeRewardStatus,
+              (std::vector<G>{G::None, G::None, G::Available, G::Available, G::Available, G::Available}));
 }
 
 TEST_F(MigrationTest, MiniTutorialsFollowTheQuestOrderWithUnknownQuestsAtIndexMinusOne) {
@@ -149,7 +153,8 @@ TEST_F(MigrationTest, MiniTutorialsFollowTheQuestOrderWithUnknownQuestsAtIndexMi
     } cases[] = {
         {"not_a_quest", {}},
         {"firstInteraction", {MiniTutorial::Quest}},
-        {"openFacility_catTree", {MiniTutorial::Quest, MiniTutorial::Interaction, MiniTutorial::Shop, MiniTutorial::Pose}},
+        {"openFacility_catTree",
+         {MiniTutorial::Quest, MiniTutorial::Interaction, MiniTutorial::Shop, MiniTutorial::Pose}},
     };
     for (const auto& c : cases) {
         LoadNew();

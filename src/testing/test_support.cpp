@@ -23,4 +23,10 @@ std::string ShippedContentDir() {
 
 ShippedContentTest::ShippedContentTest() { Resources::SetContentRoot(ShippedContentDir()); }
 
+void NoProxyEnvironment::SetUp() {
+    for (const char* var : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        unsetenv(var);
+    setenv("no_proxy", "*", 1);
+}
+
 }  // namespace engine::testing

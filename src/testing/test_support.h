@@ -21,6 +21,14 @@ protected:
     std::unique_ptr<Engine> engine_;
 };
 
+// A test environment for tests that talk to loopback servers: a proxy from the environment would
+// send their requests elsewhere. Register it before any test starts a thread:
+//     ::testing::AddGlobalTestEnvironment(new engine::testing::NoProxyEnvironment);
+class NoProxyEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override;
+};
+
 // The content folder the game ships (VELMORA_CONTENT_DIR).
 std::string ShippedContentDir();
 

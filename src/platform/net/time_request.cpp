@@ -8,7 +8,9 @@
 
 namespace engine {
 
-bool IsDeviceClockTimeSource(std::string_view url) { return url == kDeviceClockTimeSource; }
+bool IsDeviceClockTimeSource(std::string_view url) {
+    return url == kDeviceClockTimeSource;
+}
 
 bool IsAbsoluteUri(std::string_view url) {
     const size_t colon = url.find(':');
@@ -19,7 +21,8 @@ bool IsAbsoluteUri(std::string_view url) {
         if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
     }
     std::string scheme;
-    for (size_t i = 0; i < colon; ++i) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
+    for (size_t i = 0; i < colon; ++i)
+        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
     if (scheme != "http" && scheme != "https") return true;
     const std::string_view rest = url.substr(colon + 1);
     if (rest.substr(0, 2) != "//") return false;

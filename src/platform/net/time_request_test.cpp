@@ -20,9 +20,15 @@ TEST(TimeRequestTest, AbsoluteAddressesNeedASchemeAndForWebAHost) {
     struct Case {
         const char* url;
         bool absolute;
-    } cases[] = {{"https://time.example.net", true}, {"http://127.0.0.1:8080/date", true}, {"device-clock:", true},
-                 {"https://", false},                {"http:/relative", false},             {"www.google.com", false},
-                 {"not a url", false},               {"", false},                           {"1http://x", false}};
+    } cases[] = {{"https://time.example.net", true},
+                 {"http://127.0.0.1:8080/date", true},
+                 {"device-clock:", true},
+                 {"https://", false},
+                 {"http:/relative", false},
+                 {"www.google.com", false},
+                 {"not a url", false},
+                 {"", false},
+                 {"1http://x", false}};
     for (const auto& c : cases) EXPECT_EQ(IsAbsoluteUri(c.url), c.absolute) << c.url;
 }
 
@@ -30,7 +36,8 @@ TEST(TimeRequestTest, TheDeviceClockAnswersLikeATimeServerOnTheNextFrame) {
     Engine engine;
     DeviceClock::SetUtcNow(DateTime::FromParts(2026, 7, 4, 9, 8, 7, 0, DateTimeKind::Utc));
     std::optional<WebResponse> got;
-    RequestServerTime(kDeviceClockTimeSource, TimeRequestMethod::Head, {}, [&](const WebResponse& r) { got = r; });
+    RequestServerTime(kDeviceClockTimeSource, TimeRequestMethod::Head, {},
+                      [&](const WebResponse& r) { got = r; });
     EXPECT_FALSE(got);
     engine.Step(1.0f / 60);
     ASSERT_TRUE(got);

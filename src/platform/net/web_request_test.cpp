@@ -24,6 +24,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "testing/test_support.h"
 
 namespace engine {
 namespace {
@@ -34,19 +35,9 @@ using ::testing::Not;
 
 constexpr const char* kDate = "Wed, 21 Oct 2015 07:28:00 GMT";
 
-// A proxy from the environment would send loopback requests elsewhere; these tests talk to
-// 127.0.0.1 only. Set before any test starts a thread.
-class NoProxyEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        for (const char* var :
-             {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(var);
-        setenv("no_proxy", "*", 1);
-    }
-};
+// These tests talk to 127.0.0.1 only: no proxy from the environment.
 [[maybe_unused]] ::testing::Environment* const g_noProxy =
-    ::testing::AddGlobalTestEnvironment(new NoProxyEnvironment);
+    ::testing::AddGlobalTestEnvironment(new engine::testing::NoProxyEnvironment);
 
 std::string BinaryBody() {
     std::string body;

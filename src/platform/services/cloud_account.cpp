@@ -22,7 +22,8 @@ EngineStatic<Holder> holder;
 class Store {
 public:
     explicit Store(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             error_ = db_ ? sqlite3_errmsg(db_) : "cannot open";
             Close();
             return;
@@ -71,8 +72,8 @@ private:
             return nullptr;
         }
         for (size_t i = 0; i < args.size(); ++i)
-            sqlite3_bind_text(stmt, static_cast<int>(i + 1), args[i].c_str(), static_cast<int>(args[i].size()),
-                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, static_cast<int>(i + 1), args[i].c_str(),
+                              static_cast<int>(args[i].size()), SQLITE_TRANSIENT);
         return stmt;
     }
     bool Exec(const char* sql) {
@@ -111,12 +112,18 @@ std::optional<CloudJson> ParseBody(const std::string& body) {
 
 const char* CloudErrorName(CloudErrorCode code) {
     switch (code) {
-        case CloudErrorCode::None: return "None";
-        case CloudErrorCode::NotFound: return "NotFound";
-        case CloudErrorCode::PermissionDenied: return "PermissionDenied";
-        case CloudErrorCode::Unauthenticated: return "Unauthenticated";
-        case CloudErrorCode::Unavailable: return "Unavailable";
-        case CloudErrorCode::Internal: return "Internal";
+        case CloudErrorCode::None:
+            return "None";
+        case CloudErrorCode::NotFound:
+            return "NotFound";
+        case CloudErrorCode::PermissionDenied:
+            return "PermissionDenied";
+        case CloudErrorCode::Unauthenticated:
+            return "Unauthenticated";
+        case CloudErrorCode::Unavailable:
+            return "Unavailable";
+        case CloudErrorCode::Internal:
+            return "Internal";
     }
     return "Internal";
 }
@@ -141,7 +148,8 @@ void CloudAccount::InjectFailure(CloudErrorCode code, int count) {
 
 std::optional<CloudAccount::Failure> CloudAccount::TakeInjected() {
     if (injected_ == CloudErrorCode::None || injectedCount_ == 0) return std::nullopt;
-    Failure f{injected_, std::string("the cloud service failed: ") + CloudErrorName(injected_) + " (injected)"};
+    Failure f{injected_,
+              std::string("the cloud service failed: ") + CloudErrorName(injected_) + " (injected)"};
     if (injectedCount_ > 0 && --injectedCount_ == 0) injected_ = CloudErrorCode::None;
     return f;
 }
@@ -185,7 +193,8 @@ void CloudAccount::SignInAnonymouslyAsync(std::function<void(const CloudSignInRe
             uid = store.SelectText("SELECT uid FROM account WHERE name = ?;", {"anonymous"});
             if (!uid) {
                 const std::string made = NewUserId();
-                if (store.Run("INSERT OR IGNORE INTO account (name, uid) VALUES (?, ?);", {"anonymous", made}))
+                if (store.Run("INSERT OR IGNORE INTO account (name, uid) VALUES (?, ?);",
+                              {"anonymous", made}))
                     uid = store.SelectText("SELECT uid FROM account WHERE name = ?;", {"anonymous"});
             }
         }
@@ -234,18 +243,34 @@ void CloudAccount::GetDocumentAsync(const std::string& collection, const std::st
 
 void CloudAccount::SetDocumentAsync(const std::string& collection, const std::string& id, CloudJson fields,
                                     std::function<void(const CloudWriteResult&)> done, bool merge) {
-    CloudWriteResult result;
+    WriteDocument(collection, id, std::move(fields), std::move(done),
+                  merge ? WriteMode::Merge : WriteMode::Replace);
+}
+
+void CloudAccount::UpdateDocumentAsync(const std::string& collection, const std::string& id, CloudJson fields,
+                                       std::function<void(const CloudWriteResult&)> done) {
+    WriteDocument(collection, id, std::move(fields), std::move(done), WriteMode::Update);
+}
+
+void CloudAccount::WriteDocument(const std::string& collection, const std::string& id, CloudJson fields,
+                                 std::function<void(const CloudWriteResult&)> done, WriteMode mode) {
     std::optional<Failure> failure = TakeInjected();
     if (!failure) failure = CheckAccess(collection, id);
-    if (!failure && !fields.is_object()) failure = Failure{CloudErrorCode::Internal, "a document is an object"};
-    if (!failure && merge) {
-        if (std::optional<CloudJson> current = OperatorRead(collection, id)) {
+    if (!failure && !fields.is_object())
+        failure = Failure{CloudErrorCode::Internal, "the fields are no object"};
+    if (!failure && mode != WriteMode::Replace) {
+        // Set these fields, keep the others (an update needs the document to exist).
+        std::optional<CloudJson> current = OperatorRead(collection, id);
+        if (!current && mode == WriteMode::Update) {
+            failure = Failure{CloudErrorCode::NotFound, "no document " + collection + "/" + id};
+        } else if (current) {
             for (auto it = fields.begin(); it != fields.end(); ++it) (*current)[it.key()] = it.value();
             fields = std::move(*current);
         }
     }
     if (!failure && !OperatorWrite(collection, id, fields))
         failure = Failure{CloudErrorCode::Unavailable, "the document could not be written"};
+    CloudWriteResult result;
     if (failure) {
         result.IsFaulted = true;
         result.code = failure->code;
@@ -255,40 +280,17 @@ void CloudAccount::SetDocumentAsync(const std::string& collection, const std::st
     if (done) Answer([done = std::move(done), result = std::move(result)] { done(result); });
 }
 
-void CloudAccount::UpdateDocumentAsync(const std::string& collection, const std::string& id, CloudJson fields,
-                                       std::function<void(const CloudWriteResult&)> done) {
-    CloudWriteResult result;
-    std::optional<Failure> failure = TakeInjected();
-    if (!failure) failure = CheckAccess(collection, id);
-    if (!failure && !fields.is_object()) failure = Failure{CloudErrorCode::Internal, "fields are an object"};
-    if (!failure) {
-        std::optional<CloudJson> current = OperatorRead(collection, id);
-        if (!current) {
-            failure = Failure{CloudErrorCode::NotFound, "no document " + collection + "/" + id};
-        } else {
-            for (auto it = fields.begin(); it != fields.end(); ++it) (*current)[it.key()] = it.value();
-            if (!OperatorWrite(collection, id, *current))
-                failure = Failure{CloudErrorCode::Unavailable, "the document could not be written"};
-        }
-    }
-    if (failure) {
-        result.IsFaulted = true;
-        result.code = failure->code;
-        result.error = failure->error;
-        Log::Warning("[CloudAccount] update of " + collection + "/" + id + " failed: " + failure->error);
-    }
-    if (done) Answer([done = std::move(done), result = std::move(result)] { done(result); });
-}
-
 std::optional<CloudJson> CloudAccount::OperatorRead(const std::string& collection, const std::string& id) {
     Store store(storePath());
     if (!store.ok()) return std::nullopt;
-    auto body = store.SelectText("SELECT body FROM documents WHERE collection = ? AND id = ?;", {collection, id});
+    auto body =
+        store.SelectText("SELECT body FROM documents WHERE collection = ? AND id = ?;", {collection, id});
     if (!body) return std::nullopt;
     return ParseBody(*body);
 }
 
-bool CloudAccount::OperatorWrite(const std::string& collection, const std::string& id, const CloudJson& fields) {
+bool CloudAccount::OperatorWrite(const std::string& collection, const std::string& id,
+                                 const CloudJson& fields) {
     Store store(storePath());
     if (!store.ok()) return false;
     if (!store.Run("INSERT INTO documents (collection, id, body) VALUES (?, ?, ?) "

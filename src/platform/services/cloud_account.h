@@ -101,6 +101,9 @@ private:
         CloudErrorCode code;
         std::string error;
     };
+    enum class WriteMode { Replace, Merge, Update };
+    void WriteDocument(const std::string& collection, const std::string& id, CloudJson fields,
+                       std::function<void(const CloudWriteResult&)> done, WriteMode mode);
     std::optional<Failure> TakeInjected();
     std::optional<Failure> CheckAccess(const std::string& collection, const std::string& id) const;
     void Answer(std::function<void()> answer);

@@ -103,8 +103,10 @@ TEST_F(CloudAccountTest, HeldAnswersWaitUntilReleasedInOrder) {
     const std::string uid = SignIn();
     cloud().HoldAnswers(true);
     std::vector<int> order;
-    cloud().GetDocumentAsync(CloudAccount::kUsers, uid, [&](const CloudDocumentResult&) { order.push_back(1); });
-    cloud().SetDocumentAsync(CloudAccount::kUsers, uid, {{"save_data", "x"}}, [&](const CloudWriteResult&) { order.push_back(2); });
+    cloud().GetDocumentAsync(CloudAccount::kUsers, uid,
+                             [&](const CloudDocumentResult&) { order.push_back(1); });
+    cloud().SetDocumentAsync(CloudAccount::kUsers, uid, {{"save_data", "x"}},
+                             [&](const CloudWriteResult&) { order.push_back(2); });
     Step(5);
     EXPECT_TRUE(order.empty());
     EXPECT_EQ(cloud().heldAnswers(), 2u);

@@ -69,7 +69,9 @@ bool WriteAll(const std::vector<LocalNotification>& list) {
 
 }  // namespace
 
-std::string LocalNotifications::schedulePath() { return Application::persistentDataPath() + "/" + kFileName; }
+std::string LocalNotifications::schedulePath() {
+    return Application::persistentDataPath() + "/" + kFileName;
+}
 
 std::vector<LocalNotification> LocalNotifications::Scheduled() {
     std::vector<LocalNotification> out;
@@ -78,7 +80,8 @@ std::vector<LocalNotification> LocalNotifications::Scheduled() {
     std::stringstream text;
     text << in.rdbuf();
     auto doc = nlohmann::ordered_json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("notifications") || !doc["notifications"].is_array()) {
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("notifications") ||
+        !doc["notifications"].is_array()) {
         Log::Error("[LocalNotifications] the schedule file is unreadable: " + schedulePath());
         return out;
     }
@@ -99,6 +102,8 @@ bool LocalNotifications::Schedule(const LocalNotification& notification) {
     return WriteAll(list);
 }
 
-bool LocalNotifications::CancelAll() { return WriteAll({}); }
+bool LocalNotifications::CancelAll() {
+    return WriteAll({});
+}
 
 }  // namespace engine
