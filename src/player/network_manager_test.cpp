@@ -45,6 +45,11 @@ public:
             ++hits_;
             res.set_content("ok", "text/plain");
         });
+        server_.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits_;
+            std::this_thread::sleep_for(1500ms);  // longer than the shortened timeout
+            res.set_header("Date", "Sun, 06 Nov 1994 08:49:37 GMT");
+        });
         server_.Get("/down", [this](const httplib::Request&, httplib::Response& res) {
             ++hits_;
             res.status = 503;
@@ -323,6 +328,28 @@ TEST_F(ServerClockTest, AnAnswerWithoutDateFailsTheActionAndKeepsTheClock) {
     EXPECT_EQ(manager->GetCurrentTime(), before);
     Step(2);
     EXPECT_FALSE(manager->netWaitingPopup->isShown());
+}
+
+TEST_F(ServerClockTest, AHangingRequestEndsAtItsTimeoutAndTheWindowClosesOneFrameLater) {
+    TimeServer server;
+    LoadNew();
+    CompleteTutorial();
+    engine::Application::Facts().internetReachability = engine::NetworkReachability::NotReachable;
+    NetworkManager* manager = StartServices(server.Url("/hang"));  // no silent request: offline at start
+    engine::Application::Facts().internetReachability =
+        engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    manager->timeoutSeconds = 0.3;
+    bool ran = false;
+    int failed = 0;
+    manager->SyncAction([&] { ran = true; }, [&] { ++failed; });
+    EXPECT_TRUE(manager->netWaitingPopup->isShown());
+    EXPECT_FLOAT_EQ(manager->netWaitingPopup->backImage->color().a, 0.0f);  // transparent at first
+    ASSERT_TRUE(StepUntil([&] { return failed > 0; }));
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(manager->netWaitingPopup->isShown());
+    Step();
+    EXPECT_FALSE(manager->netWaitingPopup->isShown());
+    EXPECT_EQ(manager->GetCurrentTime(), engine::DeviceClock::UtcNow());
 }
 
 TEST_F(ServerClockTest, AnExceptionOfTheActionIsReportedAsAFailure) {
