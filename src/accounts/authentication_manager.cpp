@@ -34,25 +34,21 @@ bool AuthenticationManager::IsUserIdLinked() const {
 
 void AuthenticationManager::OnCreated() {
     PersistentSingleton<AuthenticationManager>::OnCreated();
+    if (!HasInstance() || Instance() != this) return;  // a second manager goes away
+    // The link holds this manager until it is destroyed, so the save sent when the application
+    // quits still reaches the cloud.
+    engine::Ref<AuthenticationManager> self(this);
     PlayData::CloudSaveLink& link = PlayData::cloudSave();
-    link.loadedData = [] {
-        return AuthenticationManager::HasInstance() ? AuthenticationManager::Instance()->loadedData
-                                                    : std::string();
+    link.loadedData = [self] { return self ? self->loadedData : std::string(); };
+    link.serverDataUseChecked = [self] {
+        if (self) self->ServerDataUseChecked();
     };
-    link.serverDataUseChecked = [] {
-        if (AuthenticationManager::HasInstance()) AuthenticationManager::Instance()->ServerDataUseChecked();
+    link.onPlayDataLoaded = [self] {
+        if (self) self->OnPlayDataLoaded();
     };
-    link.onPlayDataLoaded = [] {
-        if (AuthenticationManager::HasInstance()) AuthenticationManager::Instance()->OnPlayDataLoaded();
+    link.saveData = [self](const std::string& json) {
+        if (self) self->SaveData(json);
     };
-    link.saveData = [](const std::string& json) {
-        if (AuthenticationManager::HasInstance()) AuthenticationManager::Instance()->SaveData(json);
-    };
-}
-
-void AuthenticationManager::OnQuitting() {
-    PlayData::cloudSave() = {};
-    PersistentSingleton<AuthenticationManager>::OnQuitting();
 }
 
 void AuthenticationManager::SetSignedInUser(std::string userId) {

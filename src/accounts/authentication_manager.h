@@ -56,7 +56,6 @@ public:
 
 protected:
     void OnCreated() override;
-    void OnQuitting() override;
 
 private:
     void ReadUserDocument();

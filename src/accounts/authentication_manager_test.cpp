@@ -7,6 +7,7 @@
 #include "foundation/prefs_access.h"
 #include "platform/core/log.h"
 #include "platform/services/cloud_account.h"
+#include "player/auto_save_manager.h"
 #include "player/play_data.h"
 #include "player/player_test_support.h"
 
@@ -201,6 +202,19 @@ TEST_F(CloudSaveTest, TheGateIsPerUserAndASaveNeedsASignedInUser) {
     engine::LogCapture log;
     auth->SaveData("{}");
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "Save error : User need to be logged in"), 1);
+}
+
+TEST_F(CloudSaveTest, TheSaveSentWhenTheApplicationQuitsReachesTheCloud) {
+    PutLocalSave(5000, 22);
+    StartAccount();
+    ASSERT_TRUE(PlayData::Load());
+    engine::GameObject::Create("AutoSave")->AddComponent<AutoSaveManager>();
+    Step();
+    PlayData::SetGem(23);
+    engine().NotifyQuit();
+    Step();
+    ASSERT_TRUE(CloudSave());
+    EXPECT_EQ(CloudSave()->gems, 23);
 }
 
 TEST_F(CloudSaveTest, ATestUserIdSendsNothing) {
