@@ -1,8 +1,10 @@
 #pragma once
 // Texture handles. The pixels belong to the renderer; the platform's other layers only name them.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -42,6 +44,26 @@ struct RenderTexture : Texture {
     bool SaveToPng(const std::string& path) const;
 
     std::shared_ptr<RenderTarget> target;
+};
+
+// A picture made on the CPU (icon atlases, the UI skin): 8-bit straight-alpha RGBA, rows from the
+// bottom up (as texture coordinates grow). The renderer uploads it when it first draws it, and again
+// after `version` changes.
+struct PixelTexture : Texture {
+    std::vector<uint8_t> rgba;
+    uint64_t version = 0;
+    static std::shared_ptr<PixelTexture> Create(int w, int h, std::string name = {}) {
+        auto t = std::make_shared<PixelTexture>();
+        t->width = w;
+        t->height = h;
+        t->name = std::move(name);
+        t->rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+        return t;
+    }
+    uint8_t* At(int x, int y) { return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4]; }
+    const uint8_t* At(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4];
+    }
 };
 
 }  // namespace engine
