@@ -24,7 +24,7 @@ struct Sprite {
     glm::vec2 size{0.0f};
     glm::vec4 border{0.0f};  // left, bottom, right, top, for sliced images
     float pixelsPerUnit = 100.0f;
-    std::shared_ptr<Texture> texture;
+    std::shared_ptr<Texture> texture{};
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
     explicit operator bool() const { return !name.empty() || texture; }
     bool operator==(const Sprite& o) const {
