@@ -16,7 +16,8 @@ using UISkinTest = engine::testing::ShippedContentTest;
 // The pixel of a sprite at a point given in the sprite's own pixels.
 const uint8_t* PixelOf(const engine::Sprite& s, int x, int y) {
     const auto* page = dynamic_cast<const engine::PixelTexture*>(s.texture.get());
-    const int px = static_cast<int>(s.uv.x * page->width) + x, py = static_cast<int>(s.uv.y * page->height) + y;
+    const int px = static_cast<int>(s.uv.x * page->width) + x,
+              py = static_cast<int>(s.uv.y * page->height) + y;
     return page->At(px, py);
 }
 
@@ -27,9 +28,10 @@ float Distance(const uint8_t* px, Color c) {
 TEST_F(UISkinTest, EveryAgreedPartHasPixelsAndBordersThatFitWithoutWarnings) {
     LogCapture logs;
     const std::vector<std::string> agreed = {
-        "panel",   "panel.inner", "button",   "button.pressed", "button.disabled", "button.green", "button.yellow",
-        "button.close", "tab.on", "tab.off", "badge", "dot", "bar.back", "bar.fill", "toggle.on", "toggle.off",
-        "frame.Normal", "frame.Rare", "frame.Special", "frame.None"};
+        "panel",        "panel.inner",   "button",       "button.pressed", "button.disabled",
+        "button.green", "button.yellow", "button.close", "tab.on",         "tab.off",
+        "badge",        "dot",           "bar.back",     "bar.fill",       "toggle.on",
+        "toggle.off",   "frame.Normal",  "frame.Rare",   "frame.Special",  "frame.None"};
     for (const std::string& name : agreed) {
         const engine::Sprite s = UISkin::Get(name);
         ASSERT_TRUE(dynamic_cast<const engine::PixelTexture*>(s.texture.get())) << name;
@@ -45,7 +47,8 @@ TEST_F(UISkinTest, EveryAgreedPartHasPixelsAndBordersThatFitWithoutWarnings) {
 
 TEST_F(UISkinTest, PartsTakeThePaletteAndTheGradeColours) {
     const engine::Sprite green = UISkin::Get("button.green");
-    const Color top = UISkin::PaletteColor("button.green.top"), bottom = UISkin::PaletteColor("button.green.bottom");
+    const Color top = UISkin::PaletteColor("button.green.top"),
+                bottom = UISkin::PaletteColor("button.green.bottom");
     const uint8_t* middle = PixelOf(green, 64, 60);
     EXPECT_LT(Distance(middle, glm::mix(top, bottom, 0.5f)), 0.12f);
     // The grade frame's rim is the grade's own colour.
