@@ -101,7 +101,8 @@ TEST_F(ImageDataTest, SourcesArePackedIntoAtlasPicturesAndUndrawableOnesShowTheP
         const int x0 = static_cast<int>(s.uv.x * page.width), y0 = static_cast<int>(s.uv.y * page.height);
         double total = 0;
         for (int y = 0; y < static_cast<int>(s.size.y); ++y)
-            for (int x = 0; x < static_cast<int>(s.size.x); ++x) total += page.At(x0 + x, y0 + y)[channel];
+            for (int x = 0; x < static_cast<int>(s.size.x); ++x)
+                total += page.pixels.At(x0 + x, y0 + y)[channel];
         return total;
     };
     EXPECT_GT(sum(coco, 0), sum(coco, 2));   // a yellow cat: more red than blue

@@ -18,7 +18,7 @@ const uint8_t* PixelOf(const engine::Sprite& s, int x, int y) {
     const auto* page = dynamic_cast<const engine::PixelTexture*>(s.texture.get());
     const int px = static_cast<int>(s.uv.x * page->width) + x,
               py = static_cast<int>(s.uv.y * page->height) + y;
-    return page->At(px, py);
+    return page->pixels.At(px, py);
 }
 
 float Distance(const uint8_t* px, Color c) {

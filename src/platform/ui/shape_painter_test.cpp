@@ -73,8 +73,8 @@ TEST(SpriteAtlasTest, PacksInShelvesWithPaddingAndStartsNewPagesWhenFull) {
     EXPECT_FLOAT_EQ(c.uv.x, 17.0f / 32);
     EXPECT_FLOAT_EQ(d.uv.y, 17.0f / 32);
     const auto& page = *atlas.pages()[0];
-    EXPECT_EQ(page.At(0, 0)[3], 0);  // padding stays clear
-    EXPECT_EQ(page.At(1, 1)[3], 200);
+    EXPECT_EQ(page.pixels.At(0, 0)[3], 0);  // padding stays clear
+    EXPECT_EQ(page.pixels.At(1, 1)[3], 200);
 
     Bitmap huge(40, 40);
     const Sprite refused = atlas.Add("huge", huge);

@@ -16,8 +16,7 @@ Sprite SpriteAtlas::Add(const std::string& name, const Bitmap& bitmap, glm::vec4
     sprite.size = {static_cast<float>(bitmap.width), static_cast<float>(bitmap.height)};
     sprite.border = border;
     const int w = bitmap.width + 2 * padding_, h = bitmap.height + 2 * padding_;
-    if (bitmap.empty() || bitmap.rgba.size() != static_cast<size_t>(bitmap.width) * bitmap.height * 4 ||
-        w > pageSize_ || h > pageSize_) {
+    if (!bitmap.valid() || w > pageSize_ || h > pageSize_) {
         Log::Error("SpriteAtlas " + name_ + ": the picture '" + name + "' cannot be packed (" +
                    std::to_string(bitmap.width) + "x" + std::to_string(bitmap.height) + ")");
         return sprite;
@@ -35,7 +34,7 @@ Sprite SpriteAtlas::Add(const std::string& name, const Bitmap& bitmap, glm::vec4
     PixelTexture& page = *pages_.back();
     const int x0 = penX_ + padding_, y0 = penY_ + padding_;
     for (int y = 0; y < bitmap.height; ++y)
-        std::memcpy(page.At(x0, y0 + y), bitmap.At(0, y), static_cast<size_t>(bitmap.width) * 4);
+        std::memcpy(page.pixels.At(x0, y0 + y), bitmap.At(0, y), static_cast<size_t>(bitmap.width) * 4);
     ++page.version;
     const float s = static_cast<float>(pageSize_);
     sprite.texture = pages_.back();

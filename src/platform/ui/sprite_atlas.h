@@ -12,22 +12,6 @@
 
 namespace engine {
 
-// An 8-bit straight-alpha RGBA picture, rows from the bottom up (the layout of PixelTexture).
-struct Bitmap {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-
-    Bitmap() = default;
-    Bitmap(int w, int h)
-        : width(w), height(h), rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0) {}
-    uint8_t* At(int x, int y) { return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4]; }
-    const uint8_t* At(int x, int y) const {
-        return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4];
-    }
-    bool empty() const { return width <= 0 || height <= 0; }
-};
-
 // Shelf packing into square pages of `pageSize` pixels with `padding` clear pixels around every
 // picture (so that filtering never reaches a neighbour). A picture bigger than a page is refused.
 class SpriteAtlas {

@@ -149,16 +149,14 @@ public:
         if (auto* gpu = dynamic_cast<const GpuTexture*>(texture.get())) return gpu;
         if (auto* camera = dynamic_cast<const RenderTexture*>(texture.get())) return camera;
         auto* pixels = dynamic_cast<const PixelTexture*>(texture.get());
-        if (!pixels || pixels->width <= 0 || pixels->height <= 0 ||
-            pixels->rgba.size() !=
-                static_cast<size_t>(pixels->width) * static_cast<size_t>(pixels->height) * 4)
-            return nullptr;
+        if (!pixels || !pixels->pixels.valid()) return nullptr;
         Entry& e = entries_[pixels];
         if (e.gpu && e.owner.lock() == texture && e.version == pixels->version) return e.gpu.get();
         renderer.Flush();  // quads gathered with the old copy are drawn first
         e.owner = texture;
         e.version = pixels->version;
-        e.gpu = GpuTexture::CreateRGBA(pixels->width, pixels->height, pixels->rgba.data(), pixels->name);
+        e.gpu = GpuTexture::CreateRGBA(pixels->pixels.width, pixels->pixels.height,
+                                       pixels->pixels.rgba.data(), pixels->name);
         return e.gpu.get();
     }
     // Drops the copies of pictures nobody holds any more.
