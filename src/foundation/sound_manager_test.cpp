@@ -266,4 +266,39 @@ TEST_F(SoundManagerTest, ClickFeedbackPlaysItsEffectAndPulsesTheImage) {
     EXPECT_NEAR(go->transform()->localScale().x, 1.0f, 0.02f);
 }
 
+// A world source follows the effects switch: it starts on its first frame only when effects are on,
+// and the settings switch plays or stops it.
+TEST_F(SoundManagerTest, LocalSourcesFollowTheEffectsSwitchAndBoundEffectsPlay) {
+    InstallSwitches();
+    SoundManager& s = Sound();
+    const auto local = [&](const std::string& name) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        auto* source = go->AddComponent<engine::AudioSource>();
+        source->set_playOnAwake(false);
+        source->set_loop(true);
+        source->set_clip(s.SfxClipOf(SfxClip::waterfall_loop));
+        auto* l = go->AddComponent<LocalAudioSource>();
+        l->audioSource = engine::Ref<engine::AudioSource>(source);
+        return l;
+    };
+    LocalAudioSource* on = local("Waterfall");
+    Step(1, kDt);
+    EXPECT_TRUE(on->audioSource->isPlaying());
+    on->PlaySound(false);
+    EXPECT_FALSE(on->audioSource->isPlaying());
+    effectsOn = false;
+    LocalAudioSource* off = local("Cave");
+    Step(1, kDt);
+    EXPECT_FALSE(off->audioSource->isPlaying());
+    off->PlaySound(true);
+    EXPECT_TRUE(off->audioSource->isPlaying());
+
+    effectsOn = true;
+    auto* bound = engine::GameObject::Create("Bound")->AddComponent<PlaySfx>();
+    bound->clip = SfxClip::fx_UI_btn_Open;
+    bound->Play();
+    ASSERT_EQ(engine::AudioMixer::Voices().size(), 2u);  // the cave, switched on by hand, and the effect
+    EXPECT_EQ(engine::AudioMixer::Voices().back().clipName, "fx_UI_btn_Open");
+}
+
 }  // namespace
