@@ -10,6 +10,7 @@
 #include "platform/audio/synth.h"
 #include "platform/audio/tracker.h"
 #include "platform/core/core.h"
+#include "platform/ui/shape_painter.h"
 
 using namespace engine;
 
@@ -24,13 +25,31 @@ void BM_PackIconCatalogue(benchmark::State& state) {
 }
 BENCHMARK(BM_PackIconCatalogue)->Unit(benchmark::kMillisecond);
 
-void BM_PaintUISkin(benchmark::State& state) {
+// The skin in a fresh engine: the first iteration paints it, the rest take the painted sprites (with
+// the engine's own set-up). The painting alone is the first iteration's cost.
+void BM_UISkinInAFreshEngine(benchmark::State& state) {
     for (auto _ : state) {
         Engine engine;
         benchmark::DoNotOptimize(UISkin::Get("panel"));
     }
 }
-BENCHMARK(BM_PaintUISkin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UISkinInAFreshEngine)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintOneButton(benchmark::State& state) {
+    for (auto _ : state) {
+        Bitmap b(128, 112);
+        for (int layer = 0; layer < 5; ++layer) {
+            ShapeLayer l;
+            l.box = {4, 5.0f + layer, 124, 104};
+            l.corners = Corners::All(30);
+            l.softness = layer == 0 ? 6.0f : 1.0f;
+            l.ring = layer == 3 ? 2.5f : 0.0f;
+            PaintShape(b, l);
+        }
+        benchmark::DoNotOptimize(b.rgba.data());
+    }
+}
+BENCHMARK(BM_PaintOneButton)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderMeow(benchmark::State& state) {
     SynthEffect e;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "foundation/content_reader.h"
@@ -24,7 +25,7 @@ struct SkinState {
     std::map<std::string, Color> palette;
     std::set<std::string> warnedColors;
     std::set<std::string> warnedNames;
-    std::unique_ptr<engine::SpriteAtlas> atlas;
+    bool built = false;
     std::map<std::string, engine::Sprite> sprites;
 };
 engine::EngineStatic<SkinState> g_skin;
@@ -234,21 +235,59 @@ const std::vector<std::pair<std::string, Painter>>& Painters() {
 
 const std::string kWhite = "white";
 
+// Painted skins by their colours, for the whole process: the same palette paints the same pictures,
+// and the pictures are never changed once painted.
+struct PaintedSkins {
+    std::mutex mutex;
+    std::map<std::string, std::map<std::string, engine::Sprite>> byColours;
+};
+PaintedSkins& Painted() {
+    static PaintedSkins skins;
+    return skins;
+}
+
+std::string ColourKey(SkinState& s) {
+    if (!s.paletteRead) ReadPalette(s);
+    std::string key;
+    const auto add = [&key](const Color& c) {
+        for (int i = 0; i < 4; ++i) key += std::to_string(c[i]) + ",";
+    };
+    for (const auto& [name, colour] : s.palette) {
+        key += name + "=";
+        add(colour);
+    }
+    for (const char* grade : {"Normal", "Rare", "Special"}) add(ImageData::GetGradeColor(grade));
+    return key;
+}
+
 void Build(SkinState& s) {
-    s.atlas = std::make_unique<engine::SpriteAtlas>("ui skin", 1024);
+    s.built = true;
+    const std::string key = ColourKey(s);
+    {
+        PaintedSkins& painted = Painted();
+        std::lock_guard lock(painted.mutex);
+        if (auto it = painted.byColours.find(key); it != painted.byColours.end()) {
+            s.sprites = it->second;
+            return;
+        }
+    }
+    engine::SpriteAtlas atlas("ui skin", 1024);
     for (const auto& [name, paint] : Painters()) {
         Part part = paint(s);
-        s.sprites[name] = s.atlas->Add("UISkin." + name, part.bitmap, part.border);
+        s.sprites[name] = atlas.Add("UISkin." + name, part.bitmap, part.border);
     }
     Part white = White(s);
-    s.sprites[kWhite] = s.atlas->Add("UISkin." + kWhite, white.bitmap, white.border);
+    s.sprites[kWhite] = atlas.Add("UISkin." + kWhite, white.bitmap, white.border);
+    PaintedSkins& painted = Painted();
+    std::lock_guard lock(painted.mutex);
+    painted.byColours.emplace(key, s.sprites);
 }
 
 }  // namespace
 
 engine::Sprite UISkin::Get(const std::string& name) {
     SkinState& s = g_skin.Get();
-    if (!s.atlas) Build(s);
+    if (!s.built) Build(s);
     if (auto it = s.sprites.find(name); it != s.sprites.end() && name != kWhite) return it->second;
     if (s.warnedNames.insert(name).second) engine::Log::Warning("[UISkin] no skin part: " + name);
     return s.sprites[kWhite];

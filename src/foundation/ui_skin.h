@@ -1,8 +1,9 @@
 #pragma once
 // The look of the game's windows: rounded panels, buttons in their states, tabs, badges, bars,
 // toggles and grade frames, painted from signed-distance shapes into one atlas when first asked for
-// and sliced for any size. The colours come from the palette (content/data/ui_palette.json); the
-// grade frames take the grade colours of the sprite catalogue.
+// (once per process for a palette; each engine takes the painted sprites) and sliced for any size. The
+// colours come from the palette (content/data/ui_palette.json); the grade frames take the grade colours of
+// the sprite catalogue.
 //
 // Names: "panel", "panel.inner", "button", "button.pressed", "button.disabled", "button.green",
 // "button.yellow", "button.close", "tab.on", "tab.off", "badge", "dot", "bar.back", "bar.fill",
