@@ -198,7 +198,10 @@ void SoundManager::StopSfx() {
 
 void SoundManager::PlayContinuousSfx(SfxClip clip, float interval) {
     const float now = Now();
-    if (now - lastPlayedSFXTime() <= interval) return;
+    // The clock restarts with every scene load while the last time is kept: a time ahead of now
+    // belongs to an earlier scene and throttles nothing (else an island transfer would mute these
+    // effects for as long as the scene before had run).
+    if (now - lastPlayedSFXTime() <= interval && now >= lastPlayedSFXTime()) return;
     SoundManager* self = Instance();
     if (!self) return;
     Play2D(self->SfxClipOf(clip), 1.0f);

@@ -181,6 +181,12 @@ TEST_F(SoundManagerTest, ThrottledEffectsShareOneClock) {
     const int later = s.sfxSource->oneShotCount();
     SoundManager::PlayRubSound();
     EXPECT_EQ(s.sfxSource->oneShotCount(), later + 1);
+
+    // A time left from an earlier, longer scene (the clock restarts with a scene load) throttles nothing.
+    SoundManager::lastPlayedSFXTime() = 1000.0f;
+    const int reloaded = s.sfxSource->oneShotCount();
+    SoundManager::PlayGiveChuruSound();
+    EXPECT_EQ(s.sfxSource->oneShotCount(), reloaded + 1);
 }
 
 TEST_F(SoundManagerTest, SequentialSoundsPlayAtTheirDelaysFromTheFirstFrame) {
