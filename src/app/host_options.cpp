@@ -25,7 +25,8 @@ std::string HostUsage() {
            "               [--edition NAME] [--input FILE] [--step SECONDS] [--screenshot FILE.png]\n"
            "               [--scene NAME]\n"
            "Without --headless the game opens a window when a display is there; --screenshot writes\n"
-           "the last frame drawn as PNG; --scene starts in a tool scene (showcase: the model island).\n";
+           "the last frame drawn as PNG; --scene starts in a tool scene (showcase: the model island;\n"
+           "gallery: every icon and skin part).\n";
 }
 
 ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {

@@ -8,9 +8,11 @@
 #include "accounts/authentication_manager.h"
 #include "devtools/admin.h"
 #include "foundation/edition_settings.h"
+#include "gallery_scene.h"
 #include "host_options.h"
 #include "host_scenes.h"
 #include "platform/app/application.h"
+#include "platform/audio/sound_output.h"
 #include "platform/core/core.h"
 #include "platform/input/input_script.h"
 #include "platform/render/screen.h"
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
     Admin::Install();
     if (facts.isDevelopmentBuild) TimeChecker::CreateOverlay();
     models::RegisterShowcaseScene();
+    velmora_host::RegisterGalleryScene();
     if (!opt.scene.empty()) {
         if (!SceneManager::IsRegistered(opt.scene)) {
             std::fprintf(stderr, "velmora: no scene '%s'\n", opt.scene.c_str());
@@ -117,6 +120,9 @@ int main(int argc, char** argv) {
         screen->Attach(engine);
     }
 
+    // Headless, sound is mixed into nowhere, as a device would take it.
+    NullAudioDevice nullAudio;
+
     const float dt = opt.fixedStep;
     long frames = -1;
     if (opt.frames)
@@ -144,6 +150,7 @@ int main(int argc, char** argv) {
         engine.Step(dt);
     }
     Log::Info("Ran " + std::to_string(engine.frameCount()) + " frames; scene '" +
-              SceneManager::ActiveSceneName() + "'");
+              SceneManager::ActiveSceneName() + "'; sound mixed: " + std::to_string(nullAudio.framesMixed()) +
+              " frames, peak " + std::to_string(nullAudio.peak()));
     return code;
 }

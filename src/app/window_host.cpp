@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/sound_output.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
@@ -75,59 +76,6 @@ int MouseBit(Uint8 button) {
             return -1;
     }
 }
-
-// Mixes the voices the game publishes once per frame. Each voice keeps a play position of its own
-// here, advanced by the samples output, and is pulled back to the game's position when the two drift
-// apart (a seek, a restart); so sound runs smoothly between the game's frames.
-class SoundOutput {
-public:
-    explicit SoundOutput(std::shared_ptr<AudioFeed> feed) : feed_(std::move(feed)) {}
-    static void Callback(void* self, Uint8* stream, int len) {
-        static_cast<SoundOutput*>(self)->Mix(reinterpret_cast<float*>(stream),
-                                             static_cast<size_t>(len) / sizeof(float) / 2);
-    }
-
-private:
-    void Mix(float* out, size_t frames) {
-        std::fill(out, out + frames * 2, 0.0f);
-        const std::vector<AudioVoice> voices = feed_->Snapshot();
-        std::map<std::tuple<int, bool, std::string>, double> seen;
-        for (const AudioVoice& v : voices) {
-            const auto key = std::make_tuple(v.sourceId, v.oneShot, v.clipName);
-            const auto& pcm = v.clip.pcm();
-            const int channels = v.clip.channels();
-            const int rate = v.clip.frequency();
-            if (pcm.empty() || channels <= 0 || rate <= 0) continue;
-            double pos = v.time;
-            if (auto it = heads_.find(key); it != heads_.end() && std::abs(it->second - v.time) < 0.15)
-                pos = it->second;
-            if (!v.paused && v.volume > 0.0f) {
-                const int64_t length = static_cast<int64_t>(pcm.size()) / channels;
-                const double step = static_cast<double>(v.pitch) / kOutputRate;
-                for (size_t i = 0; i < frames; ++i) {
-                    int64_t sample = static_cast<int64_t>(pos * rate);
-                    if (sample >= length) {
-                        if (!v.loop) break;
-                        pos = std::fmod(pos, static_cast<double>(length) / rate);
-                        sample = static_cast<int64_t>(pos * rate);
-                    }
-                    const size_t at = static_cast<size_t>(sample) * static_cast<size_t>(channels);
-                    const float l = pcm[at] / 32768.0f;
-                    const float r = channels > 1 ? pcm[at + 1] / 32768.0f : l;
-                    out[i * 2] += l * v.volume;
-                    out[i * 2 + 1] += r * v.volume;
-                    pos += step;
-                }
-            }
-            seen[key] = pos;
-        }
-        heads_ = std::move(seen);
-        for (size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-    }
-
-    std::shared_ptr<AudioFeed> feed_;
-    std::map<std::tuple<int, bool, std::string>, double> heads_;  // audio thread only
-};
 
 }  // namespace
 
@@ -347,13 +295,16 @@ std::unique_ptr<WindowHost> WindowHost::Open(Engine& engine, const HostOptions& 
 
     // Sound is a bonus: without an audio device the game runs silent.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        s.sound = std::make_unique<SoundOutput>(AudioMixer::Feed());
+        s.sound = std::make_unique<SoundOutput>(AudioMixer::Feed(), kOutputRate);
         SDL_AudioSpec want{}, have{};
         want.freq = kOutputRate;
         want.format = AUDIO_F32SYS;
         want.channels = 2;
         want.samples = 1024;
-        want.callback = &SoundOutput::Callback;
+        want.callback = [](void* self, Uint8* stream, int len) {
+            static_cast<SoundOutput*>(self)->Mix(reinterpret_cast<float*>(stream),
+                                                 static_cast<size_t>(len) / sizeof(float) / 2);
+        };
         want.userdata = s.sound.get();
         s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (s.audio)

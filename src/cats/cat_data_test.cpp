@@ -238,7 +238,8 @@ TEST_F(CatDataTest, NamesOfResidentsAndVisitors) {
         EXPECT_EQ(cat.Name(), c.shown) << static_cast<int>(c.type) << " " << c.custom;
     }
     EXPECT_EQ(CatData::GradeToString(2), "Friendly");
-    EXPECT_EQ(CatData("coco").GetIcon().path, "sprites/cat/coco.png");
+    EXPECT_EQ(CatData("coco").GetIcon().name, "Cat.coco");
+    EXPECT_TRUE(CatData("coco").GetIcon().texture);
     LogCapture logs;
     EXPECT_EQ(CatData("noSuchCat").GetIcon().name, ImageData::Get(ImageData::DummyKey).name);
 }

@@ -1,7 +1,10 @@
 // The shipped content: every table reads without an error or a duplicate key, and every key that the
 // code names itself exists.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +42,10 @@ TEST_F(ShippedContentTest, EveryTableReadsAndBuildsWithoutErrors) {
     EXPECT_EQ(RandomBoxData::Count(), data->randomBoxList.size());
     EXPECT_EQ(StringData::Count(), LocaleData::Instance()->stringList.size());
     std::set<std::string> items, decos;
-    for (const auto& i : data->invenItems) EXPECT_TRUE(items.insert(i.name).second) << "duplicate item " << i.name;
-    for (const auto& d : data->decoItems) EXPECT_TRUE(decos.insert(d.name).second) << "duplicate deco " << d.name;
+    for (const auto& i : data->invenItems)
+        EXPECT_TRUE(items.insert(i.name).second) << "duplicate item " << i.name;
+    for (const auto& d : data->decoItems)
+        EXPECT_TRUE(decos.insert(d.name).second) << "duplicate deco " << d.name;
 }
 
 TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
@@ -57,8 +62,8 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
     EXPECT_NE(GameData::FindDecoItem(GameData::TutorialDeco), nullptr);
     for (const std::string& set : {GameData::DefaultDecoSet, GameData::CherryBlossomSet})
         EXPECT_FALSE(data->GetDecosToShow(set).empty()) << set;
-    for (const std::string& key : {GameData::CatHouse, GameData::Marina, GameData::Atelier, std::string("ship01"),
-                                   std::string("ship02"), std::string("ship03")})
+    for (const std::string& key : {GameData::CatHouse, GameData::Marina, GameData::Atelier,
+                                   std::string("ship01"), std::string("ship02"), std::string("ship03")})
         EXPECT_NE(FacilityBaseData::Find(key), nullptr) << key;
     for (const char* box : {"DailyQuestReward_completeAll", "interaction_rub", "hairball", "free_lucky_box",
                             "costume_box_01", "mileage"})
@@ -76,7 +81,8 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
     for (const std::string& id : {std::string("moveNextIsland"), std::string("moveNextIsland02"),
                                   std::string("shareScreenshot"), GameData::DailyAllQuestId})
         EXPECT_TRUE(quests.count(id)) << id;
-    for (Grade g : {Grade::Normal, Grade::Rare, Grade::Special}) EXPECT_GT(GameData::GetTradePrice(g, TradeMode::Buy), 0);
+    for (Grade g : {Grade::Normal, Grade::Rare, Grade::Special})
+        EXPECT_GT(GameData::GetTradePrice(g, TradeMode::Buy), 0);
     EXPECT_EQ(data->catGradeStatDatas.size(), 3u);
 
     // Sprites: the placeholder, the fixed keys and a picture for every row that shows one.
@@ -89,14 +95,15 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
     for (const auto& c : data->catBaseDatas) EXPECT_TRUE(images->Contains("Cat." + c.key)) << c.key;
     for (const auto& f : data->facilityBaseDatas) EXPECT_TRUE(images->Contains("Facility." + f.key)) << f.key;
     for (const auto& i : data->islands) EXPECT_TRUE(images->Contains("Island." + i.key)) << i.key;
-    for (const auto& i : data->invenItems) EXPECT_TRUE(images->Contains(i.ThumbnailKey())) << i.ThumbnailKey();
+    for (const auto& i : data->invenItems)
+        EXPECT_TRUE(images->Contains(i.ThumbnailKey())) << i.ThumbnailKey();
     for (const auto& d : data->decoItems) EXPECT_TRUE(images->Contains("Deco." + d.name)) << d.name;
 
     // Texts: the units of every language that has its own, and the texts the foundation shows.
     for (SystemLanguage l : Numbers::knownLanguage())
         EXPECT_GE(Numbers::SplitUnits(Locale::Get(l, "countUnit_local")).size(), 2u) << Enums::Name(l);
-    for (const char* key : {"countUnit_local", "error.title", "ui.popup.warning", "required_connection", "no_gem",
-                            "no_resource", "ui.btn.yes", "ui.useAdTicket"})
+    for (const char* key : {"countUnit_local", "error.title", "ui.popup.warning", "required_connection",
+                            "no_gem", "no_resource", "ui.btn.yes", "ui.useAdTicket"})
         EXPECT_TRUE(Locale::IsExist(key)) << key;
     // The local notifications' texts.
     for (const char* key : {"notification.remind.title", "notification.offlinerewardfull.title",
@@ -109,9 +116,91 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
     }
     EXPECT_NE(Locale::Get("notification.offlinerewardfull.message", "1.2K").find("1.2K"), std::string::npos);
     for (const auto& c : data->catBaseDatas) EXPECT_TRUE(Locale::IsExist("catName." + c.key)) << c.key;
-    for (const auto& f : data->facilityBaseDatas) EXPECT_TRUE(Locale::IsExist("facilityName." + f.key)) << f.key;
+    for (const auto& f : data->facilityBaseDatas)
+        EXPECT_TRUE(Locale::IsExist("facilityName." + f.key)) << f.key;
     for (SystemLanguage l : Locale::availableLanguage())
         EXPECT_TRUE(Locale::IsExist("language." + Enums::Name(l))) << Enums::Name(l);
+}
+
+// Every sprite key the catalogue can be asked for has a drawn picture: the keys the tables make
+// (cats, facilities, items, decorations and sets, shop products, currencies, grades, characters,
+// marina and intimacy levels) and every whole key written out in the game's code or content.
+TEST_F(ShippedContentTest, EverySpriteKeyTheCodeAndContentNameIsMappedToAPicture) {
+    GameData* data = GameData::Instance();
+    data->Initialize();
+    ImageData* images = ImageData::Instance();
+    std::set<std::string> keys = {"Etc.dummy", "Etc.gift", "Facility.dummyFacility", "Shop.gold_1h"};
+    for (const auto& p : data->shopProducts) keys.insert("Shop." + p.ID);
+    for (const auto& d : data->decoItems) keys.insert("DecoSet." + d.setName);
+    for (CurrencyType c :
+         {CurrencyType::Cash, CurrencyType::Ad, CurrencyType::Gold, CurrencyType::Gem, CurrencyType::Churu})
+        keys.insert("Price." + Enums::Name(c));
+    for (const auto& g : Enums::Get<Grade>())
+        if (g != Grade::None) keys.insert("Grade." + Enums::Name(g));
+    for (const auto& c : Enums::Get<CatCharacter>()) keys.insert("CatCharacter." + Enums::Name(c));
+    for (int level = 1; level <= 6; ++level) keys.insert("FacilityBonus.marinaLv" + std::to_string(level));
+    for (int level = 1; level <= 5; ++level) keys.insert("IntimacyGrade." + std::to_string(level));
+
+    // Whole keys in string literals of the code (tests aside) and in the content tables.
+    const std::set<std::string> prefixes = {"Etc",
+                                            "Cat",
+                                            "CatItem",
+                                            "Costume",
+                                            "Deco",
+                                            "DecoSet",
+                                            "Facility",
+                                            "FacilityAddOn",
+                                            "FacilityBonus",
+                                            "Island",
+                                            "Shop",
+                                            "Resource",
+                                            "Price",
+                                            "Grade",
+                                            "IntimacyGrade",
+                                            "CatCharacter",
+                                            "CostumeCategory",
+                                            "Pose",
+                                            "ScoreType",
+                                            "InviteConditionType"};
+    // A literal that is a whole key: a known prefix, a dot and an id without spaces or format braces.
+    const auto collect = [&](const std::string& body) {
+        for (size_t open = body.find('"'); open != std::string::npos;) {
+            const size_t close = body.find('"', open + 1);
+            if (close == std::string::npos) break;
+            const std::string text = body.substr(open + 1, close - open - 1);
+            const size_t dot = text.find('.');
+            if (dot != std::string::npos && dot + 1 < text.size() && prefixes.count(text.substr(0, dot)) &&
+                text.find_first_of("{} \t\n\\") == std::string::npos)
+                keys.insert(text);
+            open = body.find('"', close + 1);
+        }
+    };
+    namespace fs = std::filesystem;
+    const fs::path content = engine::testing::ShippedContentDir();
+    size_t scanned = 0;
+    for (const fs::path& root : {content.parent_path() / "src", content / "data"}) {
+        if (!fs::is_directory(root)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            const std::string name = entry.path().filename().string();
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || name.find("_test.") != std::string::npos) continue;
+            if (ext != ".cpp" && ext != ".h" && ext != ".json") continue;
+            if (name == "image_data.json") continue;  // the catalogue itself
+            std::ifstream in(entry.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string body = text.str();
+            ++scanned;
+            collect(body);
+        }
+    }
+    EXPECT_GT(scanned, 10u);
+    for (const std::string& key : keys) {
+        EXPECT_TRUE(images->Contains(key)) << key;
+        if (images->Contains(key)) {
+            EXPECT_TRUE(images->_Get(key).texture) << key << " has no picture";
+        }
+    }
 }
 
 TEST_F(ShippedContentTest, BothEditionsHaveEverySetting) {
@@ -121,9 +210,9 @@ TEST_F(ShippedContentTest, BothEditionsHaveEverySetting) {
         for (const auto& value :
              {GameData::iOSAppID(), GameData::DynamicLink(), GameData::iOSLink(), GameData::AndroidLink(),
               GameData::DatabaseURL(), GameData::LogDatabaseURL(), GameData::FacebookPageURL(),
-              GameData::InstaPageURL(), GameData::BugMailTo(), GameData::PrivacyURL(), GameData::TermsOfserviceURL(),
-              GameData::TwitterPageURL(), GameData::ReviewURL(), GameData::kakaoChatURL(),
-              GameData::TwitterPageURLPellaroJP()})
+              GameData::InstaPageURL(), GameData::BugMailTo(), GameData::PrivacyURL(),
+              GameData::TermsOfserviceURL(), GameData::TwitterPageURL(), GameData::ReviewURL(),
+              GameData::kakaoChatURL(), GameData::TwitterPageURLPellaroJP()})
             EXPECT_FALSE(value.empty());
         const EditionSettings& edition = EditionSettings::Current();
         EXPECT_EQ(edition.Get("secretKey"), "vuldan");

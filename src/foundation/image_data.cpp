@@ -5,6 +5,41 @@
 #include "foundation/content_reader.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/ui/icon_painter.h"
+#include "platform/ui/sprite_atlas.h"
+
+namespace {
+
+// "U+1F431", or {"emoji": "U+1F431", "tint": "#RRGGBB[AA]", "label": "3"}; a bad entry is logged
+// and skipped.
+std::optional<SpriteSource> ReadSource(const std::string& key, const ContentJson& value) {
+    const auto bad = [&](const std::string& why) -> std::optional<SpriteSource> {
+        engine::Log::Error("[ImageData] sprite \"" + key + "\" " + why + "; skipped");
+        return std::nullopt;
+    };
+    const ContentJson* emoji = &value;
+    SpriteSource source;
+    if (value.is_object()) {
+        auto e = value.find("emoji");
+        if (e == value.end()) return bad("has no \"emoji\"");
+        emoji = &*e;
+        if (auto t = value.find("tint"); t != value.end()) {
+            source.tint = t->is_string() ? ImageData::ParseColor(t->get<std::string>()) : std::nullopt;
+            if (!source.tint) return bad("has a tint that is not \"#RRGGBB[AA]\"");
+        }
+        if (auto l = value.find("label"); l != value.end()) {
+            if (!l->is_string() || l->get<std::string>().size() > 4)
+                return bad("has a label that is not a short text");
+            source.label = l->get<std::string>();
+        }
+    }
+    auto cp = emoji->is_string() ? ImageData::ParseCodepoint(emoji->get<std::string>()) : std::nullopt;
+    if (!cp) return bad("is not a code point \"U+XXXX\"");
+    source.codepoint = *cp;
+    return source;
+}
+
+}  // namespace
 
 void ImageData::BuildIndex() {
     if (indexedCount_ == keySpriteMap.size()) return;
@@ -24,10 +59,12 @@ Sprite ImageData::_Get(const std::string& key) {
     if (auto it = index_.find(key); it != index_.end()) return keySpriteMap.Items()[it->second].second;
     engine::Log::Error("no image key exists: " + key);
     if (auto it = index_.find(DummyKey); it != index_.end()) return keySpriteMap.Items()[it->second].second;
-    return Sprite{DummyKey, ""};
+    return Sprite{DummyKey};
 }
 
-Sprite ImageData::Get(const std::string& key) { return Instance()->_Get(key); }
+Sprite ImageData::Get(const std::string& key) {
+    return Instance()->_Get(key);
+}
 
 Color ImageData::GetGradeColor(const std::string& grade) {
     const ImageData* data = Instance();
@@ -52,6 +89,49 @@ std::optional<Color> ImageData::ParseColor(const std::string& text) {
     return Color{parts[0], parts[1], parts[2], parts[3]};
 }
 
+std::optional<char32_t> ImageData::ParseCodepoint(const std::string& text) {
+    if (text.size() < 6 || text.size() > 8 || text[0] != 'U' || text[1] != '+') return std::nullopt;
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text.c_str() + 2, &end, 16);
+    if (end != text.c_str() + text.size() || v == 0 || v > 0x10FFFF) return std::nullopt;
+    return static_cast<char32_t>(v);
+}
+
+void ImageData::PackSprites() {
+    engine::SpriteAtlas atlas("icons", 2048);
+    KeySpriteMap packed;
+    std::vector<std::string> undrawn;
+    std::optional<Sprite> dummy;
+    for (const auto& [key, source] : spriteSources) {
+        std::optional<engine::Bitmap> picture = engine::IconPainter::Emoji(source.codepoint);
+        if (!picture) {
+            undrawn.push_back(key);
+            packed.Add(key, Sprite{key});
+            continue;
+        }
+        if (source.tint) engine::IconPainter::Tint(*picture, *source.tint);
+        if (!source.label.empty()) engine::IconPainter::Label(*picture, source.label);
+        Sprite sprite = atlas.Add(key, *picture);
+        if (key == DummyKey) dummy = sprite;
+        packed.Add(key, std::move(sprite));
+    }
+    // What could not be drawn shows the placeholder's picture under its own name.
+    if (dummy)
+        for (const std::string& key : undrawn) {
+            Sprite stand = *dummy;
+            stand.name = key;
+            packed[key] = stand;
+        }
+    if (!undrawn.empty()) {
+        std::string list;
+        for (const auto& k : undrawn) list += (list.empty() ? "" : ", ") + k;
+        engine::Log::Warning("[ImageData] the emoji font has no picture for " + list + "; shown as " +
+                             DummyKey);
+    }
+    keySpriteMap = std::move(packed);
+    atlasPages = atlas.pages();
+}
+
 std::shared_ptr<ImageData> ImageData::LoadStored() {
     auto data = std::make_shared<ImageData>();
     auto text = engine::Resources::LoadText(DataPath);
@@ -64,21 +144,21 @@ std::shared_ptr<ImageData> ImageData::LoadStored() {
         engine::Log::Error("[ImageData] " + DataPath + " is not an object");
         return data;
     }
-    if (auto it = json->find("imagePath"); it != json->end() && it->is_string()) data->imagePath = it->get<std::string>();
+    if (auto it = json->find("imagePath"); it != json->end() && it->is_string())
+        data->imagePath = it->get<std::string>();
     if (auto it = json->find("keySpriteMap"); it != json->end() && it->is_object()) {
         for (auto e = it->begin(); e != it->end(); ++e) {
-            if (!e.value().is_string()) {
-                engine::Log::Error("[ImageData] sprite \"" + e.key() + "\" has no path; skipped");
-                continue;
+            if (auto source = ReadSource(e.key(), e.value())) {
+                if (!data->spriteSources.Add(e.key(), *source))
+                    engine::Log::Error("[ImageData] duplicate sprite key: " + e.key());
             }
-            if (!data->keySpriteMap.Add(e.key(), Sprite{e.key(), e.value().get<std::string>()}))
-                engine::Log::Error("[ImageData] duplicate sprite key: " + e.key());
         }
     } else {
         engine::Log::Error("[ImageData] " + DataPath + " has no keySpriteMap");
     }
-    const std::pair<const char*, Color*> colors[] = {
-        {"colorNormal", &data->colorNormal}, {"colorRare", &data->colorRare}, {"colorSpecial", &data->colorSpecial}};
+    const std::pair<const char*, Color*> colors[] = {{"colorNormal", &data->colorNormal},
+                                                     {"colorRare", &data->colorRare},
+                                                     {"colorSpecial", &data->colorSpecial}};
     for (const auto& [name, target] : colors) {
         auto it = json->find(name);
         if (it == json->end()) continue;
@@ -88,6 +168,9 @@ std::shared_ptr<ImageData> ImageData::LoadStored() {
         else
             engine::Log::Error(std::string("[ImageData] ") + name + " is not a colour \"#RRGGBB[AA]\"");
     }
+    if (!data->spriteSources.ContainsKey(DummyKey))
+        engine::Log::Error("[ImageData] " + DataPath + " has no " + DummyKey + " picture");
+    data->PackSprites();
     return data;
 }
 

@@ -2,6 +2,10 @@
 // The sprite catalogue: every icon and picture of the UI by a dotted key (a kind prefix and an id,
 // such as "Cat." + cat key). A missing key is logged and answered with the placeholder "Etc.dummy".
 // The catalogue also holds the three colours of the item grades.
+//
+// The pictures are colour emoji: content/data/image_data.json maps each key to a code point, with
+// an optional tint and a short corner label, and the catalogue draws and packs them into atlases
+// when it is loaded.
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,17 +16,21 @@
 
 #include "foundation/singleton.h"
 #include "platform/json/serializable_dictionary.h"
+#include "platform/ui/graphic.h"
 
-// A picture by name and by its path below the content folder. The renderer draws a placeholder for a
-// path that the content does not ship.
-struct Sprite {
-    std::string name;
-    std::string path;
-    bool operator==(const Sprite&) const = default;
-};
-
+// A picture the UI shows: its name is the catalogue key; its texture and uv are the atlas part.
+using Sprite = engine::Sprite;
 using KeySpriteMap = engine::SerializableDictionary<std::string, Sprite>;
 using Color = glm::vec4;
+
+// What the content says a catalogue picture is: an emoji ("U+1F431"), recoloured toward `tint`
+// (its alpha is the strength) and with `label` in its bottom-right corner when given.
+struct SpriteSource {
+    char32_t codepoint = 0;
+    std::optional<Color> tint;
+    std::string label;
+    bool operator==(const SpriteSource&) const = default;
+};
 
 class ImageData : public ScriptableSingleton<ImageData> {
 public:
@@ -31,6 +39,8 @@ public:
 
     std::string imagePath = "Assets/01_Art/UI/Icons/";
     KeySpriteMap keySpriteMap;
+    // The content form of every key, in content order.
+    engine::SerializableDictionary<std::string, SpriteSource> spriteSources;
     Color colorNormal{0, 0, 0, 0};
     Color colorRare{0, 0, 0, 0};
     Color colorSpecial{0, 0, 0, 0};
@@ -45,6 +55,13 @@ public:
     static std::shared_ptr<ImageData> LoadStored();
     // Colours in the content are "#RRGGBB" or "#RRGGBBAA".
     static std::optional<Color> ParseColor(const std::string& text);
+    // A code point in the content is "U+" and 4 to 6 hexadecimal digits.
+    static std::optional<char32_t> ParseCodepoint(const std::string& text);
+    // Draws every source and packs the pictures, replacing keySpriteMap. A source the emoji font
+    // cannot draw shows the placeholder's picture; all such keys are named in one warning.
+    void PackSprites();
+    // The atlas pages the pictures are on.
+    std::vector<std::shared_ptr<engine::PixelTexture>> atlasPages;
 
 private:
     void BuildIndex();

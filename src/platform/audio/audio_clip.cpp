@@ -1,9 +1,14 @@
 #include "platform/audio/audio_clip.h"
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -53,6 +58,7 @@ std::string StripSlashes(std::string s) {
 
 struct ClipRegistry {
     std::map<std::string, AudioClip> byPath;
+    std::set<std::string> made;  // paths of clips the game made
     std::set<std::string> missingFolders;
 };
 EngineStatic<ClipRegistry> g_clips;
@@ -75,7 +81,52 @@ std::vector<int16_t> DecodePcm(std::string_view bytes, const WavFormat& f) {
     return out;
 }
 
+// The name part of a resource path.
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr const char* kExtensions[] = {".wav", ".ogg", ".oga"};
+
 }  // namespace
+
+std::optional<DecodedSound> DecodeOggVorbis(std::string_view bytes, std::string* error) {
+    if (bytes.size() < 4 || bytes.substr(0, 4) != "OggS") {
+        Fail(error, "not an OGG stream");
+        return std::nullopt;
+    }
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        Fail(error, "too big");
+        return std::nullopt;
+    }
+    int channels = 0, rate = 0;
+    short* samples = nullptr;
+    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &channels, &rate, &samples);
+    if (frames < 0 || !samples || channels < 1 || channels > 8 || rate < 1 || rate > 384000) {
+        std::free(samples);
+        Fail(error, "not a Vorbis stream we can decode");
+        return std::nullopt;
+    }
+    DecodedSound out;
+    out.channels = channels;
+    out.frequency = rate;
+    out.pcm.assign(samples, samples + static_cast<size_t>(frames) * static_cast<size_t>(channels));
+    std::free(samples);
+    return out;
+}
+
+std::optional<DecodedSound> DecodeSound(std::string_view bytes, std::string* error) {
+    if (bytes.substr(0, 4) == "OggS") return DecodeOggVorbis(bytes, error);
+    auto format = ParseWavHeader(bytes, error);
+    if (!format) return std::nullopt;
+    DecodedSound out;
+    out.channels = format->channels;
+    out.frequency = format->frequency;
+    out.pcm = DecodePcm(bytes, *format);
+    return out;
+}
 
 std::optional<WavFormat> ParseWavHeader(std::string_view b, std::string* error) {
     auto fail = [&](const char* why) -> std::optional<WavFormat> {
@@ -136,12 +187,15 @@ AudioClip AudioClip::Load(const std::string& path) {
 
     auto data = std::make_shared<Data>();
     data->path = path;
-    const size_t slash = path.find_last_of('/');
-    data->name = slash == std::string::npos ? path : path.substr(slash + 1);
+    data->name = NameOf(path);
 
     namespace fs = std::filesystem;
-    const fs::path file = fs::path(Resources::ContentRoot()) / (path + ".wav");
     std::error_code ec;
+    fs::path file;
+    for (const char* ext : kExtensions) {
+        file = fs::path(Resources::ContentRoot()) / (path + ext);
+        if (fs::is_regular_file(file, ec)) break;
+    }
     if (!fs::is_regular_file(file, ec)) {
         Log::Warning("AudioClip: '" + path + "' is missing; it plays as silence");
     } else if (fs::file_size(file, ec) > kMaxClipBytes || ec) {
@@ -154,12 +208,16 @@ AudioClip AudioClip::Load(const std::string& path) {
         std::string why;
         if (!in && !in.eof()) {
             Log::Error("AudioClip: could not read '" + path + "'; it plays as silence");
-        } else if (auto format = ParseWavHeader(bytes, &why)) {
-            data->format = *format;
-            data->pcm = DecodePcm(bytes, *format);
+        } else if (auto sound = DecodeSound(bytes, &why)) {
+            data->format.channels = sound->channels;
+            data->format.frequency = sound->frequency;
+            data->format.bitsPerSample = 16;
+            data->format.sampleFrames = static_cast<int64_t>(sound->pcm.size()) / sound->channels;
+            data->format.dataBytes = sound->pcm.size() * 2;
+            data->pcm = std::move(sound->pcm);
             data->loaded = true;
         } else {
-            Log::Error("AudioClip: '" + path + "' is not a WAV we can play (" + why +
+            Log::Error("AudioClip: '" + path + "' is not a WAV or OGG Vorbis we can play (" + why +
                        "); it plays as silence");
         }
     }
@@ -182,22 +240,54 @@ std::vector<AudioClip> AudioClip::LoadAll(const std::string& folderIn) {
     std::vector<std::string> paths;
     if (fs::is_directory(dir, ec)) {
         for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            if (!it->is_regular_file(ec) || it->path().extension() != ".wav") continue;
+            const std::string ext = it->path().extension().string();
+            if (!it->is_regular_file(ec) || (ext != ".wav" && ext != ".ogg" && ext != ".oga")) continue;
             std::string rel = it->path().lexically_relative(root).generic_string();
             rel.resize(rel.size() - 4);
             paths.push_back(std::move(rel));
         }
     }
+    const std::string below = folder.empty() ? std::string() : folder + "/";
+    for (const std::string& made : g_clips->made)
+        if (made.compare(0, below.size(), below) == 0) paths.push_back(made);
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     if (paths.empty()) {
         if (g_clips->missingFolders.insert(folder).second)
             Log::Warning("AudioClip: no clips in '" + folder + "'; its sounds play as silence");
         return {};
     }
-    std::sort(paths.begin(), paths.end());
     std::vector<AudioClip> out;
     for (const auto& p : paths)
         if (AudioClip clip = Load(p)) out.push_back(std::move(clip));
     return out;
+}
+
+AudioClip AudioClip::Create(const std::string& path, int frequency, int channels, std::vector<int16_t> pcm) {
+    if (!IsSafePath(path, false)) {
+        Log::Error("AudioClip: refused the path '" + path + "' for a made clip");
+        return {};
+    }
+    if (frequency < 1 || frequency > 384000 || channels < 1 || channels > 8 ||
+        pcm.size() % static_cast<size_t>(channels) != 0) {
+        Log::Error("AudioClip: the made clip '" + path + "' has no usable format");
+        return {};
+    }
+    auto data = std::make_shared<Data>();
+    data->path = path;
+    data->name = NameOf(path);
+    data->format.channels = channels;
+    data->format.frequency = frequency;
+    data->format.bitsPerSample = 16;
+    data->format.sampleFrames = static_cast<int64_t>(pcm.size()) / channels;
+    data->format.dataBytes = pcm.size() * 2;
+    data->pcm = std::move(pcm);
+    data->loaded = true;
+    AudioClip clip(std::move(data));
+    ClipRegistry& reg = g_clips.Get();
+    reg.byPath[path] = clip;
+    reg.made.insert(path);
+    return clip;
 }
 
 const std::string& AudioClip::name() const {

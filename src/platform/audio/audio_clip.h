@@ -1,6 +1,7 @@
 #pragma once
-// Sound clips: WAV files below the content folder, addressed by resource path without the extension
-// ("Sound/Sfx/Click_OK" is <content>/Sound/Sfx/Click_OK.wav). Each path is read once per engine.
+// Sound clips: WAV or OGG Vorbis files below the content folder, addressed by resource path without
+// the extension ("Sound/Sfx/Click_OK" is <content>/Sound/Sfx/Click_OK.wav, .ogg or .oga, in that
+// order), or clips the game made itself (Create) at a resource path. Each path is read once per engine.
 //
 // A clip whose file is missing or unreadable is still a clip: it keeps its name, has length 0 and
 // plays as silence, so the game never fails on an asset it does not ship (logged once). Only a
@@ -30,6 +31,18 @@ struct WavFormat {
 // Reads a WAV file's header; nothing (with the reason in `error`) when it is not a PCM WAV we play.
 std::optional<WavFormat> ParseWavHeader(std::string_view bytes, std::string* error = nullptr);
 
+// Decoded sound: interleaved 16-bit samples.
+struct DecodedSound {
+    int channels = 0;
+    int frequency = 0;
+    std::vector<int16_t> pcm;
+};
+
+// Decodes an OGG Vorbis stream; nothing (with the reason) when it is not one or is damaged.
+std::optional<DecodedSound> DecodeOggVorbis(std::string_view bytes, std::string* error = nullptr);
+// Decodes a WAV or OGG Vorbis file by its content (not its name).
+std::optional<DecodedSound> DecodeSound(std::string_view bytes, std::string* error = nullptr);
+
 class AudioClip {
 public:
     // No clip ("none"): tests false.
@@ -37,9 +50,13 @@ public:
 
     // The clip at a resource path; logged and silent when missing or malformed, none when refused.
     static AudioClip Load(const std::string& path);
-    // Every clip below a folder ("Sound/Sfx"), subfolders included, in path order; empty (logged
-    // once) when the folder is not there.
+    // Every clip below a folder ("Sound/Sfx"), subfolders included, in path order, the clips made
+    // at paths below it among them; empty (logged once) when there are none.
     static std::vector<AudioClip> LoadAll(const std::string& folder);
+    // A clip made by the game (synthesised, or decoded from elsewhere) at a resource path, found by
+    // Load and LoadAll from then on in this engine; it replaces whatever the path held. None when
+    // the path is refused or the samples do not fit the format.
+    static AudioClip Create(const std::string& path, int frequency, int channels, std::vector<int16_t> pcm);
 
     explicit operator bool() const { return data_ != nullptr; }
     bool operator==(const AudioClip& other) const { return data_ == other.data_; }

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
+
 #include "platform/audio/audio_test_support.h"
 
 using namespace engine;
@@ -173,4 +175,55 @@ TEST_F(AudioClipTest, LoadAllFindsEveryClipOfAFolderInPathOrder) {
     EXPECT_TRUE(AudioClip::LoadAll("Sound/CatSound").empty());
     EXPECT_TRUE(AudioClip::LoadAll("Sound/CatSound/").empty());
     EXPECT_EQ(log.Count(LogLevel::Warning, "Sound/CatSound"), 1);
+}
+
+// Stock effects come as OGG Vorbis: read by the same loader under the same path rules.
+TEST_F(AudioClipTest, OggVorbisFilesAreDecodedAndDamagedOnesPlayAsSilence) {
+    const std::filesystem::path bell = "/usr/share/sounds/freedesktop/stereo/bell.oga";
+    if (!std::filesystem::exists(bell)) GTEST_SKIP() << "the system sound theme is not installed";
+    const auto dir = std::filesystem::path(engine::testing::TestDataDir()) / "Sound/Sfx";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(bell, dir / "bell.oga");
+    { std::ofstream(dir / "broken.ogg", std::ios::binary) << "OggS not really a vorbis stream"; }
+    LogCapture log;
+    AudioClip clip = AudioClip::Load("Sound/Sfx/bell");
+    ASSERT_TRUE(clip.isLoaded());
+    EXPECT_GE(clip.frequency(), 8000);
+    EXPECT_GT(clip.length(), 0.1f);
+    EXPECT_EQ(clip.pcm().size(), static_cast<size_t>(clip.samples() * clip.channels()));
+    const auto loudest = *std::max_element(clip.pcm().begin(), clip.pcm().end());
+    EXPECT_GT(loudest, 1000);
+    AudioClip broken = AudioClip::Load("Sound/Sfx/broken");
+    EXPECT_TRUE(broken);
+    EXPECT_FALSE(broken.isLoaded());
+    EXPECT_EQ(broken.length(), 0.0f);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Sound/Sfx/broken"), 1);
+    std::string why;
+    EXPECT_FALSE(DecodeOggVorbis("RIFF....", &why));
+    EXPECT_EQ(why, "not an OGG stream");
+}
+
+// Clips the game makes are found by path like files, listed among a folder's files, and replace
+// what their path held.
+TEST_F(AudioClipTest, MadeClipsAreFoundByPathAndListedWithTheFolder) {
+    MakeClip("Sound/Sfx/getGold", 0.1f);
+    AudioClip made = AudioClip::Create("Sound/Sfx/Click_OK", 16000, 1, std::vector<int16_t>(8000, 1000));
+    ASSERT_TRUE(made.isLoaded());
+    EXPECT_FLOAT_EQ(made.length(), 0.5f);
+    EXPECT_EQ(made.name(), "Click_OK");
+    EXPECT_EQ(AudioClip::Load("Sound/Sfx/Click_OK"), made);
+    std::vector<std::string> names;
+    for (const AudioClip& c : AudioClip::LoadAll("Sound/Sfx")) names.push_back(c.name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Click_OK", "getGold"}));
+    EXPECT_TRUE(AudioClip::LoadAll("Sound/BGM").empty());
+
+    AudioClip replaced = AudioClip::Create("Sound/Sfx/getGold", 8000, 2, std::vector<int16_t>(800, 5));
+    EXPECT_EQ(AudioClip::Load("Sound/Sfx/getGold"), replaced);
+    EXPECT_EQ(replaced.samples(), 400);
+
+    LogCapture log;
+    EXPECT_FALSE(AudioClip::Create("../outside", 8000, 1, {1}));
+    EXPECT_FALSE(AudioClip::Create("Sound/Sfx/odd", 8000, 2, {1, 2, 3}));
+    EXPECT_FALSE(AudioClip::Create("Sound/Sfx/norate", 0, 1, {1}));
+    EXPECT_EQ(log.Count(LogLevel::Error), 3);
 }

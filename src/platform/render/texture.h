@@ -1,8 +1,10 @@
 #pragma once
 // Texture handles. The pixels belong to the renderer; the platform's other layers only name them.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -42,6 +44,40 @@ struct RenderTexture : Texture {
     bool SaveToPng(const std::string& path) const;
 
     std::shared_ptr<RenderTarget> target;
+};
+
+// An 8-bit straight-alpha RGBA picture, rows from the bottom up (as texture coordinates grow).
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    Bitmap() = default;
+    Bitmap(int w, int h)
+        : width(w), height(h), rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0) {}
+    uint8_t* At(int x, int y) { return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4]; }
+    const uint8_t* At(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + x) * 4];
+    }
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool valid() const {
+        return !empty() && rgba.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    }
+};
+
+// A picture made on the CPU (icon atlases, the UI skin). The renderer uploads it when it first draws
+// it, and again after `version` changes.
+struct PixelTexture : Texture {
+    Bitmap pixels;
+    uint64_t version = 0;
+    static std::shared_ptr<PixelTexture> Create(int w, int h, std::string name = {}) {
+        auto t = std::make_shared<PixelTexture>();
+        t->width = w;
+        t->height = h;
+        t->name = std::move(name);
+        t->pixels = Bitmap(w, h);
+        return t;
+    }
 };
 
 }  // namespace engine

@@ -16,16 +16,20 @@ using Color = glm::vec4;
 
 class Canvas;
 
-// A lightweight sprite handle: a name (the asset key), its size in pixels and, when made from a
-// texture at run time, that texture. An empty name is no sprite.
+// A lightweight sprite handle: a name (the asset key), its size in pixels and, when it has pixels,
+// its texture and the part of it that is the sprite (uv: x, y, width, height in 0..1; atlases hold
+// many sprites). An empty name is no sprite.
 struct Sprite {
     std::string name;
     glm::vec2 size{0.0f};
     glm::vec4 border{0.0f};  // left, bottom, right, top, for sliced images
     float pixelsPerUnit = 100.0f;
-    std::shared_ptr<Texture> texture;
+    std::shared_ptr<Texture> texture{};
+    glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
     explicit operator bool() const { return !name.empty() || texture; }
-    bool operator==(const Sprite& o) const { return name == o.name && size == o.size && texture == o.texture; }
+    bool operator==(const Sprite& o) const {
+        return name == o.name && size == o.size && texture == o.texture && uv == o.uv;
+    }
 };
 
 class Graphic : public Component {

@@ -137,6 +137,42 @@ private:
     int penX_ = 0, penY_ = 0, shelfH_ = 0;
 };
 
+// ---------------------------------------------------------------- CPU pictures
+
+// GPU copies of the pictures made on the CPU (PixelTexture), made when first drawn and again when a
+// picture's version changes; a copy goes when its picture does. GPU textures and cameras' render
+// textures draw as they are; a texture that is only a name has no pixels (nothing).
+class PixelUploads {
+public:
+    const Texture* Resolve(const std::shared_ptr<Texture>& texture, Renderer2D& renderer) {
+        if (!texture) return nullptr;
+        if (auto* gpu = dynamic_cast<const GpuTexture*>(texture.get())) return gpu;
+        if (auto* camera = dynamic_cast<const RenderTexture*>(texture.get())) return camera;
+        auto* pixels = dynamic_cast<const PixelTexture*>(texture.get());
+        if (!pixels || !pixels->pixels.valid()) return nullptr;
+        Entry& e = entries_[pixels];
+        if (e.gpu && e.owner.lock() == texture && e.version == pixels->version) return e.gpu.get();
+        renderer.Flush();  // quads gathered with the old copy are drawn first
+        e.owner = texture;
+        e.version = pixels->version;
+        e.gpu = GpuTexture::CreateRGBA(pixels->pixels.width, pixels->pixels.height,
+                                       pixels->pixels.rgba.data(), pixels->name);
+        return e.gpu.get();
+    }
+    // Drops the copies of pictures nobody holds any more.
+    void Sweep() {
+        std::erase_if(entries_, [](const auto& kv) { return kv.second.owner.expired(); });
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<Texture> owner;
+        uint64_t version = 0;
+        std::shared_ptr<GpuTexture> gpu;
+    };
+    std::map<const PixelTexture*, Entry> entries_;
+};
+
 // ---------------------------------------------------------------- canvas walk
 
 namespace {
@@ -165,6 +201,7 @@ struct DrawUnit {
 struct Walk {
     Renderer2D& r;
     GlyphAtlas& glyphs;
+    PixelUploads& uploads;
     const GpuTexture* checker;
     const Camera* cam;  // null: the canvas's world space is screen pixels
     Canvas* unitCanvas;
@@ -193,6 +230,11 @@ void Quad(const Walk& w, const glm::mat4& m, const Rect& rc, glm::vec4 colour, c
     w.r.DrawQuad({w.Map(m, rc.min()), w.Map(m, {rc.xMin(), rc.yMax()}), w.Map(m, rc.max()),
                   w.Map(m, {rc.xMax(), rc.yMin()})},
                  colour, tex, uv);
+}
+
+// The part `part` (in 0..1 of a sprite) of the sprite's own uv rectangle.
+glm::vec4 SubUv(glm::vec4 sprite, glm::vec4 part) {
+    return {sprite.x + part.x * sprite.z, sprite.y + part.y * sprite.w, part.z * sprite.z, part.w * sprite.w};
 }
 
 glm::vec2 UvAt(const Rect& rc, glm::vec4 uv, glm::vec2 p) {
@@ -239,24 +281,23 @@ void RadialFan(const Walk& w, const glm::mat4& m, const Rect& rc, glm::vec2 c, f
 }
 
 void DrawFilled(const Walk& w, const glm::mat4& m, const Image& img, Rect rc, glm::vec4 colour,
-                const Texture* tex) {
+                const Texture* tex, glm::vec4 uv) {
     const float f = std::clamp(img.fillAmount(), 0.0f, 1.0f);
     if (f <= 0.0f) return;
-    const glm::vec4 uv{0, 0, 1, 1};
     const int origin = img.fillOrigin;
     switch (img.fillMethod) {
         case Image::FillMethod::Horizontal: {
             Rect part = rc;
             part.width = rc.width * f;
             if (origin == 1) part.x = rc.xMax() - part.width;
-            Quad(w, m, part, colour, tex, {(part.x - rc.x) / rc.width, 0, f, 1});
+            Quad(w, m, part, colour, tex, SubUv(uv, {(part.x - rc.x) / rc.width, 0, f, 1}));
             return;
         }
         case Image::FillMethod::Vertical: {
             Rect part = rc;
             part.height = rc.height * f;
             if (origin == 1) part.y = rc.yMax() - part.height;
-            Quad(w, m, part, colour, tex, {0, (part.y - rc.y) / rc.height, 1, f});
+            Quad(w, m, part, colour, tex, SubUv(uv, {0, (part.y - rc.y) / rc.height, 1, f}));
             return;
         }
         default:
@@ -307,13 +348,12 @@ void DrawSliced(const Walk& w, const glm::mat4& m, const Sprite& s, const Rect& 
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             Quad(w, m, Rect::MinMaxRect(xs[i], ys[j], xs[i + 1], ys[j + 1]), colour, tex,
-                 {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]});
+                 SubUv(s.uv, {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}));
 }
 
 void DrawImage(const Walk& w, const glm::mat4& m, const Image& img, const Rect& rect, glm::vec4 colour) {
     const Sprite& s = img.overrideSprite ? img.overrideSprite : img.sprite();
-    const auto* gpu = dynamic_cast<const GpuTexture*>(s.texture.get());
-    const Texture* tex = gpu;
+    const Texture* tex = w.uploads.Resolve(s.texture, w.r);
     Rect rc = rect;
     if (img.preserveAspect && s.size.x > 0 && s.size.y > 0 && rc.width > 0 && rc.height > 0) {
         const float aspect = s.size.x / s.size.y;
@@ -327,14 +367,15 @@ void DrawImage(const Walk& w, const glm::mat4& m, const Image& img, const Rect& 
             rc.height = nh;
         }
     }
+    const glm::vec4 uv = tex ? s.uv : glm::vec4(0, 0, 1, 1);
     if (img.type == Image::Type::Filled)
-        DrawFilled(w, m, img, rc, colour, tex);
-    else if (img.type == Image::Type::Sliced && gpu && s.border != glm::vec4(0.0f))
+        DrawFilled(w, m, img, rc, colour, tex, uv);
+    else if (img.type == Image::Type::Sliced && tex && s.border != glm::vec4(0.0f))
         DrawSliced(w, m, s, rc, colour, tex);
     else
-        Quad(w, m, rc, colour, tex, {0, 0, 1, 1});
+        Quad(w, m, rc, colour, tex, uv);
     // A named sprite without pixels is a placeholder; checks make it stand out when asked for.
-    if (w.checker && s && !gpu)
+    if (w.checker && s && !tex)
         Quad(w, m, rc, {1, 1, 1, 0.12f * colour.a}, w.checker,
              {0, 0, std::max(1.0f, rc.width / 16), std::max(1.0f, rc.height / 16)});
 }
@@ -420,7 +461,7 @@ void DrawNode(Walk& w, Transform* t, const glm::mat4& parentWorld, float alpha, 
                 if (auto* img = dynamic_cast<Image*>(g)) {
                     DrawImage(w, world, *img, local, colour);
                 } else if (auto* raw = dynamic_cast<RawImage*>(g)) {
-                    Quad(w, world, local, colour, raw->texture.get(), raw->uvRect);
+                    Quad(w, world, local, colour, w.uploads.Resolve(raw->texture, w.r), raw->uvRect);
                 } else if (auto* text = dynamic_cast<Text*>(g)) {
                     DrawText(w, world, *text, local, colour);
                 } else {
@@ -452,7 +493,8 @@ void Inherited(const Walk& w, Transform* start, float& alpha, std::optional<Rect
 
 // ---------------------------------------------------------------- UIRenderer
 
-UIRenderer::UIRenderer() : renderer_(std::make_unique<Renderer2D>()) {
+UIRenderer::UIRenderer()
+    : renderer_(std::make_unique<Renderer2D>()), uploads_(std::make_unique<PixelUploads>()) {
     if (!renderer_->ok()) return;
     glyphs_ = std::make_unique<GlyphAtlas>();
     uint8_t checks[2 * 2 * 4];
@@ -470,12 +512,12 @@ bool UIRenderer::ok() const {
     return renderer_ && renderer_->ok() && glyphs_;
 }
 
-
 void UIRenderer::Draw(int width, int height, bool clear) {
     if (!ok()) return;
     Renderer2D& r = *renderer_;
     r.Begin(width, height);
     if (clear) r.Clear(clearColor);
+    uploads_->Sweep();
     Canvas::ForceUpdateCanvases();
 
     std::vector<DrawUnit> units;
@@ -502,8 +544,12 @@ void UIRenderer::Draw(int width, int height, bool clear) {
     std::optional<Rect> applied;
     for (const DrawUnit& u : units) {
         Canvas* rc = u.canvas->rootCanvas();
-        Walk w{r, *glyphs_, checkerPlaceholders ? checker_.get() : nullptr,
-               rc->renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : rc->eventCamera(), u.canvas};
+        Walk w{r,
+               *glyphs_,
+               *uploads_,
+               checkerPlaceholders ? checker_.get() : nullptr,
+               rc->renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : rc->eventCamera(),
+               u.canvas};
         Transform* t = u.canvas->transform();
         float alpha = 1.0f;
         std::optional<Rect> scissor;

@@ -10,7 +10,8 @@
 //   corners, straight between samples every 7.5 degrees); horizontal and vertical fills are exact;
 // - tiled images draw stretched; rich-text tags are hidden but their colours and sizes not applied;
 //   best-fit texts draw at their font size;
-// - a sprite or texture with no pixels (no image file shipped) draws as its colour: the placeholder.
+// - a sprite or texture with no pixels (no image file shipped) draws as its colour: the placeholder;
+//   pictures made on the CPU (PixelTexture) are uploaded when first drawn.
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ namespace engine {
 class Engine;
 class Font;
 class GlyphAtlas;
+class PixelUploads;
 
 class UIRenderer {
 public:
@@ -52,6 +54,7 @@ public:
 private:
     std::unique_ptr<Renderer2D> renderer_;
     std::unique_ptr<GlyphAtlas> glyphs_;
+    std::unique_ptr<PixelUploads> uploads_;
     std::shared_ptr<GpuTexture> checker_;
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/render/screen.h"
+#include "platform/ui/sprite_atlas.h"
 #include "platform/ui/ui_test_support.h"
 
 namespace engine {
@@ -197,6 +198,37 @@ TEST_F(UIRendererTest, RawImageDrawsItsTextureAndMissingSpritesDrawAsTheirColour
     const PixelImage img = Render();
     EXPECT_EQ(At(img, 50, 80), (Px{0, 0, 255, 255}));
     EXPECT_EQ(At(img, 150, 80), (Px{255, 255, 0, 255}));
+}
+
+// Two pictures on one CPU-made atlas page: each image shows only its own part, and a sliced image
+// keeps its corners' colour while its middle stretches.
+TEST_F(UIRendererTest, AtlasSpritesDrawTheirOwnPartAndSliceInsideIt) {
+    SpriteAtlas atlas("test", 64, 1);
+    Bitmap red(8, 8), framed(12, 12);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = red.At(x, y);
+            p[0] = 255, p[3] = 255;
+        }
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool edge = x < 4 || y < 4 || x >= 8 || y >= 8;
+            uint8_t* p = framed.At(x, y);
+            p[1] = edge ? 255 : 0, p[2] = edge ? 0 : 255, p[3] = 255;
+        }
+    const Sprite first = atlas.Add("red", red);
+    const Sprite second = atlas.Add("framed", framed, {4, 4, 4, 4});
+    ASSERT_EQ(first.texture, second.texture);
+    Colour(canvas_, Rect(10, 10, 40, 40), {1, 1, 1, 1}, "Red")->set_sprite(first);
+    Image* sliced = Colour(canvas_, Rect(80, 20, 100, 100), {1, 1, 1, 1}, "Sliced");
+    sliced->set_sprite(second);
+    sliced->type = Image::Type::Sliced;
+    const PixelImage img = Render();
+    EXPECT_EQ(At(img, 30, 30), (Px{255, 0, 0, 255}));
+    EXPECT_EQ(At(img, 130, 70), (Px{0, 0, 255, 255}));   // the middle, stretched
+    EXPECT_EQ(At(img, 130, 118), (Px{0, 255, 0, 255}));  // the top edge stays 4 pixels
+    EXPECT_EQ(At(img, 130, 100), (Px{0, 0, 255, 255}));
+    EXPECT_EQ(At(img, 82, 22), (Px{0, 255, 0, 255}));
 }
 
 TEST_F(UIRendererTest, RendersThroughTheEngineHookOnlyWhenAsked) {

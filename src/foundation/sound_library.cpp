@@ -1,0 +1,356 @@
+#include "foundation/sound_library.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include "foundation/content_reader.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/synth.h"
+#include "platform/audio/tracker.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/static_state.h"
+
+namespace {
+
+using engine::SynthEffect;
+using engine::SynthLayer;
+
+struct Made {
+    int frequency = 0;
+    int channels = 0;
+    std::vector<int16_t> pcm;
+};
+
+// Samples by path and recipe text, for the whole process: the sounds never change while it runs.
+struct MadeCache {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const Made>> byRecipe;
+};
+MadeCache& Cache() {
+    static MadeCache cache;
+    return cache;
+}
+
+engine::EngineStatic<bool> g_installed;
+
+bool Problem(const std::string& where, const std::string& why) {
+    engine::Log::Error("[SoundLibrary] " + where + ": " + why);
+    return false;
+}
+
+bool ReadFloat(const ContentJson& j, const char* name, float& out, const std::string& where) {
+    auto it = j.find(name);
+    if (it == j.end()) return true;
+    if (!it->is_number()) return Problem(where, std::string("\"") + name + "\" is not a number");
+    out = it->get<float>();
+    return true;
+}
+
+bool ReadWave(const ContentJson& j, engine::SynthWave& out, const std::string& where) {
+    auto it = j.find("wave");
+    if (it == j.end()) return true;
+    if (!it->is_string() || !engine::ParseSynthWave(it->get<std::string>(), out))
+        return Problem(where, "\"wave\" is not sine, triangle, square, saw or noise");
+    return true;
+}
+
+bool ReadLayer(const ContentJson& j, SynthLayer& l, const std::string& where) {
+    if (!j.is_object()) return Problem(where, "a layer is not an object");
+    static const char* known[] = {
+        "wave",   "start",     "duration",     "freq",     "freqEnd",      "attack",   "decay",
+        "volume", "vibratoHz", "vibratoDepth", "arpeggio", "arpeggioStep", "repeats",  "repeatGap",
+        "duty",   "formant1",  "formant1End",  "formant2", "formant2End",  "formantQ", "lowpass"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
+            return Problem(where, "unknown layer setting \"" + it.key() + "\"");
+    float repeats = static_cast<float>(l.repeats);
+    bool ok =
+        ReadWave(j, l.wave, where) && ReadFloat(j, "start", l.start, where) &&
+        ReadFloat(j, "duration", l.duration, where) && ReadFloat(j, "freq", l.freq, where) &&
+        ReadFloat(j, "freqEnd", l.freqEnd, where) && ReadFloat(j, "attack", l.attack, where) &&
+        ReadFloat(j, "decay", l.decay, where) && ReadFloat(j, "volume", l.volume, where) &&
+        ReadFloat(j, "vibratoHz", l.vibratoHz, where) &&
+        ReadFloat(j, "vibratoDepth", l.vibratoDepth, where) &&
+        ReadFloat(j, "arpeggioStep", l.arpeggioStep, where) && ReadFloat(j, "repeats", repeats, where) &&
+        ReadFloat(j, "repeatGap", l.repeatGap, where) && ReadFloat(j, "duty", l.duty, where) &&
+        ReadFloat(j, "formant1", l.formant1, where) && ReadFloat(j, "formant1End", l.formant1End, where) &&
+        ReadFloat(j, "formant2", l.formant2, where) && ReadFloat(j, "formant2End", l.formant2End, where) &&
+        ReadFloat(j, "formantQ", l.formantQ, where) && ReadFloat(j, "lowpass", l.lowpass, where);
+    l.repeats = static_cast<int>(repeats);
+    if (auto a = j.find("arpeggio"); ok && a != j.end()) {
+        if (!a->is_array()) return Problem(where, "\"arpeggio\" is not a list of semitones");
+        for (const auto& step : *a) {
+            if (!step.is_number()) return Problem(where, "\"arpeggio\" is not a list of semitones");
+            l.arpeggio.push_back(step.get<float>());
+        }
+    }
+    return ok;
+}
+
+std::optional<SynthEffect> ReadEffect(const ContentJson& j, const std::string& where) {
+    if (!j.is_object()) {
+        Problem(where, "\"synth\" is not an object");
+        return std::nullopt;
+    }
+    SynthEffect effect;
+    if (!ReadFloat(j, "gain", effect.gain, where) || !ReadFloat(j, "loop", effect.loopLength, where))
+        return std::nullopt;
+    auto layers = j.find("layers");
+    if (layers == j.end() || !layers->is_array() || layers->empty()) {
+        Problem(where, "\"synth\" has no layers");
+        return std::nullopt;
+    }
+    for (const auto& lj : *layers) {
+        SynthLayer l;
+        if (!ReadLayer(lj, l, where)) return std::nullopt;
+        effect.layers.push_back(std::move(l));
+    }
+    return effect;
+}
+
+// A meow: a buzz through two formants gliding "ee" -> "ah" -> "oo", its pitch rising then falling;
+// a purr: soft low noise bursts at the purring rate.
+std::optional<SynthEffect> CatVoice(const std::string& kind, const ContentJson& j, const std::string& where) {
+    if (!j.is_object()) {
+        Problem(where, "\"" + kind + "\" is not an object");
+        return std::nullopt;
+    }
+    float pitch = kind == "purr" ? 26.0f : 600.0f, length = kind == "purr" ? 1.6f : 0.5f, bend = 1.25f,
+          gain = 0.8f;
+    if (!ReadFloat(j, "pitch", pitch, where) || !ReadFloat(j, "length", length, where) ||
+        !ReadFloat(j, "bend", bend, where) || !ReadFloat(j, "gain", gain, where))
+        return std::nullopt;
+    SynthEffect e;
+    e.gain = gain;
+    if (kind == "purr") {
+        SynthLayer l;
+        l.wave = engine::SynthWave::Noise;
+        l.duration = 0.6f / pitch * 1.2f;
+        l.attack = 0.006f;
+        l.decay = 0.012f;
+        l.volume = 0.6f;
+        l.lowpass = 320.0f;
+        l.repeatGap = 1.0f / pitch;
+        l.repeats = std::max(1, static_cast<int>(length * pitch));
+        e.layers.push_back(l);
+        SynthLayer hum = l;
+        hum.wave = engine::SynthWave::Triangle;
+        hum.freq = pitch * 2.0f;
+        hum.volume = 0.35f;
+        hum.lowpass = 0;
+        e.layers.push_back(hum);
+        return e;
+    }
+    const float half = length * 0.5f;
+    SynthLayer rise;
+    rise.wave = engine::SynthWave::Saw;
+    rise.duration = half;
+    rise.freq = pitch;
+    rise.freqEnd = pitch * bend;
+    rise.attack = 0.04f;
+    rise.decay = 10.0f;
+    rise.volume = 0.7f;
+    rise.vibratoHz = 6.0f;
+    rise.vibratoDepth = 0.015f;
+    rise.formant1 = 500, rise.formant1End = 900;
+    rise.formant2 = 2400, rise.formant2End = 1500;
+    rise.formantQ = 5;
+    SynthLayer fall = rise;
+    fall.start = half - 0.02f;
+    fall.duration = length - half + 0.02f;
+    fall.freq = pitch * bend;
+    fall.freqEnd = pitch * 0.8f;
+    fall.attack = 0.02f;
+    fall.decay = half * 0.8f;
+    fall.formant1 = 900, fall.formant1End = 450;
+    fall.formant2 = 1500, fall.formant2End = 900;
+    e.layers = {rise, fall};
+    return e;
+}
+
+std::optional<engine::TrackerSong> ReadSong(const ContentJson& songs, const std::string& name,
+                                            const std::string& where) {
+    auto it = songs.find(name);
+    if (it == songs.end() || !it->is_object()) {
+        Problem(where, "no song \"" + name + "\" in " + SoundLibrary::MusicPath);
+        return std::nullopt;
+    }
+    const ContentJson& s = *it;
+    engine::TrackerSong song;
+    float rows = static_cast<float>(song.rowsPerBeat);
+    if (!ReadFloat(s, "bpm", song.bpm, where) || !ReadFloat(s, "rowsPerBeat", rows, where))
+        return std::nullopt;
+    song.rowsPerBeat = static_cast<int>(rows);
+    if (auto inst = s.find("instruments"); inst != s.end() && inst->is_object()) {
+        for (auto i = inst->begin(); i != inst->end(); ++i) {
+            engine::TrackerInstrument in;
+            const ContentJson& ij = i.value();
+            if (!ij.is_object() || !ReadWave(ij, in.wave, where) ||
+                !ReadFloat(ij, "attack", in.attack, where) || !ReadFloat(ij, "decay", in.decay, where) ||
+                !ReadFloat(ij, "sustain", in.sustain, where) ||
+                !ReadFloat(ij, "release", in.release, where) || !ReadFloat(ij, "volume", in.volume, where) ||
+                !ReadFloat(ij, "pan", in.pan, where) || !ReadFloat(ij, "duty", in.duty, where) ||
+                !ReadFloat(ij, "vibratoHz", in.vibratoHz, where) ||
+                !ReadFloat(ij, "vibratoDepth", in.vibratoDepth, where) ||
+                !ReadFloat(ij, "pitchDrop", in.pitchDrop, where) ||
+                !ReadFloat(ij, "lowpass", in.lowpass, where)) {
+                Problem(where, "instrument \"" + i.key() + "\" cannot be read");
+                return std::nullopt;
+            }
+            song.instruments[i.key()] = in;
+        }
+    }
+    if (auto pats = s.find("patterns"); pats != s.end() && pats->is_object()) {
+        for (auto p = pats->begin(); p != pats->end(); ++p) {
+            engine::TrackerPattern pattern;
+            if (!p.value().is_object()) {
+                Problem(where, "pattern \"" + p.key() + "\" is not an object of tracks");
+                return std::nullopt;
+            }
+            for (auto t = p.value().begin(); t != p.value().end(); ++t) {
+                if (!t.value().is_string()) {
+                    Problem(where, "track \"" + t.key() + "\" is not a text of notes");
+                    return std::nullopt;
+                }
+                // A track is named after its instrument, with an optional "#n" to tell two apart.
+                std::string instrument = t.key().substr(0, t.key().find('#'));
+                pattern.tracks.push_back({instrument, t.value().get<std::string>()});
+            }
+            song.patterns[p.key()] = std::move(pattern);
+        }
+    }
+    if (auto order = s.find("order"); order != s.end() && order->is_array())
+        for (const auto& o : *order)
+            if (o.is_string()) song.order.push_back(o.get<std::string>());
+    return song;
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::shared_ptr<const Made> MakeClip(const std::string& where, const ContentJson& recipe,
+                                     const ContentJson& songs) {
+    auto made = std::make_shared<Made>();
+    if (!recipe.is_object() || recipe.size() != 1) {
+        Problem(where,
+                "a recipe is one of {\"theme\": ...}, {\"synth\": ...}, {\"meow\": ...}, {\"purr\": ...}, "
+                "{\"song\": ...}");
+        return nullptr;
+    }
+    const std::string kind = recipe.begin().key();
+    const ContentJson& body = recipe.begin().value();
+    if (kind == "theme") {
+        const std::string name = body.is_string() ? body.get<std::string>() : "";
+        // A bare sound name of the theme: no folders, nothing that leaves the theme's folder.
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+            name.find("..") != std::string::npos) {
+            Problem(where, "\"theme\" is not a sound name of the system theme");
+            return nullptr;
+        }
+        const auto path = std::filesystem::path(SoundLibrary::ThemeFolder) / (name + ".oga");
+        auto bytes = ReadFileBytes(path);
+        std::string why;
+        auto sound = bytes ? engine::DecodeSound(*bytes, &why) : std::nullopt;
+        if (!sound) {
+            Problem(where, "the theme sound " + path.string() + " cannot be read" +
+                               (why.empty() ? "" : " (" + why + ")"));
+            return nullptr;
+        }
+        made->frequency = sound->frequency;
+        made->channels = sound->channels;
+        made->pcm = std::move(sound->pcm);
+    } else if (kind == "synth" || kind == "meow" || kind == "purr") {
+        auto effect = kind == "synth" ? ReadEffect(body, where) : CatVoice(kind, body, where);
+        if (!effect) return nullptr;
+        made->frequency = SoundLibrary::EffectRate;
+        made->channels = 1;
+        made->pcm = engine::RenderEffect(*effect, SoundLibrary::EffectRate);
+    } else if (kind == "song") {
+        auto song = body.is_string() ? ReadSong(songs, body.get<std::string>(), where) : std::nullopt;
+        if (!song) return nullptr;
+        std::string why;
+        made->frequency = SoundLibrary::MusicRate;
+        made->channels = 2;
+        made->pcm = engine::RenderSong(*song, SoundLibrary::MusicRate, &why);
+        if (made->pcm.empty()) {
+            Problem(where, "the song cannot be rendered: " + why);
+            return nullptr;
+        }
+    } else {
+        Problem(where, "unknown recipe \"" + kind + "\"");
+        return nullptr;
+    }
+    if (made->pcm.empty()) {
+        Problem(where, "the recipe makes no sound");
+        return nullptr;
+    }
+    return made;
+}
+
+std::optional<ContentJson> ReadTable(const std::string& path) {
+    auto text = engine::Resources::LoadText(path);
+    if (!text) {
+        engine::Log::Error("[SoundLibrary] missing " + path + "; the game plays no sound");
+        return std::nullopt;
+    }
+    auto json = ParseContentJson(*text, path);
+    if (!json || !json->is_object()) {
+        engine::Log::Error("[SoundLibrary] " + path + " is not an object");
+        return std::nullopt;
+    }
+    return json;
+}
+
+}  // namespace
+
+std::vector<std::string> SoundLibrary::Install() {
+    std::vector<std::string> installed;
+    if (*g_installed) return installed;
+    *g_installed = true;
+    auto table = ReadTable(TablePath);
+    if (!table) return installed;
+    const ContentJson songs = [] {
+        auto music = ReadTable(MusicPath);
+        if (music)
+            if (auto s = music->find("songs"); s != music->end() && s->is_object()) return *s;
+        return ContentJson::object();
+    }();
+    for (const char* folder : {"Sound/Sfx", "Sound/BGM", "Sound/CatSound"}) {
+        auto f = table->find(folder);
+        if (f == table->end() || !f->is_object()) {
+            engine::Log::Error("[SoundLibrary] " + TablePath + " has no \"" + folder + "\" clips");
+            continue;
+        }
+        for (auto it = f->begin(); it != f->end(); ++it) {
+            const std::string path = std::string(folder) + "/" + it.key();
+            std::shared_ptr<const Made> made;
+            const std::string cacheKey = path + "\n" + it.value().dump() + "\n" +
+                                         (it.value().contains("song") ? songs.dump() : std::string());
+            {
+                MadeCache& cache = Cache();
+                std::lock_guard lock(cache.mutex);
+                if (auto c = cache.byRecipe.find(cacheKey); c != cache.byRecipe.end()) made = c->second;
+            }
+            if (!made) {
+                made = MakeClip(path, it.value(), songs);
+                if (!made) continue;
+                MadeCache& cache = Cache();
+                std::lock_guard lock(cache.mutex);
+                cache.byRecipe[cacheKey] = made;
+            }
+            if (engine::AudioClip::Create(path, made->frequency, made->channels, made->pcm))
+                installed.push_back(path);
+        }
+    }
+    return installed;
+}
