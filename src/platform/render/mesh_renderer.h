@@ -14,6 +14,7 @@
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/render/bounds.h"
+#include "platform/render/component_registry.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
@@ -66,7 +67,7 @@ private:
     void Register();
     void Unregister();
     std::vector<bool> ownsMaterial_;
-    int registryIndex_ = -1;
+    RegistrySlot registryIndex_;
     bool visible_ = false;
 };
 

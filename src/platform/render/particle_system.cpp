@@ -7,35 +7,25 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/static_state.h"
+#include "platform/render/component_registry.h"
 
 namespace engine {
 namespace {
-EngineStatic<std::vector<ParticleSystem*>> registry;
+ComponentRegistry<ParticleSystem> registry;
 uint32_t nextSeed = 12345;
 }  // namespace
 
 const std::vector<ParticleSystem*>& ParticleSystem::All() {
-    return registry.Get();
+    return registry.All();
 }
 
 void ParticleSystem::Register() {
-    if (registryIndex_ >= 0) return;
-    auto& list = registry.Get();
-    registryIndex_ = static_cast<int>(list.size());
-    list.push_back(this);
+    registry.Add(this, registryIndex_.value);
 }
 
 void ParticleSystem::Unregister() {
-    if (registryIndex_ < 0) return;
-    auto& list = registry.Get();
-    const auto i = static_cast<size_t>(registryIndex_);
-    if (i < list.size() && list[i] == this) {
-        list[i] = list.back();
-        list[i]->registryIndex_ = registryIndex_;
-        list.pop_back();
-    }
-    registryIndex_ = -1;
+    registry.Remove(this, registryIndex_.value,
+                    [](ParticleSystem* p) -> int& { return p->registryIndex_.value; });
 }
 
 float ParticleSystem::Random01() {
@@ -168,7 +158,9 @@ void ParticleSystem::Simulate(float dt) {
         Emit(bursts[nextBurst_].count);
         ++nextBurst_;
     }
-    emitAccumulator_ += rateOverTime * (time_ - from);
+    // A system that does not loop emits only until its duration ends.
+    const float until = loop ? time_ : std::min(time_, duration);
+    emitAccumulator_ += rateOverTime * std::max(0.0f, until - from);
     const int n = static_cast<int>(emitAccumulator_);
     if (n > 0) {
         Emit(n);

@@ -10,6 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/render/bounds.h"
+#include "platform/render/component_registry.h"
 
 namespace engine {
 
@@ -114,7 +115,7 @@ private:
     float time_ = 0, emitAccumulator_ = 0;
     size_t nextBurst_ = 0;
     uint32_t seed_ = 0x9e3779b9u;
-    int registryIndex_ = -1;
+    RegistrySlot registryIndex_;
 };
 
 // A camera-facing ribbon through points (paths, guide lines, fishing lines).

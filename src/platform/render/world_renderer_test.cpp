@@ -5,6 +5,7 @@
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/headless_world.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model_kit.h"
@@ -21,22 +22,15 @@ class WorldRendererTest : public testing::EngineTest {
 protected:
     void SetUp() override {
         std::string why;
-        context_ = GLContext::CreateHeadless(&why);
-        if (!context_) GTEST_SKIP() << "no EGL surfaceless display on this machine: " << why;
+        headless_ = HeadlessWorld::Open(kW, kH, &why);
+        if (!headless_) GTEST_SKIP() << "no headless rendering on this machine: " << why;
         Screen::SetResolution(kW, kH);
-        target_ = RenderTarget::Create(kW, kH, true);
-        ASSERT_TRUE(target_);
-        world_ = std::make_unique<WorldRenderer>();
-        ASSERT_TRUE(world_->ok());
+        world_ = &headless_->world();
         GameObject* sun = GameObject::Create("Sun");
         sun->transform()->set_eulerAngles({50, 30, 0});
         sun->AddComponent<Light>();
     }
-    void TearDown() override {
-        world_.reset();
-        target_.reset();
-        context_.reset();
-    }
+    void TearDown() override { headless_.reset(); }
     Camera* MakeCamera(glm::vec3 pos, glm::vec3 euler) {
         GameObject* go = GameObject::Create("Camera");
         go->set_tag("MainCamera");
@@ -54,18 +48,14 @@ protected:
         go->AddComponent<MeshRenderer>()->set_sharedMaterial(std::make_shared<Material>(shader));
         return go;
     }
-    PixelImage Draw() {
-        world_->RenderCameras(target_->framebuffer(), kW, kH);
-        return target_->ReadPixels();
-    }
+    PixelImage Draw() { return headless_->Draw(); }
     static glm::ivec4 Px(const PixelImage& img, int x, int y) {
         const uint8_t* p = img.At(x, y);
         return {p[0], p[1], p[2], p[3]};
     }
     static constexpr int kW = 96, kH = 64;
-    std::unique_ptr<GLContext> context_;
-    std::unique_ptr<RenderTarget> target_;
-    std::unique_ptr<WorldRenderer> world_;
+    std::unique_ptr<HeadlessWorld> headless_;
+    WorldRenderer* world_ = nullptr;
 };
 
 TEST_F(WorldRendererTest, AnUnlitBoxInFrontOfTheCameraCoversTheCentreOverTheSolidBackground) {
@@ -180,7 +170,7 @@ TEST_F(WorldRendererTest, ACameraWithATargetTextureDrawsIntoItAndReadsBackAsPng)
     cam->targetTexture = RenderTexture::Create(32, 32, 24, "thumb");
     MakeBox("Green", {0, 0, 0}, {0, 1, 0, 1});
     // No camera draws the screen any more.
-    EXPECT_FALSE(world_->RenderCameras(target_->framebuffer(), kW, kH));
+    EXPECT_FALSE(world_->RenderCameras(headless_->framebuffer(), kW, kH));
     auto img = cam->targetTexture->ReadPixels();
     ASSERT_TRUE(img);
     EXPECT_EQ(img->width, 32);
@@ -190,6 +180,8 @@ TEST_F(WorldRendererTest, ACameraWithATargetTextureDrawsIntoItAndReadsBackAsPng)
     auto back = ReadPngFile(path);
     ASSERT_TRUE(back);
     EXPECT_EQ(Px(*back, 16, 16), glm::ivec4(0, 255, 0, 255));
+    cam->targetTexture->Release();
+    EXPECT_FALSE(cam->targetTexture->IsCreated());
 }
 
 TEST_F(WorldRendererTest, ParticlesAndBlobShadowsDrawWhereTheyAre) {
