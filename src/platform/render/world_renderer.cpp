@@ -521,7 +521,7 @@ void WorldRenderer::ApplyMaterial(const Material& m, bool skinned) {
     glUniform1i(u_.skinned, skinned ? 1 : 0);
     glUniform4fv(u_.color, 1, glm::value_ptr(m.color()));
     glUniform4fv(u_.emission, 1, glm::value_ptr(m.GetColor("_EmissionColor")));
-    const unsigned tex = TextureId(m.mainTexture().get());
+    const unsigned tex = TextureId(m.GetTexture(m.textureProperty).get());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
     glUniform1i(u_.hasTex, tex ? 1 : 0);

@@ -140,6 +140,19 @@ TEST_F(WorldRendererTest, ARendererOwnMaterialCopyLeavesTheSharedOneAlone) {
     EXPECT_EQ(Px(img, static_cast<int>(sb.x), static_cast<int>(sb.y)), glm::ivec4(255, 255, 255, 255));
 }
 
+TEST_F(WorldRendererTest, TheNamedTextureAMaterialDrawsTintsItsMesh) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    GameObject* banner = MakeBox("Banner", {0, 0, 0}, {1, 1, 1, 1});
+    Material* m = banner->GetComponent<MeshRenderer>()->material();
+    m->textureProperty = "_cat";
+    const uint8_t magenta[4] = {255, 0, 255, 255};
+    m->SetTexture("_cat", GpuTexture::CreateRGBA(1, 1, magenta, "cat portrait"));
+    EXPECT_EQ(Px(Draw(), kW / 2, kH / 2), glm::ivec4(255, 0, 255, 255));
+    m->SetTexture("_cat", nullptr);  // no texture: the vertex colours alone
+    EXPECT_EQ(Px(Draw(), kW / 2, kH / 2), glm::ivec4(255, 255, 255, 255));
+}
+
 TEST_F(WorldRendererTest, TheSunLightsFacesTurnedToItMoreThanThoseTurnedAway) {
     Camera* cam = MakeCamera({0, 6, 0}, {90, 0, 0});  // looking straight down
     cam->clearFlags = CameraClearFlags::SolidColor;
