@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 
 ComponentRegistry<Renderer> registry;
+ComponentRegistry<BlobShadow> shadows;
 
 }  // namespace
 
@@ -109,6 +110,18 @@ void SkinnedMeshRenderer::BoneMatrices(std::vector<glm::mat4>& out) const {
 Bounds SkinnedMeshRenderer::bounds() const {
     const Transform* root = rootBone ? rootBone.get() : transform();
     return localBounds.Transformed(root->localToWorldMatrix());
+}
+
+void BlobShadow::OnEnable() {
+    shadows.Add(this, registryIndex_.value);
+}
+
+void BlobShadow::OnDisable() {
+    shadows.Remove(this, registryIndex_.value, [](BlobShadow* b) -> int& { return b->registryIndex_.value; });
+}
+
+const std::vector<BlobShadow*>& BlobShadow::All() {
+    return shadows.All();
 }
 
 }  // namespace engine

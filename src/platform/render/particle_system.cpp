@@ -12,6 +12,7 @@
 namespace engine {
 namespace {
 ComponentRegistry<ParticleSystem> registry;
+ComponentRegistry<LineRenderer> lines;
 uint32_t nextSeed = 12345;
 }  // namespace
 
@@ -193,6 +194,18 @@ void LineRenderer::SetPosition(int index, glm::vec3 p) {
     if (index < 0) return;
     if (static_cast<size_t>(index) >= positions.size()) positions.resize(static_cast<size_t>(index) + 1);
     positions[static_cast<size_t>(index)] = p;
+}
+
+void LineRenderer::OnEnable() {
+    lines.Add(this, registryIndex_.value);
+}
+
+void LineRenderer::OnDisable() {
+    lines.Remove(this, registryIndex_.value, [](LineRenderer* l) -> int& { return l->registryIndex_.value; });
+}
+
+const std::vector<LineRenderer*>& LineRenderer::All() {
+    return lines.All();
 }
 
 glm::vec3 LineRenderer::WorldPosition(size_t i) const {

@@ -130,6 +130,14 @@ public:
     void SetPosition(int index, glm::vec3 p);
     void SetPositions(std::vector<glm::vec3> list) { positions = std::move(list); }
     glm::vec3 WorldPosition(size_t i) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override { OnDisable(); }
+    static const std::vector<LineRenderer*>& All();
+
+private:
+    RegistrySlot registryIndex_;
 };
 
 }  // namespace engine

@@ -664,8 +664,8 @@ void PushQuad(std::vector<float>& v, std::vector<uint32_t>& idx, const glm::vec3
 
 void WorldRenderer::DrawBlobShadows(const Camera& camera, const Frustum& frustum) {
     instanceData_.clear();
-    for (BlobShadow* b : FindObjectsOfType<BlobShadow>()) {
-        if (!b->enabled() || !SeenBy(camera, b->gameObject())) continue;
+    for (BlobShadow* b : BlobShadow::All()) {
+        if (!b->gameObject()->activeInHierarchy() || !SeenBy(camera, b->gameObject())) continue;
         glm::vec3 p = b->transform()->position() + b->offset;
         if (b->fixedHeight) p.y = b->groundHeight + b->offset.y;
         const float d = b->radius * 2.0f;
@@ -739,8 +739,10 @@ void WorldRenderer::DrawLines(const Camera& camera) {
     std::vector<uint32_t> idx;
     const glm::vec3 camPos = camera.transform()->position();
     const glm::vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    for (LineRenderer* line : FindObjectsOfType<LineRenderer>()) {
-        if (!line->enabled() || line->positions.size() < 2 || !SeenBy(camera, line->gameObject())) continue;
+    for (LineRenderer* line : LineRenderer::All()) {
+        if (!line->gameObject()->activeInHierarchy() || line->positions.size() < 2 ||
+            !SeenBy(camera, line->gameObject()))
+            continue;
         const size_t n = line->positions.size();
         const size_t segments = line->loop ? n : n - 1;
         for (size_t s = 0; s < segments; ++s) {

@@ -219,6 +219,12 @@ TEST_F(WorldRendererTest, ParticlesAndBlobShadowsDrawWhereTheyAre) {
     EXPECT_GT(red.r, 200);
     EXPECT_LT(red.g, 90);
     EXPECT_EQ(world_->stats().particles, 1);
+    // Switched off, the shadow is gone; the effect cleared, nothing of it is drawn.
+    shadowed->GetComponent<BlobShadow>()->set_enabled(false);
+    ps->Clear();
+    const PixelImage after = Draw();
+    EXPECT_EQ(Px(after, static_cast<int>(s.x), static_cast<int>(s.y)), glm::ivec4(255, 255, 255, 255));
+    EXPECT_EQ(Px(after, static_cast<int>(p.x), static_cast<int>(p.y)), glm::ivec4(255, 255, 255, 255));
 }
 
 TEST_F(WorldRendererTest, StaticChildrenMergeIntoOneBatchPerMaterialThatDrawsInTheirPlace) {
