@@ -246,11 +246,28 @@ TEST_F(UIRendererTest, TheWorldDrawsUnderTheUiAndWorldSpaceLabelsStandAtTheirPla
     label->transform()->set_localScale(glm::vec3(0.01f));
     MakeImage("Tag", label, {0, 0}, {40, 40})->set_color({1, 0, 0, 1});
     const PixelImage img = Render();
-    EXPECT_EQ(At(img, 100, 80), (Px{0, 255, 0, 255}));   // the world's box
-    EXPECT_EQ(At(img, 10, 20), (Px{0, 0, 255, 255}));    // the camera's background, not the UI clear
+    EXPECT_EQ(At(img, 100, 80), (Px{0, 255, 0, 255}));       // the world's box
+    EXPECT_EQ(At(img, 10, 20), (Px{0, 0, 255, 255}));        // the camera's background, not the UI clear
     EXPECT_EQ(At(img, 100, 150), (Px{255, 255, 255, 255}));  // the overlay over the world
     const glm::vec3 tag = cam->WorldToScreenPoint({1.5f, 0, 0});
     EXPECT_EQ(At(img, static_cast<int>(tag.x), static_cast<int>(tag.y)), (Px{255, 0, 0, 255}));
+}
+
+TEST_F(UIRendererTest, ACameraRenderedOnRequestFillsItsTextureAtOnce) {
+    GameObject* camGo = GameObject::Create("BackgroundCamera");
+    camGo->transform()->set_position({0, 0, -5});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {1, 0.5f, 0, 1};
+    auto rt = RenderTexture::Create(12, 20, 24, "capture");
+    cam->targetTexture = rt;
+    cam->Render();
+    cam->targetTexture = nullptr;  // as a capture does: back to the screen afterwards
+    auto pixels = rt->ReadPixels();
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->width, 12);
+    EXPECT_EQ(At(*pixels, 6, 10), (Px{255, 128, 0, 255}));
+    rt->Release();
 }
 
 TEST_F(UIRendererTest, ALineRendererDrawsARibbonThroughItsPoints) {
