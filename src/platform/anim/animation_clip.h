@@ -54,6 +54,11 @@ public:
     void SetEulerKey(const std::string& path, float time, glm::vec3 degrees);
     void SetScaleKey(const std::string& path, float time, glm::vec3 scale);
     void AddEvent(float time, std::string functionName, std::string stringParameter = {});
+    // The same at a fraction of the clip's length (0: its start, 1: its end).
+    void AddEventAtNormalizedTime(float normalizedTime, std::string functionName,
+                                  std::string stringParameter = {}) {
+        AddEvent(normalizedTime * length, std::move(functionName), std::move(stringParameter));
+    }
 };
 
 }  // namespace engine

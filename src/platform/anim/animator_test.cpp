@@ -135,7 +135,7 @@ TEST_F(AnimatorTest, ATriggerFiresOneTransitionAndIsUsedUp) {
 
 TEST_F(AnimatorTest, EventsFireOncePerPassOfTheirTimeIncludingEachLoop) {
     auto* catcher = cat_->AddComponent<EventCatcher>();
-    controller_->FindState("walk")->motion->AddEvent(0.5f, "FootDown");
+    controller_->FindState("walk")->motion->AddEventAtNormalizedTime(0.5f, "FootDown");  // 0.5 s of its 1 s
     std::vector<std::string> listened;
     const int id =
         animator_->AddEventListener([&](const AnimationEvent& e) { listened.push_back(e.functionName); });

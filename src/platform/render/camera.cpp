@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/static_state.h"
 #include "platform/render/screen.h"
 
 namespace engine {
@@ -20,6 +22,30 @@ std::vector<Camera*> Camera::allCameras() {
     for (Camera* c : FindObjectsOfType<Camera>())
         if (c->enabled()) out.push_back(c);
     return out;
+}
+
+namespace {
+std::function<void(Camera&)>& RenderHandler() {
+    static std::function<void(Camera&)> handler;
+    return handler;
+}
+struct RenderWarning {
+    bool said = false;
+};
+EngineStatic<RenderWarning> renderWarning;
+}  // namespace
+
+void Camera::SetRenderHandler(std::function<void(Camera&)> handler) { RenderHandler() = std::move(handler); }
+
+void Camera::Render() {
+    if (auto& h = RenderHandler()) {
+        h(*this);
+        return;
+    }
+    if (!renderWarning->said) {
+        renderWarning->said = true;
+        Log::Warning("Camera.Render: no renderer is running; " + name() + " draws nothing");
+    }
 }
 
 glm::vec2 Camera::TargetSize() const {

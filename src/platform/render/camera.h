@@ -5,6 +5,7 @@
 // forward; a camera looks along its transform's +Z. Screen points are pixels with the origin at the
 // bottom-left corner; viewport points run 0..1 over the camera's pixel rectangle. The z of a screen
 // or viewport point is the distance in front of the camera along its forward axis.
+#include <functional>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -50,6 +51,12 @@ public:
     glm::mat4 worldToCameraMatrix() const;
     glm::mat4 cameraToWorldMatrix() const;
     glm::mat4 projectionMatrix() const;
+
+    // Draws this camera now into its target texture (a window's backdrop capture, a thumbnail), in
+    // the middle of a frame. Nothing happens while no renderer runs (logged once per engine).
+    void Render();
+    // Host side: the renderer that draws a camera on request; nothing to clear it.
+    static void SetRenderHandler(std::function<void(Camera&)> handler);
 
     glm::vec3 WorldToViewportPoint(glm::vec3 world) const;
     glm::vec3 WorldToScreenPoint(glm::vec3 world) const;

@@ -98,3 +98,13 @@ TEST_F(CameraTest, ScreenFactsAreSetByTheHostAndFreshPerEngine) {
     EXPECT_EQ(Screen::width(), 1080);
     EXPECT_EQ(Screen::height(), 1920);
 }
+
+TEST_F(CameraTest, RenderingOnRequestWithoutARendererDrawsNothingAndSaysSoOnce) {
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+    cam->targetTexture = RenderTexture::Create(8, 8);
+    LogCapture logs;
+    cam->Render();
+    cam->Render();
+    EXPECT_EQ(logs.Count(LogLevel::Warning), 1);
+    EXPECT_FALSE(cam->targetTexture->IsCreated());
+}

@@ -43,6 +43,10 @@ public:
     std::shared_ptr<Texture> GetTexture(const std::string& property) const;
     bool HasProperty(const std::string& property) const;
 
+    // The texture property the shader draws: "_MainTex", or another name a material is made with
+    // (a banner showing the texture the game sets as "_cat").
+    std::string textureProperty = "_MainTex";
+
     // "_Color" and "_MainTex".
     glm::vec4 color() const { return GetColor("_Color"); }
     void set_color(glm::vec4 c) { SetColor("_Color", c); }

@@ -1,12 +1,13 @@
 #include "platform/render/mesh_renderer.h"
 
 #include "platform/core/game_object.h"
-#include "platform/core/static_state.h"
+#include "platform/render/component_registry.h"
 
 namespace engine {
 namespace {
 
-EngineStatic<std::vector<Renderer*>> registry;
+ComponentRegistry<Renderer> registry;
+ComponentRegistry<BlobShadow> shadows;
 
 }  // namespace
 
@@ -75,26 +76,15 @@ void Renderer::OnDestroy() {
 }
 
 const std::vector<Renderer*>& Renderer::All() {
-    return registry.Get();
+    return registry.All();
 }
 
 void Renderer::Register() {
-    if (registryIndex_ >= 0) return;
-    auto& list = registry.Get();
-    registryIndex_ = static_cast<int>(list.size());
-    list.push_back(this);
+    registry.Add(this, registryIndex_.value);
 }
 
 void Renderer::Unregister() {
-    if (registryIndex_ < 0) return;
-    auto& list = registry.Get();
-    const auto i = static_cast<size_t>(registryIndex_);
-    if (i < list.size() && list[i] == this) {
-        list[i] = list.back();
-        list[i]->registryIndex_ = registryIndex_;
-        list.pop_back();
-    }
-    registryIndex_ = -1;
+    registry.Remove(this, registryIndex_.value, [](Renderer* r) -> int& { return r->registryIndex_.value; });
 }
 
 Mesh* MeshRenderer::mesh() const {
@@ -120,6 +110,18 @@ void SkinnedMeshRenderer::BoneMatrices(std::vector<glm::mat4>& out) const {
 Bounds SkinnedMeshRenderer::bounds() const {
     const Transform* root = rootBone ? rootBone.get() : transform();
     return localBounds.Transformed(root->localToWorldMatrix());
+}
+
+void BlobShadow::OnEnable() {
+    shadows.Add(this, registryIndex_.value);
+}
+
+void BlobShadow::OnDisable() {
+    shadows.Remove(this, registryIndex_.value, [](BlobShadow* b) -> int& { return b->registryIndex_.value; });
+}
+
+const std::vector<BlobShadow*>& BlobShadow::All() {
+    return shadows.All();
 }
 
 }  // namespace engine

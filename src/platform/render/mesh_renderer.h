@@ -14,6 +14,7 @@
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/render/bounds.h"
+#include "platform/render/component_registry.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 
@@ -66,7 +67,7 @@ private:
     void Register();
     void Unregister();
     std::vector<bool> ownsMaterial_;
-    int registryIndex_ = -1;
+    RegistrySlot registryIndex_;
     bool visible_ = false;
 };
 
@@ -101,12 +102,20 @@ public:
 // A soft dark disc on the ground under the object (at the object's height plus `offset`).
 class BlobShadow : public Component {
 public:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override { OnDisable(); }
+    static const std::vector<BlobShadow*>& All();
+
     float radius = 0.5f;
     float opacity = 0.35f;
     glm::vec3 offset{0.0f, 0.02f, 0.0f};
     // When set, the disc stays at this world height (the ground) whatever the object's height.
     bool fixedHeight = false;
     float groundHeight = 0.0f;
+
+private:
+    RegistrySlot registryIndex_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -242,9 +243,10 @@ void ModelBuilder::AddCapsule(glm::vec3 a, glm::vec3 b, float radius, int segmen
     }
     const glm::quat q(glm::vec3(0, 1, 0), axis / len);
     Push(glm::translate(glm::mat4(1.0f), a) * glm::mat4_cast(q));
+    // Only the outer halves of the end spheres show; the inner halves are inside the tube.
     AddCylinder({0, 0, 0}, radius, radius, len, segments, color, false);
-    AddSphere({0, 0, 0}, radius, std::max(3, segments / 2), segments, color);
-    AddSphere({0, len, 0}, radius, std::max(3, segments / 2), segments, color);
+    AddSphere({0, 0, 0}, radius, std::max(2, segments / 3), segments, color);
+    AddSphere({0, len, 0}, radius, std::max(2, segments / 3), segments, color);
     Pop();
 }
 
@@ -342,12 +344,50 @@ int ModelBuilder::triangleCount() const {
 }
 
 std::shared_ptr<Mesh> ModelBuilder::Build(const std::string& name) const {
+    // Corners that agree in every attribute become one vertex: smooth surfaces and the two halves of
+    // each flat quad share theirs, so the GPU shades far fewer vertices.
+    struct Key {
+        int32_t q[11];
+        bool operator==(const Key& o) const { return std::equal(q, q + 11, o.q); }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            size_t h = 1469598103934665603ull;
+            for (int32_t v : k.q) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+            return h;
+        }
+    };
+    const auto quantise = [](float v, float scale) { return static_cast<int32_t>(std::lround(v * scale)); };
+    std::unordered_map<Key, uint32_t, KeyHash> seen;
+    seen.reserve(vertices_.size());
     auto mesh = std::make_shared<Mesh>(name);
-    mesh->vertices = vertices_;
-    mesh->normals = normals_;
-    mesh->colors = colors_;
-    mesh->boneIndices = bones_;
-    mesh->subMeshes = subMeshes_;
+    std::vector<uint32_t> remap(vertices_.size());
+    for (size_t i = 0; i < vertices_.size(); ++i) {
+        const glm::vec3 p = vertices_[i], n = normals_[i];
+        const glm::vec4 c = colors_[i];
+        const Key k{{quantise(p.x, 1e5f), quantise(p.y, 1e5f), quantise(p.z, 1e5f), quantise(n.x, 1e3f),
+                     quantise(n.y, 1e3f), quantise(n.z, 1e3f), quantise(c.r, 1e3f), quantise(c.g, 1e3f),
+                     quantise(c.b, 1e3f), quantise(c.a, 1e3f), static_cast<int32_t>(bones_[i])}};
+        auto [it, fresh] = seen.emplace(k, static_cast<uint32_t>(mesh->vertices.size()));
+        if (fresh) {
+            mesh->vertices.push_back(p);
+            mesh->normals.push_back(n);
+            mesh->colors.push_back(c);
+            mesh->boneIndices.push_back(bones_[i]);
+        }
+        remap[i] = it->second;
+    }
+    mesh->subMeshes.resize(subMeshes_.size());
+    for (size_t s = 0; s < subMeshes_.size(); ++s) {
+        auto& out = mesh->subMeshes[s];
+        out.reserve(subMeshes_[s].size());
+        const auto& in = subMeshes_[s];
+        for (size_t t = 0; t + 2 < in.size(); t += 3) {
+            const uint32_t a = remap[in[t]], b = remap[in[t + 1]], c = remap[in[t + 2]];
+            if (a == b || b == c || a == c) continue;  // a sliver that merged into a line
+            out.insert(out.end(), {a, b, c});
+        }
+    }
     mesh->RecalculateBounds();
     mesh->MarkChanged();
     return mesh;

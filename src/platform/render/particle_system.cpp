@@ -7,35 +7,26 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/static_state.h"
+#include "platform/render/component_registry.h"
 
 namespace engine {
 namespace {
-EngineStatic<std::vector<ParticleSystem*>> registry;
+ComponentRegistry<ParticleSystem> registry;
+ComponentRegistry<LineRenderer> lines;
 uint32_t nextSeed = 12345;
 }  // namespace
 
 const std::vector<ParticleSystem*>& ParticleSystem::All() {
-    return registry.Get();
+    return registry.All();
 }
 
 void ParticleSystem::Register() {
-    if (registryIndex_ >= 0) return;
-    auto& list = registry.Get();
-    registryIndex_ = static_cast<int>(list.size());
-    list.push_back(this);
+    registry.Add(this, registryIndex_.value);
 }
 
 void ParticleSystem::Unregister() {
-    if (registryIndex_ < 0) return;
-    auto& list = registry.Get();
-    const auto i = static_cast<size_t>(registryIndex_);
-    if (i < list.size() && list[i] == this) {
-        list[i] = list.back();
-        list[i]->registryIndex_ = registryIndex_;
-        list.pop_back();
-    }
-    registryIndex_ = -1;
+    registry.Remove(this, registryIndex_.value,
+                    [](ParticleSystem* p) -> int& { return p->registryIndex_.value; });
 }
 
 float ParticleSystem::Random01() {
@@ -168,7 +159,9 @@ void ParticleSystem::Simulate(float dt) {
         Emit(bursts[nextBurst_].count);
         ++nextBurst_;
     }
-    emitAccumulator_ += rateOverTime * (time_ - from);
+    // A system that does not loop emits only until its duration ends.
+    const float until = loop ? time_ : std::min(time_, duration);
+    emitAccumulator_ += rateOverTime * std::max(0.0f, until - from);
     const int n = static_cast<int>(emitAccumulator_);
     if (n > 0) {
         Emit(n);
@@ -201,6 +194,18 @@ void LineRenderer::SetPosition(int index, glm::vec3 p) {
     if (index < 0) return;
     if (static_cast<size_t>(index) >= positions.size()) positions.resize(static_cast<size_t>(index) + 1);
     positions[static_cast<size_t>(index)] = p;
+}
+
+void LineRenderer::OnEnable() {
+    lines.Add(this, registryIndex_.value);
+}
+
+void LineRenderer::OnDisable() {
+    lines.Remove(this, registryIndex_.value, [](LineRenderer* l) -> int& { return l->registryIndex_.value; });
+}
+
+const std::vector<LineRenderer*>& LineRenderer::All() {
+    return lines.All();
 }
 
 glm::vec3 LineRenderer::WorldPosition(size_t i) const {

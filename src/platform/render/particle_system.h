@@ -10,6 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/render/bounds.h"
+#include "platform/render/component_registry.h"
 
 namespace engine {
 
@@ -114,7 +115,7 @@ private:
     float time_ = 0, emitAccumulator_ = 0;
     size_t nextBurst_ = 0;
     uint32_t seed_ = 0x9e3779b9u;
-    int registryIndex_ = -1;
+    RegistrySlot registryIndex_;
 };
 
 // A camera-facing ribbon through points (paths, guide lines, fishing lines).
@@ -129,6 +130,14 @@ public:
     void SetPosition(int index, glm::vec3 p);
     void SetPositions(std::vector<glm::vec3> list) { positions = std::move(list); }
     glm::vec3 WorldPosition(size_t i) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override { OnDisable(); }
+    static const std::vector<LineRenderer*>& All();
+
+private:
+    RegistrySlot registryIndex_;
 };
 
 }  // namespace engine

@@ -149,6 +149,9 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, bool w
 }
 
 RenderTarget::~RenderTarget() {
+    // A target that outlives its context (a camera's texture freed after the renderer) has nothing
+    // left to delete: its objects went with the context.
+    if (!glGetString(GL_VERSION)) return;
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
     if (colour_) glDeleteTextures(1, &colour_);

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -25,6 +26,15 @@
 
 namespace engine {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Adds the time of the calls in its scope to a counter.
+struct DriverTime {
+    double& total;
+    Clock::time_point start = Clock::now();
+    ~DriverTime() { total += std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+};
 
 constexpr int kFloatsPerVertex = 13;    // position 3, normal 3, colour 4, uv 2, bone 1
 constexpr int kFloatsPerInstance = 20;  // model matrix 16, tint 4
@@ -499,6 +509,7 @@ WorldRenderer::~WorldRenderer() {
 // ---------------------------------------------------------------- drawing
 
 void WorldRenderer::SetInstances(const std::vector<float>& data) {
+    DriverTime t{stats_.driverMs};
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_STREAM_DRAW);
@@ -510,7 +521,7 @@ void WorldRenderer::ApplyMaterial(const Material& m, bool skinned) {
     glUniform1i(u_.skinned, skinned ? 1 : 0);
     glUniform4fv(u_.color, 1, glm::value_ptr(m.color()));
     glUniform4fv(u_.emission, 1, glm::value_ptr(m.GetColor("_EmissionColor")));
-    const unsigned tex = TextureId(m.mainTexture().get());
+    const unsigned tex = TextureId(m.GetTexture(m.textureProperty).get());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
     glUniform1i(u_.hasTex, tex ? 1 : 0);
@@ -585,7 +596,10 @@ void WorldRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjectio
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    {
+        DriverTime t{stats_.driverMs};
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     ++stats_.drawCalls;
@@ -618,7 +632,11 @@ void WorldRenderer::DrawDynamic(const std::vector<float>& vertices, const std::v
                  GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr, 1);
+    {
+        DriverTime t{stats_.driverMs};
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr,
+                                1);
+    }
     glBindVertexArray(0);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     ++stats_.drawCalls;
@@ -646,8 +664,8 @@ void PushQuad(std::vector<float>& v, std::vector<uint32_t>& idx, const glm::vec3
 
 void WorldRenderer::DrawBlobShadows(const Camera& camera, const Frustum& frustum) {
     instanceData_.clear();
-    for (BlobShadow* b : FindObjectsOfType<BlobShadow>()) {
-        if (!b->enabled() || !SeenBy(camera, b->gameObject())) continue;
+    for (BlobShadow* b : BlobShadow::All()) {
+        if (!b->gameObject()->activeInHierarchy() || !SeenBy(camera, b->gameObject())) continue;
         glm::vec3 p = b->transform()->position() + b->offset;
         if (b->fixedHeight) p.y = b->groundHeight + b->offset.y;
         const float d = b->radius * 2.0f;
@@ -668,8 +686,11 @@ void WorldRenderer::DrawBlobShadows(const Camera& camera, const Frustum& frustum
     glPolygonOffset(-2.0f, -2.0f);
     SetInstances(instanceData_);
     glBindVertexArray(g->vao);
-    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(instanceData_.size() / kFloatsPerInstance));
+    {
+        DriverTime t{stats_.driverMs};
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(instanceData_.size() / kFloatsPerInstance));
+    }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     ++stats_.drawCalls;
@@ -718,8 +739,10 @@ void WorldRenderer::DrawLines(const Camera& camera) {
     std::vector<uint32_t> idx;
     const glm::vec3 camPos = camera.transform()->position();
     const glm::vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    for (LineRenderer* line : FindObjectsOfType<LineRenderer>()) {
-        if (!line->enabled() || line->positions.size() < 2 || !SeenBy(camera, line->gameObject())) continue;
+    for (LineRenderer* line : LineRenderer::All()) {
+        if (!line->gameObject()->activeInHierarchy() || line->positions.size() < 2 ||
+            !SeenBy(camera, line->gameObject()))
+            continue;
         const size_t n = line->positions.size();
         const size_t segments = line->loop ? n : n - 1;
         for (size_t s = 0; s < segments; ++s) {
@@ -761,6 +784,12 @@ void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeig
     const glm::vec3 camPos = camera.transform()->position();
     const RenderSettings& rs = RenderSettings::Current();
 
+    auto mark = Clock::now();
+    const auto lap = [&mark](double& into) {
+        const auto now = Clock::now();
+        into += std::chrono::duration<double, std::milli>(now - mark).count();
+        mark = now;
+    };
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
@@ -782,6 +811,7 @@ void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeig
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera, viewProj);
+    lap(stats_.clearMs);
 
     // Gather what this camera sees.
     std::vector<DrawItem> items;
@@ -852,12 +882,16 @@ void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeig
     glUniform3fv(u_.fogColor, 1, glm::value_ptr(glm::vec3(rs.skyHorizonColor)));
     glUniform1f(u_.fog, rs.fogDensity);
 
+    lap(stats_.gatherMs);
     DrawItems(items, 0, opaqueCount, false);
+    lap(stats_.opaqueMs);
     DrawBlobShadows(camera, frustum);
     glUseProgram(program_);
     DrawItems(items, opaqueCount, items.size(), true);
+    lap(stats_.transparentMs);
     DrawParticles(camera, frustum);
     DrawLines(camera);
+    lap(stats_.effectsMs);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
@@ -873,6 +907,7 @@ void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeig
 
 bool WorldRenderer::RenderCameras(unsigned screenFramebuffer, int width, int height) {
     stats_ = Stats{};
+    const auto start = Clock::now();
     std::vector<Camera*> cams = Camera::allCameras();
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cams) {
@@ -892,6 +927,7 @@ bool WorldRenderer::RenderCameras(unsigned screenFramebuffer, int width, int hei
     }
     glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
     glViewport(0, 0, width, height);
+    stats_.submitMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     return drew;
 }
 

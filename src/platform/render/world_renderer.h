@@ -45,6 +45,14 @@ public:
         int renderersCulled = 0;
         int triangles = 0;
         int particles = 0;
+        // Wall time of the whole world submission, and the part of it spent inside the driver's draw
+        // and instance upload calls. A software rasteriser defers its vertex work to the next state
+        // change, so much of the driver's work lands in the steps' times below instead.
+        double submitMs = 0;
+        double driverMs = 0;
+        // Wall time of the frame's steps: clearing and the sky, gathering and sorting, the opaque
+        // draws, the blob shadows and transparent draws, particles and lines.
+        double clearMs = 0, gatherMs = 0, opaqueMs = 0, transparentMs = 0, effectsMs = 0;
     };
 
     // Draws one camera into the bound framebuffer of this size, within the camera's viewport.

@@ -5,6 +5,7 @@
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/headless_world.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model_kit.h"
@@ -21,22 +22,15 @@ class WorldRendererTest : public testing::EngineTest {
 protected:
     void SetUp() override {
         std::string why;
-        context_ = GLContext::CreateHeadless(&why);
-        if (!context_) GTEST_SKIP() << "no EGL surfaceless display on this machine: " << why;
+        headless_ = HeadlessWorld::Open(kW, kH, &why);
+        if (!headless_) GTEST_SKIP() << "no headless rendering on this machine: " << why;
         Screen::SetResolution(kW, kH);
-        target_ = RenderTarget::Create(kW, kH, true);
-        ASSERT_TRUE(target_);
-        world_ = std::make_unique<WorldRenderer>();
-        ASSERT_TRUE(world_->ok());
+        world_ = &headless_->world();
         GameObject* sun = GameObject::Create("Sun");
         sun->transform()->set_eulerAngles({50, 30, 0});
         sun->AddComponent<Light>();
     }
-    void TearDown() override {
-        world_.reset();
-        target_.reset();
-        context_.reset();
-    }
+    void TearDown() override { headless_.reset(); }
     Camera* MakeCamera(glm::vec3 pos, glm::vec3 euler) {
         GameObject* go = GameObject::Create("Camera");
         go->set_tag("MainCamera");
@@ -54,18 +48,14 @@ protected:
         go->AddComponent<MeshRenderer>()->set_sharedMaterial(std::make_shared<Material>(shader));
         return go;
     }
-    PixelImage Draw() {
-        world_->RenderCameras(target_->framebuffer(), kW, kH);
-        return target_->ReadPixels();
-    }
+    PixelImage Draw() { return headless_->Draw(); }
     static glm::ivec4 Px(const PixelImage& img, int x, int y) {
         const uint8_t* p = img.At(x, y);
         return {p[0], p[1], p[2], p[3]};
     }
     static constexpr int kW = 96, kH = 64;
-    std::unique_ptr<GLContext> context_;
-    std::unique_ptr<RenderTarget> target_;
-    std::unique_ptr<WorldRenderer> world_;
+    std::unique_ptr<HeadlessWorld> headless_;
+    WorldRenderer* world_ = nullptr;
 };
 
 TEST_F(WorldRendererTest, AnUnlitBoxInFrontOfTheCameraCoversTheCentreOverTheSolidBackground) {
@@ -150,6 +140,19 @@ TEST_F(WorldRendererTest, ARendererOwnMaterialCopyLeavesTheSharedOneAlone) {
     EXPECT_EQ(Px(img, static_cast<int>(sb.x), static_cast<int>(sb.y)), glm::ivec4(255, 255, 255, 255));
 }
 
+TEST_F(WorldRendererTest, TheNamedTextureAMaterialDrawsTintsItsMesh) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    GameObject* banner = MakeBox("Banner", {0, 0, 0}, {1, 1, 1, 1});
+    Material* m = banner->GetComponent<MeshRenderer>()->material();
+    m->textureProperty = "_cat";
+    const uint8_t magenta[4] = {255, 0, 255, 255};
+    m->SetTexture("_cat", GpuTexture::CreateRGBA(1, 1, magenta, "cat portrait"));
+    EXPECT_EQ(Px(Draw(), kW / 2, kH / 2), glm::ivec4(255, 0, 255, 255));
+    m->SetTexture("_cat", nullptr);  // no texture: the vertex colours alone
+    EXPECT_EQ(Px(Draw(), kW / 2, kH / 2), glm::ivec4(255, 255, 255, 255));
+}
+
 TEST_F(WorldRendererTest, TheSunLightsFacesTurnedToItMoreThanThoseTurnedAway) {
     Camera* cam = MakeCamera({0, 6, 0}, {90, 0, 0});  // looking straight down
     cam->clearFlags = CameraClearFlags::SolidColor;
@@ -180,7 +183,7 @@ TEST_F(WorldRendererTest, ACameraWithATargetTextureDrawsIntoItAndReadsBackAsPng)
     cam->targetTexture = RenderTexture::Create(32, 32, 24, "thumb");
     MakeBox("Green", {0, 0, 0}, {0, 1, 0, 1});
     // No camera draws the screen any more.
-    EXPECT_FALSE(world_->RenderCameras(target_->framebuffer(), kW, kH));
+    EXPECT_FALSE(world_->RenderCameras(headless_->framebuffer(), kW, kH));
     auto img = cam->targetTexture->ReadPixels();
     ASSERT_TRUE(img);
     EXPECT_EQ(img->width, 32);
@@ -190,6 +193,8 @@ TEST_F(WorldRendererTest, ACameraWithATargetTextureDrawsIntoItAndReadsBackAsPng)
     auto back = ReadPngFile(path);
     ASSERT_TRUE(back);
     EXPECT_EQ(Px(*back, 16, 16), glm::ivec4(0, 255, 0, 255));
+    cam->targetTexture->Release();
+    EXPECT_FALSE(cam->targetTexture->IsCreated());
 }
 
 TEST_F(WorldRendererTest, ParticlesAndBlobShadowsDrawWhereTheyAre) {
@@ -214,6 +219,12 @@ TEST_F(WorldRendererTest, ParticlesAndBlobShadowsDrawWhereTheyAre) {
     EXPECT_GT(red.r, 200);
     EXPECT_LT(red.g, 90);
     EXPECT_EQ(world_->stats().particles, 1);
+    // Switched off, the shadow is gone; the effect cleared, nothing of it is drawn.
+    shadowed->GetComponent<BlobShadow>()->set_enabled(false);
+    ps->Clear();
+    const PixelImage after = Draw();
+    EXPECT_EQ(Px(after, static_cast<int>(s.x), static_cast<int>(s.y)), glm::ivec4(255, 255, 255, 255));
+    EXPECT_EQ(Px(after, static_cast<int>(p.x), static_cast<int>(p.y)), glm::ivec4(255, 255, 255, 255));
 }
 
 TEST_F(WorldRendererTest, StaticChildrenMergeIntoOneBatchPerMaterialThatDrawsInTheirPlace) {

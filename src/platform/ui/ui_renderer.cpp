@@ -587,11 +587,19 @@ bool ScreenRenderer::Init() {
         Log::Error("ScreenRenderer: the renderer could not start on " + description_);
         return false;
     }
+    // A camera drawn on request goes into its own texture (or, without one, nowhere visible).
+    Camera::SetRenderHandler([this](Camera& cam) {
+        if (!context_->MakeCurrent() || !cam.targetTexture || !cam.targetTexture->Create()) return;
+        cam.targetTexture->target->Bind();
+        world_->Render(cam, cam.targetTexture->width, cam.targetTexture->height);
+        if (target_) target_->Bind();
+    });
     return true;
 }
 
 ScreenRenderer::~ScreenRenderer() {
     Detach();
+    Camera::SetRenderHandler(nullptr);
     if (context_) context_->MakeCurrent();  // GL objects go with the context they were made in
     target_.reset();
     ui_.reset();

@@ -4,6 +4,10 @@
 
 #include <filesystem>
 
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/model_kit.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/screen.h"
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/ui_test_support.h"
@@ -248,6 +252,70 @@ TEST_F(UIRendererTest, RendersThroughTheEngineHookOnlyWhenAsked) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->rgba, img->rgba);
     screen_->Detach();
+}
+
+TEST_F(UIRendererTest, TheWorldDrawsUnderTheUiAndWorldSpaceLabelsStandAtTheirPlace) {
+    // A camera sees a green box; an overlay bar covers the top; a world-space label floats over the
+    // box's right.
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform()->set_position({0, 0, -5});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 1, 1};
+    ModelBuilder kit;
+    kit.AddBox({0, 0, 0}, {1, 1, 1}, {0, 1, 0, 1});
+    GameObject* box = GameObject::Create("Box");
+    box->AddComponent<MeshFilter>()->sharedMesh = kit.Build("box");
+    box->AddComponent<MeshRenderer>()->set_sharedMaterial(std::make_shared<Material>("Velmora/Unlit"));
+    Colour(canvas_, Rect(0, 140, 200, 20), {1, 1, 1, 1}, "TopBar");
+    GameObject* label = MakeCanvas("Label");
+    auto* labelCanvas = label->GetComponent<Canvas>();
+    labelCanvas->renderMode = RenderMode::WorldSpace;
+    labelCanvas->worldCamera = Ref<Camera>(cam);
+    auto* rt = dynamic_cast<RectTransform*>(label->transform());
+    rt->set_sizeDelta({40, 40});
+    label->transform()->set_position({1.5f, 0, 0});
+    label->transform()->set_localScale(glm::vec3(0.01f));
+    MakeImage("Tag", label, {0, 0}, {40, 40})->set_color({1, 0, 0, 1});
+    const PixelImage img = Render();
+    EXPECT_EQ(At(img, 100, 80), (Px{0, 255, 0, 255}));       // the world's box
+    EXPECT_EQ(At(img, 10, 20), (Px{0, 0, 255, 255}));        // the camera's background, not the UI clear
+    EXPECT_EQ(At(img, 100, 150), (Px{255, 255, 255, 255}));  // the overlay over the world
+    const glm::vec3 tag = cam->WorldToScreenPoint({1.5f, 0, 0});
+    EXPECT_EQ(At(img, static_cast<int>(tag.x), static_cast<int>(tag.y)), (Px{255, 0, 0, 255}));
+}
+
+TEST_F(UIRendererTest, ACameraRenderedOnRequestFillsItsTextureAtOnce) {
+    GameObject* camGo = GameObject::Create("BackgroundCamera");
+    camGo->transform()->set_position({0, 0, -5});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {1, 0.5f, 0, 1};
+    auto rt = RenderTexture::Create(12, 20, 24, "capture");
+    cam->targetTexture = rt;
+    cam->Render();
+    cam->targetTexture = nullptr;  // as a capture does: back to the screen afterwards
+    auto pixels = rt->ReadPixels();
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->width, 12);
+    EXPECT_EQ(At(*pixels, 6, 10), (Px{255, 128, 0, 255}));
+    rt->Release();
+}
+
+TEST_F(UIRendererTest, ALineRendererDrawsARibbonThroughItsPoints) {
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform()->set_position({0, 0, -5});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line->SetPositions({{-2, -1, 0}, {2, -1, 0}});
+    line->startWidth = line->endWidth = 0.3f;
+    line->startColor = line->endColor = {1, 1, 0, 1};
+    const PixelImage img = Render();
+    const glm::vec3 mid = cam->WorldToScreenPoint({0, -1, 0}), off = cam->WorldToScreenPoint({0, 0, 0});
+    EXPECT_EQ(At(img, static_cast<int>(mid.x), static_cast<int>(mid.y)), (Px{255, 255, 0, 255}));
+    EXPECT_EQ(At(img, static_cast<int>(off.x), static_cast<int>(off.y)), (Px{0, 0, 0, 255}));
 }
 
 }  // namespace

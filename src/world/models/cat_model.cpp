@@ -165,13 +165,13 @@ std::shared_ptr<Mesh> BuildCatMesh(const CatLook& l) {
     const glm::vec4 paws = tux ? l.belly : (point ? l.marking : l.body);
     // Body in three overlapping rounds, following the spine.
     k.SetBone(kPelvis);
-    k.AddEllipsoid({0, 0.27f, -0.08f}, {0.125f, 0.12f, 0.15f}, 7, 12, l.body);
+    k.AddEllipsoid({0, 0.27f, -0.08f}, {0.125f, 0.12f, 0.15f}, 6, 10, l.body);
     k.SetBone(kSpine);
-    k.AddEllipsoid({0, 0.275f, -0.01f}, {0.12f, 0.115f, 0.13f}, 7, 12, l.body);
+    k.AddEllipsoid({0, 0.275f, -0.01f}, {0.12f, 0.115f, 0.13f}, 6, 10, l.body);
     k.SetBone(kSpine1);
-    k.AddEllipsoid({0, 0.28f, 0.05f}, {0.118f, 0.113f, 0.13f}, 7, 12, l.body);
+    k.AddEllipsoid({0, 0.28f, 0.05f}, {0.118f, 0.113f, 0.13f}, 6, 10, l.body);
     k.SetBone(kSpine2);
-    k.AddEllipsoid({0, 0.29f, 0.12f}, {0.112f, 0.115f, 0.11f}, 7, 12, l.body);
+    k.AddEllipsoid({0, 0.29f, 0.12f}, {0.112f, 0.115f, 0.11f}, 6, 10, l.body);
     k.SetBone(kNeck);
     k.AddEllipsoid({0, 0.35f, 0.19f}, {0.085f, 0.09f, 0.08f}, 6, 10, l.body);
     k.AddEllipsoid({0, 0.26f, 0.17f}, {0.08f, 0.085f, 0.06f}, 5, 10, l.belly);  // chest
@@ -191,7 +191,7 @@ std::shared_ptr<Mesh> BuildCatMesh(const CatLook& l) {
     // Head: big and round, with a muzzle, eyes, a nose and ears.
     const glm::vec3 hc(0, 0.465f, 0.27f);
     k.SetBone(kHead);
-    k.AddEllipsoid(hc, {0.15f, 0.135f, 0.13f}, 8, 14, l.body);
+    k.AddEllipsoid(hc, {0.15f, 0.135f, 0.13f}, 7, 12, l.body);
     const glm::vec4 muzzle = point ? l.marking : l.belly;
     k.AddEllipsoid(hc + glm::vec3(0, -0.05f, 0.095f), {0.075f, 0.05f, 0.05f}, 5, 10, muzzle);
     k.AddEllipsoid(hc + glm::vec3(0, -0.02f, 0.14f), {0.018f, 0.013f, 0.01f}, 3, 6, l.nose);
@@ -224,10 +224,10 @@ std::shared_ptr<Mesh> BuildCatMesh(const CatLook& l) {
     const auto leg = [&](int upper, int lower, glm::vec4 colour) {
         const glm::vec3 a = BindPosition(upper), b = BindPosition(lower), c = b + glm::vec3(0, -0.09f, 0.01f);
         k.SetBone(upper);
-        k.AddCapsule(a, b, 0.042f, 10, colour);
+        k.AddCapsule(a, b, 0.042f, 7, colour);
         k.SetBone(lower);
-        k.AddCapsule(b, c, 0.036f, 10, colour);
-        k.AddEllipsoid(c + glm::vec3(0, -0.005f, 0.015f), {0.04f, 0.028f, 0.05f}, 4, 8, paws);
+        k.AddCapsule(b, c, 0.036f, 7, colour);
+        k.AddEllipsoid(c + glm::vec3(0, -0.005f, 0.015f), {0.04f, 0.028f, 0.05f}, 3, 7, paws);
     };
     leg(kLThigh, kLCalf, l.body);
     leg(kRThigh, kRCalf, l.body);
@@ -237,11 +237,11 @@ std::shared_ptr<Mesh> BuildCatMesh(const CatLook& l) {
     const glm::vec4 tail = point ? l.marking : l.body;
     const glm::vec3 t0 = BindPosition(kTail), t1 = BindPosition(kTail1), t2 = BindPosition(kTail2);
     k.SetBone(kTail);
-    k.AddCapsule(t0, t1, 0.03f, 8, tail);
+    k.AddCapsule(t0, t1, 0.03f, 6, tail);
     k.SetBone(kTail1);
-    k.AddCapsule(t1, t2, 0.028f, 8, tail);
+    k.AddCapsule(t1, t2, 0.028f, 6, tail);
     k.SetBone(kTail2);
-    k.AddCapsule(t2, t2 + glm::vec3(0, 0.07f, 0.03f), 0.027f, 8, tabby || tux ? l.marking : tail);
+    k.AddCapsule(t2, t2 + glm::vec3(0, 0.07f, 0.03f), 0.027f, 6, tabby || tux ? l.marking : tail);
     return k.Build("cat_" + l.key);
 }
 

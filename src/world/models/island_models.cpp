@@ -127,8 +127,9 @@ GameObject* BuildIslandTerrain(const std::string& islandKey) {
 
     // The ground: rings out from the centre; sand, grass and path faces go to their own slots.
     constexpr int kSegments = 72;
-    const std::vector<float> rings = {0.0f, 0.15f, 0.3f, 0.45f, 0.58f, 0.7f,  0.8f, 0.88f, 0.94f,
-                                      1.0f, 1.03f, 1.2f, 1.45f, 1.7f,  1.95f, 2.3f, 2.8f};
+    const std::vector<float> rings = {0.0f,  0.04f, 0.08f, 0.13f, 0.19f, 0.26f, 0.34f, 0.43f,
+                                      0.53f, 0.63f, 0.72f, 0.8f,  0.88f, 0.94f, 1.0f,  1.03f,
+                                      1.2f,  1.45f, 1.7f,  1.95f, 2.3f,  2.8f};
     // Ring k's radius at an angle: fractions of the grass radius up to 1, then across the beach and
     // on under the water.
     const auto radiusAt = [&](float f, float angle) {
@@ -185,7 +186,7 @@ GameObject* BuildIslandTerrain(const std::string& islandKey) {
                 const LandSlot slot = faceSlot(centre, std::min({p0.y, p1.y, p2.y}), colour);
                 ground.SetSubMesh(static_cast<int>(slot));
                 // Long thin faces near the centre stay even, so no sunburst shows there.
-                const float calm = k < 4 ? 0.0f : 1.0f;
+                const float calm = k < 6 ? 0.0f : 1.0f;
                 ground.SetJitter(
                     calm * (slot == LandSlot::Grass ? 0.06f : 0.035f),
                     static_cast<uint32_t>(k * 131 + static_cast<size_t>(j) * 7 + static_cast<size_t>(t)));

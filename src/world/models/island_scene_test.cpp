@@ -8,7 +8,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
-#include "platform/render/gl_context.h"
+#include "platform/render/headless_world.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/renderer_2d.h"
 #include "platform/render/screen.h"
@@ -25,23 +25,13 @@ class IslandSceneTest : public engine::testing::ShippedContentTest {
 protected:
     void SetUp() override {
         std::string why;
-        context_ = GLContext::CreateHeadless(&why);
-        if (!context_) GTEST_SKIP() << "no EGL surfaceless display on this machine: " << why;
+        headless_ = HeadlessWorld::Open(kW, kH, &why);
+        if (!headless_) GTEST_SKIP() << "no headless rendering on this machine: " << why;
         Screen::SetResolution(kW, kH);
-        target_ = RenderTarget::Create(kW, kH, true);
-        ASSERT_TRUE(target_);
-        world_ = std::make_unique<WorldRenderer>();
-        ASSERT_TRUE(world_->ok());
+        world_ = &headless_->world();
     }
-    void TearDown() override {
-        world_.reset();
-        target_.reset();
-        context_.reset();
-    }
-    PixelImage Draw() {
-        world_->RenderCameras(target_->framebuffer(), kW, kH);
-        return target_->ReadPixels();
-    }
+    void TearDown() override { headless_.reset(); }
+    PixelImage Draw() { return headless_->Draw(); }
     static glm::vec3 Px(const PixelImage& img, glm::vec3 screen) {
         const int x = static_cast<int>(screen.x), y = static_cast<int>(screen.y);
         if (x < 0 || y < 0 || x >= img.width || y >= img.height || screen.z <= 0) {
@@ -52,9 +42,8 @@ protected:
         return glm::vec3(p[0], p[1], p[2]) / 255.0f;
     }
     static constexpr int kW = 540, kH = 960;
-    std::unique_ptr<GLContext> context_;
-    std::unique_ptr<RenderTarget> target_;
-    std::unique_ptr<WorldRenderer> world_;
+    std::unique_ptr<HeadlessWorld> headless_;
+    WorldRenderer* world_ = nullptr;
 };
 
 TEST_F(IslandSceneTest, TerrainWaterBuildingsAndCatsShowWhereTheCameraLooks) {

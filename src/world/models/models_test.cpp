@@ -169,14 +169,15 @@ TEST_F(ModelsTest, TheWaterSurfaceTakesANewMaterialWhenMadeAgain) {
     ASSERT_TRUE(surface);
     auto* r = surface->GetComponent<MeshRenderer>();
     EXPECT_EQ(r->sharedMaterial()->shader(), "Velmora/Water");
-    EXPECT_EQ(surface->GetComponent<MeshFilter>()->sharedMesh->vertexCount(), 4 * 4 * 6);
+    EXPECT_EQ(surface->GetComponent<MeshFilter>()->sharedMesh->vertexCount(),
+              5 * 5);  // corners shared across the grid
     auto sunset = models::DefaultWaterMaterial();
     sunset->set_color({1, 0.6f, 0.4f, 0.6f});
     surface->SetMaterial(sunset);
     surface->cells = 8;
     surface->Generate();
     EXPECT_EQ(r->sharedMaterial(), sunset);
-    EXPECT_EQ(surface->GetComponent<MeshFilter>()->sharedMesh->vertexCount(), 8 * 8 * 6);
+    EXPECT_EQ(surface->GetComponent<MeshFilter>()->sharedMesh->vertexCount(), 9 * 9);
 }
 
 }  // namespace
