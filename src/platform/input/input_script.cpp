@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -57,7 +58,8 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
         };
         const size_t space = line.find_first_of(" \t");
         const std::string verb(line.substr(0, space));
-        const std::string_view rest = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
+        const std::string_view rest =
+            space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
         InputScriptCommand c;
         c.line = lineNo;
         if (verb == "text") {
@@ -98,6 +100,11 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
         auto nonNegative = [&](float v, const char* what) {
             if (v < 0) {
                 fail(std::string(what) + " must not be negative");
+                return false;
+            }
+            if (v > kMaxSeconds) {
+                fail(std::string(what) + " must not exceed a day (" +
+                     std::to_string(static_cast<int>(kMaxSeconds)) + " seconds)");
                 return false;
             }
             return true;
@@ -152,9 +159,9 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
                 float hold = 0;
                 if (c.key == KeyCode::None) {
                     fail("unknown key: " + args[0]);
-                } else if (args.size() == 2 && (!ParseFloat(args[1], hold) || hold < 0)) {
+                } else if (args.size() == 2 && !ParseFloat(args[1], hold)) {
                     fail("bad hold time: " + args[1]);
-                } else {
+                } else if (nonNegative(hold, "hold")) {
                     c.seconds = hold;
                     script.commands.push_back(c);
                 }
@@ -170,16 +177,32 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
 }
 
 InputScript InputScript::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto refuse = [&](const std::string& why) {
         InputScript s;
-        s.errors.push_back(path + ":0: cannot read the file");
+        s.errors.push_back(path + ":0: " + why);
         Log::Error("Input script error: " + s.errors.back());
         return s;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), path);
+    };
+    // A device or a folder is no script: /dev/zero would be read until memory runs out.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return refuse("cannot read the file");
+    if (!std::filesystem::is_regular_file(status)) return refuse("not a regular file");
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return refuse("cannot read the file");
+    if (size > kMaxScriptBytes)
+        return refuse("larger than " + std::to_string(kMaxScriptBytes) + " bytes (" + std::to_string(size) +
+                      ")");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return refuse("cannot read the file");
+    // Read at most one byte past the cap, in case the file grew since it was measured.
+    std::string text(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return refuse("cannot read the file");
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes)
+        return refuse("larger than " + std::to_string(kMaxScriptBytes) + " bytes");
+    return Parse(text, path);
 }
 
 InputScriptPlayer::InputScriptPlayer(float dt) : dt_(dt > 0 ? dt : 1.0f / 60.0f) {}
@@ -188,33 +211,42 @@ InputScriptPlayer::InputScriptPlayer(InputScript script, float dt) : InputScript
     if (script.ok()) Enqueue(script);
 }
 
-void InputScriptPlayer::Enqueue(InputScriptCommand command) { queue_.push_back(std::move(command)); }
+void InputScriptPlayer::Enqueue(InputScriptCommand command) {
+    queue_.push_back(std::move(command));
+}
 
 void InputScriptPlayer::Enqueue(const InputScript& script) {
     for (const auto& c : script.commands) queue_.push_back(c);
 }
 
-int InputScriptPlayer::Frames(float seconds) const {
-    return static_cast<int>(std::lround(static_cast<double>(seconds) / static_cast<double>(dt_)));
+int64_t InputScriptPlayer::Frames(float seconds) const {
+    // Parsed durations are at most a day, so even the smallest step gives a count that fits.
+    return std::llround(static_cast<double>(seconds) / static_cast<double>(dt_));
 }
 
-int InputScriptPlayer::FramesOf(const InputScriptCommand& c) const {
+int64_t InputScriptPlayer::FramesOf(const InputScriptCommand& c) const {
     using K = InputScriptCommand::Kind;
     switch (c.kind) {
-        case K::Pointer: return 0;
-        case K::Wait: return Frames(c.seconds);
-        case K::Tap: return 2 + Frames(c.seconds);
-        case K::Drag: return 2 + std::max(1, Frames(c.seconds));
-        case K::Key: return 2 + Frames(c.seconds);
+        case K::Pointer:
+            return 0;
+        case K::Wait:
+            return Frames(c.seconds);
+        case K::Tap:
+            return 2 + Frames(c.seconds);
+        case K::Drag:
+            return 2 + std::max<int64_t>(1, Frames(c.seconds));
+        case K::Key:
+            return 2 + Frames(c.seconds);
         case K::Move:
         case K::Scroll:
-        case K::Text: return 1;
+        case K::Text:
+            return 1;
     }
     return 0;
 }
 
-int InputScriptPlayer::pendingFrames() const {
-    int total = 0;
+int64_t InputScriptPlayer::pendingFrames() const {
+    int64_t total = 0;
     bool first = true;
     for (const auto& c : queue_) {
         total += FramesOf(c) - (first ? step_ : 0);
@@ -236,17 +268,18 @@ InputSnapshot InputScriptPlayer::NextFrame() {
     const glm::vec2 before = mouse_;
     if (!queue_.empty()) {
         const InputScriptCommand& c = queue_.front();
-        const int frames = FramesOf(c);
-        const int i = step_;
+        const int64_t frames = FramesOf(c);
+        const int64_t i = step_;
         switch (c.kind) {
             case K::Pointer:
-            case K::Wait: break;
+            case K::Wait:
+                break;
             case K::Tap:
             case K::Drag: {
-                const int moves = frames - 2;
+                const int64_t moves = frames - 2;
                 glm::vec2 p = c.from;
                 if (c.kind == K::Drag && i > 0) {
-                    const int k = std::min(i, moves);
+                    const int64_t k = std::min(i, moves);
                     p = c.from + (c.to - c.from) * (static_cast<float>(k) / static_cast<float>(moves));
                 }
                 const bool press = i == 0;
@@ -257,17 +290,19 @@ InputSnapshot InputScriptPlayer::NextFrame() {
                     t.position = p;
                     t.deltaPosition = press ? glm::vec2(0.0f) : p - lastTouch_;
                     t.deltaTime = press ? 0.0f : dt_;
-                    t.phase = press ? TouchPhase::Began
-                                    : release ? TouchPhase::Ended
-                                              : (t.deltaPosition != glm::vec2(0.0f) ? TouchPhase::Moved
-                                                                                    : TouchPhase::Stationary);
+                    t.phase = press     ? TouchPhase::Began
+                              : release ? TouchPhase::Ended
+                                        : (t.deltaPosition != glm::vec2(0.0f) ? TouchPhase::Moved
+                                                                              : TouchPhase::Stationary);
                     lastTouch_ = p;
                     s.touches.push_back(t);
                 } else {
                     mouse_ = p;
                     if (press) s.mouseDown = 1u;
-                    if (release) s.mouseUp = 1u;
-                    else s.mouseHeld = 1u;
+                    if (release)
+                        s.mouseUp = 1u;
+                    else
+                        s.mouseHeld = 1u;
                 }
                 break;
             }
@@ -279,8 +314,10 @@ InputSnapshot InputScriptPlayer::NextFrame() {
                 break;
             case K::Key:
                 if (i == 0) s.keysDown.push_back(c.key);
-                if (i == frames - 1) s.keysUp.push_back(c.key);
-                else s.keysHeld.push_back(c.key);
+                if (i == frames - 1)
+                    s.keysUp.push_back(c.key);
+                else
+                    s.keysHeld.push_back(c.key);
                 break;
             case K::Text:
                 s.text = c.text;
@@ -299,7 +336,8 @@ InputSnapshot InputScriptPlayer::NextFrame() {
 bool InputScriptPlayer::Install(Engine& engine, const std::string& path, float fixedDt) {
     InputScript script = InputScript::LoadFile(path);
     if (!script.ok()) {
-        Log::Error("Input script " + path + " not played: " + std::to_string(script.errors.size()) + " error(s)");
+        Log::Error("Input script " + path + " not played: " + std::to_string(script.errors.size()) +
+                   " error(s)");
         return false;
     }
     auto player = std::make_shared<InputScriptPlayer>(std::move(script), fixedDt);

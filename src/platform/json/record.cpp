@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/log.h"
 
@@ -103,8 +105,11 @@ private:
             ++p_;
             return true;
         }
+        const size_t firstKey = keys_.size();
         for (;;) {
+            const unsigned char* keyStart = p_;
             if (p_ >= end_ || *p_ != '"' || !String()) return false;
+            NoteKey(firstKey, keyStart + 1, p_ - 1);
             Space();
             if (p_ >= end_ || *p_ != ':') return false;
             ++p_;
@@ -114,12 +119,44 @@ private:
             if (p_ >= end_) return false;
             if (*p_ == '}') {
                 ++p_;
+                if (keys_.size() - firstKey >= kLinearKeys) largeObjects_.erase(firstKey);
+                keys_.resize(firstKey);
                 return true;
             }
             if (*p_ != ',') return false;
             ++p_;
             Space();
         }
+    }
+
+    // A key that repeats within its object (or one written with escapes, which may spell an
+    // earlier key differently) sends the whole text to the document parser, which keeps the last
+    // of repeated members; the direct reader would read each in turn onto the same field.
+    void NoteKey(size_t firstKey, const unsigned char* begin, const unsigned char* end) {
+        const std::string_view key(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin));
+        if (needTree_) return;
+        if (key.find('\\') != std::string_view::npos) {
+            needTree_ = true;
+            return;
+        }
+        const size_t count = keys_.size() - firstKey;
+        if (count < kLinearKeys) {
+            for (size_t i = firstKey; i < keys_.size(); ++i) {
+                if (keys_[i] == key) {
+                    needTree_ = true;
+                    return;
+                }
+            }
+        } else {
+            // Many members (a large map): look them up instead of comparing each with each.
+            auto& seen = largeObjects_[firstKey];
+            if (seen.empty()) seen.insert(keys_.begin() + static_cast<std::ptrdiff_t>(firstKey), keys_.end());
+            if (!seen.insert(key).second) {
+                needTree_ = true;
+                return;
+            }
+        }
+        keys_.push_back(key);
     }
 
     bool Array(int depth) {
@@ -230,10 +267,16 @@ private:
         return true;
     }
 
+    static constexpr size_t kLinearKeys = 32;
+
     const unsigned char* p_;
     const unsigned char* end_;
     bool tooDeep_ = false;
     bool needTree_ = false;
+    // The keys of the objects open at the cursor, outermost first; objects with many keys also keep
+    // a set, found by the index of their first key.
+    std::vector<std::string_view> keys_;
+    std::unordered_map<size_t, std::unordered_set<std::string_view>> largeObjects_;
 };
 
 void AppendUtf8(std::string& out, unsigned code) {
@@ -475,20 +518,31 @@ void AppendString(std::string& out, std::string_view text) {
 
 }  // namespace detail
 
+std::string DepthProblem(std::string_view text) {
+    // Counts brackets outside texts, whether or not the rest is valid: the parser decides that.
+    int depth = 0;
+    bool inText = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inText) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxDepth)
+                return "not accepted: nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return {};
+}
+
 std::optional<Value> ParseJson(std::string_view text, std::string* error) {
-    if (detail::ScanText(text) == detail::Scan::TooDeep) {
-        if (error)
-            *error = "not accepted: nested deeper than " + std::to_string(detail::kMaxDepth) + " levels";
-        return std::nullopt;
-    }
-    try {
-        return Value::parse(text.begin(), text.end());
-    } catch (const Value::exception& e) {
-        if (error) *error = std::string("not valid JSON: ") + e.what();
-    } catch (const std::exception& e) {
-        if (error) *error = std::string("could not parse JSON: ") + e.what();
-    }
-    return std::nullopt;
+    return ParseJsonAs<Value>(text, error);
 }
 
 std::optional<Value> ParseJsonFile(const std::string& path, std::string* error) {

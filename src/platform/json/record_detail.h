@@ -529,7 +529,6 @@ enum class Scan {
     NeedTree,  // JSON, but with numbers beyond a double's range: leave them to the document parser
     TooDeep,   // nested deeper than kMaxDepth: refused
 };
-inline constexpr int kMaxDepth = 256;
 Scan ScanText(std::string_view text);
 
 // Reads a text that ScanText found Valid. Positions only move forward; every read starts at a

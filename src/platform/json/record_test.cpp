@@ -584,6 +584,9 @@ TEST(JsonRecordTest, DirectReadingMatchesTheDocumentTree) {
         R"({"weights":{"a":1,"b":"x"},"nested":{"label":7},"inners":[{},{"count":2.0}]})",
         R"({"grid":[[1,[2]],3],"nested":[],"inners":{}})",
         R"({"key":"x","key":"y","unknownKey":{"deep":[[[]]]}})",
+        R"({"level":5,"level":"x"})",
+        R"({"nested":{"count":1},"nested":{"label":"a"}})",
+        R"({"nested":{"count":1,"count":2,"label":"\u0061","l\u0061bel":"b"}})",
         R"([])",
         R"("just text")",
         R"({"level":)",
@@ -631,6 +634,40 @@ TEST(JsonRecordTest, MutatedTextsReadTheSameBothWays) {
             ExpectSameReading(inserted);
         }
     }
+}
+
+TEST(JsonRecordTest, ARepeatedKeyReadsOnlyItsLastValue) {
+    struct Case {
+        const char* text;
+        int level;
+        Inner nested;
+        int fieldErrors;
+    };
+    const Case cases[] = {
+        {R"({"level":5,"level":"x"})", 0, Inner{}, 1},
+        {R"({"level":5,"level":6})", 6, Inner{}, 0},
+        {R"({"nested":{"count":1},"nested":{"label":"a"}})", 0, Inner{5, "a"}, 0},
+        {R"({"l\u0065vel":5,"level":7})", 7, Inner{}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Everything e;
+        LogCapture log;
+        const ReadResult r = FromJsonText(c.text, e);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(e.level, c.level);
+        EXPECT_EQ(e.nested, c.nested);
+        EXPECT_EQ(r.fieldErrors, c.fieldErrors);
+    }
+    // An object of many members is checked too.
+    std::string many = R"({"level":5,)";
+    for (int i = 0; i < 100; ++i) many += "\"unknown" + std::to_string(i) + "\":1,";
+    many += R"("level":"x"})";
+    Everything e;
+    LogCapture log;
+    EXPECT_EQ(FromJsonText(many, e).fieldErrors, 1);
+    EXPECT_EQ(e.level, 0);
+    ExpectSameReading(many);
 }
 
 TEST(JsonRecordTest, DeepNestingIsRefused) {

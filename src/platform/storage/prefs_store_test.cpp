@@ -214,12 +214,15 @@ TEST_F(PrefsStoreTest, ForeignDatabaseIsMovedAside) {
                      nullptr, nullptr, nullptr),
         SQLITE_OK);
     sqlite3_close(db);
+    const std::string found = ReadBytes(path_);
     LogCapture log;
     auto store = PrefsStore::Open(path_);
     ASSERT_TRUE(store);
     EXPECT_GE(log.Count(LogLevel::Error, "cannot be read"), 1);
     ASSERT_EQ(MovedAside().size(), 1u);
-    // The moved file is still that database, untouched.
+    // The moved file is still that database, untouched: not turned to WAL, no table added.
+    EXPECT_EQ(ReadBytes(MovedAside()[0]), found);
+    EXPECT_FALSE(fs::exists(MovedAside()[0].string() + "-wal"));
     ASSERT_EQ(sqlite3_open_v2(MovedAside()[0].c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT amount FROM prefs WHERE name = 'a'", -1, &st, nullptr),
@@ -230,6 +233,47 @@ TEST_F(PrefsStoreTest, ForeignDatabaseIsMovedAside) {
     sqlite3_close(db);
     EXPECT_TRUE(store->SetInt("mine", 3));
     EXPECT_EQ(store->GetInt("mine"), 3);
+}
+
+TEST_F(PrefsStoreTest, OurTablesBesideAForeignOneAreNotOurs) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(key, value); CREATE TABLE scores(who, points);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string found = ReadBytes(path_);
+    LogCapture log;
+    auto store = PrefsStore::Open(path_);
+    ASSERT_TRUE(store);
+    ASSERT_EQ(MovedAside().size(), 1u);
+    EXPECT_EQ(ReadBytes(MovedAside()[0]), found);
+    EXPECT_TRUE(store->SetInt("mine", 1));
+}
+
+TEST_F(PrefsStoreTest, AHeaderTheLibraryCallsAPlainErrorIsMovedAside) {
+    {
+        auto store = PrefsStore::Open(path_);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->SetString("before", "kept in the moved file"));
+    }
+    {
+        // The schema format number (bytes 44-47) set to FF: "unsupported file format".
+        std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(44);
+        f.write("\xff\xff\xff\xff", 4);
+    }
+    const std::string found = ReadBytes(path_);
+    LogCapture log;
+    auto store = PrefsStore::Open(path_);
+    ASSERT_TRUE(store);
+    EXPECT_GE(log.Count(LogLevel::Error, "cannot be read"), 1);
+    ASSERT_EQ(MovedAside().size(), 1u);
+    EXPECT_EQ(ReadBytes(MovedAside()[0]), found);
+    EXPECT_FALSE(store->HasKey("before"));
+    ASSERT_TRUE(store->SetString("after", "saved"));
+    store.reset();
+    EXPECT_EQ(PrefsStore::Open(path_)->GetString("after"), "saved");
 }
 
 TEST_F(PrefsStoreTest, AFolderThatCannotHoldTheFileIsNotMovedAside) {
