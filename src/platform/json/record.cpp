@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/log.h"
@@ -105,11 +104,11 @@ private:
             ++p_;
             return true;
         }
-        const size_t firstKey = keys_.size();
+        ObjectKeys keys;
         for (;;) {
             const unsigned char* keyStart = p_;
             if (p_ >= end_ || *p_ != '"' || !String()) return false;
-            NoteKey(firstKey, keyStart + 1, p_ - 1);
+            if (!needTree_ && (escaped_ || !keys.Add(KeyText(keyStart)))) needTree_ = true;
             Space();
             if (p_ >= end_ || *p_ != ':') return false;
             ++p_;
@@ -119,8 +118,6 @@ private:
             if (p_ >= end_) return false;
             if (*p_ == '}') {
                 ++p_;
-                if (keys_.size() - firstKey >= kLinearKeys) largeObjects_.erase(firstKey);
-                keys_.resize(firstKey);
                 return true;
             }
             if (*p_ != ',') return false;
@@ -129,35 +126,44 @@ private:
         }
     }
 
-    // A key that repeats within its object (or one written with escapes, which may spell an
-    // earlier key differently) sends the whole text to the document parser, which keeps the last
-    // of repeated members; the direct reader would read each in turn onto the same field.
-    void NoteKey(size_t firstKey, const unsigned char* begin, const unsigned char* end) {
-        const std::string_view key(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin));
-        if (needTree_) return;
-        if (key.find('\\') != std::string_view::npos) {
-            needTree_ = true;
-            return;
-        }
-        const size_t count = keys_.size() - firstKey;
-        if (count < kLinearKeys) {
-            for (size_t i = firstKey; i < keys_.size(); ++i) {
-                if (keys_[i] == key) {
-                    needTree_ = true;
-                    return;
-                }
-            }
-        } else {
-            // Many members (a large map): look them up instead of comparing each with each.
-            auto& seen = largeObjects_[firstKey];
-            if (seen.empty()) seen.insert(keys_.begin() + static_cast<std::ptrdiff_t>(firstKey), keys_.end());
-            if (!seen.insert(key).second) {
-                needTree_ = true;
-                return;
-            }
-        }
-        keys_.push_back(key);
+    // The key just scanned, without its quotes.
+    std::string_view KeyText(const unsigned char* quote) const {
+        return {reinterpret_cast<const char*>(quote + 1), static_cast<size_t>(p_ - quote - 2)};
     }
+
+    // The keys of one object. A key that repeats within its object (or one written with escapes,
+    // which may spell an earlier key differently) sends the whole text to the document parser,
+    // which keeps the last of repeated members; the direct reader would read each in turn onto the
+    // same field.
+    class ObjectKeys {
+    public:
+        // False when `key` is there already.
+        bool Add(std::string_view key) {
+            if (count_ < kLinearKeys) {
+                // One bit per key, chosen by length and last letter: a key whose bit is not yet set
+                // cannot repeat an earlier one, so most keys are never compared.
+                const uint64_t bit = uint64_t{1} << ((key.size() * 7 + static_cast<unsigned char>(
+                                                                           key.empty() ? 0 : key.back())) &
+                                                     63);
+                if ((mask_ & bit) != 0)
+                    for (size_t i = 0; i < count_; ++i)
+                        if (small_[i] == key) return false;
+                mask_ |= bit;
+                small_[count_++] = key;
+                return true;
+            }
+            // Many members (a large map): look them up instead of comparing each with each.
+            if (large_.empty()) large_.insert(small_.begin(), small_.end());
+            return large_.insert(key).second;
+        }
+
+    private:
+        static constexpr size_t kLinearKeys = 16;
+        std::array<std::string_view, kLinearKeys> small_;
+        size_t count_ = 0;
+        uint64_t mask_ = 0;
+        std::unordered_set<std::string_view> large_;
+    };
 
     bool Array(int depth) {
         if (depth > kMaxDepth) {
@@ -198,6 +204,7 @@ private:
 
     bool String() {
         ++p_;
+        escaped_ = false;
         for (;;) {
             while (p_ < end_ && *p_ >= 0x20 && *p_ < 0x80 && *p_ != '"' && *p_ != '\\') ++p_;
             if (p_ >= end_) return false;
@@ -208,6 +215,7 @@ private:
             }
             if (c < 0x20) return false;
             if (c == '\\') {
+                escaped_ = true;
                 if (++p_ >= end_) return false;
                 const unsigned char e = *p_++;
                 if (e == 'u') {
@@ -267,16 +275,11 @@ private:
         return true;
     }
 
-    static constexpr size_t kLinearKeys = 32;
-
     const unsigned char* p_;
     const unsigned char* end_;
     bool tooDeep_ = false;
     bool needTree_ = false;
-    // The keys of the objects open at the cursor, outermost first; objects with many keys also keep
-    // a set, found by the index of their first key.
-    std::vector<std::string_view> keys_;
-    std::unordered_map<size_t, std::unordered_set<std::string_view>> largeObjects_;
+    bool escaped_ = false;  // the last text scanned held an escape
 };
 
 void AppendUtf8(std::string& out, unsigned code) {
