@@ -22,6 +22,10 @@ namespace {
 using ItemHolder = engine::Observable<std::shared_ptr<InvenItemData>>;
 
 struct State {
+    // The saved records reach the player state through their links; made with the state, so a
+    // record of this engine always finds them.
+    State() { InstallSavedRecordLinks(); }
+
     std::unique_ptr<SaveData> data;
     engine::Observable<double> golds;
     engine::Observable<int32_t> gems;

@@ -5,12 +5,12 @@
 #include "cats/cat_data.h"
 #include "facilities/facility_data.h"
 #include "foundation/game_data.h"
+#include "foundation/quest_events.h"
+#include "foundation/reward_box_data.h"
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
-#include "player/play_data.h"
-#include "player/reward_box_data.h"
-#include "quests/quest_events.h"
-#include "shop/analytics_manager.h"
+#include "player/shared_record.h"
+#include "quests/quest_links.h"
 
 namespace {
 
@@ -28,35 +28,31 @@ std::vector<std::shared_ptr<FacilityData>> IslandFacilities() {
     const QuestLinks& links = QuestLinks::Get();
     if (links.islandFacilities) return links.islandFacilities();
     std::vector<std::shared_ptr<FacilityData>> out;
-    if (SaveData* save = PlayData::Data())
-        for (const auto& f : save->facilityDatas)
-            if (f) out.push_back(f);
+    for (const auto& f : SavedRecordLinks::Facilities())
+        if (f) out.push_back(f);
     return out;
 }
 
 std::vector<std::shared_ptr<CatData>> ResidentCats() {
     std::vector<std::shared_ptr<CatData>> out;
-    if (SaveData* save = PlayData::Data())
-        for (const auto& c : save->residentCatDatas)
-            if (c) out.push_back(c);
+    for (const auto& c : SavedRecordLinks::ResidentCats())
+        if (c) out.push_back(c);
     return out;
 }
 
 // The residents fill the current island's rooms.
 bool IsRoomFull() {
     GameData* data = GameData::Instance();
-    SaveData* save = PlayData::Data();
-    if (!data || !save) return false;
-    const int limit =
-        GameData::LimitAt(data->roomLimitPerSpecialLv, save->currentIslandIndex, "roomLimitPerSpecialLv");
+    if (!data || !SavedRecordLinks::HasSave()) return false;
+    const int limit = GameData::LimitAt(data->roomLimitPerSpecialLv, SavedRecordLinks::CurrentIslandIndex(),
+                                        "roomLimitPerSpecialLv");
     return static_cast<int>(ResidentCats().size()) == limit;
 }
 
 // At least three of the save's daily quests wait for their claim or are claimed.
 bool IsDailyQuestCompletedAll() {
-    SaveData* save = PlayData::Data();
-    if (!save) return false;
-    const auto done = std::count_if(save->dailyQuests.begin(), save->dailyQuests.end(), [](const auto& q) {
+    const SharedList<QuestStatus> dailies = SavedRecordLinks::DailyQuests();
+    const auto done = std::count_if(dailies.begin(), dailies.end(), [](const auto& q) {
         return q && (q->questPhase == QuestPhase::WaitForReward || q->questPhase == QuestPhase::Completed);
     });
     return done >= 3;
@@ -327,19 +323,20 @@ void QuestStatus::CompleteQuest() {
         reward = RewardBoxData::Find(questData->rewardKey);
     else
         engine::Log::Error("CompleteQuest: no questData: " + questId);
-    PlayData::AddReward(reward, "quest complete");
+    SavedRecordLinks::AddReward(reward ? &*reward : nullptr, "quest complete");
     const QuestLinks& links = QuestLinks::Get();
     if (reward && links.showRewards) links.showRewards(*reward);
     if (links.saveToServer)
         links.saveToServer("questComplete");
     else
-        PlayData::SaveToDisk();
+        SavedRecordLinks::SaveToDisk();
 
     const std::string id = questId;
     const bool isMain = questData && questData->questType == QuestType::main;
-    if (questData && questData->questType == QuestType::daily) AnalyticsManager::LogEvent("dqc_" + id);
-    if (isMain) AnalyticsManager::LogEvent("mqc_" + id);
-    if (logOnComplete) AnalyticsManager::LogEvent("firstDailyQuest_" + id + "_end");
+    if (questData && questData->questType == QuestType::daily)
+        SavedRecordLinks::LogAnalyticsEvent("dqc_" + id);
+    if (isMain) SavedRecordLinks::LogAnalyticsEvent("mqc_" + id);
+    if (logOnComplete) SavedRecordLinks::LogAnalyticsEvent("firstDailyQuest_" + id + "_end");
     questPhase = QuestPhase::Completed;
     // Last: the quest manager replaces the save's main record with the next link, which may drop
     // this record.
@@ -352,7 +349,7 @@ void QuestStatus::ResetQuest() {
 }
 
 void QuestStatus::SetFirstDailyQuest() {
-    AnalyticsManager::LogEvent("firstDailyQuest_" + questId + "_start");
+    SavedRecordLinks::LogAnalyticsEvent("firstDailyQuest_" + questId + "_start");
     logOnComplete = true;
 }
 
@@ -461,7 +458,7 @@ void QuestStatus::CheckCatAddCostume() {
 void QuestStatus::CheckTransferIsland() {
     questProgress += 1;
     CheckQuestComplete();
-    PlayData::SaveToDisk();
+    SavedRecordLinks::SaveToDisk();
 }
 
 void QuestStatus::CheckFinishDailyAllQuest() {
