@@ -144,53 +144,54 @@ EventShopProductInfo OfferFrom(const engine::DataSnapshot& child, EventShopProdu
 
 }  // namespace
 
+void DBManager::ReadInfo(const std::string& path, std::atomic<bool> DBManager::*updated, const std::string& what,
+                         std::function<void(const engine::DataSnapshot&)> onValue) {
+    MainDatabase().GetReference(path).GetValueAsync(
+        [this, updated, what, onValue = std::move(onValue)](const engine::DatabaseReadResult& r) {
+            // Answered, even when it failed: the shop opens on what it has.
+            this->*updated = true;
+            if (r.IsFaulted) {
+                engine::Log::Error("DBManager: can't get " + what);
+                return;
+            }
+            onValue(r.snapshot);
+        });
+}
+
 void DBManager::GetEventCostumeInfo() {
-    MainDatabase().GetReference(GameData::EventCostumeKey).GetValueAsync([this](const engine::DatabaseReadResult& r) {
-        eventCostumeInfoUpdated = true;
-        if (r.IsFaulted) {
-            engine::Log::Error("DBManager: can't get CostumeInfo");
-            return;
-        }
-        eventCostumeProducts.clear();
-        for (const auto& child : r.snapshot.Children()) {
-            eventCostumeProducts.push_back(OfferFrom(child, EventShopProductInfo::Type::costume));
-            engine::Log::Warning("<color=blue>---event info: " + eventCostumeProducts.back().ToString() + "</color>");
-        }
-        if (onEventCostumeProducts) onEventCostumeProducts(eventCostumeProducts);
-    });
+    ReadInfo(GameData::EventCostumeKey, &DBManager::eventCostumeInfoUpdated, "CostumeInfo",
+             [this](const engine::DataSnapshot& snapshot) {
+                 eventCostumeProducts.clear();
+                 for (const auto& child : snapshot.Children()) {
+                     eventCostumeProducts.push_back(OfferFrom(child, EventShopProductInfo::Type::costume));
+                     engine::Log::Warning("<color=blue>---event info: " + eventCostumeProducts.back().ToString() +
+                                          "</color>");
+                 }
+                 if (onEventCostumeProducts) onEventCostumeProducts(eventCostumeProducts);
+             });
 }
-
 void DBManager::GetEventPackageInfo() {
-    MainDatabase().GetReference(GameData::EventPackageKey).GetValueAsync([this](const engine::DatabaseReadResult& r) {
-        eventPackageInfoUpdated = true;
-        if (r.IsFaulted) {
-            engine::Log::Error("DBManager: can't get PackageInfo");
-            return;
-        }
-        eventPackageProducts.clear();
-        for (const auto& child : r.snapshot.Children()) {
-            eventPackageProducts.push_back(OfferFrom(child, EventShopProductInfo::Type::package));
-            engine::Log::Warning("<color=green>!!!event info: " + eventPackageProducts.back().ToString() + "</color>");
-        }
-        if (onEventPackageProducts) onEventPackageProducts(eventPackageProducts);
-    });
+    ReadInfo(GameData::EventPackageKey, &DBManager::eventPackageInfoUpdated, "PackageInfo",
+             [this](const engine::DataSnapshot& snapshot) {
+                 eventPackageProducts.clear();
+                 for (const auto& child : snapshot.Children()) {
+                     eventPackageProducts.push_back(OfferFrom(child, EventShopProductInfo::Type::package));
+                     engine::Log::Warning("<color=green>!!!event info: " + eventPackageProducts.back().ToString() +
+                                          "</color>");
+                 }
+                 if (onEventPackageProducts) onEventPackageProducts(eventPackageProducts);
+             });
 }
-
 void DBManager::GetSeasonInfo() {
-    MainDatabase().GetReference(GameData::SeasonInfoKey).GetValueAsync([this](const engine::DatabaseReadResult& r) {
-        seasonInfoUpdated = true;
-        if (r.IsFaulted) {
-            engine::Log::Error("DBManager: can't get SeasonInfo");
-            return;
-        }
-        SeasonData season{ChildText(r.snapshot, "seasonName"), ChildText(r.snapshot, "startTime"),
-                          ChildText(r.snapshot, "endTime")};
-        seasonData = season;
-        if (onSeasonData) onSeasonData(season);
-        engine::Log::Info("!!!season info: " + season.ToString());
-    });
+    ReadInfo(GameData::SeasonInfoKey, &DBManager::seasonInfoUpdated, "SeasonInfo",
+             [this](const engine::DataSnapshot& snapshot) {
+                 SeasonData season{ChildText(snapshot, "seasonName"), ChildText(snapshot, "startTime"),
+                                   ChildText(snapshot, "endTime")};
+                 seasonData = season;
+                 if (onSeasonData) onSeasonData(season);
+                 engine::Log::Info("!!!season info: " + season.ToString());
+             });
 }
-
 void DBManager::GetNoticeTextInfo(std::function<void()> onSuccess) {
     MainDatabase().GetReference(NoticeTextPath()).GetValueAsync([this, onSuccess](const engine::DatabaseReadResult& r) {
         if (r.IsFaulted) {
