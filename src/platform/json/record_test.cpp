@@ -556,6 +556,7 @@ TEST(JsonRecordTest, DirectTextMatchesTheDocumentTree) {
         std::string("ctl \x01\x1f \x7f tab\t nul") + std::string(1, '\0') + "\xe4\xb8\xad\xf0\x9f\x90\xb1";
     odd.names = {"\xc3\x28 invalid", "\xed\xa0\x80 surrogate", "\xf4\x90\x80\x80 too high", "ok"};
     odd.ratio = -0.0f;
+    odd.favoriteSlots = {std::numeric_limits<int>::min(), -1, 0, 7, std::numeric_limits<int>::max()};
     odd.precise = 5e-324;
     odd.weights = {{"", 1e21}, {"\"", 1e-7}, {"k", 123456789.125}};
     records.push_back(odd);
