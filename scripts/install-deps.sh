@@ -25,6 +25,8 @@ PACKAGES=(
   fonts-noto-color-emoji sound-theme-freedesktop
   # window screenshots under a virtual display, and a compiler cache for repeated builds
   xvfb xauth ccache
+  # code checks: the formatter and the naming and size checks (.clang-tidy)
+  clang-format clang-tidy
 )
 
 missing=()

@@ -1,19 +1,29 @@
 #include "host_options.h"
 
-#include <charconv>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace velmora_host {
 namespace {
 
+// Whole texts only, finite and within the type's range: strtod takes "inf", "nan" and answers
+// HUGE_VAL on overflow, strtol clamps to the largest long; neither is a number the host may use.
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-    if (text.empty()) return false;
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
     char* end = nullptr;
+    errno = 0;
     if constexpr (std::is_floating_point_v<T>) {
-        out = static_cast<T>(std::strtod(text.c_str(), &end));
+        const double value = std::strtod(text.c_str(), &end);
+        if (errno == ERANGE || !std::isfinite(value)) return false;
+        out = static_cast<T>(value);
     } else {
-        out = static_cast<T>(std::strtol(text.c_str(), &end, 10));
+        const long value = std::strtol(text.c_str(), &end, 10);
+        if (errno == ERANGE) return false;
+        out = static_cast<T>(value);
     }
     return end && *end == '\0';
 }
@@ -50,24 +60,25 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
         } else if (a == "--frames") {
             long n = 0;
             if (!value(v)) return out;
-            if (!ParseNumber(v, n) || n < 0) {
-                out.error = "--frames takes a whole number of frames";
+            if (!ParseNumber(v, n) || n < 0 || n > kMaxFrames) {
+                out.error = "--frames takes a whole number of frames from 0 to " + std::to_string(kMaxFrames);
                 return out;
             }
             o.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
             if (!value(v)) return out;
-            if (!ParseNumber(v, s) || s < 0) {
-                out.error = "--seconds takes a number of seconds";
+            if (!ParseNumber(v, s) || s < 0 || s > kMaxSeconds) {
+                out.error = "--seconds takes a number of seconds from 0 to " +
+                            std::to_string(static_cast<int>(kMaxSeconds));
                 return out;
             }
             o.seconds = s;
         } else if (a == "--step") {
             double s = 0;
             if (!value(v)) return out;
-            if (!ParseNumber(v, s) || s <= 0 || s > 1) {
-                out.error = "--step takes a frame time in seconds (0 to 1)";
+            if (!ParseNumber(v, s) || s < kMinStep || s > 1) {
+                out.error = "--step takes a frame time in seconds (0.0001 to 1)";
                 return out;
             }
             o.fixedStep = static_cast<float>(s);

@@ -6,6 +6,12 @@
 
 namespace velmora_host {
 
+// The longest run the host accepts: a day of game time, however it is given. Longer runs are a
+// mistake on the command line (or a number that overflowed), never a test or a screenshot.
+inline constexpr double kMaxSeconds = 86400.0;
+inline constexpr double kMinStep = 0.0001;
+inline constexpr long kMaxFrames = 864000000L;  // a day at the finest step
+
 struct HostOptions {
     bool headless = false;
     std::optional<long> frames;

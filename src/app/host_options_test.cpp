@@ -36,3 +36,19 @@ TEST(HostOptions, SecondsAndDefaults) {
     EXPECT_TRUE(r.options.dataDir.empty());
     EXPECT_TRUE(r.options.screenshot.empty());
 }
+
+TEST(HostOptions, RefusesNumbersOutOfRangeOrNotFinite) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seconds", "inf"},      {"--seconds", "1e300"}, {"--seconds", "nan"},
+        {"--seconds", "86401"},    {"--step", "nan"},      {"--step", "1e-300"},
+        {"--step", "inf"},         {"--step", "0.00001"},  {"--frames", "99999999999999999999999"},
+        {"--frames", "864000001"}, {"--frames", " 5"}};
+    for (const auto& args : bad) {
+        const auto r = ParseHostOptions(args);
+        EXPECT_NE(r.error, "") << args[0] << " " << args[1];
+        EXPECT_NE(r.error.find(args[0]), std::string::npos) << r.error;
+    }
+    // The edges themselves are fine.
+    EXPECT_EQ(ParseHostOptions({"--seconds", "86400", "--step", "0.0001"}).error, "");
+    EXPECT_EQ(ParseHostOptions({"--frames", "864000000"}).error, "");
+}

@@ -11,9 +11,9 @@
 #include "platform/core/random.h"
 #include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
-#include "player/play_data.h"
-#include "player/reward_box_data.h"
-#include "quests/quest_events.h"
+#include "player/shared_record.h"
+#include "foundation/reward_box_data.h"
+#include "foundation/quest_events.h"
 
 bool engine::json::Codec<PoseSlotInfo>::Read(const engine::json::Value& in, PoseSlotInfo& v, std::string& error) {
     if (!in.is_object()) {
@@ -126,7 +126,7 @@ void CatData::AddXp(int amount) {
     xp += amount;
     if (xp >= NextXP()) LevelUp();
     RaiseChange();
-    PlayData::SetDirty();
+    SavedRecordLinks::MarkDirty();
 }
 
 void CatData::LevelUp() {

@@ -8,10 +8,10 @@
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/locale.h"
+#include "foundation/quest_events.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "player/play_data.h"
-#include "quests/quest_events.h"
 #include "testing/test_support.h"
 
 using engine::LogCapture;

@@ -13,17 +13,6 @@
 #include "platform/json/record.h"
 #include "player/shared_record.h"
 
-// The four crafting resources (ordinary inventory items keyed by their names).
-enum class DecoResource : int { none = -1, wood = 0, cloth = 1, seed = 2, shootingStar = 3 };
-
-template <>
-struct EnumInfo<DecoResource> {
-    static constexpr std::pair<DecoResource, const char*> values[] = {{DecoResource::none, "none"},
-                                                                      {DecoResource::wood, "wood"},
-                                                                      {DecoResource::cloth, "cloth"},
-                                                                      {DecoResource::seed, "seed"},
-                                                                      {DecoResource::shootingStar, "shootingStar"}};
-};
 
 // A rotation saved as its four components.
 struct DecoRotation {

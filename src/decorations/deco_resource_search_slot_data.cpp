@@ -4,7 +4,7 @@
 
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
-#include "player/play_data.h"
+#include "player/shared_record.h"
 
 namespace {
 
@@ -26,12 +26,10 @@ void SearchCatData::Reset() {
 void SearchCatData::UpdateData() {
     if (IsBlank(catKey)) return;
     catData.reset();
-    if (SaveData* data = PlayData::Data()) {
-        for (const auto& cat : data->residentCatDatas) {
-            if (cat && cat->key == catKey) {
-                catData = cat;
-                return;
-            }
+    for (const auto& cat : SavedRecordLinks::ResidentCats()) {
+        if (cat && cat->key == catKey) {
+            catData = cat;
+            return;
         }
     }
     engine::Log::Error("no catData: " + catKey);

@@ -13,15 +13,6 @@
 #include "platform/json/record.h"
 
 enum class SearchPhase : int { None = -1, Idle = 0, OnGoing = 1, Finished = 2 };
-enum class SearchResult : int { None = -1, fail = 0, success_normal = 1, success_great = 2 };
-
-template <>
-struct EnumInfo<SearchResult> {
-    static constexpr std::pair<SearchResult, const char*> values[] = {{SearchResult::None, "None"},
-                                                                      {SearchResult::fail, "fail"},
-                                                                      {SearchResult::success_normal, "success_normal"},
-                                                                      {SearchResult::success_great, "success_great"}};
-};
 
 class SearchCatData {
 public:

@@ -13,6 +13,7 @@
 #include "foundation/data_table.h"
 #include "foundation/game_enums.h"
 #include "foundation/keyed_maps.h"
+#include "foundation/reward_box_data.h"  // the reward-box and random-box rows
 
 struct IslandBaseData {
     std::string key;
@@ -258,9 +259,6 @@ struct SearchSuccessData {
         v("success_great", success_great);
     }
 };
-
-// The reward rows are the player state's reward record.
-#include "player/reward_box_data.h"
 
 struct PoseSlotInfo {
     std::string key;

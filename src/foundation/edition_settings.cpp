@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/static_state.h"
+#include "platform/json/record_types.h"
 
 namespace {
 
@@ -26,12 +27,14 @@ EditionSettings EditionSettings::Load(const std::string& fileName) {
         engine::Log::Error("[EditionSettings] missing settings file: " + path);
         return settings;
     }
-    auto parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        engine::Log::Error("[EditionSettings] settings file is not a JSON object: " + path);
+    std::string problem;
+    auto parsed = engine::json::ParseJsonAs<nlohmann::ordered_json>(*text, &problem);
+    if (!parsed || !parsed->is_object()) {
+        engine::Log::Error("[EditionSettings] settings file is not a JSON object: " + path +
+                           (problem.empty() ? std::string() : " (" + problem + ")"));
         return settings;
     }
-    settings.json_ = std::move(parsed);
+    settings.json_ = std::move(*parsed);
     settings.loaded_ = true;
     return settings;
 }

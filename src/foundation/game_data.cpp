@@ -41,11 +41,9 @@ std::vector<Row> LoadTable(const std::string& file) {
 }  // namespace
 
 std::optional<ContentJson> ParseContentJson(const std::string& text, const std::string& source) {
-    auto parsed = ContentJson::parse(text, nullptr, false);
-    if (parsed.is_discarded()) {
-        engine::Log::Error("[GameData] " + source + " is not valid JSON");
-        return std::nullopt;
-    }
+    std::string problem;
+    auto parsed = engine::json::ParseJsonAs<ContentJson>(text, &problem);
+    if (!parsed) engine::Log::Error("[GameData] " + source + " is not valid JSON: " + problem);
     return parsed;
 }
 

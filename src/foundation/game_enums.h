@@ -344,3 +344,26 @@ struct EnumInfo<GoalType> {
         {G::getGoldBuff, "getGoldBuff"},
         {G::getFreeChuruBox, "getFreeChuruBox"}};
 };
+
+// The four crafting resources (ordinary inventory items keyed by their names).
+enum class DecoResource : int { none = -1, wood = 0, cloth = 1, seed = 2, shootingStar = 3 };
+
+template <>
+struct EnumInfo<DecoResource> {
+    static constexpr std::pair<DecoResource, const char*> values[] = {{DecoResource::none, "none"},
+                                                                      {DecoResource::wood, "wood"},
+                                                                      {DecoResource::cloth, "cloth"},
+                                                                      {DecoResource::seed, "seed"},
+                                                                      {DecoResource::shootingStar, "shootingStar"}};
+};
+
+// What a resource search brought back (the reward boxes are named after it).
+enum class SearchResult : int { None = -1, fail = 0, success_normal = 1, success_great = 2 };
+
+template <>
+struct EnumInfo<SearchResult> {
+    static constexpr std::pair<SearchResult, const char*> values[] = {{SearchResult::None, "None"},
+                                                                      {SearchResult::fail, "fail"},
+                                                                      {SearchResult::success_normal, "success_normal"},
+                                                                      {SearchResult::success_great, "success_great"}};
+};

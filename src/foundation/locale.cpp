@@ -11,7 +11,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/static_state.h"
 #include "platform/storage/player_prefs.h"
-#include "player/prefs_keys.h"
+#include "foundation/prefs_keys.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
-#include "player/prefs_keys.h"
+#include "foundation/prefs_keys.h"
 #include "testing/test_support.h"
 
 using engine::LogCapture;

@@ -7,7 +7,7 @@
 
 #include "foundation/locale.h"
 #include "platform/storage/player_prefs.h"
-#include "player/prefs_keys.h"
+#include "foundation/prefs_keys.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "testing/test_support.h"

@@ -25,11 +25,17 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-bool IsBlank(const std::string& s) { return Trim(s).empty(); }
+bool IsBlank(const std::string& s) {
+    return Trim(s).empty();
+}
 
-std::string ChildText(const engine::DataSnapshot& s, const char* child) { return s.Child(child).ValueText(); }
+std::string ChildText(const engine::DataSnapshot& s, const char* child) {
+    return s.Child(child).ValueText();
+}
 
-engine::RealtimeDatabase& MainDatabase() { return engine::RealtimeDatabase::DefaultInstance(); }
+engine::RealtimeDatabase& MainDatabase() {
+    return engine::RealtimeDatabase::DefaultInstance();
+}
 
 }  // namespace
 
@@ -57,9 +63,13 @@ bool UseDevNotices() {
 
 }  // namespace
 
-std::string DBManager::NoticeTextPath() { return UseDevNotices() ? GameData::NoticeTextDevKey : GameData::NoticeTextKey; }
+std::string DBManager::NoticeTextPath() {
+    return UseDevNotices() ? GameData::NoticeTextDevKey : GameData::NoticeTextKey;
+}
 
-std::string DBManager::NoticeImagePath() { return UseDevNotices() ? GameData::NoticeImageDevKey : GameData::NoticeImageKey; }
+std::string DBManager::NoticeImagePath() {
+    return UseDevNotices() ? GameData::NoticeImageDevKey : GameData::NoticeImageKey;
+}
 
 // The level comes from remote configuration through the game data start-up; a level set here
 // (tests, developer tools) takes its place.
@@ -74,14 +84,18 @@ void DBManager::SetLogLevel(DBLogLevel level) {
 
 bool DBManager::FilterLogLevel(DBLogEventType e) {
     switch (logLevel()) {
-        case DBLogLevel::None: return false;
-        case DBLogLevel::PurchaseOnly: return e == DBLogEventType::GemRemove;
+        case DBLogLevel::None:
+            return false;
+        case DBLogLevel::PurchaseOnly:
+            return e == DBLogEventType::GemRemove;
         case DBLogLevel::CouponGift:
             return e == DBLogEventType::GiftReceive || e == DBLogEventType::CouponUse ||
                    e == DBLogEventType::ItemMileageRemove || e == DBLogEventType::CostumeMileageRemove ||
                    e == DBLogEventType::GemAdd || e == DBLogEventType::GemRemove;
-        case DBLogLevel::All: return true;
-        default: return false;  // the levels remote configuration never sets
+        case DBLogLevel::All:
+            return true;
+        default:
+            return false;  // the levels remote configuration never sets
     }
 }
 
@@ -89,7 +103,8 @@ std::string DBManager::SanitizeKey(const std::string& text) {
     std::string out = text;
     for (char& c : out) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '.' || c == '$' || c == '#' || c == '[' || c == ']' || c == '/' || u < 0x20 || u == 0x7f) c = '_';
+        if (c == '.' || c == '$' || c == '#' || c == '[' || c == ']' || c == '/' || u < 0x20 || u == 0x7f)
+            c = '_';
     }
     return out;
 }
@@ -101,7 +116,9 @@ std::string DBManager::ParamText(const DBLogParam& p) {
 }
 
 engine::DatabaseReference DBManager::logDB() {
-    if (!logDB_) logDB_ = engine::RealtimeDatabase::GetInstance(GameData::LogDatabaseURL()).GetReference(GameData::LogKey);
+    if (!logDB_)
+        logDB_ =
+            engine::RealtimeDatabase::GetInstance(GameData::LogDatabaseURL()).GetReference(GameData::LogKey);
     return *logDB_;
 }
 
@@ -115,16 +132,18 @@ void DBManager::LogEvent(DBLogEventType e, std::vector<DBLogParam> paramters) {
     const engine::DateTime utc = engine::DeviceClock::UtcNow();
     const std::string month = engine::FormatDateTime(utc, "yyyy-MM");
     const std::string user = IsBlank(userId) ? NoUserSegment : SanitizeKey(userId);
-    const std::string key = engine::FormatDateTime(utc, "yyyy-MM-dd HH:mm:ss") + "-" + FixedCharGenerator::Get() + "-" +
-                            Enums::Name(e) + "-" + SanitizeKey(ParamText(paramters.front()));
+    const std::string key = engine::FormatDateTime(utc, "yyyy-MM-dd HH:mm:ss") + "-" +
+                            FixedCharGenerator::Get() + "-" + Enums::Name(e) + "-" +
+                            SanitizeKey(ParamText(paramters.front()));
 
     engine::DatabaseJson value = engine::DatabaseJson::object();
     for (size_t i = 0; i < paramters.size(); ++i)
         std::visit([&](const auto& v) { value["p" + std::to_string(i)] = v; }, paramters[i]);
 
-    logDB().Child(month).Child(user).Child(key).SetValueAsync(std::move(value), [](const engine::DatabaseWriteResult& r) {
-        if (r.IsFaulted) engine::Log::Warning("DBManager: event log write failed: " + r.error);
-    });
+    logDB().Child(month).Child(user).Child(key).SetValueAsync(
+        std::move(value), [](const engine::DatabaseWriteResult& r) {
+            if (r.IsFaulted) engine::Log::Warning("DBManager: event log write failed: " + r.error);
+        });
     if (engine::Application::isDevelopmentBuild())
         engine::Log::Warning("<color=red>LogEvent: " + Enums::Name(e) + "</color>");
 }
@@ -142,113 +161,120 @@ EventShopProductInfo OfferFrom(const engine::DataSnapshot& child, EventShopProdu
     return info;
 }
 
+// The offers of one event document, listed in their order, logged and handed over.
+void ListOffers(const engine::DataSnapshot& snapshot, EventShopProductInfo::Type type,
+                const std::string& logLine, std::vector<EventShopProductInfo>& list,
+                const std::function<void(const std::vector<EventShopProductInfo>&)>& handOver) {
+    list.clear();
+    for (const auto& child : snapshot.Children()) {
+        list.push_back(OfferFrom(child, type));
+        engine::Log::Warning(logLine + list.back().ToString() + "</color>");
+    }
+    if (handOver) handOver(list);
+}
+
 }  // namespace
 
+void DBManager::ReadInfo(const std::string& path, std::atomic<bool> DBManager::*updated,
+                         const std::string& what, std::function<void(const engine::DataSnapshot&)> onValue) {
+    MainDatabase().GetReference(path).GetValueAsync(
+        [this, updated, what, onValue = std::move(onValue)](const engine::DatabaseReadResult& r) {
+            // Answered, even when it failed: the shop opens on what it has.
+            this->*updated = true;
+            if (r.IsFaulted) {
+                engine::Log::Error("DBManager: can't get " + what);
+                return;
+            }
+            onValue(r.snapshot);
+        });
+}
+
 void DBManager::GetEventCostumeInfo() {
-    MainDatabase().GetReference(GameData::EventCostumeKey).GetValueAsync([this](const engine::DatabaseReadResult& r) {
-        eventCostumeInfoUpdated = true;
-        if (r.IsFaulted) {
-            engine::Log::Error("DBManager: can't get CostumeInfo");
-            return;
-        }
-        eventCostumeProducts.clear();
-        for (const auto& child : r.snapshot.Children()) {
-            eventCostumeProducts.push_back(OfferFrom(child, EventShopProductInfo::Type::costume));
-            engine::Log::Warning("<color=blue>---event info: " + eventCostumeProducts.back().ToString() + "</color>");
-        }
-        if (onEventCostumeProducts) onEventCostumeProducts(eventCostumeProducts);
-    });
+    ReadInfo(GameData::EventCostumeKey, &DBManager::eventCostumeInfoUpdated, "CostumeInfo",
+             [this](const engine::DataSnapshot& snapshot) {
+                 ListOffers(snapshot, EventShopProductInfo::Type::costume,
+                            "<color=blue>---event info: ", eventCostumeProducts, onEventCostumeProducts);
+             });
 }
-
 void DBManager::GetEventPackageInfo() {
-    MainDatabase().GetReference(GameData::EventPackageKey).GetValueAsync([this](const engine::DatabaseReadResult& r) {
-        eventPackageInfoUpdated = true;
-        if (r.IsFaulted) {
-            engine::Log::Error("DBManager: can't get PackageInfo");
-            return;
-        }
-        eventPackageProducts.clear();
-        for (const auto& child : r.snapshot.Children()) {
-            eventPackageProducts.push_back(OfferFrom(child, EventShopProductInfo::Type::package));
-            engine::Log::Warning("<color=green>!!!event info: " + eventPackageProducts.back().ToString() + "</color>");
-        }
-        if (onEventPackageProducts) onEventPackageProducts(eventPackageProducts);
-    });
+    ReadInfo(GameData::EventPackageKey, &DBManager::eventPackageInfoUpdated, "PackageInfo",
+             [this](const engine::DataSnapshot& snapshot) {
+                 ListOffers(snapshot, EventShopProductInfo::Type::package,
+                            "<color=green>!!!event info: ", eventPackageProducts, onEventPackageProducts);
+             });
 }
-
 void DBManager::GetSeasonInfo() {
-    MainDatabase().GetReference(GameData::SeasonInfoKey).GetValueAsync([this](const engine::DatabaseReadResult& r) {
-        seasonInfoUpdated = true;
-        if (r.IsFaulted) {
-            engine::Log::Error("DBManager: can't get SeasonInfo");
-            return;
-        }
-        SeasonData season{ChildText(r.snapshot, "seasonName"), ChildText(r.snapshot, "startTime"),
-                          ChildText(r.snapshot, "endTime")};
-        seasonData = season;
-        if (onSeasonData) onSeasonData(season);
-        engine::Log::Info("!!!season info: " + season.ToString());
-    });
+    ReadInfo(GameData::SeasonInfoKey, &DBManager::seasonInfoUpdated, "SeasonInfo",
+             [this](const engine::DataSnapshot& snapshot) {
+                 SeasonData season{ChildText(snapshot, "seasonName"), ChildText(snapshot, "startTime"),
+                                   ChildText(snapshot, "endTime")};
+                 seasonData = season;
+                 if (onSeasonData) onSeasonData(season);
+                 engine::Log::Info("!!!season info: " + season.ToString());
+             });
 }
-
 void DBManager::GetNoticeTextInfo(std::function<void()> onSuccess) {
-    MainDatabase().GetReference(NoticeTextPath()).GetValueAsync([this, onSuccess](const engine::DatabaseReadResult& r) {
-        if (r.IsFaulted) {
-            engine::Log::Error("DBManager: can't get TextNotice");
-            return;
-        }
-        const auto& s = r.snapshot;
-        NoticeTextData notice{ChildText(s, "ChineseTraditional"), ChildText(s, "ChineseSimplified"),
-                              ChildText(s, "English"), ChildText(s, "Japanese"), ChildText(s, "Korean")};
-        noticeTextData = notice;
-        if (onNoticeText) onNoticeText(notice);
-        engine::Log::Info("!!!notice info: " + notice.ToString());
-        if (onSuccess) onSuccess();
-    });
+    MainDatabase()
+        .GetReference(NoticeTextPath())
+        .GetValueAsync([this, onSuccess](const engine::DatabaseReadResult& r) {
+            if (r.IsFaulted) {
+                engine::Log::Error("DBManager: can't get TextNotice");
+                return;
+            }
+            const auto& s = r.snapshot;
+            NoticeTextData notice{ChildText(s, "ChineseTraditional"), ChildText(s, "ChineseSimplified"),
+                                  ChildText(s, "English"), ChildText(s, "Japanese"), ChildText(s, "Korean")};
+            noticeTextData = notice;
+            if (onNoticeText) onNoticeText(notice);
+            engine::Log::Info("!!!notice info: " + notice.ToString());
+            if (onSuccess) onSuccess();
+        });
 }
 
 void DBManager::GetNoticeImageInfo(std::function<void(bool)> onSuccess) {
-    MainDatabase().GetReference(NoticeImagePath()).GetValueAsync([this, onSuccess](const engine::DatabaseReadResult& r) {
-        if (r.IsFaulted) {
-            engine::Log::Error("DBManager: can't get ImageNotice: " + r.error);
-            // The caller waits for an answer; a failed read is one.
-            if (onSuccess) onSuccess(false);
-            return;
-        }
-        const auto& s = r.snapshot;
-        NoticeImageData n;
-        n.Show = ChildText(s, "Show");
-        n.Version = ChildText(s, "Version");
-        n.OnClickAction = ChildText(s, "OnClickAction");
-        n.ChineseTraditional = ChildText(s, "ChineseTraditional");
-        n.ChineseSimplified = ChildText(s, "ChineseSimplified");
-        n.English = ChildText(s, "English");
-        n.Japanese = ChildText(s, "Japanese");
-        n.Korean = ChildText(s, "Korean");
-        n.ChineseTraditionalLinkAndroid = ChildText(s, "ChineseTraditionalLinkAndroid");
-        n.ChineseSimplifiedLinkAndroid = ChildText(s, "ChineseSimplifiedLinkAndroid");
-        n.EnglishLinkAndroid = ChildText(s, "EnglishLinkAndroid");
-        n.JapaneseLinkAndroid = ChildText(s, "JapaneseLinkAndroid");
-        n.KoreanLinkAndroid = ChildText(s, "KoreanLinkAndroid");
-        n.ChineseTraditionalLinkIOS = ChildText(s, "ChineseTraditionalLinkIOS");
-        n.ChineseSimplifiedLinkIOS = ChildText(s, "ChineseSimplifiedLinkIOS");
-        n.EnglishLinkIOS = ChildText(s, "EnglishLinkIOS");
-        n.JapaneseLinkIOS = ChildText(s, "JapaneseLinkIOS");
-        n.KoreanLinkIOS = ChildText(s, "KoreanLinkIOS");
-        const std::string ratio = Trim(ChildText(s, "ScreenWidthRatio"));
-        if (!ratio.empty()) {
-            float value = 0;
-            auto [ptr, ec] = std::from_chars(ratio.data(), ratio.data() + ratio.size(), value);
-            if (ec == std::errc() && ptr == ratio.data() + ratio.size())
-                n.ScreenWidthRatio = value;
-            else
-                engine::Log::Error("DBManager: notice ScreenWidthRatio is no number: " + ratio);
-        }
-        noticeImageData = n;
-        if (onNoticeImage) onNoticeImage(n);
-        engine::Log::Info("!!!NoticeImage info: " + n.ToString());
-        if (onSuccess) onSuccess(true);
-    });
+    MainDatabase()
+        .GetReference(NoticeImagePath())
+        .GetValueAsync([this, onSuccess](const engine::DatabaseReadResult& r) {
+            if (r.IsFaulted) {
+                engine::Log::Error("DBManager: can't get ImageNotice: " + r.error);
+                // The caller waits for an answer; a failed read is one.
+                if (onSuccess) onSuccess(false);
+                return;
+            }
+            const auto& s = r.snapshot;
+            NoticeImageData n;
+            n.Show = ChildText(s, "Show");
+            n.Version = ChildText(s, "Version");
+            n.OnClickAction = ChildText(s, "OnClickAction");
+            n.ChineseTraditional = ChildText(s, "ChineseTraditional");
+            n.ChineseSimplified = ChildText(s, "ChineseSimplified");
+            n.English = ChildText(s, "English");
+            n.Japanese = ChildText(s, "Japanese");
+            n.Korean = ChildText(s, "Korean");
+            n.ChineseTraditionalLinkAndroid = ChildText(s, "ChineseTraditionalLinkAndroid");
+            n.ChineseSimplifiedLinkAndroid = ChildText(s, "ChineseSimplifiedLinkAndroid");
+            n.EnglishLinkAndroid = ChildText(s, "EnglishLinkAndroid");
+            n.JapaneseLinkAndroid = ChildText(s, "JapaneseLinkAndroid");
+            n.KoreanLinkAndroid = ChildText(s, "KoreanLinkAndroid");
+            n.ChineseTraditionalLinkIOS = ChildText(s, "ChineseTraditionalLinkIOS");
+            n.ChineseSimplifiedLinkIOS = ChildText(s, "ChineseSimplifiedLinkIOS");
+            n.EnglishLinkIOS = ChildText(s, "EnglishLinkIOS");
+            n.JapaneseLinkIOS = ChildText(s, "JapaneseLinkIOS");
+            n.KoreanLinkIOS = ChildText(s, "KoreanLinkIOS");
+            const std::string ratio = Trim(ChildText(s, "ScreenWidthRatio"));
+            if (!ratio.empty()) {
+                float value = 0;
+                auto [ptr, ec] = std::from_chars(ratio.data(), ratio.data() + ratio.size(), value);
+                if (ec == std::errc() && ptr == ratio.data() + ratio.size())
+                    n.ScreenWidthRatio = value;
+                else
+                    engine::Log::Error("DBManager: notice ScreenWidthRatio is no number: " + ratio);
+            }
+            noticeImageData = n;
+            if (onNoticeImage) onNoticeImage(n);
+            engine::Log::Info("!!!NoticeImage info: " + n.ToString());
+            if (onSuccess) onSuccess(true);
+        });
 }
 
 std::optional<std::string> DBManager::CouponKey(const std::string& couponCode) {
@@ -259,7 +285,8 @@ std::optional<std::string> DBManager::CouponKey(const std::string& couponCode) {
     return code;
 }
 
-void DBManager::GetCoupon(const std::string& couponCode, std::function<void(std::optional<CouponData>)> onReceived) {
+void DBManager::GetCoupon(const std::string& couponCode,
+                          std::function<void(std::optional<CouponData>)> onReceived) {
     std::optional<std::string> key = CouponKey(couponCode);
     if (!key) {
         // A typed code becomes a database path only when it is a plain key; anything else is no coupon.
@@ -267,14 +294,17 @@ void DBManager::GetCoupon(const std::string& couponCode, std::function<void(std:
         if (onReceived) onReceived(std::nullopt);
         return;
     }
-    MainDatabase().GetReference(GameData::CouponKey).Child(*key).GetValueAsync([onReceived](const engine::DatabaseReadResult& r) {
-        if (r.IsFaulted) {
-            engine::Log::Error("DBManager: can't get coupon info");
-            if (onReceived) onReceived(std::nullopt);
-            return;
-        }
-        if (onReceived) onReceived(GetCouponData(r.snapshot));
-    });
+    MainDatabase()
+        .GetReference(GameData::CouponKey)
+        .Child(*key)
+        .GetValueAsync([onReceived](const engine::DatabaseReadResult& r) {
+            if (r.IsFaulted) {
+                engine::Log::Error("DBManager: can't get coupon info");
+                if (onReceived) onReceived(std::nullopt);
+                return;
+            }
+            if (onReceived) onReceived(GetCouponData(r.snapshot));
+        });
 }
 
 std::optional<CouponData> DBManager::GetCouponData(const engine::DataSnapshot& snapshot) {

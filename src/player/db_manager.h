@@ -114,6 +114,10 @@ public:
     std::atomic<bool> seasonInfoUpdated{false};
 
 private:
+    // Reads one published document: marks `updated` when the answer comes (failed or not), logs a
+    // failure naming `what`, else hands the value on.
+    void ReadInfo(const std::string& path, std::atomic<bool> DBManager::*updated, const std::string& what,
+                  std::function<void(const engine::DataSnapshot&)> onValue);
     engine::DatabaseReference logDB();
     std::optional<engine::DatabaseReference> logDB_;
     bool initialized_ = false;

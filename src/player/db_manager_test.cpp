@@ -205,8 +205,27 @@ TEST_F(DBManagerTest, NoticesReadTheirDevelopmentDocumentsOnlyInDevelopmentBuild
         EXPECT_EQ(DBManager::NoticeTextPath(), c.text) << c.developmentBuild << " " << c.devMode.value_or(false);
         EXPECT_EQ(DBManager::NoticeImagePath(), c.image) << c.developmentBuild << " " << c.devMode.value_or(false);
     }
-    // The other documents have no development variant.
-    EXPECT_EQ(GameData::SeasonInfoKey, "seasoninfo");
+}
+
+TEST_F(DBManagerTest, TheShopDocumentsHaveNoDevelopmentVariant) {
+    // Even with development notices on, the season and the event offers come from the published
+    // documents; a "_dev" document beside them is never read.
+    Publish(R"({"seasoninfo":{"seasonName":"live"},"seasoninfo_dev":{"seasonName":"testing"},
+                "costume1-23-11":{"live":{"p":"1"}},"costume1-23-11_dev":{"testing":{"p":"9"}},
+                "package1-21-5":{"live":{"p":"2"}},"package1-21-5_dev":{"testing":{"p":"8"}}})");
+    engine::Application::Facts().isDevelopmentBuild = true;
+    DBManager::noticeDevMode() = [] { return true; };
+    db().GetSeasonInfo();
+    db().GetEventCostumeInfo();
+    db().GetEventPackageInfo();
+    Step();
+    ASSERT_TRUE(db().seasonData);
+    EXPECT_EQ(db().seasonData->seasonName, "live");
+    ASSERT_EQ(db().eventCostumeProducts.size(), 1u);
+    EXPECT_EQ(db().eventCostumeProducts[0].p, "1");
+    ASSERT_EQ(db().eventPackageProducts.size(), 1u);
+    EXPECT_EQ(db().eventPackageProducts[0].p, "2");
+    EXPECT_TRUE(db().IsReadyToOpenShop());
 }
 
 TEST_F(DBManagerTest, TheNoticeReadsUseTheChosenDocuments) {

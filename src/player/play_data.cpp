@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
 #include "platform/core/static_state.h"
+#include "platform/core/text_format.h"
 #include "player/db_manager.h"
 #include "shop/analytics_manager.h"
 
@@ -22,6 +23,10 @@ namespace {
 using ItemHolder = engine::Observable<std::shared_ptr<InvenItemData>>;
 
 struct State {
+    // The saved records reach the player state through their links; made with the state, so a
+    // record of this engine always finds them.
+    State() { InstallSavedRecordLinks(); }
+
     std::unique_ptr<SaveData> data;
     engine::Observable<double> golds;
     engine::Observable<int32_t> gems;
@@ -385,7 +390,7 @@ void PlayData::set_isSaveRestricted(bool value) { state->isSaveRestricted = valu
 bool PlayData::AddGold(double amount) {
     const double current = state->golds.Value();
     if (amount < 0 && current + amount < 0) {
-        engine::Log::Info("AddGold() no coin: " + engine::json::DumpJson(engine::json::Value(amount)));
+        engine::Log::Info(engine::Format("AddGold() no coin: {0}", amount));
         return false;
     }
     state->golds.set_Value(current + amount);
@@ -405,41 +410,77 @@ void PlayData::AddGem(int amount, const std::string&) {
 void PlayData::SetGem(int amount) { state->gems.set_Value(amount); }
 bool PlayData::HaveGem(int amount) { return state->gems.Value() >= amount; }
 
-void PlayData::AddChuru(int amount, const std::string& reason) {
-    AddCounted(state->churu, GameData::churu, amount);
-    SetDirty();
-    LogItem(GameData::churu, amount, reason);
-}
-bool PlayData::HaveChuru(int amount) { return CountOf(state->churu) >= amount; }
+// ---- the counted items -----------------------------------------------------------------------
+// Each is an inventory entry under its key, held observably. Churu changes all the time (treats,
+// boxes) and waits for the next save point; the others are rarer and dearer and are written at once.
 
+namespace {
+
+enum class SavePolicy { MarkDirty, SaveNow };
+enum class Counted { Churu, AdTicket, Catnip, SeasonEventPoint, SandGlass };
+
+struct CountedItem {
+    Counted item;
+    ItemHolder State::*holder;
+    const std::string* key;
+    SavePolicy save;
+    std::function<void()> State::*afterChange;  // told before the save, when set
+};
+
+constexpr CountedItem kCountedItems[] = {
+    {Counted::Churu, &State::churu, &GameData::churu, SavePolicy::MarkDirty, nullptr},
+    {Counted::AdTicket, &State::adTicket, &GameData::adTicket, SavePolicy::SaveNow, nullptr},
+    {Counted::Catnip, &State::catnip, &GameData::catnip, SavePolicy::SaveNow, nullptr},
+    {Counted::SeasonEventPoint, &State::seasonEventPoint, &GameData::seasonEventPoint, SavePolicy::SaveNow,
+     &State::onSeasonEventPointChanged},
+    {Counted::SandGlass, &State::sandGlass, &GameData::sandGlass, SavePolicy::SaveNow, nullptr},
+};
+
+constexpr bool InItemOrder() {
+    for (size_t i = 0; i < std::size(kCountedItems); ++i)
+        if (static_cast<size_t>(kCountedItems[i].item) != i) return false;
+    return true;
+}
+static_assert(InItemOrder(), "one row per counted item, in the order of Counted");
+
+const CountedItem& RowOf(Counted item) {
+    return kCountedItems[static_cast<size_t>(item)];
+}
+
+void AddCountedItem(Counted item, int amount, const std::string& reason) {
+    const CountedItem& row = RowOf(item);
+    State& s = *state;
+    AddCounted(s.*row.holder, *row.key, amount);
+    if (row.afterChange && s.*row.afterChange) (s.*row.afterChange)();
+    if (row.save == SavePolicy::SaveNow)
+        PlayData::SaveToDisk();
+    else
+        PlayData::SetDirty();
+    LogItem(*row.key, amount, reason);
+}
+
+bool HaveCountedItem(Counted item, int amount) {
+    return CountOf(state.Get().*RowOf(item).holder) >= amount;
+}
+
+}  // namespace
+
+void PlayData::AddChuru(int amount, const std::string& reason) { AddCountedItem(Counted::Churu, amount, reason); }
+bool PlayData::HaveChuru(int amount) { return HaveCountedItem(Counted::Churu, amount); }
 void PlayData::AddAdTicket(int amount, const std::string& reason) {
-    AddCounted(state->adTicket, GameData::adTicket, amount);
-    SaveToDisk();
-    LogItem(GameData::adTicket, amount, reason);
+    AddCountedItem(Counted::AdTicket, amount, reason);
 }
-bool PlayData::HaveAdTicket(int amount) { return CountOf(state->adTicket) >= amount; }
-
-void PlayData::AddCatnip(int amount, const std::string& reason) {
-    AddCounted(state->catnip, GameData::catnip, amount);
-    SaveToDisk();
-    LogItem(GameData::catnip, amount, reason);
-}
-bool PlayData::HaveCatnip(int amount) { return CountOf(state->catnip) >= amount; }
-
+bool PlayData::HaveAdTicket(int amount) { return HaveCountedItem(Counted::AdTicket, amount); }
+void PlayData::AddCatnip(int amount, const std::string& reason) { AddCountedItem(Counted::Catnip, amount, reason); }
+bool PlayData::HaveCatnip(int amount) { return HaveCountedItem(Counted::Catnip, amount); }
 void PlayData::AddSeasonEventPoint(int amount, const std::string& reason) {
-    AddCounted(state->seasonEventPoint, GameData::seasonEventPoint, amount);
-    if (state->onSeasonEventPointChanged) state->onSeasonEventPointChanged();
-    SaveToDisk();
-    LogItem(GameData::seasonEventPoint, amount, reason);
+    AddCountedItem(Counted::SeasonEventPoint, amount, reason);
 }
 int PlayData::SeasonEventPointCount() { return CountOf(state->seasonEventPoint); }
-
 void PlayData::AddSandGlass(int amount, const std::string& reason) {
-    AddCounted(state->sandGlass, GameData::sandGlass, amount);
-    SaveToDisk();
-    LogItem(GameData::sandGlass, amount, reason);
+    AddCountedItem(Counted::SandGlass, amount, reason);
 }
-bool PlayData::HaveSandGlass(int amount) { return CountOf(state->sandGlass) >= amount; }
+bool PlayData::HaveSandGlass(int amount) { return HaveCountedItem(Counted::SandGlass, amount); }
 
 std::shared_ptr<InvenItemData> PlayData::ChuruData() { return EnsureEntry(GameData::churu); }
 std::shared_ptr<InvenItemData> PlayData::AdTicketData() { return EnsureEntry(GameData::adTicket); }

@@ -38,7 +38,14 @@ TEST_F(PlayDataTest, GoldNeverGoesNegative) {
     engine::LogCapture log;
     EXPECT_FALSE(PlayData::AddGold(-101));
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 100);
-    EXPECT_EQ(log.Count(engine::LogLevel::Info, "AddGold() no coin: -101"), 1);
+    // The refusal names the amount asked for, as given.
+    std::vector<std::string> refusals;
+    for (const auto& entry : log.Entries())
+        if (entry.message.rfind("AddGold()", 0) == 0) refusals.push_back(entry.message);
+    EXPECT_EQ(refusals, std::vector<std::string>{"AddGold() no coin: -101"});
+    log.Clear();
+    EXPECT_FALSE(PlayData::AddGold(-100.5));
+    EXPECT_EQ(log.Entries().back().message, "AddGold() no coin: -100.5");
     EXPECT_TRUE(PlayData::AddGold(-100));
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 0);
     PlayData::Clear();

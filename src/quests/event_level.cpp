@@ -1,10 +1,11 @@
 #include "quests/event_level.h"
 
 #include "foundation/game_data.h"
+#include "foundation/quest_events.h"
+#include "foundation/reward_box_data.h"
 #include "platform/core/log.h"
-#include "player/play_data.h"
-#include "player/reward_box_data.h"
-#include "quests/quest_events.h"
+#include "player/shared_record.h"
+#include "quests/quest_links.h"
 
 bool EventLevel::isRepeatLevel() const {
     GameData* data = GameData::Instance();
@@ -13,8 +14,8 @@ bool EventLevel::isRepeatLevel() const {
 }
 
 bool EventLevel::isLevelReached() const {
-    if (!seasonEventLevelData || !PlayData::Data()) return false;
-    const int points = PlayData::SeasonEventPointCount();
+    if (!seasonEventLevelData || !SavedRecordLinks::HasSave()) return false;
+    const int points = SavedRecordLinks::SeasonEventPoints();
     const int threshold = GameData::pointPerEventLevel * seasonEventLevelData->level;
     // The repeat level sits 50 points above the last ladder level: 20 x level + 30.
     if (isRepeatLevel())
@@ -25,7 +26,7 @@ bool EventLevel::isLevelReached() const {
 void EventLevel::RefreshRewardPhase() {
     if (!isLevelReached()) return;
     if (freeRewardPhase == EventRewardPhase::NotReady) freeRewardPhase = EventRewardPhase::WaitForReward;
-    if (PlayData::Data()->haveSeasonPass && passRewardPhase == EventRewardPhase::NotReady)
+    if (SavedRecordLinks::HaveSeasonPass() && passRewardPhase == EventRewardPhase::NotReady)
         passRewardPhase = EventRewardPhase::WaitForReward;
 }
 
@@ -33,7 +34,7 @@ namespace {
 
 void GrantAndShow(const std::string& rewardKey, const std::string& reason) {
     std::optional<RewardBoxData> reward = RewardBoxData::Find(rewardKey);
-    PlayData::AddReward(reward, reason);
+    SavedRecordLinks::AddReward(reward ? &*reward : nullptr, reason);
     const QuestLinks& links = QuestLinks::Get();
     if (reward && links.showRewards) links.showRewards(*reward);
 }
@@ -48,15 +49,14 @@ void EventLevel::GiveFreeReward() {
     }
     GrantAndShow(seasonEventLevelData->freeReward, "seasonEventFreeReward");
     if (isRepeatLevel()) {
-        PlayData::AddSeasonEventPoint(-(GameData::pointPerRepeatEventLevel), "default");
+        SavedRecordLinks::AddSeasonEventPoints(-(GameData::pointPerRepeatEventLevel), "default");
         freeRewardPhase = EventRewardPhase::NotReady;
         RefreshRewardPhase();
     }
 }
 
 void EventLevel::GivePassReward() {
-    SaveData* save = PlayData::Data();
-    if (!save || !save->haveSeasonPass) return;
+    if (!SavedRecordLinks::HaveSeasonPass()) return;
     passRewardPhase = EventRewardPhase::Completed;
     if (!seasonEventLevelData) {
         engine::Log::Error("GivePassReward: the level has no row");

@@ -5,12 +5,12 @@
 #include "cats/cat_data.h"
 #include "facilities/facility_data.h"
 #include "foundation/game_data.h"
+#include "foundation/quest_events.h"
+#include "foundation/reward_box_data.h"
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
-#include "player/play_data.h"
-#include "player/reward_box_data.h"
-#include "quests/quest_events.h"
-#include "shop/analytics_manager.h"
+#include "player/shared_record.h"
+#include "quests/quest_links.h"
 
 namespace {
 
@@ -28,38 +28,108 @@ std::vector<std::shared_ptr<FacilityData>> IslandFacilities() {
     const QuestLinks& links = QuestLinks::Get();
     if (links.islandFacilities) return links.islandFacilities();
     std::vector<std::shared_ptr<FacilityData>> out;
-    if (SaveData* save = PlayData::Data())
-        for (const auto& f : save->facilityDatas)
-            if (f) out.push_back(f);
+    for (const auto& f : SavedRecordLinks::Facilities())
+        if (f) out.push_back(f);
     return out;
 }
 
 std::vector<std::shared_ptr<CatData>> ResidentCats() {
     std::vector<std::shared_ptr<CatData>> out;
-    if (SaveData* save = PlayData::Data())
-        for (const auto& c : save->residentCatDatas)
-            if (c) out.push_back(c);
+    for (const auto& c : SavedRecordLinks::ResidentCats())
+        if (c) out.push_back(c);
     return out;
 }
 
 // The residents fill the current island's rooms.
 bool IsRoomFull() {
     GameData* data = GameData::Instance();
-    SaveData* save = PlayData::Data();
-    if (!data || !save) return false;
-    const int limit =
-        GameData::LimitAt(data->roomLimitPerSpecialLv, save->currentIslandIndex, "roomLimitPerSpecialLv");
+    if (!data || !SavedRecordLinks::HasSave()) return false;
+    const int limit = GameData::LimitAt(data->roomLimitPerSpecialLv, SavedRecordLinks::CurrentIslandIndex(),
+                                        "roomLimitPerSpecialLv");
     return static_cast<int>(ResidentCats().size()) == limit;
 }
 
 // At least three of the save's daily quests wait for their claim or are claimed.
 bool IsDailyQuestCompletedAll() {
-    SaveData* save = PlayData::Data();
-    if (!save) return false;
-    const auto done = std::count_if(save->dailyQuests.begin(), save->dailyQuests.end(), [](const auto& q) {
+    const SharedList<QuestStatus> dailies = SavedRecordLinks::DailyQuests();
+    const auto done = std::count_if(dailies.begin(), dailies.end(), [](const auto& q) {
         return q && (q->questPhase == QuestPhase::WaitForReward || q->questPhase == QuestPhase::Completed);
     });
     return done >= 3;
+}
+
+// ---- the goals: the event each listens to, the check it runs on a firing, the check it runs when
+// the quest starts (the state may already meet the goal) ----------------------------------------
+
+template <auto Event, auto Check>
+uint64_t Listen(QuestEvents& events, QuestStatus& quest) {
+    return (events.*Event).Subscribe([&quest](auto&&... args) { (quest.*Check)(args...); });
+}
+
+void CheckEveryFacilityUnlock(QuestStatus& quest) {
+    for (const auto& f : IslandFacilities()) quest.CheckFacilityUnlock(*f);
+}
+
+void CheckEverySceneCatInvite(QuestStatus& quest) {
+    const QuestLinks& links = QuestLinks::Get();
+    if (links.catsInScene)
+        for (const auto& c : links.catsInScene())
+            if (c) quest.CheckCatInvite(*c);
+}
+
+struct GoalRow {
+    GoalType goal;
+    uint64_t (*listen)(QuestEvents&, QuestStatus&);  // none: the goal never progresses by itself
+    void (*firstCheck)(QuestStatus&);                // none: only firings count
+};
+
+using Q = QuestStatus;
+using E = QuestEvents;
+using G = GoalType;
+constexpr auto kCatInvite = static_cast<void (Q::*)(const CatData&)>(&Q::CheckCatInvite);
+
+const GoalRow kGoalRows[] = {
+    {G::facilityUnlock, Listen<&E::onUnlockFacility, &Q::CheckFacilityUnlock>, CheckEveryFacilityUnlock},
+    {G::facilityLevelMet, Listen<&E::onFacilityUpgrade, &Q::CheckFacilityLevelMet>,
+     [](Q& q) { q.CheckFacilityLevelMet(); }},
+    {G::catInvite, Listen<&E::onInviteCat, kCatInvite>, CheckEverySceneCatInvite},
+    {G::catLevelMet, Listen<&E::onCatLevelUp, &Q::CheckCatLevelMet>, [](Q& q) { q.CheckCatLevelMet(); }},
+    {G::getScore, Listen<&E::onFacilityUpgrade, &Q::CheckScore>, [](Q& q) { q.CheckScore(); }},
+    {G::giveCostume, Listen<&E::onAddCostume, &Q::CheckCatAddCostume>, nullptr},
+    {G::transferIsland, Listen<&E::onTransferIsland, &Q::CheckTransferIsland>, nullptr},
+    {G::finishDailyQuest, Listen<&E::onFinishDailyAllQuest, &Q::CheckFinishDailyAllQuest>, nullptr},
+    {G::startPose, Listen<&E::onStartPose, &Q::CheckStartPose>, nullptr},
+    {G::catBonusUpgrade_cat, Listen<&E::onInviteCat, kCatInvite>, [](Q& q) { q.CheckCatInvite(); }},
+    {G::catBonusUpgrade_level, Listen<&E::onCatLevelUp, &Q::CheckCatLevelUp>, nullptr},
+    {G::catBonusUpgrade_costume, Listen<&E::onAddCostume, &Q::CheckCatAddCostume>, nullptr},
+    {G::facilityLevelUp, Listen<&E::onFacilityUpgrade, &Q::CheckFacilityLevelUp>,
+     [](Q& q) { q.CheckFacilityFullLevel(); }},
+    {G::favoriteCatUpgrade, Listen<&E::onFavoriteCatUpgrade, &Q::CheckFavoriteCatUgrade>,
+     [](Q& q) { q.CheckFavoriteCatUgrade(); }},
+    {G::catHouseSpecialUpgrade, Listen<&E::onCatHouseSpecialUpgrade, &Q::CheckCatHouseSpecialUgrade>,
+     [](Q& q) { q.CheckCatHouseSpecialUgrade(); }},
+    {G::tradeAny, Listen<&E::onTrade, &Q::CheckTrade>, nullptr},
+    {G::make_decoItem_recipe, Listen<&E::onGetDecoRecipe, &Q::CheckGetDecoRecipe>, nullptr},
+    {G::make_decoItem, Listen<&E::onMakeDecoItem, &Q::CheckMakeDecoItem>, nullptr},
+    {G::search_decoItem, Listen<&E::onSearchDecoResource, &Q::CheckSearchDecoResource>, nullptr},
+    {G::install_decoItem, Listen<&E::onInstallDeco, &Q::CheckInstallDeco>, nullptr},
+    {G::hairBall, Listen<&E::onHairBallClick, &Q::CountOne>, nullptr},
+    {G::catInteraction, Listen<&E::onCatInteraction, &Q::CountOne>, nullptr},
+    {G::watchAd, Listen<&E::onShowRewardedAd, &Q::CountOne>, nullptr},
+    {G::playGame, nullptr, nullptr},
+    {G::giveChuru, Listen<&E::onGiveChuru, &Q::CountOne>, nullptr},
+    {G::shareScreenshot, Listen<&E::onShare, &Q::CountOne>, nullptr},
+    {G::catVisit, Listen<&E::onCatVisit, &Q::CountOne>, nullptr},
+    {G::giveCatMeal, Listen<&E::onGiveMeal, &Q::CountOne>, nullptr},
+    {G::getLuckyBox, Listen<&E::onOpenLuckyBox, &Q::CountOne>, nullptr},
+    {G::getGoldBuff, Listen<&E::onGoldBuff, &Q::CountOne>, nullptr},
+    {G::getFreeChuruBox, Listen<&E::onFreeChuruBox, &Q::CountOne>, nullptr},
+};
+
+const GoalRow* FindGoalRow(GoalType goal) {
+    for (const GoalRow& row : kGoalRows)
+        if (row.goal == goal) return &row;
+    return nullptr;
 }
 
 }  // namespace
@@ -162,122 +232,15 @@ void QuestStatus::AddQuestListener() {
     // A record keeps at most one subscription.
     DropSubscription();
 
-    std::shared_ptr<QuestEvents> shared = QuestEvents::Shared();
-    QuestEvents& ev = *shared;
-    auto listen = [&](auto& event, auto handler) { Listening(shared, event.Subscribe(std::move(handler))); };
-    auto one = [this] { CountOne(); };
-
-    switch (GetGoalType()) {
-        case GoalType::facilityUnlock:
-            listen(ev.onUnlockFacility, [this](FacilityData& f) { CheckFacilityUnlock(f); });
-            for (const auto& f : IslandFacilities()) CheckFacilityUnlock(*f);
-            break;
-        case GoalType::facilityLevelMet:
-            listen(ev.onFacilityUpgrade, [this] { CheckFacilityLevelMet(); });
-            CheckFacilityLevelMet();
-            break;
-        case GoalType::catInvite: {
-            listen(ev.onInviteCat, [this](CatData& c) { CheckCatInvite(c); });
-            const QuestLinks& links = QuestLinks::Get();
-            if (links.catsInScene)
-                for (const auto& c : links.catsInScene())
-                    if (c) CheckCatInvite(*c);
-            break;
-        }
-        case GoalType::catLevelMet:
-            listen(ev.onCatLevelUp, [this] { CheckCatLevelMet(); });
-            CheckCatLevelMet();
-            break;
-        case GoalType::getScore:
-            listen(ev.onFacilityUpgrade, [this] { CheckScore(); });
-            CheckScore();
-            break;
-        case GoalType::giveCostume:
-            listen(ev.onAddCostume, [this] { CheckCatAddCostume(); });
-            break;
-        case GoalType::transferIsland:
-            listen(ev.onTransferIsland, [this] { CheckTransferIsland(); });
-            break;
-        case GoalType::finishDailyQuest:
-            listen(ev.onFinishDailyAllQuest, [this] { CheckFinishDailyAllQuest(); });
-            break;
-        case GoalType::startPose:
-            listen(ev.onStartPose, [this] { CheckStartPose(); });
-            break;
-        case GoalType::catBonusUpgrade_cat:
-            listen(ev.onInviteCat, [this](CatData& c) { CheckCatInvite(c); });
-            CheckCatInvite();
-            break;
-        case GoalType::catBonusUpgrade_level:
-            listen(ev.onCatLevelUp, [this] { CheckCatLevelUp(); });
-            break;
-        case GoalType::catBonusUpgrade_costume:
-            listen(ev.onAddCostume, [this] { CheckCatAddCostume(); });
-            break;
-        case GoalType::facilityLevelUp:
-            listen(ev.onFacilityUpgrade, [this] { CheckFacilityLevelUp(); });
-            CheckFacilityFullLevel();
-            break;
-        case GoalType::favoriteCatUpgrade:
-            listen(ev.onFavoriteCatUpgrade, [this] { CheckFavoriteCatUgrade(); });
-            CheckFavoriteCatUgrade();
-            break;
-        case GoalType::catHouseSpecialUpgrade:
-            listen(ev.onCatHouseSpecialUpgrade, [this] { CheckCatHouseSpecialUgrade(); });
-            CheckCatHouseSpecialUgrade();
-            break;
-        case GoalType::tradeAny:
-            listen(ev.onTrade, [this] { CheckTrade(); });
-            break;
-        case GoalType::make_decoItem_recipe:
-            listen(ev.onGetDecoRecipe, [this](const std::string& name) { CheckGetDecoRecipe(name); });
-            break;
-        case GoalType::make_decoItem:
-            listen(ev.onMakeDecoItem, [this](const std::string& name) { CheckMakeDecoItem(name); });
-            break;
-        case GoalType::search_decoItem:
-            listen(ev.onSearchDecoResource, [this] { CheckSearchDecoResource(); });
-            break;
-        case GoalType::install_decoItem:
-            listen(ev.onInstallDeco, [this] { CheckInstallDeco(); });
-            break;
-        case GoalType::hairBall:
-            listen(ev.onHairBallClick, one);
-            break;
-        case GoalType::catInteraction:
-            listen(ev.onCatInteraction, one);
-            break;
-        case GoalType::watchAd:
-            listen(ev.onShowRewardedAd, one);
-            break;
-        case GoalType::playGame:
-            break;  // never progresses by itself
-        case GoalType::giveChuru:
-            listen(ev.onGiveChuru, one);
-            break;
-        case GoalType::shareScreenshot:
-            listen(ev.onShare, one);
-            break;
-        case GoalType::catVisit:
-            listen(ev.onCatVisit, one);
-            break;
-        case GoalType::giveCatMeal:
-            listen(ev.onGiveMeal, one);
-            break;
-        case GoalType::getLuckyBox:
-            listen(ev.onOpenLuckyBox, one);
-            break;
-        case GoalType::getGoldBuff:
-            listen(ev.onGoldBuff, one);
-            break;
-        case GoalType::getFreeChuruBox:
-            listen(ev.onFreeChuruBox, one);
-            break;
-        default:
-            engine::Log::Error(engine::Format("QuestManager AddQuest: no such quest type: {0}",
-                                              static_cast<int>(GetGoalType())));
-            break;
+    const GoalRow* row = FindGoalRow(GetGoalType());
+    if (!row) {
+        engine::Log::Error(engine::Format("QuestManager AddQuest: no such quest type: {0}",
+                                          static_cast<int>(GetGoalType())));
+        return;
     }
+    std::shared_ptr<QuestEvents> events = QuestEvents::Shared();
+    if (row->listen) Listening(events, row->listen(*events, *this));
+    if (row->firstCheck) row->firstCheck(*this);
 }
 
 void QuestStatus::RemoveQuestListener() {
@@ -289,10 +252,7 @@ void QuestStatus::RemoveQuestListener() {
         return;
     }
     const GoalType goal = GetGoalType();
-    const bool known = goal == GoalType::playGame ||
-                       (goal >= GoalType::facilityUnlock && goal <= GoalType::install_decoItem) ||
-                       (goal >= GoalType::hairBall && goal <= GoalType::getFreeChuruBox);
-    if (!known)
+    if (!FindGoalRow(goal))
         engine::Log::Error(
             engine::Format("QuestManager RemoveQuest: no such quest type: {0}", static_cast<int>(goal)));
     DropSubscription();
@@ -327,19 +287,20 @@ void QuestStatus::CompleteQuest() {
         reward = RewardBoxData::Find(questData->rewardKey);
     else
         engine::Log::Error("CompleteQuest: no questData: " + questId);
-    PlayData::AddReward(reward, "quest complete");
+    SavedRecordLinks::AddReward(reward ? &*reward : nullptr, "quest complete");
     const QuestLinks& links = QuestLinks::Get();
     if (reward && links.showRewards) links.showRewards(*reward);
     if (links.saveToServer)
         links.saveToServer("questComplete");
     else
-        PlayData::SaveToDisk();
+        SavedRecordLinks::SaveToDisk();
 
     const std::string id = questId;
     const bool isMain = questData && questData->questType == QuestType::main;
-    if (questData && questData->questType == QuestType::daily) AnalyticsManager::LogEvent("dqc_" + id);
-    if (isMain) AnalyticsManager::LogEvent("mqc_" + id);
-    if (logOnComplete) AnalyticsManager::LogEvent("firstDailyQuest_" + id + "_end");
+    if (questData && questData->questType == QuestType::daily)
+        SavedRecordLinks::LogAnalyticsEvent("dqc_" + id);
+    if (isMain) SavedRecordLinks::LogAnalyticsEvent("mqc_" + id);
+    if (logOnComplete) SavedRecordLinks::LogAnalyticsEvent("firstDailyQuest_" + id + "_end");
     questPhase = QuestPhase::Completed;
     // Last: the quest manager replaces the save's main record with the next link, which may drop
     // this record.
@@ -352,7 +313,7 @@ void QuestStatus::ResetQuest() {
 }
 
 void QuestStatus::SetFirstDailyQuest() {
-    AnalyticsManager::LogEvent("firstDailyQuest_" + questId + "_start");
+    SavedRecordLinks::LogAnalyticsEvent("firstDailyQuest_" + questId + "_start");
     logOnComplete = true;
 }
 
@@ -461,7 +422,7 @@ void QuestStatus::CheckCatAddCostume() {
 void QuestStatus::CheckTransferIsland() {
     questProgress += 1;
     CheckQuestComplete();
-    PlayData::SaveToDisk();
+    SavedRecordLinks::SaveToDisk();
 }
 
 void QuestStatus::CheckFinishDailyAllQuest() {

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "foundation/game_data.h"
+#include "foundation/quest_events.h"
+#include "foundation/reward_box_data.h"
 #include "player/player_test_support.h"
-#include "player/reward_box_data.h"
-#include "quests/quest_events.h"
+#include "quests/quest_links.h"
 
 class QuestTest : public PlayerTest {
 protected:

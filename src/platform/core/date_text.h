@@ -43,8 +43,9 @@ namespace engine {
 std::string FormatDateTime(DateTime value);
 std::optional<DateTime> ParseDateTime(std::string_view text);
 
-// A date-time in a .NET-style date format of the invariant culture, as the game's texts name them
-// ("yyyy-MM-dd HH:mm:ss", "yyyyMMddhhmmss", "o", "s", "u", ...). The empty format is FormatDateTime's.
+// A date-time in a date format as the game's texts and server keys name them, letters standing for
+// fields ("yyyy-MM-dd HH:mm:ss", "yyyyMMddhhmmss") or one letter for a whole form ("o", "s", "u",
+// ...), in the one culture of text_format.h. The empty format is FormatDateTime's.
 // No value for a format that cannot be written (more than seven fraction digits, an unknown
 // one-letter standard format, an unterminated quote).
 std::optional<std::string> TryFormatDateTime(DateTime value, std::string_view format);

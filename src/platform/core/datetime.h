@@ -134,7 +134,7 @@ struct DateTime {
     DateTime AddDays(double d) const { return *this + TimeSpan::FromDays(d); }
 
     // Local and UTC through the device clock's offset (DeviceClock::UtcOffsetMinutes, the offset of
-    // now; there are no historical zone rules). As the game's original runtime did it:
+    // now; there are no historical zone rules). A value's kind says what it already is:
     // ToLocalTime of a Local value is the value itself, of Utc or Unspecified treats it as UTC;
     // ToUniversalTime of a Utc value is the value itself, of Local or Unspecified treats it as local.
     // Both saturate at MinValue/MaxValue.

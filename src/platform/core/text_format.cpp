@@ -58,8 +58,8 @@ Digits FromMagnitude(uint64_t mag, bool negative) {
     return n;
 }
 
-// A finite floating value written with `precision` significant digits (correctly rounded), the way the
-// runtime first turns a double into decimal digits before any format rounds them again.
+// A finite floating value written with `precision` significant digits (correctly rounded): the
+// decimal digits every format then rounds again, so a value shows the digits it was typed with.
 Digits FromFloating(double v, int precision) {
     Digits n;
     if (v == 0) return n;
@@ -254,200 +254,251 @@ bool ExponentFollows(std::string_view f, size_t i) {
            (i + 1 < f.size() && (f[i] == '+' || f[i] == '-') && f[i + 1] == '0');
 }
 
-std::string FormatCustom(Digits n, std::string_view f) {
-    size_t section = FindSection(f, n.d.empty() ? 2 : n.negative ? 1 : 0);
-    int digitCount, decimalPos, firstDigit, lastDigit, thousandPos, thousandCount, scaleAdjust;
-    bool scientific, thousandSeps;
-    for (;;) {
-        digitCount = 0;
-        decimalPos = -1;
-        firstDigit = 0x7FFFFFFF;
-        lastDigit = 0;
-        scientific = false;
-        thousandPos = -1;
-        thousandCount = 0;
-        thousandSeps = false;
-        scaleAdjust = 0;
-        for (size_t i = section; i < f.size() && f[i] != ';';) {
-            const char c = f[i++];
-            switch (c) {
-                case '#':
-                    ++digitCount;
-                    break;
-                case '0':
-                    if (firstDigit == 0x7FFFFFFF) firstDigit = digitCount;
-                    ++digitCount;
-                    lastDigit = digitCount;
-                    break;
-                case '.':
-                    if (decimalPos < 0) decimalPos = digitCount;
-                    break;
-                case ',':
-                    if (digitCount > 0 && decimalPos < 0) {
-                        if (thousandPos >= 0) {
-                            if (thousandPos == digitCount) {
-                                ++thousandCount;
-                                break;
-                            }
-                            thousandSeps = true;
-                        }
-                        thousandPos = digitCount;
-                        thousandCount = 1;
-                    }
-                    break;
-                case '%':
-                    scaleAdjust += 2;
-                    break;
-                case '\'':
-                case '"':
-                    while (i < f.size() && f[i++] != c) {
-                    }
-                    break;
-                case '\\':
-                    if (i < f.size()) ++i;
-                    break;
-                case 'E':
-                case 'e':
-                    if (ExponentFollows(f, i)) {
-                        while (++i < f.size() && f[i] == '0') {
-                        }
-                        scientific = true;
-                    }
-                    break;
-                default:
-                    if (f.substr(i - 1, kPerMille.size()) == kPerMille) {
-                        scaleAdjust += 3;
-                        i += kPerMille.size() - 1;
-                    }
-                    break;
-            }
-        }
-        if (decimalPos < 0) decimalPos = digitCount;
-        if (thousandPos >= 0) {
-            if (thousandPos == decimalPos) {
-                scaleAdjust -= thousandCount * 3;  // "0," divides by a thousand
-            } else {
-                thousandSeps = true;
-            }
-        }
-        if (!n.d.empty()) {
-            n.scale += scaleAdjust;
-            Round(n, scientific ? digitCount : n.scale + digitCount - decimalPos);
-            if (n.d.empty()) {  // rounded away: the zero section, if there is one
-                const size_t zero = FindSection(f, 2);
-                if (zero != section) {
-                    section = zero;
-                    continue;
-                }
-            }
-        } else {
-            n.scale = 0;
-        }
-        break;
-    }
+// What a section of a custom format asks for, found by scanning it once.
+struct CustomLayout {
+    int digitCount = 0;           // digit placeholders ('#' and '0')
+    int decimalPos = -1;          // placeholders before the decimal mark
+    int firstDigit = 0x7FFFFFFF;  // placeholders before the first '0'
+    int lastDigit = 0;            // placeholders up to the last '0'
+    int thousandPos = -1;
+    int thousandCount = 0;
+    int scaleAdjust = 0;  // powers of ten from '%', per mille and "0," scaling
+    bool scientific = false;
+    bool thousandSeps = false;
+};
 
-    firstDigit = firstDigit < decimalPos ? decimalPos - firstDigit : 0;
-    lastDigit = lastDigit > decimalPos ? decimalPos - lastDigit : 0;
-    int digPos, adjust;
-    if (scientific) {
-        digPos = decimalPos;
-        adjust = 0;
-    } else {
-        digPos = std::max(n.scale, decimalPos);
-        adjust = n.scale - decimalPos;
-    }
-
-    // Positions (counted in integer digits from the decimal mark) after which a separator goes.
-    std::vector<int> groupAt;
-    if (thousandSeps) {
-        const int totalDigits = digPos + (adjust < 0 ? adjust : 0);
-        const int numDigits = std::max(firstDigit, totalDigits);
-        for (int g = 3; numDigits > g; g += 3) groupAt.push_back(g);
-    }
-    int groupIndex = static_cast<int>(groupAt.size()) - 1;
-
-    std::string out;
-    if (n.negative && section == 0) out += '-';
-    size_t cur = 0;
-    const auto separatorAfterDigit = [&] {
-        if (thousandSeps && digPos > 1 && groupIndex >= 0 && digPos == groupAt[groupIndex] + 1) {
-            out += ',';
-            --groupIndex;
-        }
-    };
-    bool decimalWritten = false;
+// Step 1: the placeholders, marks and scalings of the section starting at `section`.
+CustomLayout ScanSection(std::string_view f, size_t section) {
+    CustomLayout l;
     for (size_t i = section; i < f.size() && f[i] != ';';) {
         const char c = f[i++];
-        if (adjust > 0 && (c == '#' || c == '0' || c == '.')) {
-            // More integer digits than placeholders: the extra ones go before the first placeholder.
-            for (; adjust > 0; --adjust, --digPos) {
-                out += cur < n.d.size() ? n.d[cur++] : '0';
-                separatorAfterDigit();
-            }
-        }
         switch (c) {
             case '#':
-            case '0': {
-                char d = 0;
-                if (adjust < 0) {
-                    ++adjust;
-                    d = digPos <= firstDigit ? '0' : 0;
-                } else {
-                    d = cur < n.d.size() ? n.d[cur++] : digPos > lastDigit ? '0' : 0;
-                }
-                if (d) {
-                    out += d;
-                    separatorAfterDigit();
-                }
-                --digPos;
+                ++l.digitCount;
                 break;
-            }
+            case '0':
+                if (l.firstDigit == 0x7FFFFFFF) l.firstDigit = l.digitCount;
+                ++l.digitCount;
+                l.lastDigit = l.digitCount;
+                break;
             case '.':
-                if (digPos != 0 || decimalWritten) break;
-                if (lastDigit < 0 || (decimalPos < digitCount && cur < n.d.size())) {
-                    out += '.';
-                    decimalWritten = true;
+                if (l.decimalPos < 0) l.decimalPos = l.digitCount;
+                break;
+            case ',':
+                if (l.digitCount > 0 && l.decimalPos < 0) {
+                    if (l.thousandPos >= 0) {
+                        if (l.thousandPos == l.digitCount) {
+                            ++l.thousandCount;
+                            break;
+                        }
+                        l.thousandSeps = true;
+                    }
+                    l.thousandPos = l.digitCount;
+                    l.thousandCount = 1;
                 }
                 break;
             case '%':
-                out += '%';
-                break;
-            case ',':
+                l.scaleAdjust += 2;
                 break;
             case '\'':
             case '"':
-                while (i < f.size() && f[i] != c) out += f[i++];
-                if (i < f.size()) ++i;
+                while (i < f.size() && f[i++] != c) {
+                }
                 break;
             case '\\':
-                if (i < f.size()) out += f[i++];
+                if (i < f.size()) ++i;
                 break;
             case 'E':
-            case 'e': {
-                if (!scientific) {
-                    out += c;
-                    if (i < f.size() && (f[i] == '+' || f[i] == '-')) out += f[i++];
-                    while (i < f.size() && f[i] == '0') out += f[i++];
-                    break;
+            case 'e':
+                if (ExponentFollows(f, i)) {
+                    while (++i < f.size() && f[i] == '0') {
+                    }
+                    l.scientific = true;
                 }
-                if (!ExponentFollows(f, i)) {
-                    out += c;
-                    break;
-                }
-                const bool positiveSign = f[i] == '+';
-                int zeros = f[i] == '0' ? 1 : 0;
-                while (++i < f.size() && f[i] == '0') ++zeros;
-                AppendExponent(out, n.d.empty() ? 0 : n.scale - decimalPos, c, std::min(zeros, 10),
-                               positiveSign);
-                scientific = false;
                 break;
-            }
             default:
-                out += c;
+                if (f.substr(i - 1, kPerMille.size()) == kPerMille) {
+                    l.scaleAdjust += 3;
+                    i += kPerMille.size() - 1;
+                }
                 break;
         }
     }
-    return out;
+    if (l.decimalPos < 0) l.decimalPos = l.digitCount;
+    if (l.thousandPos >= 0) {
+        if (l.thousandPos == l.decimalPos) {
+            l.scaleAdjust -= l.thousandCount * 3;  // "0," divides by a thousand
+        } else {
+            l.thousandSeps = true;
+        }
+    }
+    return l;
+}
+
+// Step 2: the section for the number's sign (positive; negative; zero), the number scaled and
+// rounded to it; a number that rounds to zero takes the zero section when there is one.
+size_t ChooseSection(Digits& n, std::string_view f, CustomLayout& layout) {
+    size_t section = FindSection(f, n.d.empty() ? 2 : n.negative ? 1 : 0);
+    for (;;) {
+        layout = ScanSection(f, section);
+        if (n.d.empty()) {
+            n.scale = 0;
+            return section;
+        }
+        n.scale += layout.scaleAdjust;
+        Round(n, layout.scientific ? layout.digitCount : n.scale + layout.digitCount - layout.decimalPos);
+        if (!n.d.empty()) return section;
+        // Rounded away: the zero section, if there is one, is scanned and written for a zero.
+        const size_t zero = FindSection(f, 2);
+        if (zero == section) return section;
+        section = zero;
+    }
+}
+
+// Step 3: writing the section, placeholder by placeholder, with the number's digits.
+class CustomWriter {
+public:
+    CustomWriter(const Digits& n, const CustomLayout& layout) : n_(n), l_(layout) {
+        firstDigit_ = l_.firstDigit < l_.decimalPos ? l_.decimalPos - l_.firstDigit : 0;
+        lastDigit_ = l_.lastDigit > l_.decimalPos ? l_.decimalPos - l_.lastDigit : 0;
+        if (l_.scientific) {
+            digPos_ = l_.decimalPos;
+            adjust_ = 0;
+        } else {
+            digPos_ = std::max(n_.scale, l_.decimalPos);
+            adjust_ = n_.scale - l_.decimalPos;
+        }
+        scientific_ = l_.scientific;
+        if (l_.thousandSeps) {
+            // Positions (counted in integer digits from the decimal mark) after which a separator goes.
+            const int totalDigits = digPos_ + (adjust_ < 0 ? adjust_ : 0);
+            const int numDigits = std::max(firstDigit_, totalDigits);
+            for (int g = 3; numDigits > g; g += 3) groupAt_.push_back(g);
+        }
+        groupIndex_ = static_cast<int>(groupAt_.size()) - 1;
+    }
+
+    std::string Write(std::string_view f, size_t section) {
+        if (n_.negative && section == 0) out_ += '-';
+        for (size_t i = section; i < f.size() && f[i] != ';';) {
+            const char c = f[i++];
+            if (adjust_ > 0 && (c == '#' || c == '0' || c == '.')) LeadingDigits();
+            switch (c) {
+                case '#':
+                case '0':
+                    Placeholder();
+                    break;
+                case '.':
+                    DecimalMark();
+                    break;
+                case '%':
+                    out_ += '%';
+                    break;
+                case ',':
+                    break;
+                case '\'':
+                case '"':
+                    while (i < f.size() && f[i] != c) out_ += f[i++];
+                    if (i < f.size()) ++i;
+                    break;
+                case '\\':
+                    if (i < f.size()) out_ += f[i++];
+                    break;
+                case 'E':
+                case 'e':
+                    i = Exponent(f, i, c);
+                    break;
+                default:
+                    out_ += c;
+                    break;
+            }
+        }
+        return std::move(out_);
+    }
+
+private:
+    char NextDigit() { return cur_ < n_.d.size() ? n_.d[cur_++] : 0; }
+
+    void SeparatorAfterDigit() {
+        if (l_.thousandSeps && digPos_ > 1 && groupIndex_ >= 0 && digPos_ == groupAt_[groupIndex_] + 1) {
+            out_ += ',';
+            --groupIndex_;
+        }
+    }
+
+    // More integer digits than placeholders: the extra ones go before the first placeholder.
+    void LeadingDigits() {
+        for (; adjust_ > 0; --adjust_, --digPos_) {
+            const char d = NextDigit();
+            out_ += d ? d : '0';
+            SeparatorAfterDigit();
+        }
+    }
+
+    void Placeholder() {
+        char d = 0;
+        if (adjust_ < 0) {
+            ++adjust_;
+            d = digPos_ <= firstDigit_ ? '0' : 0;
+        } else {
+            d = NextDigit();
+            if (!d) d = digPos_ > lastDigit_ ? '0' : 0;
+        }
+        if (d) {
+            out_ += d;
+            SeparatorAfterDigit();
+        }
+        --digPos_;
+    }
+
+    void DecimalMark() {
+        if (digPos_ != 0 || decimalWritten_) return;
+        if (lastDigit_ < 0 || (l_.decimalPos < l_.digitCount && cur_ < n_.d.size())) {
+            out_ += '.';
+            decimalWritten_ = true;
+        }
+    }
+
+    // An 'E' or 'e' at f[i - 1]: the exponent where the layout found one, else literal text.
+    // Answers where the format goes on.
+    size_t Exponent(std::string_view f, size_t i, char c) {
+        if (!scientific_) {
+            out_ += c;
+            if (i < f.size() && (f[i] == '+' || f[i] == '-')) out_ += f[i++];
+            while (i < f.size() && f[i] == '0') out_ += f[i++];
+            return i;
+        }
+        if (!ExponentFollows(f, i)) {
+            out_ += c;
+            return i;
+        }
+        const bool positiveSign = f[i] == '+';
+        int zeros = f[i] == '0' ? 1 : 0;
+        while (++i < f.size() && f[i] == '0') ++zeros;
+        AppendExponent(out_, n_.d.empty() ? 0 : n_.scale - l_.decimalPos, c, std::min(zeros, 10),
+                       positiveSign);
+        scientific_ = false;
+        return i;
+    }
+
+    const Digits& n_;
+    const CustomLayout& l_;
+    std::string out_;
+    size_t cur_ = 0;
+    int firstDigit_ = 0;
+    int lastDigit_ = 0;
+    int digPos_ = 0;
+    int adjust_ = 0;
+    bool scientific_ = false;
+    bool decimalWritten_ = false;
+    std::vector<int> groupAt_;
+    int groupIndex_ = -1;
+};
+
+std::string FormatCustom(Digits n, std::string_view f) {
+    CustomLayout layout;
+    const size_t section = ChooseSection(n, f, layout);
+    return CustomWriter(n, layout).Write(f, section);
 }
 
 // ---- Values -------------------------------------------------------------------------------------------

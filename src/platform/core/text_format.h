@@ -1,6 +1,7 @@
 #pragma once
-// Composite text formatting in the manner of the game's original runtime, in one invariant culture
-// (group separator ",", decimal mark ".", percent "n %" as in "50 %", negatives "-n").
+// The game's text formatting: patterns with numbered placeholders for the texts of the string table
+// and the interface, in one culture for every language (group separator ",", decimal mark ".",
+// percent "n %" as in "50 %", negatives "-n"), so an amount reads the same in every language.
 //
 //   Format("{0}/{1}", 3, 5)          -> "3/5"
 //   Format("{0:N0} gold", 1234567)   -> "1,234,567 gold"
@@ -19,12 +20,11 @@
 //             'quoted' and \escaped literals, up to three ";" sections (positive;negative;zero).
 //   ""        the general form: G15 for doubles, G7 for floats, all digits of integers.
 // Rounding: halves go away from zero on the decimal digits. Doubles are first written with 15
-// significant digits (floats 7), then rounded, so 1.005 with "F2" is "1.01" and 2.5 with "0" is "3",
-// as the original runtime showed them. A value that rounds to zero shows no minus sign.
+// significant digits (floats 7), then rounded, so 1.005 with "F2" is "1.01" and 2.5 with "0" is "3":
+// the digits a player reads, not the binary value's. A value that rounds to zero shows no minus sign.
 // NaN, infinities: "NaN", "Infinity", "-Infinity".
 //
-// Other arguments: bool "True"/"False"; texts as they are (a format is ignored, as for the runtime's
-// strings); DateTime in the date formats of date_text.h (no format: FormatDateTime's fixed form);
+// Other arguments: bool "True"/"False"; texts as they are (a format is ignored); DateTime in the date formats of date_text.h (no format: FormatDateTime's fixed form);
 // TimeSpan "c"/"g"/"G" (no format: "[-][d.]hh:mm:ss[.fffffff]").
 //
 // Never throws. A placeholder without an argument, an unparsable placeholder, a format the value
@@ -93,7 +93,7 @@ std::string Format(std::string_view pattern, const A&... args) {
     }
 }
 
-// One value in one format, as the runtime's ToString(format) ("N0", "P1", "#,0.#", "D2"). A format the
+// One value in one format ("N0", "P1", "#,0.#", "D2"), as a placeholder with that format shows it. A format the
 // value cannot take logs an error (once per format text) and gives the value's general form.
 std::string FormatNumber(const FormatArg& value, std::string_view format = {});
 

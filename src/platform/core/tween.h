@@ -2,8 +2,8 @@
 // Tweens: values eased over time, advanced once per frame in the Tweens phase (step 7 of
 // Engine::Step) with the frame's scaled delta, or its unscaled delta after SetUpdate(true).
 //
-// The API follows the C# tween library the game was written for; extension methods become free
-// functions taking the transform first:
+// A tween of a transform is a free function taking the transform first; the rest of a tween's
+// shape is chained on the handle it answers:
 //
 //   DOMove(transform, {0, 2, 0}, 0.5f).SetEase(Ease::InOutSine).SetDelay(0.2f).OnComplete(fn);
 //   DOScale(window, 1.1f, 0.15f).SetLoops(2, LoopType::Yoyo);
@@ -26,8 +26,9 @@
 // - Callbacks may create, kill or complete any tween, their own included. A tween created inside a
 //   callback starts in the next frame. Exceptions thrown by callbacks are logged and swallowed.
 // - Kill(complete = true) jumps to the end values and runs OnComplete (and OnKill); tweens with
-//   endless loops are just killed. Complete() on a sequence skips its inserted callbacks and the
-//   callbacks of its nested tweens unless asked for them, as in the library it mirrors.
+//   endless loops are just killed. Completing a sequence jumps its nested tweens to their ends
+//   without running its inserted callbacks or theirs unless asked for them (Complete(true)): a
+//   window closed early must not replay the steps it skipped.
 // - Nested tweens belong to their sequence: set their options before adding them; they cannot be
 //   killed, paused or completed on their own (the sequence is); endless loops become one loop; their
 //   delay counts as part of their slot. A nested tween whose target dies falls silent and the
@@ -346,7 +347,8 @@ class DOVirtual {
 public:
     // Calls `onUpdate` with a value eased from `from` to `to`.
     static Tween Float(float from, float to, float duration, std::function<void(float)> onUpdate);
-    // Calls `callback` after `delay` seconds (unscaled time unless told otherwise, as in the library).
+    // Calls `callback` after `delay` seconds of unscaled time (scaled when told so): delayed calls
+    // of the interface keep their pace whatever the time scale.
     static Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale = true);
     static float EasedValue(float from, float to, float fraction, Ease ease);
 };

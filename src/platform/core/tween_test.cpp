@@ -709,7 +709,7 @@ TEST_F(TweenTest, SequenceKillAndComplete) {
             .Append(DOMoveY(t, 1, 1.0f))
             .OnComplete(Mark("done"));
         Step(1, kQuarter);
-        s.Kill(true);  // inner callbacks are skipped, as in the library the game was written for
+        s.Kill(true);  // inner callbacks are skipped: a completed sequence does not replay its steps
         EXPECT_EQ(t->position(), glm::vec3(1, 1, 0));
         EXPECT_EQ(events, (std::vector<std::string>{"done@0.25"}));
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -36,6 +37,126 @@ bool ParseFloat(const std::string& s, float& out) {
     }
 }
 
+// The words of one line after its verb, and the errors they give (the caller names the line).
+class LineReader {
+public:
+    LineReader(std::string verb, std::vector<std::string> args, std::vector<std::string>& errors)
+        : verb(std::move(verb)), args(std::move(args)), errors_(errors) {}
+
+    void Fail(const std::string& message) { errors_.push_back(message); }
+
+    // Between `minCount` and `maxCount` words, every one a finite number (kept in `nums`).
+    bool Numbers(size_t minCount, size_t maxCount) {
+        if (args.size() < minCount || args.size() > maxCount) {
+            Fail(verb + " takes " + std::to_string(minCount) +
+                 (maxCount != minCount ? " to " + std::to_string(maxCount) : std::string()) + " numbers");
+            return false;
+        }
+        nums.clear();
+        for (const auto& a : args) {
+            float v;
+            if (!ParseFloat(a, v)) {
+                Fail("not a number: " + a);
+                return false;
+            }
+            nums.push_back(v);
+        }
+        return true;
+    }
+
+    // A duration: not negative, at most a day.
+    bool Duration(float v, const char* what) {
+        if (v < 0) {
+            Fail(std::string(what) + " must not be negative");
+            return false;
+        }
+        if (v > kMaxSeconds) {
+            Fail(std::string(what) + " must not exceed a day (" +
+                 std::to_string(static_cast<int>(kMaxSeconds)) + " seconds)");
+            return false;
+        }
+        return true;
+    }
+
+    const std::string verb;
+    const std::vector<std::string> args;
+    std::vector<float> nums;
+
+private:
+    std::vector<std::string>& errors_;
+};
+
+// The command of a line other than "text"; false (with its error) for a bad line.
+bool ReadCommand(LineReader& r, InputScriptCommand& c) {
+    using K = InputScriptCommand::Kind;
+    const auto& args = r.args;
+    const auto& nums = r.nums;
+    if (r.verb == "pointer") {
+        if (args.size() != 1 || (args[0] != "mouse" && args[0] != "touch")) {
+            r.Fail("pointer takes mouse or touch");
+            return false;
+        }
+        c.kind = K::Pointer;
+        c.touch = args[0] == "touch";
+        return true;
+    }
+    if (r.verb == "wait") {
+        if (!r.Numbers(1, 1) || !r.Duration(nums[0], "wait")) return false;
+        c.kind = K::Wait;
+        c.seconds = nums[0];
+        return true;
+    }
+    if (r.verb == "tap") {
+        if (!r.Numbers(2, 3) || (nums.size() == 3 && !r.Duration(nums[2], "hold"))) return false;
+        c.kind = K::Tap;
+        c.from = c.to = {nums[0], nums[1]};
+        c.seconds = nums.size() > 2 ? nums[2] : 0.0f;
+        return true;
+    }
+    if (r.verb == "drag") {
+        if (!r.Numbers(5, 5) || !r.Duration(nums[4], "duration")) return false;
+        c.kind = K::Drag;
+        c.from = {nums[0], nums[1]};
+        c.to = {nums[2], nums[3]};
+        c.seconds = nums[4];
+        return true;
+    }
+    if (r.verb == "move") {
+        if (!r.Numbers(2, 2)) return false;
+        c.kind = K::Move;
+        c.to = {nums[0], nums[1]};
+        return true;
+    }
+    if (r.verb == "scroll") {
+        if (!r.Numbers(1, 2)) return false;
+        c.kind = K::Scroll;
+        c.to = nums.size() == 2 ? glm::vec2(nums[0], nums[1]) : glm::vec2(0.0f, nums[0]);
+        return true;
+    }
+    if (r.verb == "key") {
+        if (args.empty() || args.size() > 2) {
+            r.Fail("key takes a key name and an optional hold time");
+            return false;
+        }
+        c.kind = K::Key;
+        c.key = KeyCodeFromName(args[0]);
+        float hold = 0;
+        if (c.key == KeyCode::None) {
+            r.Fail("unknown key: " + args[0]);
+            return false;
+        }
+        if (args.size() == 2 && !ParseFloat(args[1], hold)) {
+            r.Fail("bad hold time: " + args[1]);
+            return false;
+        }
+        if (!r.Duration(hold, "hold")) return false;
+        c.seconds = hold;
+        return true;
+    }
+    r.Fail("unknown command: " + r.verb);
+    return false;
+}
+
 }  // namespace
 
 InputScript InputScript::Parse(std::string_view text, std::string_view sourceName) {
@@ -44,125 +165,38 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
     size_t pos = 0;
     while (pos <= text.size()) {
         const size_t end = std::min(text.find('\n', pos), text.size());
-        std::string_view raw = text.substr(pos, end - pos);
+        const std::string_view line = Trim(text.substr(pos, end - pos));
         pos = end + 1;
         ++lineNo;
-        std::string_view line = Trim(raw);
-        if (line.empty() || line.front() == '#') {
-            if (end == text.size()) break;
-            continue;
-        }
-        auto fail = [&](const std::string& message) {
-            script.errors.push_back(std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + message);
-        };
-        const size_t space = line.find_first_of(" \t");
-        const std::string verb(line.substr(0, space));
-        const std::string_view rest = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
-        InputScriptCommand c;
-        c.line = lineNo;
-        if (verb == "text") {
-            // Comments are not stripped here: the rest of the line is the text.
-            if (rest.empty()) {
-                fail("text needs something to type");
-            } else {
-                c.kind = InputScriptCommand::Kind::Text;
-                c.text = std::string(rest);
-                script.commands.push_back(c);
-            }
-            if (end == text.size()) break;
-            continue;
-        }
-        std::string_view body = rest;
-        if (size_t hash = body.find('#'); hash != std::string_view::npos) body = Trim(body.substr(0, hash));
-        const auto args = Words(body);
-        std::vector<float> nums;
-        bool numbersOk = true;
-        auto numbers = [&](size_t minCount, size_t maxCount) {
-            if (args.size() < minCount || args.size() > maxCount) {
-                fail(verb + " takes " + std::to_string(minCount) +
-                     (maxCount != minCount ? " to " + std::to_string(maxCount) : std::string()) + " numbers");
-                return false;
-            }
-            nums.clear();
-            for (const auto& a : args) {
-                float v;
-                if (!ParseFloat(a, v)) {
-                    fail("not a number: " + a);
-                    numbersOk = false;
-                    return false;
-                }
-                nums.push_back(v);
-            }
-            return true;
-        };
-        auto nonNegative = [&](float v, const char* what) {
-            if (v < 0) {
-                fail(std::string(what) + " must not be negative");
-                return false;
-            }
-            return true;
-        };
-        if (verb == "pointer") {
-            if (args.size() == 1 && (args[0] == "mouse" || args[0] == "touch")) {
-                c.kind = InputScriptCommand::Kind::Pointer;
-                c.touch = args[0] == "touch";
-                script.commands.push_back(c);
-            } else {
-                fail("pointer takes mouse or touch");
-            }
-        } else if (verb == "wait") {
-            if (numbers(1, 1) && nonNegative(nums[0], "wait")) {
-                c.kind = InputScriptCommand::Kind::Wait;
-                c.seconds = nums[0];
-                script.commands.push_back(c);
-            }
-        } else if (verb == "tap") {
-            if (numbers(2, 3) && (nums.size() < 3 || nonNegative(nums[2], "hold"))) {
-                c.kind = InputScriptCommand::Kind::Tap;
-                c.from = c.to = {nums[0], nums[1]};
-                c.seconds = nums.size() > 2 ? nums[2] : 0.0f;
-                script.commands.push_back(c);
-            }
-        } else if (verb == "drag") {
-            if (numbers(5, 5) && nonNegative(nums[4], "duration")) {
-                c.kind = InputScriptCommand::Kind::Drag;
-                c.from = {nums[0], nums[1]};
-                c.to = {nums[2], nums[3]};
-                c.seconds = nums[4];
-                script.commands.push_back(c);
-            }
-        } else if (verb == "move") {
-            if (numbers(2, 2)) {
-                c.kind = InputScriptCommand::Kind::Move;
-                c.to = {nums[0], nums[1]};
-                script.commands.push_back(c);
-            }
-        } else if (verb == "scroll") {
-            if (numbers(1, 2)) {
-                c.kind = InputScriptCommand::Kind::Scroll;
-                c.to = nums.size() == 2 ? glm::vec2(nums[0], nums[1]) : glm::vec2(0.0f, nums[0]);
-                script.commands.push_back(c);
-            }
-        } else if (verb == "key") {
-            if (args.empty() || args.size() > 2) {
-                fail("key takes a key name and an optional hold time");
-            } else {
-                c.kind = InputScriptCommand::Kind::Key;
-                c.key = KeyCodeFromName(args[0]);
-                float hold = 0;
-                if (c.key == KeyCode::None) {
-                    fail("unknown key: " + args[0]);
-                } else if (args.size() == 2 && (!ParseFloat(args[1], hold) || hold < 0)) {
-                    fail("bad hold time: " + args[1]);
+        if (!line.empty() && line.front() != '#') {
+            std::vector<std::string> errors;
+            const size_t space = line.find_first_of(" \t");
+            std::string verb(line.substr(0, space));
+            const std::string_view rest =
+                space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
+            InputScriptCommand c;
+            c.line = lineNo;
+            bool ok = false;
+            if (verb == "text") {
+                // Comments are not stripped here: the rest of the line is the text.
+                ok = !rest.empty();
+                if (ok) {
+                    c.kind = InputScriptCommand::Kind::Text;
+                    c.text = std::string(rest);
                 } else {
-                    c.seconds = hold;
-                    script.commands.push_back(c);
+                    errors.push_back("text needs something to type");
                 }
+            } else {
+                std::string_view body = rest;
+                if (size_t hash = body.find('#'); hash != std::string_view::npos)
+                    body = Trim(body.substr(0, hash));
+                LineReader reader(std::move(verb), Words(body), errors);
+                ok = ReadCommand(reader, c);
             }
-        } else {
-            fail("unknown command: " + verb);
+            if (ok) script.commands.push_back(std::move(c));
+            for (const auto& e : errors)
+                script.errors.push_back(std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + e);
         }
-        (void)numbersOk;
         if (end == text.size()) break;
     }
     for (const auto& e : script.errors) Log::Error("Input script error: " + e);
@@ -170,16 +204,32 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
 }
 
 InputScript InputScript::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto refuse = [&](const std::string& why) {
         InputScript s;
-        s.errors.push_back(path + ":0: cannot read the file");
+        s.errors.push_back(path + ":0: " + why);
         Log::Error("Input script error: " + s.errors.back());
         return s;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), path);
+    };
+    // A device or a folder is no script: /dev/zero would be read until memory runs out.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return refuse("cannot read the file");
+    if (!std::filesystem::is_regular_file(status)) return refuse("not a regular file");
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return refuse("cannot read the file");
+    if (size > kMaxScriptBytes)
+        return refuse("larger than " + std::to_string(kMaxScriptBytes) + " bytes (" + std::to_string(size) +
+                      ")");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return refuse("cannot read the file");
+    // Read at most one byte past the cap, in case the file grew since it was measured.
+    std::string text(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return refuse("cannot read the file");
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes)
+        return refuse("larger than " + std::to_string(kMaxScriptBytes) + " bytes");
+    return Parse(text, path);
 }
 
 InputScriptPlayer::InputScriptPlayer(float dt) : dt_(dt > 0 ? dt : 1.0f / 60.0f) {}
@@ -188,33 +238,42 @@ InputScriptPlayer::InputScriptPlayer(InputScript script, float dt) : InputScript
     if (script.ok()) Enqueue(script);
 }
 
-void InputScriptPlayer::Enqueue(InputScriptCommand command) { queue_.push_back(std::move(command)); }
+void InputScriptPlayer::Enqueue(InputScriptCommand command) {
+    queue_.push_back(std::move(command));
+}
 
 void InputScriptPlayer::Enqueue(const InputScript& script) {
     for (const auto& c : script.commands) queue_.push_back(c);
 }
 
-int InputScriptPlayer::Frames(float seconds) const {
-    return static_cast<int>(std::lround(static_cast<double>(seconds) / static_cast<double>(dt_)));
+int64_t InputScriptPlayer::Frames(float seconds) const {
+    // Parsed durations are at most a day, so even the smallest step gives a count that fits.
+    return std::llround(static_cast<double>(seconds) / static_cast<double>(dt_));
 }
 
-int InputScriptPlayer::FramesOf(const InputScriptCommand& c) const {
+int64_t InputScriptPlayer::FramesOf(const InputScriptCommand& c) const {
     using K = InputScriptCommand::Kind;
     switch (c.kind) {
-        case K::Pointer: return 0;
-        case K::Wait: return Frames(c.seconds);
-        case K::Tap: return 2 + Frames(c.seconds);
-        case K::Drag: return 2 + std::max(1, Frames(c.seconds));
-        case K::Key: return 2 + Frames(c.seconds);
+        case K::Pointer:
+            return 0;
+        case K::Wait:
+            return Frames(c.seconds);
+        case K::Tap:
+            return 2 + Frames(c.seconds);
+        case K::Drag:
+            return 2 + std::max<int64_t>(1, Frames(c.seconds));
+        case K::Key:
+            return 2 + Frames(c.seconds);
         case K::Move:
         case K::Scroll:
-        case K::Text: return 1;
+        case K::Text:
+            return 1;
     }
     return 0;
 }
 
-int InputScriptPlayer::pendingFrames() const {
-    int total = 0;
+int64_t InputScriptPlayer::pendingFrames() const {
+    int64_t total = 0;
     bool first = true;
     for (const auto& c : queue_) {
         total += FramesOf(c) - (first ? step_ : 0);
@@ -236,17 +295,18 @@ InputSnapshot InputScriptPlayer::NextFrame() {
     const glm::vec2 before = mouse_;
     if (!queue_.empty()) {
         const InputScriptCommand& c = queue_.front();
-        const int frames = FramesOf(c);
-        const int i = step_;
+        const int64_t frames = FramesOf(c);
+        const int64_t i = step_;
         switch (c.kind) {
             case K::Pointer:
-            case K::Wait: break;
+            case K::Wait:
+                break;
             case K::Tap:
             case K::Drag: {
-                const int moves = frames - 2;
+                const int64_t moves = frames - 2;
                 glm::vec2 p = c.from;
                 if (c.kind == K::Drag && i > 0) {
-                    const int k = std::min(i, moves);
+                    const int64_t k = std::min(i, moves);
                     p = c.from + (c.to - c.from) * (static_cast<float>(k) / static_cast<float>(moves));
                 }
                 const bool press = i == 0;
@@ -257,17 +317,19 @@ InputSnapshot InputScriptPlayer::NextFrame() {
                     t.position = p;
                     t.deltaPosition = press ? glm::vec2(0.0f) : p - lastTouch_;
                     t.deltaTime = press ? 0.0f : dt_;
-                    t.phase = press ? TouchPhase::Began
-                                    : release ? TouchPhase::Ended
-                                              : (t.deltaPosition != glm::vec2(0.0f) ? TouchPhase::Moved
-                                                                                    : TouchPhase::Stationary);
+                    t.phase = press     ? TouchPhase::Began
+                              : release ? TouchPhase::Ended
+                                        : (t.deltaPosition != glm::vec2(0.0f) ? TouchPhase::Moved
+                                                                              : TouchPhase::Stationary);
                     lastTouch_ = p;
                     s.touches.push_back(t);
                 } else {
                     mouse_ = p;
                     if (press) s.mouseDown = 1u;
-                    if (release) s.mouseUp = 1u;
-                    else s.mouseHeld = 1u;
+                    if (release)
+                        s.mouseUp = 1u;
+                    else
+                        s.mouseHeld = 1u;
                 }
                 break;
             }
@@ -279,8 +341,10 @@ InputSnapshot InputScriptPlayer::NextFrame() {
                 break;
             case K::Key:
                 if (i == 0) s.keysDown.push_back(c.key);
-                if (i == frames - 1) s.keysUp.push_back(c.key);
-                else s.keysHeld.push_back(c.key);
+                if (i == frames - 1)
+                    s.keysUp.push_back(c.key);
+                else
+                    s.keysHeld.push_back(c.key);
                 break;
             case K::Text:
                 s.text = c.text;
@@ -299,7 +363,8 @@ InputSnapshot InputScriptPlayer::NextFrame() {
 bool InputScriptPlayer::Install(Engine& engine, const std::string& path, float fixedDt) {
     InputScript script = InputScript::LoadFile(path);
     if (!script.ok()) {
-        Log::Error("Input script " + path + " not played: " + std::to_string(script.errors.size()) + " error(s)");
+        Log::Error("Input script " + path + " not played: " + std::to_string(script.errors.size()) +
+                   " error(s)");
         return false;
     }
     auto player = std::make_shared<InputScriptPlayer>(std::move(script), fixedDt);

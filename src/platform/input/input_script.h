@@ -19,6 +19,9 @@
 // release frame at the end point. With "pointer mouse" the left button is pressed and the mouse
 // moves; with "pointer touch" finger 0 goes Began, Moved (or Stationary while held still), Ended.
 // A bad script is rejected whole: every bad line is logged with its number and nothing plays.
+// Durations (waits, holds, drags) are at most a day; longer ones are bad lines. A file is read only
+// when it is a regular file of at most kMaxScriptBytes.
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -32,6 +35,11 @@
 namespace engine {
 
 class Engine;
+
+// The longest duration a command may give, in seconds: a day.
+inline constexpr float kMaxSeconds = 86400.0f;
+// The largest script file read.
+inline constexpr std::uintmax_t kMaxScriptBytes = 1024 * 1024;
 
 struct InputScriptCommand {
     enum class Kind { Pointer, Wait, Tap, Drag, Move, Scroll, Key, Text };
@@ -68,7 +76,7 @@ public:
     InputSnapshot NextFrame();
     bool finished() const { return queue_.empty(); }
     // Frames still to play.
-    int pendingFrames() const;
+    int64_t pendingFrames() const;
     float dt() const { return dt_; }
 
     // The host's call for --input FILE: loads the script and plays it, one snapshot per frame from an
@@ -76,11 +84,11 @@ public:
     static bool Install(Engine& engine, const std::string& path, float fixedDt);
 
 private:
-    int FramesOf(const InputScriptCommand& c) const;
-    int Frames(float seconds) const;
+    int64_t FramesOf(const InputScriptCommand& c) const;
+    int64_t Frames(float seconds) const;
     float dt_;
     std::deque<InputScriptCommand> queue_;
-    int step_ = 0;  // frame index within the front command
+    int64_t step_ = 0;  // frame index within the front command
     bool touchMode_ = false;
     glm::vec2 mouse_{0.0f};
     glm::vec2 lastTouch_{0.0f};

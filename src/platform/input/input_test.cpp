@@ -1,4 +1,7 @@
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -165,9 +168,7 @@ TEST(InputScriptPlayer, KeysTextHoldAndMouseDelta) {
 
 TEST_F(InputTest, InstallPlaysAFileOneSnapshotPerFrameAndRejectsABadOne) {
     const std::string path = engine::testing::TestDataDir() + "/input.txt";
-    {
-        std::ofstream(path) << "tap 5 6\n";
-    }
+    { std::ofstream(path) << "tap 5 6\n"; }
     ASSERT_TRUE(InputScriptPlayer::Install(engine(), path, 1.0f / 60.0f));
     std::vector<int> downs, ups;
     engine().AddHook(FramePhase::Tweens, [&] {
@@ -181,4 +182,55 @@ TEST_F(InputTest, InstallPlaysAFileOneSnapshotPerFrameAndRejectsABadOne) {
     LogCapture log;
     EXPECT_FALSE(InputScriptPlayer::Install(engine(), engine::testing::TestDataDir() + "/missing.txt", 0.1f));
     EXPECT_TRUE(log.Contains("cannot read"));
+}
+
+TEST(InputScriptParse, DurationsOverADayAreBadLines) {
+    LogCapture log;
+    const auto script = InputScript::Parse(
+        "wait 30000000\n"
+        "tap 1 2 40000000\n"
+        "wait 1e30\n"
+        "drag 1 2 3 4 86401\n"
+        "key escape 100000\n"
+        "wait 86400\n",
+        "long.txt");
+    ASSERT_EQ(script.errors.size(), 5u);
+    for (int line = 1; line <= 5; ++line) {
+        const std::string& error = script.errors[static_cast<size_t>(line - 1)];
+        EXPECT_NE(error.find("long.txt:" + std::to_string(line) + ":"), std::string::npos) << error;
+        EXPECT_NE(error.find("a day"), std::string::npos) << error;
+    }
+    ASSERT_EQ(script.commands.size(), 1u);
+}
+
+TEST(InputScriptPlayer, ADayAtAFineStepCountsEveryFrame) {
+    // 86400 s at 1/60000 s is more frames than an int holds.
+    const auto script = InputScript::Parse("wait 86400\ntap 1 2 86400\n");
+    ASSERT_TRUE(script.ok());
+    InputScriptPlayer player(script, 1.0f / 60000.0f);
+    const int64_t perDay = std::llround(86400.0 / static_cast<double>(1.0f / 60000.0f));
+    EXPECT_GT(perDay, int64_t{INT32_MAX});
+    EXPECT_EQ(player.pendingFrames(), 2 * perDay + 2);
+    EXPECT_EQ(player.NextFrame().mouseDown, 0u);
+    EXPECT_EQ(player.pendingFrames(), 2 * perDay + 1);
+}
+
+TEST_F(InputTest, OnlyARegularFileOfAtMostAMegabyteIsRead) {
+    LogCapture log;
+    EXPECT_FALSE(InputScriptPlayer::Install(engine(), "/dev/zero", 0.1f));
+    EXPECT_TRUE(log.Contains("not a regular file"));
+    EXPECT_FALSE(InputScriptPlayer::Install(engine(), engine::testing::TestDataDir(), 0.1f));
+    EXPECT_EQ(log.Count(LogLevel::Error, "not a regular file"), 2);
+
+    const std::string big = engine::testing::TestDataDir() + "/big.txt";
+    {
+        std::ofstream out(big);
+        const std::string line = "wait 0.001\n";
+        for (std::uintmax_t written = 0; written <= kMaxScriptBytes; written += line.size()) out << line;
+    }
+    EXPECT_FALSE(InputScriptPlayer::Install(engine(), big, 0.1f));
+    EXPECT_TRUE(log.Contains("larger than"));
+    // Just under the cap is read.
+    std::filesystem::resize_file(big, kMaxScriptBytes - (kMaxScriptBytes % 11));
+    EXPECT_TRUE(InputScriptPlayer::Install(engine(), big, 0.1f));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "platform/core/log.h"
 
@@ -103,8 +104,11 @@ private:
             ++p_;
             return true;
         }
+        ObjectKeys keys;
         for (;;) {
+            const unsigned char* keyStart = p_;
             if (p_ >= end_ || *p_ != '"' || !String()) return false;
+            if (!needTree_ && (escaped_ || !keys.Add(KeyText(keyStart)))) needTree_ = true;
             Space();
             if (p_ >= end_ || *p_ != ':') return false;
             ++p_;
@@ -121,6 +125,45 @@ private:
             Space();
         }
     }
+
+    // The key just scanned, without its quotes.
+    std::string_view KeyText(const unsigned char* quote) const {
+        return {reinterpret_cast<const char*>(quote + 1), static_cast<size_t>(p_ - quote - 2)};
+    }
+
+    // The keys of one object. A key that repeats within its object (or one written with escapes,
+    // which may spell an earlier key differently) sends the whole text to the document parser,
+    // which keeps the last of repeated members; the direct reader would read each in turn onto the
+    // same field.
+    class ObjectKeys {
+    public:
+        // False when `key` is there already.
+        bool Add(std::string_view key) {
+            if (count_ < kLinearKeys) {
+                // One bit per key, chosen by length and last letter: a key whose bit is not yet set
+                // cannot repeat an earlier one, so most keys are never compared.
+                const uint64_t bit = uint64_t{1} << ((key.size() * 7 + static_cast<unsigned char>(
+                                                                           key.empty() ? 0 : key.back())) &
+                                                     63);
+                if ((mask_ & bit) != 0)
+                    for (size_t i = 0; i < count_; ++i)
+                        if (small_[i] == key) return false;
+                mask_ |= bit;
+                small_[count_++] = key;
+                return true;
+            }
+            // Many members (a large map): look them up instead of comparing each with each.
+            if (large_.empty()) large_.insert(small_.begin(), small_.end());
+            return large_.insert(key).second;
+        }
+
+    private:
+        static constexpr size_t kLinearKeys = 16;
+        std::array<std::string_view, kLinearKeys> small_;
+        size_t count_ = 0;
+        uint64_t mask_ = 0;
+        std::unordered_set<std::string_view> large_;
+    };
 
     bool Array(int depth) {
         if (depth > kMaxDepth) {
@@ -161,6 +204,7 @@ private:
 
     bool String() {
         ++p_;
+        escaped_ = false;
         for (;;) {
             while (p_ < end_ && *p_ >= 0x20 && *p_ < 0x80 && *p_ != '"' && *p_ != '\\') ++p_;
             if (p_ >= end_) return false;
@@ -171,6 +215,7 @@ private:
             }
             if (c < 0x20) return false;
             if (c == '\\') {
+                escaped_ = true;
                 if (++p_ >= end_) return false;
                 const unsigned char e = *p_++;
                 if (e == 'u') {
@@ -234,6 +279,7 @@ private:
     const unsigned char* end_;
     bool tooDeep_ = false;
     bool needTree_ = false;
+    bool escaped_ = false;  // the last text scanned held an escape
 };
 
 void AppendUtf8(std::string& out, unsigned code) {
@@ -475,20 +521,31 @@ void AppendString(std::string& out, std::string_view text) {
 
 }  // namespace detail
 
+std::string DepthProblem(std::string_view text) {
+    // Counts brackets outside texts, whether or not the rest is valid: the parser decides that.
+    int depth = 0;
+    bool inText = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inText) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxDepth)
+                return "not accepted: nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return {};
+}
+
 std::optional<Value> ParseJson(std::string_view text, std::string* error) {
-    if (detail::ScanText(text) == detail::Scan::TooDeep) {
-        if (error)
-            *error = "not accepted: nested deeper than " + std::to_string(detail::kMaxDepth) + " levels";
-        return std::nullopt;
-    }
-    try {
-        return Value::parse(text.begin(), text.end());
-    } catch (const Value::exception& e) {
-        if (error) *error = std::string("not valid JSON: ") + e.what();
-    } catch (const std::exception& e) {
-        if (error) *error = std::string("could not parse JSON: ") + e.what();
-    }
-    return std::nullopt;
+    return ParseJsonAs<Value>(text, error);
 }
 
 std::optional<Value> ParseJsonFile(const std::string& path, std::string* error) {

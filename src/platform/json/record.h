@@ -87,7 +87,7 @@
 //         // False with a short reason leaves `v` untouched; the reader logs it with the field name.
 //         static bool Read(const engine::json::Value& in, MyDate& v, std::string& error);
 //     };
-#include "platform/json/record_detail.h"
+#include "platform/json/record_values.h"
 
 namespace engine::json {
 

@@ -556,6 +556,7 @@ TEST(JsonRecordTest, DirectTextMatchesTheDocumentTree) {
         std::string("ctl \x01\x1f \x7f tab\t nul") + std::string(1, '\0') + "\xe4\xb8\xad\xf0\x9f\x90\xb1";
     odd.names = {"\xc3\x28 invalid", "\xed\xa0\x80 surrogate", "\xf4\x90\x80\x80 too high", "ok"};
     odd.ratio = -0.0f;
+    odd.favoriteSlots = {std::numeric_limits<int>::min(), -1, 0, 7, std::numeric_limits<int>::max()};
     odd.precise = 5e-324;
     odd.weights = {{"", 1e21}, {"\"", 1e-7}, {"k", 123456789.125}};
     records.push_back(odd);
@@ -584,6 +585,9 @@ TEST(JsonRecordTest, DirectReadingMatchesTheDocumentTree) {
         R"({"weights":{"a":1,"b":"x"},"nested":{"label":7},"inners":[{},{"count":2.0}]})",
         R"({"grid":[[1,[2]],3],"nested":[],"inners":{}})",
         R"({"key":"x","key":"y","unknownKey":{"deep":[[[]]]}})",
+        R"({"level":5,"level":"x"})",
+        R"({"nested":{"count":1},"nested":{"label":"a"}})",
+        R"({"nested":{"count":1,"count":2,"label":"\u0061","l\u0061bel":"b"}})",
         R"([])",
         R"("just text")",
         R"({"level":)",
@@ -631,6 +635,40 @@ TEST(JsonRecordTest, MutatedTextsReadTheSameBothWays) {
             ExpectSameReading(inserted);
         }
     }
+}
+
+TEST(JsonRecordTest, ARepeatedKeyReadsOnlyItsLastValue) {
+    struct Case {
+        const char* text;
+        int level;
+        Inner nested;
+        int fieldErrors;
+    };
+    const Case cases[] = {
+        {R"({"level":5,"level":"x"})", 0, Inner{}, 1},
+        {R"({"level":5,"level":6})", 6, Inner{}, 0},
+        {R"({"nested":{"count":1},"nested":{"label":"a"}})", 0, Inner{5, "a"}, 0},
+        {R"({"l\u0065vel":5,"level":7})", 7, Inner{}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Everything e;
+        LogCapture log;
+        const ReadResult r = FromJsonText(c.text, e);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(e.level, c.level);
+        EXPECT_EQ(e.nested, c.nested);
+        EXPECT_EQ(r.fieldErrors, c.fieldErrors);
+    }
+    // An object of many members is checked too.
+    std::string many = R"({"level":5,)";
+    for (int i = 0; i < 100; ++i) many += "\"unknown" + std::to_string(i) + "\":1,";
+    many += R"("level":"x"})";
+    Everything e;
+    LogCapture log;
+    EXPECT_EQ(FromJsonText(many, e).fieldErrors, 1);
+    EXPECT_EQ(e.level, 0);
+    ExpectSameReading(many);
 }
 
 TEST(JsonRecordTest, DeepNestingIsRefused) {

@@ -59,6 +59,34 @@ struct ReadResult {
 template <class T>
 struct Codec {};
 
+// Documents nested deeper than this are refused before parsing: walking one that deep (writing it
+// out, copying or destroying a subtree) would exhaust the stack.
+inline constexpr int kMaxDepth = 256;
+
+// Why `text` may not be parsed (nested deeper than kMaxDepth); empty when it may. Every read of
+// data from outside the program (files in the data folder, content, answers) goes through this,
+// by way of ParseJsonAs.
+std::string DepthProblem(std::string_view text);
+
+// The one way to parse JSON from outside into a document of any kind (`Value`, or a plain
+// `nlohmann::json` where key order does not matter): nullopt, with the reason in *error, when the
+// text is not valid JSON or is nested too deeply.
+template <class Document>
+std::optional<Document> ParseJsonAs(std::string_view text, std::string* error = nullptr) {
+    if (std::string problem = DepthProblem(text); !problem.empty()) {
+        if (error) *error = std::move(problem);
+        return std::nullopt;
+    }
+    try {
+        return Document::parse(text.begin(), text.end());
+    } catch (const typename Document::exception& e) {
+        if (error) *error = std::string("not valid JSON: ") + e.what();
+    } catch (const std::exception& e) {
+        if (error) *error = std::string("could not parse JSON: ") + e.what();
+    }
+    return std::nullopt;
+}
+
 // Parses text; nullopt (with the parser's message in *error) when it is not valid JSON.
 std::optional<Value> ParseJson(std::string_view text, std::string* error = nullptr);
 // Reads and parses a file; nullopt with the reason when it cannot be read or parsed.

@@ -8,6 +8,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
+#include "platform/json/record_types.h"
 
 namespace engine {
 
@@ -81,8 +82,7 @@ std::vector<nlohmann::ordered_json> AnalyticsService::ReadEvents() {
     std::ifstream in(eventsPath(), std::ios::binary);
     std::string text;
     while (std::getline(in, text)) {
-        auto j = nlohmann::ordered_json::parse(text, nullptr, false);
-        if (!j.is_discarded()) out.push_back(std::move(j));
+        if (auto j = json::ParseJsonAs<nlohmann::ordered_json>(text)) out.push_back(std::move(*j));
     }
     return out;
 }

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/static_state.h"
+#include "platform/json/record_types.h"
 
 namespace engine {
 
@@ -84,7 +85,8 @@ EngineStatic<Instances> instances;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-DataSnapshot::DataSnapshot(std::string key, DatabaseJson value) : key_(std::move(key)), value_(std::move(value)) {}
+DataSnapshot::DataSnapshot(std::string key, DatabaseJson value)
+    : key_(std::move(key)), value_(std::move(value)) {}
 
 std::string DataSnapshot::ValueText() const {
     if (value_.is_null()) return {};
@@ -118,9 +120,13 @@ DatabaseReference DatabaseReference::Child(const std::string& path) const {
     return DatabaseReference(database_, std::move(segments), valid_ && valid);
 }
 
-std::string DatabaseReference::Key() const { return segments_.empty() ? std::string() : segments_.back(); }
+std::string DatabaseReference::Key() const {
+    return segments_.empty() ? std::string() : segments_.back();
+}
 
-std::string DatabaseReference::Path() const { return JoinPath(segments_); }
+std::string DatabaseReference::Path() const {
+    return JoinPath(segments_);
+}
 
 std::string DatabaseReference::Problem() const {
     if (!database_) return "No database";
@@ -136,7 +142,8 @@ void DatabaseReference::GetValueAsync(std::function<void(const DatabaseReadResul
     if (done) MainThreadQueue::Post([done = std::move(done), result = std::move(result)] { done(result); });
 }
 
-void DatabaseReference::SetValueAsync(DatabaseJson value, std::function<void(const DatabaseWriteResult&)> done) const {
+void DatabaseReference::SetValueAsync(DatabaseJson value,
+                                      std::function<void(const DatabaseWriteResult&)> done) const {
     DatabaseWriteResult result;
     result.error = Problem();
     result.IsFaulted = !result.error.empty();
@@ -153,7 +160,9 @@ struct RealtimeDatabase::Store {
     }
 };
 
-RealtimeDatabase& RealtimeDatabase::DefaultInstance() { return GetInstance(""); }
+RealtimeDatabase& RealtimeDatabase::DefaultInstance() {
+    return GetInstance("");
+}
 
 RealtimeDatabase& RealtimeDatabase::GetInstance(const std::string& url) {
     auto& slot = instances->byUrl[url];
@@ -164,9 +173,13 @@ RealtimeDatabase& RealtimeDatabase::GetInstance(const std::string& url) {
 RealtimeDatabase::RealtimeDatabase(std::string url) : url_(std::move(url)) {}
 RealtimeDatabase::~RealtimeDatabase() = default;
 
-DatabaseReference RealtimeDatabase::RootReference() { return DatabaseReference(this, {}, true); }
+DatabaseReference RealtimeDatabase::RootReference() {
+    return DatabaseReference(this, {}, true);
+}
 
-DatabaseReference RealtimeDatabase::GetReference(const std::string& path) { return RootReference().Child(path); }
+DatabaseReference RealtimeDatabase::GetReference(const std::string& path) {
+    return RootReference().Child(path);
+}
 
 bool RealtimeDatabase::IsValidKey(const std::string& segment) {
     if (segment.empty()) return false;
@@ -219,7 +232,8 @@ sqlite3* OpenStore(const std::string& path, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : "cannot open";
         if (db) sqlite3_close(db);
         return nullptr;
@@ -238,7 +252,8 @@ sqlite3* OpenStore(const std::string& path, std::string& error) {
 
 }  // namespace
 
-DatabaseWriteResult RealtimeDatabase::Write(const std::vector<std::string>& segments, const DatabaseJson& value) {
+DatabaseWriteResult RealtimeDatabase::Write(const std::vector<std::string>& segments,
+                                            const DatabaseJson& value) {
     DatabaseWriteResult result;
     std::string error;
     if (!store_ || store_->path != storePath()) {
@@ -284,13 +299,16 @@ std::vector<RealtimeDatabase::StoredWrite> RealtimeDatabase::StoredWrites() cons
         return out;
     }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT path, value FROM writes ORDER BY id;", -1, &stmt, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT path, value FROM writes ORDER BY id;", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             StoredWrite w;
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
             w.path = p ? p : "";
-            w.value = DatabaseJson::parse(v ? v : "null", nullptr, false);
+            // An unreadable stored value stays discarded and is not laid over the tree.
+            w.value =
+                json::ParseJsonAs<DatabaseJson>(v ? v : "null").value_or(DatabaseJson::value_t::discarded);
             out.push_back(std::move(w));
         }
     }
@@ -313,12 +331,15 @@ DatabaseReadResult RealtimeDatabase::Read(const std::vector<std::string>& segmen
             result.error = "Cannot read " + file;
             return result;
         }
-        root = DatabaseJson::parse(text.str(), nullptr, false);
-        if (root.is_discarded()) {
+        std::string problem;
+        auto parsed = json::ParseJsonAs<DatabaseJson>(text.str(), &problem);
+        if (!parsed) {
             result.IsFaulted = true;
-            result.error = "The published database " + file + " is not valid JSON";
+            result.error = "The published database " + file + " cannot be read: " + problem;
+            Log::Error("Realtime database: " + result.error);
             return result;
         }
+        root = std::move(*parsed);
     }
     // The game's own writes, laid over the published tree in the order they were made.
     for (const auto& w : StoredWrites()) {

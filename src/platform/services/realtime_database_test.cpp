@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/application.h"
+#include "platform/core/log.h"
 #include "testing/test_support.h"
 
 namespace engine {
@@ -19,10 +20,11 @@ protected:
     DatabaseReadResult ReadNow(const std::string& path) {
         DatabaseReadResult out;
         bool answered = false;
-        RealtimeDatabase::DefaultInstance().GetReference(path).GetValueAsync([&](const DatabaseReadResult& r) {
-            out = r;
-            answered = true;
-        });
+        RealtimeDatabase::DefaultInstance().GetReference(path).GetValueAsync(
+            [&](const DatabaseReadResult& r) {
+                out = r;
+                answered = true;
+            });
         EXPECT_FALSE(answered) << "answers come through the main-thread queue";
         Step();
         EXPECT_TRUE(answered);
@@ -57,6 +59,15 @@ TEST_F(RealtimeDatabaseTest, MissingPathAnswersNoValueAndBrokenFileAnError) {
     EXPECT_FALSE(broken.error.empty());
 }
 
+TEST_F(RealtimeDatabaseTest, ADeeplyNestedFileIsAnErrorNotFollowed) {
+    Publish(R"({"deep":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    LogCapture logs;
+    auto deep = ReadNow("deep");
+    EXPECT_TRUE(deep.IsFaulted);
+    EXPECT_NE(deep.error.find("nested deeper"), std::string::npos) << deep.error;
+    EXPECT_EQ(logs.Count(LogLevel::Error, "nested deeper"), 1);
+}
+
 TEST_F(RealtimeDatabaseTest, KeysTheDatabaseCannotHoldMakeTheReferenceInvalid) {
     for (const char* bad : {"a.b", "x$", "c#d", "[e]", "tab\tkey"}) {
         auto ref = RealtimeDatabase::DefaultInstance().GetReference("couponwithid").Child(bad);
@@ -74,8 +85,9 @@ TEST_F(RealtimeDatabaseTest, WritesAreStoredAndReadBackOverThePublishedTree) {
     auto& db = RealtimeDatabase::GetInstance("https://velmora-log.example");
     db.set_documentsPath(RealtimeDatabase::DefaultInstance().documentsPath());
     bool written = false;
-    db.GetReference("log/2024-01/user1/k1").SetValueAsync({{"p0", "gem"}, {"p1", 10}},
-                                                          [&](const DatabaseWriteResult& r) { written = !r.IsFaulted; });
+    db.GetReference("log/2024-01/user1/k1")
+        .SetValueAsync({{"p0", "gem"}, {"p1", 10}},
+                       [&](const DatabaseWriteResult& r) { written = !r.IsFaulted; });
     Step();
     EXPECT_TRUE(written);
     auto stored = db.StoredWrites();

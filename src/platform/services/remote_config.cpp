@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/static_state.h"
+#include "platform/json/record_types.h"
 
 namespace engine {
 
@@ -26,7 +27,8 @@ std::string Trim(const std::string& s) {
 }
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -161,12 +163,14 @@ uint64_t RemoteConfig::FetchAsync(TimeSpan cacheExpiration, std::function<void(c
         } else {
             std::stringstream text;
             text << in.rdbuf();
-            auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-            if (parsed.is_discarded() || !parsed.is_object()) {
+            std::string problem;
+            const auto parsed = json::ParseJsonAs<nlohmann::json>(text.str(), &problem);
+            if (!parsed || !parsed->is_object()) {
                 fetch->outcome.IsFaulted = true;
-                fetch->outcome.error = "published configuration is not a JSON object: " + path;
+                fetch->outcome.error = "published configuration is not a JSON object: " + path +
+                                       (problem.empty() ? std::string() : " (" + problem + ")");
             } else {
-                for (auto it = parsed.begin(); it != parsed.end(); ++it)
+                for (auto it = parsed->begin(); it != parsed->end(); ++it)
                     if (auto v = PublishedText(it.value())) fetch->values[it.key()] = *v;
             }
         }
@@ -223,7 +227,8 @@ bool RemoteConfig::ActivateFetched() {
 }
 
 ConfigValue RemoteConfig::GetValue(const std::string& key) const {
-    if (auto it = active_.find(key); it != active_.end()) return ConfigValue(it->second, ValueSource::RemoteValue);
+    if (auto it = active_.find(key); it != active_.end())
+        return ConfigValue(it->second, ValueSource::RemoteValue);
     if (auto it = defaults_.find(key); it != defaults_.end())
         return ConfigValue(it->second, ValueSource::DefaultValue);
     return ConfigValue({}, ValueSource::StaticValue);

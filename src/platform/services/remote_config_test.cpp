@@ -19,7 +19,9 @@ protected:
         DeviceClock::SetUtcNow(DateTime::FromParts(2026, 1, 2, 3, 4, 5, 0, DateTimeKind::Utc));
     }
     void TearDown() override { DeviceClock::UseSystemClock(); }
-    void Publish(const std::string& json) { std::ofstream(testing::TestDataDir() + "/remote_config.json") << json; }
+    void Publish(const std::string& json) {
+        std::ofstream(testing::TestDataDir() + "/remote_config.json") << json;
+    }
     FetchOutcome FetchNow(RemoteConfig& rc, TimeSpan expiry = {}) {
         FetchOutcome got;
         bool done = false;
@@ -66,10 +68,11 @@ TEST_F(RemoteConfigTest, ValueConversions) {
         std::optional<int64_t> asLong;
         std::optional<bool> asBool;
     };
-    for (const Case& c : {Case{"42", 42, std::nullopt}, Case{" -7 ", -7, std::nullopt}, Case{"1", 1, true},
-                          Case{"0", 0, false}, Case{"TRUE", std::nullopt, true}, Case{"no", std::nullopt, false},
-                          Case{"2.5", std::nullopt, std::nullopt}, Case{"", std::nullopt, false},
-                          Case{"99999999999999999999", std::nullopt, std::nullopt}}) {
+    for (const Case& c :
+         {Case{"42", 42, std::nullopt}, Case{" -7 ", -7, std::nullopt}, Case{"1", 1, true},
+          Case{"0", 0, false}, Case{"TRUE", std::nullopt, true}, Case{"no", std::nullopt, false},
+          Case{"2.5", std::nullopt, std::nullopt}, Case{"", std::nullopt, false},
+          Case{"99999999999999999999", std::nullopt, std::nullopt}}) {
         ConfigValue v(c.text, ValueSource::RemoteValue);
         EXPECT_EQ(v.TryLongValue(), c.asLong) << c.text;
         EXPECT_EQ(v.TryBooleanValue(), c.asBool) << c.text;
@@ -92,6 +95,16 @@ TEST_F(RemoteConfigTest, MissingOrBrokenFilesAreFailedFetches) {
     EXPECT_EQ(logs.Count(LogLevel::Error, "[RemoteConfig] fetch failed"), 3);
     EXPECT_FALSE(rc.ActivateFetched());
     EXPECT_EQ(rc.lastFetchStatus(), LastFetchStatus::Failure);
+}
+
+TEST_F(RemoteConfigTest, ADeeplyNestedFileIsRefusedNotFollowed) {
+    RemoteConfig& rc = RemoteConfig::DefaultInstance();
+    Publish(R"({"a":1,"deep":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    LogCapture logs;
+    const FetchOutcome outcome = FetchNow(rc);
+    EXPECT_TRUE(outcome.IsFaulted);
+    EXPECT_NE(outcome.error.find("nested deeper"), std::string::npos) << outcome.error;
+    EXPECT_EQ(logs.Count(LogLevel::Error, "[RemoteConfig] fetch failed"), 1);
 }
 
 TEST_F(RemoteConfigTest, CancelledFetchReportsCancellation) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -112,6 +113,15 @@ bool PrefsStore::TryConnect(int& failure) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
+    // Any failure to read what is there (a damaged header the library calls a plain error, a
+    // foreign schema, a damaged page) makes the file unreadable, found before anything is written.
+    rc = CheckSchema();
+    if (rc != SQLITE_OK) {
+        failure = IsBusy(rc) || IsUnreadable(rc) ? rc : kForeignSchema;
+        Disconnect();
+        return false;
+    }
+
     // The journal mode answers with a row; anything but "wal" (a file system without shared
     // memory) still works, one writer at a time.
     sqlite3_stmt* mode = nullptr;
@@ -136,30 +146,6 @@ bool PrefsStore::TryConnect(int& failure) {
     if (!Exec("PRAGMA synchronous=NORMAL", &rc) ||
         !Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value)", &rc) ||
         !Exec("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value)", &rc)) {
-        failure = rc;
-        Fail();
-        return false;
-    }
-
-    // A damaged page deep in the file shows only when read: check the whole (small) file now.
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(check);
-        if (rc == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-            if (!text || std::string_view(text) != "ok") {
-                problem_ = std::string("damaged: ") + (text ? text : "?");
-                sqlite3_finalize(check);
-                failure = SQLITE_CORRUPT;
-                Disconnect();
-                return false;
-            }
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(check);
-    if (rc != SQLITE_OK) {
         failure = rc;
         Fail();
         return false;
@@ -190,6 +176,64 @@ bool PrefsStore::TryConnect(int& failure) {
     return true;
 }
 
+namespace {
+
+// Answers one row of one column of text; SQLITE_ROW-free statements answer SQLITE_DONE.
+int StepText(sqlite3_stmt* statement, std::string& text) {
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        const auto* column = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        text = column ? column : "";
+    }
+    return rc;
+}
+
+}  // namespace
+
+int PrefsStore::CheckSchema() {
+    sqlite3* db = db_;
+    // Nothing the look runs may write to the file, so a file that is not ours is left as found.
+    int rc = SQLITE_OK;
+    if (!Exec("PRAGMA query_only=ON", &rc)) {
+        problem_ = sqlite3_errmsg(db);
+        return rc;
+    }
+    auto fail = [&](int code, std::string problem) {
+        problem_ = std::move(problem);
+        return code == SQLITE_OK ? SQLITE_ERROR : code;
+    };
+    // Every table must be one of ours, with our columns (a database of the same name made by
+    // something else is not ours to change), and every page must read.
+    sqlite3_stmt* tables = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &tables, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    std::string name;
+    std::vector<std::string> names;
+    while ((rc = StepText(tables, name)) == SQLITE_ROW) names.push_back(name);
+    const std::string tablesProblem = sqlite3_errmsg(db);
+    sqlite3_finalize(tables);
+    if (rc != SQLITE_DONE) return fail(rc, tablesProblem);
+    for (const std::string& table : names) {
+        if (table != "prefs" && table != "meta")
+            return fail(kForeignSchema, "a foreign table '" + table + "'");
+        sqlite3_stmt* columns = nullptr;
+        const std::string sql = "SELECT key, value FROM " + table + " LIMIT 0";
+        rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &columns, nullptr);
+        if (rc != SQLITE_OK) return fail(IsBusy(rc) ? rc : kForeignSchema, sqlite3_errmsg(db));
+        sqlite3_finalize(columns);
+    }
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    std::string verdict;
+    if (rc == SQLITE_OK) rc = StepText(check, verdict);
+    const std::string checkProblem = sqlite3_errmsg(db);
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW) return fail(rc, checkProblem);
+    if (verdict != "ok") return fail(SQLITE_CORRUPT, "damaged: " + verdict);
+    if (!Exec("PRAGMA query_only=OFF", &rc)) return fail(rc, sqlite3_errmsg(db));
+    return SQLITE_OK;
+}
+
 bool PrefsStore::Connect() {
     int failure = SQLITE_OK;
     BusyRetry retry;
@@ -199,10 +243,11 @@ bool PrefsStore::Connect() {
     if (IsUnreadable(failure)) {
         Log::Error("Preferences at " + path_ + " cannot be read (" + problem_ +
                    "); moving the file aside and starting with empty preferences");
-        MoveAside();
-        do {
-            if (TryConnect(failure)) return true;
-        } while (retry.Again(failure));
+        if (MoveAside()) {
+            do {
+                if (TryConnect(failure)) return true;
+            } while (retry.Again(failure));
+        }
     }
     Log::Error("Cannot open the preferences at " + path_ + ": " + problem_);
     return false;
@@ -217,7 +262,7 @@ void PrefsStore::Disconnect() {
     db_ = nullptr;
 }
 
-void PrefsStore::MoveAside() {
+bool PrefsStore::MoveAside() {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::string target = path_ + ".corrupt-" + UtcStamp();
@@ -226,7 +271,7 @@ void PrefsStore::MoveAside() {
     fs::rename(path_, target, ec);
     if (ec) {
         Log::Error("Cannot move the unreadable preferences " + path_ + " aside: " + ec.message());
-        return;
+        return false;
     }
     // Its log and index go with it, so the moved file opens as it was.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -235,6 +280,7 @@ void PrefsStore::MoveAside() {
         if (ec) Log::Error("Cannot move " + companion + " aside: " + ec.message());
     }
     Log::Error("The unreadable preferences were kept as " + target);
+    return true;
 }
 
 bool PrefsStore::Recover(int code, std::string_view what) {
@@ -242,8 +288,7 @@ bool PrefsStore::Recover(int code, std::string_view what) {
     Log::Error("Preferences at " + path_ + " became unreadable during " + std::string(what) + " (" +
                sqlite3_errstr(code) + ")");
     Disconnect();
-    MoveAside();
-    return Connect();
+    return MoveAside() && Connect();
 }
 
 bool PrefsStore::Read(std::string_view key, Value& out) {

@@ -8,8 +8,10 @@
 //   - Save() also makes every earlier write survive a power cut (it syncs the log to disk);
 //   - several connections and processes may share the file: each waits for the others (busy
 //     timeout) instead of failing.
-// A file that is not a readable database is moved aside ("prefs.db.corrupt-<UTC time>", never
-// deleted) with an error logged, and an empty store takes its place.
+// A file that is not a readable database, or a database that is not ours (other tables or
+// columns), is found by a look that writes nothing before anything writes to it, moved aside byte for byte
+// ("prefs.db.corrupt-<UTC time>", never deleted) with an error logged, and an empty store takes
+// its place. Should the move fail, nothing opens and the file is left alone.
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,10 +53,14 @@ private:
     // Opens the file, moving an unreadable one aside once.
     bool Connect();
     bool TryConnect(int& failure);
+    // Checks, without writing, that the open file is our store and reads whole; SQLITE_OK when it
+    // is, else the failure with the reason in problem_.
+    int CheckSchema();
     // Keeps the connection's error message, then closes it.
     void Fail();
     void Disconnect();
-    void MoveAside();
+    // False (logged) when the file could not be moved: then nothing may write to it.
+    bool MoveAside();
     bool Recover(int code, std::string_view what);
 
     struct Value;

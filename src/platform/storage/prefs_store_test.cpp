@@ -43,6 +43,28 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // A database of someone else's making at path_.
+    void MakeDatabase(const char* sql) const {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    // Opens the store over a file it cannot take, which must be moved aside exactly as `found`.
+    std::unique_ptr<PrefsStore> OpenMovingAside(const std::string& found) const {
+        LogCapture log;
+        auto store = PrefsStore::Open(path_);
+        EXPECT_TRUE(store);
+        EXPECT_GE(log.Count(LogLevel::Error, "cannot be read"), 1);
+        const auto moved = MovedAside();
+        EXPECT_EQ(moved.size(), 1u);
+        if (!moved.empty()) {
+            EXPECT_EQ(ReadBytes(moved[0]), found);
+        }
+        return store;
+    }
+
     // Runs `body` in a child process, whose exit status is the failures it counted plus the errors it
     // logged; the child never returns into the test.
     template <class Body>
@@ -207,19 +229,13 @@ TEST_F(PrefsStoreTest, DamagedPagesAreFoundAtOpen) {
 
 TEST_F(PrefsStoreTest, ForeignDatabaseIsMovedAside) {
     // A database, but someone else's: a prefs table with other columns.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(db, "CREATE TABLE prefs(name, amount, extra); INSERT INTO prefs VALUES('a', 1, 2);",
-                     nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    sqlite3_close(db);
-    LogCapture log;
-    auto store = PrefsStore::Open(path_);
+    MakeDatabase("CREATE TABLE prefs(name, amount, extra); INSERT INTO prefs VALUES('a', 1, 2);");
+    // The moved file is still that database, untouched: not turned to WAL, no table added.
+    auto store = OpenMovingAside(ReadBytes(path_));
     ASSERT_TRUE(store);
-    EXPECT_GE(log.Count(LogLevel::Error, "cannot be read"), 1);
     ASSERT_EQ(MovedAside().size(), 1u);
-    // The moved file is still that database, untouched.
+    EXPECT_FALSE(fs::exists(MovedAside()[0].string() + "-wal"));
+    sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(MovedAside()[0].c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT amount FROM prefs WHERE name = 'a'", -1, &st, nullptr),
@@ -230,6 +246,33 @@ TEST_F(PrefsStoreTest, ForeignDatabaseIsMovedAside) {
     sqlite3_close(db);
     EXPECT_TRUE(store->SetInt("mine", 3));
     EXPECT_EQ(store->GetInt("mine"), 3);
+}
+
+TEST_F(PrefsStoreTest, OurTablesBesideAForeignOneAreNotOurs) {
+    MakeDatabase("CREATE TABLE prefs(key, value); CREATE TABLE scores(who, points);");
+    auto store = OpenMovingAside(ReadBytes(path_));
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->SetInt("mine", 1));
+}
+
+TEST_F(PrefsStoreTest, AHeaderTheLibraryCallsAPlainErrorIsMovedAside) {
+    {
+        auto store = PrefsStore::Open(path_);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->SetString("before", "kept in the moved file"));
+    }
+    {
+        // The schema format number (bytes 44-47) set to FF: "unsupported file format".
+        std::fstream f(path_, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(44);
+        f.write("\xff\xff\xff\xff", 4);
+    }
+    auto store = OpenMovingAside(ReadBytes(path_));
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->HasKey("before"));
+    ASSERT_TRUE(store->SetString("after", "saved"));
+    store.reset();
+    EXPECT_EQ(PrefsStore::Open(path_)->GetString("after"), "saved");
 }
 
 TEST_F(PrefsStoreTest, AFolderThatCannotHoldTheFileIsNotMovedAside) {

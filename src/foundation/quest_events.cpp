@@ -1,4 +1,4 @@
-#include "quests/quest_events.h"
+#include "foundation/quest_events.h"
 
 #include "platform/core/static_state.h"
 
@@ -22,9 +22,4 @@ void QuestEvents::Unsubscribe(uint64_t id) {
            onUnlockFacility.Unsubscribe(id) || onInviteCat.Unsubscribe(id) ||
            onCatInteraction.Unsubscribe(id) || onHairBallClick.Unsubscribe(id) ||
            onGiveMeal.Unsubscribe(id) || onShare.Unsubscribe(id) || onTransferIsland.Unsubscribe(id));
-}
-
-QuestLinks& QuestLinks::Get() {
-    static engine::EngineStatic<QuestLinks> links;
-    return *links;
 }

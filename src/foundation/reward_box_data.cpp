@@ -1,6 +1,4 @@
-#include "player/reward_box_data.h"
-
-#include "decorations/deco_resource_search_slot_data.h"
+#include "foundation/reward_box_data.h"
 
 #include <charconv>
 

@@ -1,20 +1,38 @@
-#include "player/reward_box_data.h"
+#include "foundation/reward_box_data.h"
 
 #include <map>
 #include <set>
 
 #include <gtest/gtest.h>
 
-#include "decorations/deco_resource_search_slot_data.h"
+#include "foundation/game_data.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
-#include "player/player_test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 
-class RewardBoxTest : public PlayerTest {
+class RewardBoxTest : public engine::testing::EngineTest {
 protected:
     RewardBoxTest() {
+        // A Rare cat item for the full-item prize, an add-on, and the invite costs of the three grades.
+        GameData* data = GameData::Instance();
+        InvenItemInfo wool;
+        wool.name = "woolBall_00";
+        wool.grade = Grade::Rare;
+        wool.category = InvenItemCategory::CatItem;
+        wool.isOpen = true;
+        wool.isRandomBox = true;
+        InvenItemInfo addOn;
+        addOn.name = "lantern_addon";
+        addOn.category = InvenItemCategory::FacilityAddOn;
+        data->invenItems = {wool, addOn};
+        data->catGradeStatDatas.assign(3, CatGradeStatData{});
+        for (int i = 0; i < 3; ++i) {
+            data->catGradeStatDatas[static_cast<size_t>(i)].grade = static_cast<Grade>(i);
+            data->catGradeStatDatas[static_cast<size_t>(i)].inviteItemCost = 3 + 2 * i;  // 3, 5, 7
+        }
+
         RandomBoxData churuBox;
         churuBox.ID = "churuBox";
         churuBox.churuCount_min = 3;
@@ -109,11 +127,12 @@ TEST_F(RewardBoxTest, APrizeWithoutCandidateOrBoxIsLeftOutButTheFixedContentsSta
 }
 
 TEST_F(RewardBoxTest, AFullItemPrizeGivesTheInviteCostOfItsGrade) {
-    GameData::Instance()->invenItems[0].isOpen = true;
+    // The box's prize is a full set of Rare items: as many as inviting a Rare cat costs (5).
     auto reward = RewardBoxData::Find("fullBox");
-    // woolBall_00 counts as a Normal item until items carry their grade; no Rare candidate exists.
     ASSERT_TRUE(reward);
-    EXPECT_EQ(reward->invenItemDic.Find("woolBall_00"), nullptr);
+    ASSERT_NE(reward->invenItemDic.Find("woolBall_00"), nullptr);
+    EXPECT_EQ(*reward->invenItemDic.Find("woolBall_00"), 5);
+    EXPECT_EQ(reward->gem, 5);  // the fixed contents stay
 }
 
 TEST_F(RewardBoxTest, PickItemWalksTheWeightsInStoredOrderSkippingZero) {

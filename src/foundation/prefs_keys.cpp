@@ -1,4 +1,4 @@
-#include "player/prefs_keys.h"
+#include "foundation/prefs_keys.h"
 
 #include "platform/storage/player_prefs.h"
 

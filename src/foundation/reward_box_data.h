@@ -6,8 +6,8 @@
 // `RewardBoxData::Find` hands out a fresh copy of the row, with one prize of its random box drawn
 // anew on every call. `RandomBoxData` holds the weight of each prize kind and the amount each gives.
 //
-// The game-data rows include this header (foundation/data_rows.h), so it stands on the table base,
-// the enumerations and the keyed maps alone.
+// A row of the game data (foundation/data_rows.h includes it), so it stands on the table base, the
+// enumerations and the keyed maps alone.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,9 +19,6 @@
 #include "foundation/game_enums.h"
 #include "foundation/keyed_maps.h"
 #include "platform/json/record.h"
-
-enum class DecoResource : int;
-enum class SearchResult : int;
 
 class RewardBoxData : public DataTable<RewardBoxData> {
 public:

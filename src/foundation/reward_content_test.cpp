@@ -1,9 +1,8 @@
 // The content holds every reward box the code names by key.
 #include <gtest/gtest.h>
 
-#include "decorations/deco_resource_search_slot_data.h"
 #include "foundation/game_data.h"
-#include "player/reward_box_data.h"
+#include "foundation/reward_box_data.h"
 #include "testing/test_support.h"
 
 namespace {
