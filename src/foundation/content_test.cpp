@@ -5,12 +5,15 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundation/edition_settings.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
+#include "foundation/item_info_popup.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "platform/app/application.h"
@@ -102,8 +105,28 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
     // Texts: the units of every language that has its own, and the texts the foundation shows.
     for (SystemLanguage l : Numbers::knownLanguage())
         EXPECT_GE(Numbers::SplitUnits(Locale::Get(l, "countUnit_local")).size(), 2u) << Enums::Name(l);
-    for (const char* key : {"countUnit_local", "error.title", "ui.popup.warning", "required_connection",
-                            "no_gem", "no_resource", "ui.btn.yes", "ui.useAdTicket"})
+    for (const char* key : {"countUnit_local", "ui.popup.warning", "ui.btn.yes", "ui.btn.no", "ui.btn.ok",
+                            "ui.useAdTicket", "ui.popup.exit.title", "ui.popup.exit.msg", "ui.popup.waiting",
+                            "ui.left_time_overday", "ui.popup.buy_failed.title"})
+        EXPECT_TRUE(Locale::IsExist(key)) << key;
+    // The error alerts look their texts up under "ui.popup." + title and "ui.popup.error." + code.
+    EXPECT_TRUE(Locale::IsExist("ui.popup.error.title"));
+    for (const char* code : {"required_connection", "no_gem", "no_resource", "parsegift", "refreshgift", "getgift",
+                             "failgetgift", "authnotlinked", "ad_not_ready"})
+        EXPECT_TRUE(Locale::IsExist(std::string("ui.popup.error.") + code)) << code;
+    // Purchase failures: "ui.popup.buy_failed." + the store's reason + ".msg".
+    for (const char* reason : {"PurchasingUnavailable", "ExistingPurchasePending", "ProductUnavailable",
+                               "SignatureInvalid", "UserCancelled", "PaymentDeclined", "DuplicateTransaction",
+                               "Unknown"})
+        EXPECT_TRUE(Locale::IsExist(std::string("ui.popup.buy_failed.") + reason + ".msg")) << reason;
+    // The item information window explains every item that has an explanation.
+    for (const auto& item : data->invenItems) {
+        const std::string key = ItemInfoPopup::ExplanationKey(item.category, item.name);
+        if (!key.empty()) EXPECT_TRUE(Locale::IsExist(key)) << item.name;
+    }
+    for (const char* key : {"ui.ItemInfoPopup.CatItem", "ui.ItemInfoPopup.specialAddon", "ui.ItemInfoPopup.decoresource",
+                            "ui.ItemInfoPopup.Churu", "ui.ItemInfoPopup.adTicket", "ui.ItemInfoPopup.catnip",
+                            "ui.ItemInfoPopup.seasonEventPoint", "ui.ItemInfoPopup.sandglass"})
         EXPECT_TRUE(Locale::IsExist(key)) << key;
     // The local notifications' texts.
     for (const char* key : {"notification.remind.title", "notification.offlinerewardfull.title",
@@ -201,6 +224,26 @@ TEST_F(ShippedContentTest, EverySpriteKeyTheCodeAndContentNameIsMappedToAPicture
             EXPECT_TRUE(images->_Get(key).texture) << key << " has no picture";
         }
     }
+}
+
+TEST_F(ShippedContentTest, EveryStringHasATextInEveryLanguage) {
+    const auto tsv = engine::Resources::LoadText(LocaleData::TablePath);
+    ASSERT_TRUE(tsv);
+    std::istringstream lines(*tsv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        std::vector<std::string> cells;
+        std::string cell;
+        std::istringstream split(line);
+        while (std::getline(split, cell, '\t')) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 11u) << line;
+        for (size_t i = 1; i < cells.size(); ++i) EXPECT_FALSE(cells[i].empty()) << cells[0] << " column " << i;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
 }
 
 TEST_F(ShippedContentTest, BothEditionsHaveEverySetting) {

@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/ui/screen_capture.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
@@ -603,11 +604,15 @@ void ScreenRenderer::Attach(Engine& engine) {
     Detach();
     engine_ = &engine;
     hook_ = engine.AddHook(FramePhase::Render, [this] { RenderFrame(); });
+    ScreenCapture::SetSource([this] { return ReadLastFrame(); });
 }
 
 void ScreenRenderer::Detach() {
     // The engine may be gone already (it removes its hooks with itself).
-    if (engine_ && hook_ >= 0 && Engine::Current() == engine_) engine_->RemoveHook(hook_);
+    if (engine_ && hook_ >= 0 && Engine::Current() == engine_) {
+        engine_->RemoveHook(hook_);
+        ScreenCapture::SetSource(nullptr);
+    }
     engine_ = nullptr;
     hook_ = -1;
 }
