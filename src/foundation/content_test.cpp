@@ -111,22 +111,23 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
         EXPECT_TRUE(Locale::IsExist(key)) << key;
     // The error alerts look their texts up under "ui.popup." + title and "ui.popup.error." + code.
     EXPECT_TRUE(Locale::IsExist("ui.popup.error.title"));
-    for (const char* code : {"required_connection", "no_gem", "no_resource", "parsegift", "refreshgift", "getgift",
-                             "failgetgift", "authnotlinked", "ad_not_ready"})
+    for (const char* code : {"required_connection", "no_gem", "no_resource", "parsegift", "refreshgift",
+                             "getgift", "failgetgift", "authnotlinked", "ad_not_ready"})
         EXPECT_TRUE(Locale::IsExist(std::string("ui.popup.error.") + code)) << code;
     // Purchase failures: "ui.popup.buy_failed." + the store's reason + ".msg".
-    for (const char* reason : {"PurchasingUnavailable", "ExistingPurchasePending", "ProductUnavailable",
-                               "SignatureInvalid", "UserCancelled", "PaymentDeclined", "DuplicateTransaction",
-                               "Unknown"})
+    for (const char* reason :
+         {"PurchasingUnavailable", "ExistingPurchasePending", "ProductUnavailable", "SignatureInvalid",
+          "UserCancelled", "PaymentDeclined", "DuplicateTransaction", "Unknown"})
         EXPECT_TRUE(Locale::IsExist(std::string("ui.popup.buy_failed.") + reason + ".msg")) << reason;
     // The item information window explains every item that has an explanation.
     for (const auto& item : data->invenItems) {
         const std::string key = ItemInfoPopup::ExplanationKey(item.category, item.name);
         if (!key.empty()) EXPECT_TRUE(Locale::IsExist(key)) << item.name;
     }
-    for (const char* key : {"ui.ItemInfoPopup.CatItem", "ui.ItemInfoPopup.specialAddon", "ui.ItemInfoPopup.decoresource",
-                            "ui.ItemInfoPopup.Churu", "ui.ItemInfoPopup.adTicket", "ui.ItemInfoPopup.catnip",
-                            "ui.ItemInfoPopup.seasonEventPoint", "ui.ItemInfoPopup.sandglass"})
+    for (const char* key :
+         {"ui.ItemInfoPopup.CatItem", "ui.ItemInfoPopup.specialAddon", "ui.ItemInfoPopup.decoresource",
+          "ui.ItemInfoPopup.Churu", "ui.ItemInfoPopup.adTicket", "ui.ItemInfoPopup.catnip",
+          "ui.ItemInfoPopup.seasonEventPoint", "ui.ItemInfoPopup.sandglass"})
         EXPECT_TRUE(Locale::IsExist(key)) << key;
     // The local notifications' texts.
     for (const char* key : {"notification.remind.title", "notification.offlinerewardfull.title",
@@ -240,7 +241,8 @@ TEST_F(ShippedContentTest, EveryStringHasATextInEveryLanguage) {
         std::istringstream split(line);
         while (std::getline(split, cell, '\t')) cells.push_back(cell);
         ASSERT_EQ(cells.size(), 11u) << line;
-        for (size_t i = 1; i < cells.size(); ++i) EXPECT_FALSE(cells[i].empty()) << cells[0] << " column " << i;
+        for (size_t i = 1; i < cells.size(); ++i)
+            EXPECT_FALSE(cells[i].empty()) << cells[0] << " column " << i;
         ++rows;
     }
     EXPECT_GT(rows, 0);
