@@ -47,10 +47,9 @@ TEST_F(GameDataManagerTest, WithoutRemoteConfigTheDefaultsArePrinted) {
     LogCapture logs;
     GameDataManager::Init();
     Step(2);
-    const std::vector<std::string> expected = {
-        "[Remote Config] Coupon: 1.4.2", "[Remote Config] game_version: 1",
-        "[Remote Config] game_version(force): 1", "[Remote Config] log_level: 2",
-        "[Remote Config] UseNumberFormatAlphabet: False"};
+    const std::vector<std::string> expected = {"[Remote Config] Coupon: 1.4.2", "[Remote Config] game_version: 1",
+                                               "[Remote Config] game_version(force): 1", "[Remote Config] log_level: 2",
+                                               "[Remote Config] UseNumberFormatAlphabet: False"};
     std::vector<std::string> warnings;
     for (const auto& e : logs.Entries())
         if (e.level == LogLevel::Warning) warnings.push_back(e.message);

@@ -58,8 +58,7 @@ TEST_F(GameDataTest, DecorationLookupsAndSets) {
                        Deco("lamp", "defaultDeco", false), Deco("bench2", "park", true)};
     ASSERT_NE(GameData::FindDecoItemByPrefabName("bench (2)"), nullptr);
     EXPECT_EQ(GameData::FindDecoItemByPrefabName("bench (2)")->name, "bench");
-    EXPECT_EQ(GameData::FindDecoItemByPrefabName(" bench"), nullptr)
-        << "a leading blank is searched unchanged";
+    EXPECT_EQ(GameData::FindDecoItemByPrefabName(" bench"), nullptr) << "a leading blank is searched unchanged";
     EXPECT_EQ(GameData::FindDecoItem("Bench"), nullptr) << "exact and case-sensitive";
 
     EXPECT_EQ(data->DecoSets(), (std::vector<std::string>{"defaultDeco", "secret", "park"}));

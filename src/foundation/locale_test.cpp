@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/storage/player_prefs.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
-#include "platform/storage/player_prefs.h"
 #include "player/prefs_keys.h"
 #include "testing/test_support.h"
 

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "foundation/locale.h"
-#include "platform/app/application.h"
-#include "platform/core/log.h"
 #include "platform/storage/player_prefs.h"
 #include "player/prefs_keys.h"
+#include "platform/app/application.h"
+#include "platform/core/log.h"
 #include "testing/test_support.h"
 
 using engine::LogCapture;
@@ -26,7 +26,7 @@ protected:
         units.English = "3, K, M, B, T";
         units.Korean = "4,만,억,조";
         units.Japanese = "4\xE3\x80\x81万\xE3\x80\x81億";  // ideographic commas
-        units.ChineseSimplified = "4";                     // too short: no unit after the marker
+        units.ChineseSimplified = "4";                    // too short: no unit after the marker
         StringData::InitTable({units});
     }
 };
@@ -37,10 +37,9 @@ TEST_F(NumbersTest, AlphabeticUnitsAcrossTheBoundaries) {
         double value;
         const char* text;
     };
-    for (const Case& c :
-         {Case{0, "0"}, Case{999, "999"}, Case{999.5, "1000"}, Case{1000, "1A"}, Case{1250, "1.2A"},
-          Case{1990, "1.9A"}, Case{4100, "4.1A"}, Case{9999, "9.9A"}, Case{10000, "10A"},
-          Case{999999, "999.9A"}, Case{1.2e6, "1.2B"}, Case{-5000, "-5000"}, Case{12.4, "12"}})
+    for (const Case& c : {Case{0, "0"}, Case{999, "999"}, Case{999.5, "1000"}, Case{1000, "1A"}, Case{1250, "1.2A"},
+                          Case{1990, "1.9A"}, Case{4100, "4.1A"}, Case{9999, "9.9A"}, Case{10000, "10A"},
+                          Case{999999, "999.9A"}, Case{1.2e6, "1.2B"}, Case{-5000, "-5000"}, Case{12.4, "12"}})
         EXPECT_EQ(f.Format(c.value), c.text) << c.value;
     EXPECT_EQ(Numbers::UnitsAlphabet().size(), 36u);
     EXPECT_EQ(Numbers::UnitsAlphabet()[27], "aa");

@@ -101,8 +101,7 @@ TEST_F(SingletonTest, ServiceIsCreatedOnceAndSurvivesSceneLoads) {
 }
 
 TEST_F(SingletonTest, ServicePlacedInASceneKeepsTheFirstCopyOnReload) {
-    SceneManager::Register("service-in-scene",
-                           [] { GameObject::Create("PlacedAudio")->AddComponent<AudioService>(); });
+    SceneManager::Register("service-in-scene", [] { GameObject::Create("PlacedAudio")->AddComponent<AudioService>(); });
     SceneManager::LoadScene("service-in-scene");
     Step();
     Ref<AudioService> first(AudioService::Instance());
@@ -112,9 +111,7 @@ TEST_F(SingletonTest, ServicePlacedInASceneKeepsTheFirstCopyOnReload) {
     Step(2);
     EXPECT_TRUE(first) << "the first copy was kept across the load";
     EXPECT_EQ(AudioService::Instance(), first.get());
-    EXPECT_EQ(logs.Count(LogLevel::Warning,
-                         "[PersistentSingleton] another reference in scene, destroy it!: PlacedAudio"),
-              1);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "[PersistentSingleton] another reference in scene, destroy it!: PlacedAudio"), 1);
     EXPECT_EQ(engine::FindObjectsOfType<AudioService>().size(), 1u);
 }
 

@@ -50,16 +50,14 @@ TEST_F(UtilitiesTest, RecordsRoundTripAsBase64InTypedFormOnly) {
     EXPECT_EQ(back->name, "sit");
     engine::LogCapture logs;
     EXPECT_FALSE(OVUtility::DeserializeFromString<Pose>("not base64!").has_value());
-    EXPECT_FALSE(
-        OVUtility::DeserializeFromString<Pose>(engine::Base64Encode(std::string("[1,2]"))).has_value());
+    EXPECT_FALSE(OVUtility::DeserializeFromString<Pose>(engine::Base64Encode(std::string("[1,2]"))).has_value());
 }
 
 TEST_F(UtilitiesTest, EnumerationNamesIgnoreCaseAndListInUnsignedOrder) {
     EXPECT_EQ(Enums::Parse<Grade>("rare"), Grade::Rare);
     EXPECT_EQ(Enums::Parse<Grade>("SPECIAL"), Grade::Special);
     EXPECT_FALSE(Enums::Parse<Grade>("Epic").has_value());
-    EXPECT_EQ(Enums::Get<Grade>(),
-              (std::vector<Grade>{Grade::Normal, Grade::Rare, Grade::Special, Grade::None}));
+    EXPECT_EQ(Enums::Get<Grade>(), (std::vector<Grade>{Grade::Normal, Grade::Rare, Grade::Special, Grade::None}));
 }
 
 TEST_F(UtilitiesTest, RemoveAllActiveChildKeepsHiddenTemplates) {
