@@ -32,17 +32,23 @@ Camera* CameraOf(const char* objectName) {
 RgbImage RgbImage::Downscale(const PixelImage& picture, int w, int h) {
     RgbImage out(w, h);
     if (w <= 0 || h <= 0 || picture.width <= 0 || picture.height <= 0) return out;
+    const size_t stride = static_cast<size_t>(picture.width) * 4;
     for (int y = 0; y < h; ++y) {
         const int y0 = y * picture.height / h, y1 = std::max(y0 + 1, (y + 1) * picture.height / h);
         for (int x = 0; x < w; ++x) {
             const int x0 = x * picture.width / w, x1 = std::max(x0 + 1, (x + 1) * picture.width / w);
-            glm::vec3 sum(0.0f);
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx) {
-                    const uint8_t* p = picture.At(sx, sy);
-                    sum += glm::vec3(p[0], p[1], p[2]);
+            uint32_t r = 0, g = 0, b = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                // The picture's rows run top-down; ours bottom-up.
+                const uint8_t* p = picture.rgba.data() + (picture.height - 1 - sy) * stride + x0 * 4;
+                for (int sx = x0; sx < x1; ++sx, p += 4) {
+                    r += p[0];
+                    g += p[1];
+                    b += p[2];
                 }
-            out.At(x, y) = sum / (255.0f * static_cast<float>((y1 - y0) * (x1 - x0)));
+            }
+            const float n = 255.0f * static_cast<float>((y1 - y0) * (x1 - x0));
+            out.At(x, y) = glm::vec3(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)) / n;
         }
     }
     return out;

@@ -38,6 +38,14 @@ engine::Text* TitleText(GameObject* window, float y) {
     return t;
 }
 
+// The green "OK" button that closes the window.
+void OkCloseButton(Popup* popup, GameObject* window, float y) {
+    engine::Button* ok = ub::Button("CloseButton", window, {0, y}, {380, 120}, UIStyle::ButtonKind::Green,
+                                    Locale::Get("ui.btn.ok"));
+    popup->closeButton = ok;
+    popup->closeButtonText = LabelOf(ok);
+}
+
 GameObject* BuildAlert() {
     BuildScope scope;
     GameObject* root = WindowRoot("AlertPopup", true);
@@ -45,10 +53,7 @@ GameObject* BuildAlert() {
     GameObject* window = Panel(root, {860, 620});
     popup->titleText = TitleText(window, 210);
     popup->messageText = ub::Text("MessageText", window, {0, 30}, {760, 240});
-    engine::Button* ok = ub::Button("CloseButton", window, {0, -210}, {380, 120}, UIStyle::ButtonKind::Green,
-                                    Locale::Get("ui.btn.ok"));
-    popup->closeButton = ok;
-    popup->closeButtonText = LabelOf(ok);
+    OkCloseButton(popup, window, -210);
     return root;
 }
 
@@ -134,10 +139,7 @@ GameObject* BuildItemInfo() {
     heart->set_color(UIStyle::Palette("dot"));
     view->favoriteCat = heart->gameObject();
     popup->messageText = ub::Text("MessageText", window, {0, -90}, {740, 200});
-    engine::Button* ok = ub::Button("CloseButton", window, {0, -290}, {380, 120}, UIStyle::ButtonKind::Green,
-                                    Locale::Get("ui.btn.ok"));
-    popup->closeButton = ok;
-    popup->closeButtonText = LabelOf(ok);
+    OkCloseButton(popup, window, -290);
     return root;
 }
 
