@@ -186,6 +186,23 @@ TEST_F(PopupManagerTest, ExistPopupLooksAtTheTopOfEachLayer) {
     EXPECT_TRUE(manager->ExistPopup());
 }
 
+TEST_F(PopupManagerTest, ExistPopupAlsoLooksAtTheCameraLayerAndOnlyAtPopups) {
+    GameObject::CreateWith<RectTransform>("Decoration", manager->popupUILayerOverlay.get());
+    EXPECT_FALSE(manager->ExistPopup()) << "a layer child that is no window";
+    Popup* camera = manager->CreatePopup(manager->alertPopupPrefab);
+    camera->transform()->SetParent(manager->popupUILayerCamera.get(), false);
+    EXPECT_TRUE(manager->ExistPopup());
+}
+
+TEST_F(PopupManagerTest, AToastCanBeOpenedInItsOpenersOwnContainer) {
+    GameObject* container =
+        GameObject::CreateWith<RectTransform>("TutorialLayer", manager->popupUILayerOverlay->parent());
+    MessagePopup* toast = manager->OpenMessagePopup(container->transform(), "Tap the cat", 0, 100, 0, true);
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->transform()->parent(), container->transform());
+    EXPECT_EQ(back->openedUIList.size(), 1u);
+}
+
 TEST_F(PopupManagerTest, AnUnknownTemplateOrAWindowlessOneOpensNothing) {
     LogCapture logs;
     EXPECT_EQ(manager->CreatePopup("Popup/NoSuchPopup"), nullptr);
