@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/core/core.h"
 #include "platform/core/static_state.h"
@@ -76,9 +78,23 @@ bool CaptureAndBlurUI::GetCaptureImage(RgbImage& out) const {
     const int w = static_cast<int>(resolutionScale * static_cast<float>(Screen::width()));
     const int h = static_cast<int>(resolutionScale * static_cast<float>(Screen::height()));
     if (w <= 0 || h <= 0) return false;
-    const auto frame = ScreenCapture::LastFrame();
-    if (!frame) return false;
-    out = RgbImage::Downscale(*frame, w, h);
+    std::optional<PixelImage> picture;
+    if (ScreenCapture::HasCameraSource()) {
+        // The cameras the mode names, drawn now: the background and the main camera for the world,
+        // the UI camera for the UI (windows open on the overlay layer, which it does not draw).
+        std::vector<Camera*> world;
+        if (screenShotMode == ScreenShotMode::All || screenShotMode == ScreenShotMode::MainCamera) {
+            if (Camera* background = backgroundCamera()) world.push_back(background);
+            if (Camera* main = Camera::main(); main && main != backgroundCamera()) world.push_back(main);
+        }
+        const bool ui = screenShotMode == ScreenShotMode::All || screenShotMode == ScreenShotMode::UICamera;
+        picture = ScreenCapture::RenderCameras(world, ui ? uiCamera() : nullptr, w, h);
+    } else {
+        // No renderer that draws cameras on demand: the last frame drawn stands in for them.
+        picture = ScreenCapture::LastFrame();
+    }
+    if (!picture) return false;
+    out = RgbImage::Downscale(*picture, w, h);
     return true;
 }
 

@@ -2,9 +2,10 @@
 // The blurred backdrop of a window: a small copy of the screen, blurred on the processor with a
 // separable box blur and faded in as the sprite of a full-screen image.
 //
-// The copy is 6 % of the screen in each direction (64 x 115 on a 1080 x 1920 screen). It is taken
-// from the last frame the screen renderer drew, scaled down; the capture mode is kept for the day
-// each camera can be rendered into a target of its own. The scene must hold an object named
+// The copy is 6 % of the screen in each direction (64 x 115 on a 1080 x 1920 screen): the screen
+// renderer draws the cameras the capture mode names into a picture of their own (the world straight
+// at that size; with the UI, at the screen's size, then scaled down). Without a renderer that draws
+// cameras on demand, the last frame drawn stands in for them. The scene must hold an object named
 // "UICamera"; without one the backdrop is skipped with a warning and the window opens without it.
 #include <vector>
 

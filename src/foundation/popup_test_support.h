@@ -25,6 +25,10 @@ protected:
         Locale::SetLocale(SystemLanguage::English);
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
         uiCamera = engine::GameObject::Create("UICamera")->AddComponent<engine::Camera>();
+        // The UI camera draws only the canvases on it, over the world cameras.
+        uiCamera->clearFlags = engine::CameraClearFlags::Depth;
+        uiCamera->cullingMask = 0;
+        uiCamera->depth = 10;
         manager = PopupManager::Build();
         back = BackButtonHandler::Instance();
         TouchBlock::Install([this](int frames) { blocks.push_back(frames); });

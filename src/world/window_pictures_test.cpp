@@ -1,18 +1,23 @@
-// Pictures of the windows as a player sees them: a confirmation over the blurred main screen, and a
-// window holding a pooled list. Each picture is checked for what must show in it; with
-// VELMORA_SCREENSHOT_DIR set the PNGs are also written there for a look.
+// Pictures of the windows as a player sees them: a confirmation over the blurred island and main
+// screen, a window holding a pooled list, and the item information window with a toast. Each picture is
+// checked for what must show in it; with VELMORA_SCREENSHOT_DIR set the PNGs are also written there for a
+// look.
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "foundation/capture_and_blur_ui.h"
 #include "foundation/item_view.h"
 #include "foundation/list_ui.h"
 #include "foundation/popup_test_support.h"
 #include "foundation/ui_builder.h"
 #include "platform/render/png_io.h"
+#include "platform/render/texture.h"
 #include "platform/ui/ui_renderer.h"
+#include "world/models/showcase_scene.h"
 
 using namespace engine;
 namespace ub = ui_build;
@@ -66,31 +71,24 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
-    // A stand-in of the main screen: sky, sea, an island, a few cats and the top bar.
+    // The island as the game camera sees it, and a stand-in of the main screen's HUD on the UI
+    // camera: the top bar with the gold, and the island's name.
     void BuildMainScreen() {
-        GameObject* hud = GameObject::CreateWith<RectTransform>("Screen");
-        hud->AddComponent<Canvas>()->sortingOrder = 0;
+        mainCamera = models::BuildShowcaseScene();
+        GameObject* hud = GameObject::CreateWith<RectTransform>("HUD");
+        auto* canvas = hud->AddComponent<Canvas>();
+        canvas->renderMode = RenderMode::ScreenSpaceCamera;
+        canvas->worldCamera = uiCamera;
+        canvas->planeDistance = 10;
         GameObject* root = ub::Stretch("Scene", hud);
-        auto colour = [](Image* i, Color c) {
-            i->set_color(c);
-            return i;
-        };
-        colour(ub::Stretch("Sky", root)->AddComponent<Image>(), {0.55f, 0.78f, 0.95f, 1});
-        colour(ub::Image("Sea", root, {0, -560}, {1080, 800}), {0.16f, 0.5f, 0.78f, 1});
-        colour(ub::Image("Sand", root, {0, -300}, {760, 260}), {0.96f, 0.86f, 0.6f, 1});
-        colour(ub::Image("Grass", root, {0, -230}, {620, 180}), {0.45f, 0.74f, 0.35f, 1});
-        colour(ub::Image("House", root, {-140, -90}, {200, 170}), {0.86f, 0.42f, 0.32f, 1});
-        colour(ub::Image("Tree", root, {180, -60}, {120, 260}), {0.22f, 0.55f, 0.27f, 1});
-        const Color cats[] = {{0.95f, 0.6f, 0.2f, 1}, {0.3f, 0.3f, 0.3f, 1}, {1, 1, 1, 1}};
-        for (int i = 0; i < 3; ++i)
-            colour(ub::Image("Cat", root, {-200.0f + i * 170.0f, -250}, {90, 70}), cats[i]);
-        colour(ub::Image("TopBar", root, {0, 880}, {1080, 160}), {0.98f, 0.95f, 0.88f, 1});
+        ub::Image("TopBar", root, {0, 880}, {1080, 160})->set_color({0.98f, 0.95f, 0.88f, 1});
         Text* gold = ub::Text("Gold", root, {-300, 880}, {380, 100}, "1,250,000");
         gold->fontSize = 56;
-        Text* title = ub::Text("Island", root, {0, 600}, {900, 120}, "Velmora");
+        Text* title = ub::Text("Island", root, {0, 640}, {900, 120}, "Velmora");
         title->fontSize = 96;
         title->set_color({1, 1, 1, 1});
     }
+    Camera* mainCamera = nullptr;
 
     PixelImage Render() {
         screen_->RenderFrame();
@@ -116,19 +114,26 @@ protected:
     void AConfirmationOverTheBlurredScreen();
     void AWindowWithAPooledList();
     void TheItemInformationWindowAndAToast();
+    void TheCaptureModesChooseTheirCameras();
 
     std::unique_ptr<ScreenRenderer> screen_;
 };
 
 void PopupScreenshotTest::AConfirmationOverTheBlurredScreen() {
+    ASSERT_TRUE(mainCamera);
     const PixelImage before = Render();
-    // The house's edge is sharp before the window opens.
-    const glm::vec3 house = Pixel(before, 540 - 140, 960 - 90);
-    EXPECT_GT(house.r, 0.8f);
+    Save(before, "main_screen.png");
+    // The top bar is sharp before the window opens: its lower edge is a clean step.
+    EXPECT_GT(Pixel(before, 540, 1920 - 90).r, 0.9f);
 
     ConfirmPopup* confirm = manager->Confirm("Cushion", "Buy the cushion for your cats?", "", "", nullptr,
                                              CurrencyType::Gem, 120);
     ASSERT_TRUE(confirm);
+    auto* blur = confirm->GetComponent<CaptureAndBlurUI>();
+    const auto* texture = dynamic_cast<const PixelTexture*>(blur->blurImage->sprite().texture.get());
+    ASSERT_TRUE(texture) << "the cameras were drawn into the backdrop";
+    EXPECT_EQ(texture->width, 64);
+    EXPECT_EQ(texture->height, 115);
     ui->Step(30);
     const PixelImage shot = Render();
     Save(shot, "confirm_over_blur.png");
@@ -136,11 +141,11 @@ void PopupScreenshotTest::AConfirmationOverTheBlurredScreen() {
     // The panel is drawn in its paper colour in the middle.
     const glm::vec3 panel = Pixel(shot, 540, 960 + 300);
     EXPECT_NEAR(panel.r, UIStyle::Palette("panel").r, 0.02f);
-    // The sky behind the window is now a blurred copy: at the island title the white letters and the
-    // sky have run together into one soft colour, different from the sharp picture.
-    const glm::vec3 sky = Pixel(shot, 60, 1800);
-    EXPECT_NEAR(sky.b, 0.95f, 0.08f);
-    EXPECT_NE(Pixel(shot, 540, 960 + 600), Pixel(before, 540, 960 + 600));
+    // Behind the window the screen is a blurred copy: the top bar's sharp lower edge has gone soft.
+    const float barInside = Pixel(shot, 540, 1920 - 40).r, barEdge = Pixel(shot, 540, 1920 - 175).r;
+    const float sharpEdge = Pixel(before, 540, 1920 - 175).r;
+    EXPECT_GT(barInside, 0.8f);
+    EXPECT_GT(std::abs(barEdge - sharpEdge), 0.02f);
 }
 
 void PopupScreenshotTest::AWindowWithAPooledList() {
@@ -227,7 +232,33 @@ void PopupScreenshotTest::TheItemInformationWindowAndAToast() {
     EXPECT_TRUE(heart);
 }
 
-// The three pictures come from one run, the confirmation first: in the sanitizer build the leak
+void PopupScreenshotTest::TheCaptureModesChooseTheirCameras() {
+    // The backdrop of a window opened with each mode, read at the top bar (top rows) and at the
+    // island (the middle).
+    auto backdrop = [this](ScreenShotMode mode) {
+        auto* alert = manager->CreatePopupAs<DialogPopup>(manager->alertPopupPrefab);
+        alert->GetComponent<CaptureAndBlurUI>()->screenShotMode = mode;
+        alert->Show("", "");
+        auto texture =
+            std::dynamic_pointer_cast<PixelTexture>(alert->GetComponent<Image>()->sprite().texture);
+        alert->Dismiss();
+        return texture;
+    };
+    auto at = [](const std::shared_ptr<PixelTexture>& t, int x, int y) {
+        const uint8_t* p = t->pixels.At(x, y);
+        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+    };
+    const glm::vec3 cream(0.98f, 0.95f, 0.88f);
+    for (ScreenShotMode mode : {ScreenShotMode::All, ScreenShotMode::MainCamera, ScreenShotMode::UICamera}) {
+        const auto t = backdrop(mode);
+        ASSERT_TRUE(t);
+        const bool ui = mode != ScreenShotMode::MainCamera, world = mode != ScreenShotMode::UICamera;
+        EXPECT_EQ(glm::distance(at(t, 32, 113), cream) < 0.08f, ui) << static_cast<int>(mode);
+        EXPECT_EQ(glm::length(at(t, 32, 50)) > 0.2f, world) << static_cast<int>(mode);
+    }
+}
+
+// The pictures come from one run, the confirmation first: in the sanitizer build the leak
 // check at the end of a run trips over the software renderer's thread-local blocks when a run's
 // first picture is one of the other two.
 TEST_F(PopupScreenshotTest, ThePicturesOfTheWindows) {
@@ -236,6 +267,8 @@ TEST_F(PopupScreenshotTest, ThePicturesOfTheWindows) {
     AWindowWithAPooledList();
     DestroyAllWindows();
     TheItemInformationWindowAndAToast();
+    DestroyAllWindows();
+    TheCaptureModesChooseTheirCameras();
 }
 
 }  // namespace
