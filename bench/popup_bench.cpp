@@ -1,5 +1,5 @@
-// Windows: the backdrop's capture and blur (all within the frame a window opens), and rebinding a
-// pooled list of 100 rows.
+// Windows: the backdrop's capture and blur (all within the frame a window opens), the cameras drawn
+// for it, and rebinding a pooled list of 100 rows.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,7 +8,10 @@
 #include "foundation/capture_and_blur_ui.h"
 #include "foundation/list_ui.h"
 #include "platform/core/core.h"
+#include "platform/render/camera.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_renderer.h"
+#include "world/models/showcase_scene.h"
 
 using namespace engine;
 
@@ -36,6 +39,33 @@ void BM_BoxBlurRadius(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoxBlurRadius)->Arg(2)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+// The model island's main camera drawn straight into the 64 x 115 capture (arg 0), or with the UI
+// camera's canvases at screen size (arg 1), as a window opening over the island asks for.
+void BM_BackdropCameras(benchmark::State& state) {
+    Engine engine;
+    auto screen = ScreenRenderer::CreateHeadless();
+    if (!screen) {
+        state.SkipWithError("no EGL surfaceless display");
+        return;
+    }
+    Camera* main = models::BuildShowcaseScene();
+    auto* ui = GameObject::Create("UICamera")->AddComponent<Camera>();
+    ui->clearFlags = CameraClearFlags::Depth;
+    ui->cullingMask = 0;
+    GameObject* hud = GameObject::CreateWith<RectTransform>("HUD");
+    auto* canvas = hud->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = ui;
+    GameObject* bar = GameObject::CreateWith<RectTransform>("TopBar", hud->transform());
+    bar->AddComponent<Image>();
+    const bool withUI = state.range(0) == 1;
+    for (auto _ : state) {
+        auto picture = screen->RenderCamerasNow({main}, withUI ? ui : nullptr, 64, 115);
+        benchmark::DoNotOptimize(picture);
+    }
+}
+BENCHMARK(BM_BackdropCameras)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 class BenchRow : public ListItemRenderer<int> {
 public:
