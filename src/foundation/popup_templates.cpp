@@ -78,8 +78,7 @@ GameObject* BuildConfirm() {
                                     UIStyle::ButtonKind::Normal, Locale::Get("ui.btn.no"));
     popup->cancelButton = no;
     popup->closeButtonText = LabelOf(no);
-    engine::Button* x =
-        ub::Button("CloseButton", window, {385, 315}, {96, 96}, UIStyle::ButtonKind::Close, "X");
+    engine::Button* x = ub::Button("CloseButton", window, {385, 315}, {96, 96}, UIStyle::ButtonKind::Close);
     popup->closeButton = x;
     return root;
 }

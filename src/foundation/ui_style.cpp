@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "foundation/image_data.h"
+#include "foundation/ui_skin.h"
 #include "platform/ui/ui.h"
 
 using engine::Color;
@@ -13,44 +14,59 @@ constexpr Color Hex(unsigned rgb, float a = 1.0f) {
     return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
 }
 
-// Plain colours of the windows: warm paper panels, brown ink, green and yellow buttons.
-const std::unordered_map<std::string, Color>& Colours() {
+// The window colours that are the skin palette's under another name.
+const std::unordered_map<std::string, std::string>& SkinKeys() {
+    static const std::unordered_map<std::string, std::string> keys = {
+        {"panel", "panel.bottom"},
+        {"panel.inner", "panel.inner"},
+        {"text.title", "text"},
+        {"text.body", "text"},
+        {"text.button", "text.light"},
+        {"dot", "badge"},
+        {"tab.on", "tab.on"},
+        {"tab.off", "tab.off"},
+        {"bar.back", "bar.back"},
+        {"bar.fill", "bar.fill.bottom"},
+        {"button.green", "button.green.bottom"},
+        {"button", "button.bottom"},
+        {"button.yellow", "button.yellow.bottom"},
+        {"button.close", "button.close.bottom"},
+    };
+    return keys;
+}
+
+// The colours only the windows use: the dim behind a window and the toast.
+const std::unordered_map<std::string, Color>& OwnColours() {
     static const std::unordered_map<std::string, Color> colours = {
-        {"panel", Hex(0xFFF4E0)},        {"panel.inner", Hex(0xF2DFC0)},   {"button", Hex(0xC9B79C)},
-        {"button.green", Hex(0x62B86A)}, {"button.yellow", Hex(0xF2BE3C)}, {"button.close", Hex(0xE07262)},
-        {"text.title", Hex(0x6B4526)},   {"text.body", Hex(0x5B4636)},     {"text.button", Hex(0xFFFFFF)},
-        {"dim", Hex(0x1E1812, 0.55f)},   {"toast", Hex(0x2E2620, 0.85f)},  {"text.toast", Hex(0xFFF8EC)},
-        {"bar.back", Hex(0xD9C7A8)},     {"bar.fill", Hex(0x62B86A)},      {"dot", Hex(0xE8453C)},
-        {"tab.on", Hex(0xFFF4E0)},       {"tab.off", Hex(0xC9B79C)},
+        {"dim", Hex(0x1E1812, 0.55f)},
+        {"toast", Hex(0x2E2620, 0.85f)},
+        {"text.toast", Hex(0xFFF8EC)},
     };
     return colours;
 }
 
 }  // namespace
 
-engine::Sprite UIStyle::Skin(const std::string&) {
-    // No skin art yet: every part draws as a plain rectangle in its palette colour.
-    return {};
+engine::Sprite UIStyle::Skin(const std::string& name) {
+    return UISkin::Get(name);
 }
 
 Color UIStyle::Palette(const std::string& key) {
-    const auto& colours = Colours();
-    const auto it = colours.find(key);
-    return it != colours.end() ? it->second : Color{1, 1, 1, 1};
+    const auto& own = OwnColours();
+    if (const auto it = own.find(key); it != own.end()) return it->second;
+    const auto& skin = SkinKeys();
+    const auto it = skin.find(key);
+    return UISkin::PaletteColor(it != skin.end() ? it->second : key);
 }
 
 engine::Sprite UIStyle::Icon(const std::string& key) {
-    const ::Sprite s = ImageData::Get(key);
-    engine::Sprite sprite;
-    sprite.name = s.path.empty() ? s.name : s.path;
-    return sprite;
+    return ImageData::Get(key);
 }
 
 void UIStyle::Panel(engine::Image* image, bool inner) {
-    const std::string name = inner ? "panel.inner" : "panel";
-    image->set_sprite(Skin(name));
+    image->set_sprite(Skin(inner ? "panel.inner" : "panel"));
     image->type = engine::Image::Type::Sliced;
-    image->set_color(Palette(name));
+    image->set_color({1, 1, 1, 1});
 }
 
 void UIStyle::Button(engine::Button* button, ButtonKind kind) {
@@ -61,7 +77,7 @@ void UIStyle::Button(engine::Button* button, ButtonKind kind) {
     if (engine::Image* image = button->GetComponent<engine::Image>()) {
         image->set_sprite(Skin(name));
         image->type = engine::Image::Type::Sliced;
-        image->set_color(Palette(name));
+        image->set_color({1, 1, 1, 1});
         button->targetGraphic = image;
     }
 }

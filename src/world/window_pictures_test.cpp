@@ -175,8 +175,7 @@ void PopupScreenshotTest::AWindowWithAPooledList() {
             UIStyle::Panel(row, true);
             row->gameObject()->AddComponent<Button>();
             row->gameObject()->AddComponent<ItemRow>();
-            ub::Image("Icon", row->gameObject(), {-300, 0}, {110, 110})
-                ->set_color(UIStyle::Palette("button.yellow"));
+            ub::Image("Icon", row->gameObject(), {-300, 0}, {110, 110})->preserveAspect = true;
             Text* name = ub::Text("Name", row->gameObject(), {-20, 0}, {420, 100});
             name->alignment = TextAnchor::MiddleLeft;
             ub::Text("Count", row->gameObject(), {290, 0}, {160, 100});
