@@ -5,12 +5,15 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundation/edition_settings.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
+#include "foundation/item_info_popup.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "platform/app/application.h"
@@ -42,10 +45,8 @@ TEST_F(ShippedContentTest, EveryTableReadsAndBuildsWithoutErrors) {
     EXPECT_EQ(RandomBoxData::Count(), data->randomBoxList.size());
     EXPECT_EQ(StringData::Count(), LocaleData::Instance()->stringList.size());
     std::set<std::string> items, decos;
-    for (const auto& i : data->invenItems)
-        EXPECT_TRUE(items.insert(i.name).second) << "duplicate item " << i.name;
-    for (const auto& d : data->decoItems)
-        EXPECT_TRUE(decos.insert(d.name).second) << "duplicate deco " << d.name;
+    for (const auto& i : data->invenItems) EXPECT_TRUE(items.insert(i.name).second) << "duplicate item " << i.name;
+    for (const auto& d : data->decoItems) EXPECT_TRUE(decos.insert(d.name).second) << "duplicate deco " << d.name;
 }
 
 TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
@@ -62,8 +63,8 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
     EXPECT_NE(GameData::FindDecoItem(GameData::TutorialDeco), nullptr);
     for (const std::string& set : {GameData::DefaultDecoSet, GameData::CherryBlossomSet})
         EXPECT_FALSE(data->GetDecosToShow(set).empty()) << set;
-    for (const std::string& key : {GameData::CatHouse, GameData::Marina, GameData::Atelier,
-                                   std::string("ship01"), std::string("ship02"), std::string("ship03")})
+    for (const std::string& key : {GameData::CatHouse, GameData::Marina, GameData::Atelier, std::string("ship01"),
+                                   std::string("ship02"), std::string("ship03")})
         EXPECT_NE(FacilityBaseData::Find(key), nullptr) << key;
     for (const char* box : {"DailyQuestReward_completeAll", "interaction_rub", "hairball", "free_lucky_box",
                             "costume_box_01", "mileage"})
@@ -81,8 +82,7 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
     for (const std::string& id : {std::string("moveNextIsland"), std::string("moveNextIsland02"),
                                   std::string("shareScreenshot"), GameData::DailyAllQuestId})
         EXPECT_TRUE(quests.count(id)) << id;
-    for (Grade g : {Grade::Normal, Grade::Rare, Grade::Special})
-        EXPECT_GT(GameData::GetTradePrice(g, TradeMode::Buy), 0);
+    for (Grade g : {Grade::Normal, Grade::Rare, Grade::Special}) EXPECT_GT(GameData::GetTradePrice(g, TradeMode::Buy), 0);
     EXPECT_EQ(data->catGradeStatDatas.size(), 3u);
 
     // Sprites: the placeholder, the fixed keys and a picture for every row that shows one.
@@ -95,15 +95,34 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
     for (const auto& c : data->catBaseDatas) EXPECT_TRUE(images->Contains("Cat." + c.key)) << c.key;
     for (const auto& f : data->facilityBaseDatas) EXPECT_TRUE(images->Contains("Facility." + f.key)) << f.key;
     for (const auto& i : data->islands) EXPECT_TRUE(images->Contains("Island." + i.key)) << i.key;
-    for (const auto& i : data->invenItems)
-        EXPECT_TRUE(images->Contains(i.ThumbnailKey())) << i.ThumbnailKey();
+    for (const auto& i : data->invenItems) EXPECT_TRUE(images->Contains(i.ThumbnailKey())) << i.ThumbnailKey();
     for (const auto& d : data->decoItems) EXPECT_TRUE(images->Contains("Deco." + d.name)) << d.name;
 
     // Texts: the units of every language that has its own, and the texts the foundation shows.
     for (SystemLanguage l : Numbers::knownLanguage())
         EXPECT_GE(Numbers::SplitUnits(Locale::Get(l, "countUnit_local")).size(), 2u) << Enums::Name(l);
-    for (const char* key : {"countUnit_local", "error.title", "ui.popup.warning", "required_connection",
-                            "no_gem", "no_resource", "ui.btn.yes", "ui.useAdTicket"})
+    for (const char* key : {"countUnit_local", "ui.popup.warning", "ui.btn.yes", "ui.btn.no", "ui.btn.ok",
+                            "ui.useAdTicket", "ui.popup.exit.title", "ui.popup.exit.msg", "ui.popup.waiting",
+                            "ui.left_time_overday", "ui.popup.buy_failed.title"})
+        EXPECT_TRUE(Locale::IsExist(key)) << key;
+    // The error alerts look their texts up under "ui.popup." + title and "ui.popup.error." + code.
+    EXPECT_TRUE(Locale::IsExist("ui.popup.error.title"));
+    for (const char* code : {"required_connection", "no_gem", "no_resource", "parsegift", "refreshgift", "getgift",
+                             "failgetgift", "authnotlinked", "ad_not_ready"})
+        EXPECT_TRUE(Locale::IsExist(std::string("ui.popup.error.") + code)) << code;
+    // Purchase failures: "ui.popup.buy_failed." + the store's reason + ".msg".
+    for (const char* reason : {"PurchasingUnavailable", "ExistingPurchasePending", "ProductUnavailable",
+                               "SignatureInvalid", "UserCancelled", "PaymentDeclined", "DuplicateTransaction",
+                               "Unknown"})
+        EXPECT_TRUE(Locale::IsExist(std::string("ui.popup.buy_failed.") + reason + ".msg")) << reason;
+    // The item information window explains every item that has an explanation.
+    for (const auto& item : data->invenItems) {
+        const std::string key = ItemInfoPopup::ExplanationKey(item.category, item.name);
+        if (!key.empty()) EXPECT_TRUE(Locale::IsExist(key)) << item.name;
+    }
+    for (const char* key : {"ui.ItemInfoPopup.CatItem", "ui.ItemInfoPopup.specialAddon", "ui.ItemInfoPopup.decoresource",
+                            "ui.ItemInfoPopup.Churu", "ui.ItemInfoPopup.adTicket", "ui.ItemInfoPopup.catnip",
+                            "ui.ItemInfoPopup.seasonEventPoint", "ui.ItemInfoPopup.sandglass"})
         EXPECT_TRUE(Locale::IsExist(key)) << key;
     // The local notifications' texts.
     for (const char* key : {"notification.remind.title", "notification.offlinerewardfull.title",
@@ -116,8 +135,7 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
     }
     EXPECT_NE(Locale::Get("notification.offlinerewardfull.message", "1.2K").find("1.2K"), std::string::npos);
     for (const auto& c : data->catBaseDatas) EXPECT_TRUE(Locale::IsExist("catName." + c.key)) << c.key;
-    for (const auto& f : data->facilityBaseDatas)
-        EXPECT_TRUE(Locale::IsExist("facilityName." + f.key)) << f.key;
+    for (const auto& f : data->facilityBaseDatas) EXPECT_TRUE(Locale::IsExist("facilityName." + f.key)) << f.key;
     for (SystemLanguage l : Locale::availableLanguage())
         EXPECT_TRUE(Locale::IsExist("language." + Enums::Name(l))) << Enums::Name(l);
 }
@@ -203,6 +221,26 @@ TEST_F(ShippedContentTest, EverySpriteKeyTheCodeAndContentNameIsMappedToAPicture
     }
 }
 
+TEST_F(ShippedContentTest, EveryStringHasATextInEveryLanguage) {
+    const auto tsv = engine::Resources::LoadText(LocaleData::TablePath);
+    ASSERT_TRUE(tsv);
+    std::istringstream lines(*tsv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        std::vector<std::string> cells;
+        std::string cell;
+        std::istringstream split(line);
+        while (std::getline(split, cell, '\t')) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), 11u) << line;
+        for (size_t i = 1; i < cells.size(); ++i) EXPECT_FALSE(cells[i].empty()) << cells[0] << " column " << i;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
 TEST_F(ShippedContentTest, BothEditionsHaveEverySetting) {
     LogCapture logs;
     for (const std::string& id : {GameData::AppIdOrlevak(), GameData::AppIdPellaro()}) {
@@ -210,9 +248,9 @@ TEST_F(ShippedContentTest, BothEditionsHaveEverySetting) {
         for (const auto& value :
              {GameData::iOSAppID(), GameData::DynamicLink(), GameData::iOSLink(), GameData::AndroidLink(),
               GameData::DatabaseURL(), GameData::LogDatabaseURL(), GameData::FacebookPageURL(),
-              GameData::InstaPageURL(), GameData::BugMailTo(), GameData::PrivacyURL(),
-              GameData::TermsOfserviceURL(), GameData::TwitterPageURL(), GameData::ReviewURL(),
-              GameData::kakaoChatURL(), GameData::TwitterPageURLPellaroJP()})
+              GameData::InstaPageURL(), GameData::BugMailTo(), GameData::PrivacyURL(), GameData::TermsOfserviceURL(),
+              GameData::TwitterPageURL(), GameData::ReviewURL(), GameData::kakaoChatURL(),
+              GameData::TwitterPageURLPellaroJP()})
             EXPECT_FALSE(value.empty());
         const EditionSettings& edition = EditionSettings::Current();
         EXPECT_EQ(edition.Get("secretKey"), "vuldan");

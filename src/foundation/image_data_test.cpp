@@ -46,8 +46,7 @@ TEST_F(ImageDataTest, GradeColoursAreExact) {
 TEST_F(ImageDataTest, ImageFilesStayInsideTheImagesFolder) {
     engine::Application::Facts().persistentDataPath = engine::testing::TestDataDir();
     LogCapture logs;
-    for (const char* bad : {"../escape.png", "a/b.png", "a\\b.png", "..", ""})
-        EXPECT_FALSE(ImageUtility::GetPath(bad)) << bad;
+    for (const char* bad : {"../escape.png", "a/b.png", "a\\b.png", "..", ""}) EXPECT_FALSE(ImageUtility::GetPath(bad)) << bad;
     EXPECT_EQ(logs.Count(LogLevel::Error), 5);
 
     const std::vector<uint8_t> png{0x89, 'P', 'N', 'G'};

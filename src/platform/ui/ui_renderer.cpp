@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/ui/screen_capture.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
@@ -527,6 +528,7 @@ void UIRenderer::Draw(int width, int height, bool clear) {
         const bool root = c->isRootCanvas();
         if (!root && !c->overrideSorting) continue;
         Canvas* rc = c->rootCanvas();
+        if (canvasFilter && !canvasFilter(*rc)) continue;
         const Camera* cam = rc->renderMode == RenderMode::ScreenSpaceOverlay ? nullptr : rc->eventCamera();
         if (rc->renderMode == RenderMode::WorldSpace && !cam) continue;  // nothing sees it
         units.push_back({c, cam == nullptr, cam ? cam->depth : 0.0f, c->effectiveSortingOrder(),
@@ -611,11 +613,18 @@ void ScreenRenderer::Attach(Engine& engine) {
     Detach();
     engine_ = &engine;
     hook_ = engine.AddHook(FramePhase::Render, [this] { RenderFrame(); });
+    ScreenCapture::SetSource([this] { return ReadLastFrame(); });
+    ScreenCapture::SetCameraSource([this](const std::vector<Camera*>& cams, const Camera* uiCamera, int w,
+                                          int h) { return RenderCamerasNow(cams, uiCamera, w, h); });
 }
 
 void ScreenRenderer::Detach() {
     // The engine may be gone already (it removes its hooks with itself).
-    if (engine_ && hook_ >= 0 && Engine::Current() == engine_) engine_->RemoveHook(hook_);
+    if (engine_ && hook_ >= 0 && Engine::Current() == engine_) {
+        engine_->RemoveHook(hook_);
+        ScreenCapture::SetSource(nullptr);
+        ScreenCapture::SetCameraSource(nullptr);
+    }
     engine_ = nullptr;
     hook_ = -1;
 }
@@ -633,6 +642,36 @@ void ScreenRenderer::RenderFrame() {
     target_->Bind();
     ui_->Draw(w, h, !world);
     drawn_ = true;
+}
+
+std::optional<PixelImage> ScreenRenderer::RenderCamerasNow(const std::vector<Camera*>& worldCameras,
+                                                           const Camera* uiCamera, int width, int height) {
+    if (!ui_ || !context_->MakeCurrent() || width <= 0 || height <= 0) return std::nullopt;
+    // The UI is laid out in screen pixels: with it, the picture is drawn at the screen's size.
+    const int w = uiCamera ? Screen::width() : width, h = uiCamera ? Screen::height() : height;
+    auto target = RenderTarget::Create(w, h, true);
+    if (!target) return std::nullopt;
+    target->Bind();
+    Renderer2D& r = ui_->renderer();
+    r.Begin(w, h);
+    r.Clear({0, 0, 0, 1});
+    r.End();
+    for (Camera* cam : worldCameras) {
+        if (!cam || !cam->isActiveAndEnabled()) continue;
+        target->Bind();
+        world_->Render(*cam, w, h);
+    }
+    if (uiCamera) {
+        target->Bind();
+        ui_->canvasFilter = [uiCamera](const Canvas& c) {
+            return c.renderMode == RenderMode::ScreenSpaceCamera && c.eventCamera() == uiCamera;
+        };
+        ui_->Draw(w, h, false);
+        ui_->canvasFilter = nullptr;
+    }
+    auto picture = target->ReadPixels();
+    if (target_) target_->Bind();
+    return picture;
 }
 
 std::optional<PixelImage> ScreenRenderer::ReadLastFrame() const {

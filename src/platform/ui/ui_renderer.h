@@ -12,6 +12,7 @@
 //   best-fit texts draw at their font size;
 // - a sprite or texture with no pixels (no image file shipped) draws as its colour: the placeholder;
 //   pictures made on the CPU (PixelTexture) are uploaded when first drawn.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@
 namespace engine {
 
 class Engine;
+class Camera;
+class Canvas;
 class Font;
 class GlyphAtlas;
 class PixelUploads;
@@ -48,6 +51,8 @@ public:
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     // Faint checks over placeholder sprites (a named sprite without pixels), to spot them in a picture.
     bool checkerPlaceholders = false;
+    // When set, only the root canvases it accepts are drawn (a capture of one camera's UI).
+    std::function<bool(const Canvas& rootCanvas)> canvasFilter;
 
     Renderer2D& renderer() { return *renderer_; }
 
@@ -76,6 +81,10 @@ public:
     void RenderFrame();
     // The last frame drawn (none before the first).
     std::optional<PixelImage> ReadLastFrame() const;
+    // Draws these world cameras (in order) and the UI that `uiCamera` draws into a picture of its own
+    // now (see ScreenCapture::RenderCameras); the screen's picture is left as it is.
+    std::optional<PixelImage> RenderCamerasNow(const std::vector<Camera*>& worldCameras,
+                                               const Camera* uiCamera, int width, int height);
     // Writes the last frame drawn as PNG; false (logged) when there is none or the file fails.
     bool SaveLastFrame(const std::string& path) const;
     // Copies the last frame to the window framebuffer of this size.
