@@ -1,6 +1,11 @@
 // The four quality levels and the automatic step over a 300-s window.
 #include "world/graphic_setting_manager.h"
 
+#include "platform/core/resources.h"
+#include "platform/render/camera.h"
+#include "platform/ui/graphic.h"
+#include "world/downscale_rt.h"
+
 #include "foundation/locale.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/screen.h"
@@ -184,4 +189,43 @@ TEST_F(AutoQualityTest, FramesWithWindowsOpenOrTooLongAreNotCounted) {
     PlayData::Data()->tutorialProgress = 2;  // the tutorial is not complete
     gm->AutoQualityStep(0.5f);
     EXPECT_EQ(gm->autoQualityFPSFrameCount, 1);
+}
+
+TEST_F(WorldTest, DownscaleRTRendersTheCameraIntoAReducedTextureUntilDisabled) {
+    Screen::SetResolution(1000, 2000);
+    Screen::SetDpi(640);
+    engine::Resources::RegisterTemplate("Test/rtCanvas", [] {
+        engine::GameObject* go = engine::GameObject::Create("rtCanvas");
+        engine::GameObject::Create("image", go->transform())->AddComponent<engine::RawImage>();
+        return go;
+    });
+    engine::GameObject* go = engine::GameObject::Create("cam");
+    auto* camera = go->AddComponent<engine::Camera>();
+    auto* down = go->AddComponent<DownscaleRT>();
+    down->canvasForRT = "Test/rtCanvas";
+    down->CreateRT(0.5f);
+    ASSERT_TRUE(down->rt);
+    EXPECT_EQ(down->rt->width, 250);
+    EXPECT_EQ(down->rt->height, 500);
+    EXPECT_EQ(camera->targetTexture, down->rt);
+    EXPECT_EQ(down->renderTextrue, down->rt);
+    ASSERT_TRUE(down->canvas);
+    EXPECT_EQ(down->canvas->GetComponentInChildren<engine::RawImage>()->texture, down->rt);
+
+    down->CreateRT(64, 32);
+    EXPECT_EQ(down->rt->width, 64);
+    EXPECT_NE(down->renderTextrue, down->rt);  // the sized form keeps the filtered texture
+
+    down->set_enabled(false);
+    Step();
+    EXPECT_FALSE(camera->targetTexture);
+    EXPECT_FALSE(down->canvas);
+    EXPECT_FALSE(down->rt);
+}
+
+TEST_F(WorldTest, UnlockFPSLimitRaisesTheCapOnItsFirstFrame) {
+    EXPECT_EQ(engine::Application::targetFrameRate(), -1);
+    engine::GameObject::Create("fps")->AddComponent<UnlockFPSLimit>();
+    Step();
+    EXPECT_EQ(engine::Application::targetFrameRate(), 300);
 }

@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
@@ -504,6 +505,15 @@ UIRenderer::UIRenderer()
         checks[i * 4 + 3] = v;
     }
     checker_ = GpuTexture::CreateRGBA(2, 2, checks, "placeholder checks");
+    constexpr int n = 64;
+    std::vector<uint8_t> falloff(n * n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            const float d = std::clamp((std::sqrt(dx * dx + dy * dy) - 0.55f) / 0.75f, 0.0f, 1.0f);
+            falloff[static_cast<size_t>(y * n + x)] = static_cast<uint8_t>(d * d * 110);
+        }
+    vignette_ = GpuTexture::CreateAlpha(n, n, falloff.data(), "vignette");
 }
 
 UIRenderer::~UIRenderer() = default;
@@ -518,6 +528,12 @@ void UIRenderer::Draw(int width, int height, bool clear) {
     r.Begin(width, height);
     if (clear) r.Clear(clearColor);
     uploads_->Sweep();
+    // Screen effects of the world view: over the world, under the UI.
+    if (Camera::main() && RenderSettings::vignette() && vignette_)
+        r.DrawRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), {0, 0, 0, 1},
+                   vignette_.get());
+    if (const glm::vec4 overlay = RenderSettings::colorOverlay(); overlay.a > 0)
+        r.DrawRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), overlay);
     Canvas::ForceUpdateCanvases();
 
     std::vector<DrawUnit> units;

@@ -56,6 +56,8 @@ private:
     std::unique_ptr<GlyphAtlas> glyphs_;
     std::unique_ptr<PixelUploads> uploads_;
     std::shared_ptr<GpuTexture> checker_;
+    // The vignette's darkening towards the edges, as alpha.
+    std::shared_ptr<GpuTexture> vignette_;
 };
 
 // The picture of a running game: the world as its cameras see it, then the UI over it, drawn at the

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/render/camera.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/screen.h"
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/ui_test_support.h"
@@ -53,6 +55,29 @@ protected:
     std::unique_ptr<ScreenRenderer> screen_;
     GameObject* canvas_ = nullptr;
 };
+
+TEST_F(UIRendererTest, TheMainCameraGivesTheSkyAndTheScreenEffectsLieUnderTheUI) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->set_tag("MainCamera");
+    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+    Colour(canvas_, Rect(0, 0, 20, 20), {0, 1, 0, 1});
+    PixelImage img = Render();
+    EXPECT_EQ(At(img, 100, 80), (Px{0, 0, 255, 255}));
+    EXPECT_EQ(At(img, 10, 10), (Px{0, 255, 0, 255}));
+
+    // The vignette darkens the corners, not the centre.
+    RenderSettings::set_vignette(true);
+    img = Render();
+    EXPECT_EQ(At(img, 100, 80), (Px{0, 0, 255, 255}));
+    EXPECT_LT(At(img, 199, 159)[2], 200);
+    EXPECT_EQ(At(img, 10, 10), (Px{0, 255, 0, 255}));
+
+    RenderSettings::set_vignette(false);
+    RenderSettings::set_colorOverlay({1, 0, 0, 1});
+    img = Render();
+    EXPECT_EQ(At(img, 100, 80), (Px{255, 0, 0, 255}));
+    EXPECT_EQ(At(img, 10, 10), (Px{0, 255, 0, 255}));
+}
 
 TEST_F(UIRendererTest, ImageColourFillsItsRectAndNothingElse) {
     Colour(canvas_, Rect(20, 30, 40, 20), {1, 0, 0, 1});
