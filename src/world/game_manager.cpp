@@ -10,6 +10,7 @@
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/text_format.h"
 #include "platform/storage/player_prefs.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
@@ -184,6 +185,9 @@ void GameManager::Start() {
     CallLink(links.initCatHouseWorldUI);
     CallLink(links.balanceAdminInit);
     started_ = true;
+    Log::Info(engine::Format(
+        "GameManager: the island is up {0:0.000} s after the program started (frame {1})",
+        engine::Time::realtimeSinceStartup(), static_cast<int64_t>(engine::Time::frameCount())));
 }
 
 void GameManager::InitManagers() {
