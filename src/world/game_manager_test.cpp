@@ -385,3 +385,28 @@ TEST_F(WorldTest, WithoutNetworkOrClockTheOpeningSessionWaitsAndAForcedUpdateHol
     Step(60);
     EXPECT_TRUE(gm->IsOpeningSessionDone());
 }
+
+TEST_F(WorldTest, ScreenshotsWaitForTheTutorialAndAllowOnlyTheScreenshotMiniTutorial) {
+    StoreSave(Veteran());
+    StartMainScene();
+    int running = -1;
+    WorldLinks::Get().runningMiniTutorial = [&running] { return running; };
+    EXPECT_TRUE(GameManager::IsScreenshotAvailable());
+    running = static_cast<int>(MiniTutorial::Quest);
+    EXPECT_FALSE(GameManager::IsScreenshotAvailable());
+    running = static_cast<int>(MiniTutorial::ShareScreenshot);
+    EXPECT_TRUE(GameManager::IsScreenshotAvailable());
+    running = -1;
+    PlayData::Data()->tutorialProgress = 2;
+    EXPECT_FALSE(GameManager::IsScreenshotAvailable());
+}
+
+TEST_F(WorldTest, TheStoreReviewFlagIsOnlyEverTrueOnIOS) {
+    engine::Application::Facts().platform = engine::RuntimePlatform::Android;
+    EXPECT_FALSE(GameManager::Is_iOS_Review());
+    engine::Application::Facts().platform = engine::RuntimePlatform::IPhonePlayer;
+    engine::Application::Facts().version = GameData::RemoteConfigIOSReview_version();
+    EXPECT_TRUE(GameManager::Is_iOS_Review());
+    engine::Application::Facts().version = GameData::RemoteConfigIOSReview_version() + ".1";
+    EXPECT_FALSE(GameManager::Is_iOS_Review());
+}

@@ -120,8 +120,8 @@ TEST_F(LoadingTest, KoreanPlayersSeeTheKoreanLogo) {
         StoreSave(Veteran());
         GameDataManager::Init();
         Locale::SetLocale(language);
-        engine::SceneManager::LoadScene("main");
-        Step(3);
+        engine::SceneManager::LoadScene("loading");
+        Step(2);
         auto* chooser = engine::FindObjectOfType<Logo_Locale>(true);
         ASSERT_NE(chooser, nullptr);
         EXPECT_EQ(chooser->logo_kr->activeSelf(), korean);

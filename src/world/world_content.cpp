@@ -192,14 +192,6 @@ void BuildLogoOverlay() {
     manager->logoImage = Ref<Text>(logo);
     for (SystemLanguage language : Locale::availableLanguage())
         manager->langLogos.push_back({language, Locale::Get(language, "title")});
-
-    Logo_Locale* locale = canvas->AddComponent<Logo_Locale>();
-    Text* kr = MakeText("logo_kr", back->transform(), Locale::Get(SystemLanguage::Korean, "title"), 48,
-                        {1, 1, 1, 0.9f}, {0.5f, 0.5f}, {0, -60}, {900, 80});
-    Text* en = MakeText("logo_en", back->transform(), Locale::Get(SystemLanguage::English, "title"), 48,
-                        {1, 1, 1, 0.9f}, {0.5f, 0.5f}, {0, -60}, {900, 80});
-    locale->logo_kr = Ref<GameObject>(kr->gameObject());
-    locale->logo_en = Ref<GameObject>(en->gameObject());
 }
 
 void BuildMainScene() {
@@ -245,8 +237,14 @@ void BuildLoadingScene() {
     GameObject* canvas = MakeCanvas("LoadingCanvas", 0);
     Image* background = MakeImage("Background", canvas->transform(), {0.55f, 0.78f, 0.93f, 1});
     Stretch(background->gameObject());
-    MakeText("Title", canvas->transform(), Locale::Get("title"), 120, {1, 1, 1, 1}, {0.5f, 0.62f}, {0, 0},
-             {900, 220});
+    // The title as a logo: the Korean one for Korean players, the English one for everybody else.
+    Logo_Locale* logo = canvas->AddComponent<Logo_Locale>();
+    Text* kr = MakeText("logo_kr", canvas->transform(), Locale::Get(SystemLanguage::Korean, "title"), 120,
+                        {1, 1, 1, 1}, {0.5f, 0.62f}, {0, 0}, {900, 220});
+    Text* en = MakeText("logo_en", canvas->transform(), Locale::Get(SystemLanguage::English, "title"), 120,
+                        {1, 1, 1, 1}, {0.5f, 0.62f}, {0, 0}, {900, 220});
+    logo->logo_kr = Ref<GameObject>(kr->gameObject());
+    logo->logo_en = Ref<GameObject>(en->gameObject());
     Text* progress =
         MakeText("Progress", canvas->transform(), "0%", 56, {1, 1, 1, 1}, {0.5f, 0.3f}, {0, 0}, {600, 90});
     Text* version =
