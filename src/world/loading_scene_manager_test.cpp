@@ -164,7 +164,6 @@ TEST_F(WorldContentTest, EveryTextAndIslandPieceTheWorldNamesExists) {
     for (const auto& island : islands)
         for (const char* suffix : {"", "_NavMesh", "_CameraPanLimit", "_underWater"})
             EXPECT_TRUE(engine::Resources::Exists("Island/" + island.key + suffix)) << island.key << suffix;
-    for (const std::string* layer : {&WorldLayers::Ground, &WorldLayers::Map, &WorldLayers::Focus,
-                                     &WorldLayers::Interactable, &WorldLayers::DecoFocus, &WorldLayers::Cat})
-        EXPECT_GE(engine::LayerMask::NameToLayer(*layer), 8) << *layer;
+    for (const char* layer : {"Ground", "Map", "Focus", "Interactable", "DecoFocus"})
+        EXPECT_GE(engine::LayerMask::NameToLayer(layer), FirstIslandLayer) << layer;
 }

@@ -118,7 +118,7 @@ GameObject* BuildIslandModel(const IslandShape& shape, bool asPartOfScene) {
     materials->materials = {"Material/land_grass", "Material/land_sand", "Material/land_rock"};
     GameObject* shore = Child("shore", ground->transform());
     shore->set_isStatic(true);
-    SetLayerDeep(ground, LayerMask::NameToLayer(WorldLayers::Map));
+    SetLayerDeep(ground, LayerMask::NameToLayer("Map"));
 
     GameObject* facilities = Child("Facilities", root->transform());
     const float step = 6.2831853f / static_cast<float>(shape.facilities.size());
@@ -126,7 +126,7 @@ GameObject* BuildIslandModel(const IslandShape& shape, bool asPartOfScene) {
         const float a = step * static_cast<float>(i);
         GameObject* f = Child("facility_" + shape.facilities[i], facilities->transform(),
                               {std::cos(a) * shape.radius * 0.55f, 0, std::sin(a) * shape.radius * 0.55f});
-        f->set_layer(LayerMask::NameToLayer(WorldLayers::Interactable));
+        f->set_layer(LayerMask::NameToLayer("Focus"));
     }
     GameObject* boats = Child("BoatPoints", root->transform());
     Child("boatPoint_arrive", boats->transform(), {0, 0, -shape.radius - 4});
@@ -221,7 +221,7 @@ void BuildMainScene() {
 
     // Ground casts find something almost everywhere: a flat quad of 1000 units at sea level.
     GameObject* ground = GameObject::Create("GroundQuad");
-    ground->set_layer(LayerMask::NameToLayer(WorldLayers::Ground));
+    ground->set_layer(LayerMask::NameToLayer("Ground"));
     ground->transform()->set_localScale({1000, 1000, 1000});
     ground->transform()->set_rotation(glm::quat(glm::radians(glm::vec3(90, 0, 0))));
 
@@ -260,10 +260,8 @@ void RegisterWorldContent() {
     static std::once_flag once;
     std::call_once(once, [] {
         // Layers 8 and up are the game's.
-        const std::pair<int, const std::string*> layers[] = {
-            {8, &WorldLayers::Ground},        {9, &WorldLayers::Map},        {10, &WorldLayers::Focus},
-            {11, &WorldLayers::Interactable}, {12, &WorldLayers::DecoFocus}, {13, &WorldLayers::Cat}};
-        for (const auto& [number, name] : layers) LayerMask::SetLayerName(number, *name);
+        int layer = FirstIslandLayer;
+        for (const char* name : IslandLayerNames) LayerMask::SetLayerName(layer++, name);
 
         for (const IslandShape& shape : Islands()) {
             const IslandShape* s = &shape;

@@ -3,14 +3,10 @@
 // tags they use. Registered once by the program at start-up.
 #include <string>
 
-namespace WorldLayers {
-inline const std::string Ground = "Ground";
-inline const std::string Map = "Map";
-inline const std::string Focus = "Focus";
-inline const std::string Interactable = "Interactable";
-inline const std::string DecoFocus = "DecoFocus";
-inline const std::string Cat = "Cat";
-}  // namespace WorldLayers
+// The island's layers: 8 "Ground", 9 "Map", 10 "Focus" (facilities), 11 "Interactable" (cats,
+// drops), 12 "DecoFocus" (decorations while editing).
+inline constexpr const char* IslandLayerNames[] = {"Ground", "Map", "Focus", "Interactable", "DecoFocus"};
+inline constexpr int FirstIslandLayer = 8;
 
 namespace WorldTags {
 inline const std::string MainCamera = "MainCamera";
