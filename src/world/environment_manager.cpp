@@ -8,8 +8,8 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/text_format.h"
-#include "platform/render/render_settings.h"
 #include "player/play_data.h"
+#include "world/world_links.h"
 
 using engine::Log;
 
@@ -189,18 +189,21 @@ void EnvironmentManager::ChangeSky(const DecoItem& sky) {
 void EnvironmentManager::SetDefaultSky() {
     if (defaultReflectionProbe) defaultReflectionProbe->SetActive(true);
     if (defaultSky) defaultSky->SetActive(true);
-    engine::RenderSettings::set_ambientGroundColor(defaultAmbientGroundColor);
-    engine::RenderSettings::set_ambientEquatorColor(defaultAmbientEquatorColor);
-    engine::RenderSettings::set_ambientSkyColor(defaultAmbientSkyColor);
+    SetAmbient(defaultAmbientSkyColor, defaultAmbientEquatorColor, defaultAmbientGroundColor);
     SetWater(defaultWaterMaterial);
 }
 
 void EnvironmentManager::SetSkyObject(const DecoSkyInfo& info) {
     if (defaultReflectionProbe) defaultReflectionProbe->SetActive(false);
-    engine::RenderSettings::set_ambientGroundColor(info.ambientGroundColor);
-    engine::RenderSettings::set_ambientEquatorColor(info.ambientEquatorColor);
-    engine::RenderSettings::set_ambientSkyColor(info.ambientSkyColor);
+    SetAmbient(info.ambientSkyColor, info.ambientEquatorColor, info.ambientGroundColor);
     SetWater(info.waterMaterial);
+}
+
+void EnvironmentManager::SetAmbient(glm::vec4 sky, glm::vec4 equator, glm::vec4 ground) {
+    ambientSkyColor = sky;
+    ambientEquatorColor = equator;
+    ambientGroundColor = ground;
+    CallLink(WorldLinks::Get().setAmbientLight, sky, equator, ground);
 }
 
 void EnvironmentManager::SetWater(const std::string& material) {

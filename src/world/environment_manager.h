@@ -48,6 +48,10 @@ public:
     std::string defaultLandMaterial1;
     std::string defaultLandMaterial2;
     std::string defaultLandMaterial3;
+    // The ambient colours in force (the default sky's or the placed sky decoration's).
+    glm::vec4 ambientSkyColor{1};
+    glm::vec4 ambientEquatorColor{1};
+    glm::vec4 ambientGroundColor{1};
     std::optional<DecoItem> _decoSky;
     engine::Ref<engine::GameObject> _currentSky;
 
@@ -75,4 +79,5 @@ public:
 
 private:
     void SetWater(const std::string& material);
+    void SetAmbient(glm::vec4 sky, glm::vec4 equator, glm::vec4 ground);
 };

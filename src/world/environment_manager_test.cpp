@@ -7,7 +7,6 @@
 #include "foundation/game_data.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
-#include "platform/render/render_settings.h"
 #include "world/effect_manager.h"
 #include "world/world_test_support.h"
 
@@ -124,11 +123,11 @@ TEST_F(EnvironmentTest, PlacingASkySwapsLightAndWaterAndPlacingItAgainRestoresTh
     StartMainScene();
     EnvironmentManager* env = Env();
     ASSERT_TRUE(env->waterScript);
-    const glm::vec4 defaultSky = engine::RenderSettings::ambientSkyColor();
+    const glm::vec4 defaultSky = env->ambientSkyColor;
     env->ChangeSky(Find("skyA"));
     EXPECT_FALSE(env->defaultSky->activeSelf());
     EXPECT_FALSE(env->defaultReflectionProbe->activeSelf());
-    EXPECT_EQ(engine::RenderSettings::ambientSkyColor(), SakuraSky);
+    EXPECT_EQ(env->ambientSkyColor, SakuraSky);
     EXPECT_EQ(env->waterScript->material, "Material/water_sakura");
 
     env->ChangeSky(Find("skyB"));
@@ -143,7 +142,7 @@ TEST_F(EnvironmentTest, PlacingASkySwapsLightAndWaterAndPlacingItAgainRestoresTh
     EXPECT_FALSE(env->_decoSky.has_value());
     EXPECT_TRUE(env->defaultSky->activeSelf());
     EXPECT_TRUE(env->defaultReflectionProbe->activeSelf());
-    EXPECT_EQ(engine::RenderSettings::ambientSkyColor(), defaultSky);
+    EXPECT_EQ(env->ambientSkyColor, defaultSky);
     EXPECT_EQ(env->waterScript->material, "Material/water_default");
     EXPECT_EQ(env->waterScript->generation, generations + 1);
 }

@@ -4,7 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
-#include "platform/render/render_settings.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
 
@@ -71,10 +71,10 @@ void GraphicSettingManager::ChangeGraphicSetting(GraphicSetting setting) {
         screenWidth = nativeWidth;
         screenHeight = nativeHeight;
     }
-    engine::RenderSettings::SetQualityLevel(quality, true);
+    engine::QualitySettings::SetQualityLevel(quality, true);
     ShowObjects(setting);
-    engine::RenderSettings::set_vignette(vignette);
-    engine::RenderSettings::SetRenderResolution(screenWidth, screenHeight);
+    engine::QualitySettings::set_vignette(vignette);
+    engine::QualitySettings::SetRenderResolution(screenWidth, screenHeight);
     engine::Log::Info(engine::Format("SetResolustion:{0}X{1}", screenWidth, screenHeight));
 }
 

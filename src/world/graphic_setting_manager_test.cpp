@@ -7,12 +7,12 @@
 #include "world/downscale_rt.h"
 
 #include "foundation/locale.h"
-#include "platform/render/render_settings.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/screen.h"
 #include "platform/storage/player_prefs.h"
 #include "world/world_test_support.h"
 
-using engine::RenderSettings;
+using engine::QualitySettings;
 using engine::Screen;
 
 namespace {
@@ -44,9 +44,9 @@ TEST_F(WorldTest, EachLevelSetsResolutionQualityAndVignetteFromTheDensity) {
         EXPECT_NEAR(m->downSamplingRatio, std::min(1.0f, 320.0f / c.dpi), 1e-5);
         EXPECT_NEAR(m->screenWidth, c.width, 1);
         EXPECT_NEAR(m->screenHeight, c.height, 1);
-        EXPECT_EQ(RenderSettings::renderWidth(), m->screenWidth);
-        EXPECT_EQ(RenderSettings::qualityLevel(), c.quality);
-        EXPECT_EQ(RenderSettings::vignette(), c.vignette);
+        EXPECT_EQ(QualitySettings::renderWidth(), m->screenWidth);
+        EXPECT_EQ(QualitySettings::qualityLevel(), c.quality);
+        EXPECT_EQ(QualitySettings::vignette(), c.vignette);
     }
 }
 

@@ -11,7 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
-#include "platform/render/render_settings.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
@@ -529,10 +529,10 @@ void UIRenderer::Draw(int width, int height, bool clear) {
     if (clear) r.Clear(clearColor);
     uploads_->Sweep();
     // Screen effects of the world view: over the world, under the UI.
-    if (Camera::main() && RenderSettings::vignette() && vignette_)
+    if (Camera::main() && QualitySettings::vignette() && vignette_)
         r.DrawRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), {0, 0, 0, 1},
                    vignette_.get());
-    if (const glm::vec4 overlay = RenderSettings::colorOverlay(); overlay.a > 0)
+    if (const glm::vec4 overlay = QualitySettings::colorOverlay(); overlay.a > 0)
         r.DrawRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), overlay);
     Canvas::ForceUpdateCanvases();
 

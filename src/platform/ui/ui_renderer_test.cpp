@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/render/camera.h"
-#include "platform/render/render_settings.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/screen.h"
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/ui_test_support.h"
@@ -66,14 +66,14 @@ TEST_F(UIRendererTest, TheMainCameraGivesTheSkyAndTheScreenEffectsLieUnderTheUI)
     EXPECT_EQ(At(img, 10, 10), (Px{0, 255, 0, 255}));
 
     // The vignette darkens the corners, not the centre.
-    RenderSettings::set_vignette(true);
+    QualitySettings::set_vignette(true);
     img = Render();
     EXPECT_EQ(At(img, 100, 80), (Px{0, 0, 255, 255}));
     EXPECT_LT(At(img, 199, 159)[2], 200);
     EXPECT_EQ(At(img, 10, 10), (Px{0, 255, 0, 255}));
 
-    RenderSettings::set_vignette(false);
-    RenderSettings::set_colorOverlay({1, 0, 0, 1});
+    QualitySettings::set_vignette(false);
+    QualitySettings::set_colorOverlay({1, 0, 0, 1});
     img = Render();
     EXPECT_EQ(At(img, 100, 80), (Px{255, 0, 0, 255}));
     EXPECT_EQ(At(img, 10, 10), (Px{0, 255, 0, 255}));

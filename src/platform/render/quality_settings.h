@@ -1,21 +1,13 @@
 #pragma once
-// Settings of the running game's rendering, per engine: the ambient light colours of the world, the
-// quality level, the rendering resolution (separate from the window size the UI lays out in) and
-// the screen post effects (vignette, full-screen colour overlay).
+// The quality of the running game's rendering, per engine: the quality level, the rendering
+// resolution (separate from the window size the UI lays out in) and the screen post effects
+// (vignette, full-screen colour overlay).
 #include <glm/glm.hpp>
 
 namespace engine {
 
-class RenderSettings {
+class QualitySettings {
 public:
-    // Ambient light, sky / horizon / ground.
-    static glm::vec4 ambientSkyColor();
-    static glm::vec4 ambientEquatorColor();
-    static glm::vec4 ambientGroundColor();
-    static void set_ambientSkyColor(glm::vec4 color);
-    static void set_ambientEquatorColor(glm::vec4 color);
-    static void set_ambientGroundColor(glm::vec4 color);
-
     // 0 (lowest) to 3; values outside are clamped.
     static int qualityLevel();
     static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
