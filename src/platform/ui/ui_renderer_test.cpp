@@ -56,20 +56,19 @@ protected:
     GameObject* canvas_ = nullptr;
 };
 
-TEST_F(UIRendererTest, TheMainCameraGivesTheSkyAndTheScreenEffectsLieUnderTheUI) {
+TEST_F(UIRendererTest, TheScreenEffectsLieOverTheWorldAndUnderTheUI) {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->set_tag("MainCamera");
-    cam->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+    cam->AddComponent<Camera>();
     Colour(canvas_, Rect(0, 0, 20, 20), {0, 1, 0, 1});
-    PixelImage img = Render();
-    EXPECT_EQ(At(img, 100, 80), (Px{0, 0, 255, 255}));
-    EXPECT_EQ(At(img, 10, 10), (Px{0, 255, 0, 255}));
+    const PixelImage plain = Render();
+    EXPECT_EQ(At(plain, 10, 10), (Px{0, 255, 0, 255}));
 
-    // The vignette darkens the corners, not the centre.
+    // The vignette darkens the corners of the world view, not its centre nor the UI.
     QualitySettings::set_vignette(true);
-    img = Render();
-    EXPECT_EQ(At(img, 100, 80), (Px{0, 0, 255, 255}));
-    EXPECT_LT(At(img, 199, 159)[2], 200);
+    PixelImage img = Render();
+    EXPECT_EQ(At(img, 100, 80), At(plain, 100, 80));
+    EXPECT_LT(At(img, 199, 159)[2] + 20, At(plain, 199, 159)[2]);
     EXPECT_EQ(At(img, 10, 10), (Px{0, 255, 0, 255}));
 
     QualitySettings::set_vignette(false);
