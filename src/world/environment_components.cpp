@@ -1,9 +1,9 @@
 #include "world/environment_components.h"
 
-#include "world/world_links.h"
+#include "platform/render/mesh_renderer.h"
 
 void HidemeshOnGame::Start() {
-    CallLink(WorldLinks::Get().setMeshRendererEnabled, gameObject(), false);
+    if (auto* renderer = GetComponent<engine::MeshRenderer>()) renderer->set_enabled(false);
 }
 
 void LayerUtil::SetLayerRecursively(engine::GameObject* go, int layer) {

@@ -1,7 +1,7 @@
 #pragma once
-// The small scene components of the islands' look: the generated water surface, the sky
-// decoration's light and water settings, an island model's default decorations, the material slots
-// of a ground mesh, authoring geometry hidden in play, and two helpers over many objects.
+// The small scene components of the islands' look: the sky decoration's light and water settings,
+// an island model's default decorations, authoring geometry hidden in play, and two helpers over
+// many objects.
 #include <string>
 #include <vector>
 
@@ -11,22 +11,13 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
-// The sea: a generated low-poly water mesh whose material can be set and which is then generated
-// again. A material is named by its resource path.
-class WaterSurface : public engine::Component {
-public:
-    std::string material;
-    // How often the surface was generated (each material change generates it again).
-    int generation = 0;
-    void Generate() { ++generation; }
-};
-
 // On a sky decoration's object: the ambient light and water that go with that sky.
 class DecoSkyInfo : public engine::Component {
 public:
     glm::vec4 ambientGroundColor{0.3f, 0.3f, 0.3f, 1};
     glm::vec4 ambientEquatorColor{0.5f, 0.5f, 0.5f, 1};
     glm::vec4 ambientSkyColor{0.7f, 0.7f, 0.8f, 1};
+    // The water's material, by resource path.
     std::string waterMaterial;
 };
 
@@ -34,12 +25,6 @@ public:
 class DefaultDecoInfo : public engine::Component {
 public:
     std::vector<InstalledDecoData> installedDecos;
-};
-
-// The materials of a ground mesh ("defaultSite"), by resource path, in slot order.
-class SiteMaterials : public engine::Component {
-public:
-    std::vector<std::string> materials;
 };
 
 // Authoring geometry that stays invisible in play: its mesh is hidden on the first frame.

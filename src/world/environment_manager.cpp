@@ -8,8 +8,10 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/text_format.h"
+#include "platform/render/mesh_renderer.h"
 #include "player/play_data.h"
 #include "world/world_links.h"
+#include "world/world_materials.h"
 
 using engine::Log;
 
@@ -38,7 +40,7 @@ void EnvironmentManager::SetUpScene(const EnvironmentScene* scene) {
     // set-up places again.
     _decoSky.reset();
     _currentSky = {};
-    waterScript = scene ? scene->waterScript : engine::Ref<WaterSurface>();
+    waterScript = scene ? scene->waterScript : engine::Ref<models::WaterSurface>();
     defaultSky = scene ? scene->defaultSky : engine::Ref<engine::GameObject>();
     defaultReflectionProbe = scene ? scene->defaultReflectionProbe : engine::Ref<engine::GameObject>();
     if (!scene) return;
@@ -208,7 +210,7 @@ void EnvironmentManager::SetAmbient(glm::vec4 sky, glm::vec4 equator, glm::vec4 
 
 void EnvironmentManager::SetWater(const std::string& material) {
     if (!waterScript) return;
-    waterScript->material = material;
+    if (auto m = WorldMaterials::Get(material)) waterScript->SetMaterial(m);
     waterScript->Generate();
 }
 
@@ -228,11 +230,16 @@ void EnvironmentManager::ChangeLandMat() {
         }
         chosen[static_cast<size_t>(row->materialIndex)] = row->MaterialPath;
     }
+    std::vector<std::shared_ptr<engine::Material>> materials;
+    for (const std::string& path : chosen) materials.push_back(WorldMaterials::Get(path));
     for (engine::GameObject* site : sites) {
-        SiteMaterials* materials = site->GetComponent<SiteMaterials>();
-        if (!materials) continue;
-        if (materials->materials.size() < chosen.size()) materials->materials.resize(chosen.size());
-        std::copy(chosen.begin(), chosen.end(), materials->materials.begin());
+        auto* renderer = site->GetComponent<engine::MeshRenderer>();
+        if (!renderer) continue;
+        std::vector<std::shared_ptr<engine::Material>> slots = renderer->sharedMaterials;
+        if (slots.size() < materials.size()) slots.resize(materials.size());
+        for (size_t i = 0; i < materials.size(); ++i)
+            if (materials[i]) slots[i] = materials[i];
+        renderer->set_materials(std::move(slots));
     }
 }
 

@@ -18,11 +18,12 @@
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "world/environment_components.h"
+#include "world/models/water_surface.h"
 
 // The main scene's environment objects, handed to the manager at every scene set-up.
 class EnvironmentScene : public engine::Component {
 public:
-    engine::Ref<WaterSurface> waterScript;
+    engine::Ref<models::WaterSurface> waterScript;
     engine::Ref<engine::GameObject> defaultSky;
     glm::vec4 defaultAmbientSkyColor{0.62f, 0.78f, 0.95f, 1};
     glm::vec4 defaultAmbientEquatorColor{0.55f, 0.66f, 0.72f, 1};
@@ -38,7 +39,7 @@ class EnvironmentManager : public PersistentSingleton<EnvironmentManager> {
 public:
     static const std::array<std::string, 3>& islandNames();
 
-    engine::Ref<WaterSurface> waterScript;
+    engine::Ref<models::WaterSurface> waterScript;
     engine::Ref<engine::GameObject> defaultSky;
     glm::vec4 defaultAmbientSkyColor{1};
     glm::vec4 defaultAmbientEquatorColor{1};

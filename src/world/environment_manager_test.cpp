@@ -7,7 +7,10 @@
 #include "foundation/game_data.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "world/effect_manager.h"
+#include "world/world_materials.h"
 #include "world/world_test_support.h"
 
 using engine::GameObject;
@@ -81,13 +84,18 @@ protected:
         items.push_back(Row("sandA", DecoItemType::material, "Material/sandA", 1));
         items.push_back(Row("sandB", DecoItemType::material, "Material/sandB", 1));
         items.push_back(Row("badSlot", DecoItemType::material, "Material/bad", 5));
+        for (const char* path : {"Material/sandA", "Material/sandB"})
+            WorldMaterials::Register(path, std::make_shared<engine::Material>());
     }
     static EnvironmentManager* Env() { return EnvironmentManager::Instance(); }
     static const DecoItem& Find(const std::string& name) { return *GameData::FindDecoItem(name); }
     static std::vector<std::string> SiteMaterialsOfFirstIsland() {
         auto sites = Env()->FindObjectByName("defaultSite");
-        if (sites.empty() || !sites[0]->GetComponent<SiteMaterials>()) return {};
-        return sites[0]->GetComponent<SiteMaterials>()->materials;
+        std::vector<std::string> names;
+        if (sites.empty() || !sites[0]->GetComponent<engine::MeshRenderer>()) return names;
+        for (const auto& m : sites[0]->GetComponent<engine::MeshRenderer>()->sharedMaterials)
+            names.push_back(m ? m->name : "");
+        return names;
     }
     static int SkyObjects() {
         int n = 0;
@@ -128,14 +136,13 @@ TEST_F(EnvironmentTest, PlacingASkySwapsLightAndWaterAndPlacingItAgainRestoresTh
     EXPECT_FALSE(env->defaultSky->activeSelf());
     EXPECT_FALSE(env->defaultReflectionProbe->activeSelf());
     EXPECT_EQ(env->ambientSkyColor, SakuraSky);
-    EXPECT_EQ(env->waterScript->material, "Material/water_sakura");
+    EXPECT_EQ(env->waterScript->material->name, "Material/water_sakura");
 
     env->ChangeSky(Find("skyB"));
     Step();
     EXPECT_EQ(SkyObjects(), 1);
-    EXPECT_EQ(env->waterScript->material, "Material/water_night");
+    EXPECT_EQ(env->waterScript->material->name, "Material/water_night");
 
-    const int generations = env->waterScript->generation;
     env->ChangeSky(Find("skyB"));
     Step();
     EXPECT_EQ(SkyObjects(), 0);
@@ -143,8 +150,7 @@ TEST_F(EnvironmentTest, PlacingASkySwapsLightAndWaterAndPlacingItAgainRestoresTh
     EXPECT_TRUE(env->defaultSky->activeSelf());
     EXPECT_TRUE(env->defaultReflectionProbe->activeSelf());
     EXPECT_EQ(env->ambientSkyColor, defaultSky);
-    EXPECT_EQ(env->waterScript->material, "Material/water_default");
-    EXPECT_EQ(env->waterScript->generation, generations + 1);
+    EXPECT_EQ(env->waterScript->material->name, "Material/water_default");
 }
 
 // The service outlives the scene: after a reload (an island transfer) the installed sky is placed
@@ -164,7 +170,7 @@ TEST_F(EnvironmentTest, AReloadKeepsTheInstalledSkyAndTouchesNothingOfTheOldScen
     ASSERT_TRUE(Env()->_currentSky);
     ASSERT_TRUE(Env()->defaultSky);
     EXPECT_FALSE(Env()->defaultSky->activeSelf());
-    EXPECT_EQ(Env()->waterScript->material, "Material/water_sakura");
+    EXPECT_EQ(Env()->waterScript->material->name, "Material/water_sakura");
 }
 
 TEST_F(EnvironmentTest, TheLaterLandDecorationOfASlotWinsAndABadSlotIsSkipped) {
@@ -177,7 +183,7 @@ TEST_F(EnvironmentTest, TheLaterLandDecorationOfASlotWinsAndABadSlotIsSkipped) {
     engine::LogCapture log;
     StartMainScene();
     EXPECT_EQ(SiteMaterialsOfFirstIsland(),
-              (std::vector<std::string>{"Material/land_grass", "Material/sandB", "Material/land_rock"}));
+              (std::vector<std::string>{"Material/land_sand", "Material/sandB", "Material/land_path"}));
     EXPECT_TRUE(log.Contains("ChangeLandMat: deco badSlot has material slot 5"));
 }
 

@@ -3,23 +3,35 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
 #include "foundation/locale.h"
 #include "platform/core/layers.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_surface.h"
+#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/static_batching.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "player/play_data.h"
 #include "world/effect_manager.h"
 #include "world/environment_manager.h"
 #include "world/game_manager.h"
 #include "world/loading_scene_manager.h"
 #include "world/logo_locale.h"
 #include "world/logo_manager.h"
+#include "world/models/models.h"
+#include "world/models/water_surface.h"
+#include "world/world_links.h"
+#include "world/world_materials.h"
 
 using namespace engine;
 
@@ -87,10 +99,11 @@ struct IslandShape {
 };
 
 const std::vector<IslandShape>& Islands() {
+    // The first island at the origin, the others out at sea within sight of it.
     static const std::vector<IslandShape> islands{
-        {"velmora01", {0, 0, 0}, 30, {"catHouse", "marina", "ship01", "fishingSpot", "scratcher"}},
-        {"velmora02", {90, 0, 40}, 26, {"atelier", "ship02", "sunbed"}},
-        {"velmora03", {-80, 0, 95}, 24, {"ship03", "cafe"}},
+        {"velmora01", {0, 0, 0}, 9, {"catHouse", "marina", "ship01", "fishingSpot", "scratcher"}},
+        {"velmora02", {34, 0, 26}, 8, {"atelier", "ship02", "sunbed"}},
+        {"velmora03", {-30, 0, 40}, 10, {"ship03", "cafe"}},
     };
     return islands;
 }
@@ -106,74 +119,164 @@ void SetLayerDeep(GameObject* go, int layer) {
     for (Transform* child : go->transform()->children()) SetLayerDeep(child->gameObject(), layer);
 }
 
-// An island model: the ground on layer "Map" with the three-slot sites, the island's default
-// decorations, its facility buildings by key and the boat points.
-GameObject* BuildIslandModel(const IslandShape& shape, bool asPartOfScene) {
-    GameObject* root = GameObject::Create(shape.key);
+int IslandIndexOf(const IslandShape& shape) {
+    const auto& all = Islands();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].key == shape.key) return static_cast<int>(i);
+    return -1;
+}
+
+// A point on the island's grass at an angle and a fraction of the grass radius, in island space.
+glm::vec3 OnGrass(const IslandShape& shape, float angle, float fraction) {
+    const float r = models::IslandGrassRadius(shape.key, std::cos(angle), std::sin(angle)) * fraction;
+    const float x = std::cos(angle) * r, z = std::sin(angle) * r;
+    return {x, models::IslandGroundHeight(shape.key, x, z), z};
+}
+
+// An island model: the terrain (its ground on layer "Map" with the static three-slot
+// "defaultSite"), the island's facility buildings by key, trees, the boat points and the island's
+// default decorations.
+GameObject* BuildIslandModel(const IslandShape& shape) {
+    GameObject* root = models::BuildIslandTerrain(shape.key);
     root->transform()->set_position(shape.centre);
-    GameObject* ground = Child("Ground", root->transform());
-    GameObject* site = Child("defaultSite", ground->transform());
-    site->set_isStatic(true);
-    SiteMaterials* materials = site->AddComponent<SiteMaterials>();
-    materials->materials = {"Material/land_grass", "Material/land_sand", "Material/land_rock"};
-    GameObject* shore = Child("shore", ground->transform());
-    shore->set_isStatic(true);
-    SetLayerDeep(ground, LayerMask::NameToLayer("Map"));
+    if (Transform* map = root->transform()->Find("Map"))
+        SetLayerDeep(map->gameObject(), LayerMask::NameToLayer("Map"));
+    if (Transform* site = root->transform()->Find("Map/defaultSite"))
+        if (auto* renderer = site->GetComponent<MeshRenderer>())
+            renderer->set_materials({WorldMaterials::Get(WorldMaterials::LandSand),
+                                     WorldMaterials::Get(WorldMaterials::LandGrass),
+                                     WorldMaterials::Get(WorldMaterials::LandPath)});
 
     GameObject* facilities = Child("Facilities", root->transform());
-    const float step = 6.2831853f / static_cast<float>(shape.facilities.size());
-    for (size_t i = 0; i < shape.facilities.size(); ++i) {
-        const float a = step * static_cast<float>(i);
-        GameObject* f = Child("facility_" + shape.facilities[i], facilities->transform(),
-                              {std::cos(a) * shape.radius * 0.55f, 0, std::sin(a) * shape.radius * 0.55f});
-        f->set_layer(LayerMask::NameToLayer("Focus"));
+    const size_t count = shape.facilities.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The first building stands at the back in the middle, the rest in an arc in front.
+        const float a =
+            i == 0 ? 1.5708f
+                   : 3.1416f * (1.1f + 0.8f * static_cast<float>(i - 1) / std::max<size_t>(1, count - 2));
+        GameObject* building = models::BuildFacilityBuilding(shape.facilities[i], 1);
+        building->set_name(shape.facilities[i]);
+        building->transform()->SetParent(facilities->transform(), false);
+        building->transform()->set_localPosition(OnGrass(shape, a, i == 0 ? 0.35f : 0.6f));
+        building->transform()->set_localEulerAngles(
+            {0, i == 0 ? 0.0f : (std::cos(a) < 0 ? 25.0f : -25.0f), 0});
+        building->set_layer(LayerMask::NameToLayer("Focus"));
+    }
+    GameObject* trees = Child("Trees", root->transform());
+    for (int i = 0; i < 7; ++i) {
+        const float a = 6.2832f * (static_cast<float>(i) + 0.5f) / 7.0f;
+        GameObject* tree = models::BuildTree(i % 3 == 0 ? "palm" : (i % 3 == 1 ? "round" : "pine"));
+        tree->transform()->SetParent(trees->transform(), false);
+        tree->transform()->set_localPosition(OnGrass(shape, a, i % 2 ? 0.92f : 0.82f));
     }
     GameObject* boats = Child("BoatPoints", root->transform());
-    Child("boatPoint_arrive", boats->transform(), {0, 0, -shape.radius - 4});
-    Child("boatPoint_leave", boats->transform(), {shape.radius + 4, 0, -shape.radius});
+    const float reach = models::IslandGrassRadius(shape.key, 0, -1);
+    Child("boatPoint_arrive", boats->transform(), {2.5f, 0.05f, -reach - 4.5f});
+    Child("boatPoint_leave", boats->transform(), {reach + 6, 0.05f, -reach - 2});
 
     DefaultDecoInfo* defaults = root->AddComponent<DefaultDecoInfo>();
-    InstalledDecoData bench;
-    bench.name = "bench";
-    bench.x = shape.centre.x + 4;
-    bench.z = shape.centre.z - 6;
-    bench.islandIndex = shape.key == "velmora01" ? 0 : shape.key == "velmora02" ? 1 : 2;
-    bench.defaultDecoIndex = 0;
-    InstalledDecoData pot = bench;
-    pot.name = "flowerPot";
-    pot.x = shape.centre.x - 5;
-    pot.defaultDecoIndex = 1;
-    defaults->installedDecos = {bench, pot};
-    (void)asPartOfScene;
+    const char* names[] = {"bench", "flowerPot"};
+    for (int i = 0; i < 2; ++i) {
+        const glm::vec3 at = shape.centre + OnGrass(shape, 4.4f + 0.6f * static_cast<float>(i), 0.5f);
+        InstalledDecoData d;
+        d.name = names[i];
+        d.x = at.x;
+        d.y = at.y;
+        d.z = at.z;
+        d.rotY = 180;
+        d.islandIndex = IslandIndexOf(shape);
+        d.defaultDecoIndex = i;
+        defaults->installedDecos.push_back(d);
+    }
     return root;
 }
 
+// The island's walkable ground for the navigation bake: its grass plateau as a fan of triangles,
+// with an area volume around each facility's door.
 GameObject* BuildNavMesh(const IslandShape& shape) {
     GameObject* root = GameObject::Create(shape.key + "_NavMesh");
-    root->transform()->set_position(shape.centre);
-    Child("Walkable", root->transform());
-    Child("Facility", root->transform());
-    Child("pairAniSafe", root->transform());
+    NavMeshSurface* surface = root->AddComponent<NavMeshSurface>();
+    NavMeshBuildSource plateau;
+    constexpr int kSegments = 36;
+    plateau.vertices.push_back(shape.centre + glm::vec3(0, models::IslandGrassHeight, 0));
+    for (int j = 0; j < kSegments; ++j) {
+        const float a = 6.2832f * static_cast<float>(j) / kSegments;
+        glm::vec3 p = OnGrass(shape, a, 0.97f);
+        p.y = models::IslandGrassHeight;
+        plateau.vertices.push_back(shape.centre + p);
+        plateau.triangles.insert(plateau.triangles.end(), {0u, static_cast<uint32_t>(1 + (j + 1) % kSegments),
+                                                           static_cast<uint32_t>(1 + j)});
+    }
+    surface->extraSources.push_back(plateau);
+    surface->layerMask = 0;  // the plateau alone: buildings and trees are not ground
+    for (size_t i = 0; i < shape.facilities.size(); ++i) {
+        GameObject* area = Child("Facility_" + shape.facilities[i], root->transform());
+        auto* volume = area->AddComponent<NavMeshModifierVolume>();
+        volume->area = NavMesh::GetAreaFromName("Facility");
+        volume->size = {2.5f, 2, 2.5f};
+    }
     return root;
 }
 
+// Two box colliders that bound the camera's view centre: the outer and the inner limit.
 GameObject* BuildPanLimit(const IslandShape& shape) {
     GameObject* root = GameObject::Create(shape.key + "_CameraPanLimit");
     root->transform()->set_position(shape.centre);
+    const float r = models::IslandGrassRadius(shape.key, 0, 1);
     GameObject* outer = Child("OutBound", root->transform());
     outer->set_tag(WorldTags::CameraPanLimitOutBound);
-    outer->transform()->set_localScale({shape.radius * 2.4f, 10, shape.radius * 2.4f});
+    auto* outerBox = outer->AddComponent<BoxCollider>();
+    outerBox->set_size({r * 3.0f, 20, r * 3.0f});
+    outerBox->set_isTrigger(true);
     GameObject* inner = Child("InBound", root->transform());
     inner->set_tag(WorldTags::CameraPanLimitInBound);
-    inner->transform()->set_localScale({shape.radius * 1.6f, 10, shape.radius * 1.6f});
+    auto* innerBox = inner->AddComponent<BoxCollider>();
+    innerBox->set_size({r * 1.8f, 20, r * 1.8f});
+    innerBox->set_isTrigger(true);
     return root;
 }
 
+// Below the water: rocks and weed on the sea floor around the island.
 GameObject* BuildUnderWater(const IslandShape& shape) {
     GameObject* root = GameObject::Create(shape.key + "_underWater");
-    root->transform()->set_position(shape.centre + glm::vec3(0, -3, 0));
-    for (const char* part : {"seabed", "rocks", "weeds"}) Child(part, root->transform())->set_isStatic(true);
+    root->transform()->set_position(shape.centre);
+    for (int i = 0; i < 6; ++i) {
+        const float a = 6.2832f * (static_cast<float>(i) + 0.25f) / 6.0f;
+        const float r = models::IslandGrassRadius(shape.key, std::cos(a), std::sin(a)) + 4.5f;
+        GameObject* rock = models::BuildDecoration("rock");
+        rock->transform()->SetParent(root->transform(), false);
+        rock->transform()->set_localPosition({std::cos(a) * r, -0.9f, std::sin(a) * r});
+        rock->set_isStatic(true);
+    }
     return root;
+}
+
+// ---- links this content serves --------------------------------------------------------------
+
+// Fills the links the renderer and the island content can answer, where nobody installed one.
+void InstallWorldLinkDefaults() {
+    WorldLinks& links = WorldLinks::Get();
+    if (!links.combineStatic)
+        links.combineStatic = [](GameObject* go) { StaticBatchingUtility::Combine(go); };
+    if (!links.setAmbientLight)
+        links.setAmbientLight = [](glm::vec4 sky, glm::vec4 equator, glm::vec4 ground) {
+            RenderSettings& rs = RenderSettings::Current();
+            rs.ambientSkyColor = sky;
+            rs.ambientEquatorColor = equator;
+            rs.ambientGroundColor = ground;
+        };
+    if (!links.cameraInit)
+        // Until the camera rig takes over: the top view of the current island.
+        links.cameraInit = [] {
+            Camera* cam = Camera::main();
+            const SaveData* data = PlayData::Data();
+            if (!cam || !data) return;
+            const int index = data->currentIslandIndex;
+            if (index < 0 || index >= static_cast<int>(Islands().size())) return;
+            cam->transform()->set_position(Islands()[static_cast<size_t>(index)].centre +
+                                           glm::vec3(0, 21, -25));
+            cam->transform()->set_eulerAngles({40, 0, 0});
+        };
 }
 
 // ---- scenes -------------------------------------------------------------------------------------
@@ -196,37 +299,50 @@ void BuildLogoOverlay() {
 
 void BuildMainScene() {
     GameDataManager::Init();  // the texts of the scene
+    InstallWorldLinkDefaults();
+    RenderSettings& sky = RenderSettings::Current();
+    sky.skyTopColor = {0.36f, 0.62f, 0.93f, 1};
+    sky.skyHorizonColor = {0.8f, 0.92f, 0.98f, 1};
+
     GameObject* camera = GameObject::Create("Main Camera");
     camera->set_tag(WorldTags::MainCamera);
     Camera* cam = camera->AddComponent<Camera>();
-    cam->backgroundColor = {0.56f, 0.8f, 0.95f, 1};
-    camera->transform()->set_position({0, 45, -55});
-    camera->transform()->set_rotation(glm::quat(glm::radians(glm::vec3(40, 0, 0))));
+    cam->fieldOfView = 38;
+    cam->nearClipPlane = 1;
+    cam->farClipPlane = 300;
+    camera->transform()->set_position({0, 21, -25});
+    camera->transform()->set_eulerAngles({40, 0, 0});
+    GameObject* sun = GameObject::Create("Directional Light");
+    sun->transform()->set_eulerAngles({52, -35, 0});
+    sun->AddComponent<Light>();
 
     GameObject* environment = GameObject::Create("Environment");
     EnvironmentScene* scene = environment->AddComponent<EnvironmentScene>();
-    GameObject* water = Child("Water", environment->transform());
-    water->set_layer(LayerMask::NameToLayer("Water"));
-    WaterSurface* surface = water->AddComponent<WaterSurface>();
-    surface->material = "Material/water_default";
-    GameObject* sky = Child("DefaultSky", environment->transform());
+    GameObject* water = models::BuildWater(170, 56);
+    water->set_name("Water");
+    water->transform()->SetParent(environment->transform(), false);
+    water->transform()->set_localPosition({0, 0, 18});
+    GameObject* defaultSky = Child("DefaultSky", environment->transform());
     GameObject* probe = Child("ReflectionProbe", environment->transform());
-    scene->waterScript = Ref<WaterSurface>(surface);
-    scene->defaultSky = Ref<GameObject>(sky);
+    scene->waterScript = Ref<models::WaterSurface>(water->GetComponentInChildren<models::WaterSurface>(true));
+    scene->defaultSky = Ref<GameObject>(defaultSky);
     scene->defaultReflectionProbe = Ref<GameObject>(probe);
-    scene->defaultWaterMaterial = "Material/water_default";
-    scene->defaultLandMaterial1 = "Material/land_grass";
-    scene->defaultLandMaterial2 = "Material/land_sand";
-    scene->defaultLandMaterial3 = "Material/land_rock";
+    scene->defaultAmbientSkyColor = {0.67f, 0.78f, 0.92f, 1};
+    scene->defaultAmbientEquatorColor = {0.75f, 0.78f, 0.75f, 1};
+    scene->defaultAmbientGroundColor = {0.47f, 0.43f, 0.37f, 1};
+    scene->defaultWaterMaterial = WorldMaterials::WaterDefault;
+    scene->defaultLandMaterial1 = WorldMaterials::LandSand;
+    scene->defaultLandMaterial2 = WorldMaterials::LandGrass;
+    scene->defaultLandMaterial3 = WorldMaterials::LandPath;
 
-    // Ground casts find something almost everywhere: a flat quad of 1000 units at sea level.
+    // Ground casts find something almost everywhere: a flat quad of 1000 units at sea level, seen
+    // by nothing.
     GameObject* ground = GameObject::Create("GroundQuad");
     ground->set_layer(LayerMask::NameToLayer("Ground"));
-    ground->transform()->set_localScale({1000, 1000, 1000});
-    ground->transform()->set_rotation(glm::quat(glm::radians(glm::vec3(90, 0, 0))));
+    ground->AddComponent<BoxCollider>()->set_size({1000, 0.01f, 1000});
 
     GameObject::Create("Deco");
-    BuildIslandModel(Islands()[0], true);
+    BuildIslandModel(Islands()[0]);
     GameObject::Create("EffectManager")->AddComponent<EffectManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
@@ -265,13 +381,25 @@ void RegisterWorldContent() {
 
         for (const IslandShape& shape : Islands()) {
             const IslandShape* s = &shape;
-            Resources::RegisterTemplate("Island/" + shape.key, [s] { return BuildIslandModel(*s, false); });
+            Resources::RegisterTemplate("Island/" + shape.key, [s] { return BuildIslandModel(*s); });
             Resources::RegisterTemplate("Island/" + shape.key + "_NavMesh", [s] { return BuildNavMesh(*s); });
             Resources::RegisterTemplate("Island/" + shape.key + "_CameraPanLimit",
                                         [s] { return BuildPanLimit(*s); });
             Resources::RegisterTemplate("Island/" + shape.key + "_underWater",
                                         [s] { return BuildUnderWater(*s); });
         }
+        // The decorations' objects by catalogue path, and the effects by name.
+        for (const std::string& name : models::DecorationNames())
+            if (!Resources::Exists("Deco/" + name))
+                Resources::RegisterTemplate("Deco/" + name, [name] { return models::BuildDecoration(name); });
+        for (const auto& [path, effect] :
+             std::vector<std::pair<std::string, std::string>>{{"Fx/levelUpFx", "levelUp"},
+                                                              {"Fx/majorLevelUpFx", "confetti"},
+                                                              {"Fx/majorLevelUpItemFx", "sparkles"},
+                                                              {"Fx/completeFx", "confetti"},
+                                                              {"Fx/catFx_happy", "hearts"}})
+            if (!Resources::Exists(path))
+                Resources::RegisterTemplate(path, [effect = effect] { return models::BuildEffect(effect); });
         SceneManager::Register("main", BuildMainScene);
         SceneManager::Register("loading", BuildLoadingScene);
     });

@@ -124,8 +124,6 @@ struct WorldLinks {
     // ---- camera --------------------------------------------------------------------------------
     // Combines a new island piece for static batching (the renderer).
     std::function<void(engine::GameObject*)> combineStatic;
-    // Shows or hides the mesh of an object (the renderer).
-    std::function<void(engine::GameObject*, bool)> setMeshRendererEnabled;
     // Takes an effect from the object pool of that template at a position; it goes back after the
     // lifetime (seconds).
     std::function<engine::GameObject*(const std::string& pool, glm::vec3 position, float lifetime)> poolSpawn;
