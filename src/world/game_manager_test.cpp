@@ -5,8 +5,11 @@
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "platform/core/date_text.h"
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/tween.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/physics/physics.h"
 #include "platform/storage/player_prefs.h"
 #include "player/prefs_keys.h"
 #include "world/world_test_support.h"
@@ -409,4 +412,21 @@ TEST_F(WorldTest, TheStoreReviewFlagIsOnlyEverTrueOnIOS) {
     EXPECT_TRUE(GameManager::Is_iOS_Review());
     engine::Application::Facts().version = GameData::RemoteConfigIOSReview_version() + ".1";
     EXPECT_FALSE(GameManager::Is_iOS_Review());
+}
+
+TEST_F(WorldTest, TheIslandCanBeWalkedAndTheGroundAndPanLimitsAreThere) {
+    StoreSave(Veteran(0));
+    StartMainScene();
+    Step();
+    ASSERT_TRUE(engine::NavMesh::HasData());
+    engine::NavMeshHit hit;
+    EXPECT_TRUE(engine::NavMesh::SamplePosition({0, 1, 0}, hit, 2.0f, -1));
+    EXPECT_FALSE(engine::NavMesh::SamplePosition({0, 0, -40}, hit, 2.0f, -1));  // the open sea
+    engine::RaycastHit ground;
+    EXPECT_TRUE(engine::Physics::Raycast({120, 50, 120}, {0, -1, 0}, ground, 100,
+                                         engine::LayerMask::GetMask({"Ground"})));
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag(WorldTags::CameraPanLimitInBound).size(), 1u);
+    GameObject* site = GameObject::Find("velmora01/Map/defaultSite");
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->layer(), engine::LayerMask::NameToLayer("Map"));
 }
