@@ -5,11 +5,15 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "foundation/game_data.h"
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/nav/nav_mesh_surface.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "world/effect_fish.h"
 #include "world/effect_manager.h"
+#include "world/nav_mesh_bake_helper.h"
 #include "world/world_materials.h"
 #include "world/world_test_support.h"
 
@@ -273,4 +277,72 @@ TEST_F(EnvironmentTest, LayersAreSetOnEveryDescendantInactiveOnesIncluded) {
     EXPECT_EQ(grandchild->layer(), 5);
     Foreach::SetActive({root, child}, false);
     EXPECT_FALSE(root->activeSelf());
+}
+
+TEST_F(EnvironmentTest, TheFishingBucketPlaysTheFishAndTheCatchSplashes) {
+    StoreSave(Veteran());
+    StartMainScene();
+    GameObject* deco = GameObject::Create("fishingDeco");
+    GameObject* bucketObject = GameObject::Create("bucket", deco->transform());
+    auto* bucket = bucketObject->AddComponent<EffectFishingBucket>();
+    engine::GameObject* bound = nullptr;
+    std::function<void()> onPlay;
+    WorldLinks::Get().bindAnimationEventPlay = [&](engine::GameObject* go, std::function<void()> fn) {
+        bound = go;
+        onPlay = std::move(fn);
+    };
+    Step();
+    EXPECT_EQ(bound, deco);
+    ASSERT_TRUE(static_cast<bool>(onPlay));
+
+    engine::LogCapture log;
+    onPlay();  // no fish yet
+    EXPECT_TRUE(log.Contains("<color=red>EffectFishingBucket animator fish is null!</color>"));
+
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->AddState("Idle", std::make_shared<engine::AnimationClip>());
+    controller->AddState("Fish", std::make_shared<engine::AnimationClip>());
+    auto* fish = GameObject::Create("fish", bucketObject->transform())->AddComponent<engine::Animator>();
+    fish->set_runtimeAnimatorController(controller);
+    fish->set_enabled(false);
+    bucket->fish = engine::Ref<engine::Animator>(fish);
+    auto* splash =
+        GameObject::Create("splash", bucketObject->transform())->AddComponent<engine::ParticleSystem>();
+    bucket->waterFx = engine::Ref<engine::ParticleSystem>(splash);
+    onPlay();
+    EXPECT_TRUE(fish->enabled());
+    EXPECT_TRUE(fish->GetCurrentAnimatorStateInfo(0).IsName("Fish"));
+
+    auto* catcher = GameObject::Create("fishAnim")->AddComponent<EffectFish>();
+    catcher->effect = engine::Ref<EffectFishingBucket>(bucket);
+    splash->Stop(true);
+    catcher->OnFishSuccess();
+    EXPECT_TRUE(splash->isPlaying());
+}
+
+TEST_F(EnvironmentTest, TheBakeHelperSortsPrefixedObjectsAndObstaclesOntoTheMap) {
+    GameObject* island = GameObject::Create("island");
+    auto* helper = island->AddComponent<NavMeshBakeHelper>();
+    GameObject* ground = GameObject::Create("[m]ground", island->transform());
+    GameObject* rock = GameObject::Create("[m][o]rock", island->transform());
+    GameObject* plain = GameObject::Create("tree", island->transform());
+    GameObject* obstacle = GameObject::Create("obstacle", plain->transform());
+    GameObject* fence = GameObject::Create("fence", obstacle->transform());
+    auto* kept = rock->AddComponent<engine::NavMeshModifier>();
+    kept->area = 7;
+    helper->ChangeLayerPrefixed();
+    helper->ChangeLayerObstacle();
+    const int map = engine::LayerMask::NameToLayer("Map");
+    EXPECT_EQ(ground->layer(), map);
+    EXPECT_EQ(rock->layer(), map);
+    EXPECT_EQ(plain->layer(), 0);
+    EXPECT_EQ(fence->layer(), map);
+    EXPECT_EQ(ground->GetComponent<engine::NavMeshModifier>(), nullptr);
+    EXPECT_EQ(rock->GetComponent<engine::NavMeshModifier>()->area, 7);  // an existing modifier stays
+    ASSERT_NE(fence->GetComponent<engine::NavMeshModifier>(), nullptr);
+    EXPECT_EQ(fence->GetComponent<engine::NavMeshModifier>()->area, NavMeshBakeHelper::NotWalkableArea());
+    EXPECT_EQ(NavMeshBakeHelper::GetAreaMask({"Walkable", "Not Walkable"}), 3);
+    helper->Clear();
+    EXPECT_EQ(fence->GetComponent<engine::NavMeshModifier>(), nullptr);
+    EXPECT_EQ(rock->GetComponent<engine::NavMeshModifier>(), nullptr);
 }

@@ -129,6 +129,8 @@ struct WorldLinks {
     std::function<engine::GameObject*(const std::string& pool, glm::vec3 position, float lifetime)> poolSpawn;
     // The scene's ambient light: sky, equator and ground colours (the renderer).
     std::function<void(glm::vec4 sky, glm::vec4 equator, glm::vec4 ground)> setAmbientLight;
+    // Sets the play callback of the animation event on the object or below it (a decoration's).
+    std::function<void(engine::GameObject*, std::function<void()>)> bindAnimationEventPlay;
     std::function<void()> cameraInit;
     // Enters a camera event by name ("LogoStart", "EnterIsland02Event", ...) with a cut blend.
     std::function<void(const std::string& eventName)> enterCameraEvent;
