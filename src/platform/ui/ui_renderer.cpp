@@ -637,7 +637,22 @@ void ScreenRenderer::RenderFrame() {
     }
     target_->Bind();
     // The world first (every camera, those with a target texture into theirs), then the UI over it.
-    const bool world = world_->RenderCameras(target_->framebuffer(), w, h);
+    // Below the screen's size the world is drawn at the quality's resolution and scaled up; the UI
+    // stays sharp.
+    const int rw = std::min(w, QualitySettings::renderWidth()),
+              rh = std::min(h, QualitySettings::renderHeight());
+    bool world = false;
+    if (rw > 0 && rh > 0 && (rw < w || rh < h)) {
+        if (!scaledWorld_ || scaledWorld_->width() != rw || scaledWorld_->height() != rh)
+            scaledWorld_ = RenderTarget::Create(rw, rh, true);
+        if (scaledWorld_) {
+            scaledWorld_->Bind();
+            world = world_->RenderCameras(scaledWorld_->framebuffer(), rw, rh);
+            if (world) scaledWorld_->BlitTo(target_->framebuffer(), w, h);
+        }
+    } else {
+        world = world_->RenderCameras(target_->framebuffer(), w, h);
+    }
     target_->Bind();
     ui_->Draw(w, h, !world);
     drawn_ = true;

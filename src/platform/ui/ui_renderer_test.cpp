@@ -78,6 +78,22 @@ TEST_F(UIRendererTest, TheScreenEffectsLieOverTheWorldAndUnderTheUI) {
     EXPECT_EQ(At(img, 10, 10), (Px{0, 255, 0, 255}));
 }
 
+TEST_F(UIRendererTest, ABelowScreenRenderResolutionScalesTheWorldUpAndKeepsTheUI) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->set_tag("MainCamera");
+    cam->AddComponent<Camera>();
+    Colour(canvas_, Rect(0, 0, 20, 20), {0, 1, 0, 1});
+    const PixelImage full = Render();
+    QualitySettings::SetRenderResolution(100, 80);
+    const PixelImage half = Render();
+    ASSERT_EQ(half.width, 200);
+    ASSERT_EQ(half.height, 160);
+    // The sky's gradient comes out nearly the same, the UI exactly.
+    for (int y : {20, 80, 150})
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(At(half, 100, y)[c], At(full, 100, y)[c], 6) << y;
+    EXPECT_EQ(At(half, 10, 10), (Px{0, 255, 0, 255}));
+}
+
 TEST_F(UIRendererTest, ImageColourFillsItsRectAndNothingElse) {
     Colour(canvas_, Rect(20, 30, 40, 20), {1, 0, 0, 1});
     const PixelImage img = Render();
