@@ -3,9 +3,11 @@
 #include <mutex>
 #include <vector>
 
+#include "accounts/authentication_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
 #include "foundation/locale.h"
+#include "foundation/sound_manager.h"
 #include "platform/core/layers.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
 #include "world/effect_manager.h"
 #include "world/environment_manager.h"
@@ -265,6 +268,39 @@ void InstallWorldLinkDefaults() {
             rs.ambientEquatorColor = equator;
             rs.ambientGroundColor = ground;
         };
+    // Sound.
+    if (!links.soundInitialize)
+        links.soundInitialize = [] {
+            if (SoundManager* sound = SoundManager::Instance()) sound->Initialize();
+        };
+    if (!links.playMainBgm)
+        links.playMainBgm = [] {
+            if (SoundManager* sound = SoundManager::Instance())
+                sound->PlayBGM(BGMClip::BGM_main, SoundStartMode::Immediately);
+        };
+    if (!links.playWaveAmbience)
+        links.playWaveAmbience = [] {
+            if (SoundManager* sound = SoundManager::Instance())
+                sound->PlayLoopingSFx(SfxClip::waveEmbient, 1.0f, SoundStartMode::Immediately);
+        };
+    // The server clock, the server save and the cloud read.
+    if (!links.clockSynced) links.clockSynced = [] { return NetworkTimeSynchronizer::Synced(); };
+    if (!links.clockNow) links.clockNow = [] { return NetworkTimeSynchronizer::GetCurrentTime(); };
+    if (!links.setOnSyncedAttendance)
+        links.setOnSyncedAttendance = [](std::function<void()> fn) {
+            NetworkTimeSynchronizer::onSyncedAttendance() = std::move(fn);
+        };
+    if (!links.setOnSyncedOfflineReward)
+        links.setOnSyncedOfflineReward = [](std::function<void()> fn) {
+            NetworkTimeSynchronizer::onSyncedOfflineRewardByGameManager() = std::move(fn);
+        };
+    if (!links.saveToServer)
+        links.saveToServer = [](int reason) { PlayData::SaveToServer(static_cast<SaveReason>(reason)); };
+    if (!links.cloudLoadFinished)
+        links.cloudLoadFinished = [] {
+            return AuthenticationManager::HasInstance() &&
+                   AuthenticationManager::Instance()->loadDataInitialized;
+        };
     if (!links.cameraInit)
         // Until the camera rig takes over: the top view of the current island.
         links.cameraInit = [] {
@@ -350,6 +386,7 @@ void BuildMainScene() {
 
 void BuildLoadingScene() {
     GameDataManager::Init();
+    InstallWorldLinkDefaults();
     GameObject* canvas = MakeCanvas("LoadingCanvas", 0);
     Image* background = MakeImage("Background", canvas->transform(), {0.55f, 0.78f, 0.93f, 1});
     Stretch(background->gameObject());
