@@ -2,8 +2,7 @@
 
 namespace velmora_host {
 
-// Registers the start-up scenes the game has not registered itself: "loading" loads "main" in the
-// background with activation held, then activates it.
+// Registers the game's scenes: "loading" (the launch screen) and "main" (the island).
 void RegisterDefaultScenes();
 
 }  // namespace velmora_host

@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/app/application.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/sound_output.h"
 #include "platform/core/core.h"
@@ -350,6 +351,13 @@ int WindowHost::Run(long frameLimit, double secondsLimit) {
         s.screen->Present(w, h);
         SDL_GL_SwapWindow(s.window);
         ++frames;
+        // The game's frame-rate cap: wait out the rest of the frame's share.
+        if (const int target = Application::targetFrameRate(); target > 0) {
+            const double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - last) / static_cast<double>(freq);
+            const double wait = 1.0 / target - spent;
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        }
         const Uint64 now = SDL_GetPerformanceCounter();
         dt = std::clamp(static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq)),
                         1e-4f, kMaxFrameTime);

@@ -46,6 +46,7 @@ struct State {
     std::function<void()> fullResetScheduler;
     std::function<void(PlayData::SaveStep)> saveStepProbe;
     std::function<std::optional<std::vector<uint8_t>>()> platformSavedGame;
+    bool showTransferEvent = false;
 };
 engine::EngineStatic<State> state;
 
@@ -113,6 +114,7 @@ std::function<engine::DateTime()>& PlayData::currentTimeSource() { return state-
 std::function<double(int)>& PlayData::goldEarningWithoutBonus() { return state->goldEarningWithoutBonus; }
 std::function<void()>& PlayData::onFacilityAddOnAdded() { return state->onFacilityAddOnAdded; }
 std::function<void()>& PlayData::onSeasonEventPointChanged() { return state->onSeasonEventPointChanged; }
+bool& PlayData::showTransferEvent() { return state->showTransferEvent; }
 
 // ---------------------------------------------------------------------------------------------
 // Loading
@@ -804,10 +806,12 @@ bool PlayData::IsQuestRewardAvailable() {
            waiting(data->dailyAllQuest);
 }
 
-bool PlayData::CheckAttendance() {
+bool PlayData::CheckAttendance() { return CheckAttendance(engine::DeviceClock::Now()); }
+
+bool PlayData::CheckAttendance(engine::DateTime now) {
     SaveData* data = Data();
     if (!data) return false;
-    const engine::DateTime today = engine::DeviceClock::Now().Date();
+    const engine::DateTime today = now.Date();
     std::optional<engine::DateTime> last = engine::ParseDateTime(data->lastAttendDate);
     if (!last) engine::Log::Warning("CheckAttendance: unreadable lastAttendDate " + data->lastAttendDate);
     if (last && last->Date() >= today) return false;

@@ -191,6 +191,11 @@ public:
     static bool IsDailyQuestCompleteAll();
     static bool IsQuestRewardAvailable();
     static bool CheckAttendance();
+    // The same against a given local date (the server clock's, so a changed device clock counts
+    // for nothing).
+    static bool CheckAttendance(engine::DateTime today);
+    // True while the main scene is entered after an island transfer.
+    static bool& showTransferEvent();
     static bool IsUpdateAvailable();
     static bool IsForceUpdateRequired();
     static void OnSignIn(bool isAuthenticated);

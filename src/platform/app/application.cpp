@@ -14,6 +14,8 @@ namespace {
 struct ApplicationState {
     ApplicationFacts facts;
     std::vector<std::string> openedUrls;
+    int targetFrameRate = -1;
+    int sleepTimeout = -2;  // the system's setting
 };
 EngineStatic<ApplicationState> g_app;
 
@@ -27,6 +29,14 @@ std::string EnsureDir(const std::string& dir) {
 }  // namespace
 
 ApplicationFacts& Application::Facts() { return g_app->facts; }
+
+int Application::sleepTimeout() { return g_app->sleepTimeout; }
+void Application::set_sleepTimeout(int seconds) { g_app->sleepTimeout = seconds; }
+
+int Application::targetFrameRate() { return g_app->targetFrameRate; }
+void Application::set_targetFrameRate(int framesPerSecond) {
+    g_app->targetFrameRate = framesPerSecond > 0 ? framesPerSecond : -1;
+}
 
 bool Application::isMobilePlatform() {
     return Facts().platform == RuntimePlatform::Android || Facts().platform == RuntimePlatform::IPhonePlayer;

@@ -47,6 +47,13 @@ public:
     static bool isQuitting();
     // Opens a web address or a mail draft: the desktop host logs it; tests read the list.
     static void OpenURL(const std::string& url);
+    // The frame rate the window host aims at; -1 (the default) leaves it to the display.
+    static int targetFrameRate();
+    static void set_targetFrameRate(int framesPerSecond);
+    // Seconds without input before the screen dims; SleepTimeoutNeverSleep keeps it on.
+    static constexpr int SleepTimeoutNeverSleep = -1;
+    static int sleepTimeout();
+    static void set_sleepTimeout(int seconds);
     static const std::vector<std::string>& openedUrls();
 };
 

@@ -180,10 +180,14 @@ PixelImage RenderTarget::ReadPixels() const {
 }
 
 void RenderTarget::BlitToDefault(int windowWidth, int windowHeight) const {
+    BlitTo(0, windowWidth, windowHeight);
+}
+
+void RenderTarget::BlitTo(unsigned framebuffer, int width, int height) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
 // ---------------------------------------------------------------- Renderer2D

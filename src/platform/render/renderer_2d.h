@@ -63,6 +63,8 @@ public:
     PixelImage ReadPixels() const;
     // Copies the picture to the window's framebuffer (0), scaled to its size.
     void BlitToDefault(int windowWidth, int windowHeight) const;
+    // Copies the picture into another framebuffer of this size, scaled (linear filtering).
+    void BlitTo(unsigned framebuffer, int width, int height) const;
 
 private:
     RenderTarget() = default;

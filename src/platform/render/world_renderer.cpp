@@ -767,15 +767,16 @@ void WorldRenderer::DrawLines(const Camera& camera) {
 void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeight) {
     if (!ok()) return;
     ++frame_;
-    const Rect r = camera.pixelRect();
+    // The camera's normalised viewport over the target as drawn (the screen may be drawn smaller
+    // and scaled up).
+    const float tw = static_cast<float>(targetWidth), th = static_cast<float>(targetHeight);
+    const Rect r(camera.rect.x * tw, camera.rect.y * th, camera.rect.width * tw, camera.rect.height * th);
     const int vx = static_cast<int>(std::lround(r.x)), vy = static_cast<int>(std::lround(r.y));
     const int vw = std::max(1, static_cast<int>(std::lround(r.width)));
     const int vh = std::max(1, static_cast<int>(std::lround(r.height)));
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
-    (void)targetWidth;
-    (void)targetHeight;
 
     const glm::mat4 view = camera.worldToCameraMatrix();
     const glm::mat4 proj = camera.projectionMatrix();

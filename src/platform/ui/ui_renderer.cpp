@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/ui/screen_capture.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
@@ -505,6 +506,15 @@ UIRenderer::UIRenderer()
         checks[i * 4 + 3] = v;
     }
     checker_ = GpuTexture::CreateRGBA(2, 2, checks, "placeholder checks");
+    constexpr int n = 64;
+    std::vector<uint8_t> falloff(n * n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            const float d = std::clamp((std::sqrt(dx * dx + dy * dy) - 0.55f) / 0.75f, 0.0f, 1.0f);
+            falloff[static_cast<size_t>(y * n + x)] = static_cast<uint8_t>(d * d * 110);
+        }
+    vignette_ = GpuTexture::CreateAlpha(n, n, falloff.data(), "vignette");
 }
 
 UIRenderer::~UIRenderer() = default;
@@ -519,6 +529,12 @@ void UIRenderer::Draw(int width, int height, bool clear) {
     r.Begin(width, height);
     if (clear) r.Clear(clearColor);
     uploads_->Sweep();
+    // Screen effects of the world view: over the world, under the UI.
+    if (Camera::main() && QualitySettings::vignette() && vignette_)
+        r.DrawRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), {0, 0, 0, 1},
+                   vignette_.get());
+    if (const glm::vec4 overlay = QualitySettings::colorOverlay(); overlay.a > 0)
+        r.DrawRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), overlay);
     Canvas::ForceUpdateCanvases();
 
     std::vector<DrawUnit> units;
@@ -638,7 +654,22 @@ void ScreenRenderer::RenderFrame() {
     }
     target_->Bind();
     // The world first (every camera, those with a target texture into theirs), then the UI over it.
-    const bool world = world_->RenderCameras(target_->framebuffer(), w, h);
+    // Below the screen's size the world is drawn at the quality's resolution and scaled up; the UI
+    // stays sharp.
+    const int rw = std::min(w, QualitySettings::renderWidth()),
+              rh = std::min(h, QualitySettings::renderHeight());
+    bool world = false;
+    if (rw > 0 && rh > 0 && (rw < w || rh < h)) {
+        if (!scaledWorld_ || scaledWorld_->width() != rw || scaledWorld_->height() != rh)
+            scaledWorld_ = RenderTarget::Create(rw, rh, true);
+        if (scaledWorld_) {
+            scaledWorld_->Bind();
+            world = world_->RenderCameras(scaledWorld_->framebuffer(), rw, rh);
+            if (world) scaledWorld_->BlitTo(target_->framebuffer(), w, h);
+        }
+    } else {
+        world = world_->RenderCameras(target_->framebuffer(), w, h);
+    }
     target_->Bind();
     ui_->Draw(w, h, !world);
     drawn_ = true;

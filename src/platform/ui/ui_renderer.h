@@ -61,11 +61,14 @@ private:
     std::unique_ptr<GlyphAtlas> glyphs_;
     std::unique_ptr<PixelUploads> uploads_;
     std::shared_ptr<GpuTexture> checker_;
+    // The vignette's darkening towards the edges, as alpha.
+    std::shared_ptr<GpuTexture> vignette_;
 };
 
 // The picture of a running game: the world as its cameras see it, then the UI over it, drawn at the
-// screen's size (Screen::width x height) into an off-screen target at the engine's Render phase. Headless it owns an EGL surfaceless context; in a
-// window it uses the host's context and the host presents the target with Present().
+// screen's size (Screen::width x height) into an off-screen target at the engine's Render phase. Headless it
+// owns an EGL surfaceless context; in a window it uses the host's context and the host presents the target
+// with Present().
 class ScreenRenderer {
 public:
     static std::unique_ptr<ScreenRenderer> CreateHeadless();
@@ -102,6 +105,8 @@ private:
     std::unique_ptr<GLContext> context_;
     std::unique_ptr<UIRenderer> ui_;
     std::unique_ptr<WorldRenderer> world_;
+    // The world at the quality's rendering resolution, when that is below the screen's.
+    std::unique_ptr<RenderTarget> scaledWorld_;
     std::unique_ptr<RenderTarget> target_;
     std::string description_;
     Engine* engine_ = nullptr;

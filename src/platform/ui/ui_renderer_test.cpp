@@ -8,6 +8,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model_kit.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/screen.h"
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/ui_test_support.h"
@@ -57,6 +58,44 @@ protected:
     std::unique_ptr<ScreenRenderer> screen_;
     GameObject* canvas_ = nullptr;
 };
+
+TEST_F(UIRendererTest, TheScreenEffectsLieOverTheWorldAndUnderTheUI) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->set_tag("MainCamera");
+    cam->AddComponent<Camera>();
+    Colour(canvas_, Rect(0, 0, 20, 20), {0, 1, 0, 1});
+    const PixelImage plain = Render();
+    EXPECT_EQ(At(plain, 10, 10), (Px{0, 255, 0, 255}));
+
+    // The vignette darkens the corners of the world view, not its centre nor the UI.
+    QualitySettings::set_vignette(true);
+    PixelImage img = Render();
+    EXPECT_EQ(At(img, 100, 80), At(plain, 100, 80));
+    EXPECT_LT(At(img, 199, 159)[2] + 20, At(plain, 199, 159)[2]);
+    EXPECT_EQ(At(img, 10, 10), (Px{0, 255, 0, 255}));
+
+    QualitySettings::set_vignette(false);
+    QualitySettings::set_colorOverlay({1, 0, 0, 1});
+    img = Render();
+    EXPECT_EQ(At(img, 100, 80), (Px{255, 0, 0, 255}));
+    EXPECT_EQ(At(img, 10, 10), (Px{0, 255, 0, 255}));
+}
+
+TEST_F(UIRendererTest, ABelowScreenRenderResolutionScalesTheWorldUpAndKeepsTheUI) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->set_tag("MainCamera");
+    cam->AddComponent<Camera>();
+    Colour(canvas_, Rect(0, 0, 20, 20), {0, 1, 0, 1});
+    const PixelImage full = Render();
+    QualitySettings::SetRenderResolution(100, 80);
+    const PixelImage half = Render();
+    ASSERT_EQ(half.width, 200);
+    ASSERT_EQ(half.height, 160);
+    // The sky's gradient comes out nearly the same, the UI exactly.
+    for (int y : {20, 80, 150})
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(At(half, 100, y)[c], At(full, 100, y)[c], 6) << y;
+    EXPECT_EQ(At(half, 10, 10), (Px{0, 255, 0, 255}));
+}
 
 TEST_F(UIRendererTest, ImageColourFillsItsRectAndNothingElse) {
     Colour(canvas_, Rect(20, 30, 40, 20), {1, 0, 0, 1});

@@ -1,0 +1,104 @@
+// The main scene's cold start with a late-game save: a fresh engine reads the content and the stored
+// save, builds the scene and runs the controller's first frame (island set-up on the third island,
+// every facility, 30 cats, 150 decorations placed).
+//
+// The data folder it leaves (VELMORA_BENCH_DATA_DIR, else a folder under the system's temporary
+// one) holds that save, for timing the whole program on it:
+//     /usr/bin/time -v build/src/app/velmora --headless --frames 400 --data-dir <that folder>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "foundation/game_data.h"
+#include "platform/app/application.h"
+#include "platform/core/core.h"
+#include "platform/storage/player_prefs.h"
+#include "player/play_data.h"
+#include "world/game_manager.h"
+#include "world/world_content.h"
+
+namespace {
+
+std::string BenchDataDir() {
+    if (const char* dir = std::getenv("VELMORA_BENCH_DATA_DIR"); dir && *dir) return dir;
+    return (std::filesystem::temp_directory_path() / "velmora-bench-late-game").string();
+}
+
+void RegisterBenchDecorations() {
+    for (const char* path : {"Deco/bench", "Deco/flowerPot", "Deco/lantern"}) {
+        const std::string name = std::string(path).substr(5);
+        engine::Resources::RegisterTemplate(path, [name] {
+            engine::GameObject* go = engine::GameObject::Create(name);
+            engine::GameObject::Create("model", go->transform());
+            return go;
+        });
+    }
+}
+
+SaveData LateGameSave() {
+    SaveData s;
+    s.tutorialProgress = 2047;
+    s.currentIslandIndex = 2;
+    s.golds = 3.2e15;
+    s.gems = 4200;
+    s.playingTime = 9.8e8;
+    s.autoQualtiySetting = SaveData::AutoQualtiySetting::AutoOn;
+    for (const auto& row : GameData::Instance()->facilityBaseDatas) {
+        auto f = std::make_shared<FacilityData>();
+        f->key = row.key;
+        f->level = 120;
+        f->seatLevel = 3;
+        s.facilityDatas.push_back(f);
+    }
+    const auto& cats = GameData::Instance()->catBaseDatas;
+    for (int i = 0; i < 30 && !cats.empty(); ++i) {
+        auto c = std::make_shared<CatData>(cats[static_cast<size_t>(i) % cats.size()].key);
+        c->level = 20 + i;
+        s.residentCatDatas.push_back(c);
+    }
+    const char* decos[] = {"bench", "flowerPot", "lantern"};
+    for (int i = 0; i < 150; ++i) {
+        auto d = std::make_shared<InstalledDecoData>();
+        d->name = decos[i % 3];
+        d->x = 0.5f * static_cast<float>(i);
+        d->z = -0.25f * static_cast<float>(i);
+        d->rotY = static_cast<float>(i % 4) * 90;
+        s.decoData.installedDecos.push_back(d);
+    }
+    s.decoData.havingDefaultDecos = {true, true, true};
+    return s;
+}
+
+void PrepareDataFolder(const std::string& dir) {
+    std::filesystem::remove_all(dir);
+    engine::Engine engine;
+    engine::Application::Facts().persistentDataPath = dir;
+    PlayData::Load(LateGameSave());
+    PlayData::SaveToDisk();
+}
+
+void BM_MainSceneColdStart(benchmark::State& state) {
+    engine::Log::SetStderrLevel(engine::LogLevel::Error);
+    RegisterWorldContent();
+    RegisterBenchDecorations();
+    const std::string dir = BenchDataDir();
+    PrepareDataFolder(dir);
+    for (auto _ : state) {
+        engine::Engine engine;
+        engine::Application::Facts().persistentDataPath = dir;
+        engine::SceneManager::LoadScene("main");
+        engine.Step(1.0f / 60);  // the scene is built
+        engine.Step(1.0f / 60);  // the controller's first frame
+        if (!GameManager::HasInstance() || !GameManager::Instance()->IsStarted()) {
+            state.SkipWithError("the main scene did not start");
+            break;
+        }
+    }
+    state.counters["cats"] = 30;
+    state.counters["decos"] = 150;
+}
+BENCHMARK(BM_MainSceneColdStart)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,176 @@
+#pragma once
+// Shared set-up of the world tests: the shipped content, the game's scenes and island pieces, and
+// every link to a manager built elsewhere installed as a recorder, so a test reads which calls the
+// main scene made and in what order.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/app/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/scene.h"
+#include "player/play_data.h"
+#include "shop/analytics_manager.h"
+#include "testing/test_support.h"
+#include "world/game_manager.h"
+#include "world/world_content.h"
+#include "world/world_links.h"
+
+class WorldTest : public engine::testing::ShippedContentTest {
+protected:
+    WorldTest() { SetUpGame(); }
+
+    // A fresh engine, so a fresh game, inside one test.
+    void RestartEngine() {
+        engine_.reset();
+        engine_ = std::make_unique<engine::Engine>();
+        calls.clear();
+        confirms.clear();
+        SetUpGame();
+    }
+
+    void SetUpGame() {
+        RegisterWorldContent();
+        engine::DeviceClock::SetUtcNow(
+            engine::DateTime::FromParts(2026, 5, 4, 10, 0, 0, 0, engine::DateTimeKind::Utc));
+        AnalyticsManager::Instance()->Init();
+        InstallRecorders();
+    }
+
+    // ---- the calls the scene made -----------------------------------------------------------
+    std::vector<std::string> calls;
+    std::vector<ConfirmRequest> confirms;
+    std::vector<std::string> alerts;
+    std::vector<std::string> messages;
+    std::vector<std::string> cameraEvents;
+    std::vector<std::string> combined;
+    std::vector<std::vector<RewardBoxData>> collectedDropReports;
+    std::vector<LiveDrop> drops;
+    std::function<void()> onSyncedAttendance;
+    std::function<void()> onSyncedOfflineReward;
+    bool clockSynced = false;
+    engine::DateTime clockNow =
+        engine::DateTime::FromParts(2026, 5, 4, 10, 0, 0, 0, engine::DateTimeKind::Utc);
+    bool popupOpen = false;
+    std::function<void()> backNoMoreToClose;
+
+    int Count(const std::string& call) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+    }
+    // Position of the first call of that name; -1 when never made.
+    int IndexOf(const std::string& call) const {
+        auto it = std::find(calls.begin(), calls.end(), call);
+        return it == calls.end() ? -1 : static_cast<int>(it - calls.begin());
+    }
+
+    void InstallRecorders() {
+        WorldLinks& l = WorldLinks::Get();
+        auto rec = [this](std::string name) { return [this, name] { calls.push_back(name); }; };
+        l.adminInit = rec("Admin.Init");
+        l.gameServiceInit = rec("GameServiceManager.Init");
+        l.balanceAdminInit = rec("BalanceAdmin.Init");
+        l.soundInitialize = rec("SoundManager.Initialize");
+        l.playMainBgm = rec("SoundManager.PlayBGM");
+        l.playWaveAmbience = rec("SoundManager.PlayLoopingSFx");
+        l.mainUIInit = rec("MainUI.Init");
+        l.mainUIShowUI = [this](bool visible, float) {
+            calls.push_back(visible ? "MainUI.Show" : "MainUI.Hide");
+        };
+        l.setBackNoMoreToClose = [this](std::function<void()> fn) {
+            calls.push_back("BackButtonHandler.onNoMoreToClose");
+            backNoMoreToClose = std::move(fn);
+        };
+        l.confirm = [this](ConfirmRequest r) {
+            calls.push_back("Confirm:" + r.title);
+            confirms.push_back(std::move(r));
+            return true;
+        };
+        l.alert = [this](std::string title, std::string, std::function<void()>) {
+            calls.push_back("Alert:" + title);
+            alerts.push_back(title);
+            return true;
+        };
+        l.openMessage = [this](MessageRequest m) {
+            messages.push_back(m.text);
+            return static_cast<int>(messages.size());
+        };
+        l.closeMessage = [this](int) { calls.push_back("Message.Close"); };
+        l.existPopup = [this] { return popupOpen; };
+        l.isWaitingPopupOpen = [] { return false; };
+        l.openCollectedDropsReward = [this](const std::vector<RewardBoxData>& r) {
+            collectedDropReports.push_back(r);
+        };
+        l.clockSynced = [this] { return clockSynced; };
+        l.clockNow = [this] { return clockNow; };
+        l.setOnSyncedAttendance = [this](std::function<void()> fn) { onSyncedAttendance = std::move(fn); };
+        l.setOnSyncedOfflineReward = [this](std::function<void()> fn) {
+            onSyncedOfflineReward = std::move(fn);
+        };
+        l.saveToServer = [this](int reason) { calls.push_back("SaveToServer:" + std::to_string(reason)); };
+        l.showOfflineReward = rec("OfflineRewardManager.ShowOfflineReward");
+        l.giftShowNoti = rec("GiftManager.ShowNoti");
+        l.tutorialInit = rec("TutorialManager.Init");
+        l.startTutorial = [this](int) { calls.push_back("TutorialManager.StartTutorial"); };
+        l.catMealInit = rec("CatMealManager.Init");
+        l.questInit = rec("QuestManager.Init");
+        l.goldBuffInit = rec("GoldBuffManager.Init");
+        l.seasonEventInit = rec("SeasonEventManager.Init");
+        l.adCreateMediationManager = rec("AdManager.CreateMediationManager");
+        l.adInit = rec("AdManager.Init");
+        l.adCreateAndLoadAd = rec("AdManager.CreateAndLoadAd");
+        l.resourceSearchInit = rec("ResourceSearchManager.Init");
+        l.facilityInit = rec("FacilityManager.Init");
+        l.showNextUnlockableFacility = rec("FacilityManager.ShowNextUnlockableFacility");
+        l.hideNextUnlockableFacility = rec("FacilityManager.HideNextUnlockableFacility");
+        l.unlockFacility = [this](const std::string& key, bool, bool) {
+            calls.push_back("FacilityManager.UnlockFacility:" + key);
+            return true;
+        };
+        l.goldEarning = [](int seconds) { return 12.5 * seconds; };
+        l.initCatHouseWorldUI = rec("CatHouseWorldUI.Init");
+        l.catInit = rec("CatManager.Init");
+        l.spawnTutorialCat = rec("CatManager.SpawnTutorialCat");
+        l.destroyHairBalls = rec("HairBall.DestroyAll");
+        l.currentDrops = [this] { return drops; };
+        l.clearDrops = [this] { drops.clear(); };
+        l.combineStatic = [this](engine::GameObject* go) { combined.push_back(go->name()); };
+        l.cameraInit = rec("CameraController.Init");
+        l.enterCameraEvent = [this](const std::string& e) { cameraEvents.push_back(e); };
+        l.prepareLogoCamera = rec("CameraEvent.SetEventCamBeforeLogoStart");
+    }
+
+    // ---- saves --------------------------------------------------------------------------------
+    static constexpr int AllTutorial = 2047;
+
+    // A save of a player who finished the tutorial, on island `island` (0-based).
+    static SaveData Veteran(int island = 0) {
+        SaveData save;
+        save.tutorialProgress = AllTutorial;
+        save.currentIslandIndex = island;
+        save.graphicSetting = GraphicSetting::high;
+        for (const char* key : {"marina", "ship01", "ship02", "catHouse"}) {
+            auto f = std::make_shared<FacilityData>();
+            f->key = key;
+            f->level = 5;
+            save.facilityDatas.push_back(f);
+        }
+        return save;
+    }
+
+    // Stores the save as the local save, so the start-up loads it.
+    static void StoreSave(const SaveData& save) {
+        ASSERT_TRUE(PlayData::Load(save));
+        PlayData::SaveToDisk();
+    }
+
+    // Builds the main scene and runs its first frame.
+    GameManager* StartMainScene() {
+        engine::SceneManager::LoadScene("main");
+        Step();  // the scene is built at the end of this frame
+        Step();  // the controller's first frame
+        return GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    }
+};
