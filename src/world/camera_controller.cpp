@@ -612,7 +612,13 @@ void CameraController::MoveTo(Transform* target, float dist) {
                                                              : defaultFocusCamZoomDist_facility;
         }
     }
-    const glm::vec3 forward = mainCamera ? mainCamera->transform()->forward() : transform()->forward();
+    // Along the view of the virtual camera of the mode (the picture may still show a sequence's camera).
+    glm::vec3 forward = transform()->forward();
+    if (cameraMode == CameraMode::normal && normalCam) {
+        forward = normalCam->transform()->forward();
+    } else if (focusCam) {
+        forward = focusCam->State().rotation * glm::vec3(0, 0, 1);
+    }
     const glm::vec3 destination = target->position() - forward * dist;
     Ref<CameraController> self(this);
     if (cameraMode == CameraMode::normal) {
