@@ -105,6 +105,10 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
     for (const char* key : {"countUnit_local", "error.title", "ui.popup.warning", "required_connection",
                             "no_gem", "no_resource", "ui.btn.yes", "ui.useAdTicket"})
         EXPECT_TRUE(Locale::IsExist(key)) << key;
+    // The screenshot's texts.
+    for (const char* key : {"etc.hashtag", "ui.screenshot.downloadfinished", "ui.screenshot.savefailed",
+                            "ui.popup.share.permissionrequired", "ui.popup.error.title"})
+        EXPECT_TRUE(Locale::IsExist(key)) << key;
     // The local notifications' texts.
     for (const char* key : {"notification.remind.title", "notification.offlinerewardfull.title",
                             "notification.offlinerewardfull.message", "notification.marina.title",

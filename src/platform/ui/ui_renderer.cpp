@@ -599,9 +599,18 @@ ScreenRenderer::~ScreenRenderer() {
     context_.reset();
 }
 
+namespace {
+ScreenRenderer* g_attached = nullptr;
+}  // namespace
+
+ScreenRenderer* ScreenRenderer::Attached() {
+    return g_attached && g_attached->engine_ == Engine::Current() ? g_attached : nullptr;
+}
+
 void ScreenRenderer::Attach(Engine& engine) {
     Detach();
     engine_ = &engine;
+    g_attached = this;
     hook_ = engine.AddHook(FramePhase::Render, [this] { RenderFrame(); });
 }
 
@@ -610,6 +619,7 @@ void ScreenRenderer::Detach() {
     if (engine_ && hook_ >= 0 && Engine::Current() == engine_) engine_->RemoveHook(hook_);
     engine_ = nullptr;
     hook_ = -1;
+    if (g_attached == this) g_attached = nullptr;
 }
 
 void ScreenRenderer::RenderFrame() {
