@@ -59,9 +59,8 @@ private:
 };
 
 // The picture of a running game: the world as its cameras see it, then the UI over it, drawn at the
-// screen's size (Screen::width x height) into an off-screen target at the engine's Render phase. Headless it
-// owns an EGL surfaceless context; in a window it uses the host's context and the host presents the target
-// with Present().
+// screen's size (Screen::width x height) into an off-screen target at the engine's Render phase. Headless it owns an EGL surfaceless context; in a
+// window it uses the host's context and the host presents the target with Present().
 class ScreenRenderer {
 public:
     static std::unique_ptr<ScreenRenderer> CreateHeadless();
