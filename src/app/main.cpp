@@ -20,6 +20,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "window_host.h"
+#include "world/camera_test_scene.h"
 #include "world/models/showcase_scene.h"
 
 using namespace engine;
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     if (facts.isDevelopmentBuild) TimeChecker::CreateOverlay();
     models::RegisterShowcaseScene();
     velmora_host::RegisterGalleryScene();
+    world::RegisterCameraTestScene();
     if (!opt.scene.empty()) {
         if (!SceneManager::IsRegistered(opt.scene)) {
             std::fprintf(stderr, "velmora: no scene '%s'\n", opt.scene.c_str());

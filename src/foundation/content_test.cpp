@@ -124,6 +124,10 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
                             "ui.ItemInfoPopup.Churu", "ui.ItemInfoPopup.adTicket", "ui.ItemInfoPopup.catnip",
                             "ui.ItemInfoPopup.seasonEventPoint", "ui.ItemInfoPopup.sandglass"})
         EXPECT_TRUE(Locale::IsExist(key)) << key;
+    // The screenshot's texts.
+    for (const char* key : {"etc.hashtag", "ui.screenshot.downloadfinished", "ui.screenshot.savefailed",
+                            "ui.popup.share.permissionrequired", "ui.popup.error.title"})
+        EXPECT_TRUE(Locale::IsExist(key)) << key;
     // The local notifications' texts.
     for (const char* key : {"notification.remind.title", "notification.offlinerewardfull.title",
                             "notification.offlinerewardfull.message", "notification.marina.title",

@@ -625,9 +625,18 @@ ScreenRenderer::~ScreenRenderer() {
     context_.reset();
 }
 
+namespace {
+ScreenRenderer* g_attached = nullptr;
+}  // namespace
+
+ScreenRenderer* ScreenRenderer::Attached() {
+    return g_attached && g_attached->engine_ == Engine::Current() ? g_attached : nullptr;
+}
+
 void ScreenRenderer::Attach(Engine& engine) {
     Detach();
     engine_ = &engine;
+    g_attached = this;
     hook_ = engine.AddHook(FramePhase::Render, [this] { RenderFrame(); });
     ScreenCapture::SetSource([this] { return ReadLastFrame(); });
     ScreenCapture::SetCameraSource([this](const std::vector<Camera*>& cams, const Camera* uiCamera, int w,
@@ -643,6 +652,7 @@ void ScreenRenderer::Detach() {
     }
     engine_ = nullptr;
     hook_ = -1;
+    if (g_attached == this) g_attached = nullptr;
 }
 
 void ScreenRenderer::RenderFrame() {

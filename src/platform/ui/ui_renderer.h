@@ -79,6 +79,8 @@ public:
     // RequestRender() headless, every frame with set_renderEveryFrame(true)).
     void Attach(Engine& engine);
     void Detach();
+    // The renderer attached to the running engine, if any (the game reads the screen back through it).
+    static ScreenRenderer* Attached();
 
     // Draws the current state of the UI now.
     void RenderFrame();

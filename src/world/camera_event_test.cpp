@@ -1,0 +1,135 @@
+#include "world/camera_event.h"
+
+#include <gtest/gtest.h>
+
+#include "world/camera_links.h"
+#include "world/camera_test_rig.h"
+
+using namespace engine;
+
+namespace {
+
+// The HUD's side of the sequences, as the links see it.
+class CameraEventTest : public CameraTestIsland {
+protected:
+    void SetUp() override {
+        CameraTestIsland::SetUp();
+        CameraLinks& links = CameraLinks::Get();
+        links.showSkipButton = [this] { skipShown = true; };
+        links.hideSkipButton = [this] { skipShown = false; };
+        links.setSkipButtonEvent = [this](std::function<void()> a) { skip = std::move(a); };
+        links.showUI = [this](bool visible, float time, bool, bool) {
+            hud.push_back(std::string(visible ? "show " : "hide ") + std::to_string(time).substr(0, 3));
+        };
+        links.showTopUI = [this](bool visible, float) { hud.push_back(visible ? "top" : "no top"); };
+    }
+    bool skipShown = false;
+    std::function<void()> skip;
+    std::vector<std::string> hud;
+};
+
+TEST_F(CameraEventTest, ASkipRightAfterFocusingLeavesTheCameraFree) {
+    controller->SetFocusTarget(facility, "atelier");
+    ASSERT_TRUE(controller->IsTweening);
+    int ended = 0;
+    controller->EnterEvent(events->DecoCraftEvent(4.0f, [&ended] { ++ended; }), CameraBlendStyle::Cut);
+    Seconds(0.2f);
+    ASSERT_TRUE(skip);
+    skip();
+    EXPECT_FALSE(controller->IsTweening) << "the stopped delayed clear must not leave the camera frozen";
+    Seconds(2);
+    EXPECT_FALSE(controller->IsTweening);
+    EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::normal);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(controller->onEventSequence);
+    EXPECT_EQ(hud.back(), "top") << "a crafting skip brings back only the top bar";
+    EXPECT_FALSE(events->setting.colorOverlay);
+}
+
+TEST_F(CameraEventTest, VisitSkippedDuringItsWaitReturnsToTheMarinaInTheTopView) {
+    GameObject* marina = GameObject::Create("marina");
+    marina->transform()->set_position({-15, 0, 5});
+    CameraLinks::Get().marina = [marina] { return marina->transform(); };
+    GameObject* cat = GameObject::Create("visitor");
+    controller->onEventSequence = true;
+    controller->EnterEvent(events->VisitEvent(Ref<GameObject>(cat)), CameraBlendStyle::HardOut);
+    Seconds(0.5f);
+    EXPECT_FALSE(skipShown) << "the skip shows only after the first fade-out";
+    EXPECT_TRUE(events->setting.colorOverlay);
+    Seconds(0.6f);
+    EXPECT_TRUE(skipShown);
+    EXPECT_EQ(hud, std::vector<std::string>{"hide 1.0"});
+    Seconds(3);
+    skip();
+    EXPECT_FALSE(skipShown);
+    EXPECT_EQ(hud.back(), "show 1.0");
+    EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::normal);
+    EXPECT_FALSE(controller->onEventSequence);
+    Step();
+    EXPECT_TRUE(events->setting.colorOverlay);
+    EXPECT_GT(events->setting.overlayColor.a, 0.9f) << "the fade-in starts from black";
+    Seconds(1.1f);
+    EXPECT_FALSE(events->setting.colorOverlay);
+    EXPECT_NEAR(glm::length(ViewCentre() - glm::vec3(-15, 0, 5)), 0.0f, 0.1f);
+    // The stopped sequence never comes back to restore the HUD a second time.
+    const size_t shown = hud.size();
+    Seconds(10);
+    EXPECT_EQ(hud.size(), shown);
+}
+
+TEST_F(CameraEventTest, CraftingPlayedToItsEndReturnsToFocusAtTheFormerDistance) {
+    controller->SetFocusTarget(facility, "atelier");
+    Seconds(1.1f);
+    controller->distance = 12.5f;
+    int ended = 0;
+    controller->EnterEvent(events->DecoCraftEvent(4.0f, [&ended] { ++ended; }), CameraBlendStyle::Cut);
+    EXPECT_TRUE(controller->onEventSequence);
+    Seconds(4.3f);
+    EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::eventCam);
+    Seconds(0.3f);
+    EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::focus);
+    EXPECT_FLOAT_EQ(controller->distance, 12.5f);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(skipShown);
+    EXPECT_EQ(brain->defaultBlend.style, CameraBlendStyle::HardOut);
+}
+
+TEST_F(CameraEventTest, TheFirstVisitWaitsForALoadedSave) {
+    controller->EnterEvent(events->FirstVisitEvent(Ref<GameObject>(facility)), CameraBlendStyle::Cut);
+    Seconds(20);
+    EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::eventCam);
+    EXPECT_TRUE(controller->eventCam->isActiveAndEnabled());
+}
+
+TEST_F(CameraEventTest, TheLogoMoveNarrowsTheLensAndGivesTheHudBack) {
+    events->SetEventCamBeforeLogoStart();
+    EXPECT_FLOAT_EQ(controller->eventCam->fieldOfView, 80.0f);
+    controller->EnterEvent(events->LogoStart(), CameraBlendStyle::Cut);
+    Step(3);
+    EXPECT_TRUE(controller->IsTweening);
+    Seconds(2.5f);
+    EXPECT_NEAR(controller->eventCam->fieldOfView, 35.0f, 0.5f);
+    EXPECT_EQ(hud, std::vector<std::string>{"hide 0.0"});
+    Seconds(0.2f);
+    EXPECT_EQ(hud.back(), "show 1.0");
+    EXPECT_FALSE(controller->IsTweening);
+    EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::normal);
+    EXPECT_FLOAT_EQ(controller->eventCam->fieldOfView, 60.0f);
+    EXPECT_FLOAT_EQ(controller->eventCam->noise.amplitudeGain, 1.0f);
+}
+
+TEST_F(CameraEventTest, TheOverlayFollowsTheFades) {
+    Routine fade = events->FadeOut(1.0f);
+    events->StartRoutine(std::move(fade));
+    Seconds(0.5f);
+    EXPECT_TRUE(events->setting.colorOverlay);
+    EXPECT_GT(events->setting.overlayColor.a, 0.2f);
+    EXPECT_LT(events->setting.overlayColor.a, 0.99f);
+    Seconds(0.6f);
+    EXPECT_FALSE(events->setting.colorOverlay);
+    events->ResetFade();
+    EXPECT_TRUE(events->setting.colorOverlay);
+    EXPECT_EQ(events->setting.overlayColor, CameraEvent::clear);
+}
+
+}  // namespace

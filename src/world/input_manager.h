@@ -1,0 +1,60 @@
+#pragma once
+// World taps: every frame the manager looks at the single touch (or the left mouse button), casts a
+// ray from the main camera into the world when a press begins, picks the tap target with the lowest
+// priority among everything hit on the tap layers, and tells it when the press begins and ends.
+// Camera drags and pinches are the world camera's; it uses the UI tests here.
+#include <functional>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "foundation/singleton.h"
+#include "platform/core/object.h"
+#include "platform/render/ray.h"
+
+class InputBehaviour;
+
+class InputManager : public Singleton<InputManager> {
+public:
+    enum class InputStatus { None = -1, Down = 0, Drag = 1, Up = 2 };
+
+    double timestamp = 0.0;  // scaled game time of the last press on a tap target
+    static constexpr float clickThreshold = 0.2f;
+    engine::Ref<InputBehaviour> selected;
+    static constexpr float InputMoveThreshold = 7.0f;
+    std::optional<bool> IsMoved;
+    std::optional<glm::vec3> inputDownPosBuffer;
+    bool isTouchMode = false;
+    InputStatus status = InputStatus::None;
+    engine::Ref<InputBehaviour> target;
+    int focusLayerMask = 0;
+    int interactableMask = 0;
+    int decoFocusLayerMask = 0;
+    int inputMask = 0;
+
+    // Whether the decoration edit mode is open (only "DecoFocus" objects can be pressed then). The
+    // decoration editor installs it; without it the mode counts as closed.
+    static std::function<bool()>& DecoEditModeSource();
+
+    static bool IsInputOverUI();
+    static bool IsMouseOverUI();
+    static bool IsFingerOverUI();
+    static bool IsPointerOverUIObject();
+    bool IsMobile() const;
+
+    bool IsClick();
+    bool IsClickTime() const;
+    InputBehaviour* UpdateTarget(const engine::Ray& ray);
+    void CheckInputPosMoved(glm::vec3 startPos, glm::vec3 endPos);
+    void InputDown();
+    void InputUp();
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void BuildMasks();
+    void PressBegan(glm::vec2 position);
+    void PressEnded(glm::vec2 position);
+    bool masksBuilt_ = false;
+};
