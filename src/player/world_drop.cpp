@@ -13,7 +13,6 @@ namespace {
 engine::EngineStatic<WorldDrop::Links> linkSlots;
 engine::EngineStatic<std::vector<engine::Ref<WorldDrop>>> drops;
 
-constexpr const char* TutorialCatKey = "ashort";
 constexpr int TutorialRewardCount = 20;
 }  // namespace
 
@@ -67,11 +66,11 @@ void WorldDrop::GetTutorialReward() {
     RewardBoxData reward;
     const CatBaseData* cat = nullptr;
     for (const auto& c : GameData::Instance()->catBaseDatas)
-        if (c.key == TutorialCatKey) cat = &c;
+        if (c.key == GameData::TutorialCatKey) cat = &c;
     if (cat)
         reward.AddInvenItem(cat->favoriteCatItem, TutorialRewardCount);
     else
-        engine::Log::Error(std::string("WorldDrop: the tutorial cat '") + TutorialCatKey + "' is not in the game data");
+        engine::Log::Error("WorldDrop: the tutorial cat '" + GameData::TutorialCatKey + "' is not in the game data");
     PlayData::AddReward(&reward, "tutorial_firstdrop");
     if (links().showRewards)
         links().showRewards(reward, [] {
