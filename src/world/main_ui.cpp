@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
+#include "world/settings_popup.h"
 #include "world/touch_blocker.h"
 
 using namespace engine;
@@ -235,5 +236,6 @@ void MainUI::OpenWindow(const std::string& handler) {
 }
 
 void MainUI::OpenSettingsPopup() {
-    if (PopupManager* popups = PopupManager::Instance()) popups->OpenPopup(SettingsPopupPath);
+    SettingsPopup::RegisterTemplate();
+    if (PopupManager* popups = PopupManager::Instance()) popups->OpenPopup(SettingsPopup::TemplatePath);
 }

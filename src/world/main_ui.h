@@ -142,6 +142,3 @@ private:
     void FadeGroup(engine::CanvasGroup* group, bool visible, float time, bool kill);
     engine::Ref<engine::Text> offlineRewardButtonText_;
 };
-
-// The settings window's template path: the HUD's settings button opens it through OpenPopup.
-inline constexpr const char* SettingsPopupPath = "Popup/SettingsPopup";
