@@ -223,6 +223,37 @@ TEST_F(ShippedContentTest, EverySpriteKeyTheCodeAndContentNameIsMappedToAPicture
             EXPECT_TRUE(images->_Get(key).texture) << key << " has no picture";
         }
     }
+
+TEST_F(ShippedContentTest, TheTextsOfTheHUDTheRewardAndOfflineWindowsAndTheSettingsExist) {
+    GameData* data = GameData::Instance();
+    data->Initialize();
+    StringData::InitTable(LocaleData::Instance()->stringList);
+    for (const char* key :
+         {"ui.hud.settings", "ui.hud.noInternet", "ui.hud.quest", "ui.hud.cats", "ui.hud.island", "ui.hud.trade",
+          "ui.hud.gift", "ui.hud.shop", "ui.hud.goldBuff", "ui.hud.marina", "ui.hud.seasonEvent",
+          "ui.hud.resourceSearch", "ui.hud.editDeco", "ui.hud.screenshot", "ui.hud.upgrade", "ui.hud.admin",
+          "ui.hud.skip", "facilityUpgradePopup.goldEarning.desc2", "ui.popup.reward.next",
+          "luckyBox_common.boxDescription", "getSpecialDescription", "facilityAddonGetDescription",
+          "catItemGetDescription", "decoResourceGetDescription", "ui.popup.reward.costume.desc",
+          "ui.popup.reward.getpose", "ui.popup.reward.getrecipe", "ui.popup.reward.getdeco", "ui.goldHour",
+          "ui.decoResource", "ui.popup.offlinereward.title", "ui.popup.offlinereward.gift.message",
+          "ui.popup.offlinereward.message", "ui.additionalOfflineReward.desc", "ui.settings.title",
+          "ui.settings.account", "ui.settings.link", "ui.settings.linked", "ui.settings.music", "ui.settings.sound",
+          "ui.settings.graphics", "ui.settings.language", "ui.settings.numberFormat", "ui.settings.notification.use",
+          "ui.settings.notification.marina", "ui.settings.notification.meal", "ui.settings.notice",
+          "ui.settings.coupon", "ui.settings.bugReport", "ui.settings.review", "ui.settings.terms",
+          "ui.settings.privacy", "ui.settings.cloud.save", "ui.settings.cloud.load", "ui.settings.language.btn",
+          "ui.settings.btn.numberFormat.Auto", "ui.settings.btn.numberFormat.Alphabet", "ui.graphicSetting.auto",
+          "ui.graphicSetting.low", "ui.graphicSetting.medium", "ui.graphicSetting.high", "ui.graphicSetting.veryHigh",
+          "ui.popup.auth.iOS.autoAuth", "ui.popup.auth.android.autoAuth", "ui.popup.auth.networkShouldReachable",
+          "ui.popup.cloud.noclouddata.title", "ui.popup.cloud.noclouddata.msg"})
+        EXPECT_TRUE(Locale::IsExist(key)) << key;
+    // The reward window names every item in its descriptions.
+    for (const auto& item : data->invenItems) EXPECT_TRUE(Locale::IsExist("CatItem." + item.name)) << item.name;
+    // Every language is named in its own language on its settings toggle.
+    std::set<std::string> names;
+    for (SystemLanguage l : Locale::availableLanguage()) names.insert(Locale::Get(l, "ui.settings.language.btn"));
+    EXPECT_EQ(names.size(), Locale::availableLanguage().size());
 }
 
 TEST_F(ShippedContentTest, EveryStringHasATextInEveryLanguage) {

@@ -11,7 +11,9 @@
 // The opening operations of feature windows live beside the windows (each feature adds its own,
 // through CreatePopup and Record); the generic ones are here.
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/game_enums.h"
 #include "foundation/item_info_popup.h"
@@ -19,6 +21,9 @@
 #include "foundation/singleton.h"
 #include "platform/core/routine.h"
 #include "platform/ui/layout.h"
+
+class DecoItem;
+class RewardBoxData;
 
 namespace engine {
 class RectTransform;
@@ -125,6 +130,14 @@ public:
     // The reward window arrives with its own feature: its openers create the window and hand it here,
     // which records it as CurrentRewardPopup and appends the caller's onClose.
     void RecordRewardPopup(Popup* rewardPopup, std::function<void()> onClose = nullptr);
+    // The reward window's openers (defined beside the window, player/reward_popup.cpp).
+    void ShowRewards(const RewardBoxData& reward, std::function<void()> onClose = nullptr);
+    void ShowRewards(const std::vector<std::optional<RewardBoxData>>& rewards, std::function<void()> onClose = nullptr);
+    void ShowRewards(double gold, std::function<void()> onClose = nullptr);
+    void ShowRewards(const DecoItem& decoItem, int amount = 1, bool isRecipe = false,
+                     std::function<void()> onClose = nullptr);
+    // A newly unlocked pose, by the sprite key of its picture.
+    void ShowPoseReward(const std::string& poseImageKey, std::function<void()> onClose = nullptr);
 
     // The popup layers (overlay canvas, and a camera canvas on the "UICamera" when there is one), the
     // back-key handler when the scene has none, and this manager, under `parent`.

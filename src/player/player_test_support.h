@@ -3,9 +3,11 @@
 // name, and a loaded new save.
 #include <gtest/gtest.h>
 
+#include "accounts/authentication_manager.h"
 #include "foundation/game_data.h"
 #include "platform/services/analytics.h"
 #include "platform/services/realtime_database.h"
+#include "player/db_manager.h"
 #include "player/play_data.h"
 #include "shop/analytics_manager.h"
 #include "testing/test_support.h"
@@ -52,5 +54,16 @@ protected:
     }
     static std::vector<engine::RealtimeDatabase::StoredWrite> EventLog() {
         return engine::RealtimeDatabase::GetInstance(GameData::LogDatabaseURL()).StoredWrites();
+    }
+    // Every economy event is logged from now on, under a signed-in user.
+    static void LogEveryEvent() {
+        AuthenticationManager::Instance()->SetSignedInUser("player");
+        DBManager::SetLogLevel(DBLogLevel::All);
+    }
+    // Some entry of the event log names `text` (a reason, a key) in its key or its parameters.
+    static bool EventLogHas(const std::string& text) {
+        for (const auto& e : EventLog())
+            if (e.path.find(text) != std::string::npos || e.value.dump().find(text) != std::string::npos) return true;
+        return false;
     }
 };

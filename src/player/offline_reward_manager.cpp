@@ -1,0 +1,184 @@
+#include "player/offline_reward_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/game_data.h"
+#include "foundation/locale.h"
+#include "foundation/numbers.h"
+#include "platform/app/application.h"
+#include "platform/core/clock.h"
+#include "platform/core/date_text.h"
+#include "platform/core/log.h"
+#include "platform/core/static_state.h"
+#include "platform/core/text_format.h"
+#include "player/play_data.h"
+#include "shop/analytics_manager.h"
+
+namespace {
+
+engine::EngineStatic<OfflineRewardManager::Links> linkSlots;
+
+constexpr double MaxMinutes = GameData::OfflineRewardMaxHours * 60.0;
+
+}  // namespace
+
+OfflineRewardManager::Links& OfflineRewardManager::links() { return *linkSlots; }
+
+engine::DateTime OfflineRewardManager::Now() {
+    // One clock on every platform: the server clock (a device whose clock was set forward must not
+    // be paid for the hours it invented).
+    const auto& source = PlayData::currentTimeSource();
+    return source ? source() : engine::DeviceClock::UtcNow();
+}
+
+bool OfflineRewardManager::IsNetworkAvailable() {
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+double OfflineRewardManager::OfflineMinutes() {
+    if (offlineMinutes > MaxMinutes) offlineMinutes = MaxMinutes;
+    return offlineMinutes;
+}
+
+double OfflineRewardManager::RewardGold() {
+    const double minutes = OfflineMinutes();
+    const int seconds = static_cast<int>(minutes * 60.0 * OffRewardEffeciency);
+    const auto& earning = PlayData::goldEarningWithoutBonus();
+    return earning ? earning(seconds) : 0.0;
+}
+
+std::vector<RewardBoxData>& OfflineRewardManager::OfflineRewards() {
+    if (usingSaveList_ && PlayData::Data()) return PlayData::Data()->skippedCatVisitRewards;
+    return ownRewards_;
+}
+
+void OfflineRewardManager::ShowOfflineReward() {
+    if (!PlayData::IsTutorialCompleteAll() || PlayData::isSaveRestricted()) return;
+    auto& l = links();
+    if (!IsNetworkAvailable()) {
+        if (l.alertError) l.alertError("required_connection", "error.title");
+        return;
+    }
+    if (l.clockSynced && l.clockSynced()) {
+        engine::Log::Warning("ShowOfflineReward: synced!");
+        OpenOfflineRewardPopup();
+        return;
+    }
+    if (!l.setOnSynced) return;
+    engine::Ref<OfflineRewardManager> self(this);
+    l.setOnSynced([self] {
+        engine::Log::Warning("ShowOfflineReward: onsync!");
+        if (auto& set = links().setOnSynced) set(nullptr);
+        if (self) self->OpenOfflineRewardPopup();
+    });
+}
+
+void OfflineRewardManager::OpenOfflineRewardPopup() {
+    SaveData* data = PlayData::Data();
+    if (!data) {
+        engine::Log::Error("OpenOfflineRewardPopup: no save is loaded");
+        return;
+    }
+    const engine::DateTime now = Now();
+    engine::Log::Warning("PlayData.Data.lastOnlineDate: " + data->lastOnlineDate);
+    const auto parsed = engine::ParseDateTime(data->lastOnlineDate);
+    if (!parsed) {
+        // An unreadable date would break every later return; this absence is not paid, the date is
+        // set right below so the next one is.
+        engine::Log::Error("OpenOfflineRewardPopup: the last online date '" + data->lastOnlineDate +
+                           "' cannot be read; it is taken as now");
+    }
+    const engine::DateTime last = parsed ? *parsed : now;
+    const engine::TimeSpan span = now - last;
+    engine::Log::Warning(engine::Format("<color=red>lastSavedTime {0}, now: {1}, timeSpan: {2}</color>",
+                                        engine::FormatDateTime(last), engine::FormatDateTime(now),
+                                        engine::FormatTimeSpan(span)));
+    // Every measurement moves the last-seen time, paid or not, so an absence is never paid twice.
+    data->lastOnlineDate = engine::FormatDateTime(now);
+    PlayData::AutoSave();
+
+    const double minutes = span.TotalMinutes();
+    if (minutes < 0) {
+        engine::Log::Warning(engine::Format("<color=red>timespans is not valid: {0}</color>", engine::FormatTimeSpan(span)));
+        return;
+    }
+    if (minutes <= GameData::OfflineRewardMinMinute) return;
+
+    offlineMinutes = minutes;
+    usingSaveList_ = true;
+    const double gold = RewardGold();
+    if (gold > 0 && links().openOfflineRewardPopup) links().openOfflineRewardPopup();
+    PlayData::AddGold(gold);
+    PlayData::SaveToDisk();
+    UpdateAdditionalOfflineGold();
+    if (auto& hairBalls = links().makeOfflineHairBall) hairBalls(static_cast<float>(minutes));
+}
+
+void OfflineRewardManager::UpdateAdditionalOfflineGold() {
+    SaveData* data = PlayData::Data();
+    const double gold = RewardGold();
+    if (data && data->additionalRewardGold < gold) data->additionalRewardGold = gold;
+    offlineMinutes = 0;
+}
+
+void OfflineRewardManager::AddAdditionalOfflineGold() {
+    SaveData* data = PlayData::Data();
+    if (!data) return;
+    const double gold = data->additionalRewardGold;
+    PlayData::AddGold(gold);
+    data->additionalRewardGold = 0;
+    if (auto& show = links().showGoldReward) show(gold);
+}
+
+void OfflineRewardManager::TryGetAdditionalOfflineGold() {
+    SaveData* data = PlayData::Data();
+    auto& open = links().openAdditionalOfferPopup;
+    if (!data || !open) return;
+    engine::Ref<OfflineRewardManager> self(this);
+    open(
+        Locale::Get("ui.popup.offlinereward.title"), Locale::Get("ui.additionalOfflineReward.desc"),
+        [self] {
+            if (self) self->TryGetAdditionalOfflineReward();
+        },
+        [self] {
+            if (self)
+                self->GetAdditionalOfflineRewardByAd([] { AnalyticsManager::LogEvent("watch_ad_have_ticket"); });
+        },
+        Numbers::NumberFormat(data->additionalRewardGold));
+}
+
+void OfflineRewardManager::TryGetAdditionalOfflineReward() {
+    if (PlayData::HaveAdTicket(1))
+        GetAdditionalOfflineRewardByTicket();
+    else
+        GetAdditionalOfflineRewardByAd();
+}
+
+void OfflineRewardManager::GetAdditionalOfflineRewardByTicket() {
+    PlayData::AddAdTicket(-1, "addoffgold");
+    if (auto& quest = links().onShowRewardedAd) quest();
+    AddAdditionalOfflineGold();
+}
+
+void OfflineRewardManager::GetAdditionalOfflineRewardByAd(std::function<void()> onWatchAdWithTicket) {
+    auto& l = links();
+    if (!IsNetworkAvailable()) {
+        if (l.alertError) l.alertError("required_connection", "error.title");
+        return;
+    }
+    if (!l.showRewardedAd) return;
+    engine::Ref<OfflineRewardManager> self(this);
+    l.showRewardedAd(
+        [self, onWatchAdWithTicket] {
+            AnalyticsManager::LogEvent("ad_reward", {EventParam("adType", "offlinereward")});
+            AnalyticsManager::LogEvent("ad_reward_offlinereward");
+            if (onWatchAdWithTicket) onWatchAdWithTicket();
+            if (self) self->AddAdditionalOfflineGold();
+        },
+        [](const std::string& code) {
+            if (auto& alert = links().alertError) alert(code, "error.title");
+        });
+}
+
+void OfflineRewardManager::ClearRewards() { OfflineRewards().clear(); }

@@ -1,0 +1,56 @@
+#pragma once
+// WorldDrop: the gift box a visiting cat leaves on the ground. Tapping it grants the cat's visit
+// reward through the one reward road, shows it in the reward window and removes the box; during the
+// first-run tutorial the first box gives the tutorial reward instead.
+//
+// A box is opened once: two taps in one frame (two fingers) reach it twice before its destruction
+// takes effect at the end of the frame, so it marks itself opened before it grants anything.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "player/reward_box_data.h"
+
+class WorldDrop : public engine::Component {
+public:
+    // Reward-window and tap-target links of features built elsewhere; an empty slot answers nothing.
+    struct Links {
+        // The pointer is over the UI.
+        std::function<bool()> isInputOverUI;
+        // The decoration editor's floating window blocks touches.
+        std::function<bool()> floatingEditPreventTouch;
+        // The reward window for a record, with a close callback (may be none).
+        std::function<void(const RewardBoxData&, std::function<void()> onClose)> showRewards;
+        // The tutorial's marks: the first box was opened (and the highlight circle stops), the first
+        // reward window closed.
+        std::function<void()> onFirstTimeOpenedReward;
+        std::function<void()> onFirstTimeRewardPopupClosed;
+    };
+    static Links& links();
+
+    // The boxes lying on the island, oldest first (the cat manager's list of live drops).
+    static std::vector<engine::Ref<WorldDrop>>& currentDrops();
+
+    // The record of the cat that dropped it (its kind's key) and the reward it grants.
+    std::string catKey;
+    std::optional<RewardBoxData> rewardBox;
+    // Tap target: the handler and its priority (lowest wins; a box beats cats and facilities).
+    std::function<void()> onClick;
+    int priority = 0;
+
+    // A box of a cat with its visit reward; it joins the live drops.
+    void Spawn(const std::string& dropCatKey, std::optional<RewardBoxData> visitReward);
+    bool IsOpened() const { return opened_; }
+
+    void Start() override;
+    void OnClick();
+    void GetTutorialReward();
+    void GetDefaultReward();
+
+private:
+    void RemoveFromDrops();
+    bool opened_ = false;
+};
