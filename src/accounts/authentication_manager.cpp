@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "platform/services/cloud_account.h"
+#include "player/db_manager.h"
 #include "player/play_data.h"
 
 namespace {
@@ -49,6 +50,7 @@ void AuthenticationManager::OnCreated() {
     link.saveData = [self](const std::string& json) {
         if (self) self->SaveData(json);
     };
+    DBManager::signedInUser() = [self] { return self ? self->UserId() : std::string(); };
 }
 
 void AuthenticationManager::SetSignedInUser(std::string userId) {

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 
-#include "accounts/authentication_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
 #include "foundation/utilities.h"
@@ -51,6 +50,11 @@ void DBManager::Init(std::function<void()> onComplete) {
 std::function<bool()>& DBManager::noticeDevMode() {
     static engine::EngineStatic<std::function<bool()>> devMode;
     return *devMode;
+}
+
+std::function<std::string()>& DBManager::signedInUser() {
+    static engine::EngineStatic<std::function<std::string()>> user;
+    return *user;
 }
 
 namespace {
@@ -123,8 +127,8 @@ engine::DatabaseReference DBManager::logDB() {
 }
 
 void DBManager::LogEvent(DBLogEventType e, std::vector<DBLogParam> paramters) {
-    std::string userId;
-    if (AuthenticationManager* auth = AuthenticationManager::Instance()) userId = auth->UserId();
+    const auto& signedIn = signedInUser();
+    const std::string userId = signedIn ? signedIn() : std::string();
     if (!engine::Application::isDevelopmentBuild() && IsBlank(userId)) return;
     if (!FilterLogLevel(e)) return;
     if (paramters.empty()) paramters.emplace_back(std::string("dummy"));

@@ -34,20 +34,36 @@ enum class DBLogEventType : int {
     CostumeMileageRemove = 63,
 };
 
-enum class DBLogLevel : int { None = 0, PurchaseOnly = 1, GemAdd = 2, Mileage = 3, CouponGift = 4, Deco = 5, Costume = 6, Item = 7, All = 8 };
+enum class DBLogLevel : int {
+    None = 0,
+    PurchaseOnly = 1,
+    GemAdd = 2,
+    Mileage = 3,
+    CouponGift = 4,
+    Deco = 5,
+    Costume = 6,
+    Item = 7,
+    All = 8
+};
 
 template <>
 struct EnumInfo<DBLogEventType> {
     using E = DBLogEventType;
-    static constexpr std::pair<E, const char*> values[] = {
-        {E::None, "None"},           {E::GemAdd, "GemAdd"},
-        {E::GemRemove, "GemRemove"}, {E::GiftReceive, "GiftReceive"},
-        {E::CouponUse, "CouponUse"}, {E::ItemAdd, "ItemAdd"},
-        {E::ItemRemove, "ItemRemove"}, {E::CostumeAdd, "CostumeAdd"},
-        {E::CostumeRemove, "CostumeRemove"}, {E::DecoUnlock, "DecoUnlock"},
-        {E::DecoMake, "DecoMake"},   {E::ItemMileageAdd, "ItemMileageAdd"},
-        {E::ItemMileageRemove, "ItemMileageRemove"}, {E::CostumeMileageAdd, "CostumeMileageAdd"},
-        {E::CostumeMileageRemove, "CostumeMileageRemove"}};
+    static constexpr std::pair<E, const char*> values[] = {{E::None, "None"},
+                                                           {E::GemAdd, "GemAdd"},
+                                                           {E::GemRemove, "GemRemove"},
+                                                           {E::GiftReceive, "GiftReceive"},
+                                                           {E::CouponUse, "CouponUse"},
+                                                           {E::ItemAdd, "ItemAdd"},
+                                                           {E::ItemRemove, "ItemRemove"},
+                                                           {E::CostumeAdd, "CostumeAdd"},
+                                                           {E::CostumeRemove, "CostumeRemove"},
+                                                           {E::DecoUnlock, "DecoUnlock"},
+                                                           {E::DecoMake, "DecoMake"},
+                                                           {E::ItemMileageAdd, "ItemMileageAdd"},
+                                                           {E::ItemMileageRemove, "ItemMileageRemove"},
+                                                           {E::CostumeMileageAdd, "CostumeMileageAdd"},
+                                                           {E::CostumeMileageRemove, "CostumeMileageRemove"}};
 };
 
 // One parameter of an event-log entry: a text or a number, stored unchanged.
@@ -85,6 +101,9 @@ public:
     static std::string NoticeImagePath();
     // The notices' development-mode switch (the notice manager installs it); off when absent.
     static std::function<bool()>& noticeDevMode();
+    // The signed-in user's id for the event log. The account manager (accounts/, which builds on
+    // the player state) installs it when it is made; nobody is signed in while it is absent.
+    static std::function<std::string()>& signedInUser();
 
     // Writes one event-log entry (not awaited; failures are logged).
     void LogEvent(DBLogEventType e, std::vector<DBLogParam> paramters = {});

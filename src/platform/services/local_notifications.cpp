@@ -10,6 +10,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
+#include "platform/json/record_types.h"
 
 namespace engine {
 
@@ -79,9 +80,9 @@ std::vector<LocalNotification> LocalNotifications::Scheduled() {
     if (!in) return out;
     std::stringstream text;
     text << in.rdbuf();
-    auto doc = nlohmann::ordered_json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("notifications") ||
-        !doc["notifications"].is_array()) {
+    auto parsed = json::ParseJsonAs<nlohmann::ordered_json>(text.str());
+    nlohmann::ordered_json doc = parsed ? std::move(*parsed) : nlohmann::ordered_json();
+    if (!doc.is_object() || !doc.contains("notifications") || !doc["notifications"].is_array()) {
         Log::Error("[LocalNotifications] the schedule file is unreadable: " + schedulePath());
         return out;
     }

@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/static_state.h"
+#include "platform/json/record_types.h"
 #include "platform/render/mesh_renderer.h"
 #include "world/models/model_parts.h"
 #include "world/models/models.h"
@@ -45,7 +46,7 @@ const std::vector<CatLook>& Looks() {
     if (!text) {
         Log::Error("Cat looks: data/cat_looks.json is missing; cats are drawn in one colour");
     } else {
-        const auto json = nlohmann::json::parse(*text, nullptr, false);
+        const auto json = engine::json::ParseJsonAs<nlohmann::json>(*text).value_or(nlohmann::json());
         if (!json.is_array()) {
             Log::Error("Cat looks: data/cat_looks.json is not a list of rows");
         } else {
