@@ -223,6 +223,7 @@ TEST_F(ShippedContentTest, EverySpriteKeyTheCodeAndContentNameIsMappedToAPicture
             EXPECT_TRUE(images->_Get(key).texture) << key << " has no picture";
         }
     }
+}
 
 TEST_F(ShippedContentTest, TheTextsOfTheHUDTheRewardAndOfflineWindowsAndTheSettingsExist) {
     GameData* data = GameData::Instance();

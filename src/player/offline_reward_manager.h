@@ -11,7 +11,7 @@
 
 #include "foundation/singleton.h"
 #include "platform/core/datetime.h"
-#include "player/reward_box_data.h"
+#include "foundation/reward_box_data.h"
 
 class OfflineRewardManager : public Singleton<OfflineRewardManager> {
 public:

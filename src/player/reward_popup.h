@@ -19,7 +19,7 @@
 #include "foundation/list_ui.h"
 #include "foundation/popup.h"
 #include "platform/core/routine.h"
-#include "player/reward_box_data.h"
+#include "foundation/reward_box_data.h"
 
 namespace engine {
 class Button;

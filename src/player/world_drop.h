@@ -12,7 +12,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "player/reward_box_data.h"
+#include "foundation/reward_box_data.h"
 
 class WorldDrop : public engine::Component {
 public:

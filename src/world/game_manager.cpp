@@ -14,7 +14,7 @@
 #include "platform/storage/player_prefs.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
-#include "player/prefs_keys.h"
+#include "foundation/prefs_keys.h"
 #include "world/graphic_setting_manager.h"
 #include "world/logo_manager.h"
 #include "world/world_links.h"

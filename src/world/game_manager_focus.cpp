@@ -13,7 +13,7 @@
 #include "platform/storage/player_prefs.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
-#include "player/prefs_keys.h"
+#include "foundation/prefs_keys.h"
 #include "shop/analytics_manager.h"
 #include "world/game_manager.h"
 #include "world/world_links.h"

@@ -6,7 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/services/analytics.h"
 #include "platform/storage/player_prefs.h"
-#include "player/prefs_keys.h"
+#include "foundation/prefs_keys.h"
 #include "world/world_test_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/player_prefs.h"
-#include "player/prefs_keys.h"
+#include "foundation/prefs_keys.h"
 #include "world/world_test_support.h"
 
 using engine::GameObject;

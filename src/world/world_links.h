@@ -16,7 +16,7 @@
 #include "platform/core/datetime.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
-#include "player/reward_box_data.h"
+#include "foundation/reward_box_data.h"
 
 // A drop still lying on the island (a cat's gift box): its reward and its scene object.
 struct LiveDrop {
