@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
+#include "player/offline_reward_popup.h"
 #include "player/play_data.h"
 #include "shop/analytics_manager.h"
 
@@ -24,6 +25,11 @@ constexpr double MaxMinutes = GameData::OfflineRewardMaxHours * 60.0;
 }  // namespace
 
 OfflineRewardManager::Links& OfflineRewardManager::links() { return *linkSlots; }
+
+void OfflineRewardManager::OnCreated() {
+    Singleton<OfflineRewardManager>::OnCreated();
+    InstallOfflineRewardWindows();
+}
 
 engine::DateTime OfflineRewardManager::Now() {
     // One clock on every platform: the server clock (a device whose clock was set forward must not

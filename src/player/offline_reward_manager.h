@@ -75,6 +75,9 @@ public:
     static engine::DateTime Now();
     static bool IsNetworkAvailable();
 
+protected:
+    void OnCreated() override;
+
 private:
     std::vector<RewardBoxData> ownRewards_;
     bool usingSaveList_ = false;

@@ -5,6 +5,7 @@
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
 #include "foundation/random_selection.h"
+#include "foundation/sound_manager.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
@@ -40,10 +41,44 @@ double GoldOfSeconds(int seconds) {
 
 RewardPopup::Links& RewardPopup::links() { return *linkSlots; }
 
+namespace {
+// The game's sound service plays what a slot left empty asks for.
+void InstallSound() {
+    RewardPopup::Links& l = RewardPopup::links();
+    if (!l.musicVolume) l.musicVolume = [] { return SoundManager::Instance() ? SoundManager::Instance()->MusicVolume : 0.0f; };
+    if (!l.setMusicVolume)
+        l.setMusicVolume = [](float volume) {
+            SoundManager* sound = SoundManager::Instance();
+            if (!sound) return;
+            sound->MusicVolume = volume;
+            if (auto* bgm = sound->bgmSource.get()) bgm->set_volume(volume);
+        };
+    if (!l.setBGMVolume)
+        l.setBGMVolume = [](RewardMusicLevel level) {
+            if (SoundManager* sound = SoundManager::Instance()) sound->SetBGMVolume(static_cast<SoundVolume>(level));
+        };
+    if (!l.playSfx) l.playSfx = [](RewardSfx clip) { SoundManager::PlaySfx(static_cast<SfxClip>(clip)); };
+    if (!l.stopSfx)
+        l.stopSfx = [] {
+            if (SoundManager* sound = SoundManager::Instance()) sound->StopSfx();
+        };
+    if (!l.playLoopingSfx)
+        l.playLoopingSfx = [](RewardSfx clip, float volume) {
+            if (SoundManager* sound = SoundManager::Instance())
+                sound->PlayLoopingSFx(static_cast<SfxClip>(clip), volume, SoundStartMode::Immediately);
+        };
+    if (!l.stopLoopingSfx)
+        l.stopLoopingSfx = [] {
+            if (SoundManager* sound = SoundManager::Instance()) sound->StopLoopingSFx();
+        };
+}
+}  // namespace
+
 // ---- creation and showing ------------------------------------------------------------------------
 
 void RewardPopup::OnCreated() {
     Popup::OnCreated();
+    InstallSound();
     onClose.Add([] {
         if (auto& overlay = links().showCanvasOverlay) overlay(true);
     });

@@ -8,6 +8,7 @@
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
+#include "foundation/sound_manager.h"
 #include "foundation/touch_block.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
@@ -82,6 +83,27 @@ std::vector<Toggle*> SettingsPopup::TogglesOf(ToggleGroup* group) const {
 
 void SettingsPopup::OnCreated() {
     Popup::OnCreated();
+    // The game's sound service, unless something else was installed.
+    Links& l = links();
+    if (!l.setMusic)
+        l.setMusic = [](bool on) {
+            SoundManager* sound = SoundManager::Instance();
+            if (!sound) return;
+            if (on)
+                sound->PlayBGM(BGMClip::BGM_main, SoundStartMode::Immediately);
+            else
+                sound->StopBGM();
+        };
+    if (!l.setSound)
+        l.setSound = [](bool on) {
+            if (SoundManager* sound = SoundManager::Instance()) {
+                if (on)
+                    sound->PlayLoopingSFx(SfxClip::waveEmbient, 1.0f, SoundStartMode::Immediately);
+                else
+                    sound->StopLoopingSFx();
+            }
+            for (LocalAudioSource* source : FindObjectsOfType<LocalAudioSource>()) source->PlaySound(on);
+        };
     shouldRefresh() = false;
     SetAccount();
     SetSound();
