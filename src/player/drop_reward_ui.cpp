@@ -46,7 +46,8 @@ GameObject* DropRewardUI::DisplayDropReward(glm::vec3 pos, double amount) {
     const glm::vec3 viewport = world->WorldToViewportPoint(pos);
     const glm::vec3 screen = world->ViewportToScreenPoint(viewport);
     // Over an overlay canvas the world is the screen; a camera canvas starts on its camera's ray.
-    const glm::vec3 start = uiCam ? uiCam->ScreenPointToRay(screen).origin : glm::vec3(screen.x, screen.y, 0.0f);
+    const glm::vec3 start =
+        uiCam ? uiCam->ScreenPointToRay(screen).origin : glm::vec3(screen.x, screen.y, 0.0f);
     GameObject* label = Instantiate(Resources::Load(goldRewardPrefab));
     if (!label) return nullptr;
     label->transform()->set_position(start);

@@ -24,7 +24,9 @@ constexpr double MaxMinutes = GameData::OfflineRewardMaxHours * 60.0;
 
 }  // namespace
 
-OfflineRewardManager::Links& OfflineRewardManager::links() { return *linkSlots; }
+OfflineRewardManager::Links& OfflineRewardManager::links() {
+    return *linkSlots;
+}
 
 void OfflineRewardManager::OnCreated() {
     Singleton<OfflineRewardManager>::OnCreated();
@@ -106,7 +108,8 @@ void OfflineRewardManager::OpenOfflineRewardPopup() {
 
     const double minutes = span.TotalMinutes();
     if (minutes < 0) {
-        engine::Log::Warning(engine::Format("<color=red>timespans is not valid: {0}</color>", engine::FormatTimeSpan(span)));
+        engine::Log::Warning(
+            engine::Format("<color=red>timespans is not valid: {0}</color>", engine::FormatTimeSpan(span)));
         return;
     }
     if (minutes <= GameData::OfflineRewardMinMinute) return;
@@ -149,7 +152,8 @@ void OfflineRewardManager::TryGetAdditionalOfflineGold() {
         },
         [self] {
             if (self)
-                self->GetAdditionalOfflineRewardByAd([] { AnalyticsManager::LogEvent("watch_ad_have_ticket"); });
+                self->GetAdditionalOfflineRewardByAd(
+                    [] { AnalyticsManager::LogEvent("watch_ad_have_ticket"); });
         },
         Numbers::NumberFormat(data->additionalRewardGold));
 }
@@ -187,4 +191,6 @@ void OfflineRewardManager::GetAdditionalOfflineRewardByAd(std::function<void()> 
         });
 }
 
-void OfflineRewardManager::ClearRewards() { OfflineRewards().clear(); }
+void OfflineRewardManager::ClearRewards() {
+    OfflineRewards().clear();
+}

@@ -26,7 +26,9 @@ void ShowText(Text* text, const std::string& value) {
 void HideText(Text* text) {
     if (text) text->gameObject()->SetActive(false);
 }
-int AdTickets() { return PlayData::AdTicketData() ? PlayData::AdTicketData()->value : 0; }
+int AdTickets() {
+    return PlayData::AdTicketData() ? PlayData::AdTicketData()->value : 0;
+}
 
 // A confirm window of the catalogue's look with the extra lines the offline windows show.
 template <class T>
@@ -119,7 +121,8 @@ void OfflineRewardPopup::OnShow() {
     }
     const double minutes = manager->OfflineMinutes();
     if (minutes > 0) {
-        ShowText(goldMessageText.get(), Locale::Get("ui.popup.offlinereward.message", Format("{0:0}", minutes)));
+        ShowText(goldMessageText.get(),
+                 Locale::Get("ui.popup.offlinereward.message", Format("{0:0}", minutes)));
         ShowText(incomeText.get(), Numbers::NumberFormat(manager->RewardGold()));
     } else {
         HideText(goldMessageText.get());
@@ -131,8 +134,12 @@ void OfflineRewardPopup::OnShow() {
         });
 }
 
-void OfflineRewardPopup::SetGoldMessageText(const std::string& text) { ShowText(goldMessageText.get(), text); }
-void OfflineRewardPopup::SetIncomeText(const std::string& text) { ShowText(incomeText.get(), text); }
+void OfflineRewardPopup::SetGoldMessageText(const std::string& text) {
+    ShowText(goldMessageText.get(), text);
+}
+void OfflineRewardPopup::SetIncomeText(const std::string& text) {
+    ShowText(incomeText.get(), text);
+}
 
 void OfflineRewardPopup::ShowAdTicket(bool enabled) {
     if (!adTicketCount) return;
@@ -146,7 +153,8 @@ void OfflineRewardPopup::ShowAdTicket(bool enabled) {
     }
 }
 
-void OfflineRewardPopup::SetConfirmButton(bool enabled, const std::string& text, std::function<void()> onConfirm) {
+void OfflineRewardPopup::SetConfirmButton(bool enabled, const std::string& text,
+                                          std::function<void()> onConfirm) {
     if (!confirmButton) return;
     confirmButton->gameObject()->SetActive(enabled);
     SetConfirmButtonText(text);
@@ -188,7 +196,9 @@ void GetAdditionalOfflineRewardPopup::OnShow() {
     }
 }
 
-void GetAdditionalOfflineRewardPopup::SetIncomeText(const std::string& text) { ShowText(incomeText.get(), text); }
+void GetAdditionalOfflineRewardPopup::SetIncomeText(const std::string& text) {
+    ShowText(incomeText.get(), text);
+}
 
 // ---- the manager's links -------------------------------------------------------------------------
 
@@ -233,4 +243,6 @@ void InstallOfflineRewardWindows() {
 }
 
 // The reference of the current offline income window (the popup manager's current-instance field).
-Ref<OfflineRewardPopup>& CurrentOfflineRewardPopup() { return *currentWindow; }
+Ref<OfflineRewardPopup>& CurrentOfflineRewardPopup() {
+    return *currentWindow;
+}

@@ -34,7 +34,8 @@ TEST_F(OfflineRewardPopupTest, AReturnAfterThirtyMinutesShowsTheMinutesTheGoldAn
     offline->ShowOfflineReward();
     Seconds(0.4f);
     ASSERT_TRUE(ui->IsVisible("OfflineRewardPopup(Clone)"));
-    EXPECT_EQ(ui->TextOf("OfflineRewardPopup(Clone)/Window/TitleText"), Locale::Get("ui.popup.offlinereward.title"));
+    EXPECT_EQ(ui->TextOf("OfflineRewardPopup(Clone)/Window/TitleText"),
+              Locale::Get("ui.popup.offlinereward.title"));
     EXPECT_EQ(ui->TextOf("GoldMessageText"), Locale::Get("ui.popup.offlinereward.message", "30"));
     EXPECT_EQ(ui->TextOf("IncomeText"), Numbers::NumberFormat(2700));
     EXPECT_EQ(ui->TextOf("RewardMessageText"), Locale::Get("ui.popup.offlinereward.gift.message", "2"));
@@ -53,7 +54,8 @@ TEST_F(OfflineRewardPopupTest, TheOfferWindowSpendsATicketAndShowsTheGoldPage) {
     ASSERT_TRUE(ui->IsVisible("GetAdditionalOfflineRewardPopup(Clone)"));
     EXPECT_EQ(ui->TextOf("IncomeText"), Numbers::NumberFormat(900));
     EXPECT_TRUE(ui->IsVisible("WatchAdButton"));
-    EXPECT_EQ(ui->TextOf("GetAdditionalOfflineRewardPopup(Clone)/Window/ConfirmButton"), Locale::Get("ui.useAdTicket"));
+    EXPECT_EQ(ui->TextOf("GetAdditionalOfflineRewardPopup(Clone)/Window/ConfirmButton"),
+              Locale::Get("ui.useAdTicket"));
     const double before = PlayData::Golds().Value();
     ASSERT_TRUE(ui->Tap("GetAdditionalOfflineRewardPopup(Clone)/Window/ConfirmButton"));
     Seconds(0.4f);
