@@ -247,7 +247,7 @@ TEST_F(ShippedContentTest, TheTextsOfTheHUDTheRewardAndOfflineWindowsAndTheSetti
           "ui.settings.btn.numberFormat.Auto", "ui.settings.btn.numberFormat.Alphabet", "ui.graphicSetting.auto",
           "ui.graphicSetting.low", "ui.graphicSetting.medium", "ui.graphicSetting.high", "ui.graphicSetting.veryHigh",
           "ui.popup.auth.iOS.autoAuth", "ui.popup.auth.android.autoAuth", "ui.popup.auth.networkShouldReachable",
-          "ui.popup.cloud.noclouddata.title", "ui.popup.cloud.noclouddata.msg"})
+          "ui.popup.cloud.noclouddata.title", "ui.popup.cloud.noclouddata.msg", "ui.btn.watchAd"})
         EXPECT_TRUE(Locale::IsExist(key)) << key;
     // The reward window names every item in its descriptions.
     for (const auto& item : data->invenItems) EXPECT_TRUE(Locale::IsExist("CatItem." + item.name)) << item.name;

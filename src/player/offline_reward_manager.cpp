@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
+#include "player/offline_reward_popup.h"
 #include "player/play_data.h"
 #include "shop/analytics_manager.h"
 
@@ -23,7 +24,14 @@ constexpr double MaxMinutes = GameData::OfflineRewardMaxHours * 60.0;
 
 }  // namespace
 
-OfflineRewardManager::Links& OfflineRewardManager::links() { return *linkSlots; }
+OfflineRewardManager::Links& OfflineRewardManager::links() {
+    return *linkSlots;
+}
+
+void OfflineRewardManager::OnCreated() {
+    Singleton<OfflineRewardManager>::OnCreated();
+    InstallOfflineRewardWindows();
+}
 
 engine::DateTime OfflineRewardManager::Now() {
     // One clock on every platform: the server clock (a device whose clock was set forward must not
@@ -100,7 +108,8 @@ void OfflineRewardManager::OpenOfflineRewardPopup() {
 
     const double minutes = span.TotalMinutes();
     if (minutes < 0) {
-        engine::Log::Warning(engine::Format("<color=red>timespans is not valid: {0}</color>", engine::FormatTimeSpan(span)));
+        engine::Log::Warning(
+            engine::Format("<color=red>timespans is not valid: {0}</color>", engine::FormatTimeSpan(span)));
         return;
     }
     if (minutes <= GameData::OfflineRewardMinMinute) return;
@@ -143,7 +152,8 @@ void OfflineRewardManager::TryGetAdditionalOfflineGold() {
         },
         [self] {
             if (self)
-                self->GetAdditionalOfflineRewardByAd([] { AnalyticsManager::LogEvent("watch_ad_have_ticket"); });
+                self->GetAdditionalOfflineRewardByAd(
+                    [] { AnalyticsManager::LogEvent("watch_ad_have_ticket"); });
         },
         Numbers::NumberFormat(data->additionalRewardGold));
 }
@@ -181,4 +191,6 @@ void OfflineRewardManager::GetAdditionalOfflineRewardByAd(std::function<void()> 
         });
 }
 
-void OfflineRewardManager::ClearRewards() { OfflineRewards().clear(); }
+void OfflineRewardManager::ClearRewards() {
+    OfflineRewards().clear();
+}

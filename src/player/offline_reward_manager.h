@@ -26,8 +26,9 @@ public:
         // Opens the offline income window (its show reads this manager's values at once).
         std::function<void()> openOfflineRewardPopup;
         // Opens the offer window: title, message (localised), confirm, watch-ad, income text.
-        std::function<void(const std::string& title, const std::string& message, std::function<void()> onConfirm,
-                           std::function<void()> onWatchAd, const std::string& incomeText)>
+        std::function<void(const std::string& title, const std::string& message,
+                           std::function<void()> onConfirm, std::function<void()> onWatchAd,
+                           const std::string& incomeText)>
             openAdditionalOfferPopup;
         // The error alert: the error code and the title key.
         std::function<void(const std::string& code, const std::string& titleKey)> alertError;
@@ -74,6 +75,9 @@ public:
     // The server clock's now (the device's UTC until the server clock is installed).
     static engine::DateTime Now();
     static bool IsNetworkAvailable();
+
+protected:
+    void OnCreated() override;
 
 private:
     std::vector<RewardBoxData> ownRewards_;

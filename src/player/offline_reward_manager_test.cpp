@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/app/application.h"
 #include "foundation/numbers.h"
+#include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
@@ -56,7 +56,7 @@ protected:
 TEST_F(OfflineRewardTest, PaysThreeQuartersOfTheEarningOfTheAbsenceCappedAtTwoHours) {
     struct Case {
         double minutes;
-        double gold;        // 2 gold a second for (int)(minutes x 60 x 0.75) seconds
+        double gold;  // 2 gold a second for (int)(minutes x 60 x 0.75) seconds
         double shownMinutes;
         bool paid;
     };
@@ -144,7 +144,8 @@ TEST_F(OfflineRewardTest, NothingBeforeTheTutorialOrDuringACloudConflictAndAnErr
     EXPECT_EQ(errors, std::vector<std::string>{"required_connection"});
     EXPECT_EQ(windows, 0);
     // The absence is still there for the next return.
-    engine::Application::Facts().internetReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    engine::Application::Facts().internetReachability =
+        engine::NetworkReachability::ReachableViaLocalAreaNetwork;
     manager->ShowOfflineReward();
     EXPECT_EQ(windows, 1);
 }
@@ -216,7 +217,7 @@ TEST_F(OfflineRewardTest, TheOfferWindowCarriesTheAmountAndTheWatchAdChoiceIsCou
     std::string income;
     std::function<void()> watchAd;
     OfflineRewardManager::links().openAdditionalOfferPopup = [&](const std::string&, const std::string&, auto,
-                                                                  auto onWatchAd, const std::string& text) {
+                                                                 auto onWatchAd, const std::string& text) {
         income = text;
         watchAd = onWatchAd;
     };

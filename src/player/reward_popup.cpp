@@ -5,6 +5,7 @@
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
 #include "foundation/random_selection.h"
+#include "foundation/sound_manager.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
@@ -30,7 +31,9 @@ std::optional<Grade> CostumeGrade(const std::string& key) {
     return lookup ? lookup(key) : std::nullopt;
 }
 
-std::string GradeKey(Grade grade) { return "Grade." + Enums::Name(grade); }
+std::string GradeKey(Grade grade) {
+    return "Grade." + Enums::Name(grade);
+}
 
 double GoldOfSeconds(int seconds) {
     const auto& earning = PlayData::goldEarningWithoutBonus();
@@ -38,12 +41,52 @@ double GoldOfSeconds(int seconds) {
 }
 }  // namespace
 
-RewardPopup::Links& RewardPopup::links() { return *linkSlots; }
+RewardPopup::Links& RewardPopup::links() {
+    return *linkSlots;
+}
+
+namespace {
+// The game's sound service plays what a slot left empty asks for.
+void InstallSound() {
+    RewardPopup::Links& l = RewardPopup::links();
+    if (!l.musicVolume)
+        l.musicVolume = [] {
+            return SoundManager::Instance() ? SoundManager::Instance()->MusicVolume : 0.0f;
+        };
+    if (!l.setMusicVolume)
+        l.setMusicVolume = [](float volume) {
+            SoundManager* sound = SoundManager::Instance();
+            if (!sound) return;
+            sound->MusicVolume = volume;
+            if (auto* bgm = sound->bgmSource.get()) bgm->set_volume(volume);
+        };
+    if (!l.setBGMVolume)
+        l.setBGMVolume = [](RewardMusicLevel level) {
+            if (SoundManager* sound = SoundManager::Instance())
+                sound->SetBGMVolume(static_cast<SoundVolume>(level));
+        };
+    if (!l.playSfx) l.playSfx = [](RewardSfx clip) { SoundManager::PlaySfx(static_cast<SfxClip>(clip)); };
+    if (!l.stopSfx)
+        l.stopSfx = [] {
+            if (SoundManager* sound = SoundManager::Instance()) sound->StopSfx();
+        };
+    if (!l.playLoopingSfx)
+        l.playLoopingSfx = [](RewardSfx clip, float volume) {
+            if (SoundManager* sound = SoundManager::Instance())
+                sound->PlayLoopingSFx(static_cast<SfxClip>(clip), volume, SoundStartMode::Immediately);
+        };
+    if (!l.stopLoopingSfx)
+        l.stopLoopingSfx = [] {
+            if (SoundManager* sound = SoundManager::Instance()) sound->StopLoopingSFx();
+        };
+}
+}  // namespace
 
 // ---- creation and showing ------------------------------------------------------------------------
 
 void RewardPopup::OnCreated() {
     Popup::OnCreated();
+    InstallSound();
     onClose.Add([] {
         if (auto& overlay = links().showCanvasOverlay) overlay(true);
     });
@@ -65,7 +108,9 @@ void RewardPopup::StartSequence(Routine routine) {
     waitTimeCoroutine = StartRoutine(ReduceWaitTime());
 }
 
-void RewardPopup::Show(const RewardBoxData& rewardBox) { Show(std::vector<std::optional<RewardBoxData>>{rewardBox}); }
+void RewardPopup::Show(const RewardBoxData& rewardBox) {
+    Show(std::vector<std::optional<RewardBoxData>>{rewardBox});
+}
 
 void RewardPopup::Show(std::vector<std::optional<RewardBoxData>> rewardBoxes) {
     StartSequence(RenderListReward(std::move(rewardBoxes)));
@@ -77,7 +122,8 @@ void RewardPopup::Show(double gold) {
 
 void RewardPopup::Show(const DecoItem& decoItem, int amount, bool isRecipe) {
     StartSequence(RenderSinglePage(UIStyle::Icon("Deco." + decoItem.name), amount, true,
-                                   isRecipe ? "ui.popup.reward.getrecipe" : "ui.popup.reward.getdeco", isRecipe));
+                                   isRecipe ? "ui.popup.reward.getrecipe" : "ui.popup.reward.getdeco",
+                                   isRecipe));
 }
 
 void RewardPopup::ShowPose(const std::string& poseImageKey) {
@@ -246,7 +292,8 @@ Routine RewardPopup::RenderListReward(std::vector<std::optional<RewardBoxData>> 
             const auto& cats = GameData::Instance()->catBaseDatas;
             if (!cats.empty()) catKey = cats[Random::Range(0, static_cast<int>(cats.size()))].key;
         }
-        if (l.renderDeliveryCat && catPosition) deliveryCat_ = l.renderDeliveryCat(catKey, catPosition->transform());
+        if (l.renderDeliveryCat && catPosition)
+            deliveryCat_ = l.renderDeliveryCat(catKey, catPosition->transform());
         ShowDescription(Locale::Get("luckyBox_common.boxDescription"));
         co_await WaitNext(6.3f);
         SetShown(boxOpenGroup.get(), false);
@@ -288,8 +335,8 @@ Routine RewardPopup::RenderListReward(std::vector<std::optional<RewardBoxData>> 
     Close();
 }
 
-Routine RewardPopup::RenderSinglePage(engine::Sprite sprite, double amount, bool wholeAmount, std::string descriptionKey,
-                                      bool isRecipe) {
+Routine RewardPopup::RenderSinglePage(engine::Sprite sprite, double amount, bool wholeAmount,
+                                      std::string descriptionKey, bool isRecipe) {
     preventClose = true;
     EnterSound(RewardMusicLevel::Low);
     const Links& l = links();
@@ -365,10 +412,11 @@ void RewardBoxListItem::UpdateUI() {
             int32_t count;
             const char* image;
         };
-        for (const Kind k : {Kind{r.goldSecond, "Price.Gold"}, Kind{r.adTicket, "Resource.adTicket"},
-                             Kind{r.catnip, "Resource.catnip"}, Kind{r.seasonEventPass, "Resource.seasonEventPass"},
-                             Kind{r.seasonEventPoint, "Resource.seasonEventPoint"},
-                             Kind{r.sandGlass, "Resource.sandGlass"}}) {
+        for (const Kind k :
+             {Kind{r.goldSecond, "Price.Gold"}, Kind{r.adTicket, "Resource.adTicket"},
+              Kind{r.catnip, "Resource.catnip"}, Kind{r.seasonEventPass, "Resource.seasonEventPass"},
+              Kind{r.seasonEventPoint, "Resource.seasonEventPoint"},
+              Kind{r.sandGlass, "Resource.sandGlass"}}) {
             if (k.count <= 0) continue;
             imageKey = k.image;
             amount = k.count == r.goldSecond ? GoldOfSeconds(k.count) : k.count;
@@ -477,8 +525,12 @@ void RandomBoxBuyButton::Awake() {
     SetShown(notReady.get(), false);
     SetShown(completed.get(), false);
 }
-void RandomBoxBuyButton::SetReady(bool ready) { SetShown(notReady.get(), !ready); }
-void RandomBoxBuyButton::SetCompleted(bool value) { SetShown(completed.get(), value); }
+void RandomBoxBuyButton::SetReady(bool ready) {
+    SetShown(notReady.get(), !ready);
+}
+void RandomBoxBuyButton::SetCompleted(bool value) {
+    SetShown(completed.get(), value);
+}
 void RandomBoxBuyButton::SetPriceText(const std::string& text) {
     if (priceText) priceText->set_text(text);
 }
@@ -512,7 +564,8 @@ void PopupManager::ShowRewards(const std::vector<std::optional<RewardBoxData>>& 
 void PopupManager::ShowRewards(double gold, std::function<void()> onClose) {
     if (RewardPopup* popup = OpenRewardPopup(std::move(onClose))) popup->Show(gold);
 }
-void PopupManager::ShowRewards(const DecoItem& decoItem, int amount, bool isRecipe, std::function<void()> onClose) {
+void PopupManager::ShowRewards(const DecoItem& decoItem, int amount, bool isRecipe,
+                               std::function<void()> onClose) {
     if (RewardPopup* popup = OpenRewardPopup(std::move(onClose))) popup->Show(decoItem, amount, isRecipe);
 }
 void PopupManager::ShowPoseReward(const std::string& poseImageKey, std::function<void()> onClose) {

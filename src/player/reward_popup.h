@@ -31,7 +31,12 @@ struct Sprite;
 class DecoItem;
 
 // The sound effects the window plays, by their numbers in the game's effect list.
-enum class RewardSfx : int { itemDrop = 4, gachaEmbient_ongoing = 7, waveEmbient = 15, gachaEmbient_Intro = 29 };
+enum class RewardSfx : int {
+    itemDrop = 4,
+    gachaEmbient_ongoing = 7,
+    waveEmbient = 15,
+    gachaEmbient_Intro = 29
+};
 // The music levels of the sound service.
 enum class RewardMusicLevel : int { Off = 0, Low = 1, Nomal = 2 };
 
@@ -61,7 +66,8 @@ public:
         std::function<void(RewardSfx clip, float volume)> playLoopingSfx;
         std::function<void()> stopLoopingSfx;
         // The display-only delivery cat under `parent` on the UI layer (null while there are no cats).
-        std::function<engine::GameObject*(const std::string& catKey, engine::Transform* parent)> renderDeliveryCat;
+        std::function<engine::GameObject*(const std::string& catKey, engine::Transform* parent)>
+            renderDeliveryCat;
         // The shop's delivery cat ("" draws a random kind).
         std::function<std::string()> deliveryCatKey;
         // A costume part's grade and sprite key; none when the key is no costume part.
@@ -124,8 +130,8 @@ protected:
 private:
     void StartSequence(engine::Routine routine);
     engine::Routine RenderListReward(std::vector<std::optional<RewardBoxData>> rewardBoxes);
-    engine::Routine RenderSinglePage(engine::Sprite sprite, double amount, bool wholeAmount, std::string descriptionKey,
-                                     bool isRecipe);
+    engine::Routine RenderSinglePage(engine::Sprite sprite, double amount, bool wholeAmount,
+                                     std::string descriptionKey, bool isRecipe);
     engine::Routine ReduceWaitTime();
     // Ends when moveNext is set (or, with a positive limit, when waitTime runs below 0); clears moveNext.
     engine::Routine WaitNext(float limit);

@@ -21,7 +21,8 @@ Text* Label(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec
     return t;
 }
 
-Image* Picture(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size, const std::string& key) {
+Image* Picture(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
+               const std::string& key) {
     Image* image = ub::Image(name, parent, pos, size);
     if (!key.empty()) image->set_sprite(UIStyle::Icon(key));
     image->raycastTarget = false;

@@ -62,7 +62,8 @@ TEST_F(RewardPopupTest, ARecordShowsItsItemThenItsGoldAndClosesAfterTheSecondPre
     // The cat that likes the item shows in the balloon, with its description.
     EXPECT_TRUE(ui->IsVisible("CatBalloon"));
     EXPECT_EQ(ui->TextOf("DescriptionText"),
-              Locale::Get("catItemGetDescription", Locale::Get("CatItem.woolBall_00"), Locale::Get("catName.ashort")));
+              Locale::Get("catItemGetDescription", Locale::Get("CatItem.woolBall_00"),
+                          Locale::Get("catName.ashort")));
     EXPECT_TRUE(Current()->gradeIcon->enabled());
     // The back key cannot end the sequence.
     ui->Back();

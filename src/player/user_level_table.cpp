@@ -8,7 +8,9 @@ namespace {
 engine::EngineStatic<std::vector<UserLevelInfo>> table;
 }  // namespace
 
-std::vector<UserLevelInfo>& UserLevelData::levels() { return *table; }
+std::vector<UserLevelInfo>& UserLevelData::levels() {
+    return *table;
+}
 
 int32_t UserLevelData::RequiredExp(int level) {
     // The power is taken in double and brought back to float, then the sum is a float.

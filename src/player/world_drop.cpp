@@ -16,8 +16,12 @@ engine::EngineStatic<std::vector<engine::Ref<WorldDrop>>> drops;
 constexpr int TutorialRewardCount = 20;
 }  // namespace
 
-WorldDrop::Links& WorldDrop::links() { return *linkSlots; }
-std::vector<engine::Ref<WorldDrop>>& WorldDrop::currentDrops() { return *drops; }
+WorldDrop::Links& WorldDrop::links() {
+    return *linkSlots;
+}
+std::vector<engine::Ref<WorldDrop>>& WorldDrop::currentDrops() {
+    return *drops;
+}
 
 void WorldDrop::Spawn(const std::string& dropCatKey, std::optional<RewardBoxData> visitReward) {
     catKey = dropCatKey;
@@ -70,7 +74,8 @@ void WorldDrop::GetTutorialReward() {
     if (cat)
         reward.AddInvenItem(cat->favoriteCatItem, TutorialRewardCount);
     else
-        engine::Log::Error("WorldDrop: the tutorial cat '" + GameData::TutorialCatKey + "' is not in the game data");
+        engine::Log::Error("WorldDrop: the tutorial cat '" + GameData::TutorialCatKey +
+                           "' is not in the game data");
     PlayData::AddReward(&reward, "tutorial_firstdrop");
     if (links().showRewards)
         links().showRewards(reward, [] {

@@ -36,7 +36,9 @@ void SetText(Text* text, const std::string& value) {
 }
 }  // namespace
 
-MainUI::Sources& MainUI::sources() { return *sourceSlots; }
+MainUI::Sources& MainUI::sources() {
+    return *sourceSlots;
+}
 
 // ---- ResourceUI ----------------------------------------------------------------------------------
 
@@ -74,7 +76,9 @@ void MainUI::Init() {
     if (preventTouchCanvasRaycaster) preventTouchCanvasRaycaster->set_enabled(false);
 }
 
-void MainUI::PreventTouchUntil(int frame) { TouchBlock::PreventTouchUntil(frame); }
+void MainUI::PreventTouchUntil(int frame) {
+    TouchBlock::PreventTouchUntil(frame);
+}
 
 void MainUI::PreventTouch(int frame) {
     if (touchBlocker) touchBlocker->PreventTouch(frame);
@@ -121,7 +125,9 @@ void MainUI::ShowCanvasOverlay(bool show) {
     canvasOverlayCanvasGroup->blocksRaycasts = show;
 }
 
-void MainUI::ShowCameraEventSkipButton(bool visible) { SetShown(cameraEventSkipButton.get(), visible); }
+void MainUI::ShowCameraEventSkipButton(bool visible) {
+    SetShown(cameraEventSkipButton.get(), visible);
+}
 
 void MainUI::SetCameraEventSkipButtonEvent(std::function<void()> onButtonPressed) {
     if (!cameraEventSkipButton) return;
@@ -135,9 +141,13 @@ void MainUI::SetCameraEventSkipButtonEvent(std::function<void()> onButtonPressed
     });
 }
 
-void MainUI::ShowMiniUpgradeButton(bool visible) { SetShown(miniUpgradeButton.get(), visible); }
+void MainUI::ShowMiniUpgradeButton(bool visible) {
+    SetShown(miniUpgradeButton.get(), visible);
+}
 
-bool MainUI::IsScreenshotMode() const { return screenshotUI && screenshotUI->activeInHierarchy(); }
+bool MainUI::IsScreenshotMode() const {
+    return screenshotUI && screenshotUI->activeInHierarchy();
+}
 
 // ---- the refresh ---------------------------------------------------------------------------------
 
@@ -167,12 +177,9 @@ void MainUI::UpdateNotification() {
     if (!PlayData::IsTutorialCompleteAll()) return;
     const Sources& s = sources();
     const bool dots[6] = {
-        PlayData::IsQuestRewardAvailable(),
-        Ask(s.canMakeResidentCat) || Ask(s.isInviteItemCollected),
-        Ask(s.canTransferIsland),
-        PlayData::GotNewItem(),
-        Ask(s.seasonEventShowNoti),
-        Ask(s.resourceSearchIdleOrFinished),
+        PlayData::IsQuestRewardAvailable(), Ask(s.canMakeResidentCat) || Ask(s.isInviteItemCollected),
+        Ask(s.canTransferIsland),           PlayData::GotNewItem(),
+        Ask(s.seasonEventShowNoti),         Ask(s.resourceSearchIdleOrFinished),
     };
     for (size_t i = 0; i < notiIcons.size() && i < 6; ++i)
         if (notiIcons[i]) notiIcons[i]->ShowNotiIcon(dots[i]);

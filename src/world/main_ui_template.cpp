@@ -50,8 +50,9 @@ Text* Counter(const std::string& name, GameObject* parent, glm::vec2 anchor, glm
 }
 
 // A labelled HUD button; the label follows the language.
-Button* HudButton(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                  UIStyle::ButtonKind kind, const std::string& labelKey, bool fixedLabel = true) {
+Button* HudButton(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                  glm::vec2 size, UIStyle::ButtonKind kind, const std::string& labelKey,
+                  bool fixedLabel = true) {
     Button* b = ub::Button(name, parent, {0, 0}, size, kind, fixedLabel ? Locale::Get(labelKey) : "");
     Pin(b->gameObject(), anchor, pos);
     if (Text* label = ub::LabelOf(b)) {
@@ -108,8 +109,8 @@ GameObject* BuildMainUI() {
     catIcon->set_sprite(UIStyle::Icon("Cat.ashort"));
     catIcon->raycastTarget = false;
     ui->catGoldBonusText = Label("CatGoldBonusText", income, {300, 0}, {120, 64}, 34, TextAnchor::MiddleLeft);
-    Button* settings = HudButton("SettingsButton", topGo, {1, 1}, {-24, -24}, {120, 96}, UIStyle::ButtonKind::Normal,
-                                 "ui.hud.settings");
+    Button* settings = HudButton("SettingsButton", topGo, {1, 1}, {-24, -24}, {120, 96},
+                                 UIStyle::ButtonKind::Normal, "ui.hud.settings");
     Ref<MainUI> self(ui);
     settings->onClick.AddPersistentListener([self] {
         if (self) self->OpenSettingsPopup();
@@ -139,7 +140,8 @@ GameObject* BuildMainUI() {
     std::vector<Ref<NotificationIcon>> dots(6);
     float x = 24;
     for (const Entry& e : row) {
-        Button* b = HudButton(e.name, bottomGo, {0, 0}, {x, 30}, {158, 130}, UIStyle::ButtonKind::Yellow, e.label);
+        Button* b =
+            HudButton(e.name, bottomGo, {0, 0}, {x, 30}, {158, 130}, UIStyle::ButtonKind::Yellow, e.label);
         const std::string handler = e.handler;
         b->onClick.AddPersistentListener([self, handler] {
             if (self) self->OpenWindow(handler);
@@ -153,7 +155,8 @@ GameObject* BuildMainUI() {
     CanvasGroup* side = Group("SideUI", safe);
     GameObject* sideGo = side->gameObject();
     float y = -230;
-    auto sideButton = [&](const char* name, const char* labelKey, UIStyle::ButtonKind kind, bool fixedLabel = true) {
+    auto sideButton = [&](const char* name, const char* labelKey, UIStyle::ButtonKind kind,
+                          bool fixedLabel = true) {
         Button* b = HudButton(name, sideGo, {0, 1}, {24, y}, {250, 96}, kind, labelKey, fixedLabel);
         y -= 110;
         return b;
@@ -191,8 +194,8 @@ GameObject* BuildMainUI() {
         if (self) self->OpenWindow("OpenEditModePopup");
     });
     ui->editDecoButton = edit->gameObject();
-    Button* shot = HudButton("ScreenshotButton", sideGo, {1, 0}, {-24, 200}, {200, 96}, UIStyle::ButtonKind::Normal,
-                             "ui.hud.screenshot");
+    Button* shot = HudButton("ScreenshotButton", sideGo, {1, 0}, {-24, 200}, {200, 96},
+                             UIStyle::ButtonKind::Normal, "ui.hud.screenshot");
     shot->onClick.AddPersistentListener([] {
         if (auto& fn = MainUI::sources().readyScreenshot) fn();
     });
@@ -201,8 +204,8 @@ GameObject* BuildMainUI() {
                              UIStyle::ButtonKind::Green, "ui.hud.upgrade");
     ui->miniUpgradeButton = mini->gameObject();
     mini->gameObject()->SetActive(false);
-    Button* admin = HudButton("AdminButton", sideGo, {1, 1}, {-24, -140}, {120, 80}, UIStyle::ButtonKind::Normal,
-                              "ui.hud.admin");
+    Button* admin = HudButton("AdminButton", sideGo, {1, 1}, {-24, -140}, {120, 80},
+                              UIStyle::ButtonKind::Normal, "ui.hud.admin");
     ui->adminButton = admin->gameObject();
 
     // Outside the faded groups: the skip button of camera events and the overlay canvas.

@@ -65,7 +65,8 @@ TEST_F(MainUITest, TheIncomeLineAndCatBonusRefreshOnceASecond) {
     EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "");
     NextRefresh();
     EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "+20");
-    EXPECT_EQ(ui->TextOf("IncomeGoldsPerSecondText"), Locale::Get("facilityUpgradePopup.goldEarning.desc2", 10));
+    EXPECT_EQ(ui->TextOf("IncomeGoldsPerSecondText"),
+              Locale::Get("facilityUpgradePopup.goldEarning.desc2", 10));
     EXPECT_EQ(ui->TextOf("CatGoldBonusText"), "25 %");
     earningPerSecond = 150;
     catBonus = 0.126;
@@ -219,12 +220,13 @@ TEST_F(MainUITest, TheButtonsOpenTheirWindows) {
         const char* button;
         const char* handler;
     };
-    for (const Case c : {Case{"QuestButton", "OpenQuestPopup"}, Case{"CatsButton", "OpenCatsPopup"},
-                         Case{"IslandButton", "OpenIslandInfoPopup"}, Case{"TradeButton", "OpenTradePopup"},
-                         Case{"GiftButton", "OpenGiftPopup"}, Case{"ShopButton", "OpenShopPopup"},
-                         Case{"MarinaButton", "OpenMarinaPopup"}, Case{"SeasonEventButton", "OpenSeasonEventPopup"},
-                         Case{"ResourceSearchButton", "OpenDecoResourceSearchPopup"},
-                         Case{"EditDecoButton", "OpenEditModePopup"}}) {
+    for (const Case c :
+         {Case{"QuestButton", "OpenQuestPopup"}, Case{"CatsButton", "OpenCatsPopup"},
+          Case{"IslandButton", "OpenIslandInfoPopup"}, Case{"TradeButton", "OpenTradePopup"},
+          Case{"GiftButton", "OpenGiftPopup"}, Case{"ShopButton", "OpenShopPopup"},
+          Case{"MarinaButton", "OpenMarinaPopup"}, Case{"SeasonEventButton", "OpenSeasonEventPopup"},
+          Case{"ResourceSearchButton", "OpenDecoResourceSearchPopup"},
+          Case{"EditDecoButton", "OpenEditModePopup"}}) {
         opened.clear();
         ASSERT_TRUE(ui->Tap(c.button)) << c.button;
         EXPECT_EQ(opened, std::vector<std::string>{c.handler}) << c.button;

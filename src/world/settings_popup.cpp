@@ -8,6 +8,7 @@
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
+#include "foundation/sound_manager.h"
 #include "foundation/touch_block.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
@@ -24,7 +25,9 @@ EngineStatic<bool> refreshFlag;
 
 constexpr int LastFixedQuality = 3;
 
-void Block() { TouchBlock::PreventTouchUntil(10); }
+void Block() {
+    TouchBlock::PreventTouchUntil(10);
+}
 
 // A click handler that ends with the touch block.
 void OnClick(Button* button, std::function<void()> action, bool block = true) {
@@ -36,15 +39,20 @@ void OnClick(Button* button, std::function<void()> action, bool block = true) {
 }
 
 void OpenPage(Button* button, std::string (*url)(), bool block = true) {
-    OnClick(button, [url] { Application::OpenURL(url()); }, block);
+    OnClick(
+        button, [url] { Application::OpenURL(url()); }, block);
 }
 
 const char* QualityKey(GraphicSetting level) {
     switch (level) {
-        case GraphicSetting::low: return "ui.graphicSetting.low";
-        case GraphicSetting::medium: return "ui.graphicSetting.medium";
-        case GraphicSetting::high: return "ui.graphicSetting.high";
-        case GraphicSetting::veryHigh: return "ui.graphicSetting.veryHigh";
+        case GraphicSetting::low:
+            return "ui.graphicSetting.low";
+        case GraphicSetting::medium:
+            return "ui.graphicSetting.medium";
+        case GraphicSetting::high:
+            return "ui.graphicSetting.high";
+        case GraphicSetting::veryHigh:
+            return "ui.graphicSetting.veryHigh";
     }
     return "ui.graphicSetting.high";
 }
@@ -61,16 +69,23 @@ const std::vector<NumberFormatMode>& OfferedModes() {
     return modes;
 }
 
-Text* FirstTextUnder(Component* c) { return c ? c->gameObject()->GetComponentInChildren<Text>(true) : nullptr; }
+Text* FirstTextUnder(Component* c) {
+    return c ? c->gameObject()->GetComponentInChildren<Text>(true) : nullptr;
+}
 Text* LabelOf(Toggle* toggle) {
     if (!toggle) return nullptr;
-    if (Transform* label = toggle->transform()->Find("Label")) return label->gameObject()->GetComponent<Text>();
+    if (Transform* label = toggle->transform()->Find("Label"))
+        return label->gameObject()->GetComponent<Text>();
     return nullptr;
 }
 }  // namespace
 
-SettingsPopup::Links& SettingsPopup::links() { return *linkSlots; }
-bool& SettingsPopup::shouldRefresh() { return *refreshFlag; }
+SettingsPopup::Links& SettingsPopup::links() {
+    return *linkSlots;
+}
+bool& SettingsPopup::shouldRefresh() {
+    return *refreshFlag;
+}
 
 std::vector<Toggle*> SettingsPopup::TogglesOf(ToggleGroup* group) const {
     std::vector<Toggle*> out;
@@ -82,6 +97,27 @@ std::vector<Toggle*> SettingsPopup::TogglesOf(ToggleGroup* group) const {
 
 void SettingsPopup::OnCreated() {
     Popup::OnCreated();
+    // The game's sound service, unless something else was installed.
+    Links& l = links();
+    if (!l.setMusic)
+        l.setMusic = [](bool on) {
+            SoundManager* sound = SoundManager::Instance();
+            if (!sound) return;
+            if (on)
+                sound->PlayBGM(BGMClip::BGM_main, SoundStartMode::Immediately);
+            else
+                sound->StopBGM();
+        };
+    if (!l.setSound)
+        l.setSound = [](bool on) {
+            if (SoundManager* sound = SoundManager::Instance()) {
+                if (on)
+                    sound->PlayLoopingSFx(SfxClip::waveEmbient, 1.0f, SoundStartMode::Immediately);
+                else
+                    sound->StopLoopingSFx();
+            }
+            for (LocalAudioSource* source : FindObjectsOfType<LocalAudioSource>()) source->PlaySound(on);
+        };
     shouldRefresh() = false;
     SetAccount();
     SetSound();
@@ -199,7 +235,8 @@ void SettingsPopup::SetGraphics() {
     const bool autoOn = data->autoQualtiySetting == AutoQualtiySetting::AutoOn;
     for (size_t i = 0; i < toggles.size(); ++i) {
         const bool last = i + 1 == toggles.size();
-        const bool on = last ? autoOn : (!autoOn && static_cast<int>(i) == static_cast<int>(data->graphicSetting));
+        const bool on =
+            last ? autoOn : (!autoOn && static_cast<int>(i) == static_cast<int>(data->graphicSetting));
         toggles[i]->SetIsOnWithoutNotify(on);
     }
     SetAutoQualityText(autoQualityText.get());
@@ -223,7 +260,8 @@ void SettingsPopup::OnGraphicsToggle(bool value) {
         PlayData::SetSaveData();
         return;
     }
-    if (data->autoQualtiySetting == AutoQualtiySetting::AutoOn) data->autoQualtiySetting = AutoQualtiySetting::AutoOff;
+    if (data->autoQualtiySetting == AutoQualtiySetting::AutoOn)
+        data->autoQualtiySetting = AutoQualtiySetting::AutoOff;
     if (i != static_cast<int>(data->graphicSetting)) {
         data->graphicSetting = static_cast<GraphicSetting>(i);
         PlayData::SetSaveData();
@@ -235,7 +273,8 @@ void SettingsPopup::SetAutoQualityText(Text* text) {
     const SaveData* data = PlayData::Data();
     if (!text || !data) return;
     if (data->autoQualtiySetting == AutoQualtiySetting::AutoOn)
-        text->set_text(Format("{0}({1})", Locale::Get("ui.graphicSetting.auto"), Locale::Get(QualityKey(data->graphicSetting))));
+        text->set_text(Format("{0}({1})", Locale::Get("ui.graphicSetting.auto"),
+                              Locale::Get(QualityKey(data->graphicSetting))));
     else
         text->set_text(Locale::Get("ui.graphicSetting.auto"));
 }
@@ -291,7 +330,8 @@ void SettingsPopup::LoadCloudData() {
         return;
     }
     if (PopupManager* popups = PopupManager::Instance())
-        popups->Alert(Locale::Get("ui.popup.cloud.noclouddata.title"), Locale::Get("ui.popup.cloud.noclouddata.msg"));
+        popups->Alert(Locale::Get("ui.popup.cloud.noclouddata.title"),
+                      Locale::Get("ui.popup.cloud.noclouddata.msg"));
 }
 
 // ---- notifications and other buttons -------------------------------------------------------------
@@ -342,12 +382,14 @@ void SettingsPopup::SetOtherButtons() {
     const bool kakao = !publisher && language == SystemLanguage::Korean;
     if (kakao) OpenPage(kakaoButton.get(), &GameData::kakaoChatURL);
     if (kakaoButton) kakaoButton->gameObject()->SetActive(kakao);
-    if (versionText) versionText->set_text("Version " + Application::version() + " (" + GameData::Publisher() + ")");
+    if (versionText)
+        versionText->set_text("Version " + Application::version() + " (" + GameData::Publisher() + ")");
     if (showHideAdmin) showHideAdmin->gameObject()->SetActive(false);
 }
 
 void SettingsPopup::SetVisibleByLocale() {
-    if (facebookButton) facebookButton->gameObject()->SetActive(Locale::currentLanguage() != SystemLanguage::Korean);
+    if (facebookButton)
+        facebookButton->gameObject()->SetActive(Locale::currentLanguage() != SystemLanguage::Korean);
 }
 
 // ---- language and number format ------------------------------------------------------------------
@@ -356,7 +398,8 @@ void SettingsPopup::UpdateText() {
     const auto& languages = Locale::availableLanguage();
     const std::vector<Toggle*> toggles = TogglesOf(languageToggleGroup.get());
     for (size_t i = 0; i < languages.size() && i < toggles.size(); ++i)
-        if (Text* text = FirstTextUnder(toggles[i])) text->set_text(Locale::Get(languages[i], "ui.settings.language.btn"));
+        if (Text* text = FirstTextUnder(toggles[i]))
+            text->set_text(Locale::Get(languages[i], "ui.settings.language.btn"));
     if (autoQualityText) SetAutoQualityText(autoQualityText.get());
 }
 
@@ -413,7 +456,8 @@ void SettingsPopup::SetNumberFormat() {
     if (Transform* parent = group->transform()->parent()) parent->gameObject()->SetActive(true);
     for (Toggle* t : TogglesOf(group)) t->gameObject()->SetActive(false);
     const auto& modes = OfferedModes();
-    const std::vector<Toggle*> toggles = EnsureToggles(group, modes.size(), [this, group] { return TogglesOf(group); });
+    const std::vector<Toggle*> toggles =
+        EnsureToggles(group, modes.size(), [this, group] { return TogglesOf(group); });
     SaveData* data = PlayData::Data();
     Ref<SettingsPopup> self(this);
     for (size_t i = 0; i < toggles.size() && i < modes.size(); ++i) {
@@ -422,8 +466,8 @@ void SettingsPopup::SetNumberFormat() {
         if (Text* label = LabelOf(t))
             label->set_text(Locale::Get(Format("ui.settings.btn.numberFormat.{0}", Enums::Name(modes[i]))));
         const NumberFormatMode saved = data ? data->numberFormatMode : NumberFormatMode::Auto;
-        Log::Warning(Format("PlayData.Data.numberFormatMode: {0}, numberFormatModes[item.i]: {1}", Enums::Name(saved),
-                            Enums::Name(modes[i])));
+        Log::Warning(Format("PlayData.Data.numberFormatMode: {0}, numberFormatModes[item.i]: {1}",
+                            Enums::Name(saved), Enums::Name(modes[i])));
         t->SetIsOnWithoutNotify(saved == modes[i]);
         t->onValueChanged.RemoveAllListeners();
         t->onValueChanged.AddListener([self](bool v) {

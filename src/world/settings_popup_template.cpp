@@ -12,8 +12,8 @@ namespace ub = ui_build;
 
 namespace {
 
-Text* Caption(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size, const std::string& key,
-              int fontSize = 34) {
+Text* Caption(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+              const std::string& key, int fontSize = 34) {
     Text* t = ub::Text(name, parent, pos, size, Locale::Get(key));
     t->fontSize = fontSize;
     t->alignment = TextAnchor::MiddleLeft;
@@ -45,8 +45,8 @@ Toggle* MakeToggle(const std::string& name, GameObject* parent, glm::vec2 pos, g
 }
 
 // A row of toggles under a group; `keys` label them (empty keys: labelled later by the window).
-ToggleGroup* ToggleRow(const std::string& name, GameObject* window, float y, const std::vector<std::string>& keys,
-                       float width) {
+ToggleGroup* ToggleRow(const std::string& name, GameObject* window, float y,
+                       const std::vector<std::string>& keys, float width) {
     GameObject* row = ub::Rect(name + "Row", window, {80, y}, {720, 70});
     GameObject* groupGo = ub::Rect(name, row, {0, 0}, {720, 70});
     auto* group = groupGo->AddComponent<ToggleGroup>();
@@ -54,7 +54,8 @@ ToggleGroup* ToggleRow(const std::string& name, GameObject* window, float y, con
     for (size_t i = 0; i < keys.size(); ++i) {
         Toggle* t = MakeToggle(name + "Toggle" + std::to_string(i), groupGo, {x, 0}, {width - 8, 64},
                                keys[i].empty() ? "" : Locale::Get(keys[i]));
-        if (!keys[i].empty()) t->transform()->Find("Label")->gameObject()->AddComponent<LocaleText>()->key = keys[i];
+        if (!keys[i].empty())
+            t->transform()->Find("Label")->gameObject()->AddComponent<LocaleText>()->key = keys[i];
         t->set_group(group);
         x += width;
     }
@@ -91,7 +92,8 @@ GameObject* BuildSettings() {
     Caption(w, "AccountCaption", {-330, y}, {300, 60}, "ui.settings.account");
     popup->userIdText = ub::Text("UserIdText", w, {40, y}, {420, 60});
     popup->userIdText->fontSize = 28;
-    popup->isAuthenticated = Caption(w, "IsAuthenticated", {300, y + 40}, {200, 40}, "ui.settings.linked", 24)->gameObject();
+    popup->isAuthenticated =
+        Caption(w, "IsAuthenticated", {300, y + 40}, {200, 40}, "ui.settings.linked", 24)->gameObject();
     popup->authButton = SmallButton("AuthButton", w, {350, y}, "ui.settings.link");
 
     // Sound.
@@ -104,11 +106,10 @@ GameObject* BuildSettings() {
     // Graphics: four levels and the automatic one.
     y -= 110;
     Caption(w, "GraphicsCaption", {-330, y + 60}, {300, 50}, "ui.settings.graphics", 30);
-    popup->graphicsToggleGroup =
-        ToggleRow("GraphicsToggleGroup", w, y - 10,
-                  {"ui.graphicSetting.low", "ui.graphicSetting.medium", "ui.graphicSetting.high",
-                   "ui.graphicSetting.veryHigh", ""},
-                  144);
+    popup->graphicsToggleGroup = ToggleRow("GraphicsToggleGroup", w, y - 10,
+                                           {"ui.graphicSetting.low", "ui.graphicSetting.medium",
+                                            "ui.graphicSetting.high", "ui.graphicSetting.veryHigh", ""},
+                                           144);
 
     // Language: one toggle in the template, cloned per language.
     y -= 150;
@@ -139,8 +140,12 @@ GameObject* BuildSettings() {
     Ref<Toggle>* notiToggles[] = {&popup->useNotificationToggle, &popup->marinaNotificationToggle,
                                   &popup->mealNotificationToggle};
     for (int i = 0; i < 3; ++i) {
-        Caption(w, std::string("NotificationCaption") + std::to_string(i), {-330, y}, {420, 60}, notiKeys[i], 30);
-        *notiToggles[i] = MakeToggle(std::string(i == 0 ? "UseNotification" : i == 1 ? "MarinaNotification" : "MealNotification") + "Toggle",
+        Caption(w, std::string("NotificationCaption") + std::to_string(i), {-330, y}, {420, 60}, notiKeys[i],
+                30);
+        *notiToggles[i] = MakeToggle(std::string(i == 0   ? "UseNotification"
+                                                 : i == 1 ? "MarinaNotification"
+                                                          : "MealNotification") +
+                                         "Toggle",
                                      w, {330, y}, {150, 60});
         y -= 80;
     }
@@ -152,7 +157,8 @@ GameObject* BuildSettings() {
     popup->bugReportButton = SmallButton("BugReportButton", w, {110, y}, "ui.settings.bugReport");
     popup->reviewButton = SmallButton("ReviewButton", w, {330, y}, "ui.settings.review");
     y -= 100;
-    popup->termsOfServiceButton = SmallButton("TermsOfServiceButton", w, {-220, y}, "ui.settings.terms", {320, 80});
+    popup->termsOfServiceButton =
+        SmallButton("TermsOfServiceButton", w, {-220, y}, "ui.settings.terms", {320, 80});
     popup->privacyButton = SmallButton("PrivacyButton", w, {120, y}, "ui.settings.privacy", {320, 80});
     popup->importButton = SmallButton("ImportButton", w, {380, y}, "ui.hud.admin", {160, 80});
     popup->importButton->gameObject()->SetActive(false);
@@ -162,8 +168,8 @@ GameObject* BuildSettings() {
                                     &popup->kakaoButton};
     const char* socialLabels[] = {"f", "X", "IG", "Talk"};
     for (int i = 0; i < 4; ++i)
-        *socialButtons[i] = ub::Button(social[i], w, {-270.0f + 180.0f * i, y}, {150, 80}, UIStyle::ButtonKind::Yellow,
-                                       socialLabels[i]);
+        *socialButtons[i] = ub::Button(social[i], w, {-270.0f + 180.0f * i, y}, {150, 80},
+                                       UIStyle::ButtonKind::Yellow, socialLabels[i]);
 
     // Backups (development builds) and the version.
     y -= 100;

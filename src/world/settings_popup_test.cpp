@@ -59,7 +59,8 @@ TEST_F(SettingsPopupTest, AnUnlinkedAccountIsAskedOnEveryOpeningAndDecliningKeep
     for (int opening = 0; opening < 2; ++opening) {
         Open();
         ASSERT_TRUE(ui->IsVisible("ConfirmPopup(Clone)")) << opening;
-        EXPECT_EQ(ui->TextOf("ConfirmPopup(Clone)/Window/MessageText"), Locale::Get("ui.popup.auth.android.autoAuth"));
+        EXPECT_EQ(ui->TextOf("ConfirmPopup(Clone)/Window/MessageText"),
+                  Locale::Get("ui.popup.auth.android.autoAuth"));
         ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/CancelButton"));
         Seconds(0.5f);
         EXPECT_FALSE(ui->IsVisible("ConfirmPopup(Clone)"));
@@ -84,7 +85,8 @@ TEST_F(SettingsPopupTest, AnUnlinkedAccountIsAskedOnEveryOpeningAndDecliningKeep
     ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/ConfirmButton"));
     Seconds(0.5f);
     EXPECT_EQ(linkAttempts, 1);
-    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/MessageText"), Locale::Get("ui.popup.auth.networkShouldReachable"));
+    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/MessageText"),
+              Locale::Get("ui.popup.auth.networkShouldReachable"));
 }
 
 TEST_F(SettingsPopupTest, TheMusicAndSoundTogglesWriteTheSaveAndSwitchTheSound) {
@@ -109,8 +111,12 @@ TEST_F(SettingsPopupTest, TheMusicAndSoundTogglesWriteTheSaveAndSwitchTheSound) 
 TEST_F(SettingsPopupTest, TheAutomaticQualityChangesNothingAtOnceAndAFixedLevelSwitchesItOff) {
     PlayData::Data()->graphicSetting = GraphicSetting::high;
     Open();
-    EXPECT_TRUE(Window()->graphicsToggleGroup->transform()->Find("GraphicsToggleGroupToggle2")->gameObject()
-                    ->GetComponent<engine::Toggle>()->isOn());
+    EXPECT_TRUE(Window()
+                    ->graphicsToggleGroup->transform()
+                    ->Find("GraphicsToggleGroupToggle2")
+                    ->gameObject()
+                    ->GetComponent<engine::Toggle>()
+                    ->isOn());
     EXPECT_EQ(Window()->autoQualityText->text(), Locale::Get("ui.graphicSetting.auto"));
     TapToggle("GraphicsToggleGroupToggle4");
     EXPECT_EQ(PlayData::Data()->autoQualtiySetting, SaveData::AutoQualtiySetting::AutoOn);
@@ -144,14 +150,16 @@ TEST_F(SettingsPopupTest, EveryLanguageHasAToggleInItsOwnLanguageAndAChangeReTex
         EXPECT_EQ(toggles[i]->isOn(), languages[i] == SystemLanguage::English);
         EXPECT_TRUE(toggles[i]->gameObject()->activeSelf());
     }
-    const size_t japanese = std::find(languages.begin(), languages.end(), SystemLanguage::Japanese) - languages.begin();
+    const size_t japanese =
+        std::find(languages.begin(), languages.end(), SystemLanguage::Japanese) - languages.begin();
     ASSERT_LT(japanese, languages.size());
     ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(toggles[japanese]->gameObject()));
     ui->Step(2);
     EXPECT_EQ(Locale::currentLanguage(), SystemLanguage::Japanese);
     EXPECT_TRUE(toggles[japanese]->isOn());
     // The window and the HUD below it now read Japanese; the language toggles keep their own names.
-    EXPECT_EQ(ui->TextOf("SettingsPopup(Clone)/Window/TitleText"), Locale::Get(SystemLanguage::Japanese, "ui.settings.title"));
+    EXPECT_EQ(ui->TextOf("SettingsPopup(Clone)/Window/TitleText"),
+              Locale::Get(SystemLanguage::Japanese, "ui.settings.title"));
     EXPECT_EQ(ui->TextOf("QuestButton"), Locale::Get(SystemLanguage::Japanese, "ui.hud.quest"));
     EXPECT_EQ(toggles[0]->transform()->Find("Label")->gameObject()->GetComponent<engine::Text>()->text(),
               Locale::Get(SystemLanguage::Korean, "ui.settings.language.btn"));
@@ -185,9 +193,10 @@ TEST_F(SettingsPopupTest, TheNotificationSwitchesWriteTheSaveToDisk) {
         bool SaveData::*flag;
         const char* field;
     };
-    for (const Case c : {Case{"UseNotificationToggle", &SaveData::useNotification, "useNotification"},
-                         Case{"MarinaNotificationToggle", &SaveData::marinaNotification, "marinaNotification"},
-                         Case{"MealNotificationToggle", &SaveData::mealNotification, "mealNotification"}}) {
+    for (const Case c :
+         {Case{"UseNotificationToggle", &SaveData::useNotification, "useNotification"},
+          Case{"MarinaNotificationToggle", &SaveData::marinaNotification, "marinaNotification"},
+          Case{"MealNotificationToggle", &SaveData::mealNotification, "mealNotification"}}) {
         EXPECT_TRUE(PlayData::Data()->*c.flag) << c.toggle;
         TapToggle(c.toggle);
         EXPECT_FALSE(PlayData::Data()->*c.flag) << c.toggle;
@@ -214,7 +223,8 @@ TEST_F(SettingsPopupTest, ThePageButtonsOpenTheirAddressesAndAllButTheReviewBloc
         EXPECT_EQ(blocks.empty(), !c.blocks) << c.button;
         ui->Step(12);
     }
-    EXPECT_EQ(ui->TextOf("VersionText"), "Version " + engine::Application::version() + " (" + GameData::Publisher() + ")");
+    EXPECT_EQ(ui->TextOf("VersionText"),
+              "Version " + engine::Application::version() + " (" + GameData::Publisher() + ")");
     EXPECT_FALSE(ui->IsVisible("ShowHideAdmin"));
     EXPECT_EQ(ui->IsVisible("CloudGroup"), engine::Application::isDevelopmentBuild());
 }

@@ -1,0 +1,48 @@
+#pragma once
+// The offline income window (what the island earned while away, and the gifts of visiting cats
+// collected meanwhile) and the offer window of the same gold once more for an ad or an ad ticket.
+#include <functional>
+#include <string>
+
+#include "foundation/popup.h"
+
+class OfflineRewardPopup : public ConfirmPopup {
+public:
+    engine::Ref<engine::Text> rewardMessageText;
+    engine::Ref<engine::Text> goldMessageText;
+    engine::Ref<engine::Text> incomeText;
+    engine::Ref<engine::Text> adTicketCount;
+
+    // Fills the window from the offline income manager's last measurement.
+    void OnShow() override;
+    void SetGoldMessageText(const std::string& text);
+    void SetIncomeText(const std::string& text);
+    void ShowAdTicket(bool enabled);
+    void SetConfirmButton(bool enabled, const std::string& text, std::function<void()> onConfirm);
+
+    inline static const std::string TemplatePath = "Popup/OfflineRewardPopup";
+};
+
+class GetAdditionalOfflineRewardPopup : public ConfirmPopup {
+public:
+    engine::Ref<engine::Text> incomeText;
+    engine::Ref<engine::Button> watchAdButton;
+    engine::Ref<engine::Text> adTicketCount;
+    CallbackList<> onWatchAd;
+
+    // With ad tickets: their count, "use a ticket" at the price of 1 ad, and a separate watch-ad
+    // button; without: a plain yes and no watch-ad button.
+    void OnShow() override;
+    void SetIncomeText(const std::string& text);
+
+    inline static const std::string TemplatePath = "Popup/GetAdditionalOfflineRewardPopup";
+
+protected:
+    void OnCreated() override;
+};
+
+// The two windows' templates, and the offline income manager's window, alert and reward-page links
+// (left alone where something else was installed).
+void InstallOfflineRewardWindows();
+// The offline income window on screen (the popup manager's current instance of the kind).
+engine::Ref<OfflineRewardPopup>& CurrentOfflineRewardPopup();
