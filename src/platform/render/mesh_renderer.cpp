@@ -17,7 +17,7 @@ Renderer::Renderer(const Renderer& other)
       sortingOrder(other.sortingOrder),
       staticBatched(other.staticBatched),
       ownsMaterial_(other.ownsMaterial_) {
-    // A clone's own materials are copies of the original's own ones.
+    // A cloned renderer gets copies of the source renderer's own materials, never shared ones.
     for (size_t i = 0; i < sharedMaterials.size() && i < ownsMaterial_.size(); ++i)
         if (ownsMaterial_[i] && sharedMaterials[i])
             sharedMaterials[i] = std::make_shared<Material>(*sharedMaterials[i]);

@@ -140,8 +140,8 @@ void main() {
         float crest = smoothstep(0.55, 0.95, vWave);
         water = mix(water, vec3(1.0), crest * 0.35);
         vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), 90.0);
-        water += uSunColor * spec * 0.7;
+        float specular = pow(max(dot(n, h), 0.0), 90.0);
+        water += uSunColor * specular * 0.7;
         if (uFoam.w > 0.0) {
             float d = length(vWorld.xz - uFoam.xz) - uFoam.w;
             float band = 1.0 - smoothstep(0.0, 0.9, abs(d + 0.15 * sin(uTime * 1.7 + vWorld.x * 2.0)));
