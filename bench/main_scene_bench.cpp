@@ -1,6 +1,6 @@
 // The main scene's cold start with a late-game save: a fresh engine reads the content and the stored
-// save, builds the scene and runs the controller's first frame (island set-up on the third island,
-// every facility, 30 cats, 150 decorations placed).
+// save, builds the scene (camera rig, window layers, logo) and runs the controller's first frame
+// (the HUD, island set-up on the third island, every facility, 30 cats, 150 decorations placed).
 //
 // The data folder it leaves (VELMORA_BENCH_DATA_DIR, else a folder under the system's temporary
 // one) holds that save, for timing the whole program on it:
@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <string>
 
+#include "late_game_save.h"
+
+#include "accounts/authentication_manager.h"
 #include "foundation/game_data.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
@@ -37,14 +40,13 @@ void RegisterBenchDecorations() {
     }
 }
 
-SaveData LateGameSave() {
-    SaveData s;
+// The shared late-game record (inventories, quests, cooldowns) with facilities, cats and
+// decorations the tables know, so the island set-up builds all of them.
+SaveData LateGameSaveOfTheTables() {
+    SaveData s = LateGameSave();
     s.tutorialProgress = 2047;
-    s.currentIslandIndex = 2;
-    s.golds = 3.2e15;
-    s.gems = 4200;
-    s.playingTime = 9.8e8;
     s.autoQualtiySetting = SaveData::AutoQualtiySetting::AutoOn;
+    s.facilityDatas.clear();
     for (const auto& row : GameData::Instance()->facilityBaseDatas) {
         auto f = std::make_shared<FacilityData>();
         f->key = row.key;
@@ -53,18 +55,21 @@ SaveData LateGameSave() {
         s.facilityDatas.push_back(f);
     }
     const auto& cats = GameData::Instance()->catBaseDatas;
+    s.residentCatDatas.clear();
     for (int i = 0; i < 30 && !cats.empty(); ++i) {
         auto c = std::make_shared<CatData>(cats[static_cast<size_t>(i) % cats.size()].key);
         c->level = 20 + i;
         s.residentCatDatas.push_back(c);
     }
     const char* decos[] = {"bench", "flowerPot", "lantern"};
+    s.decoData.installedDecos.clear();
     for (int i = 0; i < 150; ++i) {
         auto d = std::make_shared<InstalledDecoData>();
         d->name = decos[i % 3];
         d->x = 0.5f * static_cast<float>(i);
         d->z = -0.25f * static_cast<float>(i);
         d->rotY = static_cast<float>(i % 4) * 90;
+        d->islandIndex = i % 3;
         s.decoData.installedDecos.push_back(d);
     }
     s.decoData.havingDefaultDecos = {true, true, true};
@@ -75,7 +80,7 @@ void PrepareDataFolder(const std::string& dir) {
     std::filesystem::remove_all(dir);
     engine::Engine engine;
     engine::Application::Facts().persistentDataPath = dir;
-    PlayData::Load(LateGameSave());
+    PlayData::Load(LateGameSaveOfTheTables());
     PlayData::SaveToDisk();
 }
 
@@ -100,5 +105,34 @@ void BM_MainSceneColdStart(benchmark::State& state) {
     state.counters["decos"] = 150;
 }
 BENCHMARK(BM_MainSceneColdStart)->Unit(benchmark::kMillisecond);
+
+// The whole launch in one engine: the loading screen with the cloud account's first read (the
+// local stand-in), analytics starting, the main scene held until both are ready, then the first
+// island frame. "frames" is how many frames the launch took.
+void BM_LaunchToFirstIslandFrame(benchmark::State& state) {
+    engine::Log::SetStderrLevel(engine::LogLevel::Error);
+    RegisterWorldContent();
+    RegisterBenchDecorations();
+    const std::string dir = BenchDataDir();
+    PrepareDataFolder(dir);
+    int frames = 0;
+    for (auto _ : state) {
+        engine::Engine engine;
+        engine::Application::Facts().persistentDataPath = dir;
+        AuthenticationManager::Instance()->Init();
+        engine::SceneManager::LoadScene("loading");
+        frames = 0;
+        while (!(GameManager::HasInstance() && GameManager::Instance()->IsStarted()) && frames < 1000) {
+            engine.Step(1.0f / 60);
+            ++frames;
+        }
+        if (frames >= 1000) {
+            state.SkipWithError("the launch never reached the island");
+            break;
+        }
+    }
+    state.counters["frames"] = frames;
+}
+BENCHMARK(BM_LaunchToFirstIslandFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -38,6 +38,8 @@ public:
     // Start-up: logging on (in every build), the readable copy in development builds, ready.
     void Init();
     bool IsInitialized() const;
+    // The service starts itself on its first frame.
+    void Start() override { Init(); }
 
     static void LogEvent(const std::string& eventName);
     // Sends the event with its parameters, then disposes every parameter.

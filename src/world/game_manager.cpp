@@ -7,6 +7,7 @@
 #include "foundation/game_data_manager.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
+#include "foundation/prefs_keys.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -14,7 +15,7 @@
 #include "platform/storage/player_prefs.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
-#include "foundation/prefs_keys.h"
+#include "player/sound_switches.h"
 #include "world/graphic_setting_manager.h"
 #include "world/logo_manager.h"
 #include "world/world_links.h"
@@ -112,6 +113,8 @@ void GameManager::Start() {
         return;
     }
     SaveData* data = PlayData::Data();
+    // The music and sound switches read the loaded save from here on.
+    InstallSoundSwitches();
     // The focus handlers keep the save across every interruption from here on, in every kind of
     // start (the opening session may never end: after a transfer, or offline without a clock).
     SubscribeFocusHandlers();

@@ -26,6 +26,8 @@ std::string LoadingSceneManager::ProgressLabel(float progress) {
 engine::Routine LoadingSceneManager::LoadRoutine() {
     co_await engine::NextFrame{};
     WorldLinks& links = WorldLinks::Get();
+    // Asking for the analytics service makes it, and it starts itself on its first frame.
+    AnalyticsManager::Instance();
     CallLink(links.gameServiceInit);
     CallLink(links.adCreateMediationManager);
     std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync("main");

@@ -155,7 +155,18 @@ TEST_F(WorldContentTest, EveryTextAndIslandPieceTheWorldNamesExists) {
                             "bugreport.body",
                             "optimize.title.auto",
                             "optimize.AutoLow",
-                            "optimize.AutoHigh"}) {
+                            "optimize.AutoHigh",
+                            "ui.settings.cloud.loadconfirm.title",
+                            "ui.settings.cloud.loadconfirm.msg",
+                            "ui.settings.cloud.loadconfirm.msg.force",
+                            "ui.btn.useserver",
+                            "ui.btn.uselocal",
+                            "ui.btn.useserver.force",
+                            "ui.btn.uselocal.force",
+                            "ui.popup.warning",
+                            "ui.btn.uselocal.confirm.msg",
+                            "ui.btn.cloud.confirm.yes",
+                            "ui.btn.cloud.confirm.no"}) {
         ASSERT_TRUE(Locale::IsExist(key)) << key;
         for (SystemLanguage l : Locale::availableLanguage()) EXPECT_FALSE(Locale::Get(l, key).empty()) << key;
     }

@@ -7,7 +7,11 @@
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
 #include "foundation/locale.h"
+#include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
+#include "foundation/world_layers.h"
+#include "platform/camera/camera_brain.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/core/layers.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -19,18 +23,25 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/static_batching.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "player/auto_save_manager.h"
 #include "player/network_time_synchronizer.h"
+#include "player/offline_reward_manager.h"
 #include "player/play_data.h"
+#include "world/camera_controller.h"
+#include "world/camera_event.h"
 #include "world/effect_manager.h"
 #include "world/environment_manager.h"
 #include "world/game_manager.h"
+#include "world/input_manager.h"
 #include "world/loading_scene_manager.h"
 #include "world/logo_locale.h"
 #include "world/logo_manager.h"
+#include "world/main_scene_links.h"
 #include "world/models/models.h"
 #include "world/models/water_surface.h"
 #include "world/world_links.h"
@@ -110,6 +121,9 @@ const std::vector<IslandShape>& Islands() {
     };
     return islands;
 }
+
+// Where the top view looks at an island from, relative to its centre.
+constexpr glm::vec3 TopViewOffset{0, 21, -25};
 
 GameObject* Child(const std::string& name, Transform* parent, glm::vec3 localPosition = {}) {
     GameObject* go = GameObject::Create(name, parent);
@@ -302,20 +316,55 @@ void InstallWorldLinkDefaults() {
                    AuthenticationManager::Instance()->loadDataInitialized;
         };
     if (!links.cameraInit)
-        // Until the camera rig takes over: the top view of the current island.
+        // The world camera's own start on the current island; a scene without one gets the top view.
         links.cameraInit = [] {
+            if (CameraController::HasInstance()) {
+                CameraController::Instance()->Init();
+                return;
+            }
             Camera* cam = Camera::main();
             const SaveData* data = PlayData::Data();
             if (!cam || !data) return;
             const int index = data->currentIslandIndex;
             if (index < 0 || index >= static_cast<int>(Islands().size())) return;
-            cam->transform()->set_position(Islands()[static_cast<size_t>(index)].centre +
-                                           glm::vec3(0, 21, -25));
+            cam->transform()->set_position(Islands()[static_cast<size_t>(index)].centre + TopViewOffset);
             cam->transform()->set_eulerAngles({40, 0, 0});
         };
 }
 
 // ---- scenes -------------------------------------------------------------------------------------
+
+// The rendering camera with the rig the world camera drives: the brain that resolves the pose, the
+// controller with its three virtual cameras (top view, focus orbit, sequences) and the sequences.
+void BuildCameraRig() {
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->set_tag(WorldTags::MainCamera);
+    Camera* cam = camera->AddComponent<Camera>();
+    cam->fieldOfView = 38;
+    cam->nearClipPlane = 1;
+    cam->farClipPlane = 300;
+    camera->transform()->set_position(TopViewOffset);
+    camera->transform()->set_eulerAngles({40, 0, 0});
+    auto* brain = camera->AddComponent<CameraBrain>();
+    brain->defaultBlend = {CameraBlendStyle::EaseInOut, 1.0f};
+    auto* controller = camera->AddComponent<CameraController>();
+    auto* events = camera->AddComponent<CameraEvent>();
+    controller->camEvent = Ref<CameraEvent>(events);
+    auto virtualCamera = [&](const char* name, bool enabled) {
+        auto* v = GameObject::Create(name)->AddComponent<VirtualCamera>();
+        v->fieldOfView = cam->fieldOfView;
+        v->set_enabled(enabled);
+        v->transform()->set_position(TopViewOffset);
+        v->transform()->set_eulerAngles({40, 0, 0});
+        return Ref<VirtualCamera>(v);
+    };
+    controller->normalCam = virtualCamera("NormalCam", true);
+    controller->focusCam = virtualCamera("FocusCam", false);
+    controller->eventCam = virtualCamera("EventCam", false);
+    for (const IslandShape& shape : Islands())
+        controller->TopViewCamDefaultPosition.push_back(shape.centre + TopViewOffset);
+    controller->defaultFocusCamZoomDist_facility = 16.0f;
+}
 
 void BuildLogoOverlay() {
     GameObject* canvas = MakeCanvas("LogoCanvas", 100);
@@ -335,19 +384,14 @@ void BuildLogoOverlay() {
 
 void BuildMainScene() {
     GameDataManager::Init();  // the texts of the scene
+    InstallMainSceneLinks();
     InstallWorldLinkDefaults();
+    WorldLayers::Install();
     RenderSettings& sky = RenderSettings::Current();
     sky.skyTopColor = {0.36f, 0.62f, 0.93f, 1};
     sky.skyHorizonColor = {0.8f, 0.92f, 0.98f, 1};
 
-    GameObject* camera = GameObject::Create("Main Camera");
-    camera->set_tag(WorldTags::MainCamera);
-    Camera* cam = camera->AddComponent<Camera>();
-    cam->fieldOfView = 38;
-    cam->nearClipPlane = 1;
-    cam->farClipPlane = 300;
-    camera->transform()->set_position({0, 21, -25});
-    camera->transform()->set_eulerAngles({40, 0, 0});
+    BuildCameraRig();
     GameObject* sun = GameObject::Create("Directional Light");
     sun->transform()->set_eulerAngles({52, -35, 0});
     sun->AddComponent<Light>();
@@ -380,6 +424,12 @@ void BuildMainScene() {
     GameObject::Create("Deco");
     BuildIslandModel(Islands()[0]);
     GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    GameObject::Create("InputManager")->AddComponent<InputManager>();
+    GameObject::Create("OfflineRewardManager")->AddComponent<OfflineRewardManager>();
+    GameObject::Create("AutoSaveManager")->AddComponent<AutoSaveManager>();
+    // The window layers with the back key; the HUD and its touch blocker come with the start-up.
+    PopupManager::Build();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
 }
