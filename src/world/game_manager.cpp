@@ -162,6 +162,9 @@ void GameManager::Start() {
 
     // 16. The island.
     const bool islandReady = InitIsland();
+    // The set-up's end hooks may replace the record (a full reset): read it again.
+    data = PlayData::Data();
+    if (!data) return;
 
     // 17. Graphics quality and the camera.
     if (GraphicSettingManager* quality = GraphicSettingManager::Instance()) quality->Init();

@@ -1,4 +1,5 @@
 // The island set-up, the move to the next island with its entry sequence, and the opening session.
+#include "devtools/admin.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "platform/app/application.h"
@@ -81,6 +82,8 @@ bool GameManager::InitIsland() {
     // The hook may clear itself while it runs.
     const std::function<void()> hook = onInit();
     if (hook) hook();
+    // The developer tools' one-shot hook: the full reset a save migration or the tools scheduled.
+    Admin::RunOnInit();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "accounts/authentication_manager.h"
 #include "devtools/admin.h"
 #include "foundation/back_button_handler.h"
 #include "foundation/locale.h"
@@ -242,6 +243,8 @@ void InstallRewardLinks(WorldLinks& links) {
          [](std::function<void()> fn) { NetworkTimeSynchronizer::onSyncedOfflineReward() = std::move(fn); });
 
     SettingsPopup::Links& settings = SettingsPopup::links();
+    // After a cloud step the settings window shows the account again.
+    Fill(AuthenticationManager::requestRefresh(), [] { SettingsPopup::shouldRefresh() = true; });
     Fill(settings.changeGraphicSetting, [](GraphicSetting level) {
         if (GraphicSettingManager* quality = GraphicSettingManager::Instance())
             quality->ChangeGraphicSetting(level);

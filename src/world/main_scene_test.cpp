@@ -3,6 +3,7 @@
 #include "world/main_scene_links.h"
 
 #include "accounts/authentication_manager.h"
+#include "devtools/admin.h"
 #include "foundation/back_button_handler.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
@@ -27,6 +28,7 @@
 #include "world/game_manager.h"
 #include "world/logo_manager.h"
 #include "world/main_ui.h"
+#include "world/settings_popup.h"
 #include "world/touch_blocker.h"
 #include "world/world_content.h"
 #include "world/world_links.h"
@@ -261,6 +263,28 @@ TEST_F(MainSceneTest, DropsOnTheIslandAreTheLiveDropsOfTheFocusHandlers) {
     EXPECT_TRUE(WorldDrop::currentDrops().empty());
     ASSERT_TRUE(Stored().has_value());
     EXPECT_EQ(Stored()->skippedCatVisitRewards.size(), 1u);
+}
+
+TEST_F(MainSceneTest, AScheduledFullResetRunsAtTheEndOfTheIslandSetUp) {
+    StoreSave(Veteran());
+    Admin::ResetAllData();
+    ASSERT_NE(Start(), nullptr);
+    Step(3);
+    EXPECT_FALSE(Admin::IsResetScheduled());
+    ASSERT_NE(PlayData::Data(), nullptr);
+    EXPECT_EQ(PlayData::Data()->tutorialProgress, 0);
+    ASSERT_TRUE(Stored().has_value());
+    EXPECT_EQ(Stored()->tutorialProgress, 0);
+    EXPECT_TRUE(GameManager::HasInstance());
+}
+
+TEST_F(MainSceneTest, ACloudStepRefreshesTheSettingsWindow) {
+    StoreSave(Veteran());
+    ASSERT_NE(Start(), nullptr);
+    SettingsPopup::shouldRefresh() = false;
+    ASSERT_TRUE(AuthenticationManager::requestRefresh());
+    AuthenticationManager::requestRefresh()();
+    EXPECT_TRUE(SettingsPopup::shouldRefresh());
 }
 
 }  // namespace
