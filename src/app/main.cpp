@@ -73,7 +73,25 @@ int main(int argc, char** argv) {
         window = velmora_host::WindowHost::Open(engine, opt, &why);
         if (!window) Log::Warning("Running headless: " + why);
     }
-    if (!opt.inputScript.empty() && !InputScriptPlayer::Install(engine, opt.inputScript, opt.fixedStep)) {
+    // The input script's "screenshot FILE": the picture on screen now; headless, a renderer is made
+    // at the first such command when none draws yet.
+    std::unique_ptr<ScreenRenderer> scriptScreen;
+    auto takeScreenshot = [&engine, &scriptScreen](const std::string& file) {
+        ScreenRenderer* screen = ScreenRenderer::Attached();
+        if (!screen) {
+            scriptScreen = ScreenRenderer::CreateHeadless();
+            if (!scriptScreen) {
+                Log::Error("No rendering here; the screenshot " + file + " is skipped");
+                return;
+            }
+            scriptScreen->Attach(engine);
+            screen = scriptScreen.get();
+        }
+        screen->RenderFrame();
+        screen->SaveLastFrame(file);
+    };
+    if (!opt.inputScript.empty() &&
+        !InputScriptPlayer::Install(engine, opt.inputScript, opt.fixedStep, takeScreenshot)) {
         std::fprintf(stderr, "velmora: the input script '%s' could not be used\n", opt.inputScript.c_str());
         return 2;
     }

@@ -126,7 +126,9 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
         EXPECT_TRUE(Locale::IsExist(key)) << key;
     // The screenshot's texts.
     for (const char* key : {"etc.hashtag", "ui.screenshot.downloadfinished", "ui.screenshot.savefailed",
-                            "ui.popup.share.permissionrequired", "ui.popup.error.title"})
+                            "ui.popup.share.permissionrequired", "ui.popup.error.title", "ui.screenshot.back",
+                            "ui.screenshot.facebook", "ui.screenshot.instagram", "ui.screenshot.twitter",
+                            "ui.screenshot.share", "ui.screenshot.download", "ui.screenshot.shareHelp"})
         EXPECT_TRUE(Locale::IsExist(key)) << key;
     // The local notifications' texts.
     for (const char* key : {"notification.remind.title", "notification.offlinerewardfull.title",

@@ -4,6 +4,7 @@
 
 #include "world/camera_links.h"
 #include "world/camera_test_rig.h"
+#include "world/input_manager.h"
 
 using namespace engine;
 
@@ -63,6 +64,59 @@ TEST_F(CameraControllerTest, WheelZoomStaysBetweenTwentyAndTwoHundredUnitsFromTh
     for (int i = 0; i < 120; ++i) Mouse(centre, false, false, false, -1.0f);
     Seconds(3);
     EXPECT_NEAR(groundDistance(), 200.0f, 0.5f);
+}
+
+TEST_F(CameraControllerTest, PinchesWaitForTheSecondFingerAndBlockPanningUntilEveryFingerLifts) {
+    GameObject::Create("InputManager")->AddComponent<InputManager>()->isTouchMode = true;
+    struct F {
+        glm::vec2 pos, delta;
+        TouchPhase phase;
+    };
+    auto touches = [this](std::vector<F> fingers) {
+        InputSnapshot s;
+        s.touchSupported = true;
+        for (size_t i = 0; i < fingers.size(); ++i) {
+            Touch t;
+            t.fingerId = static_cast<int>(i);
+            t.position = fingers[i].pos;
+            t.deltaPosition = fingers[i].delta;
+            t.phase = fingers[i].phase;
+            s.touches.push_back(t);
+        }
+        Input::SetSnapshot(s);
+        Step();
+    };
+    auto distanceToGround = [this] {
+        Transform* n = controller->normalCam->transform();
+        return -n->position().y / n->forward().y;
+    };
+    const float before = distanceToGround();
+    touches({{{540, 800}, {0, 0}, TouchPhase::Began}});
+    touches({{{540, 800}, {0, 0}, TouchPhase::Stationary}, {{540, 1100}, {0, 0}, TouchPhase::Began}});
+    // Spreading within the first 0.1 s does nothing.
+    touches({{{540, 780}, {0, -20}, TouchPhase::Moved}, {{540, 1120}, {0, 20}, TouchPhase::Moved}});
+    EXPECT_FALSE(controller->isZooming);
+    Step(6);
+    for (int i = 0; i < 10; ++i) {
+        const float spread = 20.0f * static_cast<float>(i + 2);
+        touches({{{540, 800 - spread}, {0, -20}, TouchPhase::Moved},
+                 {{540, 1100 + spread}, {0, 20}, TouchPhase::Moved}});
+    }
+    EXPECT_TRUE(controller->isZooming);
+    EXPECT_LT(distanceToGround(), before - 5.0f) << "fingers apart bring the view closer";
+
+    // One finger lifts: the other is anchored but does not pan while the pinch holds.
+    touches({{{540, 760}, {0, 0}, TouchPhase::Stationary}, {{540, 1140}, {0, 0}, TouchPhase::Ended}});
+    ASSERT_TRUE(controller->touchOrigin.has_value());
+    touches({{{540, 900}, {0, 140}, TouchPhase::Moved}});
+    EXPECT_FALSE(controller->isPanning);
+    // Three fingers do nothing at all.
+    controller->isZooming = false;
+    touches({{{100, 100}, {0, 0}, TouchPhase::Moved},
+             {{200, 200}, {0, 0}, TouchPhase::Moved},
+             {{300, 300}, {0, 0}, TouchPhase::Moved}});
+    EXPECT_FALSE(controller->isPanning);
+    EXPECT_FALSE(controller->isZooming);
 }
 
 TEST_F(CameraControllerTest, FocusOnAFacilityAndBack) {

@@ -227,46 +227,45 @@ Routine CameraEvent::DecoCraftEvent(float waitTime, std::function<void()> onEnd)
     if (onEnd) onEnd();
 }
 
-Routine CameraEvent::FacilityMajorUpgrade(Ref<GameObject> target, float time) {
+VirtualCamera* CameraEvent::TakeOverFromFocus(Transform* lookAt) {
     if (CameraController* c = cam.get()) c->IsTweening = true;
-    if (VirtualCamera* e = eventCam.get()) {
-        if (VirtualCamera* f = focusCam.get()) {
-            e->transform()->set_position(f->transform()->position());
-            e->transform()->set_rotation(f->State().rotation);
-        }
-        if (normalCam) normalCam->set_enabled(false);
-        if (focusCam) focusCam->set_enabled(false);
-        e->set_LookAt(target ? target->transform() : nullptr);
-        e->composer.screenY = 1.0f - 0.3f;
+    VirtualCamera* e = eventCam.get();
+    if (!e) return nullptr;
+    if (VirtualCamera* f = focusCam.get()) {
+        e->transform()->set_position(f->transform()->position());
+        e->transform()->set_rotation(f->State().rotation);
+        e->composer.screenY = f->composer.screenY;
     }
-    co_await WaitForSeconds{time};
+    if (normalCam) normalCam->set_enabled(false);
+    if (focusCam) focusCam->set_enabled(false);
+    e->set_LookAt(lookAt);
+    return e;
+}
+
+void CameraEvent::HandBack(CameraController::CameraMode to) {
     if (CameraController* c = cam.get()) {
         c->IsTweening = false;
-        c->ExitEvent(CameraController::CameraMode::focus);
+        c->ExitEvent(to);
     }
 }
 
+Routine CameraEvent::FacilityMajorUpgrade(Ref<GameObject> target, float time) {
+    if (VirtualCamera* e = TakeOverFromFocus(target ? target->transform() : nullptr))
+        e->composer.screenY = 1.0f - 0.3f;
+    co_await WaitForSeconds{time};
+    HandBack(CameraController::CameraMode::focus);
+}
+
 Routine CameraEvent::CatRunaway(Ref<GameObject> target, float time) {
-    if (CameraController* c = cam.get()) c->IsTweening = true;
-    if (VirtualCamera* e = eventCam.get()) {
-        if (VirtualCamera* f = focusCam.get()) {
-            e->transform()->set_position(f->transform()->position());
-            e->transform()->set_rotation(f->State().rotation);
-            e->composer.screenY = f->composer.screenY;
-        }
-        const glm::vec3 forward = e->State().rotation * glm::vec3(0, 0, 1);
+    if (VirtualCamera* e = TakeOverFromFocus(target ? target->transform() : nullptr)) {
+        // 30 units back along the view it took over and 25 up.
+        const glm::vec3 forward = e->transform()->rotation() * glm::vec3(0, 0, 1);
         const glm::vec3 destination = e->transform()->position() - forward * 30.0f + glm::vec3(0, 25, 0);
-        if (normalCam) normalCam->set_enabled(false);
-        if (focusCam) focusCam->set_enabled(false);
-        e->set_LookAt(target ? target->transform() : nullptr);
         e->set_Follow(nullptr);
         DOMove(e->transform(), destination, time).SetEase(Ease::InOutSine);
     }
     co_await WaitForSeconds{time};
-    if (CameraController* c = cam.get()) {
-        c->IsTweening = false;
-        c->ExitEvent(CameraController::CameraMode::normal);
-    }
+    HandBack(CameraController::CameraMode::normal);
 }
 
 Routine CameraEvent::EnterIslandEvent(std::string state) {

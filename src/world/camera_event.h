@@ -68,6 +68,10 @@ public:
 
 private:
     engine::Routine EnterIslandEvent(std::string state);
+    // The event camera takes the focus camera's pose and framing and looks at `lookAt`; the
+    // controller's own work waits (IsTweening) until HandBack.
+    engine::VirtualCamera* TakeOverFromFocus(engine::Transform* lookAt);
+    void HandBack(CameraController::CameraMode to);
     void PlaceEventCam(glm::vec3 position, glm::vec3 eulerDegrees);
     void FollowWithEventCam(engine::Transform* target);
     void SetSkip(std::function<void()> action);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "player/play_data.h"
 #include "world/camera_links.h"
 #include "world/camera_test_rig.h"
 
@@ -116,6 +117,60 @@ TEST_F(CameraEventTest, TheLogoMoveNarrowsTheLensAndGivesTheHudBack) {
     EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::normal);
     EXPECT_FLOAT_EQ(controller->eventCam->fieldOfView, 60.0f);
     EXPECT_FLOAT_EQ(controller->eventCam->noise.amplitudeGain, 1.0f);
+}
+
+TEST_F(CameraEventTest, ARunawayPullsBackAndUpAndAnUpgradeReturnsToFocus) {
+    controller->SetFocusTarget(facility, "");
+    Seconds(2);
+    const glm::vec3 start = controller->focusCam->transform()->position();
+    const glm::vec3 forward = controller->focusCam->State().rotation * glm::vec3(0, 0, 1);
+    controller->EnterEvent(events->CatRunaway(Ref<GameObject>(facility), 1.5f), CameraBlendStyle::HardOut);
+    EXPECT_TRUE(controller->IsTweening);
+    Seconds(1.6f);
+    EXPECT_NEAR(glm::length(controller->eventCam->transform()->position() -
+                            (start - forward * 30.0f + glm::vec3(0, 25, 0))),
+                0.0f, 0.05f);
+    EXPECT_FALSE(controller->IsTweening);
+    EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::normal);
+
+    controller->SetFocusTarget(facility, "");
+    Seconds(1.1f);
+    controller->EnterEvent(events->FacilityMajorUpgrade(Ref<GameObject>(facility), 3.0f),
+                           CameraBlendStyle::HardOut);
+    Seconds(2.9f);
+    EXPECT_TRUE(controller->IsTweening);
+    EXPECT_EQ(controller->eventCam->LookAt(), facility->transform());
+    Seconds(0.2f);
+    EXPECT_FALSE(controller->IsTweening);
+    EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::focus);
+}
+
+// Where the invitation ends, by how far the first-run tutorial has come: before the naming step the
+// tutorial's flag is set, after the whole tutorial the driver's callback runs, in between neither.
+TEST_F(CameraEventTest, TheInvitationsEndDependsOnTheTutorialStep) {
+    ASSERT_TRUE(PlayData::Load());
+    struct Case {
+        TutorialProgress reached;
+        int flags, callbacks;
+    };
+    const Case cases[] = {{TutorialProgress::InviteCat, 1, 0},
+                          {TutorialProgress::NameEdit, 0, 0},
+                          {TutorialProgress::Complete, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.reached));
+        PlayData::SetTutorialComplete(c.reached);
+        int flags = 0, callbacks = 0;
+        CameraLinks::Get().setFirstTimeInviteEvent = [&flags] { ++flags; };
+        events->onInviteEnd = [&callbacks] { ++callbacks; };
+        controller->EnterEvent(events->InviteEventStart(), CameraBlendStyle::Cut);
+        Seconds(3.1f);
+        ASSERT_EQ(controller->cameraMode, CameraController::CameraMode::eventCam);
+        controller->StartRoutine(events->InviteEventEnd());
+        EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::normal);
+        Step(2);
+        EXPECT_EQ(flags, c.flags);
+        EXPECT_EQ(callbacks, c.callbacks);
+    }
 }
 
 TEST_F(CameraEventTest, TheOverlayFollowsTheFades) {

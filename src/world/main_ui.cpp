@@ -11,6 +11,8 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
+#include "world/camera_controller.h"
+#include "world/screenshot_ui.h"
 #include "world/settings_popup.h"
 #include "world/touch_blocker.h"
 
@@ -145,8 +147,28 @@ void MainUI::ShowMiniUpgradeButton(bool visible) {
     SetShown(miniUpgradeButton.get(), visible);
 }
 
+void MainUI::ReadyScreenshot(bool isPopupOpen, std::function<void()> onReady,
+                             std::function<void()> onUnready) {
+    ScreenshotUI* panel = screenshotUI.get();
+    if (!panel) return;
+    panel->onReady = [onReady] {
+        if (onReady) onReady();
+    };
+    panel->onUnready = [isPopupOpen, onUnready] {
+        if (onUnready) onUnready();
+        if (isPopupOpen || !CameraController::HasInstance()) return;
+        CameraController* cam = CameraController::Instance();
+        if (cam->cameraTarget) cam->ExitFocus();
+    };
+    panel->ReadyScreenshot();
+}
+
 bool MainUI::IsScreenshotMode() const {
-    return screenshotUI && screenshotUI->activeInHierarchy();
+    return screenshotUI && screenshotUI->gameObject()->activeInHierarchy();
+}
+
+bool MainUI::IsScreenshotTaken() const {
+    return screenshotUI && screenshotUI->ScreenshotTaken();
 }
 
 // ---- the refresh ---------------------------------------------------------------------------------

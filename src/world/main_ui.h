@@ -27,6 +27,7 @@ class Transform;
 }  // namespace engine
 
 class NotificationIcon;
+class ScreenshotUI;
 class TouchBlocker;
 
 // The gold and gem counters: each text follows its observable amount.
@@ -65,10 +66,6 @@ public:
         std::function<void(const std::string& handler)> openWindow;
         // The offline reward button.
         std::function<void()> tryGetAdditionalOfflineGold;
-        // The screenshot mode panel.
-        std::function<void()> readyScreenshot;
-        // The camera focus leaves its target (screenshot mode ending outside a window).
-        std::function<void()> exitCameraFocus;
     };
     static Sources& sources();
 
@@ -92,7 +89,7 @@ public:
     std::vector<engine::Ref<engine::CanvasGroup>> UICanvasGroups;
     engine::Ref<engine::GameObject> canvas_overlay;
     engine::Ref<engine::CanvasGroup> canvasOverlayCanvasGroup;
-    engine::Ref<engine::GameObject> screenshotUI;
+    engine::Ref<ScreenshotUI> screenshotUI;
     engine::Ref<engine::Button> screenshotButton;
     engine::Ref<engine::GameObject> miniUpgradeButton;
     engine::Ref<engine::GameObject> goldBuffIcon;
@@ -115,7 +112,14 @@ public:
     // touches for 10 frames.
     void SetCameraEventSkipButtonEvent(std::function<void()> onButtonPressed);
     void ShowMiniUpgradeButton(bool visible);
+
+    // ---- screenshot mode -----------------------------------------------------------------------
+    // Enters the mode. Leaving it runs onUnready and then, unless a window stays open over the
+    // island (the cat windows pass true), leaves the camera's focus.
+    void ReadyScreenshot(bool isPopupOpen = false, std::function<void()> onReady = nullptr,
+                         std::function<void()> onUnready = nullptr);
     bool IsScreenshotMode() const;
+    bool IsScreenshotTaken() const;
 
     // ---- the refresh ---------------------------------------------------------------------------
     void Refresh();

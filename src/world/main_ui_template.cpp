@@ -9,6 +9,7 @@
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 #include "world/main_ui.h"
+#include "world/screenshot_ui.h"
 #include "world/touch_blocker.h"
 
 using namespace engine;
@@ -196,8 +197,8 @@ GameObject* BuildMainUI() {
     ui->editDecoButton = edit->gameObject();
     Button* shot = HudButton("ScreenshotButton", sideGo, {1, 0}, {-24, 200}, {200, 96},
                              UIStyle::ButtonKind::Normal, "ui.hud.screenshot");
-    shot->onClick.AddPersistentListener([] {
-        if (auto& fn = MainUI::sources().readyScreenshot) fn();
+    shot->onClick.AddPersistentListener([self] {
+        if (self) self->ReadyScreenshot();
     });
     ui->screenshotButton = shot;
     Button* mini = HudButton("MiniUpgradeButton", sideGo, {1, 0}, {-24, 310}, {200, 96},
@@ -218,11 +219,9 @@ GameObject* BuildMainUI() {
     overlayCanvas->sortingOrder = 20;
     overlay->AddComponent<CanvasGroup>();
     ui->canvas_overlay = overlay;
-    GameObject* screenshotPanel = ub::Stretch("ScreenshotUI", overlay);
-    screenshotPanel->SetActive(false);
-    ui->screenshotUI = screenshotPanel;
-
     ui->UICanvasGroups = {top, bottom, side};
+    ui->screenshotUI = ScreenshotUI::Build(overlay->transform(), ui->UICanvasGroups);
+
     ui->notiIcons = std::move(dots);
     return root;
 }

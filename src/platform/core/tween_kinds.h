@@ -113,7 +113,27 @@ private:
     }
 };
 
-class TransformTween : public TweenCore {
+// A tween that moves a transform. At each step it first looks for its target: once the transform is
+// destroyed the tween ends silently.
+class TransformTargetTween : public TweenCore {
+public:
+    Ref<Transform> transform;
+
+protected:
+    // The live target and the eased fraction of this step; none (and the tween killed) when the
+    // target is gone.
+    Transform* StepTarget(double fraction, float& eased) {
+        Transform* t = transform.get();
+        if (!t) {
+            MarkKilled();
+            return nullptr;
+        }
+        eased = Eased(ease, fraction);
+        return t;
+    }
+};
+
+class TransformTween : public TransformTargetTween {
 public:
     enum class Prop {
         Position,
@@ -127,7 +147,6 @@ public:
         AddLocal,
         LookAt,
     };
-    Ref<Transform> transform;
     Prop prop = Prop::Position;
     int axis = -1;  // one axis of a vector property, or all
     bool snapping = false;
@@ -179,12 +198,9 @@ public:
     }
 
     void ApplyBody(int64_t loop, double fraction, bool /*inner*/) override {
-        Transform* t = transform.get();
-        if (!t) {
-            MarkKilled();
-            return;
-        }
-        const float e = Eased(ease, fraction);
+        float e = 0.0f;
+        Transform* t = StepTarget(fraction, e);
+        if (!t) return;
         switch (prop) {
             case Prop::Position:
             case Prop::LocalPosition:
@@ -309,9 +325,8 @@ private:
     }
 };
 
-class PathTween : public TweenCore {
+class PathTween : public TransformTargetTween {
 public:
-    Ref<Transform> transform;
     bool local = false;
     std::vector<glm::vec3> waypoints;
     PathType type = PathType::Linear;
@@ -333,12 +348,9 @@ public:
     }
 
     void ApplyBody(int64_t loop, double fraction, bool /*inner*/) override {
-        Transform* t = transform.get();
-        if (!t) {
-            MarkKilled();
-            return;
-        }
-        const float e = Eased(ease, fraction);
+        float e = 0.0f;
+        Transform* t = StepTarget(fraction, e);
+        if (!t) return;
         glm::vec3 shift(0.0f);
         if (loopType == LoopType::Incremental && loop > 0)
             shift = (path.PointAt(1.0f) - path.PointAt(0.0f)) * static_cast<float>(loop);

@@ -862,6 +862,19 @@ TEST_F(TweenTest, PathTweenPassesItsWaypointsAndEndsAtTheLast) {
     EXPECT_EQ(completes, 1);
 }
 
+TEST_F(TweenTest, PathTweenWithADestroyedTargetEndsSilently) {
+    Transform* t = MakeTransform();
+    int callbacks = 0;
+    Tween tw =
+        DOPath(t, {{5, 0, 0}, {5, 0, 5}}, 1.0f).OnComplete([&] { ++callbacks; }).OnKill([&] { ++callbacks; });
+    Step(1, kQuarter);
+    DestroyImmediate(t->gameObject());
+    Step(8, kQuarter);
+    EXPECT_EQ(callbacks, 0);
+    EXPECT_FALSE(tw.IsActive());
+    EXPECT_EQ(DOTween::TotalActiveTweens(), 0);
+}
+
 TEST_F(TweenTest, PathTweenLooksAlongThePath) {
     Transform* t = MakeTransform();
     DOPath(t, {{5, 0, 0}, {5, 0, 5}}, 1.0f, PathType::Linear).SetEase(Ease::Linear).SetLookAt(0.01f);

@@ -153,6 +153,15 @@ bool ReadCommand(LineReader& r, InputScriptCommand& c) {
         c.seconds = hold;
         return true;
     }
+    if (r.verb == "screenshot") {
+        if (args.size() != 1) {
+            r.Fail("screenshot takes one file name");
+            return false;
+        }
+        c.kind = K::Screenshot;
+        c.text = args[0];
+        return true;
+    }
     r.Fail("unknown command: " + r.verb);
     return false;
 }
@@ -267,6 +276,7 @@ int64_t InputScriptPlayer::FramesOf(const InputScriptCommand& c) const {
         case K::Move:
         case K::Scroll:
         case K::Text:
+        case K::Screenshot:
             return 1;
     }
     return 0;
@@ -349,6 +359,9 @@ InputSnapshot InputScriptPlayer::NextFrame() {
             case K::Text:
                 s.text = c.text;
                 break;
+            case K::Screenshot:
+                screenshot_ = c.text;
+                break;
         }
         if (++step_ >= frames) {
             queue_.pop_front();
@@ -360,7 +373,14 @@ InputSnapshot InputScriptPlayer::NextFrame() {
     return s;
 }
 
-bool InputScriptPlayer::Install(Engine& engine, const std::string& path, float fixedDt) {
+std::optional<std::string> InputScriptPlayer::TakeScreenshotRequest() {
+    std::optional<std::string> file = std::move(screenshot_);
+    screenshot_.reset();
+    return file;
+}
+
+bool InputScriptPlayer::Install(Engine& engine, const std::string& path, float fixedDt,
+                                std::function<void(const std::string& file)> takeScreenshot) {
     InputScript script = InputScript::LoadFile(path);
     if (!script.ok()) {
         Log::Error("Input script " + path + " not played: " + std::to_string(script.errors.size()) +
@@ -369,7 +389,15 @@ bool InputScriptPlayer::Install(Engine& engine, const std::string& path, float f
     }
     auto player = std::make_shared<InputScriptPlayer>(std::move(script), fixedDt);
     Log::Info("Input script " + path + ": " + std::to_string(player->pendingFrames()) + " frames");
-    engine.AddHook(FramePhase::Input, [player] { Input::SetSnapshot(player->NextFrame()); });
+    engine.AddHook(FramePhase::Input, [player, takeScreenshot] {
+        Input::SetSnapshot(player->NextFrame());
+        if (std::optional<std::string> file = player->TakeScreenshotRequest()) {
+            if (takeScreenshot)
+                takeScreenshot(*file);
+            else
+                Log::Warning("Input script: no picture can be taken here; skipped " + *file);
+        }
+    });
     return true;
 }
 

@@ -13,6 +13,8 @@
 //   scroll 0 -1                mouse wheel
 //   key escape [0.1]           key down (held for the seconds), then up; names as KeyCodeFromName
 //   text hello world           the rest of the line is typed in one frame
+//   screenshot shots/a.png     one frame without input in which the host writes the picture on
+//                              screen (the last frame drawn) to that file
 //
 // Frames produced: a tap is one press frame, the held frames, one release frame. A drag is one press
 // frame at the start, max(1, round(seconds / dt)) move frames (the last one at the end point), one
@@ -23,6 +25,7 @@
 // when it is a regular file of at most kMaxScriptBytes.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,13 +45,13 @@ inline constexpr float kMaxSeconds = 86400.0f;
 inline constexpr std::uintmax_t kMaxScriptBytes = 1024 * 1024;
 
 struct InputScriptCommand {
-    enum class Kind { Pointer, Wait, Tap, Drag, Move, Scroll, Key, Text };
+    enum class Kind { Pointer, Wait, Tap, Drag, Move, Scroll, Key, Text, Screenshot };
     Kind kind = Kind::Wait;
     glm::vec2 from{0.0f};
     glm::vec2 to{0.0f};
     float seconds = 0.0f;
     KeyCode key = KeyCode::None;
-    std::string text;
+    std::string text;    // for Text; the file for Screenshot
     bool touch = false;  // for Pointer
     int line = 0;
 };
@@ -79,9 +82,14 @@ public:
     int64_t pendingFrames() const;
     float dt() const { return dt_; }
 
+    // The file of the screenshot command played in the last NextFrame(), once.
+    std::optional<std::string> TakeScreenshotRequest();
+
     // The host's call for --input FILE: loads the script and plays it, one snapshot per frame from an
-    // Input hook of `engine`. False (logged) when the script cannot be read or is bad.
-    static bool Install(Engine& engine, const std::string& path, float fixedDt);
+    // Input hook of `engine`; `takeScreenshot` writes the picture for each screenshot command (without
+    // it those commands are logged and skipped). False (logged) when the script cannot be read or is bad.
+    static bool Install(Engine& engine, const std::string& path, float fixedDt,
+                        std::function<void(const std::string& file)> takeScreenshot = nullptr);
 
 private:
     int64_t FramesOf(const InputScriptCommand& c) const;
@@ -92,6 +100,7 @@ private:
     bool touchMode_ = false;
     glm::vec2 mouse_{0.0f};
     glm::vec2 lastTouch_{0.0f};
+    std::optional<std::string> screenshot_;
 };
 
 }  // namespace engine

@@ -184,6 +184,34 @@ TEST_F(InputTest, InstallPlaysAFileOneSnapshotPerFrameAndRejectsABadOne) {
     EXPECT_TRUE(log.Contains("cannot read"));
 }
 
+TEST_F(InputTest, AScreenshotCommandTakesOneFrameAndHandsItsFileToTheHost) {
+    const std::string path = engine::testing::TestDataDir() + "/shots.txt";
+    { std::ofstream(path) << "screenshot shots/a.png\ntap 5 6\nscreenshot b.png # after the tap\n"; }
+    std::vector<std::pair<uint64_t, std::string>> shots;
+    ASSERT_TRUE(InputScriptPlayer::Install(engine(), path, 1.0f / 60.0f, [&](const std::string& file) {
+        shots.emplace_back(Time::frameCount(), file);
+    }));
+    std::vector<int> downs;
+    engine().AddHook(FramePhase::Tweens, [&] { downs.push_back(Input::GetMouseButtonDown(0)); });
+    const uint64_t first = Time::frameCount();
+    Step(5);
+    EXPECT_EQ(downs, (std::vector<int>{0, 1, 0, 0, 0})) << "the shot's frame has no input";
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(shots[0].second, "shots/a.png");
+    EXPECT_EQ(shots[1].second, "b.png");
+    EXPECT_EQ(shots[1].first - shots[0].first, 3u);
+    EXPECT_GE(shots[0].first, first);
+
+    // Without a host that takes pictures the command is skipped with a warning.
+    LogCapture log;
+    { std::ofstream(path) << "screenshot c.png\n"; }
+    ASSERT_TRUE(InputScriptPlayer::Install(engine(), path, 1.0f / 60.0f));
+    Step();
+    EXPECT_TRUE(log.Contains("skipped c.png"));
+    EXPECT_FALSE(InputScript::Parse("screenshot\n").ok());
+    EXPECT_FALSE(InputScript::Parse("screenshot a.png b.png\n").ok());
+}
+
 TEST(InputScriptParse, DurationsOverADayAreBadLines) {
     LogCapture log;
     const auto script = InputScript::Parse(
