@@ -31,7 +31,7 @@ struct EnumInfo<FacilityType> {
         {FacilityType::yogaBooth, "yogaBooth"}};
 };
 
-// Installs the live values of the facility formulas: the cats' and decorations' gold bonus (through
-// FacilityManager::catGoldBonusSource), the gold buff (FacilityManager::goldBuffSource) and the
-// player's inventory counts.
+// Installs (where nobody else did) the live values of the facility formulas: the cats' and decorations' gold
+// bonus (through FacilityManager::catGoldBonusSource), the gold buff (FacilityManager::goldBuffSource) and
+// the player's inventory counts.
 void InstallFacilityFormulaLinks();

@@ -5,6 +5,7 @@
 
 #include "cats/cat_data.h"
 #include "facilities/facility_links.h"
+#include "facilities/world_facility_ui.h"
 #include "foundation/game_data.h"
 #include "foundation/sound_manager.h"
 #include "platform/core/engine.h"
@@ -51,6 +52,7 @@ FacilityManager* Manager() {
 
 void FacilityManager::OnCreated() {
     Singleton<FacilityManager>::OnCreated();
+    InstallLinks();
 }
 
 void FacilityManager::OnDestroy() {}
@@ -72,6 +74,7 @@ void FacilityManager::Init() {
         if (!record) record = std::make_shared<FacilityData>(f->key());
         f->Initialize(record);
     }
+    if (!WorldFacilityUI::Current()) WorldFacilityUI::Build();
 }
 
 bool FacilityManager::UnlockFacility(const std::string& facilityKey, bool showEffect, bool admin) {
@@ -283,17 +286,19 @@ bool FacilityManager::CanTransferIsland() const {
 }
 
 bool FacilityManager::IsFacilityFullLevel() const {
-    // Only the current island's facilities count: facilities of islands left behind stay at their
-    // levels and must not make this island's upgrade quests complete early.
+    // Only the current island's facilities count: the facilities of islands left behind keep their
+    // levels and must not let this island's upgrade quests complete early. The facilities cats use
+    // are the ones that level up to the cap; the cat house, the marina and the atelier do not count.
     const IslandBaseData* island = CurrentIslandData();
     if (!island) return false;
-    const auto rows = CurrentIslandFacilityBaseDatas();
-    int full = 0;
-    for (const FacilityBaseData* row : rows) {
+    int rows = 0, full = 0;
+    for (const FacilityBaseData* row : CurrentIslandFacilityBaseDatas()) {
+        if (!IsCatUsableKey(row->key)) continue;
+        ++rows;
         const Facility* f = FindFacility(row->key);
         if (f && f->data->level >= island->maxLv) ++full;
     }
-    return !rows.empty() && full >= static_cast<int>(rows.size());
+    return rows > 0 && full >= rows;
 }
 
 // ---- gold over time --------------------------------------------------------------------------
@@ -347,72 +352,88 @@ FacilitySaveFigures FacilityManager::SaveFigures(const SaveData& save) {
 
 void InstallFacilityFormulaLinks() {
     FacilityFormulaLinks& links = FacilityFormulaLinks::Get();
-    links.totalCatGoldBonus = [] { return FacilityManager::GetTotalCatGoldBonus(); };
-    links.goldBuffBonus = [] {
-        const auto& buff = BonusSources().goldBuff;
-        return buff ? buff() : 1.0f;
-    };
-    links.invenItemCount = [](const std::string& key) {
-        const auto item = PlayData::FindInvenItem(key);
-        return item ? item->value : 0;
-    };
+    if (!links.totalCatGoldBonus)
+        links.totalCatGoldBonus = [] { return FacilityManager::GetTotalCatGoldBonus(); };
+    if (!links.goldBuffBonus)
+        links.goldBuffBonus = [] {
+            const auto& buff = BonusSources().goldBuff;
+            return buff ? buff() : 1.0f;
+        };
+    if (!links.invenItemCount)
+        links.invenItemCount = [](const std::string& key) {
+            const auto item = PlayData::FindInvenItem(key);
+            return item ? item->value : 0;
+        };
 }
 
 void FacilityManager::InstallLinks() {
     InstallFacilityFormulaLinks();
     WorldLinks& world = WorldLinks::Get();
-    world.facilityInit = [] {
-        if (FacilityManager* m = Manager()) m->Init();
-    };
-    world.unlockFacility = [](const std::string& key, bool showEffect, bool admin) {
-        FacilityManager* m = Manager();
-        return m && m->UnlockFacility(key, showEffect, admin);
-    };
-    world.goldEarning = [](int seconds) {
-        FacilityManager* m = Manager();
-        return m ? m->GetElapseTimeGoldEarning(seconds) : 0.0;
-    };
-    world.showNextUnlockableFacility = [] {
-        if (FacilityManager* m = Manager()) m->ShowNextUnlockableFacility();
-    };
-    world.hideNextUnlockableFacility = [] {
-        if (FacilityManager* m = Manager()) m->HideNextUnlockableFacility();
-    };
-    PlayData::goldEarningWithoutBonus() = [](int seconds) {
-        FacilityManager* m = Manager();
-        return m ? m->GetElapseTimeGoldEarningWithoutBonus(seconds) : 0.0;
-    };
-    PlayData::onFacilityAddOnAdded() = [] {
-        if (FacilityManager* m = Manager())
-            for (Facility* f : m->UnlockedFacilities()) f->UpdateSpecialAddons();
-    };
+    if (!world.facilityInit)
+        world.facilityInit = [] {
+            if (FacilityManager* m = Manager()) m->Init();
+        };
+    if (!world.unlockFacility)
+        world.unlockFacility = [](const std::string& key, bool showEffect, bool admin) {
+            FacilityManager* m = Manager();
+            return m && m->UnlockFacility(key, showEffect, admin);
+        };
+    if (!world.goldEarning)
+        world.goldEarning = [](int seconds) {
+            FacilityManager* m = Manager();
+            return m ? m->GetElapseTimeGoldEarning(seconds) : 0.0;
+        };
+    if (!world.showNextUnlockableFacility)
+        world.showNextUnlockableFacility = [] {
+            if (FacilityManager* m = Manager()) m->ShowNextUnlockableFacility();
+        };
+    if (!world.hideNextUnlockableFacility)
+        world.hideNextUnlockableFacility = [] {
+            if (FacilityManager* m = Manager()) m->HideNextUnlockableFacility();
+        };
+    if (!PlayData::goldEarningWithoutBonus())
+        PlayData::goldEarningWithoutBonus() = [](int seconds) {
+            FacilityManager* m = Manager();
+            return m ? m->GetElapseTimeGoldEarningWithoutBonus(seconds) : 0.0;
+        };
+    if (!PlayData::onFacilityAddOnAdded())
+        PlayData::onFacilityAddOnAdded() = [] {
+            if (FacilityManager* m = Manager())
+                for (Facility* f : m->UnlockedFacilities()) f->UpdateSpecialAddons();
+        };
     QuestLinks& quests = QuestLinks::Get();
-    quests.islandFacilities = [] {
-        FacilityManager* m = Manager();
-        return m ? m->CurrentIslandFacilities() : std::vector<std::shared_ptr<FacilityData>>{};
-    };
-    quests.islandScore = [](const std::string& name) -> std::optional<int> {
-        const auto type = Enums::Parse<ScoreType>(name);
-        FacilityManager* m = Manager();
-        if (!type || !m) return std::nullopt;
-        return m->ScorePoints(*type);
-    };
-    quests.isEveryFacilityFullLevel = [] {
-        FacilityManager* m = Manager();
-        return m && m->IsFacilityFullLevel();
-    };
+    if (!quests.islandFacilities)
+        quests.islandFacilities = [] {
+            FacilityManager* m = Manager();
+            return m ? m->CurrentIslandFacilities() : std::vector<std::shared_ptr<FacilityData>>{};
+        };
+    if (!quests.islandScore)
+        quests.islandScore = [](const std::string& name) -> std::optional<int> {
+            const auto type = Enums::Parse<ScoreType>(name);
+            FacilityManager* m = Manager();
+            if (!type || !m) return std::nullopt;
+            return m->ScorePoints(*type);
+        };
+    if (!quests.isEveryFacilityFullLevel)
+        quests.isEveryFacilityFullLevel = [] {
+            FacilityManager* m = Manager();
+            return m && m->IsFacilityFullLevel();
+        };
     CameraLinks& camera = CameraLinks::Get();
-    camera.fadeUnlockFacilityUI = [](float alpha, float seconds) {
-        if (FacilityManager* m = Manager()) m->FadeUnlockFacilityUI(alpha, seconds);
-    };
-    camera.marina = []() -> Transform* {
-        FacilityManager* m = Manager();
-        Facility* f = m ? m->Marina() : nullptr;
-        return f ? f->transform() : nullptr;
-    };
-    camera.atelier = []() -> Transform* {
-        FacilityManager* m = Manager();
-        Facility* f = m ? m->Atelier() : nullptr;
-        return f ? f->transform() : nullptr;
-    };
+    if (!camera.fadeUnlockFacilityUI)
+        camera.fadeUnlockFacilityUI = [](float alpha, float seconds) {
+            if (FacilityManager* m = Manager()) m->FadeUnlockFacilityUI(alpha, seconds);
+        };
+    if (!camera.marina)
+        camera.marina = []() -> Transform* {
+            FacilityManager* m = Manager();
+            Facility* f = m ? m->Marina() : nullptr;
+            return f ? f->transform() : nullptr;
+        };
+    if (!camera.atelier)
+        camera.atelier = []() -> Transform* {
+            FacilityManager* m = Manager();
+            Facility* f = m ? m->Atelier() : nullptr;
+            return f ? f->transform() : nullptr;
+        };
 }

@@ -1,5 +1,6 @@
 #include "facilities/world_facility_ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -91,6 +92,9 @@ void WorldFacilityUI::Close() {
     Log::Info("WorldFacilityUI:-" + facility->gameObject()->name());
     facility->onGoldEarning.Unsubscribe(earningSubscription_);
     earningSubscription_ = 0;
+    for (const auto& copy : rising_)
+        if (copy) Destroy(copy.get());
+    rising_.clear();
     gameObject()->SetActive(false);
     facility = nullptr;
 }
@@ -116,23 +120,31 @@ void WorldFacilityUI::LateUpdate() {
     if (Camera* cam = Camera::main()) transform()->set_rotation(cam->transform()->rotation());
 }
 
+GameObject* WorldFacilityUI::Rise(const glm::vec3* position) {
+    GameObject* copy = Instantiate(risingUI.get(), risingUI->transform()->parent());
+    if (position) copy->transform()->set_position(*position);
+    rising_.erase(std::remove_if(rising_.begin(), rising_.end(), [](const Ref<GameObject>& r) { return !r; }),
+                  rising_.end());
+    rising_.emplace_back(copy);
+    StartRoutine(RisingUI(Ref<GameObject>(copy), 2.0f));
+    return copy;
+}
+
 void WorldFacilityUI::DisplayGoldEarnUI(double gold) {
     if (!IsShown() || !risingUI) return;
-    GameObject* copy = Instantiate(risingUI.get(), risingUI->transform()->parent());
+    GameObject* copy = Rise(nullptr);
     if (Text* text = copy->GetComponentInChildren<Text>(true)) text->set_text(Numbers::NumberFormat(gold));
-    StartRoutine(RisingUI(Ref<GameObject>(copy), 2.0f));
 }
 
 void WorldFacilityUI::DisplayGoldBonusUI(float percent, glm::vec3 position) {
     if (!IsShown() || !risingUI) return;
-    GameObject* copy = Instantiate(risingUI.get(), risingUI->transform()->parent());
-    copy->transform()->set_position(position + glm::vec3(0, 2, 0));
+    const glm::vec3 above = position + glm::vec3(0, 2, 0);
+    GameObject* copy = Rise(&above);
     if (Text* text = copy->GetComponentInChildren<Text>(true)) {
         text->fontSize = 15;
         text->set_color({1, 0.6f, 0, 1});
         text->set_text(BonusText(percent));
     }
-    StartRoutine(RisingUI(Ref<GameObject>(copy), 2.0f));
 }
 
 Routine WorldFacilityUI::RisingUI(Ref<GameObject> go, float upOffset) {

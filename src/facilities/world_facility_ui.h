@@ -5,6 +5,7 @@
 // windows show and close it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -52,5 +53,10 @@ public:
     static std::string BonusText(float percent);
 
 private:
+    // A copy of the template rising from `position` (the template's place when none).
+    engine::GameObject* Rise(const glm::vec3* position);
+
     uint64_t earningSubscription_ = 0;
+    // The rising labels under way; hiding the label stops their routines, so Close removes them.
+    std::vector<engine::Ref<engine::GameObject>> rising_;
 };
