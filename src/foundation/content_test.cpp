@@ -1,5 +1,6 @@
 // The shipped content: every table reads without an error or a duplicate key, and every key that the
 // code names itself exists.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -301,6 +302,68 @@ TEST_F(ShippedContentTest, BothEditionsHaveEverySetting) {
     }
     EXPECT_NE(GameData::AppIdOrlevak(), GameData::AppIdPellaro());
     EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+}
+
+// The facilities of a fresh first island can be built in the order the sign offers them (the
+// table's order) within the first hour, from the starting gold and the income of what is built,
+// without any upgrade; the quests that gate facilities and the move to the next island exist, and
+// every facility row carries the price lists its windows index.
+TEST_F(ShippedContentTest, TheFirstHoursUnlockOrderCanBeWalked) {
+    GameData* data = GameData::Instance();
+    data->Initialize();
+    double gold = data->initialGolds, income = 0, seconds = 0;
+    std::vector<std::string> built;
+    for (const auto& row : data->facilityBaseDatas) {
+        if (row.islandKey != "velmora01") continue;
+        if (row.unlockCost > gold) {
+            ASSERT_GT(income, 0) << "nothing earns before " << row.key;
+            seconds += (row.unlockCost - gold) / income;
+            gold = row.unlockCost;
+        }
+        gold -= row.unlockCost;
+        income += row.GetGoldsEarningPerSecondWithoutTemporaryBonus(1);
+        built.push_back(row.key);
+    }
+    EXPECT_GE(built.size(), 5u);
+    EXPECT_LT(seconds, 3600) << "the first island takes " << seconds << " s to build";
+    EXPECT_EQ(built.front(), GameData::Marina);  // the start-up builds it for free
+    EXPECT_EQ(FacilityBaseData::Get(GameData::Marina)->unlockCost, 0);
+
+    // The quests the facilities and the transfers wait for, and the facilities the main quests name.
+    std::set<std::string> quests, keys;
+    for (const auto& q : data->mainQuests) quests.insert(q.id);
+    for (const auto& row : data->facilityBaseDatas) keys.insert(row.key);
+    for (const char* id : {"levelUpFacility_springRide190", "moveNextIsland", "moveNextIsland02"})
+        EXPECT_TRUE(quests.count(id)) << id;
+    for (const auto& q : data->mainQuests) {
+        if (q.goalType != GoalType::facilityUnlock && q.goalType != GoalType::facilityLevelMet) continue;
+        const FacilityBaseData* row = FacilityBaseData::Find(q.goalParams);
+        ASSERT_TRUE(row) << q.id << " names " << q.goalParams;
+        const auto island = std::find_if(data->islands.begin(), data->islands.end(),
+                                         [&](const IslandBaseData& i) { return i.key == row->islandKey; });
+        ASSERT_NE(island, data->islands.end()) << row->key;
+        if (q.goalType == GoalType::facilityLevelMet) {
+            EXPECT_LE(q.goalCount, island->maxLv) << q.id;
+        }
+    }
+
+    for (const auto& row : data->facilityBaseDatas) {
+        EXPECT_TRUE(std::any_of(data->islands.begin(), data->islands.end(), [&](const IslandBaseData& i) {
+            return i.key == row.islandKey;
+        })) << row.key;
+        EXPECT_GT(row.goldEarningInterval, 0) << row.key;
+        EXPECT_GE(row.favoriteCatUpgradeCosts.size(), 10u) << row.key;  // slots up to the tenth
+        EXPECT_FALSE(row.addSeatCosts.empty()) << row.key;
+        for (size_t i = 1; i < row.levelBonuses.size(); ++i)
+            EXPECT_LT(row.levelBonuses[i - 1].level, row.levelBonuses[i].level) << row.key;
+        for (int n = 1; n <= 2; ++n) {
+            const InvenItemInfo* item = GameData::FindItem(FacilityBaseData::SpecialAddOnItemKey(row.key, n));
+            ASSERT_TRUE(item) << row.key << " S" << n;
+            EXPECT_EQ(item->category, InvenItemCategory::FacilityAddOn);
+        }
+    }
+    EXPECT_GE(FacilityBaseData::Get(GameData::CatHouse)->specialUpgradeCosts.size(),
+              2u);  // two room expansions
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "facilities/facility_manager.h"
+#include "facilities/facility_template.h"
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
 #include "foundation/locale.h"
@@ -178,6 +180,7 @@ GameObject* BuildIslandModel(const IslandShape& shape) {
         building->transform()->set_localEulerAngles(
             {0, i == 0 ? 0.0f : (std::cos(a) < 0 ? 25.0f : -25.0f), 0});
         building->set_layer(LayerMask::NameToLayer("Focus"));
+        AttachFacility(building);
     }
     GameObject* trees = Child("Trees", root->transform());
     for (int i = 0; i < 7; ++i) {
@@ -430,6 +433,7 @@ void BuildMainScene() {
     GameObject::Create("AutoSaveManager")->AddComponent<AutoSaveManager>();
     // The window layers with the back key; the HUD and its touch blocker come with the start-up.
     PopupManager::Build();
+    GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
 }

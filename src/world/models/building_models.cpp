@@ -9,6 +9,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "world/models/model_parts.h"
 #include "world/models/models.h"
@@ -344,9 +345,23 @@ GameObject* BuildFacilityBuilding(const std::string& key, int stage) {
     AddEmpty(root->transform(), "fxTransform", {0, 0.2f + l.height * 0.5f, 0});
     AddEmpty(root->transform(), "enterTransform", {0, 0, -l.depth * 0.5f - 0.6f});
     AddEmpty(root->transform(), "exitTransform", {0.5f, 0, -l.depth * 0.5f - 0.8f});
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < FacilitySeatCount; ++i)
         AddEmpty(root->transform(), "seat" + std::to_string(i),
                  {(static_cast<float>(i) - 1) * 0.55f, 0.2f, -l.depth * 0.5f - 0.3f});
+    for (int i = 0; i < 2; ++i)
+        AddEmpty(root->transform(), "waitingSeat" + std::to_string(i),
+                 {(static_cast<float>(i) - 0.5f) * 0.7f, 0.2f, -l.depth * 0.5f - 1.2f});
+    // Where nearby cats gather to celebrate a new building: an arc in front of the door.
+    for (int i = 0; i < 4; ++i) {
+        const float a = glm::radians(-150.0f + 40.0f * static_cast<float>(i));
+        AddEmpty(root->transform(), "congratulationSeat" + std::to_string(i),
+                 {std::cos(a) * (l.width * 0.5f + 1.0f), 0.2f, std::sin(a) * (l.depth * 0.5f + 1.0f)});
+    }
+    // The tap target: a box around the building (the facility switches it on once built).
+    GameObject* touch = AddEmpty(root->transform(), "TouchCollider", {0, 0, 0});
+    auto* box = touch->AddComponent<BoxCollider>();
+    box->set_size({l.width + 0.5f, l.height + 1.2f, l.depth + 0.5f});
+    box->set_center({0, (l.height + 1.2f) * 0.5f, 0});
     ShowFacilityStage(root, stage);
     return root;
 }

@@ -40,8 +40,12 @@ std::shared_ptr<engine::Material> DefaultWaterMaterial();
 
 // ---- buildings
 // A facility building by key at a level stage (0: not built; 1..9 major levels reached). Children:
-// "facilityObject_main" (the building's parts), the add-on groups, "unlockSign", "uiTransform",
-// "fxTransform", "enterTransform", "exitTransform" and seat points "seat0".."seatN".
+// "building" with "facilityObject_main" (the building's parts) and the add-on groups "Lv1".."Lv9",
+// "S1", "S2" (no other object under the building has a name containing those marks), "unlockSign",
+// "uiTransform", "fxTransform", "enterTransform", "exitTransform", the seat points
+// "seat0".."seat2", the waiting points "waitingSeat0", "waitingSeat1", the celebration points
+// "congratulationSeat0".."congratulationSeat3" and "TouchCollider" (a box around the building).
+constexpr int FacilitySeatCount = 3;
 engine::GameObject* BuildFacilityBuilding(const std::string& key, int stage);
 // Shows the add-on groups of a stage on a built facility (Lv1..stage shown, the rest hidden).
 void ShowFacilityStage(engine::GameObject* building, int stage);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include "foundation/game_data.h"
 #include "platform/anim/animator.h"
 #include "platform/core/core.h"
+#include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "testing/test_support.h"
@@ -125,6 +127,39 @@ TEST_F(ModelsTest, FacilityStagesShowTheirAddOnGroupsAndTheSignBeforeBuilding) {
     // The material the major level-up highlight pulses has an emission colour.
     auto* r = building->Find("Lv1")->GetComponent<MeshRenderer>();
     EXPECT_TRUE(r->material()->HasProperty("_EmissionColor"));
+}
+
+// The facility finds its add-on groups by name: under every building only the groups themselves
+// carry the marks "Lv1".."Lv9", "S1" and "S2", and the points the facility uses are all there.
+TEST_F(ModelsTest, OnlyTheAddOnGroupsOfABuildingCarryTheAddOnMarks) {
+    GameData* data = GameData::Instance();
+    data->Initialize();
+    std::vector<std::string> marks;
+    for (int n = 1; n <= 9; ++n) marks.push_back("Lv" + std::to_string(n));
+    marks.push_back("S1");
+    marks.push_back("S2");
+    for (const auto& row : data->facilityBaseDatas) {
+        GameObject* go = models::BuildFacilityBuilding(row.key, 0);
+        std::vector<Transform*> all{go->transform()};
+        for (size_t i = 0; i < all.size(); ++i)
+            for (Transform* child : all[i]->children()) all.push_back(child);
+        for (Transform* t : all) {
+            const std::string& name = t->gameObject()->name();
+            const bool isGroup = std::find(marks.begin(), marks.end(), name) != marks.end() &&
+                                 t->parent() == go->transform()->Find("building");
+            if (isGroup) continue;
+            for (const std::string& mark : marks)
+                EXPECT_EQ(name.find(mark), std::string::npos) << row.key << ": " << name;
+        }
+        for (const char* point : {"seat0", "seat1", "seat2", "waitingSeat0", "waitingSeat1",
+                                  "congratulationSeat0", "congratulationSeat3"})
+            EXPECT_TRUE(go->transform()->Find(point)) << row.key << " " << point;
+        Transform* touch = go->transform()->Find("TouchCollider");
+        ASSERT_TRUE(touch) << row.key;
+        EXPECT_TRUE(touch->GetComponent<BoxCollider>()) << row.key;
+        // Every seat the table sells has a point to sit on.
+        EXPECT_LE(row.addSeatCosts.size() + 1, static_cast<size_t>(models::FacilitySeatCount)) << row.key;
+    }
 }
 
 TEST_F(ModelsTest, RepeatedPropsShareTheirMeshesAndUnknownNamesStandInVisibly) {

@@ -1,0 +1,238 @@
+#include "facilities/facility_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "cats/cat_data.h"
+#include "facilities/facility_test_support.h"
+#include "facilities/world_facility_ui.h"
+#include "platform/core/log.h"
+#include "quests/quest_links.h"
+#include "quests/quest_status.h"
+#include "world/world_links.h"
+
+namespace {
+
+class FacilityManagerTest : public FacilityTest {
+protected:
+    FacilityManagerTest() {
+        FacilityLinks& links = FacilityLinks::Get();
+        links.showUnlockFacilityUI = [this](Facility* f) { signs.push_back(f->key()); };
+        links.hideUnlockFacilityUI = [this] { signs.push_back("-"); };
+        manager = engine::GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
+    }
+
+    // The buildings of the scene, saved at the levels given (0: not in the save), then bound.
+    void Scene(const std::vector<std::pair<std::string, int>>& levels) {
+        for (const auto& [key, level] : levels) {
+            Facility* f = AttachFacility(models::BuildFacilityBuilding(key, 0));
+            if (level > 0) {
+                auto record = std::make_shared<FacilityData>(key);
+                record->level = level;
+                PlayData::Data()->facilityDatas.push_back(record);
+            }
+            (void)f;
+        }
+        manager->Init();
+    }
+
+    static std::vector<std::string> Keys(const std::vector<Facility*>& list) {
+        std::vector<std::string> keys;
+        for (Facility* f : list) keys.push_back(f->key());
+        return keys;
+    }
+
+    FacilityManager* manager = nullptr;
+    std::vector<std::string> signs;
+};
+
+TEST_F(FacilityManagerTest, InitBindsSavedRecordsAndFreshLockedOnes) {
+    Scene({{"cafe", 4}, {"sunbed", 0}});
+    Facility* cafe = manager->FindFacility("cafe");
+    Facility* sunbed = manager->FindFacility("sunbed");
+    ASSERT_TRUE(cafe && sunbed);
+    EXPECT_EQ(cafe->data, PlayData::Data()->facilityDatas[0]);  // the save's own record
+    EXPECT_EQ(cafe->data->level, 4);
+    EXPECT_EQ(sunbed->data->level, 0);
+    EXPECT_FLOAT_EQ(sunbed->data->remainGoldEarningTime, 10);
+    EXPECT_EQ(PlayData::Data()->facilityDatas.size(), 1u);  // a fresh record is not saved
+    EXPECT_EQ(Keys(manager->UnlockedFacilities()), std::vector<std::string>{"cafe"});
+    EXPECT_EQ(Keys(manager->LockedFacilities()), std::vector<std::string>{"sunbed"});
+    EXPECT_NE(WorldFacilityUI::Current(), nullptr);
+}
+
+TEST_F(FacilityManagerTest, ListsFollowTheTableOrderAndDropTheShipsOfIslandsLeftBehind) {
+    Scene({{"sunbed", 2}, {"ship01", 3}, {"cafe", 1}, {"marina", 1}, {"catHouse", 2}, {"atelier", 1}});
+    EXPECT_EQ(Keys(manager->OrderedFacilities()),
+              (std::vector<std::string>{"marina", "cafe", "catHouse", "ship01", "sunbed", "atelier"}));
+    EXPECT_EQ(Keys(manager->CatUsableFacilities()), (std::vector<std::string>{"sunbed", "ship01", "cafe"}));
+    PlayData::Data()->currentIslandIndex = 1;
+    EXPECT_EQ(Keys(manager->OrderedUnlockedFacilities()),
+              (std::vector<std::string>{"marina", "cafe", "catHouse", "sunbed", "atelier"}));
+    // Still earning and still used by cats.
+    EXPECT_EQ(Keys(manager->CatUsableFacilities()), (std::vector<std::string>{"sunbed", "ship01", "cafe"}));
+}
+
+TEST_F(FacilityManagerTest, UnlockingPaysLogsMovesTheSignAndReportsTheQuestGoal) {
+    Scene({{"marina", 1}, {"cafe", 0}, {"catHouse", 0}});
+    PlayData::SetGold(500);
+    std::vector<std::string> unlocked;
+    FacilityManager::onUnlockFacility().Subscribe([&](FacilityData& d) { unlocked.push_back(d.key); });
+    ASSERT_TRUE(manager->UnlockFacility("cafe", false, false));
+    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 400);
+    auto events = AppEvents("m_facility_unlock");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["params"]["key"], "cafe");
+    EXPECT_EQ(AppEventCount("m_facility_unlock_02"), 1);  // marina and cafe
+    EXPECT_EQ(signs, std::vector<std::string>{"catHouse"});
+    EXPECT_EQ(unlocked, std::vector<std::string>{"cafe"});
+    // A refused unlock: nothing at all.
+    EXPECT_FALSE(manager->UnlockFacility("cafe", true, false));
+    EXPECT_EQ(AppEventCount("m_facility_unlock"), 1);
+    EXPECT_EQ(signs.size(), 1u);
+    EXPECT_EQ(unlocked.size(), 1u);
+}
+
+TEST_F(FacilityManagerTest, AnUnknownKeyIsLoggedAndRefused) {
+    Scene({{"cafe", 0}});
+    engine::LogCapture log;
+    EXPECT_FALSE(manager->UnlockFacility("bakery", false, true));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "no facility named bakery"), 1);
+}
+
+TEST_F(FacilityManagerTest, TheMarinaUnlocksQuietlyAndHidesTheSignDuringTheTutorial) {
+    Scene({{"marina", 0}, {"cafe", 0}});
+    int unlocked = 0;
+    FacilityManager::onUnlockFacility().Subscribe([&](FacilityData&) { ++unlocked; });
+    ASSERT_TRUE(manager->UnlockFacility("marina", false, false));
+    EXPECT_EQ(AppEventCount("m_facility_unlock"), 0);
+    EXPECT_EQ(AppEventCount("m_facility_unlock_01"), 0);
+    EXPECT_EQ(signs, std::vector<std::string>{"-"});
+    EXPECT_EQ(unlocked, 1);
+}
+
+TEST_F(FacilityManagerTest, AnAdminUnlockSkipsTheGoldTestButLogsAndMovesTheSign) {
+    Scene({{"cafe", 0}, {"catHouse", 0}});
+    PlayData::SetGold(0);
+    ASSERT_TRUE(manager->UnlockFacility("cafe", false, true));
+    EXPECT_EQ(AppEventCount("m_facility_unlock"), 1);
+    EXPECT_EQ(signs, std::vector<std::string>{"catHouse"});
+}
+
+TEST_F(FacilityManagerTest, WithEverythingUnlockedTheSignIsLeftAlone) {
+    Scene({{"cafe", 1}});
+    manager->ShowNextUnlockableFacility();
+    EXPECT_TRUE(signs.empty());
+    manager->ShowUnlockableFacility("nowhere");
+    EXPECT_TRUE(signs.empty());
+    manager->ShowUnlockableFacility("cafe");
+    EXPECT_EQ(signs, std::vector<std::string>{"cafe"});
+}
+
+// After a move to the next island the ships are at level 0, as the transfer leaves them: locked,
+// out of the table-ordered lists, never offered by the sign and never built again.
+TEST_F(FacilityManagerTest, ShipsLeftAtLevelZeroByTheTransferStayLocked) {
+    PlayData::Data()->currentIslandIndex = 1;
+    auto ship = std::make_shared<FacilityData>("ship01");
+    PlayData::Data()->facilityDatas.push_back(ship);  // level 0, as the transfer left it
+    Scene({{"ship01", 0}, {"sunbed", 0}});
+    EXPECT_EQ(manager->FindFacility("ship01")->data, ship);
+    EXPECT_EQ(Keys(manager->OrderedLockedFacilities()), std::vector<std::string>{"sunbed"});
+    manager->ShowNextUnlockableFacility();
+    EXPECT_EQ(signs, std::vector<std::string>{"sunbed"});
+    PlayData::SetGold(1e6);
+    EXPECT_FALSE(manager->UnlockFacility("ship01", false, false));
+    EXPECT_EQ(manager->GetElapseTimeGoldEarning(10), 0);
+}
+
+// A level-up quest may only finish early when this island has nothing left to upgrade: the
+// facilities of an island left behind do not count for it.
+TEST_F(FacilityManagerTest, FullLevelIsDecidedByTheCurrentIslandsFacilities) {
+    PlayData::Data()->currentIslandIndex = 1;  // cap 40; sunbed is the island's one cat-usable row
+    Scene({{"cafe", 40}, {"ship01", 40}, {"sunbed", 12}, {"atelier", 1}});
+    EXPECT_FALSE(manager->IsFacilityFullLevel());
+    manager->FindFacility("sunbed")->data->level = 40;
+    EXPECT_TRUE(manager->IsFacilityFullLevel());
+    // No island row: false.
+    PlayData::Data()->currentIslandIndex = 5;
+    EXPECT_FALSE(manager->IsFacilityFullLevel());
+}
+
+TEST_F(FacilityManagerTest, CatHouseRooms) {
+    Scene({{"catHouse", 3}});
+    for (int i = 0; i < 4; ++i) PlayData::Data()->residentCatDatas.push_back(std::make_shared<CatData>());
+    EXPECT_EQ(manager->CatHouseRoomCount(), 2);
+    EXPECT_EQ(manager->EmptyCatHouseRoomCount(), -2);
+    manager->FindFacility("catHouse")->data->level = 0;
+    EXPECT_EQ(manager->CatHouseRoomCount(), -1);
+}
+
+TEST_F(FacilityManagerTest, ScoresAndFacilityLevelsCountUnlockedFacilitiesOnly) {
+    Scene({{"cafe", 5}, {"sunbed", 0}, {"catHouse", 2}});
+    // Every test row adds to food: (5 + 10) + (2 + 10).
+    EXPECT_EQ(manager->FoodPoints(), 27);
+    EXPECT_EQ(manager->RelaxPoints(), 0);
+    EXPECT_EQ(manager->FacilityLevel(FacilityType::catHouse), 2);
+    EXPECT_EQ(manager->FacilityLevel(FacilityType::sunbed), 0);
+}
+
+TEST_F(FacilityManagerTest, CanTransferIslandNeedsTheShipLevelAndTheQuest) {
+    Scene({{"ship01", 20}});
+    EXPECT_FALSE(manager->CanTransferIsland());  // no main quest
+    PlayData::Data()->mainQuest = std::make_shared<QuestStatus>();
+    PlayData::Data()->mainQuest->questId = "inviteCat";
+    EXPECT_FALSE(manager->CanTransferIsland());
+    PlayData::Data()->mainQuest->questId = "moveNextIsland";
+    EXPECT_TRUE(manager->CanTransferIsland());
+    manager->FindFacility("ship01")->data->level = 19;
+    EXPECT_FALSE(manager->CanTransferIsland());
+    EXPECT_EQ(FacilityManager::CurrentIslandKey(), "velmora01");
+    EXPECT_EQ(FacilityManager::NextIslandKey(), "velmora02");
+    EXPECT_EQ(FacilityManager::NextIslandData()->maxLv, 40);
+}
+
+TEST_F(FacilityManagerTest, GoldOverTimeSumsThePerSecondIncomeOfUnlockedFacilities) {
+    Scene({{"cafe", 1}, {"catHouse", 1}, {"sunbed", 0}});
+    EXPECT_EQ(manager->GetElapseTimeGoldEarning(0), 0);
+    EXPECT_DOUBLE_EQ(manager->GetElapseTimeGoldEarning(10), 20);
+    FacilityManager::goldBuffSource() = [] { return 2.0f; };
+    EXPECT_DOUBLE_EQ(manager->GetElapseTimeGoldEarning(10), 40);
+    EXPECT_DOUBLE_EQ(manager->GetElapseTimeGoldEarningWithoutBonus(10), 20);
+}
+
+TEST_F(FacilityManagerTest, TheCatsAndDecorationsBonusRaisesIncome) {
+    Scene({{"cafe", 1}});
+    EXPECT_FLOAT_EQ(FacilityManager::GetTotalCatGoldBonus(), 0);
+    FacilityManager::decoGoldBonusSource() = [] { return 0.5f; };
+    EXPECT_FLOAT_EQ(FacilityManager::GetTotalCatGoldBonus(), 0.5f);
+    EXPECT_DOUBLE_EQ(manager->GetElapseTimeGoldEarningWithoutBonus(1), 1.5);
+}
+
+TEST_F(FacilityManagerTest, RewardsInSecondsOfIncomeGrantRealGold) {
+    Scene({{"cafe", 1}, {"catHouse", 1}});
+    PlayData::SetGold(0);
+    RewardBoxData reward;
+    reward.ID = "petting";
+    reward.goldSecond = 30;
+    PlayData::AddReward(&reward, "test");
+    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 60);
+}
+
+TEST_F(FacilityManagerTest, TheIslandSetUpAndTheQuestsReachTheManagerThroughTheirLinks) {
+    for (const auto& row : GameData::Instance()->facilityBaseDatas)
+        AttachFacility(models::BuildFacilityBuilding(row.key, 0));
+    CallLink(WorldLinks::Get().facilityInit);
+    EXPECT_EQ(manager->facilities.size(), GameData::Instance()->facilityBaseDatas.size());
+    PlayData::SetGold(1000);
+    EXPECT_TRUE(CallLink(WorldLinks::Get().unlockFacility, std::string("cafe"), false, false));
+    EXPECT_DOUBLE_EQ(CallLink(WorldLinks::Get().goldEarning, 5), 5);
+    CallLink(WorldLinks::Get().showNextUnlockableFacility);
+    EXPECT_EQ(signs.back(), "marina");
+    const auto records = QuestLinks::Get().islandFacilities();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->key, "cafe");
+    EXPECT_EQ(QuestLinks::Get().islandScore("FOOD"), std::optional<int>(11));
+    EXPECT_EQ(QuestLinks::Get().islandScore("nothing"), std::nullopt);
+    EXPECT_FALSE(QuestLinks::Get().isEveryFacilityFullLevel());
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// A fresh save played on the main scene: the start-up builds the marina, the first facility is built,
+// its gold comes in, a tap on it asks for its window, it is upgraded, and the levels are there again
+// after a restart.
+#include <gtest/gtest.h>
+
+#include "facilities/facility_collider.h"
+#include "facilities/facility_links.h"
+#include "facilities/facility_manager.h"
+#include "world/world_test_support.h"
+
+namespace {
+
+class FacilityPlayTest : public WorldTest {
+protected:
+    FacilityPlayTest() { UseRealFacilities(); }
+
+    // The facilities answer for themselves instead of the recorders.
+    void UseRealFacilities() {
+        WorldLinks& l = WorldLinks::Get();
+        l.facilityInit = nullptr;
+        l.unlockFacility = nullptr;
+        l.goldEarning = nullptr;
+        l.showNextUnlockableFacility = nullptr;
+        l.hideNextUnlockableFacility = nullptr;
+        FacilityLinks::Get().openFacilityPopup = [this](Facility* f) { opened.push_back(f->key()); };
+        FacilityLinks::Get().showUnlockFacilityUI = [this](Facility* f) { signs.push_back(f->key()); };
+    }
+
+    static FacilityManager* Manager() {
+        return FacilityManager::HasInstance() ? FacilityManager::Instance() : nullptr;
+    }
+
+    std::vector<std::string> opened, signs;
+};
+
+TEST_F(FacilityPlayTest, AFreshSaveBuildsEarnsUpgradesAndKeepsItsLevelsAfterARestart) {
+    ASSERT_NE(StartMainScene(), nullptr);
+    FacilityManager* manager = Manager();
+    ASSERT_NE(manager, nullptr);
+    // The island's buildings are bound, and the start-up has built the marina for the first visit.
+    EXPECT_EQ(manager->facilities.size(), 5u);
+    ASSERT_NE(manager->Marina(), nullptr);
+    EXPECT_EQ(manager->Marina()->data->level, 1);
+    Facility* fishing = manager->FindFacility("fishingSpot");
+    ASSERT_NE(fishing, nullptr);
+    EXPECT_EQ(fishing->data->level, 0);
+    EXPECT_TRUE(fishing->unlockSign->activeInHierarchy());
+
+    const double start = PlayData::Golds().Value();
+    const double price = fishing->data->FacilityBaseData()->unlockCost;
+    ASSERT_TRUE(manager->UnlockFacility("fishingSpot", true, false));
+    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), start - price);
+    EXPECT_TRUE(fishing->facilityObject_main->activeInHierarchy());
+    EXPECT_FALSE(signs.empty());
+    EXPECT_NE(signs.back(), "fishingSpot");
+
+    // A minute of play: the island's gold comes in.
+    const double before = PlayData::Golds().Value();
+    Step(60 * 30, 1.0f / 30);
+    EXPECT_GT(PlayData::Golds().Value(), before + 30);
+
+    // A tap on the building asks for its window once the tutorial lets it open.
+    PlayData::Data()->canOpenFacilityInfoPopup = true;
+    fishing->facilityCollider->OnClickWithTimeCheck();
+    EXPECT_EQ(opened, std::vector<std::string>{"fishingSpot"});
+
+    ASSERT_TRUE(fishing->Upgrade());
+    ASSERT_TRUE(fishing->Upgrade());
+    EXPECT_EQ(fishing->data->level, 3);
+    PlayData::SaveToDisk();
+
+    RestartEngine();
+    UseRealFacilities();
+    ASSERT_NE(StartMainScene(), nullptr);
+    ASSERT_NE(Manager(), nullptr);
+    Facility* again = Manager()->FindFacility("fishingSpot");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->data->level, 3);
+    EXPECT_EQ(Manager()->Marina()->data->level, 1);
+    EXPECT_TRUE(again->facilityObject_main->activeInHierarchy());
+    EXPECT_EQ(PlayData::Data()->facilityDatas.size(), 2u);
+}
+
+}  // namespace
