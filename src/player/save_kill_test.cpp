@@ -127,7 +127,9 @@ TEST_F(SaveKillTest, AKillBetweenAnyTwoStepsOfASaveLeavesTheOldOrTheNewSaveReada
         EXPECT_EQ(out.signal, SIGKILL);
         ASSERT_FALSE(out.acks.empty());
         const int lastDone = out.acks.back();
-        if (run.step >= 0) EXPECT_EQ(lastDone, run.at - 1);
+        if (run.step >= 0) {
+            EXPECT_EQ(lastDone, run.at - 1);
+        }
 
         auto store = engine::PrefsStore::Open(dir + "/prefs.db");
         ASSERT_TRUE(store);
