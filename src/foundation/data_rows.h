@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "foundation/data_table.h"
+#include "foundation/facility_base_data.h"
 #include "foundation/game_enums.h"
 #include "foundation/keyed_maps.h"
 #include "foundation/reward_box_data.h"  // the reward-box and random-box rows
@@ -110,47 +111,6 @@ struct CatGradeStatData {
         v("gradeUpCosts", gradeUpCosts);
         v("gradeUpBonuses", gradeUpBonuses);
         v("gradeUpGemRewards", gradeUpGemRewards);
-    }
-};
-
-class FacilityBaseData : public DataTable<FacilityBaseData> {
-public:
-    std::string key;
-    double unlockCost = 0;
-    float goldEarningInterval = 0;
-    double costBase = 0;
-    float costLevelCoefficient = 0;
-    float costExpCoefficient = 0;
-    float costExpFactor = 0;
-    float goldBase = 0;
-    float goldLevelCoefficient = 0;
-    float goldExpCoefficient = 0;
-    float goldExpFactor = 0;
-    float scorePoint = 0;
-    std::string favoriteCatUpgradeCost;
-    std::string seatNumberUpgradeCost;
-    int usingTime = 0;
-    std::string islandKey;
-    std::string GetID() const override { return key; }
-
-    template <class V>
-    void VisitFields(V& v) {
-        v("key", key);
-        v("unlockCost", unlockCost);
-        v("goldEarningInterval", goldEarningInterval);
-        v("costBase", costBase);
-        v("costLevelCoefficient", costLevelCoefficient);
-        v("costExpCoefficient", costExpCoefficient);
-        v("costExpFactor", costExpFactor);
-        v("goldBase", goldBase);
-        v("goldLevelCoefficient", goldLevelCoefficient);
-        v("goldExpCoefficient", goldExpCoefficient);
-        v("goldExpFactor", goldExpFactor);
-        v("scorePoint", scorePoint);
-        v("favoriteCatUpgradeCost", favoriteCatUpgradeCost);
-        v("seatNumberUpgradeCost", seatNumberUpgradeCost);
-        v("usingTime", usingTime);
-        v("islandKey", islandKey);
     }
 };
 

@@ -345,6 +345,18 @@ struct EnumInfo<GoalType> {
         {G::getFreeChuruBox, "getFreeChuruBox"}};
 };
 
+// The island score a facility adds to; its icon is the sprite "ScoreType." + the value name.
+enum class ScoreType : int { none = -1, relax = 0, nature = 1, attraction = 2, food = 3 };
+
+template <>
+struct EnumInfo<ScoreType> {
+    static constexpr std::pair<ScoreType, const char*> values[] = {{ScoreType::none, "none"},
+                                                                   {ScoreType::relax, "relax"},
+                                                                   {ScoreType::nature, "nature"},
+                                                                   {ScoreType::attraction, "attraction"},
+                                                                   {ScoreType::food, "food"}};
+};
+
 // The four crafting resources (ordinary inventory items keyed by their names).
 enum class DecoResource : int { none = -1, wood = 0, cloth = 1, seed = 2, shootingStar = 3 };
 

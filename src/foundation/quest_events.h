@@ -49,6 +49,8 @@ public:
         return true;
     }
     bool HasSubscribers() const { return !entries_.empty(); }
+    // Drops every subscription (the owner of the event is going away).
+    void Clear() { entries_.clear(); }
     size_t SubscriberCount() const { return entries_.size(); }
 
     void Invoke(Args... args) {

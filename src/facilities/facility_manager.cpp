@@ -1,0 +1,418 @@
+#include "facilities/facility_manager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cats/cat_data.h"
+#include "facilities/facility_links.h"
+#include "foundation/game_data.h"
+#include "foundation/sound_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/static_state.h"
+#include "player/play_data.h"
+#include "quests/quest_links.h"
+#include "quests/quest_status.h"
+#include "shop/analytics_manager.h"
+#include "world/camera_links.h"
+#include "world/world_links.h"
+
+using namespace engine;
+
+namespace {
+
+struct Sources {
+    std::function<float()> decoGoldBonus;
+    std::function<float()> goldBuff;
+};
+Sources& BonusSources() {
+    static EngineStatic<Sources> sources;
+    return *sources;
+}
+
+std::vector<Facility*> Filter(const std::vector<Ref<Facility>>& all,
+                              const std::function<bool(const Facility&)>& keep) {
+    std::vector<Facility*> out;
+    for (const auto& f : all)
+        if (f && keep(*f)) out.push_back(f.get());
+    return out;
+}
+
+bool IsCatUsableKey(const std::string& key) {
+    return key != "catHouse" && key != "marina" && key != "atelier";
+}
+
+FacilityManager* Manager() {
+    return FacilityManager::HasInstance() ? FacilityManager::Instance() : nullptr;
+}
+
+}  // namespace
+
+void FacilityManager::OnCreated() {
+    Singleton<FacilityManager>::OnCreated();
+}
+
+void FacilityManager::OnDestroy() {}
+
+// ---- set-up and unlocking --------------------------------------------------------------------
+
+void FacilityManager::Init() {
+    facilities.clear();
+    for (Facility* f : FindObjectsOfType<Facility>(true)) facilities.emplace_back(f);
+    SaveData* save = PlayData::Data();
+    for (const auto& f : facilities) {
+        std::shared_ptr<FacilityData> record;
+        if (save)
+            for (const auto& saved : save->facilityDatas)
+                if (saved && saved->key == f->key()) {
+                    record = saved;
+                    break;
+                }
+        if (!record) record = std::make_shared<FacilityData>(f->key());
+        f->Initialize(record);
+    }
+}
+
+bool FacilityManager::UnlockFacility(const std::string& facilityKey, bool showEffect, bool admin) {
+    Facility* facility = nullptr;
+    for (Facility* f : FindObjectsOfType<Facility>(true))
+        if (f->key() == facilityKey) {
+            facility = f;
+            break;
+        }
+    if (!facility) {
+        Log::Error("no facility named " + facilityKey);
+        return false;
+    }
+    if (!facility->Unlock(showEffect, admin)) return false;
+    if (facilityKey != "marina") {
+        AnalyticsManager::LogEvent("m_facility_unlock", {EventParam("key", facilityKey)});
+        int unlocked = 0;
+        if (const SaveData* save = PlayData::Data()) unlocked = static_cast<int>(save->facilityDatas.size());
+        char name[40];
+        std::snprintf(name, sizeof name, "m_facility_unlock_%02d", unlocked);
+        AnalyticsManager::LogEvent(name);
+        ShowNextUnlockableFacility();
+        if (!admin) PlayData::SaveToServer(SaveReason::facilityUnlock);
+    } else if (!PlayData::IsTutorialCompleteAll()) {
+        HideNextUnlockableFacility();
+    }
+    QuestEvents::Raise(&QuestEvents::onUnlockFacility, *facility->data);
+    if (showEffect) SoundManager::PlaySfx(SfxClip::fx_congratulation_facility);
+    return true;
+}
+
+// ---- the unlock sign -------------------------------------------------------------------------
+
+void FacilityManager::ShowNextUnlockableFacility() {
+    const auto locked = OrderedLockedFacilities();
+    if (!locked.empty()) CallLink(FacilityLinks::Get().showUnlockFacilityUI, locked.front());
+}
+
+void FacilityManager::HideNextUnlockableFacility() {
+    CallLink(FacilityLinks::Get().hideUnlockFacilityUI);
+}
+
+void FacilityManager::ShowUnlockableFacility(const std::string& key) {
+    for (Facility* f : FindObjectsOfType<Facility>(true))
+        if (f->key() == key) {
+            CallLink(FacilityLinks::Get().showUnlockFacilityUI, f);
+            return;
+        }
+}
+
+void FacilityManager::FadeUnlockFacilityUI(float alpha, float duration) {
+    CallLink(FacilityLinks::Get().fadeUnlockFacilityUI, alpha, duration);
+}
+
+// ---- lists -----------------------------------------------------------------------------------
+
+std::vector<Facility*> FacilityManager::UnlockedFacilities() const {
+    return Filter(facilities, [](const Facility& f) { return f.data->level > 0; });
+}
+
+std::vector<Facility*> FacilityManager::LockedFacilities() const {
+    return Filter(facilities, [](const Facility& f) { return f.data->level == 0; });
+}
+
+std::vector<Facility*> FacilityManager::CatUsableFacilities() const {
+    return Filter(facilities, [](const Facility& f) { return f.data->level > 0 && IsCatUsableKey(f.key()); });
+}
+
+std::vector<Facility*> FacilityManager::GetOrderedFacilities(const std::vector<Facility*>& list) const {
+    std::vector<std::string> keys;
+    for (Facility* f : list)
+        if (f) keys.push_back(f->key());
+    const int islandIndex = PlayData::Data() ? PlayData::Data()->currentIslandIndex : 0;
+    auto drop = [&keys](const std::string& key) {
+        keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+    };
+    if (islandIndex > 0) drop("ship01");
+    if (islandIndex > 1) drop("ship02");
+    std::vector<Facility*> ordered;
+    const GameData* data = GameData::Instance();
+    if (!data) return ordered;
+    for (const auto& row : data->facilityBaseDatas) {
+        if (std::find(keys.begin(), keys.end(), row.key) == keys.end()) continue;
+        for (Facility* f : list)
+            if (f && f->key() == row.key) {
+                ordered.push_back(f);
+                break;
+            }
+    }
+    return ordered;
+}
+
+std::vector<Facility*> FacilityManager::OrderedFacilities() const {
+    return GetOrderedFacilities(Filter(facilities, [](const Facility&) { return true; }));
+}
+std::vector<Facility*> FacilityManager::OrderedUnlockedFacilities() const {
+    return GetOrderedFacilities(UnlockedFacilities());
+}
+std::vector<Facility*> FacilityManager::OrderedLockedFacilities() const {
+    return GetOrderedFacilities(LockedFacilities());
+}
+
+std::vector<std::shared_ptr<FacilityData>> FacilityManager::CurrentIslandFacilities() const {
+    std::vector<std::shared_ptr<FacilityData>> out;
+    for (Facility* f : CatUsableFacilities()) out.push_back(f->data);
+    return out;
+}
+
+Facility* FacilityManager::FindFacility(const std::string& key) const {
+    for (const auto& f : facilities)
+        if (f && f->key() == key) return f.get();
+    return nullptr;
+}
+
+// ---- counts ----------------------------------------------------------------------------------
+
+int FacilityManager::ScorePoints(ScoreType type) const {
+    int total = 0;
+    for (Facility* f : UnlockedFacilities()) {
+        const FacilityBaseData* row = f->data->FacilityBaseData();
+        if (row && row->scoreType == type) total += f->data->ScorePoints();
+    }
+    return total;
+}
+
+int FacilityManager::FacilityLevel(FacilityType type) const {
+    const std::string name = Enums::Name(type);
+    for (Facility* f : UnlockedFacilities())
+        if (f->key() == name) return f->data->level;
+    return 0;
+}
+
+int FacilityManager::CatHouseRoomCount() const {
+    const Facility* house = CatHouse();
+    return house ? house->data->level - 1 : -1;
+}
+
+int FacilityManager::EmptyCatHouseRoomCount() const {
+    const int residents = PlayData::Data() ? static_cast<int>(PlayData::Data()->residentCatDatas.size()) : 0;
+    return CatHouseRoomCount() - residents;
+}
+
+// ---- the current island ----------------------------------------------------------------------
+
+int FacilityManager::CurrentIslandIndex() {
+    return (PlayData::Data() ? PlayData::Data()->currentIslandIndex : 0) + 1;
+}
+int FacilityManager::NextIslandIndex() {
+    return CurrentIslandIndex() + 1;
+}
+
+std::string FacilityManager::IslandKey(int islandNumber) {
+    char key[32];
+    std::snprintf(key, sizeof key, "velmora%02d", islandNumber);
+    return key;
+}
+
+std::string FacilityManager::CurrentIslandKey() {
+    return IslandKey(CurrentIslandIndex());
+}
+std::string FacilityManager::NextIslandKey() {
+    return IslandKey(NextIslandIndex());
+}
+
+namespace {
+
+const IslandBaseData* IslandRow(const std::string& key) {
+    const GameData* data = GameData::Instance();
+    if (!data) return nullptr;
+    for (const auto& island : data->islands)
+        if (island.key == key) return &island;
+    return nullptr;
+}
+
+std::vector<const FacilityBaseData*> RowsOfIsland(const std::string& key) {
+    std::vector<const FacilityBaseData*> rows;
+    if (const GameData* data = GameData::Instance())
+        for (const auto& row : data->facilityBaseDatas)
+            if (row.islandKey == key) rows.push_back(&row);
+    return rows;
+}
+
+}  // namespace
+
+const IslandBaseData* FacilityManager::CurrentIslandData() {
+    return IslandRow(CurrentIslandKey());
+}
+const IslandBaseData* FacilityManager::NextIslandData() {
+    return IslandRow(NextIslandKey());
+}
+std::vector<const FacilityBaseData*> FacilityManager::CurrentIslandFacilityBaseDatas() {
+    return RowsOfIsland(CurrentIslandKey());
+}
+std::vector<const FacilityBaseData*> FacilityManager::NextIslandFacilityBaseDatas() {
+    return RowsOfIsland(NextIslandKey());
+}
+
+bool FacilityManager::CanTransferIsland() const {
+    const IslandBaseData* island = CurrentIslandData();
+    if (!island) return false;
+    const int index = CurrentIslandIndex();
+    const char* shipKey = index == 1 ? "ship01" : index == 2 ? "ship02" : index == 3 ? "ship03" : nullptr;
+    const Facility* ship = shipKey ? FindFacility(shipKey) : nullptr;
+    if (!ship || ship->data->level < island->moveNextIslandLv) return false;
+    if (index == 3) return true;
+    const SaveData* save = PlayData::Data();
+    if (!save || !save->mainQuest) return false;
+    return save->mainQuest->questId == (index == 1 ? "moveNextIsland" : "moveNextIsland02");
+}
+
+bool FacilityManager::IsFacilityFullLevel() const {
+    // Only the current island's facilities count: facilities of islands left behind stay at their
+    // levels and must not make this island's upgrade quests complete early.
+    const IslandBaseData* island = CurrentIslandData();
+    if (!island) return false;
+    const auto rows = CurrentIslandFacilityBaseDatas();
+    int full = 0;
+    for (const FacilityBaseData* row : rows) {
+        const Facility* f = FindFacility(row->key);
+        if (f && f->data->level >= island->maxLv) ++full;
+    }
+    return !rows.empty() && full >= static_cast<int>(rows.size());
+}
+
+// ---- gold over time --------------------------------------------------------------------------
+
+double FacilityManager::GetElapseTimeGoldEarning(int elapsedSeconds) const {
+    double perSecond = 0;
+    for (Facility* f : UnlockedFacilities()) perSecond += f->data->GoldEarningPerSecond();
+    return perSecond * elapsedSeconds;
+}
+
+double FacilityManager::GetElapseTimeGoldEarningWithoutBonus(int elapsedSeconds) const {
+    double perSecond = 0;
+    for (Facility* f : UnlockedFacilities())
+        perSecond += f->data->GoldEarningPerSecondWithoutTemporaryBonus();
+    return perSecond * elapsedSeconds;
+}
+
+// ---- bonuses ---------------------------------------------------------------------------------
+
+std::function<float()>& FacilityManager::decoGoldBonusSource() {
+    return BonusSources().decoGoldBonus;
+}
+std::function<float()>& FacilityManager::goldBuffSource() {
+    return BonusSources().goldBuff;
+}
+
+float FacilityManager::GetTotalCatGoldBonus() {
+    float total = 0;
+    if (const SaveData* save = PlayData::Data())
+        for (const auto& cat : save->residentCatDatas)
+            if (cat) total += cat->CatGoldBonus();
+    if (const auto& deco = BonusSources().decoGoldBonus) total += deco();
+    return total;
+}
+
+FacilitySaveFigures FacilityManager::SaveFigures(const SaveData& save) {
+    FacilitySaveFigures figures;
+    for (const auto& cat : save.residentCatDatas)
+        if (cat) figures.catGoldBonus += cat->CatGoldBonus();
+    // The decoration sets' bonus of another save is not known until decorations exist.
+    auto items = save.invenItems;
+    figures.invenItemCount = [items](const std::string& key) {
+        for (const auto& item : items)
+            if (item && item->key == key) return item->value;
+        return 0;
+    };
+    return figures;
+}
+
+// ---- links -----------------------------------------------------------------------------------
+
+void InstallFacilityFormulaLinks() {
+    FacilityFormulaLinks& links = FacilityFormulaLinks::Get();
+    links.totalCatGoldBonus = [] { return FacilityManager::GetTotalCatGoldBonus(); };
+    links.goldBuffBonus = [] {
+        const auto& buff = BonusSources().goldBuff;
+        return buff ? buff() : 1.0f;
+    };
+    links.invenItemCount = [](const std::string& key) {
+        const auto item = PlayData::FindInvenItem(key);
+        return item ? item->value : 0;
+    };
+}
+
+void FacilityManager::InstallLinks() {
+    InstallFacilityFormulaLinks();
+    WorldLinks& world = WorldLinks::Get();
+    world.facilityInit = [] {
+        if (FacilityManager* m = Manager()) m->Init();
+    };
+    world.unlockFacility = [](const std::string& key, bool showEffect, bool admin) {
+        FacilityManager* m = Manager();
+        return m && m->UnlockFacility(key, showEffect, admin);
+    };
+    world.goldEarning = [](int seconds) {
+        FacilityManager* m = Manager();
+        return m ? m->GetElapseTimeGoldEarning(seconds) : 0.0;
+    };
+    world.showNextUnlockableFacility = [] {
+        if (FacilityManager* m = Manager()) m->ShowNextUnlockableFacility();
+    };
+    world.hideNextUnlockableFacility = [] {
+        if (FacilityManager* m = Manager()) m->HideNextUnlockableFacility();
+    };
+    PlayData::goldEarningWithoutBonus() = [](int seconds) {
+        FacilityManager* m = Manager();
+        return m ? m->GetElapseTimeGoldEarningWithoutBonus(seconds) : 0.0;
+    };
+    PlayData::onFacilityAddOnAdded() = [] {
+        if (FacilityManager* m = Manager())
+            for (Facility* f : m->UnlockedFacilities()) f->UpdateSpecialAddons();
+    };
+    QuestLinks& quests = QuestLinks::Get();
+    quests.islandFacilities = [] {
+        FacilityManager* m = Manager();
+        return m ? m->CurrentIslandFacilities() : std::vector<std::shared_ptr<FacilityData>>{};
+    };
+    quests.islandScore = [](const std::string& name) -> std::optional<int> {
+        const auto type = Enums::Parse<ScoreType>(name);
+        FacilityManager* m = Manager();
+        if (!type || !m) return std::nullopt;
+        return m->ScorePoints(*type);
+    };
+    quests.isEveryFacilityFullLevel = [] {
+        FacilityManager* m = Manager();
+        return m && m->IsFacilityFullLevel();
+    };
+    CameraLinks& camera = CameraLinks::Get();
+    camera.fadeUnlockFacilityUI = [](float alpha, float seconds) {
+        if (FacilityManager* m = Manager()) m->FadeUnlockFacilityUI(alpha, seconds);
+    };
+    camera.marina = []() -> Transform* {
+        FacilityManager* m = Manager();
+        Facility* f = m ? m->Marina() : nullptr;
+        return f ? f->transform() : nullptr;
+    };
+    camera.atelier = []() -> Transform* {
+        FacilityManager* m = Manager();
+        Facility* f = m ? m->Atelier() : nullptr;
+        return f ? f->transform() : nullptr;
+    };
+}
