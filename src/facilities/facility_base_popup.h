@@ -32,7 +32,7 @@ public:
     engine::Ref<engine::Transform> mainPannelTrans;
     float mainPannelPositionY = 0;
 
-    Facility* GetFacility() const { return facility.get(); }
+    Facility* GetFacility() const;
 
     virtual void Show(Facility* facility);
     virtual void OnClose(bool exitFocus);

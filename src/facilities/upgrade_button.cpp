@@ -26,6 +26,8 @@ void UpgradeButton::Start() {
 }
 
 void UpgradeButton::AddOnClickListener(std::function<void()> onClick) {
+    // An owner may wire the button before this component's own creation hook ran.
+    if (!button) button = GetComponent<Button>();
     if (!button) return;
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener([onClick = std::move(onClick)] {
@@ -82,7 +84,14 @@ void UpgradeButton::OnPointerDown(PointerEventData&) {
     timer = 0;
     holdTime = 0;
     isPressed = true;
-    if (onHold) onHold();
+    RunHold();
+}
+
+// The action may set a new hold action (the quick button does after every upgrade): a copy runs.
+void UpgradeButton::RunHold() {
+    if (!onHold) return;
+    const std::function<void()> action = onHold;
+    action();
 }
 
 void UpgradeButton::OnPointerUp(PointerEventData&) {
@@ -106,7 +115,7 @@ void UpgradeButton::Update() {
         timer = 0;
         // The action may release the press (the quick button hides itself); the interval still
         // follows the hold that was running.
-        if (onHold) onHold();
+        RunHold();
         upgradeInterval = std::max(minInterval, std::pow(upgradeTimeMod, static_cast<float>(timeExpMod)));
     }
 }

@@ -77,6 +77,7 @@ public:
                                 glm::vec2 size = {300, 110});
 
 private:
+    void RunHold();
     void SetEnabledLook(bool enabled);
     void UpdateEnabled();
 };

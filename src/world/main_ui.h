@@ -26,6 +26,7 @@ class Text;
 class Transform;
 }  // namespace engine
 
+class Facility;
 class NotificationIcon;
 class TouchBlocker;
 
@@ -115,6 +116,11 @@ public:
     // touches for 10 frames.
     void SetCameraEventSkipButtonEvent(std::function<void()> onButtonPressed);
     void ShowMiniUpgradeButton(bool visible);
+    // Ends a running hold of the quick-upgrade shortcut (before a rewarded ad).
+    void StopUpgrade();
+    // The sign over the next facility to build (defined with the sign, facilities/).
+    void ShowUnlockFacilityUI(Facility* facility);
+    void HideUnlockFacilityUI();
     bool IsScreenshotMode() const;
 
     // ---- the refresh ---------------------------------------------------------------------------
