@@ -23,6 +23,9 @@
 #include "platform/ui/layout.h"
 
 class DecoItem;
+class Facility;
+class FacilityBasePopup;
+class FacilityUnlockPopup;
 class RewardBoxData;
 
 namespace engine {
@@ -132,12 +135,34 @@ public:
     void RecordRewardPopup(Popup* rewardPopup, std::function<void()> onClose = nullptr);
     // The reward window's openers (defined beside the window, player/reward_popup.cpp).
     void ShowRewards(const RewardBoxData& reward, std::function<void()> onClose = nullptr);
-    void ShowRewards(const std::vector<std::optional<RewardBoxData>>& rewards, std::function<void()> onClose = nullptr);
+    void ShowRewards(const std::vector<std::optional<RewardBoxData>>& rewards,
+                     std::function<void()> onClose = nullptr);
     void ShowRewards(double gold, std::function<void()> onClose = nullptr);
     void ShowRewards(const DecoItem& decoItem, int amount = 1, bool isRecipe = false,
                      std::function<void()> onClose = nullptr);
     // A newly unlocked pose, by the sprite key of its picture.
     void ShowPoseReward(const std::string& poseImageKey, std::function<void()> onClose = nullptr);
+
+    // ---- facility windows (defined beside the windows, facilities/facility_popups.cpp) ----
+    std::string NormalFacilityPopupPrefab = "Popup/NormalFacilityPopup";
+    std::string CatHouseFaciltyPopupPrefab = "Popup/CatHouseFacilityPopup";
+    std::string MarinaFaciltyPopupPrefab = "Popup/MarinaFacilityPopup";
+    std::string ShipFaciltyPopupPrefab = "Popup/ShipFacilityPopup";
+    std::string decoSetPopupPrefab = "Popup/DecoSetPopup";
+    std::string FacilityUnlockPopupPrefab = "Popup/FacilityUnlockPopup";
+    std::string SpecialAddOnInfoPopupPrefab = "Popup/SpecialAddOnInfoPopup";
+    engine::Ref<FacilityBasePopup> CurrentFacilityPopup;
+    engine::Ref<FacilityUnlockPopup> CurrentFacilityUnlockPopup;
+    bool IsFacilityPopupOpen() const;
+    bool IsFacilityUnlockPopupOpen() const;
+    // The template of a facility's window, by its key: the cat house, the marina, the ships and the
+    // atelier have their own; every other key (and a kind whose window is not in the game yet) the
+    // ordinary facility window.
+    std::string FacilityPopupTemplate(const std::string& facilityKey) const;
+    // Hides the HUD (1 s), opens the facility's window and records it.
+    FacilityBasePopup* OpenFacilityPopup(Facility* facility);
+    FacilityUnlockPopup* OpenFacilityUnlockPopup(Facility* facility);
+    Popup* OpenSpecialAddOnInfoPopup();
 
     // The popup layers (overlay canvas, and a camera canvas on the "UICamera" when there is one), the
     // back-key handler when the scene has none, and this manager, under `parent`.

@@ -1,5 +1,6 @@
 #include "world/main_ui.h"
 
+#include "facilities/mini_upgrade_button.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
@@ -76,6 +77,8 @@ void MainUI::Init() {
         preventTouchCanvasRaycaster = touchBlocker->preventTouchCanvasRaycaster;
     }
     if (preventTouchCanvasRaycaster) preventTouchCanvasRaycaster->set_enabled(false);
+    if (miniUpgradeButton)
+        if (auto* mini = miniUpgradeButton->GetComponent<MiniUpgradeButton>()) mini->Init();
 }
 
 void MainUI::PreventTouchUntil(int frame) {
@@ -141,6 +144,11 @@ void MainUI::SetCameraEventSkipButtonEvent(std::function<void()> onButtonPressed
         onButtonPressed();
         PreventTouchUntil(10);
     });
+}
+
+void MainUI::StopUpgrade() {
+    if (miniUpgradeButton)
+        if (auto* mini = miniUpgradeButton->GetComponent<MiniUpgradeButton>()) mini->StopUpgrade();
 }
 
 void MainUI::ShowMiniUpgradeButton(bool visible) {

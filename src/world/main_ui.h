@@ -26,6 +26,7 @@ class Text;
 class Transform;
 }  // namespace engine
 
+class Facility;
 class NotificationIcon;
 class ScreenshotUI;
 class TouchBlocker;
@@ -112,6 +113,12 @@ public:
     // touches for 10 frames.
     void SetCameraEventSkipButtonEvent(std::function<void()> onButtonPressed);
     void ShowMiniUpgradeButton(bool visible);
+
+    // Ends a running hold of the quick-upgrade shortcut (before a rewarded ad).
+    void StopUpgrade();
+    // The sign over the next facility to build (defined with the sign, facilities/).
+    void ShowUnlockFacilityUI(Facility* facility);
+    void HideUnlockFacilityUI();
 
     // ---- screenshot mode -----------------------------------------------------------------------
     // Enters the mode. Leaving it runs onUnready and then, unless a window stays open over the

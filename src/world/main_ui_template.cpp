@@ -1,6 +1,8 @@
 // The main screen's HUD, put together in code: the top bar with the counters and the income line,
 // the row of feature buttons with their dots, the column of status buttons, the skip button, the
 // overlay canvas and the touch blocker.
+#include "facilities/facility_unlock_popup.h"
+#include "facilities/mini_upgrade_button.h"
 #include "foundation/locale.h"
 #include "foundation/locale_text.h"
 #include "foundation/ui_builder.h"
@@ -93,6 +95,8 @@ GameObject* BuildMainUI() {
     scaler->matchWidthOrHeight = 0.0f;
     root->AddComponent<GraphicRaycaster>();
     auto* ui = root->AddComponent<MainUI>();
+    // The sign over the next facility to build stands in the island, under every HUD group.
+    UnlockFacilityUI::Build(root->transform());
     GameObject* safe = ub::Stretch("SafeArea", root);
 
     // Group 0: the top bar.
@@ -201,10 +205,7 @@ GameObject* BuildMainUI() {
         if (self) self->ReadyScreenshot();
     });
     ui->screenshotButton = shot;
-    Button* mini = HudButton("MiniUpgradeButton", sideGo, {1, 0}, {-24, 310}, {200, 96},
-                             UIStyle::ButtonKind::Green, "ui.hud.upgrade");
-    ui->miniUpgradeButton = mini->gameObject();
-    mini->gameObject()->SetActive(false);
+    ui->miniUpgradeButton = MiniUpgradeButton::Build(sideGo, {-24, 310})->gameObject();
     Button* admin = HudButton("AdminButton", sideGo, {1, 1}, {-24, -140}, {120, 80},
                               UIStyle::ButtonKind::Normal, "ui.hud.admin");
     ui->adminButton = admin->gameObject();

@@ -1,0 +1,94 @@
+// The popup manager's facility window openers.
+#include "facilities/facility_popups.h"
+
+#include "facilities/facility.h"
+#include "facilities/facility_base_popup.h"
+#include "facilities/facility_links.h"
+#include "facilities/facility_unlock_popup.h"
+#include "facilities/normal_facility_popup.h"
+#include "foundation/popup_manager.h"
+#include "platform/core/core.h"
+#include "world/main_ui.h"
+
+using namespace engine;
+
+bool PopupManager::IsFacilityPopupOpen() const {
+    return static_cast<bool>(CurrentFacilityPopup);
+}
+
+bool PopupManager::IsFacilityUnlockPopupOpen() const {
+    return static_cast<bool>(CurrentFacilityUnlockPopup);
+}
+
+std::string PopupManager::FacilityPopupTemplate(const std::string& facilityKey) const {
+    std::string path = NormalFacilityPopupPrefab;
+    if (facilityKey == "catHouse")
+        path = CatHouseFaciltyPopupPrefab;
+    else if (facilityKey == "marina")
+        path = MarinaFaciltyPopupPrefab;
+    else if (facilityKey == "ship01" || facilityKey == "ship02")
+        path = ShipFaciltyPopupPrefab;
+    else if (facilityKey == "atelier")
+        path = decoSetPopupPrefab;
+    // A kind whose own window is not in the game yet shows the ordinary one.
+    if (!Resources::Exists(path)) path = NormalFacilityPopupPrefab;
+    return path;
+}
+
+FacilityBasePopup* PopupManager::OpenFacilityPopup(Facility* facility) {
+    if (!facility || !facility->data) return nullptr;
+    RegisterFacilityPopupTemplates();
+    if (MainUI::HasInstance()) MainUI::Instance()->ShowUI(false, 1.0f, false, false);
+    auto* popup = CreatePopupAs<FacilityBasePopup>(FacilityPopupTemplate(facility->data->key));
+    if (!popup) return nullptr;
+    popup->Show(facility);
+    Record(CurrentFacilityPopup, popup);
+    return popup;
+}
+
+FacilityUnlockPopup* PopupManager::OpenFacilityUnlockPopup(Facility* facility) {
+    RegisterFacilityPopupTemplates();
+    auto* popup = CreatePopupAs<FacilityUnlockPopup>(FacilityUnlockPopupPrefab);
+    if (!popup) return nullptr;
+    popup->Show(facility);
+    Record(CurrentFacilityUnlockPopup, popup);
+    return popup;
+}
+
+Popup* PopupManager::OpenSpecialAddOnInfoPopup() {
+    RegisterFacilityPopupTemplates();
+    Popup* popup = CreatePopup(SpecialAddOnInfoPopupPrefab);
+    if (popup) popup->Show();
+    return popup;
+}
+
+void InstallFacilityWindowLinks() {
+    FacilityLinks& l = FacilityLinks::Get();
+    l.openFacilityPopup = [](Facility* facility) {
+        if (PopupManager* popups = PopupManager::Instance()) popups->OpenFacilityPopup(facility);
+    };
+    l.currentFacilityPopup = []() -> Popup* {
+        return PopupManager::HasInstance() ? PopupManager::Instance()->CurrentFacilityPopup.get() : nullptr;
+    };
+    l.currentFacilityPopupFacility = []() -> Facility* {
+        if (!PopupManager::HasInstance()) return nullptr;
+        FacilityBasePopup* popup = PopupManager::Instance()->CurrentFacilityPopup.get();
+        return popup ? popup->GetFacility() : nullptr;
+    };
+    l.enableChangeFacilityButton = [](Popup* popup, bool enable) {
+        if (auto* window = dynamic_cast<FacilityBasePopup*>(popup))
+            window->EnableChangeFacilityButton(enable);
+    };
+    l.closeWithKeepFocus = [](Popup* popup) {
+        if (auto* window = dynamic_cast<FacilityBasePopup*>(popup)) window->CloseWithKeepFocus();
+    };
+    l.showUnlockFacilityUI = [](Facility* facility) {
+        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Show(facility);
+    };
+    l.hideUnlockFacilityUI = [] {
+        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Hide();
+    };
+    l.fadeUnlockFacilityUI = [](float alpha, float seconds) {
+        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Fade(alpha, seconds);
+    };
+}

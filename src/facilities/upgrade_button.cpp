@@ -1,0 +1,147 @@
+#include "facilities/upgrade_button.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/numbers.h"
+#include "foundation/sound_manager.h"
+#include "foundation/touch_block.h"
+#include "foundation/ui_builder.h"
+#include "foundation/ui_style.h"
+#include "platform/core/core.h"
+#include "platform/ui/ui.h"
+#include "player/play_data.h"
+
+using namespace engine;
+namespace ub = ui_build;
+
+void UpgradeButton::Awake() {
+    if (!button) button = GetComponent<Button>();
+    if (button && button->targetGraphic) normalColor = button->targetGraphic->color();
+    fx = GetComponent<PlayClickFx>();
+}
+
+void UpgradeButton::Start() {
+    PlayData::Golds().Subscribe([this](double) { UpdateEnabled(); }).AddTo(this);
+}
+
+void UpgradeButton::AddOnClickListener(std::function<void()> onClick) {
+    // An owner may wire the button before this component's own creation hook ran.
+    if (!button) button = GetComponent<Button>();
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener([onClick = std::move(onClick)] {
+        if (onClick) onClick();
+        TouchBlock::PreventTouchUntil(10);
+    });
+}
+
+void UpgradeButton::RemoveOnClickListener() {
+    if (button) button->onClick.RemoveAllListeners();
+}
+
+void UpgradeButton::AddOnHoldListener(std::function<void()> action) {
+    onHold = std::move(action);
+}
+
+void UpgradeButton::RemoveOnHoldListener() {
+    onHold = nullptr;
+}
+
+void UpgradeButton::RemoveAllListeners() {
+    RemoveOnHoldListener();
+    RemoveOnClickListener();
+}
+
+void UpgradeButton::UpdateCost(double value) {
+    cost = value;
+    if (costText) costText->set_text(Numbers::NumberFormat(cost));
+    UpdateEnabled();
+}
+
+void UpgradeButton::SetAddtionalEnableCondition(bool condition) {
+    enableConditon = condition;
+    SetEnabledLook(condition);
+}
+
+bool UpgradeButton::IsButtonEnabled() const {
+    return button && button->enabled();
+}
+
+void UpgradeButton::UpdateEnabled() {
+    SetEnabledLook(enableConditon && PlayData::HaveGold(cost));
+}
+
+void UpgradeButton::SetEnabledLook(bool enabled) {
+    if (!button) return;
+    button->set_enabled(enabled);
+    if (button->targetGraphic) button->targetGraphic->set_color(enabled ? normalColor : disabledColor);
+    button->UpdateVisuals();
+    if (fx) fx->showAnimation = enabled;
+}
+
+void UpgradeButton::OnPointerDown(PointerEventData&) {
+    timer = 0;
+    holdTime = 0;
+    isPressed = true;
+    RunHold();
+}
+
+// The action may set a new hold action (the quick button does after every upgrade): a copy runs.
+void UpgradeButton::RunHold() {
+    if (!onHold) return;
+    const std::function<void()> action = onHold;
+    action();
+}
+
+void UpgradeButton::OnPointerUp(PointerEventData&) {
+    ReleasePress();
+}
+
+void UpgradeButton::ReleasePress() {
+    timeExpMod = 0;
+    isPressed = false;
+    holdTime = 0;
+    upgradeInterval = defaultUpgradeInterval;
+}
+
+void UpgradeButton::Update() {
+    if (!isPressed) return;
+    const float dt = Time::deltaTime();
+    timer += dt;
+    holdTime += dt;
+    timeExpMod = static_cast<int>(holdTime / speedUpTime);
+    if (timer > upgradeInterval) {
+        timer = 0;
+        // The action may release the press (the quick button hides itself); the interval still
+        // follows the hold that was running.
+        RunHold();
+        upgradeInterval = std::max(minInterval, std::pow(upgradeTimeMod, static_cast<float>(timeExpMod)));
+    }
+}
+
+void UpgradeButton::OnApplicationFocus(bool focused) {
+    if (focused || !isPressed) return;
+    Log::Warning("UpgradeButton pause!");
+    ReleasePress();
+}
+
+UpgradeButton* UpgradeButton::Build(const std::string& name, GameObject* parent, glm::vec2 pos,
+                                    glm::vec2 size) {
+    Button* b = ub::Button(name, parent, pos, size, UIStyle::ButtonKind::Green, "");
+    b->gameObject()->AddComponent<PlayClickFx>();
+    Image* coin = ub::Image("GoldIcon", b->gameObject(), {-size.x / 2 + size.y * 0.45f, 4},
+                            {size.y * 0.6f, size.y * 0.6f});
+    coin->set_sprite(UIStyle::Icon("Price.Gold"));
+    coin->preserveAspect = true;
+    coin->raycastTarget = false;
+    // The button's label becomes the price, beside the coin.
+    Text* price = ub::LabelOf(b);
+    price->gameObject()->set_name("CostText");
+    ub::RectOf(price->gameObject())->set_anchoredPosition({size.y * 0.3f, 4});
+    ub::RectOf(price->gameObject())->set_sizeDelta({size.x - size.y * 0.8f, size.y});
+    price->raycastTarget = false;
+    auto* upgrade = b->gameObject()->AddComponent<UpgradeButton>();
+    upgrade->costText = price;
+    return upgrade;
+}
