@@ -199,9 +199,6 @@ void InstallHudAndCameraLinks(WorldLinks& links) {
         if (OfflineRewardManager* offline = SceneManagerOf<OfflineRewardManager>())
             offline->TryGetAdditionalOfflineGold();
     });
-    Fill(hud.exitCameraFocus, [] {
-        if (CameraController* controller = SceneManagerOf<CameraController>()) controller->ExitFocus();
-    });
 }
 
 // ---- rewards, drops, offline income, settings -----------------------------------------------------
