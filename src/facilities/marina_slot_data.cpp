@@ -1,6 +1,7 @@
 #include "facilities/marina_slot_data.h"
 
 #include "platform/core/date_text.h"
+#include "platform/core/log.h"
 
 MarinaSlotData::MarinaSlotData()
     : startDate(engine::FormatDateTime(engine::DateTime::MinValue())),
@@ -8,6 +9,11 @@ MarinaSlotData::MarinaSlotData()
 
 engine::DateTime MarinaSlotData::GetFinishDate() const {
     auto finish = engine::ParseDateTime(finishDate);
-    if (!finish) return engine::DateTime::MaxValue();
+    if (!finish) {
+        // A slot whose finish cannot be read would wait for good: its visitor is let through.
+        engine::Log::Error("MarinaSlotData: unreadable finish date \"" + finishDate +
+                           "\"; the visit is taken as finished");
+        return engine::DateTime::MinValue();
+    }
     return finish->AddHours(-static_cast<double>(reducedHours));
 }

@@ -4,10 +4,20 @@
 #include <string>
 #include <tuple>
 
+#include "foundation/enums.h"
 #include "platform/core/datetime.h"
 #include "platform/json/record.h"
 
 enum class CatVisitPhase : int { None = -1, Idle = 0, OnGoing = 1, VisitReady = 2 };
+
+template <>
+struct EnumInfo<CatVisitPhase> {
+    static constexpr std::pair<CatVisitPhase, const char*> values[] = {
+        {CatVisitPhase::None, "None"},
+        {CatVisitPhase::Idle, "Idle"},
+        {CatVisitPhase::OnGoing, "OnGoing"},
+        {CatVisitPhase::VisitReady, "VisitReady"}};
+};
 
 class MarinaSlotData {
 public:
@@ -21,8 +31,9 @@ public:
     // Never started: the smallest date as the start, the largest as the finish.
     MarinaSlotData();
 
-    // The finish minus the skipped hours; the largest date-time when the finish does not parse, so
-    // such a slot never becomes ready.
+    // The finish minus the skipped hours. Dates are written in the save's fixed form and read
+    // leniently (older culture forms too); a finish that still does not read is logged and taken as
+    // over (the smallest date-time), so the slot cannot wait for good.
     engine::DateTime GetFinishDate() const;
 
     static constexpr auto Fields() {

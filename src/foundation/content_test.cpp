@@ -186,7 +186,8 @@ TEST_F(ShippedContentTest, EverySpriteKeyTheCodeAndContentNameIsMappedToAPicture
                                             "CostumeCategory",
                                             "Pose",
                                             "ScoreType",
-                                            "InviteConditionType"};
+                                            "InviteConditionType",
+                                            "Marina"};
     // A literal that is a whole key: a known prefix, a dot and an id without spaces or format braces.
     const auto collect = [&](const std::string& body) {
         for (size_t open = body.find('"'); open != std::string::npos;) {
@@ -258,6 +259,45 @@ TEST_F(ShippedContentTest, TheTextsOfTheHUDTheRewardAndOfflineWindowsAndTheSetti
     std::set<std::string> names;
     for (SystemLanguage l : Locale::availableLanguage()) names.insert(Locale::Get(l, "ui.settings.language.btn"));
     EXPECT_EQ(names.size(), Locale::availableLanguage().size());
+}
+
+TEST_F(ShippedContentTest, TheMarinaIslandAndCatHouseWindowsHaveTheirTextsAndTheCatsTheirConditions) {
+    GameData* data = GameData::Instance();
+    engine::LogCapture log;
+    data->Initialize();
+    StringData::InitTable(LocaleData::Instance()->stringList);
+    for (const char* key :
+         {"ui.facility.marina.toomanycats", "ui.facility.marina.berthsfull", "ui.popup.error.title",
+          "ui.popup.marina.skiptime", "ui.popup.marina.skiptime.confirm", "ui.popup.marina.idle",
+          "ui.popup.marina.visitready", "ui.popup.marina.remainAds", "ui.popup.marina.nextisland",
+          "ui.popup.marina.unlock", "ui.popup.marina.search", "ui.popup.marina.invite", "ui.popup.marina.wait",
+          "InviteCondiotionType.inviteItem.desc", "InviteCondiotionType.house.desc", "InviteCondiotionType.score.desc",
+          "InviteCondiotionType.facilitylevel.desc", "scoreTypeFacilityPoint", "ui.popup.islandInfo.title",
+          "ui.popup.islandInfo.gold", "ui.popup.islandInfo.catBonus", "ui.popup.islandInfo.rooms",
+          "ui.popup.islandInfo.residents", "ui.popup.islandInfo.transfer", "ui.popup.islandInfo.ready.desc.main",
+          "ui.popup.islandInfo.ready.desc.main01", "ui.popup.islandInfo.ready.desc.sub00",
+          "ui.popup.islandInfo.ready.desc.sub01", "island.transfer.desc.impossible",
+          "island.transfer.desc.sub.impossible", "ui.shipFacilitypopup.desc", "ui.popup.transferisland.title",
+          "ui.popup.transferisland.confirm", "ui.popup.catHouse.rooms", "ui.popup.catHouse.cats",
+          "ui.popup.catHouse.empty", "ui.popup.catHouse.expand.title", "ui.popup.catHouse.expand.desc",
+          "ui.popup.catHouse.expand.lock", "ui.popup.catHouse.full", "ui.popup.ship.goal", "ui.popup.upgrade",
+          "facilityUpgradePopup.upgradeList.title.catHouse", "facilityUpgradePopup.upgradeList.desc.catHouse",
+          "notification.marina.title", "notification.marina.message", "ui.popup.error.ad_not_ready"})
+        EXPECT_TRUE(Locale::IsExist(key)) << key;
+    for (const auto& island : data->islands) EXPECT_TRUE(Locale::IsExist("islandName." + island.key)) << island.key;
+    ImageData* images = ImageData::Instance();
+    for (ScoreType type : {ScoreType::relax, ScoreType::nature, ScoreType::attraction, ScoreType::food}) {
+        EXPECT_TRUE(Locale::IsExist("scoreType." + Enums::Name(type))) << Enums::Name(type);
+        EXPECT_TRUE(images->Contains("ScoreType." + Enums::Name(type))) << Enums::Name(type);
+    }
+    EXPECT_TRUE(images->Contains("InviteConditionType.house"));
+    for (const std::string& grade : {"Normal", "Rare", "Special"})
+        EXPECT_TRUE(RewardBoxData::IsExist("visitCatReward" + grade)) << grade;
+    // Every cat row's invite columns read whole (the facilities' tests check the type names).
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "invite"), 0);
+    size_t named = 0;
+    for (const auto& kind : data->catBaseDatas) named += kind.conditions.size();
+    EXPECT_GT(named, 0u);
 }
 
 TEST_F(ShippedContentTest, EveryStringHasATextInEveryLanguage) {

@@ -71,19 +71,48 @@ struct CatCommonData {
     }
 };
 
+// One invite condition of a cat kind: the score type's or facility type's name and the points or
+// level it needs. Only these fields count when the condition is evaluated.
+struct InviteCondition {
+    InviteConditionType mainType = InviteConditionType::none;
+    std::string requiredType;
+    int requiredScore = 0;
+
+    InviteCondition() = default;
+    InviteCondition(InviteConditionType type, std::string subType, int score)
+        : mainType(type), requiredType(std::move(subType)), requiredScore(score) {}
+};
+
 class CatBaseData : public DataTable<CatBaseData> {
 public:
     std::string key;
     // The kind's rarity: the index of its CatGradeStatData row.
     Grade grade = Grade::Normal;
     std::string favoriteCatItem;
+    // Comma-separated score type names and the points each needs; the same for facility types and
+    // their levels.
+    std::string inviteScoreTypes;
+    std::string inviteScoreValues;
+    std::string inviteFacilityTypes;
+    std::string inviteFacilityValues;
+    // Built from the four texts when the table loads: the score conditions, then the facility ones.
+    std::vector<InviteCondition> conditions;
     std::string GetID() const override { return key; }
+
+    // Builds `conditions` from the texts. A list whose values do not match its types one for one
+    // (fewer values, or a value that is no whole number) is logged and left out, so a broken row
+    // never reads past its end.
+    void InitInviteCondition();
 
     template <class V>
     void VisitFields(V& v) {
         v("key", key);
         v("grade", grade);
         v("favoriteCatItem", favoriteCatItem);
+        v("inviteScoreTypes", inviteScoreTypes);
+        v("inviteScoreValues", inviteScoreValues);
+        v("inviteFacilityTypes", inviteFacilityTypes);
+        v("inviteFacilityValues", inviteFacilityValues);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "foundation/game_data.h"
 
+#include <charconv>
 #include <utility>
 
 #include "foundation/content_reader.h"
@@ -10,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/static_state.h"
+#include "platform/core/text_format.h"
 #include "platform/services/remote_config.h"
 
 namespace {
@@ -118,12 +120,71 @@ std::string GameData::Publisher() {
     return "unknown";
 }
 
+// ---- cat kinds -----------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> out;
+    std::string item;
+    for (char c : text) {
+        if (c == ',') {
+            out.push_back(item);
+            item.clear();
+        } else if (c != ' ' && c != '\t') {
+            item += c;
+        }
+    }
+    out.push_back(item);
+    return out;
+}
+
+// Appends one condition per type of the list; false (nothing appended) when the values do not
+// match the types one for one.
+bool AppendConditions(const std::string& kindKey, InviteConditionType type, const std::string& types,
+                      const std::string& values, std::vector<InviteCondition>& out) {
+    if (types.empty()) return true;
+    const std::vector<std::string> names = SplitList(types);
+    const std::vector<std::string> numbers = values.empty() ? std::vector<std::string>{} : SplitList(values);
+    if (numbers.size() < names.size()) {
+        engine::Log::Error(engine::Format("cat {0}: {1} invite types \"{2}\" but only {3} values \"{4}\"; the {5} "
+                                          "conditions are left out",
+                                          kindKey, static_cast<int>(names.size()), types,
+                                          static_cast<int>(numbers.size()), values, Enums::Name(type)));
+        return false;
+    }
+    std::vector<InviteCondition> built;
+    for (size_t i = 0; i < names.size(); ++i) {
+        int value = 0;
+        const std::string& text = numbers[i];
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc{} || end != text.data() + text.size() || names[i].empty()) {
+            engine::Log::Error(engine::Format("cat {0}: invite condition \"{1}\" = \"{2}\" does not read; the {3} "
+                                              "conditions are left out",
+                                              kindKey, names[i], text, Enums::Name(type)));
+            return false;
+        }
+        built.emplace_back(type, names[i], value);
+    }
+    out.insert(out.end(), built.begin(), built.end());
+    return true;
+}
+
+}  // namespace
+
+void CatBaseData::InitInviteCondition() {
+    conditions.clear();
+    AppendConditions(key, InviteConditionType::score, inviteScoreTypes, inviteScoreValues, conditions);
+    AppendConditions(key, InviteConditionType::facility, inviteFacilityTypes, inviteFacilityValues, conditions);
+}
+
 // ---- start-up ---------------------------------------------------------------------------------
 
 void GameData::Initialize() {
     InitRemoteConfig();
     WorldLayers::Install();
     InitArea();
+    for (CatBaseData& kind : catBaseDatas) kind.InitInviteCondition();
     CatBaseData::InitTable(catBaseDatas);
     FacilityBaseData::InitTable(facilityBaseDatas);
     AttachedMeshData::InitTable(attachedMeshes);

@@ -369,6 +369,20 @@ struct EnumInfo<DecoResource> {
                                                                       {DecoResource::shootingStar, "shootingStar"}};
 };
 
+// What an invite condition of a cat kind asks for: the kind's favourite item, a free cat house room,
+// score points of one score type, the level of one facility type.
+enum class InviteConditionType : int { none = -1, inviteItem = 0, house = 1, score = 2, facility = 3 };
+
+template <>
+struct EnumInfo<InviteConditionType> {
+    static constexpr std::pair<InviteConditionType, const char*> values[] = {
+        {InviteConditionType::none, "none"},
+        {InviteConditionType::inviteItem, "inviteItem"},
+        {InviteConditionType::house, "house"},
+        {InviteConditionType::score, "score"},
+        {InviteConditionType::facility, "facility"}};
+};
+
 // What a resource search brought back (the reward boxes are named after it).
 enum class SearchResult : int { None = -1, fail = 0, success_normal = 1, success_great = 2 };
 

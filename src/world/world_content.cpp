@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "facilities/boat.h"
+#include "facilities/cat_house_invite_fx.h"
+#include "facilities/cat_house_world_ui.h"
 #include "facilities/facility_manager.h"
 #include "facilities/facility_template.h"
 #include "foundation/game_data.h"
@@ -181,6 +184,11 @@ GameObject* BuildIslandModel(const IslandShape& shape) {
             {0, i == 0 ? 0.0f : (std::cos(a) < 0 ? 25.0f : -25.0f), 0});
         building->set_layer(LayerMask::NameToLayer("Focus"));
         AttachFacility(building);
+        if (shape.facilities[i] == "marina") BoatManager::BuildHarbour(root->transform(), shape.key, a);
+        if (shape.facilities[i] == "catHouse") {
+            CatHouseWorldUI::Build(building->transform());
+            CatHouseInviteFX::Build(building->transform());
+        }
     }
     GameObject* trees = Child("Trees", root->transform());
     for (int i = 0; i < 7; ++i) {
@@ -318,6 +326,7 @@ void InstallWorldLinkDefaults() {
             return AuthenticationManager::HasInstance() &&
                    AuthenticationManager::Instance()->loadDataInitialized;
         };
+    if (!links.initCatHouseWorldUI) links.initCatHouseWorldUI = CatHouseWorldUI::InitInScene;
     if (!links.cameraInit)
         // The world camera's own start on the current island; a scene without one gets the top view.
         links.cameraInit = [] {

@@ -52,6 +52,8 @@ void ShowFacilityStage(engine::GameObject* building, int stage);
 
 // ---- props
 engine::GameObject* BuildBoat(const std::string& colorKey = "red");
+// A wooden mooring post with a rope ring, standing in the water beside a berth (its foot at 0).
+engine::GameObject* BuildMooringPost();
 // "palm", "round", "pine", "blossom", "autumn"; unknown kinds build a round tree.
 engine::GameObject* BuildTree(const std::string& kind);
 // Decoration pieces by catalogue name ("bench", "flowerPot", "lantern", "[cherryBlossom]cushion",

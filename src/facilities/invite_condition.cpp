@@ -1,0 +1,161 @@
+#include "facilities/invite_condition.h"
+
+#include <algorithm>
+
+#include "facilities/facility_manager.h"
+#include "foundation/game_data.h"
+#include "foundation/locale.h"
+#include "foundation/ui_builder.h"
+#include "foundation/ui_style.h"
+#include "platform/core/core.h"
+#include "platform/ui/ui.h"
+#include "player/play_data.h"
+
+using namespace engine;
+namespace ub = ui_build;
+
+namespace {
+
+FacilityManager* Facilities() {
+    return FacilityManager::HasInstance() ? FacilityManager::Instance() : nullptr;
+}
+
+int InviteItemCost(Grade grade) {
+    const auto& rows = GameData::Instance()->catGradeStatDatas;
+    const int i = static_cast<int>(grade);
+    if (i < 0 || i >= static_cast<int>(rows.size())) return 0;
+    return rows[static_cast<size_t>(i)].inviteItemCost;
+}
+
+}  // namespace
+
+// ---- evaluation --------------------------------------------------------------------------------
+
+InviteConditionData InviteConditions::GetInviteConditionCatItem(const std::string& catKey) {
+    const CatBaseData* kind = CatBaseData::Get(catKey);
+    if (!kind) return InviteConditionData(InviteConditionType::inviteItem, "", 0, 0, "");
+    auto item = PlayData::FindInvenItem(kind->favoriteCatItem);
+    return InviteConditionData(InviteConditionType::inviteItem, "", item ? item->value : 0,
+                               InviteItemCost(kind->grade), kind->favoriteCatItem);
+}
+
+std::vector<InviteConditionData> InviteConditions::GetInviteConditions(const std::string& catKey) {
+    std::vector<InviteConditionData> rows;
+    const CatBaseData* kind = CatBaseData::Get(catKey);
+    if (!kind) return rows;
+    rows.push_back(GetInviteConditionCatItem(catKey));
+    FacilityManager* facilities = Facilities();
+    rows.emplace_back(InviteConditionType::house, "", facilities ? facilities->EmptyCatHouseRoomCount() : 0,
+                      1, "");
+    for (const InviteCondition& c : kind->conditions) {
+        if (c.mainType == InviteConditionType::score) {
+            const auto type = Enums::Parse<ScoreType>(c.requiredType);
+            if (!type) {
+                Log::Error("no such type!: " + c.requiredType);
+                continue;
+            }
+            rows.emplace_back(c.mainType, c.requiredType, facilities ? facilities->ScorePoints(*type) : 0,
+                              c.requiredScore, "");
+        } else if (c.mainType == InviteConditionType::facility) {
+            const auto type = Enums::Parse<FacilityType>(c.requiredType);
+            if (!type) {
+                Log::Error("no such type!: " + c.requiredType);
+                continue;
+            }
+            rows.emplace_back(c.mainType, c.requiredType, facilities ? facilities->FacilityLevel(*type) : 0,
+                              c.requiredScore, "");
+        } else {
+            Log::Error("no such type!: " + Enums::Name(c.mainType));
+        }
+    }
+    return rows;
+}
+
+bool InviteConditions::IsInviteConditionMet(const std::vector<InviteConditionData>& rows) {
+    return std::all_of(rows.begin(), rows.end(), [](const InviteConditionData& r) { return r.IsMet(); });
+}
+
+// ---- the list ----------------------------------------------------------------------------------
+
+void InviteConditionListItem::BindParts() {
+    ListItemRenderer::BindParts();
+    checkImage = FindPart<Image>("CheckImage");
+    conditionIcon = FindPart<Image>("ConditionIcon");
+    progressImage = FindPart<Image>("ProgressImage");
+    progressText = FindPart<Text>("ProgressText");
+    descriptionText = FindPart<Text>("DescriptionText");
+}
+
+void InviteConditionListItem::UpdateUI() {
+    const InviteConditionData& d = Data;
+    const int shown = std::max(0, d.currentPoint);
+    if (progressText) progressText->set_text(Format("{0} / {1}", shown, d.requiredPoint));
+    // A need of 0 or less is met: a full bar, never a division by zero.
+    const float fill =
+        d.requiredPoint <= 0
+            ? 1.0f
+            : std::clamp(static_cast<float>(shown) / static_cast<float>(d.requiredPoint), 0.0f, 1.0f);
+    if (progressImage) progressImage->set_fillAmount(fill);
+    if (checkImage) checkImage->set_enabled(fill >= 1.0f);
+    const std::string typeName = Enums::Name(d.mainType);
+    switch (d.mainType) {
+        case InviteConditionType::inviteItem:
+            if (conditionIcon) conditionIcon->set_sprite(UIStyle::Icon("CatItem." + d.favoriteItemKey));
+            if (descriptionText)
+                descriptionText->set_text(Locale::Get(Format("InviteCondiotionType.{0}.desc", typeName)));
+            break;
+        case InviteConditionType::house:
+            if (conditionIcon)
+                conditionIcon->set_sprite(UIStyle::Icon(Format("InviteConditionType.{0}", typeName)));
+            if (descriptionText)
+                descriptionText->set_text(Locale::Get(Format("InviteCondiotionType.{0}.desc", typeName)));
+            break;
+        case InviteConditionType::score:
+            if (conditionIcon) conditionIcon->set_sprite(UIStyle::Icon("ScoreType." + d.subType));
+            if (descriptionText)
+                descriptionText->set_text(Locale::Get("InviteCondiotionType.score.desc",
+                                                      Locale::Get("scoreType." + d.subType),
+                                                      std::to_string(d.requiredPoint)));
+            break;
+        case InviteConditionType::facility:
+            if (conditionIcon) conditionIcon->set_sprite(UIStyle::Icon("Facility." + d.subType));
+            if (descriptionText)
+                descriptionText->set_text(Locale::Get("InviteCondiotionType.facilitylevel.desc",
+                                                      Locale::Get("facilityName." + d.subType),
+                                                      std::to_string(d.requiredPoint)));
+            break;
+        default:
+            Log::Warning("No such ScoreType!!!");
+            break;
+    }
+}
+
+void InviteConditionListUI::ShowList(const std::vector<InviteConditionData>& dataList) {
+    ListUI::ShowList(dataList);
+}
+
+InviteConditionListUI* InviteConditionListUI::Build(GameObject* parent, glm::vec2 size) {
+    GameObject* root = ub::Rect("InviteConditionList", parent, {0, 0}, size);
+    auto* layout = root->AddComponent<VerticalLayoutGroup>();
+    layout->spacing = 8;
+    layout->childControlHeight = false;
+    layout->childForceExpandHeight = false;
+    GameObject* row = ub::Rect("InviteConditionItem", root, {0, 0}, {size.x, 96});
+    UIStyle::Panel(row->AddComponent<Image>(), true);
+    Image* icon = ub::Image("ConditionIcon", row, {-size.x * 0.5f + 56, 0}, {80, 80});
+    (void)icon;
+    Text* desc = ub::Text("DescriptionText", row, {-40, 18}, {size.x - 260, 44});
+    desc->alignment = TextAnchor::MiddleLeft;
+    Image* back = ub::Image("ProgressBack", row, {-40, -22}, {size.x - 260, 24});
+    back->set_sprite(UIStyle::Skin("bar.back"));
+    Image* fill = ub::Image("ProgressImage", back->gameObject(), {0, 0}, {size.x - 260, 24});
+    fill->set_sprite(UIStyle::Skin("bar.fill"));
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    Text* progress = ub::Text("ProgressText", row, {size.x * 0.5f - 110, -22}, {140, 40});
+    (void)progress;
+    Image* check = ub::Image("CheckImage", row, {size.x * 0.5f - 50, 16}, {56, 56});
+    check->set_sprite(UIStyle::Icon("Etc.check"));
+    row->AddComponent<InviteConditionListItem>();
+    return root->AddComponent<InviteConditionListUI>();
+}

@@ -1,0 +1,122 @@
+#pragma once
+// MarinaManager: the marina's visit slots. Each level of the marina is one slot; in a free slot the
+// player starts a visit (a rarity and a cat kind are drawn and a wait of 2, 4 or 8 hours runs on the
+// server clock), and when the wait is over the player invites the visitor, who comes by boat as a
+// guest. A running wait can be cut by 4 hours with a rewarded ad or an ad ticket, at most ten times
+// a day and once every 3 minutes. The slots are the save's catVisits, so visits run on while the
+// game is closed.
+//
+// The rules of starting, inviting and skipping live here; the marina window's rows call them and
+// redraw. What the marina needs of managers built elsewhere goes through links() (the roster, ads,
+// the tutorial's guides, windows); an empty slot falls back as its comment says.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "facilities/marina_slot_data.h"
+#include "foundation/game_enums.h"
+#include "foundation/singleton.h"
+#include "platform/core/datetime.h"
+
+class CatData;
+class FacilityData;
+
+class MarinaManager : public Singleton<MarinaManager> {
+public:
+    struct Links {
+        // Refreshes the server clock and then runs the action; NetworkManager::SyncAction when empty.
+        std::function<void(std::function<void()> onSuccess)> syncAction;
+        // The roster's draw of the visitor's rarity and of a kind of that rarity; the marina's own
+        // draw from the cat tables when empty (ConfirmVisitCatGrade, GetRandomCatKey below).
+        std::function<Grade()> confirmVisitCatGrade;
+        std::function<std::string(Grade grade)> getRandomCatKey;
+        // Guests on the island now; when empty, the boats on the water (every guest came by one).
+        std::function<int()> guestCatCount;
+        // Sends the guest by boat (the roster's SpawnBoatCat); false when no boat could go. When
+        // empty the marina's BoatManager sails the boat to a free berth and hands the landing to
+        // `guestLanded`.
+        std::function<bool(std::shared_ptr<CatData> cat, const std::string& rewardItemKey)> spawnBoatCat;
+        // The landing of a guest whose boat reached its berth (the cat entity's EnterIsland).
+        std::function<void(std::shared_ptr<CatData> cat, const std::string& rewardItemKey)> guestLanded;
+        // A rewarded ad: onSuccess, or onError with the ad service's code text. Without an ad service
+        // every request fails with "ad_not_ready".
+        std::function<void(std::function<void()> onSuccess,
+                           std::function<void(const std::string& code)> onError)>
+            showRewardedAd;
+        // The tutorial's guides (cat visit, watch ad).
+        std::function<void()> guideCompleteCatVisit;
+        std::function<void()> guideCompleteWatchAd;
+        // The facility window on screen: redrawn after a skip; closed (answering whether one was
+        // open) before an arrival is watched.
+        std::function<void()> updateFacilityPopup;
+        std::function<bool()> closeFacilityPopup;
+        // Hides the main screen's interface and its overlay so that an arrival can be watched; the
+        // HUD's own when empty.
+        std::function<void()> hideMainUI;
+        // The ad confirmation window (texts localised): its confirm runs onConfirm, its watch-ad
+        // button onWatchAd. When empty: the offer window of the offline income, which has that look.
+        std::function<void(const std::string& title, const std::string& message,
+                           std::function<void()> onConfirm, std::function<void()> onWatchAd)>
+            openAdConfirmPopup;
+    };
+    static Links& links();
+
+    // ---- state tests -----------------------------------------------------------------------------
+    // Some saved slot is Idle (a slot in None does not count).
+    static bool IsMarinaIdle();
+    static bool IsMarinaVisitReady();
+    // Some slot is OnGoing, skips are left today and the skip cool-down is over.
+    static bool IsMarinaAdAvailable();
+    // Skips left today, never below 0.
+    static int MarinaLeftAdCount();
+
+    // ---- slots -----------------------------------------------------------------------------------
+    // The saved record of the marina (nothing when the save has none).
+    static std::shared_ptr<FacilityData> MarinaData();
+    // Tops the saved list up to the marina's level with new records.
+    static void FixCatVisitData();
+    // The saved record at the index; nothing (warned) outside the list.
+    static std::shared_ptr<MarinaSlotData> GetMarinaSlotData(int slotNum);
+    // Slots this island allows: 2 on the first island, 3 on the second, 4 further on.
+    static int SlotCountOfIsland(int islandIndex);
+
+    // ---- a visit ---------------------------------------------------------------------------------
+    // Starts a visit in the slot after a clock refresh; `onStarted` runs when it did start.
+    void StartSearchVisitCat(int slotIndex, std::function<void()> onStarted = nullptr);
+    // Draws the visitor into the record; false (nothing more changed) when no kind can come.
+    static bool ConfirmVisitCat(MarinaSlotData& data);
+    // After a clock refresh, invites the slot's visitor when its wait is over.
+    void RequestInviteCat(int slotIndex, std::function<void()> onInvited = nullptr);
+    // Sends the visitor now; false (the slot stays ready, an alert says why) with six guests on the
+    // island or every berth taken.
+    bool InviteCat(int slotIndex);
+
+    // ---- skips -----------------------------------------------------------------------------------
+    // After a clock refresh, offers the skip when one is available.
+    void OnSkipInviteButtonClickTimeCheck(int slotIndex);
+    void OnSkipInviteButtonClick(int slotIndex);
+    // A ticket when one is held, else an ad; nothing once ten skips were used today.
+    void OnSkipAdConfirm(int slotIndex);
+    void SkipByTicket(int slotIndex);
+    void SkipByAd(int slotIndex);
+    // One skip: 4 hours off, the day's count and the cool-down.
+    static void ReduceMarinaCooldown(MarinaSlotData& data);
+
+    // The server time (NetworkManager's clock; the device's UTC without one).
+    static engine::DateTime Now();
+    // The wait of a rarity: 2, 4 or 8 hours; 0 for any other.
+    static int WaitHours(Grade grade);
+    // The marina's own draws: Normal 0.6, Rare 0.3, Special the rest; a kind of that rarity that is
+    // not a resident (empty when none).
+    static Grade DrawVisitCatGrade();
+    static std::string DrawRandomCatKey(Grade grade);
+
+    static constexpr float SkipHours = 4;
+
+protected:
+    void OnCreated() override;
+    void Update() override;
+
+private:
+    void Sync(std::function<void()> onSuccess);
+};
