@@ -300,13 +300,14 @@ TEST_F(ShippedContentTest, TheMarinaIslandAndCatHouseWindowsHaveTheirTextsAndThe
     EXPECT_GT(named, 0u);
 }
 
-TEST_F(ShippedContentTest, EveryStringHasATextInEveryLanguage) {
+TEST_F(ShippedContentTest, EveryStringHasOneRowWithATextInEveryLanguage) {
     const auto tsv = engine::Resources::LoadText(LocaleData::TablePath);
     ASSERT_TRUE(tsv);
     std::istringstream lines(*tsv);
     std::string line;
     std::getline(lines, line);  // the header
     int rows = 0;
+    std::set<std::string> keys;
     while (std::getline(lines, line)) {
         if (line.empty()) continue;
         std::vector<std::string> cells;
@@ -314,6 +315,8 @@ TEST_F(ShippedContentTest, EveryStringHasATextInEveryLanguage) {
         std::istringstream split(line);
         while (std::getline(split, cell, '\t')) cells.push_back(cell);
         ASSERT_EQ(cells.size(), 11u) << line;
+        // A second row of a key would silently replace the first one's texts.
+        EXPECT_TRUE(keys.insert(cells[0]).second) << "duplicate key " << cells[0];
         for (size_t i = 1; i < cells.size(); ++i) EXPECT_FALSE(cells[i].empty()) << cells[0] << " column " << i;
         ++rows;
     }
