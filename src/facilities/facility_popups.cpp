@@ -63,6 +63,13 @@ Popup* PopupManager::OpenSpecialAddOnInfoPopup() {
 }
 
 void InstallFacilityWindowLinks() {
+    // Once per engine: the marina's links wrap these, and a second install would drop the wrapper.
+    struct Installed {
+        bool done = false;
+    };
+    static engine::EngineStatic<Installed> installed;
+    if (installed->done) return;
+    installed->done = true;
     FacilityLinks& l = FacilityLinks::Get();
     l.openFacilityPopup = [](Facility* facility) {
         if (PopupManager* popups = PopupManager::Instance()) popups->OpenFacilityPopup(facility);

@@ -1,5 +1,7 @@
 #include "facilities/facility_window.h"
 
+#include "facilities/facility_popups.h"
+
 #include "facilities/cat_house_popup.h"
 #include "facilities/facility.h"
 #include "facilities/facility_links.h"
@@ -103,13 +105,14 @@ Popup* OpenFacilityWindow(Facility* facility) {
 
 // ---- the main screen's entries -------------------------------------------------------------------
 
-void InstallFacilityWindowLinks() {
+void InstallSpecialFacilityWindowLinks() {
     struct Installed {
         bool done = false;
     };
     static EngineStatic<Installed> installed;
     if (installed->done) return;
     installed->done = true;
+    InstallFacilityWindowLinks();
     MainUI::Sources& s = MainUI::sources();
     if (!s.isMarinaIdle) s.isMarinaIdle = [] { return MarinaManager::IsMarinaIdle(); };
     if (!s.isMarinaVisitReady) s.isMarinaVisitReady = [] { return MarinaManager::IsMarinaVisitReady(); };

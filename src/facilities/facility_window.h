@@ -36,5 +36,7 @@ Popup* OpenFacilityWindow(Facility* facility);
 engine::Ref<Popup>& CurrentFacilityWindow();
 
 // The facility windows' entries in the main screen and the facility taps: the marina's badge tests
-// and shortcut badge, and the windows the buttons and taps open. Installed once per engine.
-void InstallFacilityWindowLinks();
+// and shortcut badge, and the windows the buttons and taps open (the marina's, the cat house's and
+// the ships' here, every other facility's through the ordinary window's links, installed first).
+// Installed once per engine.
+void InstallSpecialFacilityWindowLinks();
