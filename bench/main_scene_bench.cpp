@@ -94,13 +94,19 @@ void WarmUp(const std::string& dir) {
     engine.Step(1.0f / 60);
 }
 
-void BM_MainSceneColdStart(benchmark::State& state) {
+// The content registered, the data folder written and the process warmed; answers the folder.
+std::string PrepareBench() {
     engine::Log::SetStderrLevel(engine::LogLevel::Error);
     RegisterWorldContent();
     RegisterBenchDecorations();
     const std::string dir = BenchDataDir();
     PrepareDataFolder(dir);
     WarmUp(dir);
+    return dir;
+}
+
+void BM_MainSceneColdStart(benchmark::State& state) {
+    const std::string dir = PrepareBench();
     for (auto _ : state) {
         engine::Engine engine;
         engine::Application::Facts().persistentDataPath = dir;
@@ -121,12 +127,7 @@ BENCHMARK(BM_MainSceneColdStart)->Unit(benchmark::kMillisecond);
 // local stand-in), analytics starting, the main scene held until both are ready, then the first
 // island frame. "frames" is how many frames the launch took.
 void BM_LaunchToFirstIslandFrame(benchmark::State& state) {
-    engine::Log::SetStderrLevel(engine::LogLevel::Error);
-    RegisterWorldContent();
-    RegisterBenchDecorations();
-    const std::string dir = BenchDataDir();
-    PrepareDataFolder(dir);
-    WarmUp(dir);
+    const std::string dir = PrepareBench();
     int frames = 0;
     for (auto _ : state) {
         engine::Engine engine;

@@ -1,11 +1,14 @@
 #include "foundation/sound_library.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "foundation/content_reader.h"
 #include "platform/audio/audio_clip.h"
@@ -325,6 +328,13 @@ std::vector<std::string> SoundLibrary::Install() {
             if (auto s = music->find("songs"); s != music->end() && s->is_object()) return *s;
         return ContentJson::object();
     }();
+    struct Job {
+        std::string path;
+        const ContentJson* recipe;
+        std::string cacheKey;
+        std::shared_ptr<const Made> made;
+    };
+    std::vector<Job> jobs;
     for (const char* folder : {"Sound/Sfx", "Sound/BGM", "Sound/CatSound"}) {
         auto f = table->find(folder);
         if (f == table->end() || !f->is_object()) {
@@ -332,25 +342,36 @@ std::vector<std::string> SoundLibrary::Install() {
             continue;
         }
         for (auto it = f->begin(); it != f->end(); ++it) {
-            const std::string path = std::string(folder) + "/" + it.key();
-            std::shared_ptr<const Made> made;
-            const std::string cacheKey = path + "\n" + it.value().dump() + "\n" +
-                                         (it.value().contains("song") ? songs.dump() : std::string());
-            {
-                MadeCache& cache = Cache();
-                std::lock_guard lock(cache.mutex);
-                if (auto c = cache.byRecipe.find(cacheKey); c != cache.byRecipe.end()) made = c->second;
-            }
-            if (!made) {
-                made = MakeClip(path, it.value(), songs);
-                if (!made) continue;
-                MadeCache& cache = Cache();
-                std::lock_guard lock(cache.mutex);
-                cache.byRecipe[cacheKey] = made;
-            }
-            if (engine::AudioClip::Create(path, made->frequency, made->channels, made->pcm))
-                installed.push_back(path);
+            Job job{std::string(folder) + "/" + it.key(), &it.value(), {}, nullptr};
+            job.cacheKey = job.path + "\n" + it.value().dump() + "\n" +
+                           (it.value().contains("song") ? songs.dump() : std::string());
+            MadeCache& cache = Cache();
+            std::lock_guard lock(cache.mutex);
+            if (auto c = cache.byRecipe.find(job.cacheKey); c != cache.byRecipe.end()) job.made = c->second;
+            jobs.push_back(std::move(job));
         }
+    }
+    // The clips not made yet in this process are made side by side (each recipe alone, from the
+    // read-only tables): the two songs take most of the start of the first sound otherwise.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            if (!jobs[i].made) jobs[i].made = MakeClip(jobs[i].path, *jobs[i].recipe, songs);
+    };
+    std::vector<std::thread> helpers;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 1; i < std::min(cores, 4u); ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    for (const Job& job : jobs) {
+        if (!job.made) continue;
+        {
+            MadeCache& cache = Cache();
+            std::lock_guard lock(cache.mutex);
+            cache.byRecipe.emplace(job.cacheKey, job.made);
+        }
+        if (engine::AudioClip::Create(job.path, job.made->frequency, job.made->channels, job.made->pcm))
+            installed.push_back(job.path);
     }
     return installed;
 }

@@ -65,6 +65,17 @@ protected:
         return SaveData::LoadFromString(engine::PlayerPrefs::GetString(PlayData::SaveFileName));
     }
 
+    // The main scene on the local save, then a cloud copy with more playing time and more gold.
+    bool StartWithANewerCloudCopy() {
+        StoreSave(Veteran());
+        if (!Start()) return false;
+        SaveData cloud = Veteran();
+        cloud.golds = 99999;
+        cloud.playingTime = 180000;
+        PlayData::OnSaveConflict(cloud.ToJsonText());
+        return true;
+    }
+
     template <class T>
     static int CountOf() {
         return static_cast<int>(engine::FindObjectsOfType<T>(true).size());
@@ -196,12 +207,7 @@ TEST_F(MainSceneTest, CooldownsReadTheSave) {
 }
 
 TEST_F(MainSceneTest, TakingTheCloudCopyRebuildsTheSceneFromIt) {
-    StoreSave(Veteran());
-    ASSERT_NE(Start(), nullptr);
-    SaveData cloud = Veteran();
-    cloud.golds = 99999;
-    cloud.playingTime = 180000;
-    PlayData::OnSaveConflict(cloud.ToJsonText());
+    ASSERT_TRUE(StartWithANewerCloudCopy());
     EXPECT_TRUE(PlayData::isSaveRestricted());
     auto* choice = engine::FindObjectOfType<ConfirmPopup>();
     ASSERT_NE(choice, nullptr);
@@ -217,12 +223,7 @@ TEST_F(MainSceneTest, TakingTheCloudCopyRebuildsTheSceneFromIt) {
 }
 
 TEST_F(MainSceneTest, KeepingTheLocalSaveAsksOnceMoreAndANoBringsTheChoiceBack) {
-    StoreSave(Veteran());
-    ASSERT_NE(Start(), nullptr);
-    SaveData cloud = Veteran();
-    cloud.golds = 99999;
-    cloud.playingTime = 180000;
-    PlayData::OnSaveConflict(cloud.ToJsonText());
+    ASSERT_TRUE(StartWithANewerCloudCopy());
     auto findTitled = [](const std::string& key) -> ConfirmPopup* {
         for (ConfirmPopup* p : engine::FindObjectsOfType<ConfirmPopup>())
             if (!p->IsClosing() && p->titleText->text() == Locale::Get(key)) return p;
