@@ -1,8 +1,8 @@
-# Runs the headless camera scene with an input script that takes pictures, in a folder of its own,
-# and checks that every picture it names is a PNG of the screen's size (1080 x 1920).
+# Runs a headless tool scene (SCENE) with an input script that takes pictures, in a folder of its
+# own, and checks that every picture it names is a PNG of the screen's size (1080 x 1920).
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${VELMORA}" --headless --scene camera --frames 800 --input "${SCRIPT}"
+execute_process(COMMAND "${VELMORA}" --headless --scene "${SCENE}" --frames 900 --input "${SCRIPT}"
                         --data-dir "${WORK}/data"
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
