@@ -1,8 +1,8 @@
-# Runs the headless camera scene with an input script that takes pictures, in a folder of its own,
-# and checks that every picture it names is a PNG of the screen's size (1080 x 1920).
+# Runs a headless tool scene (SCENE) with an input script that takes pictures, in a folder of its
+# own, and checks that every picture it names is a PNG of the screen's size (1080 x 1920).
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${VELMORA}" --headless --scene camera --frames 800 --input "${SCRIPT}"
+execute_process(COMMAND "${VELMORA}" --headless --scene "${SCENE}" --frames 900 --input "${SCRIPT}"
                         --data-dir "${WORK}/data"
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -12,17 +12,8 @@ file(STRINGS "${SCRIPT}" lines REGEX "^screenshot ")
 if(NOT lines)
   message(FATAL_ERROR "the script takes no pictures")
 endif()
+include("${CMAKE_CURRENT_LIST_DIR}/check_png.cmake")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^screenshot +" "" shot "${line}")
-  if(NOT EXISTS "${WORK}/${shot}")
-    message(FATAL_ERROR "no picture at ${WORK}/${shot}")
-  endif()
-  file(READ "${WORK}/${shot}" head LIMIT 24 HEX)
-  if(NOT head STREQUAL "89504e470d0a1a0a0000000d494844520000043800000780")
-    message(FATAL_ERROR "${shot} is not a 1080 x 1920 PNG: ${head}")
-  endif()
-  file(SIZE "${WORK}/${shot}" size)
-  if(size LESS 100000)
-    message(FATAL_ERROR "${shot} looks empty (${size} bytes)")
-  endif()
+  velmora_check_png("${WORK}/${shot}" 100000)
 endforeach()

@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/game_data_manager.h"
 #include "foundation/image_data.h"
+#include "foundation/popup_manager.h"
+#include "foundation/reward_box_data.h"
 #include "foundation/sound_manager.h"
 #include "foundation/ui_skin.h"
 #include "platform/core/core.h"
+#include "platform/render/camera.h"
 #include "platform/ui/ui.h"
+#include "player/play_data.h"
+#include "world/main_ui.h"
+#include "world/models/showcase_scene.h"
 
 namespace velmora_host {
 namespace {
@@ -137,10 +144,49 @@ void Build() {
     GameObject::Create("GallerySound")->AddComponent<GallerySound>();
 }
 
+// Opens the reward window once the scene runs: a delivery of two records (wool balls and gems, then
+// gold and catnip) that a tap anywhere steps through to the results page.
+class RewardShowcase : public Component {
+public:
+    void Start() override {
+        RewardBoxData first;
+        first.ID = "showcase_delivery";
+        first.AddInvenItem("woolBall_00", 3);
+        first.gem = 50;
+        RewardBoxData second;
+        second.ID = "showcase_bonus";
+        second.gold = 125000;
+        second.catnip = 20;
+        // Granted first, as every reward is, so the HUD's counters show it.
+        PlayData::AddReward(&first, "showcase");
+        PlayData::AddReward(&second, "showcase");
+        if (PopupManager* popups = PopupManager::Instance())
+            popups->ShowRewards(std::vector<std::optional<RewardBoxData>>{first, second});
+    }
+};
+
+// The reward window over the model island and the HUD of a new save.
+void BuildRewards() {
+    GameDataManager::Init();
+    PlayData::Load();
+    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    models::BuildShowcaseScene();
+    // The UI camera the windows' blurred backdrop draws with the world.
+    auto* uiCamera = GameObject::Create("UICamera")->AddComponent<Camera>();
+    uiCamera->clearFlags = CameraClearFlags::Depth;
+    uiCamera->cullingMask = 0;
+    uiCamera->depth = 10;
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    if (MainUI* hud = MainUI::Build()) hud->Init();
+    PopupManager::Build();
+    GameObject::Create("RewardShowcase")->AddComponent<RewardShowcase>();
+}
+
 }  // namespace
 
 void RegisterGalleryScene() {
     if (!SceneManager::IsRegistered("gallery")) SceneManager::Register("gallery", Build);
+    if (!SceneManager::IsRegistered("rewards")) SceneManager::Register("rewards", BuildRewards);
 }
 
 }  // namespace velmora_host

@@ -60,7 +60,9 @@ GameObject* BuildRewardPopup() {
     GameObject* single = ub::Rect("SingleRewardGroup", window, {0, 120}, {800, 800});
     popup->itemIcon = Picture("ItemIcon", single, {0, 60}, {360, 360}, "");
     popup->gradeIcon = Picture("GradeIcon", single, {-190, 230}, {110, 110}, "");
-    popup->recipe = Picture("Recipe", single, {190, 230}, {100, 100}, "Etc.dummy")->gameObject();
+    // The recipe mark shows only over a decoration recipe.
+    popup->recipe = Picture("Recipe", single, {190, 230}, {100, 100}, "Etc.recipe")->gameObject();
+    popup->recipe->SetActive(false);
     Text* amount = Label("AmountText", single, {0, -200}, {700, 120}, 84);
     UIStyle::ButtonLabel(amount);
     amount->fontSize = 84;

@@ -181,6 +181,23 @@ TEST_F(RewardPopupTest, AResultsRowOfCountedItemsShowsItsOwnIconAndAmount) {
     }
 }
 
+TEST_F(RewardPopupTest, TheRecipeMarkShowsOnlyOverADecorationRecipe) {
+    RewardBoxData r = Record("gems");
+    r.gem = 2;
+    manager->ShowRewards(r);
+    Step();
+    EXPECT_TRUE(ui->IsVisible("SingleRewardGroup"));
+    EXPECT_FALSE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    Next();
+    Seconds(0.5f);
+    ASSERT_FALSE(Open());
+    const auto& decos = GameData::Instance()->decoItems;
+    ASSERT_FALSE(decos.empty());
+    manager->ShowRewards(decos.front(), 1, true);
+    Step();
+    EXPECT_TRUE(ui->IsVisible("SingleRewardGroup/Recipe"));
+}
+
 TEST_F(RewardPopupTest, AfterAListRewardTheMusicVolumeAndTheWavesComeBack) {
     RewardBoxData r = Record("gems");
     r.gem = 2;

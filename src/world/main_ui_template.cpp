@@ -114,7 +114,7 @@ GameObject* BuildMainUI() {
     catIcon->set_sprite(UIStyle::Icon("Cat.ashort"));
     catIcon->raycastTarget = false;
     ui->catGoldBonusText = Label("CatGoldBonusText", income, {300, 0}, {120, 64}, 34, TextAnchor::MiddleLeft);
-    Button* settings = HudButton("SettingsButton", topGo, {1, 1}, {-24, -24}, {120, 96},
+    Button* settings = HudButton("SettingsButton", topGo, {1, 1}, {-24, -24}, {200, 96},
                                  UIStyle::ButtonKind::Normal, "ui.hud.settings");
     Ref<MainUI> self(ui);
     settings->onClick.AddPersistentListener([self] {
@@ -124,7 +124,7 @@ GameObject* BuildMainUI() {
                                    Locale::Get("ui.hud.noInternet"))
                                  ->gameObject();
     noInternet->AddComponent<LocaleText>()->key = "ui.hud.noInternet";
-    Pin(noInternet, {1, 1}, {-160, -40});
+    Pin(noInternet, {1, 1}, {-240, -40});
     ui->noInternetGO = noInternet;
 
     // Group 1: the feature buttons along the bottom.

@@ -139,6 +139,8 @@ ScreenshotUI* ScreenshotUI::Build(Transform* overlay, std::vector<Ref<CanvasGrou
 
     ui->screenshotPreviewer = Ref<ScreenshotPreviewer>(
         BuildPreviewer(panel, ui, shot, overlay ? dynamic_cast<RectTransform*>(overlay) : nullptr));
+    // The back button stays over the preview: back leaves the preview for the shutter.
+    ui->backButton->transform()->SetAsLastSibling();
 
     // The flash covers everything, the panel included.
     GameObject* flashGo = ub::Stretch("Flash", shotGo);

@@ -114,6 +114,9 @@ TEST_F(ScreenshotUITest, AShotIsWrittenPreviewedSharedAndSavedToTheGallery) {
     EXPECT_LE(std::abs(tilt), 5.01f) << "the photo is tilted by at most 5 degrees";
     EXPECT_FLOAT_EQ(Shutter()->alpha(), 0.0f);
     EXPECT_FALSE(Shutter()->blocksRaycasts);
+    EXPECT_EQ(ui->TopObjectAt(ui->ScreenCenterOf(panel->backButton->gameObject())),
+              panel->backButton->gameObject())
+        << "the back button stays over the preview";
 
     // A share goes to the outbox, counts once and returns to the shutter.
     ASSERT_TRUE(ui->Tap("TwitterButton"));

@@ -1,0 +1,15 @@
+# velmora_check_png(FILE MIN_BYTES): fails unless FILE is a PNG of the screen's size (1080 x 1920,
+# read from the signature and the IHDR chunk) of at least MIN_BYTES bytes.
+function(velmora_check_png file min_bytes)
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "no picture at ${file}")
+  endif()
+  file(READ "${file}" head LIMIT 24 HEX)
+  if(NOT head STREQUAL "89504e470d0a1a0a0000000d494844520000043800000780")
+    message(FATAL_ERROR "${file} is not a 1080 x 1920 PNG: ${head}")
+  endif()
+  file(SIZE "${file}" size)
+  if(size LESS min_bytes)
+    message(FATAL_ERROR "${file} looks empty (${size} bytes)")
+  endif()
+endfunction()
