@@ -16,7 +16,10 @@
 #include "foundation/game_data.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/render/camera.h"
 #include "player/play_data.h"
 #include "world/models/models.h"
 
@@ -25,11 +28,16 @@ namespace {
 struct EarningIsland {
     EarningIsland() {
         engine::Log::SetStderrLevel(engine::LogLevel::Error);
-        const auto dir = std::filesystem::temp_directory_path() / ("velmora-bench-facility-" + std::to_string(getpid()));
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("velmora-bench-facility-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         engine::Application::Facts().persistentDataPath = dir.string();
         GameData::Instance()->Initialize();
         PlayData::Load(SaveData{});
+        engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+        camera->set_tag("MainCamera");
+        camera->AddComponent<engine::Camera>();
+        camera->transform()->set_position({0, 21, -25});
         const auto& rows = GameData::Instance()->facilityBaseDatas;
         for (int i = 0; i < 20; ++i) {
             const auto& row = rows[static_cast<size_t>(i) % rows.size()];

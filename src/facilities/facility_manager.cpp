@@ -91,8 +91,11 @@ bool FacilityManager::UnlockFacility(const std::string& facilityKey, bool showEf
     if (!facility->Unlock(showEffect, admin)) return false;
     if (facilityKey != "marina") {
         AnalyticsManager::LogEvent("m_facility_unlock", {EventParam("key", facilityKey)});
+        // Every built facility counts, the marina and those of earlier islands included.
         int unlocked = 0;
-        if (const SaveData* save = PlayData::Data()) unlocked = static_cast<int>(save->facilityDatas.size());
+        if (const SaveData* save = PlayData::Data())
+            for (const auto& record : save->facilityDatas)
+                if (record && record->level > 0) ++unlocked;
         char name[40];
         std::snprintf(name, sizeof name, "m_facility_unlock_%02d", unlocked);
         AnalyticsManager::LogEvent(name);

@@ -73,6 +73,8 @@ TEST_F(FacilityManagerTest, ListsFollowTheTableOrderAndDropTheShipsOfIslandsLeft
 }
 
 TEST_F(FacilityManagerTest, UnlockingPaysLogsMovesTheSignAndReportsTheQuestGoal) {
+    // A ship a transfer took back to level 0 is not counted as built.
+    PlayData::Data()->facilityDatas.push_back(std::make_shared<FacilityData>("ship01"));
     Scene({{"marina", 1}, {"cafe", 0}, {"catHouse", 0}});
     PlayData::SetGold(500);
     std::vector<std::string> unlocked;
