@@ -17,6 +17,7 @@
 #include "quests/quest_status.h"
 #include "shop/analytics_manager.h"
 #include "world/camera_links.h"
+#include "world/screenshot_ui.h"
 #include "world/world_links.h"
 
 using namespace engine;
@@ -421,6 +422,17 @@ void FacilityManager::InstallLinks() {
         quests.isEveryFacilityFullLevel = [] {
             FacilityManager* m = Manager();
             return m && m->IsFacilityFullLevel();
+        };
+    // The screenshot mode hides the sign and shows it again.
+    auto& screenshot = ScreenshotUI::links().showUnlockFacilityUI;
+    if (!screenshot)
+        screenshot = [](bool visible) {
+            FacilityManager* m = Manager();
+            if (!m) return;
+            if (visible)
+                m->ShowNextUnlockableFacility();
+            else
+                m->HideNextUnlockableFacility();
         };
     CameraLinks& camera = CameraLinks::Get();
     if (!camera.fadeUnlockFacilityUI)

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "quests/quest_links.h"
 #include "quests/quest_status.h"
+#include "world/screenshot_ui.h"
 #include "world/world_links.h"
 
 namespace {
@@ -235,6 +236,11 @@ TEST_F(FacilityManagerTest, TheIslandSetUpAndTheQuestsReachTheManagerThroughThei
     EXPECT_EQ(QuestLinks::Get().islandScore("FOOD"), std::optional<int>(11));
     EXPECT_EQ(QuestLinks::Get().islandScore("nothing"), std::nullopt);
     EXPECT_FALSE(QuestLinks::Get().isEveryFacilityFullLevel());
+    // The screenshot mode hides the sign and brings it back over the next facility.
+    ScreenshotUI::links().showUnlockFacilityUI(false);
+    EXPECT_EQ(signs.back(), "-");
+    ScreenshotUI::links().showUnlockFacilityUI(true);
+    EXPECT_EQ(signs.back(), "marina");
 }
 
 }  // namespace
