@@ -22,6 +22,7 @@
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
 #include "world/main_ui.h"
+#include "world/world_links.h"
 
 using namespace engine;
 
@@ -125,7 +126,7 @@ bool Facility::Unlock(bool showEffect, bool admin) {
     if (facilityObject_main)
         for (Transform* child : facilityObject_main->transform()->children()) parts.emplace_back(child);
     if (showEffect) StartRoutine(Unlock_effect(parts));
-    if (IsCatHouse(*data)) CallLink(FacilityLinks::Get().catMealInit);
+    if (IsCatHouse(*data)) CallLink(WorldLinks::Get().catMealInit);  // the meals start with the cat house
     UpdateCollider();
     UpdateAddOn();
     return true;

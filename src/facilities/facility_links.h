@@ -1,6 +1,6 @@
 #pragma once
 // What the facilities need of features built elsewhere: the facility windows and the unlock sign
-// (their owners install these when they are built), the cats' celebration and meals, and the
+// (their owners install these when they are built), the cats' celebration, and the
 // guards of a facility tap. Each slot is empty until its owner installs it; an empty slot answers
 // nothing (no window, false) and the facility goes on without that step.
 #include <functional>
@@ -37,8 +37,6 @@ struct FacilityLinks {
     // ---- cats ----
     // Nearby cats gather at the points to celebrate a new building.
     std::function<void(Facility*)> callOpenCongratulationEvent;
-    // The cat meal starts once the cat house is built.
-    std::function<void()> catMealInit;
     // A cat's detail window or costume window is open.
     std::function<bool()> isCatPopupOpen;
 

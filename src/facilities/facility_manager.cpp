@@ -17,6 +17,7 @@
 #include "quests/quest_status.h"
 #include "shop/analytics_manager.h"
 #include "world/camera_links.h"
+#include "world/screenshot_ui.h"
 #include "world/world_links.h"
 
 using namespace engine;
@@ -91,8 +92,11 @@ bool FacilityManager::UnlockFacility(const std::string& facilityKey, bool showEf
     if (!facility->Unlock(showEffect, admin)) return false;
     if (facilityKey != "marina") {
         AnalyticsManager::LogEvent("m_facility_unlock", {EventParam("key", facilityKey)});
+        // Every built facility counts, the marina and those of earlier islands included.
         int unlocked = 0;
-        if (const SaveData* save = PlayData::Data()) unlocked = static_cast<int>(save->facilityDatas.size());
+        if (const SaveData* save = PlayData::Data())
+            for (const auto& record : save->facilityDatas)
+                if (record && record->level > 0) ++unlocked;
         char name[40];
         std::snprintf(name, sizeof name, "m_facility_unlock_%02d", unlocked);
         AnalyticsManager::LogEvent(name);
@@ -418,6 +422,17 @@ void FacilityManager::InstallLinks() {
         quests.isEveryFacilityFullLevel = [] {
             FacilityManager* m = Manager();
             return m && m->IsFacilityFullLevel();
+        };
+    // The screenshot mode hides the sign and shows it again.
+    auto& screenshot = ScreenshotUI::links().showUnlockFacilityUI;
+    if (!screenshot)
+        screenshot = [](bool visible) {
+            FacilityManager* m = Manager();
+            if (!m) return;
+            if (visible)
+                m->ShowNextUnlockableFacility();
+            else
+                m->HideNextUnlockableFacility();
         };
     CameraLinks& camera = CameraLinks::Get();
     if (!camera.fadeUnlockFacilityUI)

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "quests/quest_links.h"
 #include "quests/quest_status.h"
+#include "world/screenshot_ui.h"
 #include "world/world_links.h"
 
 namespace {
@@ -73,6 +74,8 @@ TEST_F(FacilityManagerTest, ListsFollowTheTableOrderAndDropTheShipsOfIslandsLeft
 }
 
 TEST_F(FacilityManagerTest, UnlockingPaysLogsMovesTheSignAndReportsTheQuestGoal) {
+    // A ship a transfer took back to level 0 is not counted as built.
+    PlayData::Data()->facilityDatas.push_back(std::make_shared<FacilityData>("ship01"));
     Scene({{"marina", 1}, {"cafe", 0}, {"catHouse", 0}});
     PlayData::SetGold(500);
     std::vector<std::string> unlocked;
@@ -233,6 +236,11 @@ TEST_F(FacilityManagerTest, TheIslandSetUpAndTheQuestsReachTheManagerThroughThei
     EXPECT_EQ(QuestLinks::Get().islandScore("FOOD"), std::optional<int>(11));
     EXPECT_EQ(QuestLinks::Get().islandScore("nothing"), std::nullopt);
     EXPECT_FALSE(QuestLinks::Get().isEveryFacilityFullLevel());
+    // The screenshot mode hides the sign and brings it back over the next facility.
+    ScreenshotUI::links().showUnlockFacilityUI(false);
+    EXPECT_EQ(signs.back(), "-");
+    ScreenshotUI::links().showUnlockFacilityUI(true);
+    EXPECT_EQ(signs.back(), "marina");
 }
 
 }  // namespace

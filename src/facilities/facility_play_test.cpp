@@ -6,6 +6,7 @@
 #include "facilities/facility_collider.h"
 #include "facilities/facility_links.h"
 #include "facilities/facility_manager.h"
+#include "facilities/facility_world_test_support.h"
 #include "world/world_test_support.h"
 
 namespace {
@@ -16,12 +17,7 @@ protected:
 
     // The facilities answer for themselves instead of the recorders.
     void UseRealFacilities() {
-        WorldLinks& l = WorldLinks::Get();
-        l.facilityInit = nullptr;
-        l.unlockFacility = nullptr;
-        l.goldEarning = nullptr;
-        l.showNextUnlockableFacility = nullptr;
-        l.hideNextUnlockableFacility = nullptr;
+        UseRealFacilityLinks();
         FacilityLinks::Get().openFacilityPopup = [this](Facility* f) { opened.push_back(f->key()); };
         FacilityLinks::Get().showUnlockFacilityUI = [this](Facility* f) { signs.push_back(f->key()); };
     }

@@ -61,6 +61,8 @@ WorldFacilityUI* WorldFacilityUI::Build(Transform* parent) {
     risingText->set_color({1, 0.86f, 0.25f, 1});
     risingText->alignment = TextAnchor::MiddleCenter;
     label->risingUI = Ref<GameObject>(rising);
+    label->originY = rising->transform()->position().y;
+    rising->SetActive(false);
     root->SetActive(false);
     return label;
 }
@@ -116,8 +118,9 @@ void WorldFacilityUI::LateUpdate() {
     const float elapsed = interval - facility->data->remainGoldEarningTime;
     if (progressBar) progressBar->set_fillAmount(interval > 0 ? elapsed / interval : 0.0f);
     if (timeText) timeText->set_text(ElapsedText(elapsed));
-    // The label faces the camera.
-    if (Camera* cam = Camera::main()) transform()->set_rotation(cam->transform()->rotation());
+    // The label faces the camera (found once: the search walks the whole scene).
+    if (!camera_ || !camera_->enabled()) camera_ = Ref<Camera>(Camera::main());
+    if (camera_) transform()->set_rotation(camera_->transform()->rotation());
 }
 
 GameObject* WorldFacilityUI::Rise(const glm::vec3* position) {

@@ -14,6 +14,7 @@
 #include "platform/core/routine.h"
 
 namespace engine {
+class Camera;
 class CanvasGroup;
 class GameObject;
 class Image;
@@ -57,6 +58,7 @@ private:
     engine::GameObject* Rise(const glm::vec3* position);
 
     uint64_t earningSubscription_ = 0;
+    engine::Ref<engine::Camera> camera_;
     // The rising labels under way; hiding the label stops their routines, so Close removes them.
     std::vector<engine::Ref<engine::GameObject>> rising_;
 };
