@@ -9,6 +9,7 @@
 #include "foundation/popup_manager.h"
 #include "platform/core/core.h"
 #include "world/main_ui.h"
+#include "world/screenshot_ui.h"
 
 using namespace engine;
 
@@ -90,5 +91,9 @@ void InstallFacilityWindowLinks() {
     };
     l.fadeUnlockFacilityUI = [](float alpha, float seconds) {
         if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Fade(alpha, seconds);
+    };
+    // The screenshot mode takes the sign out of the picture and puts it back.
+    ScreenshotUI::links().showUnlockFacilityUI = [](bool visible) {
+        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->SetVisibleInPicture(visible);
     };
 }
