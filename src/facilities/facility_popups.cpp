@@ -8,6 +8,7 @@
 #include "facilities/normal_facility_popup.h"
 #include "foundation/popup_manager.h"
 #include "platform/core/core.h"
+#include "platform/core/static_state.h"
 #include "world/main_ui.h"
 #include "world/screenshot_ui.h"
 
@@ -63,9 +64,25 @@ Popup* PopupManager::OpenSpecialAddOnInfoPopup() {
     return popup;
 }
 
-void InstallFacilityWindowLinks() {
+void InstallFacilityPopupLinks() {
+    struct Installed {
+        bool done = false;
+    };
+    static EngineStatic<Installed> installed;
+    if (installed->done) return;
+    installed->done = true;
     FacilityLinks& l = FacilityLinks::Get();
-    l.openFacilityPopup = [](Facility* facility) {
+    // The facilities with windows of their own (the cat house, the marina, the ships, the atelier)
+    // keep the opener already installed for them; every other facility gets the ordinary window.
+    auto previous = l.openFacilityPopup;
+    l.openFacilityPopup = [previous](Facility* facility) {
+        const std::string key = facility && facility->data ? facility->data->key : std::string();
+        const bool ownWindow =
+            key == "catHouse" || key == "marina" || key == "ship01" || key == "ship02" || key == "atelier";
+        if (ownWindow && previous) {
+            previous(facility);
+            return;
+        }
         if (PopupManager* popups = PopupManager::Instance()) popups->OpenFacilityPopup(facility);
     };
     l.currentFacilityPopup = []() -> Popup* {

@@ -32,7 +32,7 @@ using namespace engine;
 
 void UnlockFacilityUI::OnCreated() {
     Singleton<UnlockFacilityUI>::OnCreated();
-    InstallFacilityWindowLinks();
+    InstallFacilityPopupLinks();
 }
 
 void UnlockFacilityUI::Show(Facility* target) {
