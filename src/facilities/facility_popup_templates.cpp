@@ -174,14 +174,22 @@ GameObject* BuildNormalFacilityPopup() {
     return root;
 }
 
+// A centred window over the dimmed screen: the root with the window component, and its panel.
+template <class T>
+T* CentredWindow(const std::string& name, glm::vec2 size, GameObject*& panel) {
+    GameObject* root = ub::Stretch(name, nullptr);
+    UIStyle::Dim(root->AddComponent<Image>());
+    auto* popup = root->AddComponent<T>();
+    Image* window = ub::Image("Window", root, {0, 0}, size);
+    UIStyle::Panel(window);
+    panel = window->gameObject();
+    return popup;
+}
+
 GameObject* BuildSpecialAddOnInfoPopup() {
     BuildScope scope;
-    GameObject* root = ub::Stretch("SpecialAddOnInfoPopup", nullptr);
-    UIStyle::Dim(root->AddComponent<Image>());
-    auto* popup = root->AddComponent<SpecialAddOnInfoPopup>();
-    Image* panel = ub::Image("Window", root, {0, 0}, {820, 640});
-    UIStyle::Panel(panel);
-    GameObject* w = panel->gameObject();
+    GameObject* w = nullptr;
+    auto* popup = CentredWindow<SpecialAddOnInfoPopup>("SpecialAddOnInfoPopup", {820, 640}, w);
     Text* title = Caption("TitleText", w, {0, 250}, {700, 80}, 44, "specialAddOnInfoPopup.title",
                           TextAnchor::MiddleCenter);
     UIStyle::Title(title);
@@ -195,17 +203,13 @@ GameObject* BuildSpecialAddOnInfoPopup() {
             Label("BonusText", row->gameObject(), {160, 0}, {300, 70}, 38, TextAnchor::MiddleRight));
     }
     popup->closeButton = ub::Button("CloseButton", w, {365, 275}, {96, 96}, UIStyle::ButtonKind::Close, "X");
-    return root;
+    return popup->gameObject();
 }
 
 GameObject* BuildFacilityUnlockPopup() {
     BuildScope scope;
-    GameObject* root = ub::Stretch("FacilityUnlockPopup", nullptr);
-    UIStyle::Dim(root->AddComponent<Image>());
-    auto* popup = root->AddComponent<FacilityUnlockPopup>();
-    Image* panel = ub::Image("Window", root, {0, 0}, {880, 1000});
-    UIStyle::Panel(panel);
-    GameObject* w = panel->gameObject();
+    GameObject* w = nullptr;
+    auto* popup = CentredWindow<FacilityUnlockPopup>("FacilityUnlockPopup", {880, 1000}, w);
     popup->titleText = Label("TitleText", w, {0, 420}, {700, 90}, 46, TextAnchor::MiddleCenter);
     UIStyle::Title(popup->titleText.get());
     popup->closeButton = ub::Button("CloseButton", w, {395, 455}, {96, 96}, UIStyle::ButtonKind::Close, "X");
@@ -237,7 +241,7 @@ GameObject* BuildFacilityUnlockPopup() {
             TextAnchor::MiddleCenter);
     popup->requestQuestComplete = notice->gameObject();
     notice->gameObject()->SetActive(false);
-    return root;
+    return popup->gameObject();
 }
 
 }  // namespace

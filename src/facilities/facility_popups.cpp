@@ -8,7 +8,9 @@
 #include "facilities/normal_facility_popup.h"
 #include "foundation/popup_manager.h"
 #include "platform/core/core.h"
+#include "platform/core/static_state.h"
 #include "world/main_ui.h"
+#include "world/screenshot_ui.h"
 
 using namespace engine;
 
@@ -62,16 +64,26 @@ Popup* PopupManager::OpenSpecialAddOnInfoPopup() {
     return popup;
 }
 
-void InstallFacilityWindowLinks() {
+void InstallFacilityPopupLinks() {
     // Once per engine: the marina's links wrap these, and a second install would drop the wrapper.
     struct Installed {
         bool done = false;
     };
-    static engine::EngineStatic<Installed> installed;
+    static EngineStatic<Installed> installed;
     if (installed->done) return;
     installed->done = true;
     FacilityLinks& l = FacilityLinks::Get();
-    l.openFacilityPopup = [](Facility* facility) {
+    // The facilities with windows of their own (the cat house, the marina, the ships, the atelier)
+    // keep the opener already installed for them; every other facility gets the ordinary window.
+    auto previous = l.openFacilityPopup;
+    l.openFacilityPopup = [previous](Facility* facility) {
+        const std::string key = facility && facility->data ? facility->data->key : std::string();
+        const bool ownWindow =
+            key == "catHouse" || key == "marina" || key == "ship01" || key == "ship02" || key == "atelier";
+        if (ownWindow && previous) {
+            previous(facility);
+            return;
+        }
         if (PopupManager* popups = PopupManager::Instance()) popups->OpenFacilityPopup(facility);
     };
     l.currentFacilityPopup = []() -> Popup* {
@@ -97,5 +109,9 @@ void InstallFacilityWindowLinks() {
     };
     l.fadeUnlockFacilityUI = [](float alpha, float seconds) {
         if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Fade(alpha, seconds);
+    };
+    // The screenshot mode takes the sign out of the picture and puts it back.
+    ScreenshotUI::links().showUnlockFacilityUI = [](bool visible) {
+        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->SetVisibleInPicture(visible);
     };
 }

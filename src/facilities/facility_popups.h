@@ -7,4 +7,4 @@ void RegisterFacilityPopupTemplates();
 // Installs the facilities' window and sign links (FacilityLinks: open the window that fits a
 // facility, the open window, its browse buttons and hand-over close, and the unlock sign). The HUD's
 // sign installs them when it is made; tests without a HUD call it.
-void InstallFacilityWindowLinks();
+void InstallFacilityPopupLinks();

@@ -32,7 +32,7 @@ using namespace engine;
 
 void UnlockFacilityUI::OnCreated() {
     Singleton<UnlockFacilityUI>::OnCreated();
-    InstallFacilityWindowLinks();
+    InstallFacilityPopupLinks();
 }
 
 void UnlockFacilityUI::Show(Facility* target) {
@@ -73,6 +73,12 @@ void UnlockFacilityUI::Fade(float alpha, float duration) {
     DOKill(canvasGroup.get());
     DOFade(canvasGroup.get(), alpha, duration);
     SetInteractable(alpha > 0.5f);
+}
+
+void UnlockFacilityUI::SetVisibleInPicture(bool visible) {
+    if (!layerGroup) return;
+    layerGroup->set_alpha(visible ? 1.0f : 0.0f);
+    layerGroup->blocksRaycasts = visible;
 }
 
 void UnlockFacilityUI::LateUpdate() {
@@ -243,6 +249,7 @@ UnlockFacilityUI* UnlockFacilityUI::Build(Transform* parent) {
     namespace ub = ui_build;
     GameObject* root = ub::Stretch("UnlockFacilityUI", parent ? parent->gameObject() : nullptr);
     auto* sign = root->AddComponent<UnlockFacilityUI>();
+    sign->layerGroup = root->AddComponent<CanvasGroup>();
     // The sign itself: a plate with the facility's icon over the price.
     GameObject* plate = ub::Rect("Sign", root, {0, 0}, {220, 250});
     sign->canvasGroup = plate->AddComponent<CanvasGroup>();

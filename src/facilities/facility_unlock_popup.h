@@ -35,6 +35,7 @@ public:
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::CanvasGroup> canvasGroup;
     engine::Ref<Facility> facility;
+    engine::Ref<engine::CanvasGroup> layerGroup;
 
     void Show(Facility* facility);
     void Hide();
@@ -44,6 +45,8 @@ public:
     void SetInteractable(bool value);
     // Fades the sign (the camera focus fades it out and back in); interactable above half alpha.
     void Fade(float alpha, float duration);
+    // The screenshot mode hides the whole sign layer (whatever the sign's own state) and shows it again.
+    void SetVisibleInPicture(bool visible);
 
     void LateUpdate() override;
 

@@ -112,7 +112,7 @@ void InstallSpecialFacilityWindowLinks() {
     static EngineStatic<Installed> installed;
     if (installed->done) return;
     installed->done = true;
-    InstallFacilityWindowLinks();
+    InstallFacilityPopupLinks();
     MainUI::Sources& s = MainUI::sources();
     if (!s.isMarinaIdle) s.isMarinaIdle = [] { return MarinaManager::IsMarinaIdle(); };
     if (!s.isMarinaVisitReady) s.isMarinaVisitReady = [] { return MarinaManager::IsMarinaVisitReady(); };

@@ -16,8 +16,10 @@
 using namespace engine;
 
 namespace {
+// The shown bonus of one add-on level (the table's own figure in double precision, so the labels
+// read +30%, +60%).
 constexpr double AddOnBonusPerLevel = 0.3;
-}
+}  // namespace
 
 // ---- special add-ons ------------------------------------------------------------------------------
 
@@ -69,7 +71,7 @@ void FacilitySpecialAddOnUI::Init(Facility* facility) {
         templateParent->GetChild(i)->gameObject()->SetActive(false);
     GameObject* rowTemplate = templateParent->GetChild(0)->gameObject();
     for (int n = 1; n <= 2; ++n) {
-        const std::string key = Format("{0}S{1}", facility->data->key, n);
+        const std::string key = FacilityBaseData::SpecialAddOnItemKey(facility->data->key, n);
         GameObject* copy = Instantiate(rowTemplate, templateParent.get());
         auto* item = copy->GetComponent<SpecialAddOnItem>();
         if (!item) continue;

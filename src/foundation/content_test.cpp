@@ -300,6 +300,36 @@ TEST_F(ShippedContentTest, TheMarinaIslandAndCatHouseWindowsHaveTheirTextsAndThe
     EXPECT_GT(named, 0u);
 }
 
+// The facility windows, the quick-upgrade button and the unlock window: their captions, the texts
+// built from each facility row, and the pictures they ask for by key.
+TEST_F(ShippedContentTest, TheFacilityWindowsTextsAndPicturesExist) {
+    GameData* data = GameData::Instance();
+    data->Initialize();
+    StringData::InitTable(LocaleData::Instance()->stringList);
+    ImageData* images = ImageData::Instance();
+    for (const char* key :
+         {"facilityUpgradePopup.upgrade", "facilityUpgradePopup.addSeat", "facilityUpgradePopup.seat",
+          "facilityUpgradePopup.catGoldBonus", "facilityUpgradePopup.maxLevel", "facilityUpgradePopup.specialAddOn",
+          "facilityUpgradePopup.favoriteCat", "facilityUpgradePopup.favoriteCatLock",
+          "facilityUpgradePopup.goldEarning.desc2", "scoreTypeFacilityPoint", "specialAddOnInfoPopup.title",
+          "specialAddOnInfoPopup.desc", "ui.popup.unlockfacility.title", "ui.popup.unlockfacility.unlock",
+          "ui.popup.unlockfacility.remaining_time", "ui.popup.unlockfacility.days",
+          "ui.popup.unlockfacility.requestQuest", "ui.left_time_overday"})
+        EXPECT_TRUE(Locale::IsExist(key)) << key;
+    // (The score types' texts and pictures are checked with the marina and island windows.)
+    for (const auto& f : data->facilityBaseDatas) {
+        EXPECT_TRUE(Locale::IsExist("facilityName." + f.key + ".desc")) << f.key;
+        for (int n = 1; n <= 2; ++n)
+            EXPECT_TRUE(images->Contains(FacilityBaseData::SpecialAddOnItemKey("FacilityAddOn." + f.key, n))) << f.key;
+        for (int level = 1; level <= f.GetMaxBonusLevel(); ++level)
+            EXPECT_TRUE(images->Contains("FacilityBonus." + f.key + "Lv" + std::to_string(level))) << f.key;
+    }
+    // The two offers that follow an unlock window are rows of the shop.
+    std::set<std::string> products;
+    for (const auto& p : data->shopProducts) products.insert(p.ID);
+    for (const char* id : {"suggestion_tubelent", "suggestion_ship01"}) EXPECT_TRUE(products.count(id)) << id;
+}
+
 TEST_F(ShippedContentTest, EveryStringHasOneRowWithATextInEveryLanguage) {
     const auto tsv = engine::Resources::LoadText(LocaleData::TablePath);
     ASSERT_TRUE(tsv);

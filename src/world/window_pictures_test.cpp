@@ -2,12 +2,8 @@
 // screen, a window holding a pooled list, and the item information window with a toast. Each picture is
 // checked for what must show in it; with VELMORA_SCREENSHOT_DIR set the PNGs are also written there for a
 // look.
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <thread>
 
 #include "foundation/capture_and_blur_ui.h"
 #include "foundation/item_view.h"
@@ -17,6 +13,7 @@
 #include "platform/render/png_io.h"
 #include "platform/render/texture.h"
 #include "platform/ui/ui_renderer.h"
+#include "testing/picture_capture.h"
 #include "world/models/showcase_scene.h"
 
 using namespace engine;
@@ -57,19 +54,10 @@ class PopupScreenshotTest : public PopupSceneTest {
 protected:
     void SetUp() override {
         PopupSceneTest::SetUp();
-        screen_ = ScreenRenderer::CreateHeadless();
-        if (!screen_) GTEST_SKIP() << "no EGL surfaceless display on this machine";
-        screen_->Attach(engine());
+        if (!capture_.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
         BuildMainScreen();
     }
-    void TearDown() override {
-        if (!screen_) return;
-        screen_->Detach();
-        screen_.reset();
-        // The software rasteriser's worker threads wind down after the context goes; the leak check
-        // at the end of the run must not find one half way out.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    void TearDown() override { capture_.Detach(); }
 
     // The island as the game camera sees it, and a stand-in of the main screen's HUD on the UI
     // camera: the top bar with the gold, and the island's name.
@@ -90,20 +78,12 @@ protected:
     }
     Camera* mainCamera = nullptr;
 
-    PixelImage Render() {
-        screen_->RenderFrame();
-        auto frame = screen_->ReadLastFrame();
-        EXPECT_TRUE(frame);
-        return frame ? *frame : PixelImage{};
-    }
+    PixelImage Render() { return capture_.Render(); }
     static void Save(const PixelImage& picture, const std::string& name) {
-        if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
-            EXPECT_TRUE(WritePngFile(picture, std::string(dir) + "/" + name));
-        EXPECT_TRUE(WritePngFile(picture, engine::testing::TestDataDir() + "/" + name));
+        engine::testing::PictureCapture::Save(picture, name);
     }
     static glm::vec3 Pixel(const PixelImage& p, int x, int y) {
-        const uint8_t* c = p.At(x, y);
-        return glm::vec3(c[0], c[1], c[2]) / 255.0f;
+        return engine::testing::PictureCapture::Pixel(p, x, y);
     }
 
     void DestroyAllWindows() {
@@ -116,7 +96,7 @@ protected:
     void TheItemInformationWindowAndAToast();
     void TheCaptureModesChooseTheirCameras();
 
-    std::unique_ptr<ScreenRenderer> screen_;
+    engine::testing::PictureCapture capture_;
 };
 
 void PopupScreenshotTest::AConfirmationOverTheBlurredScreen() {
