@@ -49,7 +49,7 @@ const IslandBaseData* IslandAtSaveIndex() {
 // ---- the cat house ---------------------------------------------------------------------------------
 
 void CatHouseFacilityPopup::OnCreated() {
-    FacilityWindow::OnCreated();
+    FacilityBasePopup::OnCreated();
     Ref<CatHouseFacilityPopup> self(this);
     // One purchase per tap; no hold-to-repeat here.
     if (UpgradeButton_catRoom)
@@ -111,7 +111,7 @@ void CatHouseFacilityPopup::UpgradeExpand() {
 // ---- the ship --------------------------------------------------------------------------------------
 
 void ShipFacilityPopup::OnCreated() {
-    FacilityWindow::OnCreated();
+    FacilityBasePopup::OnCreated();
 }
 
 void ShipFacilityPopup::UpdateDisplay() {

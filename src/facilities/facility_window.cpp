@@ -1,10 +1,7 @@
 #include "facilities/facility_window.h"
 
-#include "facilities/facility_popups.h"
-
 #include "facilities/cat_house_popup.h"
 #include "facilities/facility.h"
-#include "facilities/facility_links.h"
 #include "facilities/facility_manager.h"
 #include "facilities/island_info_popup.h"
 #include "facilities/marina_manager.h"
@@ -24,47 +21,24 @@
 
 using namespace engine;
 
-namespace {
-
-EngineStatic<Ref<Popup>> currentWindow;
-
-template <class T>
-T* Create(const std::string& path) {
-    return PopupManager::HasInstance() ? PopupManager::Instance()->CreatePopupAs<T>(path) : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- the shared window ---------------------------------------------------------------------------
 
-void FacilityWindow::OnCreated() {
-    Popup::OnCreated();
-}
-
 void FacilityWindow::Show(Facility* shown) {
-    Popup::Show();
-    facility = Ref<Facility>(shown);
+    FacilityBasePopup::Show(shown);
     if (!shown || !shown->data) return;
-    std::shared_ptr<FacilityData> record = shown->data;
     Ref<FacilityWindow> self(this);
-    const uint64_t id = record->onUpgrade.Subscribe([self] {
-        if (self) self->UpdateDisplay();
-    });
-    onClose.Add([record, id] { record->onUpgrade.Unsubscribe(id); });
     // The price buttons follow the gold.
     PlayData::Golds()
         .Subscribe([self](double) {
             if (self && self->facility) self->UpdateDisplay();
         })
         .AddTo(gameObject());
-    const std::string& key = record->key;
-    if (nameText) nameText->set_text(Locale::Get("facilityName." + key));
-    if (facilityThumbnail) facilityThumbnail->set_sprite(ImageData::Get("Facility." + key));
+    const std::string& key = shown->data->key;
     if (facilityDescription) facilityDescription->set_text(Locale::Get("facilityName." + key + ".desc"));
-    if (levelText) levelText->set_text(Format("Lv.{0}", record->level));
+    if (levelText) levelText->set_text(Format("Lv.{0}", shown->data->level));
 }
-
-void FacilityWindow::Update() {}
 
 void FacilityWindow::SetPrice(Button* button, double cost, bool condition) {
     if (!button) return;
@@ -74,45 +48,29 @@ void FacilityWindow::SetPrice(Button* button, double cost, bool condition) {
 
 // ---- opening by key ----------------------------------------------------------------------------------
 
-Ref<Popup>& CurrentFacilityWindow() {
-    return *currentWindow;
+void RegisterMarinaAndIslandWindowTemplates() {
+    RegisterCatHouseAndShipTemplates();
+    MarinaFacilityPopup::RegisterTemplate();
+    IslandInfoPopup::RegisterTemplates();
 }
 
-Popup* OpenFacilityWindow(Facility* facility) {
-    if (!facility || !facility->data || !PopupManager::HasInstance()) return nullptr;
-    const std::string& key = facility->data->key;
-    FacilityWindow* window = nullptr;
-    if (key == "catHouse" || key == "marina" || key == "ship01" || key == "ship02") {
-        RegisterCatHouseAndShipTemplates();
-        MarinaFacilityPopup::RegisterTemplate();
-        if (MainUI::HasInstance()) MainUI::Instance()->ShowUI(false, 1, false, false);
-        if (key == "catHouse")
-            window = Create<CatHouseFacilityPopup>(CatHouseFacilityPopup::TemplatePath);
-        else if (key == "marina")
-            window = Create<MarinaFacilityPopup>(MarinaFacilityPopup::TemplatePath);
-        else
-            window = Create<ShipFacilityPopup>(ShipFacilityPopup::TemplatePath);
-    } else {
-        auto& open = FacilityLinks::Get().openFacilityPopup;
-        if (open) open(facility);
-        return nullptr;
-    }
-    if (!window) return nullptr;
-    window->Show(facility);
-    PopupManager::Instance()->Record(CurrentFacilityWindow(), static_cast<Popup*>(window));
-    return window;
+FacilityBasePopup* OpenFacilityWindow(Facility* facility) {
+    if (!facility || !PopupManager::HasInstance()) return nullptr;
+    RegisterMarinaAndIslandWindowTemplates();
+    return PopupManager::Instance()->OpenFacilityPopup(facility);
 }
 
 // ---- the main screen's entries -------------------------------------------------------------------
 
-void InstallSpecialFacilityWindowLinks() {
+void InstallMarinaWindowLinks() {
     struct Installed {
         bool done = false;
     };
     static EngineStatic<Installed> installed;
     if (installed->done) return;
     installed->done = true;
-    InstallFacilityPopupLinks();
+    // The popup manager's facility opener finds these windows by key.
+    RegisterMarinaAndIslandWindowTemplates();
     MainUI::Sources& s = MainUI::sources();
     if (!s.isMarinaIdle) s.isMarinaIdle = [] { return MarinaManager::IsMarinaIdle(); };
     if (!s.isMarinaVisitReady) s.isMarinaVisitReady = [] { return MarinaManager::IsMarinaVisitReady(); };
@@ -135,16 +93,6 @@ void InstallSpecialFacilityWindowLinks() {
             previousWindow(handler);
         }
     };
-    // Taps on these facilities open their own windows.
-    FacilityLinks& links = FacilityLinks::Get();
-    auto previousTap = links.openFacilityPopup;
-    links.openFacilityPopup = [previousTap](Facility* f) {
-        const std::string key = f && f->data ? f->data->key : std::string();
-        if (key == "catHouse" || key == "marina" || key == "ship01" || key == "ship02")
-            OpenFacilityWindow(f);
-        else if (previousTap)
-            previousTap(f);
-    };
     // The skip timer counts the save's named cool-downs on the server clock.
     CooldownTimer::SetLeftCooldownSource(
         [](const std::string& id) { return PlayData::LeftCooldown(id).ticks; });
@@ -152,14 +100,15 @@ void InstallSpecialFacilityWindowLinks() {
     MarinaManager::Links& marina = MarinaManager::links();
     if (!marina.closeFacilityPopup)
         marina.closeFacilityPopup = [] {
-            Popup* open = CurrentFacilityWindow().get();
-            if (!open) return false;
-            open->Close();
+            if (!PopupManager::HasInstance() || !PopupManager::Instance()->IsFacilityPopupOpen())
+                return false;
+            PopupManager::Instance()->CurrentFacilityPopup->Close();
             return true;
         };
     if (!marina.updateFacilityPopup)
         marina.updateFacilityPopup = [] {
-            if (auto* window = dynamic_cast<FacilityWindow*>(CurrentFacilityWindow().get()))
+            if (!PopupManager::HasInstance()) return;
+            if (FacilityBasePopup* window = PopupManager::Instance()->CurrentFacilityPopup.get())
                 window->UpdateDisplay();
         };
 }

@@ -219,8 +219,8 @@ void FacilityListItem::OnClickFacilityButton() {
     if (target->data->level <= 0) {
         if (camera) camera->MoveTo(focus, -1);
         const auto locked = facilities->OrderedLockedFacilities();
-        if (!locked.empty() && locked.front() == target && openFacilityUnlockPopup())
-            openFacilityUnlockPopup()(target);
+        if (!locked.empty() && locked.front() == target && PopupManager::HasInstance())
+            PopupManager::Instance()->OpenFacilityUnlockPopup(target);
     } else {
         if (camera) camera->SetFocusTarget(focus->gameObject(), "");
         OpenFacilityWindow(target);
@@ -229,11 +229,6 @@ void FacilityListItem::OnClickFacilityButton() {
 }
 
 // ---- the window ----------------------------------------------------------------------------------
-
-std::function<void(Facility*)>& FacilityListItem::openFacilityUnlockPopup() {
-    static EngineStatic<std::function<void(Facility*)>> slot;
-    return *slot;
-}
 
 Ref<IslandInfoPopup>& IslandInfoPopup::Current() {
     return *currentWindow;

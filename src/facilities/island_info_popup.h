@@ -48,9 +48,6 @@ public:
     // Finds the row's parts among its own children (a copied row's references name the original's).
     void BindParts();
 
-    // The unlock window of a facility (its owner installs it; nothing opens while it is empty).
-    static std::function<void(Facility*)>& openFacilityUnlockPopup();
-
 protected:
     void OnDisable() override;
 

@@ -1,12 +1,22 @@
 #include "facilities/island_info_popup.h"
 
+#include <cstdlib>
+#include <set>
+
+#include "facilities/boat.h"
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
+#include "facilities/facility_window.h"
+#include "facilities/marina_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
+#include "platform/camera/camera_brain.h"
+#include "platform/core/date_text.h"
+#include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_renderer.h"
 #include "quests/quest_status.h"
 #include "testing/ui_driver.h"
 #include "world/world_test_support.h"
@@ -99,6 +109,65 @@ TEST_F(IslandInfoTest, TheTransferMovesTheSaveAndTheSceneToIslandTwo) {
     EXPECT_NE(engine::GameObject::Find("velmora02(Clone)"), nullptr);
     ASSERT_TRUE(FacilityManager::HasInstance());
     EXPECT_NE(FacilityManager::Instance()->FindFacility("atelier"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The marina window over the harbour with boats at their berths, drawn by the headless renderer.
+TEST_F(IslandInfoTest, TheMarinaWindowOverTheHarbourWithItsBoatsIsDrawn) {
+    Start(1, "someOtherQuest");
+    auto screen = engine::ScreenRenderer::CreateHeadless();
+    if (!screen) GTEST_SKIP() << "no EGL surfaceless display on this machine";
+    Facility* marina = FacilityManager::Instance()->Marina();
+    ASSERT_NE(marina, nullptr);
+    marina->data->level = 3;
+    SaveData* save = PlayData::Data();
+    save->catVisits.clear();
+    const engine::DateTime now = MarinaManager::Now();
+    for (CatVisitPhase phase : {CatVisitPhase::OnGoing, CatVisitPhase::VisitReady, CatVisitPhase::Idle}) {
+        auto slot = std::make_shared<MarinaSlotData>();
+        slot->phase = phase;
+        slot->catKey =
+            phase == CatVisitPhase::Idle ? "" : (phase == CatVisitPhase::OnGoing ? "coco" : "nabi");
+        slot->startDate = engine::FormatDateTime(now.AddHours(-1));
+        slot->finishDate = engine::FormatDateTime(phase == CatVisitPhase::OnGoing ? now.AddHours(3) : now);
+        save->catVisits.push_back(slot);
+    }
+    BoatManager* boats = BoatManager::Instance();
+    ASSERT_NE(boats, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_NE(boats->SpawnBoatVisitCat(nullptr), nullptr);
+    Step(60 * 5);
+    for (const auto& boat : boats->allBoats) EXPECT_EQ(boat->boatState, Boat::BoatState::parking);
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    // A still view over the harbour: the camera rig stays out of it.
+    if (auto* brain = cam->GetComponent<engine::CameraBrain>()) brain->set_enabled(false);
+    cam->transform()->set_position({-8, 15, -31});
+    cam->transform()->LookAt({-11, 0, -9});
+    ASSERT_NE(OpenFacilityWindow(marina), nullptr);
+    ui->Step(40);
+
+    screen->Attach(engine());
+    engine().RequestRender();
+    Step();
+    // VELMORA_SCREENSHOT_DIR keeps the picture for a look; otherwise it goes with the test's folder.
+    const char* keep = std::getenv("VELMORA_SCREENSHOT_DIR");
+    const std::string path =
+        (keep ? std::string(keep) : engine::testing::TestDataDir()) + "/marina_with_boats.png";
+    ASSERT_TRUE(screen->SaveLastFrame(path));
+    auto picture = screen->ReadLastFrame();
+    screen->Detach();
+    ASSERT_TRUE(picture);
+    // Neither black nor one colour: the sea, the boats and the window all show.
+    std::set<uint32_t> colours;
+    for (int y = 0; y < picture->height; y += 37)
+        for (int x = 0; x < picture->width; x += 37) {
+            const uint8_t* p = picture->At(x, y);
+            colours.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+        }
+    EXPECT_GT(colours.size(), 20u) << path;
 }
 
 }  // namespace

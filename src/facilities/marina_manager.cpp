@@ -87,7 +87,7 @@ MarinaManager::Links& MarinaManager::links() {
 void MarinaManager::OnCreated() {
     Singleton<MarinaManager>::OnCreated();
     // The marina's badges and windows in the main screen.
-    InstallSpecialFacilityWindowLinks();
+    InstallMarinaWindowLinks();
 }
 
 // ---- clock -------------------------------------------------------------------------------------

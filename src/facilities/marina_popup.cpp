@@ -281,12 +281,13 @@ void MarinaSlotItem::UnlockSlot() {
 // ---- the window ------------------------------------------------------------------------------------
 
 void MarinaFacilityPopup::Show(Facility* marina) {
-    FacilityWindow::Show(marina);
+    // The slots this island allows and the saved list are set before the base draws the window.
     if (FacilityData* record = RecordOf(marina)) {
         const SaveData* save = PlayData::Data();
         record->specialLevel = MarinaManager::SlotCountOfIsland(save ? save->currentIslandIndex : 0);
     }
     MarinaManager::FixCatVisitData();
+    FacilityWindow::Show(marina);
     InitSlots();
     UpdateDisplay();
 }

@@ -24,7 +24,7 @@ Text* Label(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec
 // One slot row: the locked look (a later island, or the price of the slot) and the unlocked look
 // (the flag, the idle view with its action button, the ongoing view with countdown and skip).
 GameObject* BuildRow(GameObject* parent) {
-    Image* back = ub::Image("slotTemplate", parent, {0, 0}, {880, 230});
+    Image* back = ub::Image("slotTemplate", parent, {0, 0}, {900, 190});
     UIStyle::Panel(back, true);
     GameObject* row = back->gameObject();
 
@@ -44,9 +44,9 @@ GameObject* BuildRow(GameObject* parent) {
     UIStyle::ButtonLabel(price);
 
     GameObject* unlocked = ub::Stretch("unlocked", row);
-    Image* flag = ub::Image("flagIcon", unlocked, {-370, 40}, {100, 100});
+    Image* flag = ub::Image("flagIcon", unlocked, {-380, 30}, {90, 90});
     flag->raycastTarget = false;
-    Image* grade = ub::Image("gradeImage", unlocked, {-370, -60}, {70, 70});
+    Image* grade = ub::Image("gradeImage", unlocked, {-380, -55}, {60, 60});
     grade->raycastTarget = false;
 
     GameObject* idle = ub::Stretch("idle", unlocked);
@@ -70,7 +70,7 @@ GameObject* BuildRow(GameObject* parent) {
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->raycastTarget = false;
-    Text* left = Label(barBack->gameObject(), "progressText", {0, -60}, {460, 56}, 34);
+    Text* left = Label(barBack->gameObject(), "progressText", {0, -50}, {460, 50}, 32);
     UIStyle::Body(left);
     auto* gauge = barBack->gameObject()->AddComponent<ProgressGauge>();
     gauge->prgressImage = Ref<Image>(fill);
@@ -91,42 +91,43 @@ GameObject* BuildRow(GameObject* parent) {
 
 GameObject* BuildMarinaPopup() {
     BuildScope scope;
+    // A sheet over the lower part of the screen: the harbour stays in sight above it.
     GameObject* root = ub::Stretch("MarinaFacilityPopup", nullptr);
-    UIStyle::Dim(root->AddComponent<Image>());
+    root->AddComponent<Image>()->set_color({0, 0, 0, 0.15f});
     auto* popup = root->AddComponent<MarinaFacilityPopup>();
-    Image* panel = ub::Image("Window", root, {0, -40}, {980, 1560});
+    Image* panel = ub::Image("Window", root, {0, -390}, {1000, 1140});
     UIStyle::Panel(panel);
     GameObject* window = panel->gameObject();
 
-    Image* thumb = ub::Image("facilityThumbnail", window, {-340, 610}, {190, 190});
+    Image* thumb = ub::Image("facilityThumbnail", window, {-370, 465}, {150, 150});
     thumb->raycastTarget = false;
     popup->facilityThumbnail = Ref<Image>(thumb);
-    Text* name = Label(window, "nameText", {60, 660}, {560, 90}, 52, {}, TextAnchor::MiddleLeft);
+    Text* name = Label(window, "nameText", {40, 505}, {560, 80}, 52, {}, TextAnchor::MiddleLeft);
     UIStyle::Title(name);
     name->fontSize = 52;
     popup->nameText = Ref<Text>(name);
-    Text* level = Label(window, "levelText", {360, 660}, {160, 80}, 40);
+    Text* level = Label(window, "levelText", {370, 505}, {160, 70}, 40);
     UIStyle::Body(level);
     popup->levelText = Ref<Text>(level);
-    Text* desc = Label(window, "facilityDescription", {90, 570}, {640, 110}, 30, {}, TextAnchor::UpperLeft);
+    Text* desc = Label(window, "facilityDescription", {80, 430}, {680, 80}, 28, {}, TextAnchor::UpperLeft);
     UIStyle::Body(desc);
     desc->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
     popup->facilityDescription = Ref<Text>(desc);
 
     Text* count =
-        Label(window, "marinaWatchCountText", {-150, 455}, {560, 60}, 32, {}, TextAnchor::MiddleLeft);
+        Label(window, "marinaWatchCountText", {-150, 360}, {560, 56}, 30, {}, TextAnchor::MiddleLeft);
     UIStyle::Body(count);
     popup->marinaWatchCountText = Ref<Text>(count);
-    GameObject* timerGo = ub::Rect("adCooldownTimer", window, {300, 455}, {300, 60});
+    GameObject* timerGo = ub::Rect("adCooldownTimer", window, {300, 360}, {300, 56});
     Text* timerText = Label(timerGo, "leftTimeText", {0, 0}, {300, 60}, 32);
     UIStyle::Body(timerText);
     auto* timer = timerGo->AddComponent<CooldownTimer>();
     timer->leftTimeText = Ref<Text>(timerText);
     popup->adCooldownTimer = Ref<CooldownTimer>(timer);
 
-    GameObject* slots = ub::Rect("marinaSlotTemplateParent", window, {0, -150}, {880, 1020});
+    GameObject* slots = ub::Rect("marinaSlotTemplateParent", window, {0, -130}, {900, 820});
     auto* layout = slots->AddComponent<VerticalLayoutGroup>();
-    layout->spacing = 20;
+    layout->spacing = 12;
     layout->childControlHeight = false;
     layout->childControlWidth = false;
     layout->childForceExpandHeight = false;
@@ -135,7 +136,7 @@ GameObject* BuildMarinaPopup() {
     BuildRow(slots);
     popup->marinaSlotTemplateParent = Ref<Transform>(slots->transform());
 
-    Button* close = ub::Button("CloseButton", window, {440, 730}, {96, 96}, UIStyle::ButtonKind::Close, "X");
+    Button* close = ub::Button("CloseButton", window, {460, 540}, {96, 96}, UIStyle::ButtonKind::Close, "X");
     popup->closeButton = close;
     return root;
 }

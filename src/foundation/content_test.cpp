@@ -291,8 +291,8 @@ TEST_F(ShippedContentTest, TheMarinaIslandAndCatHouseWindowsHaveTheirTextsAndThe
         EXPECT_TRUE(images->Contains("ScoreType." + Enums::Name(type))) << Enums::Name(type);
     }
     EXPECT_TRUE(images->Contains("InviteConditionType.house"));
-    for (const std::string& grade : {"Normal", "Rare", "Special"})
-        EXPECT_TRUE(RewardBoxData::IsExist("visitCatReward" + grade)) << grade;
+    for (const char* grade : {"Normal", "Rare", "Special"})
+        EXPECT_TRUE(RewardBoxData::IsExist(std::string("visitCatReward") + grade)) << grade;
     // Every cat row's invite columns read whole (the facilities' tests check the type names).
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "invite"), 0);
     size_t named = 0;
