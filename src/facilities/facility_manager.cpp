@@ -102,7 +102,8 @@ bool FacilityManager::UnlockFacility(const std::string& facilityKey, bool showEf
         AnalyticsManager::LogEvent(name);
         ShowNextUnlockableFacility();
         if (!admin) PlayData::SaveToServer(SaveReason::facilityUnlock);
-    } else if (!PlayData::IsTutorialCompleteAll()) {
+    } else if (!PlayData::IsTutorialCompleteAll() && WorldLinks::Get().startTutorial) {
+        // The running tutorial shows the next sign itself.
         HideNextUnlockableFacility();
     }
     QuestEvents::Raise(&QuestEvents::onUnlockFacility, *facility->data);

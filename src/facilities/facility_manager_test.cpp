@@ -104,6 +104,8 @@ TEST_F(FacilityManagerTest, AnUnknownKeyIsLoggedAndRefused) {
 
 TEST_F(FacilityManagerTest, TheMarinaUnlocksQuietlyAndHidesTheSignDuringTheTutorial) {
     Scene({{"marina", 0}, {"cafe", 0}});
+    // The tutorial is in the game and shows the next sign itself.
+    WorldLinks::Get().startTutorial = [](int) {};
     int unlocked = 0;
     FacilityManager::onUnlockFacility().Subscribe([&](FacilityData&) { ++unlocked; });
     ASSERT_TRUE(manager->UnlockFacility("marina", false, false));
@@ -111,6 +113,13 @@ TEST_F(FacilityManagerTest, TheMarinaUnlocksQuietlyAndHidesTheSignDuringTheTutor
     EXPECT_EQ(AppEventCount("m_facility_unlock_01"), 0);
     EXPECT_EQ(signs, std::vector<std::string>{"-"});
     EXPECT_EQ(unlocked, 1);
+}
+
+TEST_F(FacilityManagerTest, WithoutATutorialTheMarinaLeavesTheSignUp) {
+    Scene({{"marina", 0}, {"cafe", 0}});
+    ASSERT_FALSE(WorldLinks::Get().startTutorial);
+    ASSERT_TRUE(manager->UnlockFacility("marina", false, false));
+    EXPECT_TRUE(signs.empty());
 }
 
 TEST_F(FacilityManagerTest, AnAdminUnlockSkipsTheGoldTestButLogsAndMovesTheSign) {

@@ -214,8 +214,18 @@ void GameManager::StartTutorialIf() {
         CallLink(links.showNextUnlockableFacility);
         CallLink(links.adCreateAndLoadAd);
     } else if (SaveData* data = PlayData::Data()) {
-        CallLink(links.startTutorial, data->tutorialProgress);
+        if (links.startTutorial) {
+            links.startTutorial(data->tutorialProgress);
+        } else {
+            // A build without the tutorial: the sign over the next facility leads the first steps.
+            StartRoutine(ShowNextUnlockableFacilityNextFrame());
+        }
     }
+}
+
+engine::Routine GameManager::ShowNextUnlockableFacilityNextFrame() {
+    co_await engine::NextFrame{};
+    CallLink(WorldLinks::Get().showNextUnlockableFacility);
 }
 
 namespace {

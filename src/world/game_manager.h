@@ -98,6 +98,8 @@ protected:
 private:
     void SubscribeFocusHandlers();
     engine::Routine EnterIslandEvent(int islandIndex);
+    // Shows the sign over the next facility to build once the island's facilities are bound.
+    engine::Routine ShowNextUnlockableFacilityNextFrame();
     void AskAutoQuality(bool lower);
 
     bool started_ = false;

@@ -4,6 +4,9 @@
 
 #include "accounts/authentication_manager.h"
 #include "devtools/admin.h"
+#include "facilities/facility.h"
+#include "facilities/facility_manager.h"
+#include "facilities/facility_unlock_popup.h"
 #include "foundation/back_button_handler.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
@@ -289,3 +292,26 @@ TEST_F(MainSceneTest, ACloudStepRefreshesTheSettingsWindow) {
 }
 
 }  // namespace
+
+TEST_F(MainSceneTest, WithoutATutorialAFreshStartShowsTheSignOverTheFirstFacilityToBuild) {
+    ASSERT_FALSE(WorldLinks::Get().startTutorial);
+    GameManager* game = Start();
+    ASSERT_NE(game, nullptr);
+    Step(30);
+    ASSERT_TRUE(game->IsStarted());
+    ASSERT_FALSE(PlayData::IsTutorialCompleteAll());
+    ASSERT_TRUE(UnlockFacilityUI::HasInstance());
+    UnlockFacilityUI* sign = UnlockFacilityUI::Instance();
+    EXPECT_TRUE(sign->IsShown());
+    ASSERT_TRUE(sign->facility);
+    const std::string first = sign->facility->key();
+    EXPECT_NE(first, "marina");
+
+    // Building it moves the sign on to the next one.
+    PlayData::AddGold(1e9);
+    ASSERT_TRUE(FacilityManager::Instance()->UnlockFacility(first, false, false));
+    Step();
+    EXPECT_TRUE(sign->IsShown());
+    ASSERT_TRUE(sign->facility);
+    EXPECT_NE(sign->facility->key(), first);
+}
