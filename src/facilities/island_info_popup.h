@@ -45,7 +45,7 @@ public:
     void OnClickFacilityButtonWithTimeCheck();
     void OnClickFacilityButton();
 
-    // Finds the row's parts among its own children (a copied row's references name the original's).
+    // Finds the row's parts among its own children (a copied row's references still name the template row's).
     void BindParts();
 
 protected:
