@@ -1,5 +1,6 @@
 // The island information and transfer windows' templates, put together in code.
 #include "facilities/island_info_popup.h"
+#include "facilities/window_labels.h"
 #include "foundation/locale.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
@@ -11,14 +12,10 @@ namespace ub = ui_build;
 
 namespace {
 
+// This window's labels wear the body style.
 Text* Label(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size, int fontSize,
             const std::string& text = {}, TextAnchor anchor = TextAnchor::MiddleCenter) {
-    Text* t = ub::Text(name, parent, pos, size, text);
-    UIStyle::Body(t);
-    t->fontSize = fontSize;
-    t->alignment = anchor;
-    t->raycastTarget = false;
-    return t;
+    return window_labels::Label(parent, name, pos, size, fontSize, text, anchor, true);
 }
 
 GameObject* Group(const std::string& name, GameObject* parent) {

@@ -1,6 +1,7 @@
 // The marina window's template, put together in code: the marina's header, the skip line and four
 // slot rows made from one row template.
 #include "facilities/marina_popup.h"
+#include "facilities/window_labels.h"
 #include "foundation/locale.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
@@ -12,14 +13,7 @@ namespace ub = ui_build;
 
 namespace {
 
-Text* Label(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size, int fontSize,
-            const std::string& text = {}, TextAnchor anchor = TextAnchor::MiddleCenter) {
-    Text* t = ub::Text(name, parent, pos, size, text);
-    t->fontSize = fontSize;
-    t->alignment = anchor;
-    t->raycastTarget = false;
-    return t;
-}
+using window_labels::Label;
 
 // One slot row: the locked look (a later island, or the price of the slot) and the unlocked look
 // (the flag, the idle view with its action button, the ongoing view with countdown and skip).
