@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "decorations/deco_manager.h"
+#include "decorations/deco_set_popup.h"
+#include "decorations/deco_templates.h"
 #include "facilities/boat.h"
 #include "facilities/cat_house_invite_fx.h"
 #include "facilities/cat_house_world_ui.h"
@@ -443,6 +446,7 @@ void BuildMainScene() {
     // The window layers with the back key; the HUD and its touch blocker come with the start-up.
     PopupManager::Build();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
+    GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
 }
@@ -489,9 +493,8 @@ void RegisterWorldContent() {
                                         [s] { return BuildUnderWater(*s); });
         }
         // The decorations' objects by catalogue path, and the effects by name.
-        for (const std::string& name : models::DecorationNames())
-            if (!Resources::Exists("Deco/" + name))
-                Resources::RegisterTemplate("Deco/" + name, [name] { return models::BuildDecoration(name); });
+        RegisterDecoTemplates();
+        RegisterDecoPopupTemplates();
         for (const auto& [path, effect] :
              std::vector<std::pair<std::string, std::string>>{{"Fx/levelUpFx", "levelUp"},
                                                               {"Fx/majorLevelUpFx", "confetti"},
