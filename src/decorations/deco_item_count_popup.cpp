@@ -13,6 +13,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "platform/core/core.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
@@ -175,10 +176,14 @@ bool DecoItemCountPopup::BuyRecipe(const DecoItem& item) {
             return;
         }
         popups->ShowRewards(item, 1, true, [item] {
-            if (PopupManager* next = Popups())
-                next->ShowRewards(item, 1, false, [] { RefreshAfterReveal(); });
-            else
-                RefreshAfterReveal();
+            // The copy's window opens once the recipe's window has finished closing (its closing
+            // still clears the manager's current reward window).
+            MainThreadQueue::Post([item] {
+                if (PopupManager* next = Popups())
+                    next->ShowRewards(item, 1, false, [] { RefreshAfterReveal(); });
+                else
+                    RefreshAfterReveal();
+            });
         });
     });
     return true;

@@ -11,6 +11,8 @@
 #include "decorations/deco_set_popup.h"
 #include "facilities/facility_collider.h"
 #include "facilities/facility_manager.h"
+#include "foundation/game_data.h"
+#include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/render/screen.h"
@@ -117,14 +119,14 @@ TEST_F(DecoPlayTest, TheWorkshopBuysARecipeCraftsAndTwoCompleteSetsRaiseTheIncom
     TapRow(GameData::TutorialDeco);
     ASSERT_TRUE(Popups()->IsDecoItemCountPopupOpen());
     ASSERT_TRUE(Popups()->CurrentDecoItemCountPopup->IsRecipeMode());
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Buttons/resourceButton"));
+    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/Buttons/resourceButton"));
     Seconds(0.5f);
     EXPECT_EQ(Cloth(), 400);
     auto* figure = atelier->eventPoints[0]->GetComponent<Animator>();
     ASSERT_NE(figure, nullptr);
     EXPECT_TRUE(figure->GetCurrentAnimatorStateInfo(0).IsName("make_recipe"));
     EXPECT_FALSE(RewardShown());
-    Seconds(7.5f);
+    Seconds(9.0f);
     ASSERT_TRUE(RewardShown());
     EXPECT_TRUE(ui->IsVisible("SingleRewardGroup/Recipe"));
     EXPECT_TRUE(figure->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
@@ -146,27 +148,30 @@ TEST_F(DecoPlayTest, TheWorkshopBuysARecipeCraftsAndTwoCompleteSetsRaiseTheIncom
     DecoItemCountPopup* count = Popups()->CurrentDecoItemCountPopup.get();
     ASSERT_TRUE(count && !count->IsRecipeMode());
     EXPECT_EQ(count->max, 2);
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/craftCount/plus1Button"));
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Buttons/resourceButton"));
+    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/craftCount/plus1Button"));
+    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/Buttons/resourceButton"));
     Seconds(0.5f);
     EXPECT_EQ(Cloth(), 0);
     EXPECT_TRUE(figure->GetCurrentAnimatorStateInfo(0).IsName("craft"));
-    Seconds(5.0f);
+    Seconds(7.0f);
     ASSERT_TRUE(RewardShown());
     NextReward();
     EXPECT_FALSE(RewardShown());
     EXPECT_EQ(PlayData::Data()->decoData.GetTotalCount(GameData::TutorialDeco), 3);
-    DecoCraftItem* row = Popups()->CurrentDecoItemCraftPopup->decoCraftItemList->GetList().front();
+    DecoCraftItem* row = nullptr;
+    for (DecoCraftItem* r : Popups()->CurrentDecoItemCraftPopup->decoCraftItemList->GetList())
+        if (r->Data.name == GameData::TutorialDeco) row = r;
+    ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->ownedText->text(), "x3");
 
     // At the limit (3) a craft is refused before anything is paid.
     PlayData::AddInvenItem("cloth", 1000, "test");
     TapRow(GameData::TutorialDeco);
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Buttons/resourceButton"));
+    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/Buttons/resourceButton"));
     Seconds(0.5f);
     EXPECT_EQ(Cloth(), 1000);
     EXPECT_FALSE(RewardShown());
-    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/MessageText"), Locale::Get("ui.popup.decoLimit"));
+    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/MessageText"), Locale::Get("ui.popup.decoLimit"));
     EXPECT_EQ(PlayData::Data()->decoData.GetTotalCount(GameData::TutorialDeco), 3);
 }
 

@@ -28,7 +28,12 @@ void DecoSetListItem::BindParts() {
     if (auto* name = FindPart<Text>("nameText")) nameText = name;
     if (GameObject* bonus = FindChildObject("decoGoldBonus")) decoGoldBonus = bonus;
     if (GameObject* hint = FindChildObject("decoGoldBonusDesc")) decoGoldBonusDesc = hint;
-    if (auto* gauge = FindPart<ProgressGauge>("progress")) progress = gauge;
+    if (auto* gauge = FindPart<ProgressGauge>("progress")) {
+        progress = gauge;
+        // A card copied from the template still points its gauge at the template's fill and text.
+        Rebind(gauge->prgressImage);
+        Rebind(gauge->progressText);
+    }
 }
 
 void DecoSetListItem::OnInit() {

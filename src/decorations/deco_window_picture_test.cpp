@@ -53,8 +53,8 @@ TEST_F(DecoWindowPictureTest, TheSetWindowWithItsGaugesAndTheResourceBar) {
     auto* popup = dynamic_cast<DecoSetPopup*>(manager->OpenPopup(DecoSetPopup::TemplatePath));
     ASSERT_NE(popup, nullptr);
     Seconds(1.0f);
-    EXPECT_EQ(ui->TextOf("DecoSetPopup(Clone)/CraftResourceUI/woodText"), "2400");
-    EXPECT_EQ(ui->TextOf("DecoSetPopup(Clone)/CraftResourceUI/gemText"), "1250");
+    EXPECT_EQ(ui->TextOf("DecoSetPopup(Clone)/Window/CraftResourceUI/woodCell/woodText"), "2400");
+    EXPECT_EQ(ui->TextOf("DecoSetPopup(Clone)/Window/CraftResourceUI/gemCell/gemText"), "1250");
     EXPECT_EQ(popup->totalSetBonusText->text(), "50%");
     const PixelImage shot = capture.Render();
     capture.Save(shot, "deco_set_window.png");
