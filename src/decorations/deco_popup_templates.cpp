@@ -175,9 +175,10 @@ GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide)
     (void)bg;
     GameObject* info = VBox("info", card, 4, 0, TextAnchor::MiddleCenter);
     Size(info, wide ? 560 : -1, -1, 1);
-    Text* label = Label(info, "nameText", "", 36, TextAnchor::MiddleCenter);
+    // Two lines of room: long set names wrap between words.
+    Text* label = Label(info, "nameText", "", 32, TextAnchor::MiddleCenter);
     label->fontStyle = Text::FontStyle::Bold;
-    Size(label->gameObject(), -1, 56);
+    Size(label->gameObject(), -1, wide ? 56 : 84);
     // The gauge: a bar with its fill and the "owned/total" text.
     Image* bar = ub::Image("progress", info, {0, 0}, {240, 40});
     bar->set_sprite(UIStyle::Skin("bar.back"));
@@ -190,6 +191,9 @@ GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide)
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->raycastTarget = false;
     Text* progressText = Label(bar->gameObject(), "progressText", "0/0", 28);
+    // Light on the dark bar.
+    progressText->set_color({1, 1, 1, 1});
+    progressText->fontStyle = Text::FontStyle::Bold;
     ub::RectOf(progressText->gameObject())->SetAnchors({0, 0}, {1, 1});
     ub::RectOf(progressText->gameObject())->set_sizeDelta({0, 0});
     auto* gauge = bar->gameObject()->AddComponent<ProgressGauge>();
@@ -267,7 +271,7 @@ GameObject* BuildDecoSetPopup() {
 
     GameObject* header = HBox("Header", panel, 16, 0, TextAnchor::MiddleLeft);
     Size(header, -1, 110);
-    popup->facilityThumbnail = Ref<Image>(Icon(header, "facilityThumbnail", 100));
+    popup->facilityThumbnail = Ref<Image>(Icon(header, "facilityThumbnail", 100, "Facility.atelier"));
     Text* title =
         Label(header, "nameText", Locale::Get("ui.DecoSetPopup.title"), 52, TextAnchor::MiddleLeft, false);
     UIStyle::Title(title);
@@ -364,10 +368,11 @@ GameObject* BuildDecoItemCraftPopup() {
                                  170, 124);
         Stack<VerticalLayoutGroup>(b->gameObject(), 0, 6, TextAnchor::MiddleCenter, true, false);
         GameObject* top = HBox("top", b->gameObject(), 4, 0, TextAnchor::MiddleCenter);
-        Size(top, -1, 54);
-        Image* icon = Icon(top, "ResourceIcon", 48);
-        Text* name = Label(top, "resourceText", "", 24);
-        Size(name->gameObject(), 100, 50, 1);
+        Size(top, -1, 64);
+        Image* icon = Icon(top, "ResourceIcon", 40);
+        Text* name = Label(top, "resourceText", "", 22);
+        name->resizeTextMinSize = 12;
+        Size(name->gameObject(), 110, 62, 1);
         GameObject* price = HBox("price", b->gameObject(), 4, 0, TextAnchor::MiddleCenter);
         Size(price, -1, 50);
         Icon(price, "gemIcon", 36, "Price.Gem");
