@@ -1,0 +1,86 @@
+// The cats' tool scene as a player sees it: six cats on the grass, the guest's balloons and the
+// rising treat label over the posing cat. With VELMORA_SCREENSHOT_DIR set the PNG is also written
+// there for a look.
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "cats/cat.h"
+#include "cats/cat_animator.h"
+#include "cats/cat_attach_ui.h"
+#include "cats/cats_scene.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/png_io.h"
+#include "platform/render/screen.h"
+#include "platform/ui/ui_renderer.h"
+#include "testing/test_support.h"
+
+namespace {
+
+using namespace engine;
+
+class CatsPictureTest : public engine::testing::ShippedContentTest {
+protected:
+    void SetUp() override {
+        screen_ = ScreenRenderer::CreateHeadless();
+        if (!screen_) GTEST_SKIP() << "no EGL surfaceless display on this machine";
+        screen_->Attach(engine());
+        Screen::SetResolution(1080, 1920);
+    }
+    void TearDown() override {
+        if (!screen_) return;
+        screen_->Detach();
+        screen_.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::unique_ptr<ScreenRenderer> screen_;
+};
+
+TEST_F(CatsPictureTest, SixCatsWithTheirBalloonsAndLabels) {
+    const CatsScene scene = BuildCatsScene();
+    ASSERT_EQ(scene.cats.size(), 6u);
+    for (Cat* cat : scene.cats) ASSERT_NE(cat, nullptr);
+    Step(30, 1.0f / 60);
+
+    // Each does its thing.
+    EXPECT_EQ(scene.cats[0]->animator->currentState.name, "lie_idle_sleep_start");
+    EXPECT_EQ(scene.cats[2]->animator->currentState.name, "stand_walk");
+    ASSERT_EQ(scene.cats[3]->animator->facilityObjects.size(), 1u);  // the rod
+    EXPECT_EQ(scene.cats[3]->animator->facilityObjects[0]->name(), "fishingRod(Clone)");
+    CatAttachUI* guest = scene.cats[5]->ui.get();
+    EXPECT_TRUE(guest->GuestBalloonGO->activeInHierarchy());
+    EXPECT_TRUE(guest->talkUI->activeInHierarchy());
+
+    screen_->RenderFrame();
+    auto frame = screen_->ReadLastFrame();
+    ASSERT_TRUE(frame);
+    Camera* cam = scene.camera;
+    // Every cat stands inside the picture.
+    for (Cat* cat : scene.cats) {
+        const glm::vec3 p = cam->WorldToScreenPoint(cat->transform()->position());
+        EXPECT_GT(p.z, 0);
+        EXPECT_GT(p.x, 40);
+        EXPECT_LT(p.x, frame->width - 40);
+        EXPECT_GT(p.y, 40);
+        EXPECT_LT(p.y, frame->height - 200);
+    }
+    // The guest's balloons are the light balloon shape over the cat.
+    for (GameObject* balloon : {guest->GuestBalloonGO.get(), guest->talkUI.get()}) {
+        // Inside the balloon, between its left edge (-55) and its picture (-42).
+        const glm::vec3 p = cam->WorldToScreenPoint(balloon->transform()->TransformPoint({-49, 0, 0}));
+        ASSERT_GT(p.z, 0);
+        const int x = static_cast<int>(p.x), y = frame->height - 1 - static_cast<int>(p.y);
+        ASSERT_TRUE(x >= 0 && x < frame->width && y >= 0 && y < frame->height);
+        const uint8_t* c = frame->At(x, y);
+        EXPECT_GT(c[0] + c[1] + c[2], 3 * 170) << balloon->name();
+    }
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        EXPECT_TRUE(WritePngFile(*frame, std::string(dir) + "/cats_scene.png"));
+    EXPECT_TRUE(WritePngFile(*frame, engine::testing::TestDataDir() + "/cats_scene.png"));
+}
+
+}  // namespace
