@@ -303,6 +303,20 @@ TEST_F(CatAnimatorTest, AResourcePropTakesTheLayerWithItsChildren) {
     EXPECT_TRUE(anim->resourceObjects.empty());
 }
 
+TEST_F(CatAnimatorTest, ClipsOutlastTheWaitsThatPlayThem) {
+    // A jump turns towards the far side for a second before it leaps.
+    for (const char* jump :
+         {"stand_jump_up", "stand_jump_down", "stand_jump_forward", "stand_jump_forward_force"})
+        EXPECT_GT(anim->GetAnimationLength(jump), 1.0f) << jump;
+    // Every played state has a clip.
+    for (const auto& [value, name] : EnumInfo<CatAnimState>::values) {
+        if (value == CatAnimState::None || value == CatAnimState::facilityDummy ||
+            value == CatAnimState::actionDummy)
+            continue;
+        EXPECT_GT(anim->GetAnimationLength(name), 0.0f) << name;
+    }
+}
+
 TEST_F(CatAnimatorTest, IdleRowsThatNameNoStateAreRefused) {
     std::vector<CatIdleAnimationData> rows = {Row("idle_default", 1, 1), Row("sit_idle_yawn", 1, 1),
                                               Row("Stand_Walk", 1, 1), Row("None", 1, 1)};

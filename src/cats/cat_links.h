@@ -1,7 +1,7 @@
 #pragma once
 // CatLinks: what a live cat asks of services built elsewhere, grouped by service: the cat windows,
-// petting, meals, costumes, the tutorial, decorations, the HUD, the arrival, departure and invite
-// routines with the roster's guests, and the developer flags. The composition root installs the owners'
+// petting, costumes, the tutorial, decorations, the HUD, and the arrival, departure and invite
+// routines with the roster's guests. The composition root installs the owners'
 // implementation; until then every call reaches NullCatLinks, which answers nothing (no window,
 // false, zero) so the cat goes on without that step.
 #include <string>
@@ -34,10 +34,6 @@ struct CatLinks {
     // A tap on the focused cat while its window is open: petting, when the cat lets it.
     virtual void TryInteraction(Cat& cat) = 0;
 
-    // ---- meals ----
-    // A meal is being eaten at the bowl (cats' balloons stay while the bowl is busy).
-    virtual bool IsMealRunning() = 0;
-
     // ---- costumes ----
     // Puts on the parts the cat's record wears.
     virtual void InitCostume(Cat& cat) = 0;
@@ -46,8 +42,6 @@ struct CatLinks {
     virtual bool IsMiniTutorial() = 0;
     // The tutorial cat has used its first facility (the facility step waits for it).
     virtual void SetFirstTimeUsedFacility() = 0;
-    // A visitor landed before the cat-visit step was done.
-    virtual void SetFirstTimeArrived() = 0;
 
     // ---- decorations ----
     // The placement editor holds world taps.
@@ -70,10 +64,6 @@ struct CatLinks {
     virtual void StartInviteCeremony(Cat& cat) = 0;
     // The island's visiting cats' records hold this one (a resident never leaves).
     virtual bool IsGuestRecord(const Cat& cat) = 0;
-
-    // ---- developer flags ----
-    // Paths of walking cats are drawn.
-    virtual bool ShowPath() = 0;
 };
 
 struct NullCatLinks : CatLinks {
@@ -86,11 +76,9 @@ struct NullCatLinks : CatLinks {
     void CloseFacilityPopupKeepFocus() override {}
     bool IsBeingPetted(const Cat&) override { return false; }
     void TryInteraction(Cat&) override {}
-    bool IsMealRunning() override { return false; }
     void InitCostume(Cat&) override {}
     bool IsMiniTutorial() override { return false; }
     void SetFirstTimeUsedFacility() override {}
-    void SetFirstTimeArrived() override {}
     bool DecoEditPreventTouch() override { return false; }
     bool IsFloatingEditOn() override { return false; }
     void ResetResourceSearchSlot(const std::string&) override {}
@@ -99,7 +87,6 @@ struct NullCatLinks : CatLinks {
     void StartLeaving(Cat&, Boat*) override {}
     void StartInviteCeremony(Cat&) override {}
     bool IsGuestRecord(const Cat&) override { return false; }
-    bool ShowPath() override { return false; }
 };
 
 using CatLinksPort = Port<CatLinks, NullCatLinks>;

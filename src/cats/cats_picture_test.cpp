@@ -2,8 +2,10 @@
 // rising treat label over the posing cat. With VELMORA_SCREENSHOT_DIR set the PNG is also written
 // there for a look.
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,16 +70,26 @@ TEST_F(CatsPictureTest, SixCatsWithTheirBalloonsAndLabels) {
         EXPECT_GT(p.y, 40);
         EXPECT_LT(p.y, frame->height - 200);
     }
-    // The guest's balloons are the light balloon shape over the cat.
+    // The guest's balloons are drawn over the cat: without its world UI those places look different.
+    std::vector<glm::ivec2> spots;
     for (GameObject* balloon : {guest->GuestBalloonGO.get(), guest->talkUI.get()}) {
-        // Inside the balloon, between its left edge (-55) and its picture (-42).
-        const glm::vec3 p = cam->WorldToScreenPoint(balloon->transform()->TransformPoint({-49, 0, 0}));
+        const glm::vec3 p = cam->WorldToScreenPoint(balloon->transform()->TransformPoint({-30, -20, 0}));
         ASSERT_GT(p.z, 0);
-        const int x = static_cast<int>(p.x), y = frame->height - 1 - static_cast<int>(p.y);
-        ASSERT_TRUE(x >= 0 && x < frame->width && y >= 0 && y < frame->height);
-        const uint8_t* c = frame->At(x, y);
-        EXPECT_GT(c[0] + c[1] + c[2], 3 * 170) << balloon->name();
+        const glm::ivec2 at(static_cast<int>(p.x), frame->height - 1 - static_cast<int>(p.y));
+        ASSERT_TRUE(at.x >= 0 && at.x < frame->width && at.y >= 0 && at.y < frame->height);
+        spots.push_back(at);
     }
+    guest->Show(false);
+    screen_->RenderFrame();
+    auto bare = screen_->ReadLastFrame();
+    ASSERT_TRUE(bare);
+    for (const glm::ivec2& at : spots) {
+        const uint8_t* a = frame->At(at.x, at.y);
+        const uint8_t* b = bare->At(at.x, at.y);
+        const int difference = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+        EXPECT_GT(difference, 60) << at.x << "," << at.y;
+    }
+    guest->Show(true);
     if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
         EXPECT_TRUE(WritePngFile(*frame, std::string(dir) + "/cats_scene.png"));
     EXPECT_TRUE(WritePngFile(*frame, engine::testing::TestDataDir() + "/cats_scene.png"));
