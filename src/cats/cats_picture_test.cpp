@@ -70,28 +70,31 @@ TEST_F(CatsPictureTest, SixCatsWithTheirBalloonsAndLabels) {
         EXPECT_GT(p.y, 40);
         EXPECT_LT(p.y, frame->height - 200);
     }
-    // The guest's balloons are drawn over the cat: without its world UI those places look different.
-    std::vector<glm::ivec2> spots;
-    for (GameObject* balloon : {guest->GuestBalloonGO.get(), guest->talkUI.get()}) {
-        const glm::vec3 p = cam->WorldToScreenPoint(balloon->transform()->TransformPoint({-30, -20, 0}));
-        ASSERT_GT(p.z, 0);
-        const glm::ivec2 at(static_cast<int>(p.x), frame->height - 1 - static_cast<int>(p.y));
-        ASSERT_TRUE(at.x >= 0 && at.x < frame->width && at.y >= 0 && at.y < frame->height);
-        spots.push_back(at);
-    }
+    // The guest's balloons are drawn over its head: without its world UI that part of the picture
+    // changes (many pixels, clearly).
+    const glm::vec3 head = cam->WorldToScreenPoint(guest->transform()->position());
+    ASSERT_GT(head.z, 0);
+    const int cx = static_cast<int>(head.x), cy = static_cast<int>(head.y);
     guest->Show(false);
+    Step(1, 1.0f / 60);
     screen_->RenderFrame();
     auto bare = screen_->ReadLastFrame();
     ASSERT_TRUE(bare);
-    for (const glm::ivec2& at : spots) {
-        const uint8_t* a = frame->At(at.x, at.y);
-        const uint8_t* b = bare->At(at.x, at.y);
-        const int difference = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-        EXPECT_GT(difference, 60) << at.x << "," << at.y;
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(WritePngFile(*bare, std::string(dir) + "/cats_scene_bare.png"));
     }
+    int changed = 0;
+    for (int y = std::max(0, cy - 250); y < std::min(frame->height, cy + 50); ++y)
+        for (int x = std::max(0, cx - 250); x < std::min(frame->width, cx + 250); ++x) {
+            const uint8_t* a = frame->At(x, y);
+            const uint8_t* b = bare->At(x, y);
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60) ++changed;
+        }
+    EXPECT_GT(changed, 8000);  // two balloons of well over a hundred pixels a side
     guest->Show(true);
-    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
         EXPECT_TRUE(WritePngFile(*frame, std::string(dir) + "/cats_scene.png"));
+    }
     EXPECT_TRUE(WritePngFile(*frame, engine::testing::TestDataDir() + "/cats_scene.png"));
 }
 
