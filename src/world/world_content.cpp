@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "cats/cat.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_set_popup.h"
 #include "decorations/deco_templates.h"
@@ -402,6 +403,7 @@ void BuildMainScene() {
     GameDataManager::Init();  // the texts of the scene
     InstallMainSceneLinks();
     InstallWorldLinkDefaults();
+    InstallCatLinks();
     WorldLayers::Install();
     RenderSettings& sky = RenderSettings::Current();
     sky.skyTopColor = {0.36f, 0.62f, 0.93f, 1};
