@@ -5,6 +5,7 @@
 
 #include "accounts/authentication_manager.h"
 #include "cats/cat.h"
+#include "cats/cat_manager.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_set_popup.h"
 #include "decorations/deco_templates.h"
@@ -457,6 +458,8 @@ void BuildMainScene() {
     // The window layers with the back key; the HUD and its touch blocker come with the start-up.
     PopupManager::Build();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
+    GameObject::Create("CatManager")->AddComponent<CatManager>();
+    CatManager::InstallLinks();
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
