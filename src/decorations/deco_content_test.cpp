@@ -61,8 +61,9 @@ TEST_F(DecoContentTest, TheCatalogueHoldsReleasedSetsOfThreeToSixAndTheIslandDef
             // A land change never takes a piece that is no land material back to the store.
             EXPECT_EQ(row.materialIndex, -1) << row.name;
         }
-        if (row.type == DecoItemType::sky || row.type == DecoItemType::material)
+        if (row.type == DecoItemType::sky || row.type == DecoItemType::material) {
             EXPECT_EQ(row.maxCount, 1) << row.name;
+        }
         EXPECT_GE(row.maxCount, 1) << row.name;
         EXPECT_LE(row.minY, row.maxY) << row.name;
         EXPECT_GT(row.zoomDist, 0) << row.name;
