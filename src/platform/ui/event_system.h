@@ -186,7 +186,11 @@ public:
     // Whether the mouse is over a UI object now.
     bool IsPointerOverGameObject() const;
     // Whether the finger (a touch of this frame) is over a UI object; the mouse for -1.
+    // Both reuse the hit test of the pointer's processing (one per pointer and frame, and none
+    // while a pointer stands still without pressing or releasing).
     bool IsPointerOverGameObject(int pointerId) const;
+    // Hit tests made for pointers so far (for the benchmarks and tests).
+    size_t pointerHitTests() const { return hitTests_; }
 
     // The pointer data of a live pointer, or none.
     const PointerEventData* GetPointerData(int pointerId) const;
@@ -199,7 +203,18 @@ private:
     void HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnter);
     void DeselectIfSelectionChanged(GameObject* currentOverGo, BaseEventData& data);
     RaycastResult FirstHit(glm::vec2 screenPoint) const;
+    // The top-most hit under a pointer: the one of this frame at that point, else the last one
+    // while the pointer has not moved and it still hits a live, active object, unless `fresh` (a
+    // press or a release tests again).
+    RaycastResult PointerHit(int pointerId, glm::vec2 screenPoint, bool fresh) const;
 
+    struct PointerHitMemo {
+        uint64_t frame = 0;
+        glm::vec2 position{0.0f};
+        RaycastResult hit;
+    };
+    mutable std::map<int, PointerHitMemo> hits_;
+    mutable size_t hitTests_ = 0;
     std::map<int, PointerEventData> pointers_;
     Ref<GameObject> selected_;
     bool selecting_ = false;

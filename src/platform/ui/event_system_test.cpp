@@ -117,6 +117,52 @@ TEST_F(EventSystemTest, OverUiPerFingerAndForTheMouse) {
     EXPECT_FALSE(events->IsPointerOverGameObject(-1));
 }
 
+// One hit test per pointer and frame, shared by the event processing and the over-UI questions,
+// and none while the pointer stands still; a press tests again, and so does a still pointer whose
+// hit object went away.
+TEST_F(EventSystemTest, APointerIsHitTestedOncePerFrameAndNotWhileStill) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    Image* panel = MakeImage("Panel", canvas, {0, 0}, {200, 200});
+    InputSnapshot s;
+    s.mousePosition = Screen({0, 0});
+    Input::SetSnapshot(s);
+    Step();
+    const size_t first = events->pointerHitTests();
+    EXPECT_GE(first, 1u);
+    EXPECT_TRUE(events->IsPointerOverGameObject());
+    Step(5);
+    EXPECT_TRUE(events->IsPointerOverGameObject());
+    EXPECT_EQ(events->pointerHitTests(), first);
+
+    s.mousePosition = Screen({0, 500});
+    Input::SetSnapshot(s);
+    Step();
+    EXPECT_FALSE(events->IsPointerOverGameObject());
+    EXPECT_EQ(events->pointerHitTests(), first + 1);
+
+    s.mousePosition = Screen({0, 0});
+    Input::SetSnapshot(s);
+    Step();
+    EXPECT_TRUE(events->IsPointerOverGameObject());
+    panel->gameObject()->SetActive(false);
+    EXPECT_FALSE(events->IsPointerOverGameObject());
+    EXPECT_EQ(events->pointerHitTests(), first + 3);
+
+    // A button shown under the still mouse takes the press.
+    Button* button = MakeButton("Late", canvas, {0, 0}, {100, 100});
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    Step();
+    s.mouseDown = s.mouseHeld = 1;
+    Input::SetSnapshot(s);
+    Step();
+    s.mouseDown = s.mouseHeld = 0;
+    s.mouseUp = 1;
+    Input::SetSnapshot(s);
+    Step();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(EventSystemTest, ATapClicksTheTopMostButtonOnly) {
     GameObject* back = MakeCanvas("Back", 0);
     GameObject* front = MakeCanvas("Front", 1);
