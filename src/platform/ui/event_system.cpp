@@ -197,7 +197,10 @@ void EventSystem::Update() {
     Process();
 }
 
+uint64_t EventSystem::hitTests() { return detail::Registry().hitTests; }
+
 void EventSystem::RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& results) const {
+    ++detail::Registry().hitTests;
     results.clear();
     for (GraphicRaycaster* r : detail::Registry().raycasters.Live())
         if (r->isActiveAndEnabled()) r->Raycast(screenPoint, results);
@@ -205,6 +208,7 @@ void EventSystem::RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& 
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAllAt(glm::vec2 screenPoint) {
+    ++detail::Registry().hitTests;
     std::vector<RaycastResult> out;
     for (GraphicRaycaster* r : detail::Registry().raycasters.Live())
         if (r->isActiveAndEnabled()) r->Raycast(screenPoint, out);
@@ -222,15 +226,30 @@ RaycastResult EventSystem::PointerHit(int pointerId, glm::vec2 screenPoint, bool
     const uint64_t frame = Time::frameCount();
     auto it = hits_.find(pointerId);
     if (it != hits_.end() && it->second.position == screenPoint) {
-        const PointerHitMemo& kept = it->second;
-        if (kept.frame == frame) return kept.hit;
-        // Nothing was hit, or what was hit is still there and shown: the same answer.
-        if (!fresh && (!kept.hit.isValid() || kept.hit.gameObject->activeInHierarchy())) return kept.hit;
+        PointerHitMemo& kept = it->second;
+        // Nothing was hit, or what was hit is still there and shown: the same answer this frame,
+        // and on later frames unless a press or a release asks again (it then counts for this one).
+        const bool stillShown = !kept.hit.isValid() || kept.hit.gameObject->activeInHierarchy();
+        if (stillShown && (kept.frame == frame || !fresh)) {
+            kept.frame = frame;
+            return kept.hit;
+        }
     }
-    ++hitTests_;
     RaycastResult hit = FirstHit(screenPoint);
     hits_[pointerId] = PointerHitMemo{frame, screenPoint, hit};
     return hit;
+}
+
+bool EventSystem::IsUIAt(glm::vec2 screenPoint) {
+    if (const EventSystem* es = current()) {
+        const uint64_t frame = Time::frameCount();
+        for (const auto& [id, kept] : es->hits_) {
+            if (kept.frame != frame || kept.position != screenPoint) continue;
+            if (!kept.hit.isValid()) return false;
+            if (kept.hit.gameObject->activeInHierarchy()) return true;
+        }
+    }
+    return !RaycastAllAt(screenPoint).empty();
 }
 
 bool EventSystem::IsPointerOverGameObject() const { return IsPointerOverGameObject(-1); }

@@ -127,18 +127,23 @@ TEST_F(EventSystemTest, APointerIsHitTestedOncePerFrameAndNotWhileStill) {
     s.mousePosition = Screen({0, 0});
     Input::SetSnapshot(s);
     Step();
-    const size_t first = events->pointerHitTests();
+    const uint64_t first = EventSystem::hitTests();
     EXPECT_GE(first, 1u);
     EXPECT_TRUE(events->IsPointerOverGameObject());
-    Step(5);
-    EXPECT_TRUE(events->IsPointerOverGameObject());
-    EXPECT_EQ(events->pointerHitTests(), first);
+    for (int i = 0; i < 5; ++i) {
+        Step();
+        EXPECT_TRUE(events->IsPointerOverGameObject());
+        EXPECT_TRUE(EventSystem::IsUIAt(s.mousePosition));  // the camera's question, answered alike
+    }
+    EXPECT_EQ(EventSystem::hitTests(), first);
+    EXPECT_FALSE(EventSystem::IsUIAt(Screen({0, 500})));  // no pointer there: a test of its own
+    EXPECT_EQ(EventSystem::hitTests(), first + 1);
 
     s.mousePosition = Screen({0, 500});
     Input::SetSnapshot(s);
     Step();
     EXPECT_FALSE(events->IsPointerOverGameObject());
-    EXPECT_EQ(events->pointerHitTests(), first + 1);
+    EXPECT_EQ(EventSystem::hitTests(), first + 2);
 
     s.mousePosition = Screen({0, 0});
     Input::SetSnapshot(s);
@@ -146,7 +151,7 @@ TEST_F(EventSystemTest, APointerIsHitTestedOncePerFrameAndNotWhileStill) {
     EXPECT_TRUE(events->IsPointerOverGameObject());
     panel->gameObject()->SetActive(false);
     EXPECT_FALSE(events->IsPointerOverGameObject());
-    EXPECT_EQ(events->pointerHitTests(), first + 3);
+    EXPECT_EQ(EventSystem::hitTests(), first + 4);
 
     // A button shown under the still mouse takes the press.
     Button* button = MakeButton("Late", canvas, {0, 0}, {100, 100});
