@@ -7,6 +7,8 @@
 
 #include "accounts/authentication_manager.h"
 #include "devtools/admin.h"
+#include "foundation/atlas_cache.h"
+#include "foundation/cache_file.h"
 #include "foundation/edition_settings.h"
 #include "foundation/sound_library.h"
 #include "gallery_scene.h"
@@ -75,18 +77,23 @@ public:
         return {};
     }
 
-    // The script's "screenshot FILE": the picture on screen now; headless, a renderer is made at the
-    // first such command when none draws yet.
-    void TakeFromScript(const std::string& file) {
-        ScreenRenderer* screen = ScreenRenderer::Attached();
-        if (!screen) {
-            scriptScreen_ = ScreenRenderer::CreateHeadless();
-            if (!scriptScreen_) {
-                Fail(file, "no rendering on this machine");
+    // Headless, a script that takes pictures gets a renderer from the first frame on, so the windows it
+    // opens find a picture of the screen for their blurred backdrop.
+    void PrepareFor(const InputScript& script) {
+        for (const InputScriptCommand& c : script.commands)
+            if (c.kind == InputScriptCommand::Kind::Screenshot) {
+                AttachHeadless();
                 return;
             }
-            scriptScreen_->Attach(engine_);
-            screen = scriptScreen_.get();
+    }
+
+    // The script's "screenshot FILE": the picture on screen now.
+    void TakeFromScript(const std::string& file) {
+        ScreenRenderer* screen = ScreenRenderer::Attached();
+        if (!screen) screen = AttachHeadless();
+        if (!screen) {
+            Fail(file, "no rendering on this machine");
+            return;
         }
         screen->RenderFrame();
         Save(*screen, ResolveFromCaller(file, callerDir_));
@@ -107,6 +114,16 @@ public:
     }
     bool failed() const { return failed_; }
 
+    ScreenRenderer* AttachHeadless() {
+        if (ScreenRenderer* attached = ScreenRenderer::Attached()) return attached;
+        if (!scriptScreen_) {
+            scriptScreen_ = ScreenRenderer::CreateHeadless();
+            if (!scriptScreen_) return nullptr;
+        }
+        scriptScreen_->Attach(engine_);
+        return scriptScreen_.get();
+    }
+
 private:
     Engine& engine_;
     std::string callerDir_;
@@ -121,6 +138,10 @@ bool StartGame(const HostOptions& opt) {
     // The game's sounds are read from the data folder's cache or made on worker threads while the
     // first frames run; the music fades in when its clip is there.
     SoundLibrary::SetMakeInBackground(true);
+    // The painted icon and skin atlases are written to the cache on a worker thread too, and a
+    // catalogue painted anew paints first what the first frames ask for, the rest on a worker.
+    cache_file::SetWriteInBackground(true);
+    atlas_cache::SetPaintLater(true);
     RegisterDefaultScenes();
     // The server clock (asking the edition's time source, which is the machine's own clock unless a
     // time server is set), the cloud account with its first read, the full reset's link, and in
@@ -235,6 +256,7 @@ int main(int argc, char** argv) {
         window = WindowHost::Open(engine, opt, &why);
         if (!window) Log::Warning("Running headless: " + why);
     }
+    if (!window && opt.screenshot.empty()) pictures.PrepareFor(script);
     if (!opt.inputScript.empty() &&
         !InputScriptPlayer::Install(engine, opt.inputScript, opt.fixedStep,
                                     [&pictures](const std::string& file) { pictures.TakeFromScript(file); }))

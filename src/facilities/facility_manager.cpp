@@ -350,9 +350,7 @@ float ResidentCatsGoldBonus() {
     const uint64_t changes = SavedRecordLinks::ChangeCount();
     if (cache.save == save && cache.changes == changes && cache.frame == frame) return cache.total;
     float total = 0;
-    if (save)
-        for (const auto& cat : save->residentCatDatas)
-            if (cat) total += cat->CatGoldBonus();
+    if (save) total = ResidentCatGoldBonus(save->residentCatDatas);
     cache = ResidentCatBonus{save, changes, frame, total};
     return total;
 }
@@ -367,8 +365,7 @@ float FacilityManager::GetTotalCatGoldBonus() {
 
 FacilitySaveFigures FacilityManager::SaveFigures(const SaveData& save) {
     FacilitySaveFigures figures;
-    for (const auto& cat : save.residentCatDatas)
-        if (cat) figures.catGoldBonus += cat->CatGoldBonus();
+    figures.catGoldBonus += ResidentCatGoldBonus(save.residentCatDatas);
     // The decoration sets' bonus of another save is not known until decorations exist.
     auto items = save.invenItems;
     figures.invenItemCount = [items](const std::string& key) {
