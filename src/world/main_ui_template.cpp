@@ -84,22 +84,8 @@ CanvasGroup* Group(const std::string& name, GameObject* parent) {
     return go->AddComponent<CanvasGroup>();
 }
 
-GameObject* BuildMainUI() {
-    BuildScope scope;
-    GameObject* root = GameObject::CreateWith<RectTransform>("MainUI", nullptr);
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->sortingOrder = 10;
-    auto* scaler = root->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1080, 1920};
-    scaler->matchWidthOrHeight = 0.0f;
-    root->AddComponent<GraphicRaycaster>();
-    auto* ui = root->AddComponent<MainUI>();
-    // The sign over the next facility to build stands in the island, under every HUD group.
-    UnlockFacilityUI::Build(root->transform());
-    GameObject* safe = ub::Stretch("SafeArea", root);
-
-    // Group 0: the top bar.
+// Group 0: the top bar.
+CanvasGroup* BuildTopBar(MainUI* ui, GameObject* safe) {
     CanvasGroup* top = Group("TopUI", safe);
     GameObject* topGo = top->gameObject();
     auto* counters = topGo->AddComponent<ResourceUI>();
@@ -126,8 +112,12 @@ GameObject* BuildMainUI() {
     noInternet->AddComponent<LocaleText>()->key = "ui.hud.noInternet";
     Pin(noInternet, {1, 1}, {-240, -40});
     ui->noInternetGO = noInternet;
+    return top;
+}
 
-    // Group 1: the feature buttons along the bottom.
+// Group 1: the feature buttons along the bottom, with the dots of the first four.
+CanvasGroup* BuildBottomBar(MainUI* ui, GameObject* safe, std::vector<Ref<NotificationIcon>>& dots) {
+    Ref<MainUI> self(ui);
     CanvasGroup* bottom = Group("BottomUI", safe);
     GameObject* bottomGo = bottom->gameObject();
     struct Entry {
@@ -142,7 +132,6 @@ GameObject* BuildMainUI() {
                          {"TradeButton", "OpenTradePopup", "ui.hud.trade", 3},
                          {"GiftButton", "OpenGiftPopup", "ui.hud.gift", -1},
                          {"ShopButton", "OpenShopPopup", "ui.hud.shop", -1}};
-    std::vector<Ref<NotificationIcon>> dots(6);
     float x = 24;
     for (const Entry& e : row) {
         Button* b =
@@ -155,8 +144,12 @@ GameObject* BuildMainUI() {
         if (std::string(e.name) == "ShopButton") ui->shopButton = b->gameObject();
         x += 172;
     }
+    return bottom;
+}
 
-    // Group 2: the status buttons down the left side, shown when they have something to offer.
+// Group 2: the status buttons down the left side, shown when they have something to offer.
+CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<NotificationIcon>>& dots) {
+    Ref<MainUI> self(ui);
     CanvasGroup* side = Group("SideUI", safe);
     GameObject* sideGo = side->gameObject();
     float y = -230;
@@ -209,6 +202,27 @@ GameObject* BuildMainUI() {
     Button* admin = HudButton("AdminButton", sideGo, {1, 1}, {-24, -140}, {120, 80},
                               UIStyle::ButtonKind::Normal, "ui.hud.admin");
     ui->adminButton = admin->gameObject();
+    return side;
+}
+
+GameObject* BuildMainUI() {
+    BuildScope scope;
+    GameObject* root = GameObject::CreateWith<RectTransform>("MainUI", nullptr);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = 10;
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080, 1920};
+    scaler->matchWidthOrHeight = 0.0f;
+    root->AddComponent<GraphicRaycaster>();
+    auto* ui = root->AddComponent<MainUI>();
+    // The sign over the next facility to build stands in the island, under every HUD group.
+    UnlockFacilityUI::Build(root->transform());
+    GameObject* safe = ub::Stretch("SafeArea", root);
+    std::vector<Ref<NotificationIcon>> dots(6);
+    CanvasGroup* top = BuildTopBar(ui, safe);
+    CanvasGroup* bottom = BuildBottomBar(ui, safe, dots);
+    CanvasGroup* side = BuildSideButtons(ui, safe, dots);
 
     // Outside the faded groups: the skip button of camera events and the overlay canvas.
     Button* skip = HudButton("CameraEventSkipButton", safe, {1, 1}, {-24, -250}, {200, 90},

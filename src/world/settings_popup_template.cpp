@@ -72,23 +72,10 @@ Button* SmallButton(const std::string& name, GameObject* parent, glm::vec2 pos, 
     return b;
 }
 
-GameObject* BuildSettings() {
-    BuildScope scope;
-    GameObject* root = ub::Stretch("SettingsPopup", nullptr);
-    auto* backdrop = root->AddComponent<Image>();
-    UIStyle::Dim(backdrop);
-    auto* popup = root->AddComponent<SettingsPopup>();
-    Image* panel = ub::Image("Window", root, {0, 0}, {1000, 1760});
-    UIStyle::Panel(panel);
-    GameObject* w = panel->gameObject();
-    Text* title = ub::Text("TitleText", w, {0, 810}, {700, 90}, Locale::Get("ui.settings.title"));
-    UIStyle::Title(title);
-    title->gameObject()->AddComponent<LocaleText>()->key = "ui.settings.title";
-    Button* close = ub::Button("CloseButton", w, {440, 810}, {96, 96}, UIStyle::ButtonKind::Close, "X");
-    popup->closeButton = close;
-
+// The account, sound, graphics, language and number format rows from `y` down; answers the y of
+// the last row.
+float BuildPreferenceRows(SettingsPopup* popup, GameObject* w, float y) {
     // Account.
-    float y = 700;
     Caption(w, "AccountCaption", {-330, y}, {300, 60}, "ui.settings.account");
     popup->userIdText = ub::Text("UserIdText", w, {40, y}, {420, 60});
     popup->userIdText->fontSize = 28;
@@ -132,7 +119,11 @@ GameObject* BuildSettings() {
     auto* fg = formatGroup->AddComponent<ToggleGroup>();
     MakeToggle("NumberFormatToggle0", formatGroup, {-120, 0}, {220, 64})->set_group(fg);
     popup->numberFormatToggleGroup = fg;
+    return y;
+}
 
+// One caption and toggle per notification kind; answers the y below them.
+float BuildNotificationRows(SettingsPopup* popup, GameObject* w, float y) {
     // Notifications.
     y -= 110;
     const char* notiKeys[] = {"ui.settings.notification.use", "ui.settings.notification.marina",
@@ -149,7 +140,11 @@ GameObject* BuildSettings() {
                                      w, {330, y}, {150, 60});
         y -= 80;
     }
+    return y;
+}
 
+// The pages and services, the social links, the backups (development builds) and the version.
+void BuildServiceRows(SettingsPopup* popup, GameObject* w, float y) {
     // Pages and services.
     y -= 40;
     popup->showNoticeButton = SmallButton("ShowNoticeButton", w, {-330, y}, "ui.settings.notice");
@@ -180,6 +175,25 @@ GameObject* BuildSettings() {
     popup->showHideAdmin = SmallButton("ShowHideAdmin", w, {400, -830}, "ui.hud.admin", {120, 60});
     popup->versionText = ub::Text("VersionText", w, {0, -830}, {600, 50});
     popup->versionText->fontSize = 26;
+}
+
+GameObject* BuildSettings() {
+    BuildScope scope;
+    GameObject* root = ub::Stretch("SettingsPopup", nullptr);
+    auto* backdrop = root->AddComponent<Image>();
+    UIStyle::Dim(backdrop);
+    auto* popup = root->AddComponent<SettingsPopup>();
+    Image* panel = ub::Image("Window", root, {0, 0}, {1000, 1760});
+    UIStyle::Panel(panel);
+    GameObject* w = panel->gameObject();
+    Text* title = ub::Text("TitleText", w, {0, 810}, {700, 90}, Locale::Get("ui.settings.title"));
+    UIStyle::Title(title);
+    title->gameObject()->AddComponent<LocaleText>()->key = "ui.settings.title";
+    Button* close = ub::Button("CloseButton", w, {440, 810}, {96, 96}, UIStyle::ButtonKind::Close, "X");
+    popup->closeButton = close;
+    float y = BuildPreferenceRows(popup, w, 700);
+    y = BuildNotificationRows(popup, w, y);
+    BuildServiceRows(popup, w, y);
     return root;
 }
 
