@@ -54,8 +54,9 @@ public:
         return frame ? *frame : PixelImage{};
     }
     static void Save(const PixelImage& picture, const std::string& name) {
-        if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
             EXPECT_TRUE(WritePngFile(picture, std::string(dir) + "/" + name));
+        }
         EXPECT_TRUE(WritePngFile(picture, TestDataDir() + "/" + name));
     }
     static glm::vec3 Pixel(const PixelImage& p, int x, int y) {

@@ -8,7 +8,9 @@
 #include "facilities/cat_house_invite_fx.h"
 #include "facilities/cat_house_world_ui.h"
 #include "facilities/facility_manager.h"
+#include "facilities/facility_popups.h"
 #include "facilities/facility_template.h"
+#include "facilities/facility_window.h"
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
 #include "foundation/locale.h"
@@ -37,6 +39,7 @@
 #include "player/network_time_synchronizer.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
@@ -49,6 +52,7 @@
 #include "world/main_scene_links.h"
 #include "world/models/models.h"
 #include "world/models/water_surface.h"
+#include "world/settings_popup.h"
 #include "world/world_links.h"
 #include "world/world_materials.h"
 
@@ -442,6 +446,12 @@ void BuildMainScene() {
     GameObject::Create("AutoSaveManager")->AddComponent<AutoSaveManager>();
     // The window layers with the back key; the HUD and its touch blocker come with the start-up.
     PopupManager::Build();
+    // The whole window catalogue is registered with the scene, so every window can be opened (and
+    // the layout test finds them all under "Popup/").
+    SettingsPopup::RegisterTemplate();
+    RewardPopup::RegisterTemplate();
+    RegisterFacilityPopupTemplates();
+    RegisterMarinaAndIslandWindowTemplates();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
