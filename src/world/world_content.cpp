@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "cats/cat.h"
 #include "facilities/boat.h"
 #include "facilities/cat_house_invite_fx.h"
 #include "facilities/cat_house_world_ui.h"
@@ -403,6 +404,7 @@ void BuildMainScene() {
     GameDataManager::Init();  // the texts of the scene
     InstallMainSceneLinks();
     InstallWorldLinkDefaults();
+    InstallCatLinks();
     WorldLayers::Install();
     RenderSettings& sky = RenderSettings::Current();
     sky.skyTopColor = {0.36f, 0.62f, 0.93f, 1};
