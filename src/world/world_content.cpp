@@ -5,6 +5,7 @@
 
 #include "accounts/authentication_manager.h"
 #include "cats/cat.h"
+#include "cats/cat_manager.h"
 #include "facilities/boat.h"
 #include "facilities/cat_house_invite_fx.h"
 #include "facilities/cat_house_world_ui.h"
@@ -464,6 +465,8 @@ void BuildMainScene() {
     RegisterFacilityPopupTemplates();
     RegisterMarinaAndIslandWindowTemplates();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
+    GameObject::Create("CatManager")->AddComponent<CatManager>();
+    CatManager::InstallLinks();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
 }
