@@ -12,6 +12,7 @@
 #include "cats/cat_attach_ui.h"
 #include "facilities/boat.h"
 #include "facilities/facility_manager.h"
+#include "facilities/marina_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/random_selection.h"
 #include "platform/anim/animator.h"
@@ -24,6 +25,7 @@
 #include "platform/core/transform.h"
 #include "platform/nav/nav_mesh.h"
 #include "player/play_data.h"
+#include "world/camera_links.h"
 #include "world/environment_components.h"
 #include "world/world_links.h"
 
@@ -65,6 +67,33 @@ void CatManager::InstallLinks() {
     if (!world.spawnTutorialCat)
         world.spawnTutorialCat = [] {
             if (CatManager::HasInstance()) CatManager::Instance()->SpawnTutorialCat();
+        };
+    // The camera's glides and visit events look for live cats.
+    CameraLinks& camera = CameraLinks::Get();
+    const auto live = [](int index) -> Transform* {
+        if (!CatManager::HasInstance()) return nullptr;
+        int n = 0;
+        for (const auto& c : CatManager::Instance()->cats)
+            if (c && n++ == index) return c->transform();
+        return nullptr;
+    };
+    if (!camera.anyCat) camera.anyCat = [live] { return live(0); };
+    if (!camera.catAt) camera.catAt = live;
+    if (!camera.catCount)
+        camera.catCount = [] {
+            if (!CatManager::HasInstance()) return 0;
+            const auto& cats = CatManager::Instance()->cats;
+            return static_cast<int>(
+                std::count_if(cats.begin(), cats.end(), [](const Ref<Cat>& c) { return !!c; }));
+        };
+    // The marina draws its visitor from the roster's tables. (Its guest count and boat sending stay
+    // the marina's own until the roster sends visitors by boat.)
+    MarinaManager::Links& marina = MarinaManager::links();
+    if (!marina.confirmVisitCatGrade)
+        marina.confirmVisitCatGrade = [] { return CatManager::ConfirmVisitCatGrade(); };
+    if (!marina.getRandomCatKey)
+        marina.getRandomCatKey = [](Grade grade) {
+            return CatManager::HasInstance() ? CatManager::Instance()->GetRandomCatKey(grade) : std::string();
         };
 }
 

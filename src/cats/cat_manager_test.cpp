@@ -8,11 +8,13 @@
 #include "cats/cat_links.h"
 #include "cats/cat_test_support.h"
 #include "facilities/boat.h"
+#include "facilities/marina_manager.h"
 #include "platform/app/application.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/transform.h"
+#include "world/camera_links.h"
 #include "world/world_links.h"
 
 using engine::LogCapture;
@@ -209,6 +211,27 @@ TEST_F(CatManagerTest, TheRosterFillsTheWorldsSlots) {
     ASSERT_EQ(manager->cats.size(), 2u);
     EXPECT_EQ(manager->cats[1]->data->type, CatType::tutorial);
     EXPECT_EQ(manager->cats[1]->data->key, GameData::TutorialCatKey);
+}
+
+TEST_F(CatManagerTest, TheCameraAndTheMarinaFindTheRoster) {
+    CatManager::InstallLinks();
+    CameraLinks& camera = CameraLinks::Get();
+    EXPECT_EQ(camera.anyCat(), nullptr);
+    EXPECT_EQ(camera.catCount(), 0);
+    Cat* first = manager->SpawnResidantCat(Record("coco", CatType::resident, 1), true);
+    Cat* second = manager->SpawnResidantCat(Record("miso", CatType::resident, 1), true);
+    EXPECT_EQ(camera.catCount(), 2);
+    EXPECT_EQ(camera.anyCat(), first->transform());
+    EXPECT_EQ(camera.catAt(1), second->transform());
+    EXPECT_EQ(camera.catAt(2), nullptr);
+    engine::Destroy(first->gameObject());
+    Step();
+    EXPECT_EQ(camera.catCount(), 1);
+    EXPECT_EQ(camera.anyCat(), second->transform());
+    MarinaManager::Links& marina = MarinaManager::links();
+    ASSERT_TRUE(marina.getRandomCatKey && marina.confirmVisitCatGrade);
+    const std::string key = marina.getRandomCatKey(Grade::Special);
+    EXPECT_EQ(CatBaseData::Find(key)->grade, Grade::Special);
 }
 
 TEST_F(CatManagerTest, AllPosesAreThePoseStatesInOrder) {
