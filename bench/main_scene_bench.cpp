@@ -16,6 +16,7 @@
 #include "accounts/authentication_manager.h"
 #include "foundation/game_data.h"
 #include "platform/app/application.h"
+#include "platform/audio/sound_output.h"
 #include "platform/core/core.h"
 #include "platform/storage/player_prefs.h"
 #include "player/play_data.h"
@@ -147,5 +148,24 @@ void BM_LaunchToFirstIslandFrame(benchmark::State& state) {
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_LaunchToFirstIslandFrame)->Unit(benchmark::kMillisecond);
+
+// One frame of the late-game island once it runs: the HUD, 30 cats, every facility and 150
+// decorations, headless (sound advanced without mixing, the pointer still).
+void BM_LateGameFrame(benchmark::State& state) {
+    const std::string dir = PrepareBench();
+    engine::Engine engine;
+    engine::Application::Facts().persistentDataPath = dir;
+    engine::NullAudioDevice sound;  // as the headless host takes the sound
+    engine::SceneManager::LoadScene("main");
+    for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);  // started, and the first tweens settled
+    if (!GameManager::HasInstance() || !GameManager::Instance()->IsStarted()) {
+        state.SkipWithError("the main scene did not start");
+        return;
+    }
+    for (auto _ : state) engine.Step(1.0f / 60);
+    state.counters["cats"] = 30;
+    state.counters["decos"] = 150;
+}
+BENCHMARK(BM_LateGameFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

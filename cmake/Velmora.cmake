@@ -36,16 +36,32 @@ function(velmora_module NAME)
   endif()
 endfunction()
 
-# velmora_test(LABEL SOURCES ... LIBS ...): one test executable `LABEL_tests`,
-# every test case registered with ctest under the label LABEL.
+# velmora_test(LABEL SOURCES ... LIBS ...): one test executable `LABEL_tests`, registered with
+# ctest as one entry per test suite ("LABEL:Suite", running `--gtest_filter=Suite.*` in one
+# process), labelled LABEL. The suites are listed when ctest starts, from the built executable.
+# The test main gives every case its own data folder, so cases of a suite share a process only.
 function(velmora_test LABEL)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   set(_exe ${LABEL}_tests)
   add_executable(${_exe} ${T_SOURCES})
   target_compile_options(${_exe} PRIVATE ${VELMORA_WARNINGS})
   target_link_libraries(${_exe} PRIVATE ${T_LIBS} platform_testing GTest::gtest GTest::gmock)
-  target_compile_definitions(${_exe} PRIVATE VELMORA_CONTENT_DIR="${VELMORA_CONTENT_DIR}")
-  gtest_discover_tests(${_exe}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${LABEL} ENVIRONMENT "VELMORA_CONTENT_DIR=${VELMORA_CONTENT_DIR}")
+  velmora_add_test_suites(${_exe} ${LABEL})
 endfunction()
+
+# velmora_add_test_suites(EXE LABEL): registers the suites of the GoogleTest executable EXE with
+# ctest, one entry per suite, labelled LABEL.
+function(velmora_add_test_suites _exe LABEL)
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${_exe}_suites_include.cmake")
+  file(GENERATE OUTPUT "${_include}" CONTENT
+"set(VELMORA_TEST_EXE \"$<TARGET_FILE:${_exe}>\")
+set(VELMORA_TEST_LABEL \"${LABEL}\")
+set(VELMORA_TEST_CONTENT_DIR \"${VELMORA_CONTENT_DIR}\")
+set(VELMORA_TEST_WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(VELMORA_TEST_LIST \"${CMAKE_CURRENT_BINARY_DIR}/${_exe}_suites.cmake\")
+include(\"${VELMORA_TEST_SUITES_SCRIPT}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
+endfunction()
+
+set(VELMORA_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/VelmoraTestSuites.cmake")

@@ -6,8 +6,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-# Cache hits across work trees of the same source.
+# Cache hits across work trees of the same source (paths below the tree hashed relative to it, and
+# the build folder itself left out of the hash: debug info may then name another tree's folder).
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 BUILD_DIR=${VELMORA_TEST_BUILD_DIR:-build-test}
 JOBS=${VELMORA_JOBS:-$(nproc)}

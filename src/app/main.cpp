@@ -174,7 +174,7 @@ int RunHeadless(Engine& engine, const HostOptions& opt, Pictures& pictures) {
         }
         screen->Attach(engine);
     }
-    // Headless, sound is mixed into nowhere, as a device would take it.
+    // Headless, sound is taken as a device would take it, its play heads moved on without mixing.
     NullAudioDevice nullAudio;
     const float dt = opt.fixedStep;
     long frames = kDefaultHeadlessFrames;
@@ -200,8 +200,8 @@ int RunHeadless(Engine& engine, const HostOptions& opt, Pictures& pictures) {
         engine.Step(dt);
     }
     Log::Info("Ran " + std::to_string(engine.frameCount()) + " frames; scene '" +
-              SceneManager::ActiveSceneName() + "'; sound mixed: " + std::to_string(nullAudio.framesMixed()) +
-              " frames, peak " + std::to_string(nullAudio.peak()));
+              SceneManager::ActiveSceneName() +
+              "'; sound advanced: " + std::to_string(nullAudio.framesMixed()) + " frames");
     return pictures.failed() ? kExitPictureFailed : 0;
 }
 

@@ -113,11 +113,9 @@ struct WindowHost::State {
         if (w > 0 && h > 0 && (w != Screen::width() || h != Screen::height())) Screen::SetResolution(w, h);
     }
 
-    void Pump() {
-        InputSnapshot& in = next;
-        in = InputSnapshot{};
-        in.touchSupported = true;
-        for (auto it = fingers.begin(); it != fingers.end();) {  // last frame's ends are gone
+    // Last frame's lifted fingers go; the others stand still until an event moves them.
+    void AgeFingers() {
+        for (auto it = fingers.begin(); it != fingers.end();) {
             if (it->second.phase == TouchPhase::Ended || it->second.phase == TouchPhase::Canceled) {
                 it = fingers.erase(it);
             } else {
@@ -126,99 +124,125 @@ struct WindowHost::State {
                 ++it;
             }
         }
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    quitAsked = true;
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) quitAsked = true;
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                        engine.NotifyFocus(false);
-                        engine.NotifyPause(true);
-                    }
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                        engine.NotifyFocus(true);
-                        engine.NotifyPause(false);
-                    }
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                    mouse = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP: {
-                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                    mouse = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                    const int bit = MouseBit(e.button.button);
-                    if (bit < 0) break;
-                    if (e.type == SDL_MOUSEBUTTONDOWN) {
-                        in.mouseDown |= 1u << bit;
-                        mouseHeld |= 1u << bit;
-                    } else {
-                        in.mouseUp |= 1u << bit;
-                        mouseHeld &= ~(1u << bit);
-                    }
-                    break;
-                }
-                case SDL_MOUSEWHEEL:
-                    in.mouseScrollDelta +=
-                        glm::vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
-                    break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP: {
-                    const KeyCode k = KeyFromSdl(e.key.keysym.sym);
-                    if (k == KeyCode::None) break;
-                    if (e.type == SDL_KEYDOWN) {
-                        if (e.key.repeat) break;
-                        in.keysDown.push_back(k);
-                        if (std::find(held.begin(), held.end(), k) == held.end()) held.push_back(k);
-                    } else {
-                        in.keysUp.push_back(k);
-                        std::erase(held, k);
-                    }
-                    break;
-                }
-                case SDL_TEXTINPUT:
-                    in.text += e.text.text;
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                case SDL_FINGERUP: {
-                    // Finger coordinates are 0..1 of the window, top-left origin.
-                    const glm::vec2 p{e.tfinger.x * static_cast<float>(Screen::width()),
-                                      (1.0f - e.tfinger.y) * static_cast<float>(Screen::height())};
-                    auto found = fingers.find(e.tfinger.fingerId);
-                    if (e.type == SDL_FINGERDOWN || found == fingers.end()) {
-                        Touch t;
-                        // Small ids, as phones give them: the lowest free one.
-                        int id = 0;
-                        for (bool used = true; used; ++id) {
-                            used = false;
-                            for (const auto& [_, f] : fingers) used = used || f.fingerId == id;
-                            if (!used) break;
-                        }
-                        t.fingerId = id;
-                        t.position = p;
-                        t.phase = TouchPhase::Began;
-                        found = fingers.insert_or_assign(e.tfinger.fingerId, t).first;
-                        if (e.type == SDL_FINGERDOWN) break;
-                    }
-                    Touch& t = found->second;
-                    t.deltaPosition += p - t.position;
-                    t.position = p;
-                    if (e.type == SDL_FINGERUP)
-                        t.phase = TouchPhase::Ended;
-                    else if (t.phase != TouchPhase::Began)
-                        t.phase = TouchPhase::Moved;
-                    break;
-                }
-                default:
-                    break;
-            }
+    }
+
+    void OnWindowEvent(const SDL_WindowEvent& w) {
+        if (w.event == SDL_WINDOWEVENT_CLOSE) quitAsked = true;
+        if (w.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            engine.NotifyFocus(false);
+            engine.NotifyPause(true);
         }
+        if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            engine.NotifyFocus(true);
+            engine.NotifyPause(false);
+        }
+        if (w.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+    }
+
+    void OnMouseButton(const SDL_MouseButtonEvent& b, InputSnapshot& in) {
+        if (b.which == SDL_TOUCH_MOUSEID) return;
+        mouse = ToScreen(static_cast<float>(b.x), static_cast<float>(b.y));
+        const int bit = MouseBit(b.button);
+        if (bit < 0) return;
+        if (b.type == SDL_MOUSEBUTTONDOWN) {
+            in.mouseDown |= 1u << bit;
+            mouseHeld |= 1u << bit;
+        } else {
+            in.mouseUp |= 1u << bit;
+            mouseHeld &= ~(1u << bit);
+        }
+    }
+
+    void OnKey(const SDL_KeyboardEvent& key, InputSnapshot& in) {
+        const KeyCode k = KeyFromSdl(key.keysym.sym);
+        if (k == KeyCode::None) return;
+        if (key.type == SDL_KEYDOWN) {
+            if (key.repeat) return;
+            in.keysDown.push_back(k);
+            if (std::find(held.begin(), held.end(), k) == held.end()) held.push_back(k);
+        } else {
+            in.keysUp.push_back(k);
+            std::erase(held, k);
+        }
+    }
+
+    // Small ids, as phones give them: the lowest one no finger holds.
+    int LowestFreeFingerId() const {
+        int id = 0;
+        for (bool used = true; used; ++id) {
+            used = false;
+            for (const auto& [_, f] : fingers) used = used || f.fingerId == id;
+            if (!used) break;
+        }
+        return id;
+    }
+
+    void OnFinger(const SDL_TouchFingerEvent& f) {
+        // Finger coordinates are 0..1 of the window, top-left origin.
+        const glm::vec2 p{f.x * static_cast<float>(Screen::width()),
+                          (1.0f - f.y) * static_cast<float>(Screen::height())};
+        auto found = fingers.find(f.fingerId);
+        if (f.type == SDL_FINGERDOWN || found == fingers.end()) {
+            Touch t;
+            t.fingerId = LowestFreeFingerId();
+            t.position = p;
+            t.phase = TouchPhase::Began;
+            found = fingers.insert_or_assign(f.fingerId, t).first;
+            if (f.type == SDL_FINGERDOWN) return;
+        }
+        Touch& t = found->second;
+        t.deltaPosition += p - t.position;
+        t.position = p;
+        if (f.type == SDL_FINGERUP)
+            t.phase = TouchPhase::Ended;
+        else if (t.phase != TouchPhase::Began)
+            t.phase = TouchPhase::Moved;
+    }
+
+    void OnEvent(const SDL_Event& e, InputSnapshot& in) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quitAsked = true;
+                break;
+            case SDL_WINDOWEVENT:
+                OnWindowEvent(e.window);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    mouse = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                OnMouseButton(e.button, in);
+                break;
+            case SDL_MOUSEWHEEL:
+                in.mouseScrollDelta +=
+                    glm::vec2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                OnKey(e.key, in);
+                break;
+            case SDL_TEXTINPUT:
+                in.text += e.text.text;
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                OnFinger(e.tfinger);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void Pump() {
+        InputSnapshot& in = next;
+        in = InputSnapshot{};
+        in.touchSupported = true;
+        AgeFingers();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) OnEvent(e, in);
         in.mousePosition = mouse;
         in.mouseDelta = mouse - lastMouse;
         lastMouse = mouse;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <string_view>
 
 #include "foundation/enums.h"
@@ -44,6 +45,13 @@ const char* TypeName(CatType t) {
     }
     return "?";
 }
+
+// Records already reported for a grade with no grade-up bonus: each is logged once per engine (the
+// bonus is asked for on every income figure).
+struct ReportedGrades {
+    std::set<std::pair<std::string, int>> said;
+};
+engine::EngineStatic<ReportedGrades> reportedGrades;
 
 }  // namespace
 
@@ -103,7 +111,8 @@ float CatData::GradeUpBonus() const {
     const CatGradeStatData* stat = catGradeStatData();
     if (!stat) return 0.0f;
     if (grade < 1 || grade > static_cast<int>(stat->gradeUpBonuses.size())) {
-        engine::Log::Error("CatData: no gradeUpBonus of grade " + std::to_string(grade) + " for " + key);
+        if (reportedGrades->said.emplace(key, grade).second)
+            engine::Log::Error("CatData: no gradeUpBonus of grade " + std::to_string(grade) + " for " + key);
         return 0.0f;
     }
     return stat->gradeUpBonuses[grade - 1];

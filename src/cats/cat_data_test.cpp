@@ -191,6 +191,19 @@ TEST_F(CatDataTest, FiguresOutsideTheTablesAreLoggedAndZero) {
     EXPECT_EQ(logs.Count(LogLevel::Error), 2);
 }
 
+// The bonus is asked for on every income figure: a record of a grade without a bonus is reported
+// once, however often it is asked and by however many copies; another grade is reported again.
+TEST_F(CatDataTest, ARecordWithoutAGradeUpBonusIsReportedOnce) {
+    LogCapture logs;
+    CatData first = Rare(0);
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(first.GradeUpBonus(), 0.0f);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "gradeUpBonus"), 1);
+    EXPECT_FLOAT_EQ(Rare(0).GradeUpBonus(), 0.0f);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "gradeUpBonus"), 1);
+    EXPECT_FLOAT_EQ(Rare(9).GradeUpBonus(), 0.0f);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "gradeUpBonus of grade 9"), 1);
+}
+
 TEST_F(CatDataTest, CostumeBonusCountsPartsByRarityAndRequiredGrade) {
     CatData::costumePartLookup() = [](const std::string& key) -> std::optional<CatData::CostumePartInfo> {
         if (key == "hat_rare") return CatData::CostumePartInfo{Grade::Rare, 3};

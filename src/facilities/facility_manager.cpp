@@ -330,9 +330,35 @@ std::function<float()>& FacilityManager::goldBuffSource() {
     return BonusSources().goldBuff;
 }
 
-float FacilityManager::GetTotalCatGoldBonus() {
+namespace {
+
+// The resident cats' part of the bonus, summed again only when the save changed (a marked record
+// change, another save) or a new frame began: every facility's income asks for it.
+struct ResidentCatBonus {
+    const SaveData* save = nullptr;
+    uint64_t changes = ~0ull;
+    uint64_t frame = ~0ull;
+    float total = 0.0f;
+};
+engine::EngineStatic<ResidentCatBonus> residentCatBonus;
+
+float ResidentCatsGoldBonus() {
+    const SaveData* save = PlayData::Data();
+    ResidentCatBonus& cache = residentCatBonus.Get();
+    const Engine* e = Engine::Current();
+    const uint64_t frame = e ? e->frameCount() : 0;
+    const uint64_t changes = SavedRecordLinks::ChangeCount();
+    if (cache.save == save && cache.changes == changes && cache.frame == frame) return cache.total;
     float total = 0;
-    if (const SaveData* save = PlayData::Data()) total += ResidentCatGoldBonus(save->residentCatDatas);
+    if (save) total = ResidentCatGoldBonus(save->residentCatDatas);
+    cache = ResidentCatBonus{save, changes, frame, total};
+    return total;
+}
+
+}  // namespace
+
+float FacilityManager::GetTotalCatGoldBonus() {
+    float total = ResidentCatsGoldBonus();
     if (const auto& deco = BonusSources().decoGoldBonus) total += deco();
     return total;
 }

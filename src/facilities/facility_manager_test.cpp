@@ -6,6 +6,7 @@
 #include "facilities/facility_test_support.h"
 #include "facilities/world_facility_ui.h"
 #include "platform/core/log.h"
+#include "player/shared_record.h"
 #include "quests/quest_links.h"
 #include "quests/quest_status.h"
 #include "world/screenshot_ui.h"
@@ -217,6 +218,26 @@ TEST_F(FacilityManagerTest, TheCatsAndDecorationsBonusRaisesIncome) {
     FacilityManager::decoGoldBonusSource() = [] { return 0.5f; };
     EXPECT_FLOAT_EQ(FacilityManager::GetTotalCatGoldBonus(), 0.5f);
     EXPECT_DOUBLE_EQ(manager->GetElapseTimeGoldEarningWithoutBonus(1), 1.5);
+}
+
+// The residents' part is kept between asks: a marked change shows at once, a change that marks
+// nothing from the next frame on.
+TEST_F(FacilityManagerTest, TheResidentCatsBonusFollowsChangesOfTheSave) {
+    Scene({{"cafe", 1}});
+    const float none = FacilityManager::GetTotalCatGoldBonus();
+    auto cat = std::make_shared<CatData>(GameData::Instance()->catBaseDatas.front().key);
+    cat->type = CatType::resident;
+    cat->grade = 1;
+    cat->level = 1;
+    PlayData::Data()->residentCatDatas.push_back(cat);
+    SavedRecordLinks::MarkDirty();
+    const float one = FacilityManager::GetTotalCatGoldBonus();
+    EXPECT_FLOAT_EQ(one, none + cat->CatGoldBonus());
+    EXPECT_GT(one, none);
+    cat->level = 30;
+    Step();
+    EXPECT_FLOAT_EQ(FacilityManager::GetTotalCatGoldBonus(), none + cat->CatGoldBonus());
+    EXPECT_GT(FacilityManager::GetTotalCatGoldBonus(), one);
 }
 
 TEST_F(FacilityManagerTest, RewardsInSecondsOfIncomeGrantRealGold) {

@@ -76,19 +76,8 @@ GameObject* UpgradeRow(const std::string& name, GameObject* w, float y, const st
     return row;
 }
 
-GameObject* BuildNormalFacilityPopup() {
-    BuildScope scope;
-    // No backdrop: the window leaves the focused building above it in view and touchable.
-    GameObject* root = ub::Stretch("NormalFacilityPopup", nullptr);
-    auto* popup = root->AddComponent<NormalFacilityPopup>();
-    popup->duration = 0.12f;
-    Image* panel = ub::Image("Window", root, {0, -450}, {1040, 1000});
-    UIStyle::Panel(panel);
-    GameObject* w = panel->gameObject();
-    popup->mainCanvasGroup = w->AddComponent<CanvasGroup>();
-    popup->mainPannelTrans = w->transform();
-
-    // Heading: icon, name, level; browse buttons above the panel's corners; close.
+// The heading: icon, name, level; browse buttons above the panel's corners; close.
+void BuildHeading(NormalFacilityPopup* popup, GameObject* w) {
     popup->facilityThumbnail = Icon("FacilityThumbnail", w, {-410, 390}, 150);
     popup->nameText = Label("NameText", w, {-60, 420}, {520, 76}, 48);
     UIStyle::Title(popup->nameText.get());
@@ -100,8 +89,10 @@ GameObject* BuildNormalFacilityPopup() {
         ub::Button("MoveLeftBtn", w, {-440, 570}, {110, 110}, UIStyle::ButtonKind::Yellow, "<");
     popup->moveRightBtn =
         ub::Button("MoveRightBtn", w, {440, 570}, {110, 110}, UIStyle::ButtonKind::Yellow, ">");
+}
 
-    // Progress to the next major level and its bonus.
+// Progress to the next major level and its bonus.
+void BuildLevelProgress(NormalFacilityPopup* popup, GameObject* w) {
     Image* barBack = ub::Image("LevelBarBack", w, {-150, 260}, {580, 48});
     barBack->set_sprite(UIStyle::Skin("bar.back"));
     barBack->type = Image::Type::Sliced;
@@ -118,8 +109,10 @@ GameObject* BuildNormalFacilityPopup() {
     popup->bonusThumbnail = Icon("BonusThumbnail", bonus, {-90, 0}, 90);
     popup->majorLevelupDescText = Label("MajorLevelupDescText", bonus, {50, 0}, {190, 70}, 38);
     popup->levelBonusObject = bonus;
+}
 
-    // Earnings, cats' bonus, score and seats.
+// Earnings, cats' bonus, score and seats.
+void BuildFigures(NormalFacilityPopup* popup, GameObject* w) {
     Icon("GoldIcon", w, {-455, 160}, 64, "Price.Gold");
     popup->goldText = Label("GoldText", w, {-180, 160}, {480, 60}, 34);
     Caption("CatGoldBonusCaption", w, {150, 160}, {240, 60}, 30, "facilityUpgradePopup.catGoldBonus");
@@ -132,8 +125,10 @@ GameObject* BuildNormalFacilityPopup() {
     popup->heartText = Label("HeartText", w, {460, 85}, {60, 56}, 30);
     popup->facilityDescription =
         Label("FacilityDescription", w, {0, 15}, {960, 60}, 28, TextAnchor::MiddleCenter);
+}
 
-    // The main upgrade with its level-cap cover, and the seat purchase.
+// The main upgrade with its level-cap cover, and the seat purchase.
+void BuildUpgradeRows(NormalFacilityPopup* popup, GameObject* w) {
     GameObject* mainRow = UpgradeRow("UpgradeListMain", w, -95, "facilityUpgradePopup.upgrade", "");
     popup->scoreTypeIconList = mainRow->transform()->Find("Icon")->gameObject()->GetComponent<Image>();
     popup->goldDelta = Label("GoldDelta", mainRow, {-200, -26}, {220, 50}, 30);
@@ -143,8 +138,10 @@ GameObject* BuildNormalFacilityPopup() {
     popup->lockUpgradeMain->SetActive(false);
     popup->UpgradeListSeat =
         UpgradeRow("UpgradeListSeat", w, -230, "facilityUpgradePopup.addSeat", "Etc.seat");
+}
 
-    // Special add-ons: two rows made from the template, and the information button.
+// Special add-ons: two rows made from the template, and the information button.
+void BuildSpecialAddOns(NormalFacilityPopup* popup, GameObject* w) {
     GameObject* strip = ub::Rect("SpecialAddOnUI", w, {0, -345}, {960, 96});
     Caption("SpecialAddOnCaption", strip, {-310, 0}, {340, 60}, 30, "facilityUpgradePopup.specialAddOn");
     GameObject* addOns = ub::Rect("AddOns", strip, {80, 0}, {400, 96});
@@ -169,13 +166,34 @@ GameObject* BuildNormalFacilityPopup() {
     popup->specialAddOnUI = addOnUI;
     popup->specialAddOnInfoButton =
         ub::Button("SpecialAddOnInfoButton", strip, {400, 0}, {80, 80}, UIStyle::ButtonKind::Yellow, "?");
+}
 
-    // Favourite cats and their cover.
+// Favourite cats and their cover.
+void BuildFavoriteCats(NormalFacilityPopup* popup, GameObject* w) {
     GameObject* favourites = Inner("FavoriteCatArea", w, {0, -440}, {960, 80})->gameObject();
     Caption("FavoriteCatCaption", favourites, {-300, 0}, {340, 60}, 30, "facilityUpgradePopup.favoriteCat");
     popup->favoriteCatList = ub::Rect("FavoriteCatList", favourites, {160, 0}, {600, 80});
     popup->favoriteCatLock =
         Cover("FavoriteCatLock", favourites, {960, 80}, "facilityUpgradePopup.favoriteCatLock");
+}
+
+GameObject* BuildNormalFacilityPopup() {
+    BuildScope scope;
+    // No backdrop: the window leaves the focused building above it in view and touchable.
+    GameObject* root = ub::Stretch("NormalFacilityPopup", nullptr);
+    auto* popup = root->AddComponent<NormalFacilityPopup>();
+    popup->duration = 0.12f;
+    Image* panel = ub::Image("Window", root, {0, -450}, {1040, 1000});
+    UIStyle::Panel(panel);
+    GameObject* w = panel->gameObject();
+    popup->mainCanvasGroup = w->AddComponent<CanvasGroup>();
+    popup->mainPannelTrans = w->transform();
+    BuildHeading(popup, w);
+    BuildLevelProgress(popup, w);
+    BuildFigures(popup, w);
+    BuildUpgradeRows(popup, w);
+    BuildSpecialAddOns(popup, w);
+    BuildFavoriteCats(popup, w);
     return root;
 }
 

@@ -65,22 +65,7 @@ public:
             if (!j.is_string()) return Mismatch(name, "a text");
             out = j.get<std::string>();
         } else if constexpr (NamedEnum<T>) {
-            if (j.is_string()) {
-                auto parsed = Enums::Parse<T>(j.get<std::string>());
-                if (!parsed) {
-                    Fail("field '" + name + "': \"" + j.get<std::string>() + "\" names no value");
-                    return false;
-                }
-                out = *parsed;
-            } else if (j.is_number_integer()) {
-                out = static_cast<T>(j.get<int64_t>());
-                if (!Enums::IsDefined(out)) {
-                    Fail("field '" + name + "': " + std::to_string(j.get<int64_t>()) + " is no value");
-                    return false;
-                }
-            } else {
-                return Mismatch(name, "an enumeration name");
-            }
+            return ReadEnum(j, out, name);
         } else if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) return Mismatch(name, "an integer");
             out = static_cast<T>(j.get<int64_t>());
@@ -115,46 +100,12 @@ public:
                 return false;
             }
         } else if constexpr (ContentMap<T>) {
-            if (j.is_object() && j.contains("_keys")) {
-                // The saved form of a dictionary: parallel key and value lists.
-                engine::json::ReadResult r = engine::json::FromJson(j, out, where_ + "." + name);
-                if (!r.ok || r.fieldErrors > 0) {
-                    Fail("field '" + name + "' does not read: " + (r.error.empty() ? "bad values" : r.error));
-                    return false;
-                }
-                return true;
-            }
-            if (!j.is_object()) return Mismatch(name, "an object of keys");
-            T map;
-            for (auto it = j.begin(); it != j.end(); ++it) {
-                typename T::key_type key{};
-                if constexpr (std::is_same_v<typename T::key_type, std::string>) {
-                    key = it.key();
-                } else {
-                    auto parsed = Enums::Parse<typename T::key_type>(it.key());
-                    if (!parsed) {
-                        Fail("field '" + name + "': key \"" + it.key() + "\" names no value");
-                        return false;
-                    }
-                    key = *parsed;
-                }
-                typename T::mapped_type value{};
-                if (!Read(it.value(), value, name + "." + it.key())) return false;
-                if (!map.Add(key, std::move(value))) {
-                    Fail("field '" + name + "': duplicate key \"" + it.key() + "\"");
-                    return false;
-                }
-            }
-            out = std::move(map);
-        } else if constexpr (requires { typename T::value_type; out.push_back(std::declval<typename T::value_type>()); }) {
-            if (!j.is_array()) return Mismatch(name, "a list");
-            T list;
-            for (size_t i = 0; i < j.size(); ++i) {
-                typename T::value_type value{};
-                if (!Read(j[i], value, name + "[" + std::to_string(i) + "]")) return false;
-                list.push_back(std::move(value));
-            }
-            out = std::move(list);
+            return ReadMap(j, out, name);
+        } else if constexpr (requires {
+                                 typename T::value_type;
+                                 out.push_back(std::declval<typename T::value_type>());
+                             }) {
+            return ReadList(j, out, name);
         } else {
             static_assert(sizeof(T) == 0, "RowReader: unsupported field type");
         }
@@ -162,6 +113,76 @@ public:
     }
 
 private:
+    template <class T>
+    bool ReadEnum(const ContentJson& j, T& out, const std::string& name) {
+        if (j.is_string()) {
+            auto parsed = Enums::Parse<T>(j.get<std::string>());
+            if (!parsed) {
+                Fail("field '" + name + "': \"" + j.get<std::string>() + "\" names no value");
+                return false;
+            }
+            out = *parsed;
+            return true;
+        }
+        if (!j.is_number_integer()) return Mismatch(name, "an enumeration name");
+        out = static_cast<T>(j.get<int64_t>());
+        if (!Enums::IsDefined(out)) {
+            Fail("field '" + name + "': " + std::to_string(j.get<int64_t>()) + " is no value");
+            return false;
+        }
+        return true;
+    }
+
+    // A dictionary: an object of keys (names of enumeration values, or texts), or its saved form.
+    template <class T>
+    bool ReadMap(const ContentJson& j, T& out, const std::string& name) {
+        if (j.is_object() && j.contains("_keys")) {
+            // The saved form of a dictionary: parallel key and value lists.
+            engine::json::ReadResult r = engine::json::FromJson(j, out, where_ + "." + name);
+            if (!r.ok || r.fieldErrors > 0) {
+                Fail("field '" + name + "' does not read: " + (r.error.empty() ? "bad values" : r.error));
+                return false;
+            }
+            return true;
+        }
+        if (!j.is_object()) return Mismatch(name, "an object of keys");
+        T map;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            typename T::key_type key{};
+            if constexpr (std::is_same_v<typename T::key_type, std::string>) {
+                key = it.key();
+            } else {
+                auto parsed = Enums::Parse<typename T::key_type>(it.key());
+                if (!parsed) {
+                    Fail("field '" + name + "': key \"" + it.key() + "\" names no value");
+                    return false;
+                }
+                key = *parsed;
+            }
+            typename T::mapped_type value{};
+            if (!Read(it.value(), value, name + "." + it.key())) return false;
+            if (!map.Add(key, std::move(value))) {
+                Fail("field '" + name + "': duplicate key \"" + it.key() + "\"");
+                return false;
+            }
+        }
+        out = std::move(map);
+        return true;
+    }
+
+    template <class T>
+    bool ReadList(const ContentJson& j, T& out, const std::string& name) {
+        if (!j.is_array()) return Mismatch(name, "a list");
+        T list;
+        for (size_t i = 0; i < j.size(); ++i) {
+            typename T::value_type value{};
+            if (!Read(j[i], value, name + "[" + std::to_string(i) + "]")) return false;
+            list.push_back(std::move(value));
+        }
+        out = std::move(list);
+        return true;
+    }
+
     bool Mismatch(const std::string& name, const char* expected) {
         Fail("field '" + name + "' is not " + std::string(expected));
         return false;

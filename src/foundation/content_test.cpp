@@ -119,7 +119,9 @@ TEST_F(ShippedContentTest, TheKeysTheCodeNamesExist) {
     // The item information window explains every item that has an explanation.
     for (const auto& item : data->invenItems) {
         const std::string key = ItemInfoPopup::ExplanationKey(item.category, item.name);
-        if (!key.empty()) EXPECT_TRUE(Locale::IsExist(key)) << item.name;
+        if (!key.empty()) {
+            EXPECT_TRUE(Locale::IsExist(key)) << item.name;
+        }
     }
     for (const char* key : {"ui.ItemInfoPopup.CatItem", "ui.ItemInfoPopup.specialAddon", "ui.ItemInfoPopup.decoresource",
                             "ui.ItemInfoPopup.Churu", "ui.ItemInfoPopup.adTicket", "ui.ItemInfoPopup.catnip",

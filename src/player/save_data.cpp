@@ -39,7 +39,6 @@ SaveData::SaveData() {
 }
 
 void SaveData::AddDefaultDecoRecipe() {
-    engine::Log::Warning("AddDefaultDecoRecipe");
     GameData* data = GameData::Instance();
     if (!data) return;
     const auto* set = data->decoSetItems().Find(DecoData::DefaultDecoSetName);

@@ -48,6 +48,178 @@ bool IsCountedItemKey(const std::string& key) {
     return key == "churu" || key == "fishDoll" || key == "mouseDoll" || key == "catnip";
 }
 
+// ---- the steps: each brings a record of its version (or older) one version up ----
+
+void ResetMealDate(SaveData& s) {
+    Title("Migration: cat meal date", false);
+    s.lastMealDate = engine::FormatDateTime(engine::DateTime::MinValue());
+}
+
+void SplitCostumeItems(SaveData& s) {
+    Title("Migration: costumeItems", false);
+    SharedList<InvenItemData> kept;
+    for (const auto& entry : s.invenItems) {
+        if (entry && IsCountedItemKey(entry->key))
+            kept.push_back(entry);
+        else if (entry)
+            s.costumeItems.push_back(entry);
+    }
+    s.invenItems = std::move(kept);
+}
+
+void ResetForBeta(SaveData&) {
+    Title("Migration 4: Reset SaveData for beta", true);
+    PlayData::ScheduleFullReset();
+}
+
+void ResetResidentCats(SaveData&) {
+    Title("Migration 5: Resident cat data migration", true);
+    PlayData::ScheduleFullReset();
+}
+
+void DropUnbuiltFacilities(SaveData& s) {
+    Title("Migration 6: Facility migration", true);
+    SharedList<FacilityData> built;
+    for (const auto& f : s.facilityDatas)
+        if (f && f->level > 0) built.push_back(f);
+    s.facilityDatas = std::move(built);
+}
+
+void OpenCatGradeRewards(SaveData& s) {
+    Title("Migration 7: CatGradeReward", true);
+    for (const auto& cat : s.residentCatDatas) {
+        if (!cat) continue;
+        cat->gradeRewardStatus = {GradeRewardStatus::None,        GradeRewardStatus::None,
+                                  GradeRewardStatus::GradeNotMet, GradeRewardStatus::GradeNotMet,
+                                  GradeRewardStatus::GradeNotMet, GradeRewardStatus::GradeNotMet};
+        const int last = static_cast<int>(cat->gradeRewardStatus.size()) - 1;
+        if (cat->grade - 1 > last)
+            engine::Log::Warning("Migration 7: cat " + cat->key + " has grade " + std::to_string(cat->grade) +
+                                 ", above the grade rewards; the rewards up to the last grade are available");
+        // The status list has one entry per grade; a grade above it opens every entry it has.
+        for (int g = 2; g <= std::min(cat->grade - 1, last); ++g)
+            cat->gradeRewardStatus[g] = GradeRewardStatus::Available;
+    }
+}
+
+void MarkPassedMiniTutorials(SaveData& s) {
+    Title("Migration 8: MiniTutorial", true);
+    s.miniTutorialProgress.clear();
+    const int c = CurrentQuestIndex(s);
+    if (QuestIndex("firstCatVisit") < c) s.miniTutorialProgress.push_back(MiniTutorial::Quest);
+    if (QuestIndex("firstInteraction") < c) s.miniTutorialProgress.push_back(MiniTutorial::Interaction);
+    if (QuestIndex("freeLuckyBox") < c) s.miniTutorialProgress.push_back(MiniTutorial::Shop);
+    if (QuestIndex("firstPose") < c) s.miniTutorialProgress.push_back(MiniTutorial::Pose);
+}
+
+void ChooseNumberFormat(SaveData&) {
+    Title("Migration 9: NumberFormat", true);
+    Numbers::SetNumberFormatFirstTime();
+}
+
+void ResetAtLaunch(SaveData&) {
+    Title("Migration 10: launching app - Reset all data", true);
+    PlayData::ScheduleFullReset();
+}
+
+void AddCatItems(SaveData&) {
+    Title("Migration 11: Add CatItem, Catnip", true);
+    if (auto bird = PlayData::FindInvenItem("fishing_bird"))
+        PlayData::AddInvenItem("fishing_flower", bird->value, "default");
+    PlayData::AddInvenItem("catnip", 100, "default");
+}
+
+void RemapQuests(SaveData& s) {
+    Title("Migration 12: remap quest", true);
+    if (s.mainQuest) {
+        if (const char* remapped = RemapQuest(s.mainQuest->questId)) {
+            engine::Log::Warning("currentQuest changed from " + s.mainQuest->questId + " to " + remapped);
+            s.mainQuest = std::make_shared<QuestStatus>(remapped);
+        }
+    }
+    if (s.currentIslandIndex == 1)
+        s.gems += 1000;
+    else if (s.currentIslandIndex == 2)
+        s.gems += 2000;
+}
+
+void MapNumberFormat(SaveData& s) {
+    Title("Migration 13: numberformat", true);
+    s.numberFormatMode =
+        s.numberFormatMode == NumberFormatMode::Etc ? NumberFormatMode::Alphabet : NumberFormatMode::Auto;
+}
+
+void HideHiddenItems(SaveData& s) {
+    Title("Migration 14: InvenItemInfo isHidden", true);
+    GameData* data = GameData::Instance();
+    if (!data) return;
+    for (const auto& entry : s.invenItems) {
+        if (!entry) continue;
+        const bool hidden =
+            std::any_of(data->invenItems.begin(), data->invenItems.end(),
+                        [&](const InvenItemInfo& info) { return info.name == entry->key && info.isHidden; });
+        if (hidden) {
+            engine::Log::Warning("hiddenItem: " + entry->key);
+            entry->isHidden = true;
+        }
+    }
+}
+
+void AddDefaultDecoRecipes(SaveData& s) {
+    Title("Migration 15: Add default deco recipe", true);
+    s.AddDefaultDecoRecipe();
+    if (QuestIndex("make_decoItem_recipe") < CurrentQuestIndex(s))
+        PlayData::AddInvenItem("cloth", 400, "default");
+}
+
+void FixCatGrades(SaveData& s) {
+    Title("Migration 16: FixCatGrade", true);
+    for (const auto& cat : s.residentCatDatas)
+        if (cat) cat->FixCatGrade();
+}
+
+void FixCatVisits(SaveData& s) {
+    Title("Migration 17: FixCatVisitData", true);
+    // A record without a marina counts it as not built (level 0): no slot is owed.
+    int marinaLevel = 0;
+    auto marina = std::find_if(s.facilityDatas.begin(), s.facilityDatas.end(),
+                               [](const auto& f) { return f && f->key == "marina"; });
+    if (marina != s.facilityDatas.end())
+        marinaLevel = (*marina)->level;
+    else
+        engine::Log::Warning("Migration 17: no marina record; counted as level 0");
+    const int n = marinaLevel - static_cast<int>(s.catVisits.size());
+    for (int i = 0; i < n; ++i) {
+        auto slot = std::make_shared<MarinaSlotData>();
+        slot->phase = CatVisitPhase::Idle;
+        s.catVisits.push_back(slot);
+    }
+}
+
+// Step i runs for records of version `upTo` or older, in this order.
+struct MigrationStep {
+    int upTo;
+    void (*run)(SaveData&);
+};
+constexpr MigrationStep kSteps[] = {
+    {1, ResetMealDate},
+    {2, SplitCostumeItems},
+    {3, ResetForBeta},
+    {4, ResetResidentCats},
+    {5, DropUnbuiltFacilities},
+    {6, OpenCatGradeRewards},
+    {7, MarkPassedMiniTutorials},
+    {8, ChooseNumberFormat},
+    {9, ResetAtLaunch},
+    {10, AddCatItems},
+    {11, RemapQuests},
+    {12, MapNumberFormat},
+    {13, HideHiddenItems},
+    {14, AddDefaultDecoRecipes},
+    {15, FixCatGrades},
+    {16, FixCatVisits},
+};
+
 }  // namespace
 
 void SaveData::Migration() {
@@ -62,138 +234,8 @@ void SaveData::Migration() {
         return;
     }
     const int v = version;
-
-    if (v <= 1) {
-        Title("Migration: cat meal date", false);
-        lastMealDate = engine::FormatDateTime(engine::DateTime::MinValue());
-    }
-    if (v <= 2) {
-        Title("Migration: costumeItems", false);
-        SharedList<InvenItemData> kept;
-        for (const auto& entry : invenItems) {
-            if (entry && IsCountedItemKey(entry->key))
-                kept.push_back(entry);
-            else if (entry)
-                costumeItems.push_back(entry);
-        }
-        invenItems = std::move(kept);
-    }
-    if (v <= 3) {
-        Title("Migration 4: Reset SaveData for beta", true);
-        PlayData::ScheduleFullReset();
-    }
-    if (v <= 4) {
-        Title("Migration 5: Resident cat data migration", true);
-        PlayData::ScheduleFullReset();
-    }
-    if (v <= 5) {
-        Title("Migration 6: Facility migration", true);
-        SharedList<FacilityData> built;
-        for (const auto& f : facilityDatas)
-            if (f && f->level > 0) built.push_back(f);
-        facilityDatas = std::move(built);
-    }
-    if (v <= 6) {
-        Title("Migration 7: CatGradeReward", true);
-        for (const auto& cat : residentCatDatas) {
-            if (!cat) continue;
-            cat->gradeRewardStatus = {GradeRewardStatus::None,        GradeRewardStatus::None,
-                                      GradeRewardStatus::GradeNotMet, GradeRewardStatus::GradeNotMet,
-                                      GradeRewardStatus::GradeNotMet, GradeRewardStatus::GradeNotMet};
-            const int last = static_cast<int>(cat->gradeRewardStatus.size()) - 1;
-            if (cat->grade - 1 > last)
-                engine::Log::Warning(
-                    "Migration 7: cat " + cat->key + " has grade " + std::to_string(cat->grade) +
-                    ", above the grade rewards; the rewards up to the last grade are available");
-            // The status list has one entry per grade; a grade above it opens every entry it has.
-            for (int g = 2; g <= std::min(cat->grade - 1, last); ++g)
-                cat->gradeRewardStatus[g] = GradeRewardStatus::Available;
-        }
-    }
-    if (v <= 7) {
-        Title("Migration 8: MiniTutorial", true);
-        miniTutorialProgress.clear();
-        const int c = CurrentQuestIndex(*this);
-        if (QuestIndex("firstCatVisit") < c) miniTutorialProgress.push_back(MiniTutorial::Quest);
-        if (QuestIndex("firstInteraction") < c) miniTutorialProgress.push_back(MiniTutorial::Interaction);
-        if (QuestIndex("freeLuckyBox") < c) miniTutorialProgress.push_back(MiniTutorial::Shop);
-        if (QuestIndex("firstPose") < c) miniTutorialProgress.push_back(MiniTutorial::Pose);
-    }
-    if (v <= 8) {
-        Title("Migration 9: NumberFormat", true);
-        Numbers::SetNumberFormatFirstTime();
-    }
-    if (v <= 9) {
-        Title("Migration 10: launching app - Reset all data", true);
-        PlayData::ScheduleFullReset();
-    }
-    if (v <= 10) {
-        Title("Migration 11: Add CatItem, Catnip", true);
-        if (auto bird = PlayData::FindInvenItem("fishing_bird"))
-            PlayData::AddInvenItem("fishing_flower", bird->value, "default");
-        PlayData::AddInvenItem("catnip", 100, "default");
-    }
-    if (v <= 11) {
-        Title("Migration 12: remap quest", true);
-        if (mainQuest) {
-            if (const char* remapped = RemapQuest(mainQuest->questId)) {
-                engine::Log::Warning("currentQuest changed from " + mainQuest->questId + " to " + remapped);
-                mainQuest = std::make_shared<QuestStatus>(remapped);
-            }
-        }
-        if (currentIslandIndex == 1)
-            gems += 1000;
-        else if (currentIslandIndex == 2)
-            gems += 2000;
-    }
-    if (v <= 12) {
-        Title("Migration 13: numberformat", true);
-        numberFormatMode =
-            numberFormatMode == NumberFormatMode::Etc ? NumberFormatMode::Alphabet : NumberFormatMode::Auto;
-    }
-    if (v <= 13) {
-        Title("Migration 14: InvenItemInfo isHidden", true);
-        if (GameData* data = GameData::Instance()) {
-            for (const auto& entry : invenItems) {
-                if (!entry) continue;
-                const bool hidden = std::any_of(
-                    data->invenItems.begin(), data->invenItems.end(),
-                    [&](const InvenItemInfo& info) { return info.name == entry->key && info.isHidden; });
-                if (hidden) {
-                    engine::Log::Warning("hiddenItem: " + entry->key);
-                    entry->isHidden = true;
-                }
-            }
-        }
-    }
-    if (v <= 14) {
-        Title("Migration 15: Add default deco recipe", true);
-        AddDefaultDecoRecipe();
-        if (QuestIndex("make_decoItem_recipe") < CurrentQuestIndex(*this))
-            PlayData::AddInvenItem("cloth", 400, "default");
-    }
-    if (v <= 15) {
-        Title("Migration 16: FixCatGrade", true);
-        for (const auto& cat : residentCatDatas)
-            if (cat) cat->FixCatGrade();
-    }
-    if (v <= 16) {
-        Title("Migration 17: FixCatVisitData", true);
-        // A record without a marina counts it as not built (level 0): no slot is owed.
-        int marinaLevel = 0;
-        auto marina = std::find_if(facilityDatas.begin(), facilityDatas.end(),
-                                   [](const auto& f) { return f && f->key == "marina"; });
-        if (marina != facilityDatas.end())
-            marinaLevel = (*marina)->level;
-        else
-            engine::Log::Warning("Migration 17: no marina record; counted as level 0");
-        const int n = marinaLevel - static_cast<int>(catVisits.size());
-        for (int i = 0; i < n; ++i) {
-            auto slot = std::make_shared<MarinaSlotData>();
-            slot->phase = CatVisitPhase::Idle;
-            catVisits.push_back(slot);
-        }
-    }
+    for (const MigrationStep& step : kSteps)
+        if (v <= step.upTo) step.run(*this);
 
     version = Version;
     PlayData::SetDirty();

@@ -18,8 +18,19 @@ R CallOr(const std::function<R(P...)>& link, A&&... args) {
 
 }  // namespace
 
+namespace {
+struct ChangeCounter {
+    uint64_t changes = 0;
+};
+engine::EngineStatic<ChangeCounter> changeCounter;
+}  // namespace
+
 void SavedRecordLinks::MarkDirty() {
+    ++changeCounter->changes;
     CallOr(Get().markDirty);
+}
+uint64_t SavedRecordLinks::ChangeCount() {
+    return changeCounter->changes;
 }
 void SavedRecordLinks::SaveToDisk() {
     CallOr(Get().saveToDisk);

@@ -7,6 +7,7 @@
 // The nested records the save holds live in their owners' folders and include nothing else of the
 // player state: the save includes them, so including it back would close a loop. What a record
 // needs of the player state it asks through SavedRecordLinks below.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,9 @@ struct SavedRecordLinks {
 
     // The calls records make: each does nothing (or answers the empty value) without its link.
     static void MarkDirty();
+    // How many changes were marked in this engine (figures derived from the records, like the
+    // island's cat gold bonus, are kept until it moves).
+    static uint64_t ChangeCount();
     static void SaveToDisk();
     static void AddReward(const RewardBoxData* reward, const std::string& reason);
     static bool HasSave();

@@ -597,7 +597,6 @@ void CameraController::ExitEvent(CameraMode to) {
 void CameraController::MoveTo(Transform* target, float dist) {
     if (!target) {
         if (const auto& anyCat = CameraLinks::Get().anyCat) target = anyCat();
-        Log::Warning("target");
         if (!target) return;
     }
     if (cameraMode == CameraMode::eventCam) {

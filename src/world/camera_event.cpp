@@ -125,7 +125,6 @@ void CameraEvent::SetEventCamBeforeLogoStart() {
 // Sequences.
 
 Routine CameraEvent::InviteEventStart() {
-    Log::Warning("InviteEvent");
     if (VirtualCamera* e = eventCam.get(); e && normalCam) {
         e->transform()->set_position(normalCam->transform()->position());
         e->transform()->set_rotation(normalCam->transform()->rotation());

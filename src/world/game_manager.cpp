@@ -65,11 +65,25 @@ void GameManager::OnCreated() {
 }
 
 void GameManager::Start() {
-    WorldLinks& links = WorldLinks::Get();
-
     // 1. Static tables, localisation and remote configuration.
     GameDataManager::Init();
+    InstallStartHandlers();
+    // 4. Number formatting.
+    Numbers::Init();
+    if (!LoadSaveOrReport()) return;
+    SaveData* data = PlayData::Data();
+    // The music and sound switches read the loaded save from here on.
+    InstallSoundSwitches();
+    // The focus handlers keep the save across every interruption from here on, in every kind of
+    // start (the opening session may never end: after a transfer, or offline without a clock).
+    SubscribeFocusHandlers();
+    StartServices(data);
+    StartManagers();
+    StartIsland();
+}
 
+void GameManager::InstallStartHandlers() {
+    WorldLinks& links = WorldLinks::Get();
     // 2. The back key with nothing left to close asks whether to quit.
     CallLink(links.setBackNoMoreToClose, std::function<void()>([] {
                  ConfirmRequest exit;
@@ -85,10 +99,11 @@ void GameManager::Start() {
                  CallLink(WorldLinks::Get().setOnSyncedAttendance, std::function<void()>());
                  if (self) self->CheckAttendanceAndAdCount();
              }));
+}
 
-    // 4. Number formatting.
-    Numbers::Init();
-
+bool GameManager::LoadSaveOrReport() {
+    WorldLinks& links = WorldLinks::Get();
+    engine::Ref<GameManager> self(this);
     // 5. The save.
     if (!PlayData::Data()) {
         if (links.loadSave)
@@ -110,15 +125,13 @@ void GameManager::Start() {
         Log::Error("GameManager: the save could not be loaded; the island is not started");
         // 6. The developer tools come up all the same, for a look at what went wrong.
         CallLink(links.adminInit);
-        return;
+        return false;
     }
-    SaveData* data = PlayData::Data();
-    // The music and sound switches read the loaded save from here on.
-    InstallSoundSwitches();
-    // The focus handlers keep the save across every interruption from here on, in every kind of
-    // start (the opening session may never end: after a transfer, or offline without a clock).
-    SubscribeFocusHandlers();
+    return true;
+}
 
+void GameManager::StartServices(SaveData* data) {
+    WorldLinks& links = WorldLinks::Get();
     // 6. Developer tools.
     CallLink(links.adminInit);
 
@@ -143,7 +156,11 @@ void GameManager::Start() {
     // 13. The logo backdrop goes.
     LogoManager* logo = LogoManager::Instance();
     if (logo) logo->HideLogo();
+}
 
+void GameManager::StartManagers() {
+    engine::Ref<GameManager> self(this);
+    LogoManager* logo = LogoManager::Instance();
     // 14. Feature managers: at once on a first run and after a transfer, else after the logo.
     if (!CatVisitDone() || PlayData::showTransferEvent()) {
         InitManagers();
@@ -155,7 +172,10 @@ void GameManager::Start() {
     } else {
         InitManagers();
     }
+}
 
+void GameManager::StartIsland() {
+    WorldLinks& links = WorldLinks::Get();
     // 15. Repairs and checks of the save.
     FixTutorialQuests();
     CheckWrongNameCat();
@@ -163,7 +183,7 @@ void GameManager::Start() {
     // 16. The island.
     const bool islandReady = InitIsland();
     // The set-up's end hooks may replace the record (a full reset): read it again.
-    data = PlayData::Data();
+    SaveData* data = PlayData::Data();
     if (!data) return;
 
     // 17. Graphics quality and the camera.

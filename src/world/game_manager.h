@@ -13,6 +13,8 @@
 #include "foundation/singleton.h"
 #include "platform/core/routine.h"
 
+class SaveData;
+
 class GameManager : public Singleton<GameManager> {
 public:
     // Why a save goes to the server when the player moves to another island.
@@ -96,6 +98,14 @@ protected:
     void OnCreated() override;
 
 private:
+    // The steps of Start: the back key and the clock's first sync; the save (false, with the
+    // player told, when it cannot be read); the services up to the HUD and the logo; the feature
+    // managers; and the island with what follows it.
+    void InstallStartHandlers();
+    bool LoadSaveOrReport();
+    void StartServices(SaveData* data);
+    void StartManagers();
+    void StartIsland();
     void SubscribeFocusHandlers();
     engine::Routine EnterIslandEvent(int islandIndex);
     // Shows the sign over the next facility to build once the island's facilities are bound.

@@ -15,8 +15,10 @@ using namespace engine;
 
 namespace {
 
+// The event system's hit of this frame where a pointer stands there (one hit test per pointer and
+// frame), else a hit test.
 bool UIHitAt(glm::vec2 point) {
-    return !EventSystem::RaycastAllAt(point).empty();
+    return EventSystem::IsUIAt(point);
 }
 
 }  // namespace

@@ -84,24 +84,8 @@ CanvasGroup* Group(const std::string& name, GameObject* parent) {
     return go->AddComponent<CanvasGroup>();
 }
 
-GameObject* BuildMainUI() {
-    BuildScope scope;
-    GameObject* root = GameObject::CreateWith<RectTransform>("MainUI", nullptr);
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->sortingOrder = 10;
-    auto* scaler = root->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1080, 1920};
-    // The whole reference screen fits on any shape: a wide window keeps the side column clear of the
-    // feature row.
-    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
-    root->AddComponent<GraphicRaycaster>();
-    auto* ui = root->AddComponent<MainUI>();
-    // The sign over the next facility to build stands in the island, under every HUD group.
-    UnlockFacilityUI::Build(root->transform());
-    GameObject* safe = ub::Stretch("SafeArea", root);
-
-    // Group 0: the top bar.
+// Group 0: the top bar.
+CanvasGroup* BuildTopBar(MainUI* ui, GameObject* safe) {
     CanvasGroup* top = Group("TopUI", safe);
     GameObject* topGo = top->gameObject();
     auto* counters = topGo->AddComponent<ResourceUI>();
@@ -139,8 +123,12 @@ GameObject* BuildMainUI() {
     // Shown by the first refresh when the device is offline, never before the state is known.
     noInternet->SetActive(false);
     ui->noInternetGO = noInternet;
+    return top;
+}
 
-    // Group 1: the feature buttons along the bottom.
+// Group 1: the feature buttons along the bottom, with the dots of the first four.
+CanvasGroup* BuildBottomBar(MainUI* ui, GameObject* safe, std::vector<Ref<NotificationIcon>>& dots) {
+    Ref<MainUI> self(ui);
     CanvasGroup* bottom = Group("BottomUI", safe);
     GameObject* bottomGo = bottom->gameObject();
     struct Entry {
@@ -155,7 +143,6 @@ GameObject* BuildMainUI() {
                          {"TradeButton", "OpenTradePopup", "ui.hud.trade", 3},
                          {"GiftButton", "OpenGiftPopup", "ui.hud.gift", -1},
                          {"ShopButton", "OpenShopPopup", "ui.hud.shop", -1}};
-    std::vector<Ref<NotificationIcon>> dots(6);
     // The row shares the screen's width between its buttons, whatever the shape.
     GameObject* bar = ub::Rect("FeatureRow", bottomGo, {0, 30}, {-48, 130});
     ub::RectOf(bar)->SetAnchors({0, 0}, {1, 0});
@@ -179,9 +166,13 @@ GameObject* BuildMainUI() {
         if (e.dot >= 0) dots[e.dot] = Dot(e.handler, b->gameObject());
         if (std::string(e.name) == "ShopButton") ui->shopButton = b->gameObject();
     }
+    return bottom;
+}
 
-    // Group 2: the status buttons down the left side, shown when they have something to offer.
-    // Hidden until the first refresh knows their state; a column, so a hidden one leaves no gap.
+// Group 2: the status buttons down the left side, shown when they have something to offer.
+// Hidden until the first refresh knows their state; a column, so a hidden one leaves no gap.
+CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<NotificationIcon>>& dots) {
+    Ref<MainUI> self(ui);
     CanvasGroup* side = Group("SideUI", safe);
     GameObject* sideGo = side->gameObject();
     GameObject* column = ub::Rect("StatusColumn", sideGo, {0, 0}, {250, 800});
@@ -250,6 +241,30 @@ GameObject* BuildMainUI() {
     Button* admin = HudButton("AdminButton", sideGo, {1, 1}, {-24, -140}, {120, 80},
                               UIStyle::ButtonKind::Normal, "ui.hud.admin");
     ui->adminButton = admin->gameObject();
+    return side;
+}
+
+GameObject* BuildMainUI() {
+    BuildScope scope;
+    GameObject* root = GameObject::CreateWith<RectTransform>("MainUI", nullptr);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = 10;
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080, 1920};
+    // The whole reference screen fits on any shape: a wide window keeps the side column clear of the
+    // feature row.
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+    root->AddComponent<GraphicRaycaster>();
+    auto* ui = root->AddComponent<MainUI>();
+    // The sign over the next facility to build stands in the island, under every HUD group.
+    UnlockFacilityUI::Build(root->transform());
+    GameObject* safe = ub::Stretch("SafeArea", root);
+
+    std::vector<Ref<NotificationIcon>> dots(6);
+    CanvasGroup* top = BuildTopBar(ui, safe);
+    CanvasGroup* bottom = BuildBottomBar(ui, safe, dots);
+    CanvasGroup* side = BuildSideButtons(ui, safe, dots);
 
     // Outside the faded groups: the skip button of camera events and the overlay canvas.
     Button* skip = HudButton("CameraEventSkipButton", safe, {1, 1}, {-24, -250}, {200, 90},

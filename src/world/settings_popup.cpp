@@ -474,8 +474,6 @@ void SettingsPopup::SetNumberFormat() {
         if (Text* label = LabelOf(t))
             label->set_text(Locale::Get(Format("ui.settings.btn.numberFormat.{0}", Enums::Name(modes[i]))));
         const NumberFormatMode saved = data ? data->numberFormatMode : NumberFormatMode::Auto;
-        Log::Warning(Format("PlayData.Data.numberFormatMode: {0}, numberFormatModes[item.i]: {1}",
-                            Enums::Name(saved), Enums::Name(modes[i])));
         t->SetIsOnWithoutNotify(saved == modes[i]);
         t->onValueChanged.RemoveAllListeners();
         t->onValueChanged.AddListener([self](bool v) {

@@ -129,31 +129,8 @@ Button* PageButton(const std::string& name, GameObject* parent, const std::strin
     return b;
 }
 
-GameObject* BuildSettings() {
-    BuildScope scope;
-    GameObject* root = ub::Stretch("SettingsPopup", nullptr);
-    auto* backdrop = root->AddComponent<Image>();
-    UIStyle::Dim(backdrop);
-    auto* popup = root->AddComponent<SettingsPopup>();
-    Image* panel = ub::Image("Window", root, {0, 0}, {1000, 1840});
-    UIStyle::Panel(panel);
-    GameObject* w = panel->gameObject();
-    Text* title = ub::Text("TitleText", w, {0, 850}, {700, 90}, Locale::Get("ui.settings.title"));
-    UIStyle::Title(title);
-    title->gameObject()->AddComponent<LocaleText>()->key = "ui.settings.title";
-    Button* close = ub::Button("CloseButton", w, {440, 850}, {96, 96}, UIStyle::ButtonKind::Close, "X");
-    popup->closeButton = close;
-
-    // Everything under the title, one row under the other at the height each needs.
-    GameObject* content = ub::Stretch("Content", w);
-    ub::RectOf(content)->set_offsetMin({50, 30});
-    ub::RectOf(content)->set_offsetMax({-50, -120});
-    auto* column = content->AddComponent<VerticalLayoutGroup>();
-    column->spacing = 10;
-    column->childControlWidth = column->childForceExpandWidth = true;
-    column->childControlHeight = true;
-    column->childForceExpandHeight = false;
-
+// The account, sound, graphics, language and number format rows.
+void BuildPreferenceRows(SettingsPopup* popup, GameObject* content) {
     // Account: the caption, the user id with the linked mark under it, and the link button.
     GameObject* account = Row(content, "AccountRow");
     Caption(account, "AccountCaption", "ui.settings.account");
@@ -189,7 +166,11 @@ GameObject* BuildSettings() {
     popup->languageToggleGroup = OptionGroup(content, "LanguageToggleGroup", "ui.settings.language", {""});
     popup->numberFormatToggleGroup =
         OptionGroup(content, "NumberFormatToggleGroup", "ui.settings.numberFormat", {""});
+}
 
+// The notification switches, the pages and services, the social links, the backups (development
+// builds) and the version.
+void BuildServiceRows(SettingsPopup* popup, GameObject* content) {
     // Notifications.
     popup->useNotificationToggle = SwitchRow(content, "UseNotification", "ui.settings.notification.use");
     popup->marinaNotificationToggle =
@@ -228,6 +209,35 @@ GameObject* BuildSettings() {
     popup->versionText->alignment = TextAnchor::MiddleLeft;
     ub::LayoutSize(popup->versionText->gameObject(), -1, 50, 1);
     popup->showHideAdmin = PageButton("ShowHideAdmin", footer, "ui.hud.admin");
+}
+
+GameObject* BuildSettings() {
+    BuildScope scope;
+    GameObject* root = ub::Stretch("SettingsPopup", nullptr);
+    auto* backdrop = root->AddComponent<Image>();
+    UIStyle::Dim(backdrop);
+    auto* popup = root->AddComponent<SettingsPopup>();
+    Image* panel = ub::Image("Window", root, {0, 0}, {1000, 1840});
+    UIStyle::Panel(panel);
+    GameObject* w = panel->gameObject();
+    Text* title = ub::Text("TitleText", w, {0, 850}, {700, 90}, Locale::Get("ui.settings.title"));
+    UIStyle::Title(title);
+    title->gameObject()->AddComponent<LocaleText>()->key = "ui.settings.title";
+    Button* close = ub::Button("CloseButton", w, {440, 850}, {96, 96}, UIStyle::ButtonKind::Close, "X");
+    popup->closeButton = close;
+
+    // Everything under the title, one row under the other at the height each needs.
+    GameObject* content = ub::Stretch("Content", w);
+    ub::RectOf(content)->set_offsetMin({50, 30});
+    ub::RectOf(content)->set_offsetMax({-50, -120});
+    auto* column = content->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 10;
+    column->childControlWidth = column->childForceExpandWidth = true;
+    column->childControlHeight = true;
+    column->childForceExpandHeight = false;
+
+    BuildPreferenceRows(popup, content);
+    BuildServiceRows(popup, content);
     return root;
 }
 

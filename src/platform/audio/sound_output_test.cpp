@@ -58,13 +58,58 @@ TEST_F(SoundOutputTest, LoudVoicesAreClippedAndLoopsWrap) {
     EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0.0f), 0);
 }
 
-TEST_F(SoundOutputTest, TheNullDeviceMixesEveryFrameOfWhatPlays) {
-    NullAudioDevice device;
+TEST_F(SoundOutputTest, TheNullDeviceMixesEveryFrameOfWhatPlaysWhenAskedTo) {
+    NullAudioDevice device(NullAudioDevice::Mode::Mix);
     AudioSource* a = MakeSource("A", Level("Sound/Sfx/a", 8000, 1.0f, 8192));
     a->Play();
     Step(30, kDt);
     EXPECT_NEAR(static_cast<double>(device.framesMixed()), 30 * kDt * 48000, 2);
     EXPECT_NEAR(device.peak(), 0.25f, 1e-3f);
+}
+
+TEST_F(SoundOutputTest, TheNullDeviceOnlyAdvancesByDefault) {
+    NullAudioDevice device;
+    EXPECT_EQ(device.mode(), NullAudioDevice::Mode::Advance);
+    AudioSource* a = MakeSource("A", Level("Sound/Sfx/a", 8000, 1.0f, 8192));
+    a->Play();
+    Step(30, kDt);
+    EXPECT_NEAR(static_cast<double>(device.framesMixed()), 30 * kDt * 48000, 2);
+    EXPECT_EQ(device.peak(), 0.0f);
+}
+
+// Advancing moves the heads exactly as mixing does: what follows sounds the same either way, for
+// a plain clip, a looping one that wraps and one played at another pitch.
+TEST_F(SoundOutputTest, AdvancingLeavesTheHeadsWhereMixingWould) {
+    struct Case {
+        bool loop;
+        float pitch;
+        size_t first;  // output frames mixed or advanced before listening
+    };
+    const Case cases[] = {{false, 1.0f, 1200}, {true, 1.0f, 5000}, {false, 1.5f, 700}, {true, 0.75f, 4100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "loop " << c.loop << ", pitch " << c.pitch << ", first " << c.first);
+        std::vector<int16_t> ramp(800);
+        for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i * 40);
+        AudioSource* a = MakeSource("A", AudioClip::Create("Sound/Sfx/ramp", 8000, 1, ramp));
+        a->set_loop(c.loop);
+        a->set_pitch(c.pitch);
+        a->Play();
+        Step(1, kDt);
+        SoundOutput mixed(AudioMixer::Feed(), 48000);
+        SoundOutput advanced(AudioMixer::Feed(), 48000);
+        std::vector<float> first(2 * c.first);
+        mixed.Mix(first.data(), c.first);
+        advanced.Advance(c.first);
+        std::vector<float> afterMix(2 * 960), afterAdvance(2 * 960);
+        mixed.Mix(afterMix.data(), 960);
+        advanced.Mix(afterAdvance.data(), 960);
+        ASSERT_GT(Peak(afterMix) + Peak(first), 0.0f);
+        for (size_t i = 0; i < afterMix.size(); ++i)
+            ASSERT_NEAR(afterMix[i], afterAdvance[i], 2e-3f) << "sample " << i;
+        Destroy(a->gameObject());
+        Step(1, kDt);
+    }
 }
 
 }  // namespace

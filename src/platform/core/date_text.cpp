@@ -225,33 +225,37 @@ std::string FormatDateTime(DateTime value) {
     return out;
 }
 
-std::optional<DateTime> ParseDateTime(std::string_view text) {
-    Scanner sc(Trim(text));
+namespace {
 
-    // The date: three numbers with one separator.
+// The date part of a text: three numbers with one separator, in the order the separator tells.
+struct DatePart {
     int64_t a = 0, b = 0, c = 0;
-    int aDigits = 0, cDigits = 0;
-    if (!sc.Number(1, 4, a, &aDigits)) return std::nullopt;
-    const char sep = sc.Peek();
-    if (sep != '-' && sep != '/' && sep != '.') return std::nullopt;
-    sc.Eat(sep);
-    if (sep == '.') sc.SkipSpaces();
-    if (!sc.Number(1, 2, b)) return std::nullopt;
-    if (!sc.Eat(sep)) return std::nullopt;
-    if (sep == '.') sc.SkipSpaces();
-    if (!sc.Number(1, 4, c, &cDigits)) return std::nullopt;
+    char sep = 0;
+    bool yearFirst = false;
+    bool iso() const { return yearFirst && sep == '-'; }
+};
 
-    bool yearFirst;
+std::optional<DatePart> ParseDatePart(Scanner& sc) {
+    DatePart d;
+    int aDigits = 0, cDigits = 0;
+    if (!sc.Number(1, 4, d.a, &aDigits)) return std::nullopt;
+    d.sep = sc.Peek();
+    if (d.sep != '-' && d.sep != '/' && d.sep != '.') return std::nullopt;
+    sc.Eat(d.sep);
+    if (d.sep == '.') sc.SkipSpaces();
+    if (!sc.Number(1, 2, d.b)) return std::nullopt;
+    if (!sc.Eat(d.sep)) return std::nullopt;
+    if (d.sep == '.') sc.SkipSpaces();
+    if (!sc.Number(1, 4, d.c, &cDigits)) return std::nullopt;
     if (aDigits == 4 && cDigits <= 2) {
-        yearFirst = true;
-    } else if (cDigits == 4 && aDigits <= 2 && sep != '-') {
-        yearFirst = false;
+        d.yearFirst = true;
+    } else if (cDigits == 4 && aDigits <= 2 && d.sep != '-') {
+        d.yearFirst = false;
     } else {
         return std::nullopt;
     }
-    const bool iso = yearFirst && sep == '-';
-    if (yearFirst && sep == '.') sc.Eat('.');  // "2026. 12. 27."
-    if (!yearFirst) {                          // "27.12.2026 г."
+    if (d.yearFirst && d.sep == '.') sc.Eat('.');  // "2026. 12. 27."
+    if (!d.yearFirst) {                            // "27.12.2026 г."
         const size_t save = sc.Pos();
         sc.SkipSpaces();
         if (sc.EatText("г")) {
@@ -261,72 +265,162 @@ std::optional<DateTime> ParseDateTime(std::string_view text) {
         }
     }
     sc.Eat(',');
+    return d;
+}
 
-    // The time of day, if any.
+// The time of day after the date, if any.
+struct TimePart {
     bool isoT = false, hasFraction = false, utc = false, hasOffset = false;
     std::optional<bool> pm;
     int64_t hour = 0, minute = 0, second = 0, fraction = 0, offsetTicks = 0;
-    if (!sc.AtEnd()) {
-        if (iso && (sc.Eat('T') || sc.Eat('t'))) {
-            isoT = true;
-        } else if (sc.SkipSpaces() == 0) {
-            return std::nullopt;
-        }
-        if (!isoT) {
-            pm = sc.Designator();  // "오후 2:05:09"
-            if (pm) sc.SkipSpaces();
-        }
-        if (!sc.Number(1, 2, hour) || !sc.Eat(':') || !sc.Number(1, 2, minute)) return std::nullopt;
-        if (sc.Eat(':')) {
-            if (!sc.Number(1, 2, second)) return std::nullopt;
-            if (sc.Eat('.')) {
-                int digits = 0;
-                if (!sc.Number(1, 7, fraction, &digits)) return std::nullopt;
-                for (int k = digits; k < 7; ++k) fraction *= 10;
-                hasFraction = true;
-            }
-        }
-        if (!isoT && !pm) {  // "2:05:09 PM"
-            const size_t save = sc.Pos();
-            sc.SkipSpaces();
-            pm = sc.Designator();
-            if (!pm) sc.Reset(save);
-        }
-        if (iso && !pm) {
-            if (sc.Eat('Z') || sc.Eat('z')) {
-                utc = true;
-            } else if (isoT && (sc.Peek() == '+' || sc.Peek() == '-')) {
-                if (!ParseOffset(sc, offsetTicks)) return std::nullopt;
-                hasOffset = true;
-            }
-        }
-        sc.SkipSpaces();
+};
+
+// The fraction of a second after the seconds ("... :09.5"), as ticks; false when malformed.
+bool ParseFraction(Scanner& sc, TimePart& t) {
+    if (!sc.Eat('.')) return true;
+    int digits = 0;
+    if (!sc.Number(1, 7, t.fraction, &digits)) return false;
+    for (int k = digits; k < 7; ++k) t.fraction *= 10;
+    t.hasFraction = true;
+    return true;
+}
+
+std::optional<TimePart> ParseTimePart(Scanner& sc, bool iso) {
+    TimePart t;
+    if (sc.AtEnd()) return t;
+    if (iso && (sc.Eat('T') || sc.Eat('t'))) {
+        t.isoT = true;
+    } else if (sc.SkipSpaces() == 0) {
+        return std::nullopt;
     }
-    if (!sc.AtEnd()) return std::nullopt;
+    if (!t.isoT) {
+        t.pm = sc.Designator();  // "오후 2:05:09"
+        if (t.pm) sc.SkipSpaces();
+    }
+    if (!sc.Number(1, 2, t.hour) || !sc.Eat(':') || !sc.Number(1, 2, t.minute)) return std::nullopt;
+    if (sc.Eat(':') && (!sc.Number(1, 2, t.second) || !ParseFraction(sc, t))) return std::nullopt;
+    if (!t.isoT && !t.pm) {  // "2:05:09 PM"
+        const size_t save = sc.Pos();
+        sc.SkipSpaces();
+        t.pm = sc.Designator();
+        if (!t.pm) sc.Reset(save);
+    }
+    if (iso && !t.pm) {
+        if (sc.Eat('Z') || sc.Eat('z')) {
+            t.utc = true;
+        } else if (t.isoT && (sc.Peek() == '+' || sc.Peek() == '-')) {
+            if (!ParseOffset(sc, t.offsetTicks)) return std::nullopt;
+            t.hasOffset = true;
+        }
+    }
+    sc.SkipSpaces();
+    return t;
+}
+
+}  // namespace
+
+std::optional<DateTime> ParseDateTime(std::string_view text) {
+    Scanner sc(Trim(text));
+    const std::optional<DatePart> date = ParseDatePart(sc);
+    if (!date) return std::nullopt;
+    std::optional<TimePart> time = ParseTimePart(sc, date->iso());
+    if (!time || !sc.AtEnd()) return std::nullopt;
+    TimePart& t = *time;
 
     int64_t year, month, day;
-    if (yearFirst) {
-        year = a, month = b, day = c;
-    } else if (sep == '/' && pm) {
-        month = a, day = b, year = c;
+    if (date->yearFirst) {
+        year = date->a, month = date->b, day = date->c;
+    } else if (date->sep == '/' && t.pm) {
+        month = date->a, day = date->b, year = date->c;
     } else {
-        day = a, month = b, year = c;
+        day = date->a, month = date->b, year = date->c;
     }
-    if (pm) {
-        if (hour < 1 || hour > 12) return std::nullopt;
-        hour = hour % 12 + (*pm ? 12 : 0);
+    if (t.pm) {
+        if (t.hour < 1 || t.hour > 12) return std::nullopt;
+        t.hour = t.hour % 12 + (*t.pm ? 12 : 0);
     }
-    const DateTimeKind kind = utc || hasOffset ? DateTimeKind::Utc : DateTimeKind::Unspecified;
+    const DateTimeKind kind = t.utc || t.hasOffset ? DateTimeKind::Utc : DateTimeKind::Unspecified;
     std::optional<DateTime> result = DateTime::TryFromParts(
-        static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), static_cast<int>(hour),
-        static_cast<int>(minute), static_cast<int>(second), 0, kind);
+        static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), static_cast<int>(t.hour),
+        static_cast<int>(t.minute), static_cast<int>(t.second), 0, kind);
     if (!result) return std::nullopt;
-    result->ticks += fraction;
-    if (!hasFraction && !isoT && !hasOffset && result->ticks == kLastSecondTicks)
+    result->ticks += t.fraction;
+    if (!t.hasFraction && !t.isoT && !t.hasOffset && result->ticks == kLastSecondTicks)
         result->ticks = DateTime::MaxTicks;
-    if (hasOffset) *result = *result - TimeSpan{offsetTicks};
+    if (t.hasOffset) *result = *result - TimeSpan{t.offsetTicks};
     return result;
 }
+
+namespace {
+
+// Appends what a run of `n` letters `ch` of a custom format stands for: NotAField for a letter that
+// is no specifier (the caller writes it as it stands), Bad for a run too long for its specifier.
+enum class FieldResult { Written, NotAField, Bad };
+
+FieldResult AppendField(std::string& out, const DateTime& v, char ch, int n) {
+    const int year = v.Year(), month = v.Month(), day = v.Day(), hour = v.Hour();
+    switch (ch) {
+        case 'd':
+            if (n <= 2)
+                AppendPadded(out, day, n);
+            else
+                out += (n == 3 ? kDayAbbrev : kDayNames)[v.DayOfWeek()];
+            return FieldResult::Written;
+        case 'M':
+            if (n <= 2)
+                AppendPadded(out, month, n);
+            else
+                out += (n == 3 ? kMonthAbbrev : kMonthNames)[month - 1];
+            return FieldResult::Written;
+        case 'y':
+            AppendPadded(out, n <= 2 ? year % 100 : year, n);
+            return FieldResult::Written;
+        case 'h':
+            AppendPadded(out, hour % 12 == 0 ? 12 : hour % 12, n >= 2 ? 2 : 1);
+            return FieldResult::Written;
+        case 'H':
+            AppendPadded(out, hour, n >= 2 ? 2 : 1);
+            return FieldResult::Written;
+        case 'm':
+            AppendPadded(out, v.Minute(), n >= 2 ? 2 : 1);
+            return FieldResult::Written;
+        case 's':
+            AppendPadded(out, v.Second(), n >= 2 ? 2 : 1);
+            return FieldResult::Written;
+        case 't':
+            out += n == 1 ? (hour < 12 ? "A" : "P") : (hour < 12 ? "AM" : "PM");
+            return FieldResult::Written;
+        case 'f':
+        case 'F': {
+            if (n > 7) return FieldResult::Bad;
+            std::string digits = FractionDigits(v.ticks).substr(0, static_cast<size_t>(n));
+            if (ch == 'F') {
+                while (!digits.empty() && digits.back() == '0') digits.pop_back();
+                // Nothing to show: the separator before it goes too.
+                if (digits.empty() && !out.empty() && out.back() == '.') out.pop_back();
+            }
+            out += digits;
+            return FieldResult::Written;
+        }
+        case 'g':
+            out += "A.D.";
+            return FieldResult::Written;
+        case 'K':
+            if (v.kind == DateTimeKind::Utc)
+                out += 'Z';
+            else if (v.kind == DateTimeKind::Local)
+                AppendOffset(out, DeviceClock::UtcOffsetMinutes(), 3);
+            return FieldResult::Written;
+        case 'z':
+            AppendOffset(out, v.kind == DateTimeKind::Utc ? 0 : DeviceClock::UtcOffsetMinutes(),
+                         n >= 3 ? 3 : n);
+            return FieldResult::Written;
+        default:
+            return FieldResult::NotAField;
+    }
+}
+
+}  // namespace
 
 std::optional<std::string> TryFormatDateTime(DateTime value, std::string_view format) {
     if (format.empty()) return FormatDateTime(value);
@@ -336,97 +430,27 @@ std::optional<std::string> TryFormatDateTime(DateTime value, std::string_view fo
         format = *standard;
     }
     const DateTime v = DateTime::FromTicks(value.ticks, value.kind);
-    const int year = v.Year(), month = v.Month(), day = v.Day(), hour = v.Hour();
     std::string out;
     for (size_t i = 0; i < format.size();) {
         const char ch = format[i];
+        if (ch == '\'' || ch == '"') {  // quoted text, as it stands
+            const size_t close = format.find(ch, i + 1);
+            if (close == std::string_view::npos) return std::nullopt;
+            out += format.substr(i + 1, close - i - 1);
+            i = close + 1;
+            continue;
+        }
+        if (ch == '\\' || ch == '%') {  // "\x": x as it stands; "%d": d as a custom specifier
+            if (i + 1 >= format.size()) return std::nullopt;
+            if (ch == '\\') out += format[i + 1];
+            i += ch == '\\' ? 2 : 1;
+            continue;
+        }
         size_t run = 1;
         while (i + run < format.size() && format[i + run] == ch) ++run;
-        const int n = static_cast<int>(run);
-        switch (ch) {
-            case 'd':
-                if (n <= 2) {
-                    AppendPadded(out, day, n);
-                } else {
-                    out += (n == 3 ? kDayAbbrev : kDayNames)[v.DayOfWeek()];
-                }
-                break;
-            case 'M':
-                if (n <= 2) {
-                    AppendPadded(out, month, n);
-                } else {
-                    out += (n == 3 ? kMonthAbbrev : kMonthNames)[month - 1];
-                }
-                break;
-            case 'y':
-                if (n <= 2) {
-                    AppendPadded(out, year % 100, n);
-                } else {
-                    AppendPadded(out, year, n);
-                }
-                break;
-            case 'h':
-                AppendPadded(out, hour % 12 == 0 ? 12 : hour % 12, n >= 2 ? 2 : 1);
-                break;
-            case 'H':
-                AppendPadded(out, hour, n >= 2 ? 2 : 1);
-                break;
-            case 'm':
-                AppendPadded(out, v.Minute(), n >= 2 ? 2 : 1);
-                break;
-            case 's':
-                AppendPadded(out, v.Second(), n >= 2 ? 2 : 1);
-                break;
-            case 't':
-                out += n == 1 ? (hour < 12 ? "A" : "P") : (hour < 12 ? "AM" : "PM");
-                break;
-            case 'f':
-            case 'F': {
-                if (n > 7) return std::nullopt;
-                std::string digits = FractionDigits(v.ticks).substr(0, run);
-                if (ch == 'F') {
-                    while (!digits.empty() && digits.back() == '0') digits.pop_back();
-                    // Nothing to show: the separator before it goes too.
-                    if (digits.empty() && !out.empty() && out.back() == '.') out.pop_back();
-                }
-                out += digits;
-                break;
-            }
-            case 'g':
-                out += "A.D.";
-                break;
-            case 'K':
-                if (v.kind == DateTimeKind::Utc) {
-                    out += 'Z';
-                } else if (v.kind == DateTimeKind::Local) {
-                    AppendOffset(out, DeviceClock::UtcOffsetMinutes(), 3);
-                }
-                break;
-            case 'z':
-                AppendOffset(out, v.kind == DateTimeKind::Utc ? 0 : DeviceClock::UtcOffsetMinutes(),
-                             n >= 3 ? 3 : n);
-                break;
-            case '\'':
-            case '"': {
-                const size_t close = format.find(ch, i + 1);
-                if (close == std::string_view::npos) return std::nullopt;
-                out += format.substr(i + 1, close - i - 1);
-                i = close + 1;
-                continue;
-            }
-            case '\\':
-                if (i + 1 >= format.size()) return std::nullopt;
-                out += format[i + 1];
-                i += 2;
-                continue;
-            case '%':
-                if (i + 1 >= format.size()) return std::nullopt;
-                i += 1;  // "%d": the single letter as a custom specifier
-                continue;
-            default:
-                out.append(run, ch);
-                break;
-        }
+        const FieldResult field = AppendField(out, v, ch, static_cast<int>(run));
+        if (field == FieldResult::Bad) return std::nullopt;
+        if (field == FieldResult::NotAField) out.append(run, ch);
         i += run;
     }
     return out;

@@ -59,6 +59,7 @@ Engine::~Engine() {
     for (auto& go : persistentScene_->objects_) go->destroyed_ = true;
     pendingStart_.clear();
     updateList_.clear();
+    lateUpdateList_.clear();
     pendingAwake_.clear();
     graveyard_.clear();
     scenes_.clear();
@@ -274,17 +275,20 @@ void Engine::InsertIntoUpdateList(Component* c) {
     if (c->inUpdateList_ || c->IsDestroyed()) return;
     c->inUpdateList_ = true;
     const int order = c->ExecutionOrder();
-    auto pos = std::upper_bound(updateList_.begin(), updateList_.end(), c, [order](Component* a, Component* b) {
+    const auto before = [order](Component* a, Component* b) {
         const int ob = b->ExecutionOrder();
         return order != ob ? order < ob : a->sequence_ < b->sequence_;
-    });
-    updateList_.insert(pos, c);
+    };
+    for (auto* list : {&updateList_, &lateUpdateList_})
+        list->insert(std::upper_bound(list->begin(), list->end(), c, before), c);
 }
 
 void Engine::RunUpdates(bool late) {
-    const size_t n = updateList_.size();
+    std::vector<Component*>& list = late ? lateUpdateList_ : updateList_;
+    const size_t n = list.size();
+    bool unused = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = updateList_[i];
+        Component* c = list[i];
         if (c->destroyed_ || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
         try {
             if (late)
@@ -294,7 +298,9 @@ void Engine::RunUpdates(bool late) {
         } catch (const std::exception& e) {
             Log::Error(std::string(late ? "LateUpdate" : "Update") + " of '" + c->name() + "' failed: " + e.what());
         }
+        unused = unused || (late ? c->noLateUpdate_ : c->noUpdate_);
     }
+    if (unused) std::erase_if(list, [late](Component* c) { return late ? c->noLateUpdate_ : c->noUpdate_; });
 }
 
 // ---------------------------------------------------------------- destruction
@@ -388,6 +394,7 @@ void Engine::ProcessDestruction() {
 void Engine::FreeGraveyard() {
     if (!updateListDirty_ && graveyard_.empty()) return;
     std::erase_if(updateList_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(lateUpdateList_, [](Component* c) { return c->destroyed_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
     std::erase_if(pendingAwake_, [](Component* c) { return c->destroyed_; });
     std::vector<std::shared_ptr<GameObject>> dead;

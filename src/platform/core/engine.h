@@ -36,6 +36,10 @@ public:
 
     void Step(float dt);
     void StepFrames(int frames, float dt);
+    // How many started components each frame's Update and LateUpdate calls (those that override it,
+    // and those not yet called once).
+    size_t updatingComponents() const { return updateList_.size(); }
+    size_t lateUpdatingComponents() const { return lateUpdateList_.size(); }
 
     // Platform notifications, delivered at the start of the next frame.
     void NotifyPause(bool paused);
@@ -121,7 +125,10 @@ private:
     Scene* activeScene_ = nullptr;
 
     std::vector<Component*> pendingStart_;
+    // Started components in update order; each list drops the components that do not override
+    // that hook after their first call.
     std::vector<Component*> updateList_;
+    std::vector<Component*> lateUpdateList_;
     bool updateListDirty_ = false;
     std::vector<Component*> pendingAwake_;
     int buildDepth_ = 0;

@@ -78,6 +78,45 @@ TEST_F(CoreTest, ExecutionOrderThenCreationOrder) {
               (std::vector<std::string>{"first.Update", "second.Update", "third.Update", "late.Update"}));
 }
 
+namespace {
+// Updates only, and late updates only, through a class between it and Component.
+class OnlyUpdates : public Component {
+public:
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+class OnlyLateUpdates : public OnlyUpdates {
+public:
+    void LateUpdate() override { ++lateUpdates; }
+    int lateUpdates = 0;
+};
+class Still : public Component {};
+}  // namespace
+
+// Each frame calls only the components that override Update or LateUpdate: the others leave the
+// lists after their first call, and a disabled updater stays listed for when it comes back.
+TEST_F(CoreTest, OnlyComponentsThatOverrideTheHooksStayListedForThem) {
+    GameObject* go = GameObject::Create("A");
+    go->AddComponent<Still>();
+    auto* updates = go->AddComponent<OnlyUpdates>();
+    auto* both = go->AddComponent<OnlyLateUpdates>();
+    Step();
+    EXPECT_EQ(engine_->updatingComponents(), 2u);
+    EXPECT_EQ(engine_->lateUpdatingComponents(), 1u);
+    updates->set_enabled(false);
+    Step();
+    updates->set_enabled(true);
+    Step();
+    EXPECT_EQ(updates->updates, 2);
+    EXPECT_EQ(both->updates, 3);
+    EXPECT_EQ(both->lateUpdates, 3);
+    EXPECT_EQ(engine_->updatingComponents(), 2u);
+    Destroy(both);
+    Step();
+    EXPECT_EQ(engine_->updatingComponents(), 1u);
+    EXPECT_EQ(engine_->lateUpdatingComponents(), 0u);
+}
+
 TEST_F(CoreTest, InactiveObjectsWaitForActivation) {
     GameObject* parent = GameObject::Create("P");
     parent->SetActive(false);

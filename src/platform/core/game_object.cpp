@@ -212,4 +212,42 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool worl
     return copy;
 }
 
+namespace detail {
+namespace {
+
+bool VisitTree(const Transform* t, bool includeInactive, ComponentVisitor visit, void* context) {
+    GameObject* go = t->gameObject();
+    if (go->IsDestroyed() || (!includeInactive && !go->activeInHierarchy())) return false;
+    for (const auto& c : go->components())
+        if (!c->IsDestroyed() && visit(c.get(), context)) return true;
+    for (Transform* child : t->children())
+        if (VisitTree(child, includeInactive, visit, context)) return true;
+    return false;
+}
+
+bool VisitOwn(const GameObject* object, ComponentVisitor visit, void* context) {
+    for (const auto& c : object->components())
+        if (!c->IsDestroyed() && visit(c.get(), context)) return true;
+    return false;
+}
+
+}  // namespace
+
+void VisitComponents(const GameObject* object, ComponentVisitor visit, void* context) {
+    if (object) VisitOwn(object, visit, context);
+}
+
+void VisitComponentsInChildren(const GameObject* object, bool includeInactive, ComponentVisitor visit,
+                               void* context) {
+    if (object && object->transform()) VisitTree(object->transform(), includeInactive, visit, context);
+}
+
+void VisitComponentsInParents(const GameObject* object, ComponentVisitor visit, void* context) {
+    if (!object) return;
+    for (const Transform* t = object->transform(); t; t = t->parent())
+        if (VisitOwn(t->gameObject(), visit, context)) return;
+}
+
+}  // namespace detail
+
 }  // namespace engine

@@ -68,8 +68,6 @@ private:
     friend class Component;
     friend class Transform;
     void RefreshActiveInHierarchy();
-    template <class T>
-    static void CollectInChildren(const Transform* t, bool includeInactive, std::vector<T*>& out, bool firstOnly);
 
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
@@ -150,54 +148,24 @@ std::vector<T*> GameObject::GetComponents() const {
 }
 
 template <class T>
-void GameObject::CollectInChildren(const Transform* t, bool includeInactive, std::vector<T*>& out, bool firstOnly) {
-    GameObject* go = t->gameObject();
-    if (go->IsDestroyed() || (!includeInactive && !go->activeInHierarchy())) return;
-    for (const auto& c : go->components_) {
-        if (c->IsDestroyed()) continue;
-        if (auto* found = dynamic_cast<T*>(c.get())) {
-            out.push_back(found);
-            if (firstOnly) return;
-        }
-    }
-    for (Transform* child : t->children()) {
-        CollectInChildren<T>(child, includeInactive, out, firstOnly);
-        if (firstOnly && !out.empty()) return;
-    }
-}
-
-template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    std::vector<T*> out;
-    CollectInChildren<T>(transform_, includeInactive, out, true);
-    return out.empty() ? nullptr : out.front();
+    T* found = nullptr;
+    detail::VisitComponentsInChildren(this, includeInactive, &detail::TakeFirstComponent<T>, &found);
+    return found;
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    CollectInChildren<T>(transform_, includeInactive, out, false);
+    detail::VisitComponentsInChildren(this, includeInactive, &detail::TakeEveryComponent<T>, &out);
     return out;
 }
 
 template <class T>
 T* GameObject::GetComponentInParent() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (auto* found = t->gameObject()->GetComponent<T>()) return found;
-    return nullptr;
-}
-
-template <class T>
-T* Component::GetComponent() const { return gameObject_ ? gameObject_->GetComponent<T>() : nullptr; }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-    return gameObject_ ? gameObject_->GetComponentInChildren<T>(includeInactive) : nullptr;
-}
-template <class T>
-T* Component::GetComponentInParent() const { return gameObject_ ? gameObject_->GetComponentInParent<T>() : nullptr; }
-template <class T>
-std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-    return gameObject_ ? gameObject_->GetComponentsInChildren<T>(includeInactive) : std::vector<T*>{};
+    T* found = nullptr;
+    detail::VisitComponentsInParents(this, &detail::TakeFirstComponent<T>, &found);
+    return found;
 }
 
 template <class T>

@@ -66,13 +66,17 @@ int Align4(int n) {
     return (n + 3) & ~3;
 }
 
-}  // namespace
-
-std::vector<uint8_t> NavMeshBuilder::Build(const NavMeshBuildInput& input) {
-    const NavMeshBuildSettings& s = input.settings;
+// The sources' triangles in one list, with each triangle's area; broken sources are left out.
+struct Geometry {
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<int> triArea;
+    int vertexCount() const { return static_cast<int>(verts.size() / 3); }
+    int triangleCount() const { return static_cast<int>(tris.size() / 3); }
+};
+
+Geometry GatherGeometry(const NavMeshBuildInput& input) {
+    Geometry g;
     for (const auto& src : input.sources) {
         const size_t count = src.vertices.size();
         if (src.triangles.size() % 3 != 0 || std::any_of(src.triangles.begin(), src.triangles.end(),
@@ -80,17 +84,16 @@ std::vector<uint8_t> NavMeshBuilder::Build(const NavMeshBuildInput& input) {
             Log::Error("NavMeshBuilder: a source with broken triangles is left out");
             continue;
         }
-        const int base = static_cast<int>(verts.size() / 3);
-        for (const glm::vec3& v : src.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
-        for (uint32_t i : src.triangles) tris.push_back(base + static_cast<int>(i));
-        triArea.insert(triArea.end(), src.triangles.size() / 3, src.area);
+        const int base = g.vertexCount();
+        for (const glm::vec3& v : src.vertices) g.verts.insert(g.verts.end(), {v.x, v.y, v.z});
+        for (uint32_t i : src.triangles) g.tris.push_back(base + static_cast<int>(i));
+        g.triArea.insert(g.triArea.end(), src.triangles.size() / 3, src.area);
     }
-    if (tris.empty()) {
-        Log::Error("NavMeshBuilder: no walkable geometry to bake");
-        return {};
-    }
-    const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
+    return g;
+}
 
+// The voxel grid and the agent in voxels, over the geometry's bounds.
+rcConfig MakeConfig(const NavMeshBuildSettings& s, const Geometry& g) {
     rcConfig cfg{};
     cfg.cs = s.voxelSize;
     cfg.ch = s.voxelHeight;
@@ -105,99 +108,121 @@ std::vector<uint8_t> NavMeshBuilder::Build(const NavMeshBuildInput& input) {
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
-    rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+    rcCalcBounds(g.verts.data(), g.vertexCount(), cfg.bmin, cfg.bmax);
     cfg.bmax[1] += s.agentHeight;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    return cfg;
+}
 
-    rcContext ctx(false);
-    Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
-    if (!rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+// The ground triangles rasterised into the height field, with what an agent cannot stand on
+// filtered out. False when the field could not be made.
+bool Rasterize(rcContext& ctx, const rcConfig& cfg, const Geometry& g, rcHeightfield& solid) {
+    if (!rcCreateHeightfield(&ctx, solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         Log::Error("NavMeshBuilder: the height field could not be made");
-        return {};
+        return false;
     }
     // A triangle is ground when it is flat enough, whichever way round its corners run.
+    const int nt = g.triangleCount();
     std::vector<unsigned char> areas(nt, RC_NULL_AREA);
     const float minUp = std::cos(cfg.walkableSlopeAngle / 180.0f * 3.14159265f);
     for (int i = 0; i < nt; ++i) {
-        const glm::vec3 a = glm::make_vec3(&verts[tris[i * 3] * 3]),
-                        b = glm::make_vec3(&verts[tris[i * 3 + 1] * 3]),
-                        c = glm::make_vec3(&verts[tris[i * 3 + 2] * 3]);
+        const glm::vec3 a = glm::make_vec3(&g.verts[g.tris[i * 3] * 3]),
+                        b = glm::make_vec3(&g.verts[g.tris[i * 3 + 1] * 3]),
+                        c = glm::make_vec3(&g.verts[g.tris[i * 3 + 2] * 3]);
         const glm::vec3 n = glm::cross(b - a, c - a);
         const float len = glm::length(n);
-        if (len > 0 && std::abs(n.y) / len > minUp) areas[i] = AreaCode(triArea[i]);
+        if (len > 0 && std::abs(n.y) / len > minUp) areas[i] = AreaCode(g.triArea[i]);
     }
-    rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *solid, cfg.walkableClimb);
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+    rcRasterizeTriangles(&ctx, g.verts.data(), g.vertexCount(), g.tris.data(), areas.data(), nt, solid,
+                         cfg.walkableClimb);
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, solid);
+    return true;
+}
 
+// The polygons (and their detail) over the walkable field, the volumes' areas marked; the
+// polygons carry the game's area numbers and flags. False when nothing walkable is left.
+bool BuildPolygons(rcContext& ctx, const rcConfig& cfg, const NavMeshBuildInput& input, rcHeightfield& solid,
+                   rcPolyMesh& pmesh, rcPolyMeshDetail& dmesh) {
     Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
     Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
-    Owned<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
-    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-    bool ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) &&
+    bool ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, solid, *chf) &&
               rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
     if (ok) {
         for (const auto& v : input.volumes) {
             const float lo[3] = {v.min.x, v.min.y, v.min.z}, hi[3] = {v.max.x, v.max.y, v.max.z};
             rcMarkBoxArea(&ctx, lo, hi, AreaCode(v.area), *chf);
         }
-        ok =
-            rcBuildDistanceField(&ctx, *chf) &&
-            rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
-            rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours) &&
-            rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *pmesh) &&
-            rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
+        ok = rcBuildDistanceField(&ctx, *chf) &&
+             rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
+             rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours) &&
+             rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, pmesh) &&
+             rcBuildPolyMeshDetail(&ctx, pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, dmesh);
     }
-    if (!ok || pmesh->npolys == 0) {
+    if (!ok || pmesh.npolys == 0) {
         Log::Error("NavMeshBuilder: nothing walkable is left after baking");
-        return {};
+        return false;
     }
-    for (int i = 0; i < pmesh->npolys; ++i) {
-        const int area = pmesh->areas[i] == RC_NULL_AREA ? 0 : pmesh->areas[i] - 1;
-        pmesh->areas[i] = static_cast<unsigned char>(area);
-        pmesh->flags[i] = AreaFlag(area);
+    for (int i = 0; i < pmesh.npolys; ++i) {
+        const int area = pmesh.areas[i] == RC_NULL_AREA ? 0 : pmesh.areas[i] - 1;
+        pmesh.areas[i] = static_cast<unsigned char>(area);
+        pmesh.flags[i] = AreaFlag(area);
     }
+    return true;
+}
 
-    std::vector<float> linkVerts, linkRad;
-    std::vector<unsigned short> linkFlags;
-    std::vector<unsigned char> linkAreas, linkDir;
-    std::vector<unsigned int> linkIds;
+// The off-mesh links in the layout the tile takes.
+struct Links {
+    std::vector<float> verts, rad;
+    std::vector<unsigned short> flags;
+    std::vector<unsigned char> areas, dir;
+    std::vector<unsigned int> ids;
+};
+
+Links PackLinks(const NavMeshBuildInput& input) {
+    const NavMeshBuildSettings& s = input.settings;
+    Links out;
     for (const auto& l : input.links) {
-        linkVerts.insert(linkVerts.end(), {l.start.x, l.start.y, l.start.z, l.end.x, l.end.y, l.end.z});
+        out.verts.insert(out.verts.end(), {l.start.x, l.start.y, l.start.z, l.end.x, l.end.y, l.end.z});
         // Link ends sit at the edge of the ground; the mesh stops an agent radius short of it.
-        linkRad.push_back(s.agentRadius * 1.5f + s.voxelSize);
-        linkFlags.push_back(AreaFlag(l.area));
-        linkAreas.push_back(static_cast<unsigned char>(std::clamp(l.area, 0, 63)));
-        linkDir.push_back(l.biDirectional ? DT_OFFMESH_CON_BIDIR : 0);
-        linkIds.push_back(l.userId);
+        out.rad.push_back(s.agentRadius * 1.5f + s.voxelSize);
+        out.flags.push_back(AreaFlag(l.area));
+        out.areas.push_back(static_cast<unsigned char>(std::clamp(l.area, 0, 63)));
+        out.dir.push_back(l.biDirectional ? DT_OFFMESH_CON_BIDIR : 0);
+        out.ids.push_back(l.userId);
     }
+    return out;
+}
 
+// The one tile's data of the polygons and links; empty when it does not fit a tile.
+std::vector<uint8_t> MakeTile(const rcConfig& cfg, const NavMeshBuildSettings& s, const rcPolyMesh& pmesh,
+                              const rcPolyMeshDetail& dmesh, const Links& links) {
     dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
-    params.offMeshConVerts = linkVerts.data();
-    params.offMeshConRad = linkRad.data();
-    params.offMeshConFlags = linkFlags.data();
-    params.offMeshConAreas = linkAreas.data();
-    params.offMeshConDir = linkDir.data();
-    params.offMeshConUserID = linkIds.data();
-    params.offMeshConCount = static_cast<int>(input.links.size());
+    params.verts = pmesh.verts;
+    params.vertCount = pmesh.nverts;
+    params.polys = pmesh.polys;
+    params.polyAreas = pmesh.areas;
+    params.polyFlags = pmesh.flags;
+    params.polyCount = pmesh.npolys;
+    params.nvp = pmesh.nvp;
+    params.detailMeshes = dmesh.meshes;
+    params.detailVerts = dmesh.verts;
+    params.detailVertsCount = dmesh.nverts;
+    params.detailTris = dmesh.tris;
+    params.detailTriCount = dmesh.ntris;
+    params.offMeshConVerts = links.verts.data();
+    params.offMeshConRad = links.rad.data();
+    params.offMeshConFlags = links.flags.data();
+    params.offMeshConAreas = links.areas.data();
+    params.offMeshConDir = links.dir.data();
+    params.offMeshConUserID = links.ids.data();
+    params.offMeshConCount = static_cast<int>(links.ids.size());
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentClimb;
-    std::copy(pmesh->bmin, pmesh->bmin + 3, params.bmin);
-    std::copy(pmesh->bmax, pmesh->bmax + 3, params.bmax);
+    std::copy(pmesh.bmin, pmesh.bmin + 3, params.bmin);
+    std::copy(pmesh.bmax, pmesh.bmax + 3, params.bmax);
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
@@ -210,6 +235,24 @@ std::vector<uint8_t> NavMeshBuilder::Build(const NavMeshBuildInput& input) {
     std::vector<uint8_t> out(data, data + size);
     dtFree(data);
     return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> NavMeshBuilder::Build(const NavMeshBuildInput& input) {
+    const Geometry geometry = GatherGeometry(input);
+    if (geometry.tris.empty()) {
+        Log::Error("NavMeshBuilder: no walkable geometry to bake");
+        return {};
+    }
+    const rcConfig cfg = MakeConfig(input.settings, geometry);
+    rcContext ctx(false);
+    Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
+    if (!Rasterize(ctx, cfg, geometry, *solid)) return {};
+    Owned<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
+    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+    if (!BuildPolygons(ctx, cfg, input, *solid, *pmesh, *dmesh)) return {};
+    return MakeTile(cfg, input.settings, *pmesh, *dmesh, PackLinks(input));
 }
 
 uint64_t NavMeshBuilder::Hash(const NavMeshBuildInput& input) {

@@ -1,6 +1,8 @@
 #include "platform/render/camera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -11,16 +13,49 @@
 
 namespace engine {
 
+namespace {
+
+// Every camera of this engine, whatever its state; the searches below filter them. Cameras are
+// few, so a list walked per call beats a search of every object in the scenes.
+struct CameraRegistry {
+    std::vector<Camera*> cameras;
+};
+EngineStatic<CameraRegistry> cameraRegistry;
+
+// The order a search of the scenes meets cameras in: by their object's creation, then their own.
+bool CreatedBefore(const Camera* a, const Camera* b) {
+    const int ga = a->gameObject() ? a->gameObject()->GetInstanceID() : 0;
+    const int gb = b->gameObject() ? b->gameObject()->GetInstanceID() : 0;
+    return ga != gb ? ga < gb : a->GetInstanceID() < b->GetInstanceID();
+}
+
+}  // namespace
+
+Camera::Camera() {
+    cameraRegistry->cameras.push_back(this);
+}
+
+Camera::Camera(const Camera& other) : Component(other), CameraSettings(other) {
+    cameraRegistry->cameras.push_back(this);
+}
+
+Camera::~Camera() {
+    std::erase(cameraRegistry->cameras, this);
+}
+
 Camera* Camera::main() {
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled() && c->CompareTag("MainCamera")) return c;
-    return nullptr;
+    Camera* first = nullptr;
+    for (Camera* c : cameraRegistry->cameras)
+        if (c->isActiveAndEnabled() && c->CompareTag("MainCamera") && (!first || CreatedBefore(c, first)))
+            first = c;
+    return first;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->enabled()) out.push_back(c);
+    for (Camera* c : cameraRegistry->cameras)
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    std::sort(out.begin(), out.end(), CreatedBefore);
     return out;
 }
 

@@ -21,15 +21,8 @@ namespace engine {
 // fresh depth buffer (drawing over what is there), or nothing.
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
-class Camera : public Component {
-public:
-    Camera() = default;
-    Camera(const Camera&) = default;
-
-    // The first enabled camera, in creation order, on an active object tagged "MainCamera".
-    static Camera* main();
-    static std::vector<Camera*> allCameras();
-
+// What a camera is set to (kept apart so that a copied camera copies all of it).
+struct CameraSettings {
     bool orthographic = false;
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
@@ -41,6 +34,21 @@ public:
     glm::vec4 backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     std::shared_ptr<RenderTexture> targetTexture;
+};
+
+class Camera : public Component, public CameraSettings {
+public:
+    // Every camera joins its engine's list of cameras for its lifetime (main() and allCameras()
+    // walk that list, not the scenes' objects).
+    Camera();
+    Camera(const Camera& other);
+    Camera& operator=(const Camera&) = delete;
+    ~Camera() override;
+
+    // The first enabled camera, in creation order, on an active object tagged "MainCamera".
+    static Camera* main();
+    // The enabled cameras on active objects, in creation order.
+    static std::vector<Camera*> allCameras();
 
     // Pixel rectangle on the target (the screen, or targetTexture when set).
     Rect pixelRect() const;

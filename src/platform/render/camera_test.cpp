@@ -86,6 +86,33 @@ TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraAndTargetTextureSetsThePixel
     ExpectNear(a->WorldToScreenPoint({0, 0, 10}), {32, 57.5f, 10});
 }
 
+// The list the searches read follows what a search of the scenes would find: objects in creation
+// order (a camera added later to an older object comes first), tags as they are now, copies made
+// by cloning, and destroyed cameras gone.
+TEST_F(CameraTest, TheCameraListFollowsObjectsTagsClonesAndDestruction) {
+    GameObject* older = GameObject::Create("Older");
+    Camera* b = MakeCamera({0, 0, 0}, {0, 0, 0});
+    b->fieldOfView = 42.0f;
+    Camera* a = older->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), b);
+    older->set_tag("MainCamera");
+    EXPECT_EQ(Camera::main(), a);
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{a, b}));
+
+    GameObject* copy = Instantiate(b->gameObject());
+    Camera* c = copy->GetComponent<Camera>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->fieldOfView, 42.0f);
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{a, b, c}));
+
+    DestroyImmediate(older);
+    EXPECT_EQ(Camera::main(), b);
+    Destroy(b->gameObject());
+    Step();
+    EXPECT_EQ(Camera::main(), c);
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{c}));
+}
+
 TEST_F(CameraTest, ScreenFactsAreSetByTheHostAndFreshPerEngine) {
     Screen::SetResolution(1170, 2532);
     Screen::SetDpi(460);

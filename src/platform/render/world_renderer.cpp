@@ -764,9 +764,8 @@ void WorldRenderer::DrawLines(const Camera& camera) {
     DrawDynamic(v, idx, 0, kUnlit, false);
 }
 
-void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeight) {
-    if (!ok()) return;
-    ++frame_;
+void WorldRenderer::BeginCamera(const Camera& camera, int targetWidth, int targetHeight,
+                                const glm::mat4& viewProj) {
     // The camera's normalised viewport over the target as drawn (the screen may be drawn smaller
     // and scaled up).
     const float tw = static_cast<float>(targetWidth), th = static_cast<float>(targetHeight);
@@ -777,20 +776,6 @@ void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeig
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
-
-    const glm::mat4 view = camera.worldToCameraMatrix();
-    const glm::mat4 proj = camera.projectionMatrix();
-    const glm::mat4 viewProj = proj * view;
-    const Frustum frustum = Frustum::FromMatrix(viewProj);
-    const glm::vec3 camPos = camera.transform()->position();
-    const RenderSettings& rs = RenderSettings::Current();
-
-    auto mark = Clock::now();
-    const auto lap = [&mark](double& into) {
-        const auto now = Clock::now();
-        into += std::chrono::duration<double, std::milli>(now - mark).count();
-        mark = now;
-    };
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
@@ -812,10 +797,11 @@ void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeig
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera, viewProj);
-    lap(stats_.clearMs);
+}
 
-    // Gather what this camera sees.
-    std::vector<DrawItem> items;
+size_t WorldRenderer::GatherItems(const Camera& camera, const Frustum& frustum,
+                                  std::vector<DrawItem>& items) {
+    const glm::vec3 camPos = camera.transform()->position();
     items.reserve(Renderer::All().size() + 16);
     for (Renderer* rend : Renderer::All()) {
         rend->set_visible(false);
@@ -847,7 +833,6 @@ void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeig
     }
     auto split = std::partition(items.begin(), items.end(),
                                 [](const DrawItem& d) { return !d.material->transparent(); });
-    const size_t opaqueCount = static_cast<size_t>(split - items.begin());
     std::sort(items.begin(), split, [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.material != b.material) return a.material < b.material;
@@ -860,8 +845,11 @@ void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeig
         if (a.order != b.order) return a.order < b.order;
         return a.distance > b.distance;  // farthest first
     });
+    return static_cast<size_t>(split - items.begin());
+}
 
-    // Frame-wide uniforms.
+void WorldRenderer::SetFrameUniforms(const glm::mat4& viewProj, const glm::vec3& camPos) {
+    const RenderSettings& rs = RenderSettings::Current();
     glUseProgram(program_);
     glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(u_.cameraPos, 1, glm::value_ptr(camPos));
@@ -882,8 +870,41 @@ void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeig
     glUniform1f(u_.rim, rs.rimStrength);
     glUniform3fv(u_.fogColor, 1, glm::value_ptr(glm::vec3(rs.skyHorizonColor)));
     glUniform1f(u_.fog, rs.fogDensity);
+}
 
+void WorldRenderer::EndCamera() {
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glFrontFace(GL_CCW);
+    // Meshes nobody drew for a while leave the GPU.
+    if (frame_ % 300 == 0)
+        for (auto it = meshes_.begin(); it != meshes_.end();)
+            it = frame_ - it->second->lastUsed > 600 ? meshes_.erase(it) : std::next(it);
+}
+
+void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeight) {
+    if (!ok()) return;
+    ++frame_;
+    const glm::mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const Frustum frustum = Frustum::FromMatrix(viewProj);
+    const glm::vec3 camPos = camera.transform()->position();
+
+    auto mark = Clock::now();
+    const auto lap = [&mark](double& into) {
+        const auto now = Clock::now();
+        into += std::chrono::duration<double, std::milli>(now - mark).count();
+        mark = now;
+    };
+    BeginCamera(camera, targetWidth, targetHeight, viewProj);
+    lap(stats_.clearMs);
+
+    std::vector<DrawItem> items;
+    const size_t opaqueCount = GatherItems(camera, frustum, items);
+    SetFrameUniforms(viewProj, camPos);
     lap(stats_.gatherMs);
+
     DrawItems(items, 0, opaqueCount, false);
     lap(stats_.opaqueMs);
     DrawBlobShadows(camera, frustum);
@@ -893,17 +914,7 @@ void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeig
     DrawParticles(camera, frustum);
     DrawLines(camera);
     lap(stats_.effectsMs);
-
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glFrontFace(GL_CCW);
-
-    // Meshes nobody drew for a while leave the GPU.
-    if (frame_ % 300 == 0)
-        for (auto it = meshes_.begin(); it != meshes_.end();)
-            it = frame_ - it->second->lastUsed > 600 ? meshes_.erase(it) : std::next(it);
+    EndCamera();
 }
 
 bool WorldRenderer::RenderCameras(unsigned screenFramebuffer, int width, int height) {

@@ -69,6 +69,12 @@ private:
     void DrawSky(const Camera& camera, const glm::mat4& viewProjection);
     void ApplyMaterial(const Material& m, bool skinned);
     void DrawItems(std::vector<DrawItem>& items, size_t begin, size_t end, bool blended);
+    // The steps of Render: the viewport and the clear, what the camera sees (opaque first, in
+    // draw order; answers how many are opaque), the frame-wide uniforms, and the state put back.
+    void BeginCamera(const Camera& camera, int targetWidth, int targetHeight, const glm::mat4& viewProj);
+    size_t GatherItems(const Camera& camera, const Frustum& frustum, std::vector<DrawItem>& items);
+    void SetFrameUniforms(const glm::mat4& viewProj, const glm::vec3& camPos);
+    void EndCamera();
     void DrawBlobShadows(const Camera& camera, const Frustum& frustum);
     void DrawParticles(const Camera& camera, const Frustum& frustum);
     void DrawLines(const Camera& camera);

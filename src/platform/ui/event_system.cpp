@@ -197,7 +197,10 @@ void EventSystem::Update() {
     Process();
 }
 
+uint64_t EventSystem::hitTests() { return detail::Registry().hitTests; }
+
 void EventSystem::RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& results) const {
+    ++detail::Registry().hitTests;
     results.clear();
     for (GraphicRaycaster* r : detail::Registry().raycasters.Live())
         if (r->isActiveAndEnabled()) r->Raycast(screenPoint, results);
@@ -205,6 +208,7 @@ void EventSystem::RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& 
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAllAt(glm::vec2 screenPoint) {
+    ++detail::Registry().hitTests;
     std::vector<RaycastResult> out;
     for (GraphicRaycaster* r : detail::Registry().raycasters.Live())
         if (r->isActiveAndEnabled()) r->Raycast(screenPoint, out);
@@ -218,15 +222,46 @@ RaycastResult EventSystem::FirstHit(glm::vec2 screenPoint) const {
     return hits.empty() ? RaycastResult{} : hits.front();
 }
 
+RaycastResult EventSystem::PointerHit(int pointerId, glm::vec2 screenPoint, bool fresh) const {
+    const uint64_t frame = Time::frameCount();
+    auto it = hits_.find(pointerId);
+    if (it != hits_.end() && it->second.position == screenPoint) {
+        PointerHitMemo& kept = it->second;
+        // Nothing was hit, or what was hit is still there and shown: the same answer this frame,
+        // and on later frames unless a press or a release asks again (it then counts for this one).
+        const bool stillShown = !kept.hit.isValid() || kept.hit.gameObject->activeInHierarchy();
+        if (stillShown && (kept.frame == frame || !fresh)) {
+            kept.frame = frame;
+            return kept.hit;
+        }
+    }
+    RaycastResult hit = FirstHit(screenPoint);
+    hits_[pointerId] = PointerHitMemo{frame, screenPoint, hit};
+    return hit;
+}
+
+bool EventSystem::IsUIAt(glm::vec2 screenPoint) {
+    if (const EventSystem* es = current()) {
+        const uint64_t frame = Time::frameCount();
+        for (const auto& [id, kept] : es->hits_) {
+            if (kept.frame != frame || kept.position != screenPoint) continue;
+            if (!kept.hit.isValid()) return false;
+            if (kept.hit.gameObject->activeInHierarchy()) return true;
+        }
+    }
+    return !RaycastAllAt(screenPoint).empty();
+}
+
 bool EventSystem::IsPointerOverGameObject() const { return IsPointerOverGameObject(-1); }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     if (pointerId < 0) {
         if (!Input::mousePresent()) return false;
-        return FirstHit(glm::vec2(Input::mousePosition())).isValid();
+        return PointerHit(-1, glm::vec2(Input::mousePosition()), false).isValid();
     }
     for (const Touch& t : Input::touches())
-        if (t.fingerId == pointerId) return FirstHit(t.position).isValid();
+        if (t.fingerId == pointerId)
+            return PointerHit(pointerId, t.position, t.phase == TouchPhase::Began).isValid();
     return false;
 }
 
@@ -380,6 +415,9 @@ void EventSystem::ProcessDrag(PointerEventData& data) {
 
 void EventSystem::Process() {
     Canvas::ForceUpdateCanvases();
+    // Hits of fingers lifted before this frame are forgotten.
+    std::erase_if(hits_,
+                  [this](const auto& kept) { return kept.first >= 0 && !pointers_.count(kept.first); });
     const auto touches = Input::touches();
     // Fingers that vanished without an end are cancelled.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
@@ -401,7 +439,7 @@ void EventSystem::Process() {
         data.delta = created || pressed ? glm::vec2(0.0f) : t.position - data.position;
         data.position = t.position;
         data.button = PointerEventData::InputButton::Left;
-        data.pointerCurrentRaycast = FirstHit(t.position);
+        data.pointerCurrentRaycast = PointerHit(t.fingerId, t.position, pressed || released);
         ProcessPointer(data, pressed, released, t.phase == TouchPhase::Canceled);
         if (!released) {
             ProcessMove(data);
@@ -418,9 +456,9 @@ void EventSystem::Process() {
         data.position = pos;
         data.scrollDelta = Input::mouseScrollDelta();
         data.button = PointerEventData::InputButton::Left;
-        data.pointerCurrentRaycast = FirstHit(pos);
         const bool pressed = Input::GetMouseButtonDown(0);
         const bool released = Input::GetMouseButtonUp(0);
+        data.pointerCurrentRaycast = PointerHit(-1, pos, pressed || released);
         ProcessPointer(data, pressed, released, false);
         ProcessMove(data);
         ProcessDrag(data);

@@ -183,10 +183,17 @@ public:
     // Everything under the point over every enabled ray caster, top-most first.
     void RaycastAll(glm::vec2 screenPoint, std::vector<RaycastResult>& results) const;
     static std::vector<RaycastResult> RaycastAllAt(glm::vec2 screenPoint);
+    // Whether any UI object is under a screen point: the hit of this frame of a pointer of the
+    // current event system standing there when there is one, else a hit test.
+    static bool IsUIAt(glm::vec2 screenPoint);
     // Whether the mouse is over a UI object now.
     bool IsPointerOverGameObject() const;
     // Whether the finger (a touch of this frame) is over a UI object; the mouse for -1.
+    // Both reuse the hit test of the pointer's processing (one per pointer and frame, and none
+    // while a pointer stands still without pressing or releasing).
     bool IsPointerOverGameObject(int pointerId) const;
+    // Hit tests made so far in this engine, for pointers and points alike (benchmarks, tests).
+    static uint64_t hitTests();
 
     // The pointer data of a live pointer, or none.
     const PointerEventData* GetPointerData(int pointerId) const;
@@ -199,7 +206,17 @@ private:
     void HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnter);
     void DeselectIfSelectionChanged(GameObject* currentOverGo, BaseEventData& data);
     RaycastResult FirstHit(glm::vec2 screenPoint) const;
+    // The top-most hit under a pointer: the one of this frame at that point, else the last one
+    // while the pointer has not moved and it still hits a live, active object, unless `fresh` (a
+    // press or a release tests again).
+    RaycastResult PointerHit(int pointerId, glm::vec2 screenPoint, bool fresh) const;
 
+    struct PointerHitMemo {
+        uint64_t frame = 0;
+        glm::vec2 position{0.0f};
+        RaycastResult hit;
+    };
+    mutable std::map<int, PointerHitMemo> hits_;
     std::map<int, PointerEventData> pointers_;
     Ref<GameObject> selected_;
     bool selecting_ = false;

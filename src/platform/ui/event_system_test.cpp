@@ -117,6 +117,57 @@ TEST_F(EventSystemTest, OverUiPerFingerAndForTheMouse) {
     EXPECT_FALSE(events->IsPointerOverGameObject(-1));
 }
 
+// One hit test per pointer and frame, shared by the event processing and the over-UI questions,
+// and none while the pointer stands still; a press tests again, and so does a still pointer whose
+// hit object went away.
+TEST_F(EventSystemTest, APointerIsHitTestedOncePerFrameAndNotWhileStill) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    Image* panel = MakeImage("Panel", canvas, {0, 0}, {200, 200});
+    InputSnapshot s;
+    s.mousePosition = Screen({0, 0});
+    Input::SetSnapshot(s);
+    Step();
+    const uint64_t first = EventSystem::hitTests();
+    EXPECT_GE(first, 1u);
+    EXPECT_TRUE(events->IsPointerOverGameObject());
+    for (int i = 0; i < 5; ++i) {
+        Step();
+        EXPECT_TRUE(events->IsPointerOverGameObject());
+        EXPECT_TRUE(EventSystem::IsUIAt(s.mousePosition));  // the camera's question, answered alike
+    }
+    EXPECT_EQ(EventSystem::hitTests(), first);
+    EXPECT_FALSE(EventSystem::IsUIAt(Screen({0, 500})));  // no pointer there: a test of its own
+    EXPECT_EQ(EventSystem::hitTests(), first + 1);
+
+    s.mousePosition = Screen({0, 500});
+    Input::SetSnapshot(s);
+    Step();
+    EXPECT_FALSE(events->IsPointerOverGameObject());
+    EXPECT_EQ(EventSystem::hitTests(), first + 2);
+
+    s.mousePosition = Screen({0, 0});
+    Input::SetSnapshot(s);
+    Step();
+    EXPECT_TRUE(events->IsPointerOverGameObject());
+    panel->gameObject()->SetActive(false);
+    EXPECT_FALSE(events->IsPointerOverGameObject());
+    EXPECT_EQ(EventSystem::hitTests(), first + 4);
+
+    // A button shown under the still mouse takes the press.
+    Button* button = MakeButton("Late", canvas, {0, 0}, {100, 100});
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    Step();
+    s.mouseDown = s.mouseHeld = 1;
+    Input::SetSnapshot(s);
+    Step();
+    s.mouseDown = s.mouseHeld = 0;
+    s.mouseUp = 1;
+    Input::SetSnapshot(s);
+    Step();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(EventSystemTest, ATapClicksTheTopMostButtonOnly) {
     GameObject* back = MakeCanvas("Back", 0);
     GameObject* front = MakeCanvas("Front", 1);

@@ -58,6 +58,7 @@ struct UIRegistry {
     LiveList<EventSystem> eventSystems;
     LiveList<Component> layoutControllers;
     uint64_t canvasUpdateFrame = ~0ull;
+    uint64_t hitTests = 0;  // RaycastAll and RaycastAllAt calls
 };
 
 UIRegistry& Registry();

@@ -295,36 +295,45 @@ bool Has(const std::string& name, const char* word) {
     return name.find(word) != std::string::npos;
 }
 
-// What a state does on top of its stance, at phase p (0..1 over the clip).
-void Act(const std::string& n, float p, Pose& q) {
-    const float tau = glm::two_pi<float>();
-    const float s1 = std::sin(tau * p), s2 = std::sin(tau * p * 2), c1 = std::cos(tau * p);
-    const float bell = std::sin(glm::pi<float>() * p);  // 0 -> 1 -> 0
-    // Every cat breathes and moves its tail a little.
-    q.rot[kTail1].y += 10 * s1;
-    q.rot[kTail2].y += 14 * std::sin(tau * p + 0.8f);
-    if (Has(n, "walk") || Has(n, "run")) {
-        const bool run = Has(n, "run");
-        const float amp = run ? 42.0f : 26.0f, cycles = run ? 2.0f : 2.0f;
-        const float w = std::sin(tau * p * cycles), w2 = std::cos(tau * p * cycles);
-        q.rot[kLThigh].x += amp * w;
-        q.rot[kRThigh].x -= amp * w;
-        q.rot[kLUpperArm].x -= amp * w;
-        q.rot[kRUpperArm].x += amp * w;
-        q.rot[kLCalf].x += amp * 0.6f * std::max(0.0f, w2);
-        q.rot[kRCalf].x += amp * 0.6f * std::max(0.0f, -w2);
-        q.rot[kLForearm].x -= amp * 0.5f * std::max(0.0f, -w2);
-        q.rot[kRForearm].x -= amp * 0.5f * std::max(0.0f, w2);
-        q.pelvis.y += (run ? 0.025f : 0.012f) * std::abs(w);
-        if (run) q.rot[kSpine1].x += 8 * w2;
-        q.rot[kTail].x += run ? 30.0f : 10.0f;
-        if (Has(n, "happy")) {
-            q.rot[kTail].x += 25;
-            q.rot[kHead].z += 10 * s2;
-        }
-        return;
+// The phase of a clip (0..1) and the waves the moves are made of.
+struct Wave {
+    explicit Wave(float phase)
+        : p(phase),
+          s1(std::sin(tau * phase)),
+          s2(std::sin(tau * phase * 2)),
+          c1(std::cos(tau * phase)),
+          bell(std::sin(glm::pi<float>() * phase)) {}
+    static constexpr float tau = glm::two_pi<float>();
+    float p, s1, s2, c1;
+    float bell;  // 0 -> 1 -> 0
+};
+
+// Walking and running: legs and arms in turn, the body bobbing; happy cats lift their tail.
+void Gait(const std::string& n, const Wave& wave, Pose& q) {
+    const float tau = Wave::tau, p = wave.p, s2 = wave.s2;
+    const bool run = Has(n, "run");
+    const float amp = run ? 42.0f : 26.0f, cycles = run ? 2.0f : 2.0f;
+    const float w = std::sin(tau * p * cycles), w2 = std::cos(tau * p * cycles);
+    q.rot[kLThigh].x += amp * w;
+    q.rot[kRThigh].x -= amp * w;
+    q.rot[kLUpperArm].x -= amp * w;
+    q.rot[kRUpperArm].x += amp * w;
+    q.rot[kLCalf].x += amp * 0.6f * std::max(0.0f, w2);
+    q.rot[kRCalf].x += amp * 0.6f * std::max(0.0f, -w2);
+    q.rot[kLForearm].x -= amp * 0.5f * std::max(0.0f, -w2);
+    q.rot[kRForearm].x -= amp * 0.5f * std::max(0.0f, w2);
+    q.pelvis.y += (run ? 0.025f : 0.012f) * std::abs(w);
+    if (run) q.rot[kSpine1].x += 8 * w2;
+    q.rot[kTail].x += run ? 30.0f : 10.0f;
+    if (Has(n, "happy")) {
+        q.rot[kTail].x += 25;
+        q.rot[kHead].z += 10 * s2;
     }
-    if (Has(n, "trans_")) return;
+}
+
+// Moves of the whole body: jumps, sleep, grooming, yawns, sneezes, chasing the tail.
+bool BodyMove(const std::string& n, const Wave& w, Pose& q) {
+    const float p = w.p, s1 = w.s1, s2 = w.s2, bell = w.bell;
     if (Has(n, "jump")) {
         // Crouch, spring, stretch out and land.
         const float crouch = p < 0.35f ? p / 0.35f : std::max(0.0f, 1.0f - (p - 0.35f) / 0.2f);
@@ -339,7 +348,7 @@ void Act(const std::string& n, float p, Pose& q) {
         q.rot[kTail].x += 40 * stretch;
         if (Has(n, "up")) q.rot[kPelvis].x -= 25 * stretch;
         if (Has(n, "down")) q.rot[kPelvis].x += 20 * stretch;
-        return;
+        return true;
     }
     if (Has(n, "sleep")) {
         // Curled up, breathing slowly, eyes shut.
@@ -353,7 +362,7 @@ void Act(const std::string& n, float p, Pose& q) {
         q.rot[kTail1].y += 40 * curl;
         q.rot[kSpine1].x += 2 * s1 * curl;
         q.eyes.y = 1 - 0.9f * curl;
-        return;
+        return true;
     }
     if (Has(n, "groom")) {
         q.rot[kHead].y += 50;
@@ -361,58 +370,64 @@ void Act(const std::string& n, float p, Pose& q) {
         q.rot[kRUpperArm].x -= 50;
         q.rot[kRForearm].x -= 50 + 15 * s2;
         q.eyes.y = 0.3f;
-        return;
+        return true;
     }
     if (Has(n, "yawn")) {
         q.rot[kHead].x -= 30 * bell;
         q.rot[kSpine2].x -= 8 * bell;
         q.eyes.y = 1 - 0.85f * bell;
-        return;
+        return true;
     }
     if (Has(n, "sneeze")) {
         const float jerk = p > 0.5f && p < 0.62f ? 1.0f : 0.0f;
         q.rot[kHead].x += 25 * jerk - 12 * (p > 0.3f && p < 0.5f ? 1.0f : 0.0f);
         q.eyes.y = jerk > 0 ? 0.1f : 1.0f;
-        return;
+        return true;
     }
     if (Has(n, "catchTail")) {
         q.root = {0, 0, 0};
         q.rot[kRoot].y += 360 * p;
         q.rot[kHead].y -= 40;
         q.rot[kRUpperArm].x -= 40 * std::max(0.0f, s2);
-        return;
+        return true;
     }
+    return false;
+}
+
+// Play and food: butterflies, eating, hunting, refusing, rubbing, paw games.
+bool PlayMove(const std::string& n, const Wave& w, Pose& q) {
+    const float p = w.p, tau = Wave::tau, s1 = w.s1, s2 = w.s2, c1 = w.c1;
     if (Has(n, "catchbutterfly") || Has(n, "butterfly") || Has(n, "watchFly")) {
         q.rot[kHead].x -= 25 + 10 * s1;
         q.rot[kHead].y += 25 * c1;
         q.rot[kRUpperArm].x -= 100 * std::max(0.0f, s2);
         q.rot[kTail].x += 15;
-        return;
+        return true;
     }
     if (Has(n, "eatGrass") || Has(n, "eat") || Has(n, "Restaurant") || Has(n, "drinkshop") ||
         Has(n, "iceCream")) {
         q.rot[kNeck].x += 30 + 12 * std::max(0.0f, s2 * 2 > 0 ? s2 : 0.0f);
         q.rot[kHead].x += 25 + 8 * s2;
-        return;
+        return true;
     }
     if (Has(n, "GrassHopper") || Has(n, "beforehunt") || Has(n, "fishing")) {
         q.rot[kHead].x += 30;
         q.rot[kHead].y += 15 * s1;
         q.rot[kTail2].y += 25 * s2;
         q.pelvis.y -= Has(n, "beforehunt") ? 0.03f : 0.0f;
-        return;
+        return true;
     }
     if (Has(n, "refuse") || Has(n, "pose_no") || Has(n, "sulk")) {
         q.rot[kHead].y += 35 * std::sin(tau * p * 3);
         q.rot[kHead].x -= 10;
-        return;
+        return true;
     }
     if (Has(n, "rub") || Has(n, "interaction")) {
         q.rot[kHead].z += 18 * s1;
         q.rot[kSpine1].z += 6 * s1;
         q.eyes.y = 0.35f;
         q.rot[kTail].x += 20;
-        return;
+        return true;
     }
     if (Has(n, "twopair") || Has(n, "punch") || Has(n, "scratcher") || Has(n, "sandPlay") ||
         Has(n, "fighting")) {
@@ -425,8 +440,14 @@ void Act(const std::string& n, float p, Pose& q) {
             q.rot[left ? kRUpperArm : kLUpperArm].x -= 90 * std::max(0.0f, -std::sin(tau * p * 3));
             q.rot[kHead].x += 15;
         }
-        return;
+        return true;
     }
+    return false;
+}
+
+// Showing off: joy, poses, looking around, yoga, slides.
+bool ShowMove(const std::string& n, const Wave& w, Pose& q) {
+    const float p = w.p, tau = Wave::tau, s1 = w.s1, s2 = w.s2, c1 = w.c1, bell = w.bell;
     if (Has(n, "happy") || Has(n, "reaction") || Has(n, "springride") || Has(n, "teamVictory") ||
         Has(n, "delivery")) {
         q.root.y += 0.06f * std::abs(std::sin(tau * p * 2));
@@ -434,7 +455,7 @@ void Act(const std::string& n, float p, Pose& q) {
         q.rot[kLUpperArm].x -= 30 * std::abs(s2);
         q.rot[kRUpperArm].x -= 30 * std::abs(s2);
         q.eyes.y = 0.4f;
-        return;
+        return true;
     }
     if (Has(n, "_pose_")) {
         // Paw gestures: waves, hearts, salutes, dabs; each pose its own mix.
@@ -449,31 +470,46 @@ void Act(const std::string& n, float p, Pose& q) {
         if (Has(n, "wink") || Has(n, "doubleWink")) q.eyes.y = 0.2f;
         if (Has(n, "dab")) q.rot[kHead].x += 30;
         if (Has(n, "ulaula")) q.rot[kSpine1].z += 12 * s1;
-        return;
+        return true;
     }
     if (Has(n, "lookaround") || Has(n, "Observatory") || Has(n, "lightHouse") || Has(n, "cave") ||
         Has(n, "hotAirBalloon") || Has(n, "balloonRider") || Has(n, "filmingSite") || Has(n, "photo")) {
         q.rot[kHead].y += 35 * s1;
         q.rot[kHead].x -= 6 * std::abs(c1);
-        return;
+        return true;
     }
     if (Has(n, "yoga")) {
         q.rot[kLUpperArm].x -= 110 * bell;
         q.rot[kRUpperArm].x -= 110 * bell;
         q.rot[kSpine2].x -= 10 * bell;
         q.eyes.y = 0.3f;
-        return;
+        return true;
     }
     if (Has(n, "slide") || Has(n, "tube")) {
         q.rot[kPelvis].x += 15 * s1;
         q.rot[kLUpperArm].x -= 60;
         q.rot[kRUpperArm].x -= 60;
+        return true;
+    }
+    return false;
+}
+
+// What a state does on top of its stance, at phase p (0..1 over the clip).
+void Act(const std::string& n, float phase, Pose& q) {
+    const Wave w(phase);
+    // Every cat breathes and moves its tail a little.
+    q.rot[kTail1].y += 10 * w.s1;
+    q.rot[kTail2].y += 14 * std::sin(Wave::tau * w.p + 0.8f);
+    if (Has(n, "walk") || Has(n, "run")) {
+        Gait(n, w, q);
         return;
     }
+    if (Has(n, "trans_")) return;
+    if (BodyMove(n, w, q) || PlayMove(n, w, q) || ShowMove(n, w, q)) return;
     // Waiting, sitting on things and the rest: a slow look and a tail wag.
-    q.rot[kHead].y += 10 * s1;
-    q.rot[kTail].y += 15 * s2;
-    q.rot[kSpine1].x += 1.5f * s1;
+    q.rot[kHead].y += 10 * w.s1;
+    q.rot[kTail].y += 15 * w.s2;
+    q.rot[kSpine1].x += 1.5f * w.s1;
 }
 
 void KeyPose(AnimationClip& clip, float t, const Pose& q) {

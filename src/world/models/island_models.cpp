@@ -120,18 +120,21 @@ float IslandGroundHeight(const std::string& islandKey, float x, float z) {
     return Profile(s, std::atan2(z, x), std::sqrt(x * x + z * z), x, z);
 }
 
-GameObject* BuildIslandTerrain(const std::string& islandKey) {
-    const IslandShape& s = ShapeOf(islandKey);
-    GameObject* root = GameObject::Create(islandKey);
-    GameObject* map = AddEmpty(root->transform(), "Map", {0, 0, 0});
+namespace {
 
-    // The ground: rings out from the centre; sand, grass and path faces go to their own slots.
-    constexpr int kSegments = 72;
-    const std::vector<float> rings = {0.0f,  0.04f, 0.08f, 0.13f, 0.19f, 0.26f, 0.34f, 0.43f,
-                                      0.53f, 0.63f, 0.72f, 0.8f,  0.88f, 0.94f, 1.0f,  1.03f,
-                                      1.2f,  1.45f, 1.7f,  1.95f, 2.3f,  2.8f};
-    // Ring k's radius at an angle: fractions of the grass radius up to 1, then across the beach and
-    // on under the water.
+// The ground's rings, as fractions of the grass radius up to 1, then across the beach and on
+// under the water; 72 points round each.
+constexpr int kGroundSegments = 72;
+const std::vector<float>& GroundRings() {
+    static const std::vector<float> rings = {0.0f,  0.04f, 0.08f, 0.13f, 0.19f, 0.26f, 0.34f, 0.43f,
+                                             0.53f, 0.63f, 0.72f, 0.8f,  0.88f, 0.94f, 1.0f,  1.03f,
+                                             1.2f,  1.45f, 1.7f,  1.95f, 2.3f,  2.8f};
+    return rings;
+}
+
+// The ground's points: ring by ring, each at its radius for the angle and the height there.
+std::vector<std::vector<glm::vec3>> GroundGrid(const IslandShape& s) {
+    // Ring k's radius at an angle.
     const auto radiusAt = [&](float f, float angle) {
         const float g = GrassRadiusAt(s, angle), b = BeachRadiusAt(s, angle);
         if (f <= 1.0f) return f * g;
@@ -139,51 +142,60 @@ GameObject* BuildIslandTerrain(const std::string& islandKey) {
         if (f <= 1.95f) return g + 0.25f + (f - 1.03f) / 0.92f * (b - g - 0.25f);
         return b + (f - 1.95f) / 0.85f * 3.0f;
     };
-    std::vector<std::vector<glm::vec3>> grid(rings.size(), std::vector<glm::vec3>(kSegments));
+    const std::vector<float>& rings = GroundRings();
+    std::vector<std::vector<glm::vec3>> grid(rings.size(), std::vector<glm::vec3>(kGroundSegments));
     for (size_t k = 0; k < rings.size(); ++k)
-        for (int j = 0; j < kSegments; ++j) {
-            const float a = glm::two_pi<float>() * static_cast<float>(j) / kSegments;
+        for (int j = 0; j < kGroundSegments; ++j) {
+            const float a = glm::two_pi<float>() * static_cast<float>(j) / kGroundSegments;
             const float r = radiusAt(rings[k], a);
             const float x = std::cos(a) * r, z = std::sin(a) * r;
             grid[k][static_cast<size_t>(j)] = {x, Profile(s, a, r, x, z), z};
         }
+    return grid;
+}
+
+// The slot and colour of a ground face by its centre and lowest corner: path and grass on top,
+// the bank, the sand, and deeper sand under the water.
+LandSlot GroundFaceSlot(const IslandShape& s, glm::vec3 c, float minY, glm::vec4& colour) {
+    if (minY >= IslandGrassHeight - 0.16f) {
+        const glm::vec2 p(c.x, c.z);
+        for (const auto& line : s.paths)
+            if (DistanceToPolyline(p, line, s.radius) < 0.55f) {
+                colour = palette::path;
+                return LandSlot::Path;
+            }
+        colour = s.grass;
+        return LandSlot::Grass;
+    }
+    if (c.y > 0.27f) {
+        colour = glm::mix(s.sand, palette::darkWood, 0.18f);
+    } else if (c.y > -0.05f) {
+        colour = s.sand;
+    } else {
+        // Deeper sand darkens and cools so the water over it turns from turquoise to blue.
+        const float d = std::clamp(-c.y / 1.3f, 0.0f, 1.0f);
+        colour = glm::mix(palette::wetSand, Rgb(80, 150, 160), d);
+    }
+    return LandSlot::Sand;
+}
+
+// The ground: rings out from the centre; sand, grass and path faces go to their own slots.
+void BuildGround(GameObject* map, const IslandShape& s) {
+    const std::vector<std::vector<glm::vec3>> grid = GroundGrid(s);
     ModelBuilder ground;
     ground.SetSubMesh(2);  // three slots: sand, grass, path
-    const glm::vec4 bank = glm::mix(s.sand, palette::darkWood, 0.18f);
-    const auto faceSlot = [&](glm::vec3 c, float minY, glm::vec4& colour) {
-        if (minY >= IslandGrassHeight - 0.16f) {
-            const glm::vec2 p(c.x, c.z);
-            for (const auto& line : s.paths)
-                if (DistanceToPolyline(p, line, s.radius) < 0.55f) {
-                    colour = palette::path;
-                    return LandSlot::Path;
-                }
-            colour = s.grass;
-            return LandSlot::Grass;
-        }
-        if (c.y > 0.27f) {
-            colour = bank;
-        } else if (c.y > -0.05f) {
-            colour = s.sand;
-        } else {
-            // Deeper sand darkens and cools so the water over it turns from turquoise to blue.
-            const float d = std::clamp(-c.y / 1.3f, 0.0f, 1.0f);
-            colour = glm::mix(palette::wetSand, Rgb(80, 150, 160), d);
-        }
-        return LandSlot::Sand;
-    };
     const glm::vec3 up(0, 1, 0);
     // A finer fan of triangles at the centre.
-    for (size_t k = 0; k + 1 < rings.size(); ++k)
-        for (int j = 0; j < kSegments; ++j) {
-            const size_t j1 = static_cast<size_t>((j + 1) % kSegments), j0 = static_cast<size_t>(j);
+    for (size_t k = 0; k + 1 < grid.size(); ++k)
+        for (int j = 0; j < kGroundSegments; ++j) {
+            const size_t j1 = static_cast<size_t>((j + 1) % kGroundSegments), j0 = static_cast<size_t>(j);
             const glm::vec3 a = grid[k][j0], b = grid[k][j1], c = grid[k + 1][j1], d = grid[k + 1][j0];
             for (int t = 0; t < 2; ++t) {
                 const glm::vec3 p0 = a, p1 = t == 0 ? c : b, p2 = t == 0 ? d : c;
                 if (k == 0 && t == 1) continue;  // the centre ring is one point
                 glm::vec4 colour;
                 const glm::vec3 centre = (p0 + p1 + p2) / 3.0f;
-                const LandSlot slot = faceSlot(centre, std::min({p0.y, p1.y, p2.y}), colour);
+                const LandSlot slot = GroundFaceSlot(s, centre, std::min({p0.y, p1.y, p2.y}), colour);
                 ground.SetSubMesh(static_cast<int>(slot));
                 // Long thin faces near the centre stay even, so no sunburst shows there.
                 const float calm = k < 6 ? 0.0f : 1.0f;
@@ -204,8 +216,10 @@ GameObject* BuildIslandTerrain(const std::string& islandKey) {
         slots.push_back(m);
     }
     renderer->set_materials(slots);
+}
 
-    // Rocks along the beach and a few on the grass edge.
+// Rocks along the beach and a few on the grass edge.
+void BuildRocks(GameObject* root, const IslandShape& s) {
     GameObject* rocksGroup = AddEmpty(root->transform(), "Rocks", {0, 0, 0});
     ModelBuilder rocks;
     for (int i = 0; i < s.rocks; ++i) {
@@ -225,6 +239,16 @@ GameObject* BuildIslandTerrain(const std::string& islandKey) {
     }
     GameObject* rockPart = AddPart(rocksGroup->transform(), "rocks", rocks);
     rockPart->set_isStatic(true);
+}
+
+}  // namespace
+
+GameObject* BuildIslandTerrain(const std::string& islandKey) {
+    const IslandShape& s = ShapeOf(islandKey);
+    GameObject* root = GameObject::Create(islandKey);
+    GameObject* map = AddEmpty(root->transform(), "Map", {0, 0, 0});
+    BuildGround(map, s);
+    BuildRocks(root, s);
     return root;
 }
 
