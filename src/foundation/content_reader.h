@@ -73,7 +73,9 @@ public:
                 }
                 out = *parsed;
             } else if (j.is_number_integer()) {
-                out = static_cast<T>(j.get<int64_t>());
+                const auto number = engine::json::NumberAs<std::underlying_type_t<T>>(j);
+                if (!number) return OutOfRange(name, j);
+                out = static_cast<T>(*number);
                 if (!Enums::IsDefined(out)) {
                     Fail("field '" + name + "': " + std::to_string(j.get<int64_t>()) + " is no value");
                     return false;
@@ -83,10 +85,14 @@ public:
             }
         } else if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) return Mismatch(name, "an integer");
-            out = static_cast<T>(j.get<int64_t>());
+            const std::optional<T> number = engine::json::NumberAs<T>(j);
+            if (!number) return OutOfRange(name, j);
+            out = *number;
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!j.is_number()) return Mismatch(name, "a number");
-            out = static_cast<T>(j.get<double>());
+            const std::optional<T> number = engine::json::NumberAs<T>(j);
+            if (!number) return OutOfRange(name, j);
+            out = *number;
         } else if constexpr (std::is_same_v<T, glm::vec3>) {
             if (!j.is_object()) return Mismatch(name, "an object with x, y, z");
             RowReader sub(j, where_ + "." + name);
@@ -162,6 +168,10 @@ public:
     }
 
 private:
+    bool OutOfRange(const std::string& name, const ContentJson& j) {
+        Fail("field '" + name + "': " + j.dump() + " is out of the field's range");
+        return false;
+    }
     bool Mismatch(const std::string& name, const char* expected) {
         Fail("field '" + name + "' is not " + std::string(expected));
         return false;
