@@ -15,6 +15,7 @@
 #include "platform/storage/player_prefs.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
+#include "player/storage_fault_notice.h"
 #include "player/sound_switches.h"
 #include "world/graphic_setting_manager.h"
 #include "world/logo_manager.h"
@@ -89,7 +90,11 @@ void GameManager::Start() {
     // 4. Number formatting.
     Numbers::Init();
 
-    // 5. The save.
+    // 5. The save. A storage fault of the preferences (met reading it, or later while saving) is told
+    // to the player in a window.
+    StorageFaultNotice::Install([](const std::string& title, const std::string& message) {
+        return CallLink(WorldLinks::Get().alert, title, message, std::function<void()>());
+    });
     if (!PlayData::Data()) {
         if (links.loadSave)
             links.loadSave();
@@ -112,6 +117,7 @@ void GameManager::Start() {
         CallLink(links.adminInit);
         return;
     }
+    StorageFaultNotice::ShowPending();
     SaveData* data = PlayData::Data();
     // The music and sound switches read the loaded save from here on.
     InstallSoundSwitches();
