@@ -18,6 +18,7 @@
 
 #include "foundation/enums.h"
 #include "platform/json/record.h"
+#include "platform/json/number.h"
 #include "platform/core/log.h"
 
 using ContentJson = nlohmann::ordered_json;

@@ -19,6 +19,7 @@
 #include "platform/audio/tracker.h"
 #include "platform/core/checked_number.h"
 #include "platform/core/log.h"
+#include "platform/json/number.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/resources.h"
 #include "platform/core/static_state.h"

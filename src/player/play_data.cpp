@@ -17,7 +17,9 @@
 #include "platform/core/text_format.h"
 #include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
+#include "platform/storage/storage_fault.h"
 #include "player/db_manager.h"
+#include "player/kept_aside.h"
 #include "player/save_bounds.h"
 #include "shop/analytics_manager.h"
 
@@ -219,18 +221,18 @@ std::optional<SaveData> PlayData::LoadFromDiskAndServer() {
     const std::string text = GetRawJsonString();
     if (!IsBlank(text)) {
         int repaired = 0;
-        local = SaveData::LoadFromString(text, &repaired);
+        local = LoadSaveText(text, &repaired);
         if (local && repaired > 0) {
             // Read in part: the text as it was is kept before the repaired record is written over it.
             engine::Log::Error("LocalSaveLoadError: " + std::to_string(repaired) +
                                " values of the stored save were defaulted, clamped or left out; the text is kept under " +
                                UnreadableSaveKey);
-            KeepAside(text);
+            KeptAsideSaves::Keep(text);
         }
         if (!local) {
             // Never write over a save we could not read: keep its text aside, start afresh.
             engine::Log::Error("LocalSaveLoadError: the stored save is unreadable; kept under " + UnreadableSaveKey);
-            KeepAside(text);
+            KeptAsideSaves::Keep(text);
             local.emplace();
             local->playingTime = 0;
             localFailed = true;
@@ -273,38 +275,6 @@ std::optional<SaveData> PlayData::LoadFromDiskAndServer() {
     if (localFailed && cloudFailed) return std::nullopt;
     CheckItemCounts(*local);
     return local;
-}
-
-namespace {
-
-std::string KeptAsideKey(int index) {
-    return index == 0 ? PlayData::UnreadableSaveKey : PlayData::UnreadableSaveKey + "." + std::to_string(index);
-}
-
-}  // namespace
-
-std::vector<PlayData::KeptAside> PlayData::KeptAsideTexts() {
-    std::vector<KeptAside> kept;
-    for (int i = 0; i < KeptAsideSaves; ++i) {
-        const std::string key = KeptAsideKey(i);
-        if (!engine::PlayerPrefs::HasKey(key)) continue;
-        kept.push_back({engine::PlayerPrefs::GetString(key), engine::PlayerPrefs::GetString(key + ".time")});
-    }
-    return kept;
-}
-
-void PlayData::KeepAside(const std::string& text) {
-    if (engine::PlayerPrefs::HasKey(KeptAsideKey(0)) && engine::PlayerPrefs::GetString(KeptAsideKey(0)) == text) return;
-    // The older texts move down one place; the oldest of a full list goes.
-    for (int i = KeptAsideSaves - 1; i > 0; --i) {
-        const std::string from = KeptAsideKey(i - 1), to = KeptAsideKey(i);
-        if (!engine::PlayerPrefs::HasKey(from)) continue;
-        engine::PlayerPrefs::SetString(to, engine::PlayerPrefs::GetString(from));
-        engine::PlayerPrefs::SetString(to + ".time", engine::PlayerPrefs::GetString(from + ".time"));
-    }
-    engine::PlayerPrefs::SetString(KeptAsideKey(0), text);
-    engine::PlayerPrefs::SetString(KeptAsideKey(0) + ".time", engine::FormatDateTime(engine::DeviceClock::UtcNow()));
-    engine::PlayerPrefs::Save();
 }
 
 void PlayData::OnSaveConflict(const std::string& cloudText) {
@@ -375,7 +345,7 @@ void PlayData::SetSaveData() {
         engine::Log::Error("PlayData.SetSaveData: no save record loaded; nothing written");
         return;
     }
-    if (engine::PlayerPrefs::isSavingRefused()) {
+    if (engine::storage::IsSavingRefused()) {
         engine::Log::Warning("PlayData.SetSaveData: the storage cannot be written this run; nothing written");
         return;
     }
@@ -405,7 +375,7 @@ void PlayData::SaveToDisk() {
         engine::Log::Warning("Save Canceled: Resolve save conflict first!");
         return;
     }
-    if (engine::PlayerPrefs::isSavingRefused()) {
+    if (engine::storage::IsSavingRefused()) {
         // The store met a storage fault at start-up: the stored save stays as it was (the player
         // was told); nothing of this run is written over it.
         engine::Log::Warning("Save Canceled: the storage cannot be written this run");

@@ -37,19 +37,8 @@ class PlayData {
 public:
     static constexpr int32_t gameVersion = 2;
     inline static const std::string SaveFileName = "savedata";
-    // Where an unreadable local save, or one that read only in part (fields defaulted, clamped or
-    // left out), is kept before anything can write over it: the newest under this key, the older
-    // ones under this key + ".1" up to ".4", each with its UTC time under the key + ".time".
+    // Where an unreadable local save is kept before anything can write over it.
     inline static const std::string UnreadableSaveKey = "savedata_unreadable";
-    static constexpr int KeptAsideSaves = 5;
-    struct KeptAside {
-        std::string text;
-        std::string time;
-    };
-    // The kept-aside texts, newest first.
-    static std::vector<KeptAside> KeptAsideTexts();
-    // Keeps `text` aside (the same text as the newest is not kept twice).
-    static void KeepAside(const std::string& text);
 
     // The live record; nothing before the first load.
     static SaveData* Data();

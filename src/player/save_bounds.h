@@ -3,10 +3,12 @@
 // range is logged and clamped into it, set to the field's default, or its record is left out, as the
 // field allows; lists are cut to what the game can hold. A save written by the game is never changed.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/core/datetime.h"
 
-class SaveData;
+#include "player/save_data.h"
 
 struct SaveBounds {
     // What the game can hold.
@@ -26,3 +28,8 @@ struct SaveBounds {
     // Checks every number of the record; answers how many values it had to change (each logged).
     static int Apply(SaveData& data);
 };
+
+// SaveData::LoadFromString, answering also how many values had to be defaulted, clamped or left out
+// (values of the wrong type, and values outside their field's range). A version below 0 makes the
+// text unreadable: no version of the game wrote one.
+std::optional<SaveData> LoadSaveText(const std::string& jsonString, int* repaired);

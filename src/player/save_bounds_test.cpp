@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/faulty_disk.h"
 #include "platform/storage/player_prefs.h"
+#include "player/kept_aside.h"
 #include "player/play_data.h"
 #include "player/player_test_support.h"
 #include "player/save_data.h"
@@ -108,7 +109,7 @@ TEST_F(SaveBoundsTest, EverySavedNumberIsCheckedAgainstItsFieldsRange) {
         SCOPED_TRACE(c.members.substr(0, 200));
         LogCapture log;
         int repaired = 0;
-        const std::optional<SaveData> read = SaveData::LoadFromString("{\"version\":17," + c.members + "}", &repaired);
+        const std::optional<SaveData> read = LoadSaveText("{\"version\":17," + c.members + "}", &repaired);
         ASSERT_TRUE(read);
         EXPECT_GE(repaired, 1);
         EXPECT_GE(log.Count(LogLevel::Error, "SaveBounds"), 1);
@@ -117,7 +118,7 @@ TEST_F(SaveBoundsTest, EverySavedNumberIsCheckedAgainstItsFieldsRange) {
     // A save the game wrote reads with nothing changed.
     SaveData fresh;
     int repaired = -1;
-    ASSERT_TRUE(SaveData::LoadFromString(fresh.ToJsonText(), &repaired));
+    ASSERT_TRUE(LoadSaveText(fresh.ToJsonText(), &repaired));
     EXPECT_EQ(repaired, 0);
 }
 
@@ -128,8 +129,8 @@ TEST_F(SaveBoundsTest, AVersionBelowZeroIsUnreadableAndKeptAsideNotReset) {
     engine::PlayerPrefs::SetString(PlayData::SaveFileName, text);
     ASSERT_TRUE(PlayData::Load());
     EXPECT_FALSE(PlayData::IsFullResetPending());
-    ASSERT_FALSE(PlayData::KeptAsideTexts().empty());
-    EXPECT_EQ(PlayData::KeptAsideTexts()[0].text, text);
+    ASSERT_FALSE(KeptAsideSaves::List().empty());
+    EXPECT_EQ(KeptAsideSaves::List()[0].text, text);
     EXPECT_EQ(log.Count(LogLevel::Error, "is no version of the save"), 2);
 }
 
@@ -169,7 +170,7 @@ TEST_F(SaveBoundsTest, GoldStaysFiniteAndASaveNeverWritesItAsZero) {
 // written; kept texts are not written over by the next: the last few are kept, with their times.
 TEST_F(SaveBoundsTest, TextsReadInPartAreKeptAsideTheLastFewWithTheirTimes) {
     std::vector<std::string> texts;
-    for (int i = 0; i < PlayData::KeptAsideSaves + 2; ++i) {
+    for (int i = 0; i < KeptAsideSaves::Count + 2; ++i) {
         texts.push_back(R"({"version":17,"gems":"many)" + std::to_string(i) + R"(","golds":12})");
         engine::PlayerPrefs::SetString(PlayData::SaveFileName, texts.back());
         LogCapture log;
@@ -180,8 +181,8 @@ TEST_F(SaveBoundsTest, TextsReadInPartAreKeptAsideTheLastFewWithTheirTimes) {
         // Reading the same text again keeps no second copy.
         ASSERT_TRUE(PlayData::Load());
     }
-    const std::vector<PlayData::KeptAside> kept = PlayData::KeptAsideTexts();
-    ASSERT_EQ(kept.size(), static_cast<size_t>(PlayData::KeptAsideSaves));
+    const std::vector<KeptAsideSaves::Entry> kept = KeptAsideSaves::List();
+    ASSERT_EQ(kept.size(), static_cast<size_t>(KeptAsideSaves::Count));
     for (size_t i = 0; i < kept.size(); ++i) {
         EXPECT_EQ(kept[i].text, texts[texts.size() - 1 - i]);
         EXPECT_FALSE(kept[i].time.empty());

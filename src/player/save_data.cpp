@@ -51,7 +51,11 @@ void SaveData::AddDefaultDecoRecipe() {
     }
 }
 
-std::optional<SaveData> SaveData::LoadFromString(const std::string& jsonString, int* repaired) {
+std::optional<SaveData> SaveData::LoadFromString(const std::string& jsonString) {
+    return LoadSaveText(jsonString, nullptr);
+}
+
+std::optional<SaveData> LoadSaveText(const std::string& jsonString, int* repaired) {
     if (engine::Application::isDevelopmentBuild()) engine::Log::Warning("SaveData.LoadFromString ... " + jsonString);
     if (repaired) *repaired = 0;
     SaveData record;

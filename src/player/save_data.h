@@ -119,9 +119,7 @@ public:
 
     // A record built from a save text (no migration); nothing, logged, when the text is no JSON
     // object. Keys the text lacks keep the new record's defaults.
-    // Every number is checked against its field's range (SaveBounds); `repaired` gets how many values
-    // had to be defaulted, clamped or left out (a version below 0 makes the text unreadable).
-    static std::optional<SaveData> LoadFromString(const std::string& jsonString, int* repaired = nullptr);
+    static std::optional<SaveData> LoadFromString(const std::string& jsonString);
     std::string ToJsonText() const;
 
     static constexpr auto Fields() {

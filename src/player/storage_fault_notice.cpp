@@ -11,11 +11,11 @@ namespace {
 
 struct NoticeState {
     StorageFaultNotice::Alert alert;
-    std::optional<engine::PlayerPrefs::StorageFault> pending;
+    std::optional<engine::StorageFault> pending;
 };
 engine::EngineStatic<NoticeState> notice;
 
-void Show(const engine::PlayerPrefs::StorageFault& fault) {
+void Show(const engine::StorageFault& fault) {
     NoticeState& s = *notice;
     const std::string title = Locale::Get(StorageFaultNotice::TitleKey());
     const std::string message = Locale::Get(StorageFaultNotice::ReasonKey(fault)) + "\n" +
@@ -29,11 +29,11 @@ void Show(const engine::PlayerPrefs::StorageFault& fault) {
 
 }  // namespace
 
-std::string StorageFaultNotice::ReasonKey(const engine::PlayerPrefs::StorageFault& fault) {
+std::string StorageFaultNotice::ReasonKey(const engine::StorageFault& fault) {
     return std::string("ui.popup.storage.") + engine::sqlite_file::FaultName(fault.fault);
 }
 
-std::string StorageFaultNotice::ConsequenceKey(const engine::PlayerPrefs::StorageFault& fault) {
+std::string StorageFaultNotice::ConsequenceKey(const engine::StorageFault& fault) {
     return fault.atOpening ? "ui.popup.storage.not_saved_this_run" : "ui.popup.storage.last_save_failed";
 }
 
@@ -42,14 +42,14 @@ void StorageFaultNotice::Install(Alert alert) {
     const uint64_t generation = engine::EngineGeneration();
     // Told with the preferences locked, perhaps on a worker thread: the window opens on the main
     // thread, in the same engine.
-    engine::PlayerPrefs::onStorageFault() = [generation](const engine::PlayerPrefs::StorageFault& fault) {
+    engine::storage::OnFault() = [generation](const engine::StorageFault& fault) {
         engine::Log::Error(std::string("StorageFaultNotice: progress cannot be saved (") +
                            engine::sqlite_file::FaultName(fault.fault) + ": " + fault.detail + ")");
         engine::MainThreadQueue::Post([generation, fault] {
             if (engine::EngineGeneration() == generation) Show(fault);
         });
     };
-    const engine::PlayerPrefs::StorageFault now = engine::PlayerPrefs::storageFault();
+    const engine::StorageFault now = engine::storage::CurrentFault();
     if (now.fault != engine::sqlite_file::Fault::None && !notice->pending) notice->pending = now;
 }
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/storage/player_prefs.h"
+#include "platform/storage/storage_fault.h"
 
 class StorageFaultNotice {
 public:
@@ -23,6 +23,6 @@ public:
 
     // The string keys of a fault's window: the title, the reason, and what it means for the player.
     static const char* TitleKey() { return "ui.popup.storage.title"; }
-    static std::string ReasonKey(const engine::PlayerPrefs::StorageFault& fault);
-    static std::string ConsequenceKey(const engine::PlayerPrefs::StorageFault& fault);
+    static std::string ReasonKey(const engine::StorageFault& fault);
+    static std::string ConsequenceKey(const engine::StorageFault& fault);
 };

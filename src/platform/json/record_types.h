@@ -15,24 +15,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/checked_number.h"
 #include "platform/json/serializable_dictionary.h"
 
 namespace engine::json {
 
 // A JSON document whose objects keep their members in order.
 using Value = nlohmann::ordered_json;
-
-// A number of a document from outside the program as T, through CheckedNumber: nothing when the
-// value is no number, not whole where T is an integer, not finite, or outside [lo, hi].
-template <class T, class Document>
-std::optional<T> NumberAs(const Document& value, T lo = std::numeric_limits<T>::lowest(),
-                          T hi = std::numeric_limits<T>::max()) {
-    if (value.is_number_unsigned()) return CheckedNumber<T>(value.template get<std::uint64_t>(), lo, hi);
-    if (value.is_number_integer()) return CheckedNumber<T>(value.template get<std::int64_t>(), lo, hi);
-    if (value.is_number_float()) return CheckedNumber<T>(value.template get<double>(), lo, hi);
-    return std::nullopt;
-}
 
 // One saved field of record C: its key in the text and the member it reads and writes.
 template <class C, class T>

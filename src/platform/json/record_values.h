@@ -253,11 +253,13 @@ struct ValueType<T, Category::Floating> {
     static void Write(T value, Value& out) { out = Number(value); }
     static bool Read(const Value& in, T& out, ReadContext& ctx, const Path* path) {
         if (!in.is_number()) return ctx.Fail(path, "a number", in);
-        // A number beyond a double's range parses as infinite: no finite field takes it.
-        const std::optional<T> number = NumberAs<T>(in);
-        if (!number)
-            return ctx.Fail(path, kFloat ? "a finite number in the range of a float" : "a finite number", in);
-        out = *number;
+        if constexpr (kFloat) {
+            const auto number = static_cast<float>(in.get<double>());
+            if (std::isinf(number)) return ctx.Fail(path, "a number in the range of a float", in);
+            out = number;
+        } else {
+            out = in.get<double>();
+        }
         return true;
     }
     static void WriteText(T value, std::string& out) { AppendDouble(out, Number(value)); }

@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
+#include "platform/json/number.h"
 #include "platform/json/record_types.h"
 
 namespace engine {

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "platform/storage/prefs_store.h"
+#include "platform/storage/storage_fault.h"
 
 namespace engine {
 namespace {
@@ -17,8 +18,8 @@ struct PrefsState {
     // Opening the data folder's store was tried and failed: do not retry (and log) on every call.
     bool failed = false;
     bool hooked = false;
-    PlayerPrefs::StorageFault fault;
-    std::function<void(const PlayerPrefs::StorageFault&)> onFault;
+    StorageFault fault;
+    std::function<void(const StorageFault&)> onFault;
 };
 
 EngineStatic<PrefsState> g_prefs;
@@ -50,7 +51,7 @@ std::string FileIn(const std::string& dir) {
     return dir + "/" + PlayerPrefs::kFileName;
 }
 
-void Tell(PrefsState& state, PlayerPrefs::StorageFault fault) {
+void Tell(PrefsState& state, StorageFault fault) {
     const bool fresh = fault.fault != state.fault.fault || fault.atOpening != state.fault.atOpening;
     state.fault = std::move(fault);
     if (fresh && state.onFault) state.onFault(state.fault);
@@ -67,10 +68,10 @@ void OpenIn(PrefsState& state, const std::string& dir) {
             // Called with the lock held, from the write that failed.
             PrefsState& s = g_prefs.Get();
             if (s.fault.atOpening) return;
-            Tell(s, PlayerPrefs::StorageFault{f.fault, f.detail, false});
+            Tell(s, StorageFault{f.fault, f.detail, false});
         };
     }
-    if (fault.fault != sqlite_file::Fault::None) Tell(state, PlayerPrefs::StorageFault{fault.fault, fault.detail, true});
+    if (fault.fault != sqlite_file::Fault::None) Tell(state, StorageFault{fault.fault, fault.detail, true});
     HookShutdown(state);
 }
 
@@ -187,23 +188,23 @@ std::string PlayerPrefs::path() {
 
 }  // namespace engine
 
-namespace engine {
+namespace engine::storage {
 
-PlayerPrefs::StorageFault PlayerPrefs::storageFault() {
+StorageFault CurrentFault() {
     std::lock_guard lock(PrefsMutex());
     Store();
     return g_prefs.Get().fault;
 }
 
-bool PlayerPrefs::isSavingRefused() {
+bool IsSavingRefused() {
     std::lock_guard lock(PrefsMutex());
     PrefsState& state = g_prefs.Get();
     PrefsStore* store = Store();
     return !store || store->readOnly() || state.fault.atOpening;
 }
 
-std::function<void(const PlayerPrefs::StorageFault&)>& PlayerPrefs::onStorageFault() {
+std::function<void(const StorageFault&)>& OnFault() {
     return g_prefs.Get().onFault;
 }
 
-}  // namespace engine
+}  // namespace engine::storage

@@ -16,11 +16,8 @@
 // a new engine reopens the file and reads what the previous one stored. Open(dir) points the
 // preferences at another folder (tests, tools, the host) until Close() or the next engine.
 // See PrefsStore for what the file guarantees (crashes, several processes, a corrupt file).
-#include <functional>
 #include <string>
 #include <string_view>
-
-#include "platform/storage/sqlite_file.h"
 
 namespace engine {
 
@@ -47,22 +44,6 @@ public:
     static bool isOpen();
     // The file in use (empty while none is open).
     static std::string path();
-
-    // A storage fault of the store in use (a full disk, a read-only folder, too few file
-    // descriptors, a failing disk): at opening it leaves the file as it is and refuses every write
-    // this run (the old values are read if they can be); during play it is the last write's. Fault
-    // None while nothing failed.
-    struct StorageFault {
-        sqlite_file::Fault fault = sqlite_file::Fault::None;
-        std::string detail;
-        bool atOpening = false;  // saving is refused for the whole run
-    };
-    static StorageFault storageFault();
-    // Saving is refused this run: the store could not be opened for writing.
-    static bool isSavingRefused();
-    // Told of every new storage fault (at opening, or a write failing during play), on the thread
-    // that met it; one listener, installed by the game.
-    static std::function<void(const StorageFault&)>& onStorageFault();
 };
 
 }  // namespace engine
