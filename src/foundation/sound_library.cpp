@@ -19,10 +19,10 @@
 #include "platform/audio/tracker.h"
 #include "platform/core/checked_number.h"
 #include "platform/core/log.h"
-#include "platform/json/number.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/resources.h"
 #include "platform/core/static_state.h"
+#include "platform/json/number.h"
 #include "platform/json/record_types.h"
 
 namespace {
@@ -100,8 +100,8 @@ bool ReadWhole(const ContentJson& j, const char* name, int& out, int lo, int hi,
     if (it == j.end()) return true;
     const std::optional<int> value = engine::json::NumberAs<int>(*it, lo, hi);
     if (!value)
-        return Problem(where, std::string("\"") + name + "\" is not a whole number from " + std::to_string(lo) +
-                                  " to " + std::to_string(hi) + ": " + it->dump());
+        return Problem(where, std::string("\"") + name + "\" is not a whole number from " +
+                                  std::to_string(lo) + " to " + std::to_string(hi) + ": " + it->dump());
     out = *value;
     return true;
 }

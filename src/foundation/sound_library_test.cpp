@@ -168,9 +168,12 @@ bool HasPath(const std::vector<std::string>& paths, const std::string& path) {
 TEST_F(SoundLibraryRangeTest, NumbersOutOfRangeLeaveTheirClipOutNamingTheSetting) {
     const std::string layer = R"({"wave":"sine","duration":0.05,"freq":440,"volume":0.5)";
     Write("data/sound_clips.json", R"({"Sound/Sfx":{
-        "fine":{"synth":{"layers":[)" + layer + R"(}]}},
-        "manyRepeats":{"synth":{"layers":[)" + layer + R"(,"repeats":1e300}]}},
-        "halfRepeat":{"synth":{"layers":[)" + layer + R"(,"repeats":2.5}]}},
+        "fine":{"synth":{"layers":[)" + layer +
+                                       R"(}]}},
+        "manyRepeats":{"synth":{"layers":[)" +
+                                       layer + R"(,"repeats":1e300}]}},
+        "halfRepeat":{"synth":{"layers":[)" +
+                                       layer + R"(,"repeats":2.5}]}},
         "loudFreq":{"synth":{"layers":[{"wave":"sine","duration":0.05,"freq":1e300}]}}},
       "Sound/BGM":{"song":{"song":"tune"}},"Sound/CatSound":{}})");
     Write("data/music.json", R"({"songs":{"tune":{"bpm":120,"rowsPerBeat":1e300,

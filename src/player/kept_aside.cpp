@@ -8,7 +8,8 @@
 namespace {
 
 std::string KeyOf(int index) {
-    return index == 0 ? PlayData::UnreadableSaveKey : PlayData::UnreadableSaveKey + "." + std::to_string(index);
+    return index == 0 ? PlayData::UnreadableSaveKey
+                      : PlayData::UnreadableSaveKey + "." + std::to_string(index);
 }
 
 }  // namespace

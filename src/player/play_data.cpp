@@ -14,7 +14,6 @@
 #include "platform/core/date_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/text_format.h"
 #include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
 #include "platform/storage/storage_fault.h"
@@ -131,7 +130,9 @@ namespace {
 engine::TimeSpan PlayingTimeOf(const SaveData& data) {
     const double ticks = std::floor(data.playingTime * engine::TimeSpan::TicksPerMillisecond);
     const std::optional<int64_t> checked = engine::CheckedNumber<int64_t>(ticks, int64_t{0});
-    if (!checked) engine::Log::Error("PlayData: the playing time " + std::to_string(data.playingTime) + " is no time; counted as 0");
+    if (!checked)
+        engine::Log::Error("PlayData: the playing time " + std::to_string(data.playingTime) +
+                           " is no time; counted as 0");
     return {checked.value_or(0)};
 }
 
@@ -224,9 +225,10 @@ std::optional<SaveData> PlayData::LoadFromDiskAndServer() {
         local = LoadSaveText(text, &repaired);
         if (local && repaired > 0) {
             // Read in part: the text as it was is kept before the repaired record is written over it.
-            engine::Log::Error("LocalSaveLoadError: " + std::to_string(repaired) +
-                               " values of the stored save were defaulted, clamped or left out; the text is kept under " +
-                               UnreadableSaveKey);
+            engine::Log::Error(
+                "LocalSaveLoadError: " + std::to_string(repaired) +
+                " values of the stored save were defaulted, clamped or left out; the text is kept under " +
+                UnreadableSaveKey);
             KeptAsideSaves::Keep(text);
         }
         if (!local) {
@@ -358,7 +360,8 @@ void PlayData::SetSaveData() {
     // still held one is not written over the stored save.
     for (double value : {data->golds, data->playingTime, data->additionalRewardGold}) {
         if (!std::isfinite(value)) {
-            engine::Log::Error("PlayData.SetSaveData: the record holds a number that is not finite; nothing written");
+            engine::Log::Error(
+                "PlayData.SetSaveData: the record holds a number that is not finite; nothing written");
             return;
         }
     }
@@ -443,7 +446,8 @@ bool PlayData::AddGold(double amount) {
 
 void PlayData::SetGold(double amount) {
     if (!std::isfinite(amount) || amount < 0 || amount > SaveBounds::MaxGold) {
-        engine::Log::Error("SetGold(): " + std::to_string(amount) + " is no amount of gold; the gold stays as it was");
+        engine::Log::Error("SetGold(): " + std::to_string(amount) +
+                           " is no amount of gold; the gold stays as it was");
         return;
     }
     state->golds.set_Value(amount);

@@ -50,15 +50,16 @@ public:
     // outside [-limit, limit].
     bool Finite(float value, float limit, const std::string& where) {
         if (std::isfinite(value) && std::fabs(value) <= limit) return true;
-        Note(where, "is " + std::to_string(value) + ", outside what the game can hold; the record is left out");
+        Note(where,
+             "is " + std::to_string(value) + ", outside what the game can hold; the record is left out");
         return false;
     }
     // A list cut to what the game can hold.
     template <class L>
     void Cap(L& list, size_t most, const std::string& where) {
         if (list.size() <= most) return;
-        Note(where, "holds " + std::to_string(list.size()) + " entries, more than the " + std::to_string(most) +
-                        " the game can hold; the rest are left out");
+        Note(where, "holds " + std::to_string(list.size()) + " entries, more than the " +
+                        std::to_string(most) + " the game can hold; the rest are left out");
         list.resize(most);
     }
     // Leaves out the entries `keep` refuses.
@@ -81,19 +82,27 @@ bool Ticks(Checker& c, int64_t ticks, const std::string& where) {
 }
 
 void CheckReward(Checker& c, RewardBoxData& r, const std::string& where) {
-    for (auto [field, name] : {std::pair{&r.churu, "churu"}, {&r.gold, "gold"}, {&r.goldSecond, "goldSecond"},
-                               {&r.gem, "gem"}, {&r.adTicket, "adTicket"}, {&r.catnip, "catnip"},
-                               {&r.seasonEventPass, "seasonEventPass"}, {&r.seasonEventPoint, "seasonEventPoint"},
+    for (auto [field, name] : {std::pair{&r.churu, "churu"},
+                               {&r.gold, "gold"},
+                               {&r.goldSecond, "goldSecond"},
+                               {&r.gem, "gem"},
+                               {&r.adTicket, "adTicket"},
+                               {&r.catnip, "catnip"},
+                               {&r.seasonEventPass, "seasonEventPass"},
+                               {&r.seasonEventPoint, "seasonEventPoint"},
                                {&r.sandGlass, "sandGlass"}})
         c.Clamp<int32_t>(*field, 0, SaveBounds::MaxCount, where + "." + name);
     for (auto* dictionary : {&r.invenItemDic, &r.costumeDic})
-        for (auto& [key, count] : *dictionary) c.Clamp<int32_t>(count, 0, SaveBounds::MaxCount, where + "." + key);
+        for (auto& [key, count] : *dictionary)
+            c.Clamp<int32_t>(count, 0, SaveBounds::MaxCount, where + "." + key);
 }
 
 void CheckItems(Checker& c, SharedList<InvenItemData>& items, const std::string& name) {
     c.Cap(items, SaveBounds::MaxListEntries, name);
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i]) c.Clamp<int32_t>(items[i]->value, -SaveBounds::MaxCount, SaveBounds::MaxCount, At(name, i) + ".value");
+        if (items[i])
+            c.Clamp<int32_t>(items[i]->value, -SaveBounds::MaxCount, SaveBounds::MaxCount,
+                             At(name, i) + ".value");
 }
 
 void CheckQuest(Checker& c, QuestStatus& q, const std::string& where) {
@@ -111,9 +120,12 @@ void CheckEventLevel(Checker& c, EventLevel& e, const std::string& where) {
 int SaveBounds::Apply(SaveData& d) {
     Checker c;
     c.ClampReal(d.playingTime, 0.0, MaxPlayingMilliseconds, 0.0, "playingTime");
-    for (auto [field, name] : {std::pair{&d.mileage, "mileage"}, {&d.mileageLevel, "mileageLevel"},
-                               {&d.costumeMileage, "costumeMileage"}, {&d.costumeMileageLevel, "costumeMileageLevel"},
-                               {&d.gems, "gems"}, {&d.adTicket, "adTicket"},
+    for (auto [field, name] : {std::pair{&d.mileage, "mileage"},
+                               {&d.mileageLevel, "mileageLevel"},
+                               {&d.costumeMileage, "costumeMileage"},
+                               {&d.costumeMileageLevel, "costumeMileageLevel"},
+                               {&d.gems, "gems"},
+                               {&d.adTicket, "adTicket"},
                                {&d.marinaAdWatchCount, "marinaAdWatchCount"},
                                {&d.eventQuestRefreshCount, "eventQuestRefreshCount"}})
         c.Clamp<int32_t>(*field, 0, MaxCount, name);
@@ -125,7 +137,8 @@ int SaveBounds::Apply(SaveData& d) {
     c.Cap(d.miniTutorialProgress, 64, "miniTutorialProgress");
     c.Filter(d.miniTutorialProgress, [&](MiniTutorial m, size_t i) {
         if (static_cast<int>(m) >= 0 && static_cast<int>(m) < 64) return true;
-        c.Note(At("miniTutorialProgress", i), "is " + std::to_string(static_cast<int>(m)) + ", no tutorial; left out");
+        c.Note(At("miniTutorialProgress", i),
+               "is " + std::to_string(static_cast<int>(m)) + ", no tutorial; left out");
         return false;
     });
     c.Enum(d.graphicSetting, GraphicSetting::high, 0, 4, "graphicSetting");
@@ -167,7 +180,8 @@ int SaveBounds::Apply(SaveData& d) {
             c.Enum(cat->poseDatas[p].anim, PoseData::NoAnim, -1, 1 << 16, At(at + ".poseDatas", p) + ".anim");
         c.Cap(cat->gradeRewardStatus, static_cast<size_t>(CatData::MaxGrade + 1), at + ".gradeRewardStatus");
         for (size_t g = 0; g < cat->gradeRewardStatus.size(); ++g)
-            c.Enum(cat->gradeRewardStatus[g], GradeRewardStatus::None, -1, 2, At(at + ".gradeRewardStatus", g));
+            c.Enum(cat->gradeRewardStatus[g], GradeRewardStatus::None, -1, 2,
+                   At(at + ".gradeRewardStatus", g));
     }
     c.Cap(d.inviteItemCollectedCats, MaxCats, "inviteItemCollectedCats");
 
@@ -193,9 +207,9 @@ int SaveBounds::Apply(SaveData& d) {
         const DecoRotation& r = e.islandDecoRot;
         return c.Finite(e.x, MaxCoordinate, at + ".x") && c.Finite(e.y, MaxCoordinate, at + ".y") &&
                c.Finite(e.z, MaxCoordinate, at + ".z") && c.Finite(e.addY, MaxCoordinate, at + ".addY") &&
-               c.Finite(e.rotY, MaxCoordinate, at + ".rotY") && c.Finite(r.x, 1.5f, at + ".islandDecoRot.x") &&
-               c.Finite(r.y, 1.5f, at + ".islandDecoRot.y") && c.Finite(r.z, 1.5f, at + ".islandDecoRot.z") &&
-               c.Finite(r.w, 1.5f, at + ".islandDecoRot.w");
+               c.Finite(e.rotY, MaxCoordinate, at + ".rotY") &&
+               c.Finite(r.x, 1.5f, at + ".islandDecoRot.x") && c.Finite(r.y, 1.5f, at + ".islandDecoRot.y") &&
+               c.Finite(r.z, 1.5f, at + ".islandDecoRot.z") && c.Finite(r.w, 1.5f, at + ".islandDecoRot.w");
     });
     for (size_t i = 0; i < deco.installedDecos.size(); ++i) {
         if (!deco.installedDecos[i]) continue;
@@ -238,7 +252,8 @@ int SaveBounds::Apply(SaveData& d) {
         c.Cap(slot->searchCatDatas, MaxListEntries, at + ".searchCatDatas");
         for (size_t s = 0; s < slot->searchCatDatas.size(); ++s) {
             SearchCatData& searching = slot->searchCatDatas[s];
-            c.Enum(searching.resource, DecoResource::none, -1, 1 << 16, At(at + ".searchCatDatas", s) + ".resource");
+            c.Enum(searching.resource, DecoResource::none, -1, 1 << 16,
+                   At(at + ".searchCatDatas", s) + ".resource");
             c.Enum(searching.searchResult, SearchResult::None, -1, 1 << 16,
                    At(at + ".searchCatDatas", s) + ".searchResult");
         }

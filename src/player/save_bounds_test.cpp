@@ -39,7 +39,8 @@ TEST_F(SaveBoundsTest, EverySavedNumberIsCheckedAgainstItsFieldsRange) {
         std::function<bool(const SaveData&)> holds;
     };
     const std::vector<Case> cases = {
-        {R"("playingTime":1e308)", [](const SaveData& d) { return d.playingTime == SaveBounds::MaxPlayingMilliseconds; }},
+        {R"("playingTime":1e308)",
+         [](const SaveData& d) { return d.playingTime == SaveBounds::MaxPlayingMilliseconds; }},
         {R"("playingTime":-5)", [](const SaveData& d) { return d.playingTime == 0; }},
         {R"("golds":-1)", [](const SaveData& d) { return d.golds == 0; }},
         {R"("golds":1e305)", [](const SaveData& d) { return d.golds == SaveBounds::MaxGold; }},
@@ -52,58 +53,120 @@ TEST_F(SaveBoundsTest, EverySavedNumberIsCheckedAgainstItsFieldsRange) {
         {R"("adTicket":-7)", [](const SaveData& d) { return d.adTicket == 0; }},
         {R"("marinaAdWatchCount":-1)", [](const SaveData& d) { return d.marinaAdWatchCount == 0; }},
         {R"("eventQuestRefreshCount":-1)", [](const SaveData& d) { return d.eventQuestRefreshCount == 0; }},
-        {R"("currentIslandIndex":2000000000)", [](const SaveData& d) { return d.currentIslandIndex == SaveBounds::MaxIslandIndex; }},
+        {R"("currentIslandIndex":2000000000)",
+         [](const SaveData& d) { return d.currentIslandIndex == SaveBounds::MaxIslandIndex; }},
         {R"("currentIslandIndex":-1)", [](const SaveData& d) { return d.currentIslandIndex == 0; }},
-        {R"("numberFormatMode":99)", [](const SaveData& d) { return d.numberFormatMode == NumberFormatMode::Auto; }},
+        {R"("numberFormatMode":99)",
+         [](const SaveData& d) { return d.numberFormatMode == NumberFormatMode::Auto; }},
         {R"("tutorialProgress":-1)", [](const SaveData& d) { return d.tutorialProgress == 0; }},
         {R"("tutorialProgress":99999)", [](const SaveData& d) { return d.tutorialProgress == 2047; }},
-        {R"("miniTutorialProgress":[0,999,-1])", [](const SaveData& d) { return d.miniTutorialProgress == std::vector<MiniTutorial>{MiniTutorial::Quest}; }},
-        {R"("graphicSetting":99)", [](const SaveData& d) { return d.graphicSetting == GraphicSetting::high; }},
-        {R"("autoQualtiySetting":7)", [](const SaveData& d) { return d.autoQualtiySetting == SaveData::AutoQualtiySetting::NotYetInited; }},
-        {R"("facilityDatas":[{"key":"marina","level":2000000000}])", [](const SaveData& d) { return d.facilityDatas[0]->level == SaveBounds::MaxFacilityLevel; }},
-        {R"("facilityDatas":[{"key":"a","level":-1}])", [](const SaveData& d) { return d.facilityDatas[0]->level == 0; }},
-        {R"("facilityDatas":[{"key":"a","seatLevel":0}])", [](const SaveData& d) { return d.facilityDatas[0]->seatLevel == 1; }},
-        {R"("facilityDatas":[{"key":"a","specialLevel":-1}])", [](const SaveData& d) { return d.facilityDatas[0]->specialLevel == 0; }},
-        {R"("facilityDatas":[{"key":"a","favoriteLevel":0}])", [](const SaveData& d) { return d.facilityDatas[0]->favoriteLevel == 1; }},
-        {R"("facilityDatas":[{"key":"a","maxFavoriteLevel":99999}])", [](const SaveData& d) { return d.facilityDatas[0]->maxFavoriteLevel == SaveBounds::MaxFacilityLevel; }},
-        {R"("facilityDatas":[{"key":"a","remainGoldEarningTime":-1}])", [](const SaveData& d) { return d.facilityDatas[0]->remainGoldEarningTime == 0; }},
-        {R"("residentCatDatas":[{"key":"c","grade":-2147483648}])", [](const SaveData& d) { return d.residentCatDatas[0]->grade == 0; }},
-        {R"("residentCatDatas":[{"key":"c","grade":99}])", [](const SaveData& d) { return d.residentCatDatas[0]->grade == CatData::MaxGrade; }},
-        {R"("residentCatDatas":[{"key":"c","level":0}])", [](const SaveData& d) { return d.residentCatDatas[0]->level == 1; }},
-        {R"("residentCatDatas":[{"key":"c","type":9}])", [](const SaveData& d) { return d.residentCatDatas[0]->type == CatType::resident; }},
-        {R"("residentCatDatas":[{"key":"c","xp":-1}])", [](const SaveData& d) { return d.residentCatDatas[0]->xp == 0; }},
-        {R"("residentCatDatas":[{"key":"c","visitCount":-1}])", [](const SaveData& d) { return d.residentCatDatas[0]->visitCount == 0; }},
+        {R"("miniTutorialProgress":[0,999,-1])",
+         [](const SaveData& d) {
+             return d.miniTutorialProgress == std::vector<MiniTutorial>{MiniTutorial::Quest};
+         }},
+        {R"("graphicSetting":99)",
+         [](const SaveData& d) { return d.graphicSetting == GraphicSetting::high; }},
+        {R"("autoQualtiySetting":7)",
+         [](const SaveData& d) {
+             return d.autoQualtiySetting == SaveData::AutoQualtiySetting::NotYetInited;
+         }},
+        {R"("facilityDatas":[{"key":"marina","level":2000000000}])",
+         [](const SaveData& d) { return d.facilityDatas[0]->level == SaveBounds::MaxFacilityLevel; }},
+        {R"("facilityDatas":[{"key":"a","level":-1}])",
+         [](const SaveData& d) { return d.facilityDatas[0]->level == 0; }},
+        {R"("facilityDatas":[{"key":"a","seatLevel":0}])",
+         [](const SaveData& d) { return d.facilityDatas[0]->seatLevel == 1; }},
+        {R"("facilityDatas":[{"key":"a","specialLevel":-1}])",
+         [](const SaveData& d) { return d.facilityDatas[0]->specialLevel == 0; }},
+        {R"("facilityDatas":[{"key":"a","favoriteLevel":0}])",
+         [](const SaveData& d) { return d.facilityDatas[0]->favoriteLevel == 1; }},
+        {R"("facilityDatas":[{"key":"a","maxFavoriteLevel":99999}])",
+         [](const SaveData& d) {
+             return d.facilityDatas[0]->maxFavoriteLevel == SaveBounds::MaxFacilityLevel;
+         }},
+        {R"("facilityDatas":[{"key":"a","remainGoldEarningTime":-1}])",
+         [](const SaveData& d) { return d.facilityDatas[0]->remainGoldEarningTime == 0; }},
+        {R"("residentCatDatas":[{"key":"c","grade":-2147483648}])",
+         [](const SaveData& d) { return d.residentCatDatas[0]->grade == 0; }},
+        {R"("residentCatDatas":[{"key":"c","grade":99}])",
+         [](const SaveData& d) { return d.residentCatDatas[0]->grade == CatData::MaxGrade; }},
+        {R"("residentCatDatas":[{"key":"c","level":0}])",
+         [](const SaveData& d) { return d.residentCatDatas[0]->level == 1; }},
+        {R"("residentCatDatas":[{"key":"c","type":9}])",
+         [](const SaveData& d) { return d.residentCatDatas[0]->type == CatType::resident; }},
+        {R"("residentCatDatas":[{"key":"c","xp":-1}])",
+         [](const SaveData& d) { return d.residentCatDatas[0]->xp == 0; }},
+        {R"("residentCatDatas":[{"key":"c","visitCount":-1}])",
+         [](const SaveData& d) { return d.residentCatDatas[0]->visitCount == 0; }},
         {R"("residentCatDatas":[{"key":"c","costumeNormalCount":-1,"costumeRareCount":-1,"costumeSpecialCount":-1,"costumeUnderGradeCount":-1}])",
-         [](const SaveData& d) { const CatData& c = *d.residentCatDatas[0]; return c.costumeNormalCount == 0 && c.costumeRareCount == 0 && c.costumeSpecialCount == 0 && c.costumeUnderGradeCount == 0; }},
-        {R"("residentCatDatas":[{"key":"c","poseDatas":[{"anim":2000000000}]}])", [](const SaveData& d) { return d.residentCatDatas[0]->poseDatas[0].anim == PoseData::NoAnim; }},
+         [](const SaveData& d) {
+             const CatData& c = *d.residentCatDatas[0];
+             return c.costumeNormalCount == 0 && c.costumeRareCount == 0 && c.costumeSpecialCount == 0 &&
+                    c.costumeUnderGradeCount == 0;
+         }},
+        {R"("residentCatDatas":[{"key":"c","poseDatas":[{"anim":2000000000}]}])",
+         [](const SaveData& d) { return d.residentCatDatas[0]->poseDatas[0].anim == PoseData::NoAnim; }},
         {R"("residentCatDatas":[{"key":"c","gradeRewardStatus":[-1,-1,7,0,0,0,0,0]}])",
-         [](const SaveData& d) { const auto& g = d.residentCatDatas[0]->gradeRewardStatus; return g.size() == 6 && g[2] == GradeRewardStatus::None; }},
-        {R"("invenItems":[{"key":"churu","value":2000000000}])", [](const SaveData& d) { return d.invenItems[0]->value == SaveBounds::MaxCount; }},
-        {R"("costumeItems":[{"key":"hat","value":-2000000000}])", [](const SaveData& d) { return d.costumeItems[0]->value == -SaveBounds::MaxCount; }},
-        {R"("mainQuest":{"questId":"q","questProgress":-1})", [](const SaveData& d) { return d.mainQuest->questProgress == 0; }},
-        {R"("dailyQuests":[{"questId":"q","questPhase":9}])", [](const SaveData& d) { return d.dailyQuests[0]->questPhase == QuestPhase::None; }},
-        {R"("dailyAllQuest":{"questId":"q","questPhase":-5})", [](const SaveData& d) { return d.dailyAllQuest->questPhase == QuestPhase::None; }},
-        {R"("currentSeasonEventQuests":[{"questId":"q","questProgress":-4}])", [](const SaveData& d) { return d.currentSeasonEventQuests[0]->questProgress == 0; }},
+         [](const SaveData& d) {
+             const auto& g = d.residentCatDatas[0]->gradeRewardStatus;
+             return g.size() == 6 && g[2] == GradeRewardStatus::None;
+         }},
+        {R"("invenItems":[{"key":"churu","value":2000000000}])",
+         [](const SaveData& d) { return d.invenItems[0]->value == SaveBounds::MaxCount; }},
+        {R"("costumeItems":[{"key":"hat","value":-2000000000}])",
+         [](const SaveData& d) { return d.costumeItems[0]->value == -SaveBounds::MaxCount; }},
+        {R"("mainQuest":{"questId":"q","questProgress":-1})",
+         [](const SaveData& d) { return d.mainQuest->questProgress == 0; }},
+        {R"("dailyQuests":[{"questId":"q","questPhase":9}])",
+         [](const SaveData& d) { return d.dailyQuests[0]->questPhase == QuestPhase::None; }},
+        {R"("dailyAllQuest":{"questId":"q","questPhase":-5})",
+         [](const SaveData& d) { return d.dailyAllQuest->questPhase == QuestPhase::None; }},
+        {R"("currentSeasonEventQuests":[{"questId":"q","questProgress":-4}])",
+         [](const SaveData& d) { return d.currentSeasonEventQuests[0]->questProgress == 0; }},
         {R"("decoData":{"installedDecos":[{"name":"a","x":1e30},{"name":"b","islandIndex":99}]})",
-         [](const SaveData& d) { const auto& i = d.decoData.installedDecos; return i.size() == 1 && i[0]->name == "b" && i[0]->islandIndex == SaveBounds::MaxIslandIndex; }},
+         [](const SaveData& d) {
+             const auto& i = d.decoData.installedDecos;
+             return i.size() == 1 && i[0]->name == "b" && i[0]->islandIndex == SaveBounds::MaxIslandIndex;
+         }},
         {R"("decoData":{"installedDecos":[{"name":"a","islandDecoRot":{"x":0,"y":0,"z":0,"w":1e20}},{"name":"b","defaultDecoIndex":-9}]})",
-         [](const SaveData& d) { const auto& i = d.decoData.installedDecos; return i.size() == 1 && i[0]->defaultDecoIndex == -1; }},
+         [](const SaveData& d) {
+             const auto& i = d.decoData.installedDecos;
+             return i.size() == 1 && i[0]->defaultDecoIndex == -1;
+         }},
         {R"("decoData":{"inventoryDecos":[{"name":"a","count":-1,"islandIndex":-7,"defaultDecoIndex":99999}]})",
-         [](const SaveData& d) { const auto& e = *d.decoData.inventoryDecos[0]; return e.count == 0 && e.islandIndex == -1 && e.defaultDecoIndex == SaveBounds::MaxListEntries; }},
-        {R"("eventLevels":[{"freeRewardPhase":9,"passRewardPhase":0}])", [](const SaveData& d) { return d.eventLevels[0]->freeRewardPhase == EventRewardPhase::None; }},
-        {R"("repeatEventLevel":{"freeRewardPhase":0,"passRewardPhase":-9})", [](const SaveData& d) { return d.repeatEventLevel->passRewardPhase == EventRewardPhase::None; }},
+         [](const SaveData& d) {
+             const auto& e = *d.decoData.inventoryDecos[0];
+             return e.count == 0 && e.islandIndex == -1 && e.defaultDecoIndex == SaveBounds::MaxListEntries;
+         }},
+        {R"("eventLevels":[{"freeRewardPhase":9,"passRewardPhase":0}])",
+         [](const SaveData& d) { return d.eventLevels[0]->freeRewardPhase == EventRewardPhase::None; }},
+        {R"("repeatEventLevel":{"freeRewardPhase":0,"passRewardPhase":-9})",
+         [](const SaveData& d) { return d.repeatEventLevel->passRewardPhase == EventRewardPhase::None; }},
         {R"("catVisits":[)" + Repeat("{}", SaveBounds::MaxFacilityLevel + 5) + "]",
-         [](const SaveData& d) { return d.catVisits.size() == static_cast<size_t>(SaveBounds::MaxFacilityLevel); }},
+         [](const SaveData& d) {
+             return d.catVisits.size() == static_cast<size_t>(SaveBounds::MaxFacilityLevel);
+         }},
         {R"("catVisits":[{"phase":7,"reducedHours":-1}])",
-         [](const SaveData& d) { return d.catVisits[0]->phase == CatVisitPhase::None && d.catVisits[0]->reducedHours == 0; }},
+         [](const SaveData& d) {
+             return d.catVisits[0]->phase == CatVisitPhase::None && d.catVisits[0]->reducedHours == 0;
+         }},
         {R"("resourceSearchData":[{"phase":9,"reducedHours":-2,"searchCatDatas":[{"searchResult":2000000000}]}])",
-         [](const SaveData& d) { const auto& s = *d.resourceSearchData[0]; return s.phase == SearchPhase::None && s.reducedHours == 0 && s.searchCatDatas[0].searchResult == SearchResult::None; }},
+         [](const SaveData& d) {
+             const auto& s = *d.resourceSearchData[0];
+             return s.phase == SearchPhase::None && s.reducedHours == 0 &&
+                    s.searchCatDatas[0].searchResult == SearchResult::None;
+         }},
         {R"("cooldowns":{"_keys":["late","fine"],"_values":[-5,100],"_keyValues":[]})",
          [](const SaveData& d) { return d.cooldowns.size() == 1 && d.cooldowns.Find("fine") != nullptr; }},
         {R"("skippedCatVisitRewards":[{"gem":-1,"gold":-5,"invenItemDic":{"_keys":["x"],"_values":[-3],"_keyValues":[]}}])",
-         [](const SaveData& d) { const auto& r = d.skippedCatVisitRewards[0]; return r.gem == 0 && r.gold == 0 && *r.invenItemDic.Find("x") == 0; }},
+         [](const SaveData& d) {
+             const auto& r = d.skippedCatVisitRewards[0];
+             return r.gem == 0 && r.gold == 0 && *r.invenItemDic.Find("x") == 0;
+         }},
         {R"("suggestionShopData":[{"id":"a","startDateTick":-1},{"id":"b","startDateTick":5}])",
-         [](const SaveData& d) { return d.suggestionShopData.size() == 1 && d.suggestionShopData[0]->id == "b"; }},
+         [](const SaveData& d) {
+             return d.suggestionShopData.size() == 1 && d.suggestionShopData[0]->id == "b";
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.members.substr(0, 200));
@@ -137,10 +200,9 @@ TEST_F(SaveBoundsTest, AVersionBelowZeroIsUnreadableAndKeptAsideNotReset) {
 TEST_F(SaveBoundsTest, HostileValuesOfOldVersionsMigrateWithoutCrashOrFlood) {
     // A cat grade of INT_MIN through the grade-reward step, a marina of level 2e9 through the visit
     // slot step.
-    engine::PlayerPrefs::SetString(
-        PlayData::SaveFileName,
-        R"({"version":6,"residentCatDatas":[{"key":"c","grade":-2147483648}],)"
-        R"("facilityDatas":[{"key":"marina","level":2000000000}]})");
+    engine::PlayerPrefs::SetString(PlayData::SaveFileName,
+                                   R"({"version":6,"residentCatDatas":[{"key":"c","grade":-2147483648}],)"
+                                   R"("facilityDatas":[{"key":"marina","level":2000000000}]})");
     LogCapture log;
     ASSERT_TRUE(PlayData::Load());
     SaveData* d = PlayData::Data();
@@ -193,7 +255,8 @@ TEST_F(SaveBoundsTest, TextsReadInPartAreKeptAsideTheLastFewWithTheirTimes) {
 // fault is gone the next start has the old save.
 TEST_F(SaveBoundsTest, AfterAStorageFaultAtStartUpTheNextStartHasTheOldSave) {
     using Fault = engine::FaultyDisk::Fault;
-    for (Fault fault : {Fault::NoFileDescriptors, Fault::ReadErrors, Fault::ReadOnlyFolder, Fault::DiskFull}) {
+    for (Fault fault :
+         {Fault::NoFileDescriptors, Fault::ReadErrors, Fault::ReadOnlyFolder, Fault::DiskFull}) {
         SCOPED_TRACE(static_cast<int>(fault));
         engine::PlayerPrefs::DeleteAll();
         LoadNew();

@@ -192,7 +192,8 @@ void SaveData::Migration() {
             engine::Log::Warning("Migration 17: no marina record; counted as level 0");
         // One slot per level, never more than the game can hold however the level was saved.
         const int owed = std::min(marinaLevel, SaveBounds::MaxFacilityLevel);
-        const int n = owed - static_cast<int>(std::min<size_t>(catVisits.size(), SaveBounds::MaxFacilityLevel));
+        const int n =
+            owed - static_cast<int>(std::min<size_t>(catVisits.size(), SaveBounds::MaxFacilityLevel));
         for (int i = 0; i < n; ++i) {
             auto slot = std::make_shared<MarinaSlotData>();
             slot->phase = CatVisitPhase::Idle;

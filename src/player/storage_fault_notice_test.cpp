@@ -21,7 +21,8 @@ TEST_F(StorageFaultNoticeTest, EveryStorageFaultWindowHasItsTexts) {
     for (Fault fault : {Fault::CannotOpen, Fault::ReadOnly, Fault::DiskFull, Fault::ReadError}) {
         for (bool atOpening : {true, false}) {
             const StorageFault f{fault, "detail", atOpening};
-            EXPECT_TRUE(Locale::IsExist(StorageFaultNotice::ReasonKey(f))) << StorageFaultNotice::ReasonKey(f);
+            EXPECT_TRUE(Locale::IsExist(StorageFaultNotice::ReasonKey(f)))
+                << StorageFaultNotice::ReasonKey(f);
             EXPECT_TRUE(Locale::IsExist(StorageFaultNotice::ConsequenceKey(f)))
                 << StorageFaultNotice::ConsequenceKey(f);
         }

@@ -277,8 +277,9 @@ std::string NavMeshBuilder::TileProblem(const std::vector<uint8_t>& data) {
     if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || h.bmin[0] > h.bmax[0] || h.bmin[1] > h.bmax[1] ||
         h.bmin[2] > h.bmax[2])
         return "bounds that are no box";
-    if (!std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb) ||
-        !std::isfinite(h.bvQuantFactor) || (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0)))
+    if (!std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
+        !std::isfinite(h.walkableClimb) || !std::isfinite(h.bvQuantFactor) ||
+        (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0)))
         return "agent sizes or a bounds scale that are not numbers";
 
     size_t offset = static_cast<size_t>(Align4(sizeof(dtMeshHeader)));
@@ -289,7 +290,8 @@ std::string NavMeshBuilder::TileProblem(const std::vector<uint8_t>& data) {
     const std::vector<float> detailVerts = Section<float>(data, offset, 3 * h.detailVertCount);
     const std::vector<uint8_t> detailTris = Section<uint8_t>(data, offset, 4 * h.detailTriCount);
     const std::vector<dtBVNode> nodes = Section<dtBVNode>(data, offset, h.bvNodeCount);
-    const std::vector<dtOffMeshConnection> links = Section<dtOffMeshConnection>(data, offset, h.offMeshConCount);
+    const std::vector<dtOffMeshConnection> links =
+        Section<dtOffMeshConnection>(data, offset, h.offMeshConCount);
     if (!Finite(verts.data(), static_cast<int>(verts.size())) ||
         !Finite(detailVerts.data(), static_cast<int>(detailVerts.size())))
         return "vertices that are not numbers";
@@ -302,14 +304,16 @@ std::string NavMeshBuilder::TileProblem(const std::vector<uint8_t>& data) {
         if (link ? poly.vertCount != 2 : (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON))
             return "polygon " + std::to_string(i) + " has " + std::to_string(poly.vertCount) + " vertices";
         for (int j = 0; j < poly.vertCount; ++j) {
-            if (poly.verts[j] >= h.vertCount) return "polygon " + std::to_string(i) + " names a missing vertex";
+            if (poly.verts[j] >= h.vertCount)
+                return "polygon " + std::to_string(i) + " names a missing vertex";
             const unsigned short nei = poly.neis[j];
             if (!(nei & DT_EXT_LINK) && nei > h.polyCount)
                 return "polygon " + std::to_string(i) + " names a missing neighbour";
         }
         if (link) continue;
         const dtPolyDetail& detail = details[static_cast<size_t>(i)];
-        if (static_cast<uint64_t>(detail.vertBase) + detail.vertCount > static_cast<uint64_t>(h.detailVertCount) ||
+        if (static_cast<uint64_t>(detail.vertBase) + detail.vertCount >
+                static_cast<uint64_t>(h.detailVertCount) ||
             static_cast<uint64_t>(detail.triBase) + detail.triCount > static_cast<uint64_t>(h.detailTriCount))
             return "detail mesh " + std::to_string(i) + " lies outside the detail data";
         for (int t = 0; t < detail.triCount; ++t) {

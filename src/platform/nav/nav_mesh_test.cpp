@@ -243,11 +243,13 @@ TEST_F(NavMeshTest, ATileWhoseCountsDisagreeIsRefusedBeforeDetourReadsIt) {
          [&](auto& d) { Edit<dtPoly>(d, at.polys, [](dtPoly& p) { p.vertCount = 0; }); }},
         {"a polygon naming a missing vertex",
          [&](auto& d) {
-             Edit<dtPoly>(d, at.polys, [&](dtPoly& p) { p.verts[0] = static_cast<unsigned short>(at.header.vertCount); });
+             Edit<dtPoly>(d, at.polys,
+                          [&](dtPoly& p) { p.verts[0] = static_cast<unsigned short>(at.header.vertCount); });
          }},
         {"a polygon naming a missing neighbour",
          [&](auto& d) {
-             Edit<dtPoly>(d, at.polys, [&](dtPoly& p) { p.neis[0] = static_cast<unsigned short>(polyCount + 1); });
+             Edit<dtPoly>(d, at.polys,
+                          [&](dtPoly& p) { p.neis[0] = static_cast<unsigned short>(polyCount + 1); });
          }},
         {"no detail meshes",
          [&](auto& d) {
@@ -257,8 +259,7 @@ TEST_F(NavMeshTest, ATileWhoseCountsDisagreeIsRefusedBeforeDetourReadsIt) {
          }},
         {"a detail mesh outside the detail vertices",
          [&](auto& d) { Edit<dtPolyDetail>(d, at.details, [](dtPolyDetail& m) { m.vertBase = 1u << 30; }); }},
-        {"a detail triangle naming a missing vertex",
-         [&](auto& d) { d[at.detailTris] = 250; }},
+        {"a detail triangle naming a missing vertex", [&](auto& d) { d[at.detailTris] = 250; }},
         {"a bounding node pointing past the polygons",
          [&](auto& d) {
              for (int n = 0; n < at.header.bvNodeCount; ++n)
@@ -267,7 +268,9 @@ TEST_F(NavMeshTest, ATileWhoseCountsDisagreeIsRefusedBeforeDetourReadsIt) {
                  });
          }},
         {"a bounding node escaping past the end",
-         [&](auto& d) { Edit<dtBVNode>(d, at.nodes, [&](dtBVNode& b) { b.i = -(at.header.bvNodeCount + 1); }); }},
+         [&](auto& d) {
+             Edit<dtBVNode>(d, at.nodes, [&](dtBVNode& b) { b.i = -(at.header.bvNodeCount + 1); });
+         }},
         {"link polygons past the polygons",
          [&](auto& d) { Edit<dtMeshHeader>(d, 0, [&](dtMeshHeader& h) { h.offMeshBase = polyCount + 1; }); }},
         {"a link naming a missing polygon",

@@ -312,20 +312,22 @@ void CloudAccount::WriteDocument(const std::string& collection, const std::strin
         failure = Failure{CloudErrorCode::Internal, "the fields are no object"};
     // A document nested deeper than any reader takes is refused before it is stored.
     if (!failure && DepthOf(fields) > json::kMaxDepth)
-        failure = Failure{CloudErrorCode::Internal, "the fields are nested deeper than " +
-                                                       std::to_string(json::kMaxDepth) + " levels"};
+        failure = Failure{CloudErrorCode::Internal,
+                          "the fields are nested deeper than " + std::to_string(json::kMaxDepth) + " levels"};
     if (!failure && mode != WriteMode::Replace) {
         // Set these fields, keep the others (an update needs the document to exist). A stored
         // document that cannot be read is not written over.
         Store store(storePath());
         std::optional<std::string> body =
-            store.ok() ? store.SelectText("SELECT body FROM documents WHERE collection = ? AND id = ?;", {collection, id})
+            store.ok() ? store.SelectText("SELECT body FROM documents WHERE collection = ? AND id = ?;",
+                                          {collection, id})
                        : std::nullopt;
         std::optional<CloudJson> current = body ? ParseBody(*body) : std::nullopt;
         if (!store.ok()) {
             failure = Failure{CloudErrorCode::Unavailable, store.error()};
         } else if (body && !current) {
-            failure = Failure{CloudErrorCode::Internal, "the stored document is unreadable; it is kept as it is"};
+            failure =
+                Failure{CloudErrorCode::Internal, "the stored document is unreadable; it is kept as it is"};
         } else if (!current && mode == WriteMode::Update) {
             failure = Failure{CloudErrorCode::NotFound, "no document " + collection + "/" + id};
         } else if (current) {

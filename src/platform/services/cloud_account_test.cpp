@@ -125,9 +125,10 @@ void StoreRawBody(const std::string& path, const std::string& id, const std::str
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO documents (collection, id, body) VALUES (?, ?, ?)", -1,
-                                 &stmt, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO documents (collection, id, body) VALUES (?, ?, ?)", -1,
+                           &stmt, nullptr),
+        SQLITE_OK);
     sqlite3_bind_text(stmt, 1, CloudAccount::kUsers, -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 2, id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 3, body.c_str(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
@@ -191,12 +192,13 @@ TEST_F(CloudAccountTest, ADamagedOrForeignStoreIsMovedAsideUnchanged) {
         std::filesystem::remove(path);
         for (const auto& moved : MovedAside(path)) std::filesystem::remove(moved);
         if (round == 0) {
-            std::ofstream(path, std::ios::binary) << "SQLite format 3" << std::string(1, '\0') << std::string(4000, 'x');
+            std::ofstream(path, std::ios::binary)
+                << "SQLite format 3" << std::string(1, '\0') << std::string(4000, 'x');
         } else {
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-            ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('theirs');", nullptr,
-                                   nullptr, nullptr),
+            ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('theirs');",
+                                   nullptr, nullptr, nullptr),
                       SQLITE_OK);
             sqlite3_close(db);
         }

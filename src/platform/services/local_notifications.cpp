@@ -49,7 +49,8 @@ std::optional<T> NumberOf(const nlohmann::ordered_json& j, const char* key, T fa
 
 std::optional<LocalNotification> FromJson(const nlohmann::ordered_json& j) {
     LocalNotification n;
-    const auto id = NumberOf<int>(j, "id", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const auto id =
+        NumberOf<int>(j, "id", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     const auto delay = NumberOf<double>(j, "delaySeconds", 0.0, 0.0, TimeSpan::MaxValue().TotalSeconds());
     const auto fire = NumberOf<int64_t>(j, "fireUtcTicks", 0, DateTime::MinTicks, DateTime::MaxTicks);
     if (!id || !delay || !fire) return std::nullopt;

@@ -28,7 +28,8 @@ bool Under(const char* path) {
     std::lock_guard lock(s.mutex);
     if (s.folder.empty()) return false;
     const std::string_view p(path);
-    return p.size() > s.folder.size() && p.compare(0, s.folder.size(), s.folder) == 0 && p[s.folder.size()] == '/';
+    return p.size() > s.folder.size() && p.compare(0, s.folder.size(), s.folder) == 0 &&
+           p[s.folder.size()] == '/';
 }
 
 FaultyDisk::Fault FaultAt(const char* path) {
@@ -127,10 +128,25 @@ int Unfetch(sqlite3_file* f, sqlite3_int64 offset, void* p) {
     return Real(f)->pMethods->xUnfetch(Real(f), offset, p);
 }
 
-const sqlite3_io_methods kMethods = {3,        Close,       Read,     Write,        Truncate,   Sync,
-                                     FileSize, Lock,        Unlock,   CheckReservedLock, FileControl,
-                                     SectorSize, DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier,
-                                     ShmUnmap, Fetch,       Unfetch};
+const sqlite3_io_methods kMethods = {3,
+                                     Close,
+                                     Read,
+                                     Write,
+                                     Truncate,
+                                     Sync,
+                                     FileSize,
+                                     Lock,
+                                     Unlock,
+                                     CheckReservedLock,
+                                     FileControl,
+                                     SectorSize,
+                                     DeviceCharacteristics,
+                                     ShmMap,
+                                     ShmLock,
+                                     ShmBarrier,
+                                     ShmUnmap,
+                                     Fetch,
+                                     Unfetch};
 
 sqlite3_vfs* System() {
     return Faults().system;

@@ -54,7 +54,8 @@ constexpr int kFaultRetries = 5;
 constexpr int kFaultRetryMs = 40;
 
 const std::vector<sqlite_file::Table>& OurTables() {
-    static const std::vector<sqlite_file::Table> tables = {{"prefs", {"key", "value"}}, {"meta", {"key", "value"}}};
+    static const std::vector<sqlite_file::Table> tables = {{"prefs", {"key", "value"}},
+                                                           {"meta", {"key", "value"}}};
     return tables;
 }
 
@@ -121,7 +122,8 @@ bool PrefsStore::TryConnect(int& failure, bool readOnly) {
     }
     if (readOnly) {
         // The old values can be read; nothing is written. A file without our tables reads as empty.
-        if (sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &select_, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &select_, nullptr) !=
+            SQLITE_OK)
             select_ = nullptr;
         readOnly_ = true;
         return true;
@@ -286,8 +288,8 @@ bool PrefsStore::Write(sqlite3_stmt* PrefsStore::*statement, std::string_view wh
             return false;
         }
         if (readOnly_) {
-            Log::Error("Preferences are open for reading only (" + openFault_.detail + "): " + std::string(what) +
-                       " '" + std::string(key) + "' not stored");
+            Log::Error("Preferences are open for reading only (" + openFault_.detail +
+                       "): " + std::string(what) + " '" + std::string(key) + "' not stored");
             return false;
         }
         int rc = SQLITE_OK;

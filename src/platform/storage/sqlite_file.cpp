@@ -137,8 +137,9 @@ Look LookAt(sqlite3* db, const std::vector<Table>& tables) {
         if (rc != SQLITE_OK) {
             // A table of our name with other columns is not ours; the storage failing says nothing.
             const Verdict verdict = VerdictOf(rc);
-            return fail(rc, "table '" + table + "': " + probeProblem,
-                        verdict == Verdict::StorageFault || verdict == Verdict::Busy ? verdict : Verdict::Unreadable);
+            return fail(
+                rc, "table '" + table + "': " + probeProblem,
+                verdict == Verdict::StorageFault || verdict == Verdict::Busy ? verdict : Verdict::Unreadable);
         }
     }
     sqlite3_stmt* check = nullptr;
@@ -157,7 +158,8 @@ bool MoveAside(const std::string& path, std::string* movedTo) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::string target = path + ".corrupt-" + UtcStamp();
-    for (int n = 1; fs::exists(target, ec); ++n) target = path + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
+    for (int n = 1; fs::exists(target, ec); ++n)
+        target = path + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
     fs::rename(path, target, ec);
     if (ec) {
         Log::Error("Cannot move the unreadable file " + path + " aside: " + ec.message());
