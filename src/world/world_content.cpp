@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "cats/cat.h"
+#include "cats/cat_manager.h"
 #include "facilities/boat.h"
 #include "facilities/cat_house_invite_fx.h"
 #include "facilities/cat_house_world_ui.h"
@@ -399,6 +401,7 @@ void BuildMainScene() {
     GameDataManager::Init();  // the texts of the scene
     InstallMainSceneLinks();
     InstallWorldLinkDefaults();
+    InstallCatLinks();
     WorldLayers::Install();
     RenderSettings& sky = RenderSettings::Current();
     sky.skyTopColor = {0.36f, 0.62f, 0.93f, 1};
@@ -452,6 +455,8 @@ void BuildMainScene() {
     // The window layers with the back key; the HUD and its touch blocker come with the start-up.
     PopupManager::Build();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
+    GameObject::Create("CatManager")->AddComponent<CatManager>();
+    CatManager::InstallLinks();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
 }
