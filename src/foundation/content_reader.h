@@ -18,6 +18,7 @@
 
 #include "foundation/enums.h"
 #include "platform/json/record.h"
+#include "platform/json/number.h"
 #include "platform/core/log.h"
 
 using ContentJson = nlohmann::ordered_json;
@@ -68,10 +69,14 @@ public:
             return ReadEnum(j, out, name);
         } else if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) return Mismatch(name, "an integer");
-            out = static_cast<T>(j.get<int64_t>());
+            const std::optional<T> number = engine::json::NumberAs<T>(j);
+            if (!number) return OutOfRange(name, j);
+            out = *number;
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!j.is_number()) return Mismatch(name, "a number");
-            out = static_cast<T>(j.get<double>());
+            const std::optional<T> number = engine::json::NumberAs<T>(j);
+            if (!number) return OutOfRange(name, j);
+            out = *number;
         } else if constexpr (std::is_same_v<T, glm::vec3>) {
             if (!j.is_object()) return Mismatch(name, "an object with x, y, z");
             RowReader sub(j, where_ + "." + name);
@@ -125,7 +130,9 @@ private:
             return true;
         }
         if (!j.is_number_integer()) return Mismatch(name, "an enumeration name");
-        out = static_cast<T>(j.get<int64_t>());
+        const auto number = engine::json::NumberAs<std::underlying_type_t<T>>(j);
+        if (!number) return OutOfRange(name, j);
+        out = static_cast<T>(*number);
         if (!Enums::IsDefined(out)) {
             Fail("field '" + name + "': " + std::to_string(j.get<int64_t>()) + " is no value");
             return false;
@@ -183,6 +190,10 @@ private:
         return true;
     }
 
+    bool OutOfRange(const std::string& name, const ContentJson& j) {
+        Fail("field '" + name + "': " + j.dump() + " is out of the field's range");
+        return false;
+    }
     bool Mismatch(const std::string& name, const char* expected) {
         Fail("field '" + name + "' is not " + std::string(expected));
         return false;

@@ -17,10 +17,13 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/synth.h"
 #include "platform/audio/tracker.h"
+#include "platform/core/checked_number.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/resources.h"
 #include "platform/core/static_state.h"
+#include "platform/json/number.h"
+#include "platform/json/record_types.h"
 
 namespace {
 
@@ -83,10 +86,29 @@ bool Problem(const std::string& where, const std::string& why) {
 bool ReadFloat(const ContentJson& j, const char* name, float& out, const std::string& where) {
     auto it = j.find(name);
     if (it == j.end()) return true;
-    if (!it->is_number()) return Problem(where, std::string("\"") + name + "\" is not a number");
-    out = it->get<float>();
+    const std::optional<float> value = engine::json::NumberAs<float>(*it);
+    if (!value)
+        return Problem(where, std::string("\"") + name + "\" is not a number" +
+                                  (it->is_number() ? " a setting can hold: " + it->dump() : std::string()));
+    out = *value;
     return true;
 }
+
+// A whole-number setting within [lo, hi].
+bool ReadWhole(const ContentJson& j, const char* name, int& out, int lo, int hi, const std::string& where) {
+    auto it = j.find(name);
+    if (it == j.end()) return true;
+    const std::optional<int> value = engine::json::NumberAs<int>(*it, lo, hi);
+    if (!value)
+        return Problem(where, std::string("\"") + name + "\" is not a whole number from " +
+                                  std::to_string(lo) + " to " + std::to_string(hi) + ": " + it->dump());
+    out = *value;
+    return true;
+}
+
+// The most repeats of a layer and rows of a beat the synthesiser and the pattern renderer take.
+constexpr int kMaxRepeats = 64;
+constexpr int kMaxRowsPerBeat = 64;
 
 bool ReadWave(const ContentJson& j, engine::SynthWave& out, const std::string& where) {
     auto it = j.find("wave");
@@ -105,7 +127,6 @@ bool ReadLayer(const ContentJson& j, SynthLayer& l, const std::string& where) {
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
             return Problem(where, "unknown layer setting \"" + it.key() + "\"");
-    float repeats = static_cast<float>(l.repeats);
     bool ok =
         ReadWave(j, l.wave, where) && ReadFloat(j, "start", l.start, where) &&
         ReadFloat(j, "duration", l.duration, where) && ReadFloat(j, "freq", l.freq, where) &&
@@ -113,17 +134,18 @@ bool ReadLayer(const ContentJson& j, SynthLayer& l, const std::string& where) {
         ReadFloat(j, "decay", l.decay, where) && ReadFloat(j, "volume", l.volume, where) &&
         ReadFloat(j, "vibratoHz", l.vibratoHz, where) &&
         ReadFloat(j, "vibratoDepth", l.vibratoDepth, where) &&
-        ReadFloat(j, "arpeggioStep", l.arpeggioStep, where) && ReadFloat(j, "repeats", repeats, where) &&
+        ReadFloat(j, "arpeggioStep", l.arpeggioStep, where) &&
+        ReadWhole(j, "repeats", l.repeats, 1, kMaxRepeats, where) &&
         ReadFloat(j, "repeatGap", l.repeatGap, where) && ReadFloat(j, "duty", l.duty, where) &&
         ReadFloat(j, "formant1", l.formant1, where) && ReadFloat(j, "formant1End", l.formant1End, where) &&
         ReadFloat(j, "formant2", l.formant2, where) && ReadFloat(j, "formant2End", l.formant2End, where) &&
         ReadFloat(j, "formantQ", l.formantQ, where) && ReadFloat(j, "lowpass", l.lowpass, where);
-    l.repeats = static_cast<int>(repeats);
     if (auto a = j.find("arpeggio"); ok && a != j.end()) {
         if (!a->is_array()) return Problem(where, "\"arpeggio\" is not a list of semitones");
         for (const auto& step : *a) {
-            if (!step.is_number()) return Problem(where, "\"arpeggio\" is not a list of semitones");
-            l.arpeggio.push_back(step.get<float>());
+            const std::optional<float> semitones = engine::json::NumberAs<float>(step, -96.0f, 96.0f);
+            if (!semitones) return Problem(where, "\"arpeggio\" is not a list of semitones");
+            l.arpeggio.push_back(*semitones);
         }
     }
     return ok;
@@ -173,7 +195,9 @@ std::optional<SynthEffect> CatVoice(const std::string& kind, const ContentJson& 
         l.volume = 0.6f;
         l.lowpass = 320.0f;
         l.repeatGap = 1.0f / pitch;
-        l.repeats = std::max(1, static_cast<int>(length * pitch));
+        // Compared before converting, so no length and pitch of the table make a number an int cannot hold.
+        const float purrs = length * pitch;
+        l.repeats = purrs >= kMaxRepeats ? kMaxRepeats : purrs >= 1 ? static_cast<int>(purrs) : 1;
         e.layers.push_back(l);
         SynthLayer hum = l;
         hum.wave = engine::SynthWave::Triangle;
@@ -219,10 +243,9 @@ std::optional<engine::TrackerSong> ReadSong(const ContentJson& songs, const std:
     }
     const ContentJson& s = *it;
     engine::TrackerSong song;
-    float rows = static_cast<float>(song.rowsPerBeat);
-    if (!ReadFloat(s, "bpm", song.bpm, where) || !ReadFloat(s, "rowsPerBeat", rows, where))
+    if (!ReadFloat(s, "bpm", song.bpm, where) ||
+        !ReadWhole(s, "rowsPerBeat", song.rowsPerBeat, 1, kMaxRowsPerBeat, where))
         return std::nullopt;
-    song.rowsPerBeat = static_cast<int>(rows);
     if (auto inst = s.find("instruments"); inst != s.end() && inst->is_object()) {
         for (auto i = inst->begin(); i != inst->end(); ++i) {
             engine::TrackerInstrument in;

@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 
 #include "foundation/game_data.h"
 #include "foundation/numbers.h"
 #include "foundation/prefs_access.h"
 #include "platform/app/application.h"
+#include "platform/core/checked_number.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/text_format.h"
 #include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
+#include "platform/storage/storage_fault.h"
 #include "player/db_manager.h"
+#include "player/kept_aside.h"
+#include "player/save_bounds.h"
 #include "shop/analytics_manager.h"
 
 namespace {
@@ -124,7 +128,12 @@ std::string PlayData::GetRawJsonString() { return engine::PlayerPrefs::GetString
 namespace {
 
 engine::TimeSpan PlayingTimeOf(const SaveData& data) {
-    return {static_cast<int64_t>(data.playingTime * engine::TimeSpan::TicksPerMillisecond)};
+    const double ticks = std::floor(data.playingTime * engine::TimeSpan::TicksPerMillisecond);
+    const std::optional<int64_t> checked = engine::CheckedNumber<int64_t>(ticks, int64_t{0});
+    if (!checked)
+        engine::Log::Error("PlayData: the playing time " + std::to_string(data.playingTime) +
+                           " is no time; counted as 0");
+    return {checked.value_or(0)};
 }
 
 bool IsBlank(const std::string& text) {
@@ -212,12 +221,20 @@ std::optional<SaveData> PlayData::LoadFromDiskAndServer() {
     std::optional<SaveData> local;
     const std::string text = GetRawJsonString();
     if (!IsBlank(text)) {
-        local = SaveData::LoadFromString(text);
+        int repaired = 0;
+        local = LoadSaveText(text, &repaired);
+        if (local && repaired > 0) {
+            // Read in part: the text as it was is kept before the repaired record is written over it.
+            engine::Log::Error(
+                "LocalSaveLoadError: " + std::to_string(repaired) +
+                " values of the stored save were defaulted, clamped or left out; the text is kept under " +
+                UnreadableSaveKey);
+            KeptAsideSaves::Keep(text);
+        }
         if (!local) {
             // Never write over a save we could not read: keep its text aside, start afresh.
             engine::Log::Error("LocalSaveLoadError: the stored save is unreadable; kept under " + UnreadableSaveKey);
-            engine::PlayerPrefs::SetString(UnreadableSaveKey, text);
-            engine::PlayerPrefs::Save();
+            KeptAsideSaves::Keep(text);
             local.emplace();
             local->playingTime = 0;
             localFailed = true;
@@ -330,11 +347,24 @@ void PlayData::SetSaveData() {
         engine::Log::Error("PlayData.SetSaveData: no save record loaded; nothing written");
         return;
     }
+    if (engine::storage::IsSavingRefused()) {
+        engine::Log::Warning("PlayData.SetSaveData: the storage cannot be written this run; nothing written");
+        return;
+    }
     Probe(SaveStep::Serialize);
     data->saveDate = engine::DeviceClock::Now();
     const std::string text = ToJson();
     if (engine::Application::isDevelopmentBuild()) engine::Log::Warning("PlayerData.SaveData(): " + text);
     Probe(SaveStep::Store);
+    // The text's numbers are all finite (the writer would write 0 for one that is not): a record that
+    // still held one is not written over the stored save.
+    for (double value : {data->golds, data->playingTime, data->additionalRewardGold}) {
+        if (!std::isfinite(value)) {
+            engine::Log::Error(
+                "PlayData.SetSaveData: the record holds a number that is not finite; nothing written");
+            return;
+        }
+    }
     engine::PlayerPrefs::SetString(SaveFileName, text);
     state->isDirty = false;
 }
@@ -346,6 +376,12 @@ void PlayData::SaveToDisk() {
     }
     if (state->isSaveRestricted) {
         engine::Log::Warning("Save Canceled: Resolve save conflict first!");
+        return;
+    }
+    if (engine::storage::IsSavingRefused()) {
+        // The store met a storage fault at start-up: the stored save stays as it was (the player
+        // was told); nothing of this run is written over it.
+        engine::Log::Warning("Save Canceled: the storage cannot be written this run");
         return;
     }
     SetSaveData();
@@ -395,12 +431,27 @@ bool PlayData::AddGold(double amount) {
         engine::Log::Info(engine::Format("AddGold() no coin: {0}", amount));
         return false;
     }
-    state->golds.set_Value(current + amount);
+    // A step that would leave the finite numbers (or the most gold a save holds) keeps the last
+    // finite value.
+    const double next = current + amount;
+    if (!std::isfinite(next) || next > SaveBounds::MaxGold) {
+        engine::Log::Error("AddGold(): adding " + std::to_string(amount) + " to " + std::to_string(current) +
+                           " leaves what gold can hold; the gold stays as it was");
+        return false;
+    }
+    state->golds.set_Value(next);
     SetDirty();
     return true;
 }
 
-void PlayData::SetGold(double amount) { state->golds.set_Value(amount); }
+void PlayData::SetGold(double amount) {
+    if (!std::isfinite(amount) || amount < 0 || amount > SaveBounds::MaxGold) {
+        engine::Log::Error("SetGold(): " + std::to_string(amount) +
+                           " is no amount of gold; the gold stays as it was");
+        return;
+    }
+    state->golds.set_Value(amount);
+}
 bool PlayData::HaveGold(double amount) { return amount <= state->golds.Value(); }
 
 void PlayData::AddGem(int amount, const std::string&) {

@@ -7,6 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
+#include "player/save_bounds.h"
 
 SaveData::SaveData() {
     graphicSetting = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer ? GraphicSetting::veryHigh
@@ -50,10 +51,23 @@ void SaveData::AddDefaultDecoRecipe() {
 }
 
 std::optional<SaveData> SaveData::LoadFromString(const std::string& jsonString) {
+    return LoadSaveText(jsonString, nullptr);
+}
+
+std::optional<SaveData> LoadSaveText(const std::string& jsonString, int* repaired) {
     if (engine::Application::isDevelopmentBuild()) engine::Log::Warning("SaveData.LoadFromString ... " + jsonString);
+    if (repaired) *repaired = 0;
     SaveData record;
     engine::json::ReadResult result = engine::json::FromJsonText(jsonString, record, "savedata");
     if (!result.ok) return std::nullopt;
+    // No version of the game wrote a version below 0: the text is not a save of ours.
+    if (record.version < 0) {
+        engine::Log::Error("SaveData.LoadFromString: the version " + std::to_string(record.version) +
+                           " is no version of the save; the text is unreadable");
+        return std::nullopt;
+    }
+    const int bounded = SaveBounds::Apply(record);
+    if (repaired) *repaired = result.fieldErrors + bounded;
     // Reading replaced the recipe list with the stored one; the default set is owned by every record.
     record.AddDefaultDecoRecipe();
     return record;

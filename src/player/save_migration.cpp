@@ -8,6 +8,7 @@
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
 #include "player/play_data.h"
+#include "player/save_bounds.h"
 #include "player/save_data.h"
 
 namespace {
@@ -93,11 +94,13 @@ void OpenCatGradeRewards(SaveData& s) {
                                   GradeRewardStatus::GradeNotMet, GradeRewardStatus::GradeNotMet,
                                   GradeRewardStatus::GradeNotMet, GradeRewardStatus::GradeNotMet};
         const int last = static_cast<int>(cat->gradeRewardStatus.size()) - 1;
-        if (cat->grade - 1 > last)
+        // Counted in 64 bits: no saved grade overflows (its range is also checked when read).
+        const int64_t above = int64_t{cat->grade} - 1;
+        if (above > last)
             engine::Log::Warning("Migration 7: cat " + cat->key + " has grade " + std::to_string(cat->grade) +
                                  ", above the grade rewards; the rewards up to the last grade are available");
         // The status list has one entry per grade; a grade above it opens every entry it has.
-        for (int g = 2; g <= std::min(cat->grade - 1, last); ++g)
+        for (int g = 2; g <= std::min<int64_t>(above, last); ++g)
             cat->gradeRewardStatus[g] = GradeRewardStatus::Available;
     }
 }
@@ -188,7 +191,10 @@ void FixCatVisits(SaveData& s) {
         marinaLevel = (*marina)->level;
     else
         engine::Log::Warning("Migration 17: no marina record; counted as level 0");
-    const int n = marinaLevel - static_cast<int>(s.catVisits.size());
+    // One slot per level, never more than the game can hold however the level was saved.
+    const int owed = std::min(marinaLevel, SaveBounds::MaxFacilityLevel);
+    const int n =
+        owed - static_cast<int>(std::min<size_t>(s.catVisits.size(), SaveBounds::MaxFacilityLevel));
     for (int i = 0; i < n; ++i) {
         auto slot = std::make_shared<MarinaSlotData>();
         slot->phase = CatVisitPhase::Idle;

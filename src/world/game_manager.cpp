@@ -16,6 +16,7 @@
 #include "player/db_manager.h"
 #include "player/play_data.h"
 #include "player/sound_switches.h"
+#include "player/storage_fault_notice.h"
 #include "world/graphic_setting_manager.h"
 #include "world/logo_manager.h"
 #include "world/world_links.h"
@@ -104,7 +105,11 @@ void GameManager::InstallStartHandlers() {
 bool GameManager::LoadSaveOrReport() {
     WorldLinks& links = WorldLinks::Get();
     engine::Ref<GameManager> self(this);
-    // 5. The save.
+    // 5. The save. A storage fault of the preferences (met reading it, or later while saving) is told
+    // to the player in a window.
+    StorageFaultNotice::Install([](const std::string& title, const std::string& message) {
+        return CallLink(WorldLinks::Get().alert, title, message, std::function<void()>());
+    });
     if (!PlayData::Data()) {
         if (links.loadSave)
             links.loadSave();
@@ -127,6 +132,7 @@ bool GameManager::LoadSaveOrReport() {
         CallLink(links.adminInit);
         return false;
     }
+    StorageFaultNotice::ShowPending();
     return true;
 }
 

@@ -1,0 +1,278 @@
+#include "player/save_bounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/log.h"
+#include "player/save_data.h"
+
+namespace {
+
+class Checker {
+public:
+    int changes = 0;
+
+    void Note(const std::string& where, const std::string& what) {
+        ++changes;
+        engine::Log::Error("SaveBounds: '" + where + "' " + what);
+    }
+
+    // An integer kept within [lo, hi] by clamping.
+    template <class T>
+    void Clamp(T& value, T lo, T hi, const std::string& where) {
+        if (value >= lo && value <= hi) return;
+        const T clamped = value < lo ? lo : hi;
+        Note(where, "is " + std::to_string(value) + ", outside " + std::to_string(lo) + " to " +
+                        std::to_string(hi) + "; taken as " + std::to_string(clamped));
+        value = clamped;
+    }
+    // A floating value: not finite becomes `fallback`, else clamped.
+    template <class T>
+    void ClampReal(T& value, T lo, T hi, T fallback, const std::string& where) {
+        if (!std::isfinite(value)) {
+            Note(where, "is not a finite number; taken as " + std::to_string(fallback));
+            value = fallback;
+            return;
+        }
+        Clamp(value, lo, hi, where);
+    }
+    // An enumeration: a number outside [lo, hi] (or not one of `known`) takes the default.
+    template <class E>
+    void Enum(E& value, E fallback, int lo, int hi, const std::string& where) {
+        const int n = static_cast<int>(value);
+        if (n >= lo && n <= hi) return;
+        Note(where, "is " + std::to_string(n) + ", no value of the field; taken as " +
+                        std::to_string(static_cast<int>(fallback)));
+        value = fallback;
+    }
+    // A real that a record cannot do without: false (the record is left out) when not finite or
+    // outside [-limit, limit].
+    bool Finite(float value, float limit, const std::string& where) {
+        if (std::isfinite(value) && std::fabs(value) <= limit) return true;
+        Note(where,
+             "is " + std::to_string(value) + ", outside what the game can hold; the record is left out");
+        return false;
+    }
+    // A list cut to what the game can hold.
+    template <class L>
+    void Cap(L& list, size_t most, const std::string& where) {
+        if (list.size() <= most) return;
+        Note(where, "holds " + std::to_string(list.size()) + " entries, more than the " +
+                        std::to_string(most) + " the game can hold; the rest are left out");
+        list.resize(most);
+    }
+    // Leaves out the entries `keep` refuses.
+    template <class L, class Keep>
+    void Filter(L& list, Keep keep) {
+        size_t i = 0;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](auto& entry) { return !keep(entry, i++); }),
+                   list.end());
+    }
+};
+
+std::string At(const std::string& list, size_t i) {
+    return list + "[" + std::to_string(i) + "]";
+}
+
+bool Ticks(Checker& c, int64_t ticks, const std::string& where) {
+    if (ticks >= engine::DateTime::MinTicks && ticks <= engine::DateTime::MaxTicks) return true;
+    c.Note(where, "is " + std::to_string(ticks) + ", no date; the entry is left out");
+    return false;
+}
+
+void CheckReward(Checker& c, RewardBoxData& r, const std::string& where) {
+    for (auto [field, name] : {std::pair{&r.churu, "churu"},
+                               {&r.gold, "gold"},
+                               {&r.goldSecond, "goldSecond"},
+                               {&r.gem, "gem"},
+                               {&r.adTicket, "adTicket"},
+                               {&r.catnip, "catnip"},
+                               {&r.seasonEventPass, "seasonEventPass"},
+                               {&r.seasonEventPoint, "seasonEventPoint"},
+                               {&r.sandGlass, "sandGlass"}})
+        c.Clamp<int32_t>(*field, 0, SaveBounds::MaxCount, where + "." + name);
+    for (auto* dictionary : {&r.invenItemDic, &r.costumeDic})
+        for (auto& [key, count] : *dictionary)
+            c.Clamp<int32_t>(count, 0, SaveBounds::MaxCount, where + "." + key);
+}
+
+void CheckItems(Checker& c, SharedList<InvenItemData>& items, const std::string& name) {
+    c.Cap(items, SaveBounds::MaxListEntries, name);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i])
+            c.Clamp<int32_t>(items[i]->value, -SaveBounds::MaxCount, SaveBounds::MaxCount,
+                             At(name, i) + ".value");
+}
+
+void CheckQuest(Checker& c, QuestStatus& q, const std::string& where) {
+    c.Clamp<int32_t>(q.questProgress, 0, SaveBounds::MaxCount, where + ".questProgress");
+    c.Enum(q.questPhase, QuestPhase::None, -1, 4, where + ".questPhase");
+}
+
+void CheckEventLevel(Checker& c, EventLevel& e, const std::string& where) {
+    c.Enum(e.freeRewardPhase, EventRewardPhase::None, -1, 2, where + ".freeRewardPhase");
+    c.Enum(e.passRewardPhase, EventRewardPhase::None, -1, 2, where + ".passRewardPhase");
+}
+
+}  // namespace
+
+int SaveBounds::Apply(SaveData& d) {
+    Checker c;
+    c.ClampReal(d.playingTime, 0.0, MaxPlayingMilliseconds, 0.0, "playingTime");
+    for (auto [field, name] : {std::pair{&d.mileage, "mileage"},
+                               {&d.mileageLevel, "mileageLevel"},
+                               {&d.costumeMileage, "costumeMileage"},
+                               {&d.costumeMileageLevel, "costumeMileageLevel"},
+                               {&d.gems, "gems"},
+                               {&d.adTicket, "adTicket"},
+                               {&d.marinaAdWatchCount, "marinaAdWatchCount"},
+                               {&d.eventQuestRefreshCount, "eventQuestRefreshCount"}})
+        c.Clamp<int32_t>(*field, 0, MaxCount, name);
+    c.Clamp<int32_t>(d.currentIslandIndex, 0, MaxIslandIndex, "currentIslandIndex");
+    c.ClampReal(d.golds, 0.0, MaxGold, 0.0, "golds");
+    c.ClampReal(d.additionalRewardGold, 0.0, MaxGold, 0.0, "additionalRewardGold");
+    c.Enum(d.numberFormatMode, NumberFormatMode::Auto, -1, 11, "numberFormatMode");
+    c.Clamp<int32_t>(d.tutorialProgress, 0, 2047, "tutorialProgress");
+    c.Cap(d.miniTutorialProgress, 64, "miniTutorialProgress");
+    c.Filter(d.miniTutorialProgress, [&](MiniTutorial m, size_t i) {
+        if (static_cast<int>(m) >= 0 && static_cast<int>(m) < 64) return true;
+        c.Note(At("miniTutorialProgress", i),
+               "is " + std::to_string(static_cast<int>(m)) + ", no tutorial; left out");
+        return false;
+    });
+    c.Enum(d.graphicSetting, GraphicSetting::high, 0, 4, "graphicSetting");
+    c.Enum(d.autoQualtiySetting, SaveData::AutoQualtiySetting::NotYetInited, 0, 2, "autoQualtiySetting");
+
+    c.Cap(d.facilityDatas, MaxFacilities, "facilityDatas");
+    for (size_t i = 0; i < d.facilityDatas.size(); ++i) {
+        FacilityData* f = d.facilityDatas[i].get();
+        if (!f) continue;
+        const std::string at = At("facilityDatas", i);
+        c.Clamp(f->level, 0, MaxFacilityLevel, at + ".level");
+        c.Clamp(f->seatLevel, 1, MaxFacilityLevel, at + ".seatLevel");
+        c.Clamp(f->specialLevel, 0, MaxFacilityLevel, at + ".specialLevel");
+        c.Clamp(f->favoriteLevel, 1, MaxFacilityLevel, at + ".favoriteLevel");
+        c.Clamp(f->maxFavoriteLevel, 1, MaxFacilityLevel, at + ".maxFavoriteLevel");
+        c.ClampReal(f->remainGoldEarningTime, 0.0f, MaxHours, 0.0f, at + ".remainGoldEarningTime");
+        c.Cap(f->favoriteCats, static_cast<size_t>(MaxFacilityLevel), at + ".favoriteCats");
+    }
+
+    c.Cap(d.residentCatDatas, MaxCats, "residentCatDatas");
+    for (size_t i = 0; i < d.residentCatDatas.size(); ++i) {
+        CatData* cat = d.residentCatDatas[i].get();
+        if (!cat) continue;
+        const std::string at = At("residentCatDatas", i);
+        c.Enum(cat->type, CatType::resident, 0, 3, at + ".type");
+        c.Clamp(cat->level, 1, MaxCatLevel, at + ".level");
+        c.Clamp(cat->grade, 0, CatData::MaxGrade, at + ".grade");
+        c.Clamp(cat->xp, 0, MaxCount, at + ".xp");
+        c.Clamp(cat->visitCount, 0, MaxCount, at + ".visitCount");
+        for (auto [field, name] : {std::pair{&cat->costumeNormalCount, "costumeNormalCount"},
+                                   {&cat->costumeRareCount, "costumeRareCount"},
+                                   {&cat->costumeSpecialCount, "costumeSpecialCount"},
+                                   {&cat->costumeUnderGradeCount, "costumeUnderGradeCount"}})
+            c.Clamp(*field, 0, MaxListEntries, at + "." + name);
+        c.Cap(cat->costumes, MaxListEntries, at + ".costumes");
+        c.Cap(cat->equippedCostumes, MaxListEntries, at + ".equippedCostumes");
+        c.Cap(cat->poseDatas, MaxListEntries, at + ".poseDatas");
+        for (size_t p = 0; p < cat->poseDatas.size(); ++p)
+            c.Enum(cat->poseDatas[p].anim, PoseData::NoAnim, -1, 1 << 16, At(at + ".poseDatas", p) + ".anim");
+        c.Cap(cat->gradeRewardStatus, static_cast<size_t>(CatData::MaxGrade + 1), at + ".gradeRewardStatus");
+        for (size_t g = 0; g < cat->gradeRewardStatus.size(); ++g)
+            c.Enum(cat->gradeRewardStatus[g], GradeRewardStatus::None, -1, 2,
+                   At(at + ".gradeRewardStatus", g));
+    }
+    c.Cap(d.inviteItemCollectedCats, MaxCats, "inviteItemCollectedCats");
+
+    CheckItems(c, d.invenItems, "invenItems");
+    CheckItems(c, d.costumeItems, "costumeItems");
+
+    if (d.mainQuest) CheckQuest(c, *d.mainQuest, "mainQuest");
+    if (d.dailyAllQuest) CheckQuest(c, *d.dailyAllQuest, "dailyAllQuest");
+    for (auto [list, name] : {std::pair{&d.dailyQuests, "dailyQuests"},
+                              {&d.currentSeasonEventQuests, "currentSeasonEventQuests"}}) {
+        c.Cap(*list, MaxListEntries, name);
+        for (size_t i = 0; i < list->size(); ++i)
+            if ((*list)[i]) CheckQuest(c, *(*list)[i], At(name, i));
+    }
+
+    DecoData& deco = d.decoData;
+    c.Cap(deco.havingDefaultDecos, MaxListEntries, "decoData.havingDefaultDecos");
+    c.Cap(deco.installedDecos, MaxListEntries, "decoData.installedDecos");
+    c.Filter(deco.installedDecos, [&](const std::shared_ptr<InstalledDecoData>& entry, size_t i) {
+        if (!entry) return true;
+        const std::string at = At("decoData.installedDecos", i);
+        const InstalledDecoData& e = *entry;
+        const DecoRotation& r = e.islandDecoRot;
+        return c.Finite(e.x, MaxCoordinate, at + ".x") && c.Finite(e.y, MaxCoordinate, at + ".y") &&
+               c.Finite(e.z, MaxCoordinate, at + ".z") && c.Finite(e.addY, MaxCoordinate, at + ".addY") &&
+               c.Finite(e.rotY, MaxCoordinate, at + ".rotY") &&
+               c.Finite(r.x, 1.5f, at + ".islandDecoRot.x") && c.Finite(r.y, 1.5f, at + ".islandDecoRot.y") &&
+               c.Finite(r.z, 1.5f, at + ".islandDecoRot.z") && c.Finite(r.w, 1.5f, at + ".islandDecoRot.w");
+    });
+    for (size_t i = 0; i < deco.installedDecos.size(); ++i) {
+        if (!deco.installedDecos[i]) continue;
+        const std::string at = At("decoData.installedDecos", i);
+        c.Clamp(deco.installedDecos[i]->islandIndex, -1, MaxIslandIndex, at + ".islandIndex");
+        c.Clamp(deco.installedDecos[i]->defaultDecoIndex, -1, MaxListEntries, at + ".defaultDecoIndex");
+    }
+    c.Cap(deco.inventoryDecos, MaxListEntries, "decoData.inventoryDecos");
+    for (size_t i = 0; i < deco.inventoryDecos.size(); ++i) {
+        InventoryDecoData* e = deco.inventoryDecos[i].get();
+        if (!e) continue;
+        const std::string at = At("decoData.inventoryDecos", i);
+        c.Clamp(e->count, 0, MaxCount, at + ".count");
+        c.Clamp(e->islandIndex, -1, MaxIslandIndex, at + ".islandIndex");
+        c.Clamp(e->defaultDecoIndex, -1, MaxListEntries, at + ".defaultDecoIndex");
+    }
+    c.Cap(d.decoRecipes, MaxListEntries, "decoRecipes");
+
+    c.Cap(d.eventLevels, MaxListEntries, "eventLevels");
+    for (size_t i = 0; i < d.eventLevels.size(); ++i)
+        if (d.eventLevels[i]) CheckEventLevel(c, *d.eventLevels[i], At("eventLevels", i));
+    if (d.repeatEventLevel) CheckEventLevel(c, *d.repeatEventLevel, "repeatEventLevel");
+
+    // One visit slot per marina level at most.
+    c.Cap(d.catVisits, static_cast<size_t>(MaxFacilityLevel), "catVisits");
+    for (size_t i = 0; i < d.catVisits.size(); ++i) {
+        MarinaSlotData* slot = d.catVisits[i].get();
+        if (!slot) continue;
+        c.Enum(slot->phase, CatVisitPhase::None, -1, 2, At("catVisits", i) + ".phase");
+        c.ClampReal(slot->reducedHours, 0.0f, MaxHours, 0.0f, At("catVisits", i) + ".reducedHours");
+    }
+    c.Cap(d.resourceSearchData, MaxListEntries, "resourceSearchData");
+    for (size_t i = 0; i < d.resourceSearchData.size(); ++i) {
+        DecoResourceSearchSlotData* slot = d.resourceSearchData[i].get();
+        if (!slot) continue;
+        const std::string at = At("resourceSearchData", i);
+        c.Enum(slot->phase, SearchPhase::None, -1, 2, at + ".phase");
+        c.ClampReal(slot->reducedHours, 0.0f, MaxHours, 0.0f, at + ".reducedHours");
+        c.Enum(slot->resource, DecoResource::none, -1, 1 << 16, at + ".resource");
+        c.Cap(slot->searchCatDatas, MaxListEntries, at + ".searchCatDatas");
+        for (size_t s = 0; s < slot->searchCatDatas.size(); ++s) {
+            SearchCatData& searching = slot->searchCatDatas[s];
+            c.Enum(searching.resource, DecoResource::none, -1, 1 << 16,
+                   At(at + ".searchCatDatas", s) + ".resource");
+            c.Enum(searching.searchResult, SearchResult::None, -1, 1 << 16,
+                   At(at + ".searchCatDatas", s) + ".searchResult");
+        }
+    }
+
+    StringLongMap cooldowns;
+    size_t index = 0;
+    for (const auto& [id, ticks] : d.cooldowns) {
+        if (Ticks(c, ticks, At("cooldowns._values", index++))) cooldowns.Add(id, ticks);
+    }
+    if (cooldowns.size() != d.cooldowns.size()) d.cooldowns = std::move(cooldowns);
+
+    c.Cap(d.skippedCatVisitRewards, MaxListEntries, "skippedCatVisitRewards");
+    for (size_t i = 0; i < d.skippedCatVisitRewards.size(); ++i)
+        CheckReward(c, d.skippedCatVisitRewards[i], At("skippedCatVisitRewards", i));
+    c.Cap(d.coupons, MaxListEntries, "coupons");
+    c.Cap(d.suggestionShopData, MaxListEntries, "suggestionShopData");
+    c.Filter(d.suggestionShopData, [&](const std::shared_ptr<SuggestionShopData>& s, size_t i) {
+        return !s || Ticks(c, s->startDateTick, At("suggestionShopData", i) + ".startDateTick");
+    });
+    return c.changes;
+}
