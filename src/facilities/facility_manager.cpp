@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cats/cat_data.h"
+#include "decorations/deco_data.h"
 #include "facilities/facility_links.h"
 #include "facilities/world_facility_ui.h"
 #include "foundation/game_data.h"
@@ -366,7 +367,7 @@ float FacilityManager::GetTotalCatGoldBonus() {
 FacilitySaveFigures FacilityManager::SaveFigures(const SaveData& save) {
     FacilitySaveFigures figures;
     figures.catGoldBonus += ResidentCatGoldBonus(save.residentCatDatas);
-    // The decoration sets' bonus of another save is not known until decorations exist.
+    figures.decoGoldBonus = DecoData::GoldBonusOf(save.decoRecipes);
     auto items = save.invenItems;
     figures.invenItemCount = [items](const std::string& key) {
         for (const auto& item : items)

@@ -51,6 +51,10 @@ Facility* AttachFacility(GameObject* building) {
     facility->availableSeats = Numbered(root, "seat");
     facility->waitingSeats = Numbered(root, "waitingSeat");
     facility->openCongratulationSeats = Numbered(root, "congratulationSeat");
+    // The workshop's figures and its working effect stand under the building's main part.
+    facility->eventPoints = Numbered(main, "eventPoint");
+    if (Transform* particle = main->Find("facilityParticle"))
+        facility->facilityParticle = Ref<GameObject>(particle->gameObject());
     facility->ActivityAnims = {CatAnimState::lie_idle_sleep_start};
     if (Transform* touch = root->Find("TouchCollider"))
         facility->facilityCollider =

@@ -16,6 +16,10 @@
 #include "foundation/keyed_maps.h"
 #include "foundation/reward_box_data.h"  // the reward-box and random-box rows
 
+namespace engine {
+struct Sprite;
+}
+
 struct IslandBaseData {
     std::string key;
     int maxLv = 0;
@@ -235,10 +239,13 @@ struct QuestData {
 class InvenItemInfo : public DataTable<InvenItemInfo> {
 public:
     std::string name;
-    Grade grade = Grade::None;
+    // A row that names no grade is a Normal item: a row without one would have no trade price and
+    // could be had for nothing.
+    Grade grade = Grade::Normal;
     InvenItemCategory category = InvenItemCategory::None;
-    bool isOpen = false;
-    bool isRandomBox = false;
+    // Released, and drawn as a random-box prize, unless the row says otherwise.
+    bool isOpen = true;
+    bool isRandomBox = true;
     bool isHidden = false;
     std::string GetID() const override { return name; }
 
@@ -256,27 +263,90 @@ public:
     }
 };
 
+// A price: (key, amount) pairs, "gem" or a resource key.
+using DecoPrice = std::vector<std::pair<std::string, int>>;
+
+// One decoration of the catalogue. Its texts are "deco." + name, its picture "Deco." + name and its
+// object template PrefabPath(); names carry their set's name ("[cherryBlossom]cushion").
 class DecoItem : public DataTable<DecoItem> {
 public:
+    inline static const std::string PrefabFolder = "Deco/prefab/";
+
     std::string name;
     std::string setName;
-    bool isOpen = false;
     DecoItemType type = DecoItemType::noneCollision;
-    int materialIndex = 0;
-    std::string PrefabPath;
-    std::string MaterialPath;
+    bool isOpen = true;
+    // The land slot a material fills; rows that are no land material keep -1, a slot no land uses.
+    int materialIndex = -1;
+    // Budget points while placed.
+    int cost = 0;
+    // The extra height the placement editor allows.
+    float minY = 0;
+    float maxY = 0;
+    // Most copies a player may hold, placed plus stored.
+    int maxCount = 1;
+    std::string grade = "Normal";
+    // The farthest distance from the camera at which the editor first puts a new copy.
+    float zoomDist = 10;
+    int recipe_gem = 0;
+    int recipe_wood = 0;
+    int recipe_cloth = 0;
+    int recipe_seed = 0;
+    int recipe_shootingStar = 0;
+    int wood = 0;
+    int cloth = 0;
+    int seed = 0;
+    int shootingStar = 0;
+    // The template path of the table, when the row names one; empty rows use the folder rule.
+    std::string prefabPath;
     std::string GetID() const override { return name; }
+
+    // The placed copy's object template (and, for a land material, its material): the row's own
+    // path, else "Deco/prefab/" + name.
+    std::string PrefabPath() const { return prefabPath.empty() ? PrefabFolder + name : prefabPath; }
+    std::string MaterialPath() const { return PrefabPath(); }
+    // "gem", "wood", "cloth", "seed", "shootingStar" in that order, amounts above 0 only.
+    const DecoPrice& GetUnlockPrice() const;
+    // "wood", "cloth", "seed", "shootingStar" in that order, amounts above 0 only.
+    const DecoPrice& GetCraftPrice() const;
+    // The sprite "Deco." + name ("Etc.dummy" when the catalogue lacks it).
+    engine::Sprite GetSprite() const;
+    bool IsAction() const { return type == DecoItemType::action; }
 
     template <class V>
     void VisitFields(V& v) {
         v("name", name);
         v("setName", setName);
-        v("isOpen", isOpen);
         v("type", type);
+        v("isOpen", isOpen);
         v("materialIndex", materialIndex);
-        v("PrefabPath", PrefabPath);
-        v("MaterialPath", MaterialPath);
+        v("cost", cost);
+        v("minY", minY);
+        v("maxY", maxY);
+        v("maxCount", maxCount);
+        v("grade", grade);
+        v("zoomDist", zoomDist);
+        v("recipe_gem", recipe_gem);
+        v("recipe_wood", recipe_wood);
+        v("recipe_cloth", recipe_cloth);
+        v("recipe_seed", recipe_seed);
+        v("recipe_shootingStar", recipe_shootingStar);
+        v("wood", wood);
+        v("cloth", cloth);
+        v("seed", seed);
+        v("shootingStar", shootingStar);
+        v("PrefabPath", prefabPath);
     }
+
+private:
+    // Filled together on the first request of either price.
+    void FillPriceMaps() const;
+    mutable bool pricesFilled_ = false;
+    // Every key with its amount, zeros included; the two lists keep the amounts above 0.
+    mutable DecoPrice unlockPriceMap_;
+    mutable DecoPrice craftPriceMap_;
+    mutable DecoPrice unlockPrice_;
+    mutable DecoPrice craftPrice_;
 };
 
 struct SearchSuccessData {

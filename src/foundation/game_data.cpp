@@ -1,5 +1,6 @@
 #include "foundation/game_data.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -238,9 +239,42 @@ const InvenItemInfo* GameData::FindItem(const std::string& itemKey) {
 }
 
 const DecoItem* GameData::FindDecoItem(const std::string& itemKey) {
-    for (const auto& item : Instance()->decoItems)
-        if (item.name == itemKey) return &item;
-    return nullptr;
+    GameData* data = Instance();
+    const int index = data->FindDecoItemIndex(itemKey);
+    return index < 0 ? nullptr : &data->decoItems[static_cast<size_t>(index)];
+}
+
+const GameData::DecoIndex& GameData::decoIndex() {
+    if (decoIndex_.rowCount == decoItems.size()) return decoIndex_;
+    DecoIndex index;
+    index.rowCount = decoItems.size();
+    index.setOfRow.reserve(decoItems.size());
+    for (size_t i = 0; i < decoItems.size(); ++i) {
+        const DecoItem& row = decoItems[i];
+        index.rowByName.emplace(row.name, static_cast<int>(i));
+        auto set = std::find(index.setNames.begin(), index.setNames.end(), row.setName);
+        if (set == index.setNames.end()) {
+            index.setNames.push_back(row.setName);
+            index.setSizes.push_back(0);
+            set = index.setNames.end() - 1;
+        }
+        const auto number = static_cast<size_t>(set - index.setNames.begin());
+        ++index.setSizes[number];
+        index.setOfRow.push_back(static_cast<int>(number));
+    }
+    decoIndex_ = std::move(index);
+    return decoIndex_;
+}
+
+int GameData::FindDecoItemIndex(const std::string& itemKey) {
+    const DecoIndex& index = decoIndex();
+    auto it = index.rowByName.find(itemKey);
+    if (it != index.rowByName.end() && decoItems[static_cast<size_t>(it->second)].name == itemKey)
+        return it->second;
+    // A row renamed in place after the index was built is looked for the slow way.
+    for (size_t i = 0; i < decoItems.size(); ++i)
+        if (decoItems[i].name == itemKey) return static_cast<int>(i);
+    return -1;
 }
 
 const DecoItem* GameData::FindDecoItemByPrefabName(const std::string& objectName) {

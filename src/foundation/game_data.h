@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/data_rows.h"
@@ -221,6 +222,19 @@ public:
     static int GetTradePrice(Grade grade, TradeMode mode);
     std::vector<InvenItemInfo> RandomBoxItems() const;
     const engine::SerializableDictionary<std::string, std::vector<DecoItem>>& decoSetItems();
+    // The decoration rows by name and by set, built on first use and again when the row count
+    // changed: row index by name (the first row of a name), each row's set number (the order of
+    // DecoSets) and each set's size.
+    struct DecoIndex {
+        size_t rowCount = static_cast<size_t>(-1);
+        std::unordered_map<std::string, int> rowByName;
+        std::vector<int> setOfRow;
+        std::vector<int> setSizes;
+        std::vector<std::string> setNames;
+    };
+    const DecoIndex& decoIndex();
+    // The row's index in decoItems, -1 when no row has the name.
+    int FindDecoItemIndex(const std::string& itemKey);
     std::vector<std::string> DecoSets();
     engine::SerializableDictionary<std::string, std::vector<DecoItem>> GetDecoSetsToShow();
     // Nothing (logged) for a set name that no decoration has.
@@ -286,5 +300,6 @@ public:
 
 private:
     bool decoSetCacheBuilt_ = false;
+    DecoIndex decoIndex_;
     engine::SerializableDictionary<std::string, std::vector<DecoItem>> _decoSetItems;
 };

@@ -23,6 +23,8 @@
 #include "platform/ui/layout.h"
 
 class DecoItem;
+class DecoItemCountPopup;
+class DecoItemCraftPopup;
 class Facility;
 class FacilityBasePopup;
 class FacilityUnlockPopup;
@@ -163,6 +165,15 @@ public:
     FacilityBasePopup* OpenFacilityPopup(Facility* facility);
     FacilityUnlockPopup* OpenFacilityUnlockPopup(Facility* facility);
     Popup* OpenSpecialAddOnInfoPopup();
+
+    // ---- workshop windows (defined beside the windows, decorations/deco_item_count_popup.cpp) ----
+    engine::Ref<DecoItemCraftPopup> CurrentDecoItemCraftPopup;
+    engine::Ref<DecoItemCountPopup> CurrentDecoItemCountPopup;
+    bool IsDecoItemCountPopupOpen() const;
+    // The craft window of the set, recorded as the current one until it closes.
+    DecoItemCraftPopup* OpenDecoItemCraftPopup(const std::string& setName);
+    // The count window of the decoration, recorded as the current one until it closes.
+    DecoItemCountPopup* OpenDecoItemCountPopup(const DecoItem& data);
 
     // The popup layers (overlay canvas, and a camera canvas on the "UICamera" when there is one), the
     // back-key handler when the scene has none, and this manager, under `parent`.

@@ -74,9 +74,9 @@ void EnvironmentManager::InitBySceneLoad(bool forceToAdd) {
         } else if (row->type == DecoItemType::material) {
             landMaterial = true;
         } else {
-            engine::Prefab prefab = engine::Resources::Load(row->PrefabPath);
+            engine::Prefab prefab = engine::Resources::Load(row->PrefabPath());
             if (!prefab) {
-                Log::Error("Couldn't find the object of deco " + record->name + " at " + row->PrefabPath);
+                Log::Error("Couldn't find the object of deco " + record->name + " at " + row->PrefabPath());
                 continue;
             }
             engine::GameObject* go =
@@ -119,9 +119,7 @@ void EnvironmentManager::ApplyIslandDeco(bool forceToAdd) {
         if (flags[i] || !islands[i]) continue;
         flags[i] = true;
         if (!infos[i]) continue;
-        for (const InstalledDecoData& d : infos[i]->installedDecos)
-            deco.installedDecos.push_back(std::make_shared<InstalledDecoData>(d));
-        PlayData::SaveToDisk();
+        deco.AddDefaultDecos(infos[i]->installedDecos);
     }
 }
 
@@ -145,21 +143,7 @@ void EnvironmentManager::RemoveDefaultDecos() {
                 ++it->second;
         }
     }
-    auto& inventory = data->decoData.inventoryDecos;
-    for (const auto& [name, count] : counts) {
-        int left = count;
-        const auto snapshot = inventory;
-        for (const auto& entry : snapshot) {
-            if (left <= 0) break;
-            if (!entry || entry->name != name) continue;
-            const DecoItem* row = GameData::FindDecoItem(name);
-            if (!row || row->setName != DecoData::DefaultDecoSetName) continue;
-            const int taken = std::min(left, entry->count);
-            entry->count -= taken;
-            left -= taken;
-            if (entry->count <= 0) inventory.erase(std::find(inventory.begin(), inventory.end(), entry));
-        }
-    }
+    for (const auto& [name, count] : counts) data->decoData.RemoveDefaultDecos(name, count);
 }
 
 void EnvironmentManager::ChangeSky(const DecoItem& sky) {
@@ -173,10 +157,10 @@ void EnvironmentManager::ChangeSky(const DecoItem& sky) {
     }
     if (_currentSky) engine::Destroy(_currentSky.get());
     _currentSky = {};
-    engine::Prefab prefab = engine::Resources::Load(sky.PrefabPath);
+    engine::Prefab prefab = engine::Resources::Load(sky.PrefabPath());
     engine::GameObject* go = prefab ? engine::Instantiate(prefab) : nullptr;
     if (!go) {
-        Log::Error("Couldn't find the sky of deco " + sky.name + " at " + sky.PrefabPath);
+        Log::Error("Couldn't find the sky of deco " + sky.name + " at " + sky.PrefabPath());
         _decoSky.reset();
         SetDefaultSky();
         return;
@@ -228,7 +212,7 @@ void EnvironmentManager::ChangeLandMat() {
                                       row->name, row->materialIndex));
             continue;
         }
-        chosen[static_cast<size_t>(row->materialIndex)] = row->MaterialPath;
+        chosen[static_cast<size_t>(row->materialIndex)] = row->MaterialPath();
     }
     std::vector<std::shared_ptr<engine::Material>> materials;
     for (const std::string& path : chosen) materials.push_back(WorldMaterials::Get(path));

@@ -56,8 +56,7 @@ DecoItem Row(const std::string& name, DecoItemType type, const std::string& path
     row.name = name;
     row.setName = "test";
     row.type = type;
-    row.PrefabPath = path;
-    row.MaterialPath = path;
+    row.prefabPath = path;
     row.materialIndex = slot;
     return row;
 }

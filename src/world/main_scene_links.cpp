@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "decorations/deco_ports.h"
 #include "devtools/admin.h"
+#include "facilities/facility.h"
+#include "facilities/facility_manager.h"
 #include "foundation/back_button_handler.h"
 #include "foundation/locale.h"
 #include "foundation/popup.h"
@@ -327,8 +330,33 @@ std::string PopupTemplateForHandler(const std::string& handler) {
     return "Popup/" + handler.substr(prefix.size());
 }
 
+// ---- the workshop ------------------------------------------------------------------------------
+
+namespace {
+
+// The workshop windows hide and show the HUD's overlay around their camera sequence.
+struct HudForDecorations final : DecoHud {
+    void ShowCanvasOverlayCanvasGroup(bool show) override {
+        if (MainUI* hud = Hud()) hud->ShowCanvasOverlayCanvasGroup(show);
+    }
+};
+
+void InstallWorkshopLinks() {
+    if (!DecoHudPort::IsInstalled()) DecoHudPort::Install(std::make_shared<HudForDecorations>());
+    // The HUD's edit and search buttons show once the workshop is built.
+    Fill(MainUI::sources().atelierLevel, []() -> std::optional<int> {
+        FacilityManager* facilities = SceneManagerOf<FacilityManager>();
+        Facility* atelier = facilities ? facilities->Atelier() : nullptr;
+        if (!atelier || !atelier->data) return std::nullopt;
+        return atelier->data->level;
+    });
+}
+
+}  // namespace
+
 void InstallMainSceneLinks() {
     WorldLinks& links = WorldLinks::Get();
+    InstallWorkshopLinks();
     Fill(links.adminInit, [] {
         if (Admin* admin = Admin::Instance()) admin->Init();
     });

@@ -6,6 +6,9 @@
 #include "accounts/authentication_manager.h"
 #include "cats/cat.h"
 #include "cats/cat_manager.h"
+#include "decorations/deco_manager.h"
+#include "decorations/deco_set_popup.h"
+#include "decorations/deco_templates.h"
 #include "facilities/boat.h"
 #include "facilities/cat_house_invite_fx.h"
 #include "facilities/cat_house_world_ui.h"
@@ -457,6 +460,7 @@ void BuildMainScene() {
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
     CatManager::InstallLinks();
+    GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
 }
@@ -503,9 +507,8 @@ void RegisterWorldContent() {
                                         [s] { return BuildUnderWater(*s); });
         }
         // The decorations' objects by catalogue path, and the effects by name.
-        for (const std::string& name : models::DecorationNames())
-            if (!Resources::Exists("Deco/" + name))
-                Resources::RegisterTemplate("Deco/" + name, [name] { return models::BuildDecoration(name); });
+        RegisterDecoTemplates();
+        RegisterDecoPopupTemplates();
         for (const auto& [path, effect] :
              std::vector<std::pair<std::string, std::string>>{{"Fx/levelUpFx", "levelUp"},
                                                               {"Fx/majorLevelUpFx", "confetti"},

@@ -50,10 +50,19 @@ const std::map<std::string, Maker>& Makers() {
          [] {
              return Water({0.2f, 0.3f, 0.55f, 0.9f}, {0.05f, 0.08f, 0.2f, 1});
          }},
-        // The seaside set's ground: warm sand over the grass.
-        {"Deco/[seaside]sand",
+        // The land materials of the decoration sets, at their rows' template paths: the seaside
+        // set's warm sand and the autumn leaves over the grass, the blossom petals on the path.
+        {"Deco/prefab/[seaside]sand",
          [] {
              return Lit({1.0f, 0.9f, 0.62f, 1});
+         }},
+        {"Deco/prefab/[fall]leafCarpet",
+         [] {
+             return Lit({1.0f, 0.7f, 0.42f, 1});
+         }},
+        {"Deco/prefab/[cherryBlossom]petalPath",
+         [] {
+             return Lit({1.0f, 0.82f, 0.88f, 1});
          }},
     };
     return makers;

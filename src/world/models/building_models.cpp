@@ -10,7 +10,10 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
+#include "platform/anim/animator.h"
+#include "platform/core/static_state.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
 #include "world/models/model_parts.h"
 #include "world/models/models.h"
 
@@ -320,12 +323,85 @@ void ShowFacilityStage(GameObject* building, int stage) {
     if (Transform* sign = root->Find("unlockSign")) sign->gameObject()->SetActive(stage <= 0);
 }
 
+namespace {
+
+// The workshop's two figures, in front of the door: a workbench whose hammer beats and a spool
+// whose needle stitches. Each has the states "Idle", "craft" and "make_recipe" on its tool.
+std::shared_ptr<AnimatorController> AtelierFigureController() {
+    struct Held {
+        std::shared_ptr<AnimatorController> controller;
+    };
+    static EngineStatic<Held> held;
+    if (held->controller) return held->controller;
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "AtelierFigure";
+    auto idle = std::make_shared<AnimationClip>("Idle", 2.0f, true);
+    for (int i = 0; i <= 2; ++i) idle->SetEulerKey("tool", static_cast<float>(i), {0, 0, i == 1 ? 8.0f : 0.0f});
+    auto craft = std::make_shared<AnimationClip>("craft", 0.5f, true);
+    craft->SetEulerKey("tool", 0.0f, {0, 0, 0});
+    craft->SetEulerKey("tool", 0.25f, {0, 0, 60.0f});
+    craft->SetEulerKey("tool", 0.5f, {0, 0, 0});
+    auto recipe = std::make_shared<AnimationClip>("make_recipe", 1.1f, true);
+    recipe->SetEulerKey("tool", 0.0f, {0, 0, 0});
+    recipe->SetEulerKey("tool", 0.55f, {0, 360.0f, 30.0f});
+    recipe->SetEulerKey("tool", 1.1f, {0, 720.0f, 0});
+    recipe->SetScaleKey("tool", 0.0f, glm::vec3(1.0f));
+    recipe->SetScaleKey("tool", 0.55f, glm::vec3(1.4f));
+    recipe->SetScaleKey("tool", 1.1f, glm::vec3(1.0f));
+    c->AddState("Idle", idle);
+    c->AddState("craft", craft);
+    c->AddState("make_recipe", recipe);
+    held->controller = c;
+    return c;
+}
+
+void BuildAtelierFigures(Transform* root, const FacilityLook& l) {
+    const float front = -l.depth * 0.5f - 0.35f;
+    for (int i = 0; i < 2; ++i) {
+        GameObject* point = AddEmpty(root, "eventPoint" + std::to_string(i), {i == 0 ? -0.75f : 0.75f, 0.2f, front});
+        ModelBuilder base;
+        if (i == 0) {
+            base.AddBox({0, 0.2f, 0}, {0.5f, 0.06f, 0.3f}, palette::wood);
+            for (float x : {-0.2f, 0.2f}) base.AddBox({x, 0.09f, 0}, {0.05f, 0.18f, 0.25f}, palette::darkWood);
+        } else {
+            base.AddCylinder({0, 0, 0}, 0.14f, 0.14f, 0.3f, 8, Rgb(170, 130, 220));
+            base.AddCylinder({0, 0.3f, 0}, 0.18f, 0.18f, 0.04f, 8, palette::darkWood);
+        }
+        AddPart(point->transform(), "figure", base);
+        ModelBuilder tool;
+        if (i == 0) {
+            tool.AddBox({0.12f, 0, 0}, {0.24f, 0.03f, 0.03f}, palette::darkWood);
+            tool.AddBox({0.24f, 0, 0}, {0.06f, 0.08f, 0.1f}, Rgb(120, 120, 130));
+        } else {
+            tool.AddCylinder({0, 0, 0}, 0.01f, 0.005f, 0.3f, 4, Rgb(220, 220, 230));
+        }
+        GameObject* t = AddPart(point->transform(), "tool", tool);
+        t->transform()->set_localPosition({i == 0 ? -0.1f : 0.0f, i == 0 ? 0.32f : 0.34f, 0});
+        auto* animator = point->AddComponent<Animator>();
+        animator->set_runtimeAnimatorController(AtelierFigureController());
+        animator->Play("Idle");
+    }
+    // Sparkles over the workbench while a decoration is made.
+    GameObject* fx = AddEmpty(root, "facilityParticle", {0, 0.6f, front});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->loop = true;
+    ps->duration = 1.0f;
+    ps->rateOverTime = 24;
+    ps->startColor = Rgb(255, 236, 140);
+    ps->startColor2 = Rgb(255, 180, 220);
+}
+
+}  // namespace
+
 GameObject* BuildFacilityBuilding(const std::string& key, int stage) {
     const FacilityLook l = LookOf(key);
     GameObject* root = GameObject::Create(key);
     GameObject* building = AddEmpty(root->transform(), "building", {0, 0, 0});
     GameObject* main = AddEmpty(building->transform(), "facilityObject_main", {0, 0, 0});
     BuildMain(main->transform(), key, l);
+    // Under the building's main part, so they are hidden with it until the workshop is built.
+    if (key == "atelier") BuildAtelierFigures(main->transform(), l);
     const auto levels = LevelAddOns();
     for (size_t i = 0; i < levels.size(); ++i) {
         ModelBuilder kit;

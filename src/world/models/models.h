@@ -45,6 +45,9 @@ std::shared_ptr<engine::Material> DefaultWaterMaterial();
 // "uiTransform", "fxTransform", "enterTransform", "exitTransform", the seat points
 // "seat0".."seat2", the waiting points "waitingSeat0", "waitingSeat1", the celebration points
 // "congratulationSeat0".."congratulationSeat3" and "TouchCollider" (a box around the building).
+// The atelier's main part also holds its two figures "eventPoint0" and "eventPoint1" (each an
+// Animator with the states "Idle", "craft" and "make_recipe") and "facilityParticle", sparkles
+// that wait to be played.
 constexpr int FacilitySeatCount = 3;
 engine::GameObject* BuildFacilityBuilding(const std::string& key, int stage);
 // Shows the add-on groups of a stage on a built facility (Lv1..stage shown, the rest hidden).
@@ -56,9 +59,10 @@ engine::GameObject* BuildBoat(const std::string& colorKey = "red");
 engine::GameObject* BuildMooringPost();
 // "palm", "round", "pine", "blossom", "autumn"; unknown kinds build a round tree.
 engine::GameObject* BuildTree(const std::string& kind);
-// Decoration pieces by catalogue name ("bench", "flowerPot", "lantern", "[cherryBlossom]cushion",
-// "[cherryBlossom]tree", "[seaside]boat", "[seaside]sand", "[secret]statue") and small scenery
-// ("rock", "bush", "flowers", "fence", "lamp"); an unknown name builds a small crate (logged).
+// Decoration pieces by catalogue name (every row of the decoration table: "bench",
+// "[cherryBlossom]cushion", "[fall]rockingChair", ...) and small scenery ("rock", "bush", "flowers",
+// "fence", "lamp"); an unknown name builds a small crate (logged). Every piece with a model has a
+// BoxCollider around it on its root; skies are empty holders without one.
 engine::GameObject* BuildDecoration(const std::string& name);
 std::vector<std::string> DecorationNames();
 

@@ -8,6 +8,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
+#include "platform/physics/collider.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "world/models/model_parts.h"
@@ -226,6 +228,94 @@ const std::map<std::string, DecoBuilder>& DecoBuilders() {
          }},
         {"[cherryBlossom]tree", nullptr},
         {"[cherryBlossom]sky", nullptr},
+        {"[cherryBlossom]paperLantern",
+         [](ModelBuilder& k) {
+             k.AddCylinder({0, 0, 0}, 0.03f, 0.03f, 0.9f, 5, palette::darkWood);
+             k.AddBox({0.1f, 0.88f, 0}, {0.24f, 0.03f, 0.03f}, palette::darkWood);
+             k.AddEllipsoid({0.2f, 0.7f, 0}, {0.11f, 0.15f, 0.11f}, 4, 8, Rgb(255, 200, 215));
+             k.AddCylinder({0.2f, 0.54f, 0}, 0.06f, 0.06f, 0.03f, 6, Rgb(200, 60, 80));
+         }},
+        {"[cherryBlossom]petalPath",
+         [](ModelBuilder& k) {
+             for (int i = 0; i < 7; ++i)
+                 k.AddEllipsoid({0.3f * std::cos(i * 0.9f), 0.02f, 0.3f * std::sin(i * 0.9f)}, {0.08f, 0.02f, 0.05f},
+                                2, 5, Rgb(255, 190, 210));
+         }},
+        {"[summer]surfingPhotoZone",
+         [](ModelBuilder& k) {
+             k.AddBox({0, 0.02f, 0}, {1.0f, 0.04f, 0.6f}, palette::sand);
+             k.PushTRS({0.2f, 0.7f, 0.2f}, {0, 0, 12}, {1, 1, 1});
+             k.AddEllipsoid({0, 0, 0}, {0.14f, 0.7f, 0.04f}, 4, 10, Rgb(80, 190, 230));
+             k.Pop();
+             k.AddBox({-0.25f, 0.12f, -0.05f}, {0.42f, 0.2f, 0.32f}, Rgb(255, 214, 120));
+         }},
+        {"[summer]iceCream",
+         [](ModelBuilder& k) {
+             k.AddBevelBox({0, 0.3f, 0}, {0.7f, 0.45f, 0.4f}, 0.04f, Rgb(250, 250, 245));
+             for (float s : {-0.25f, 0.25f}) k.AddCylinder({s, 0, 0.2f}, 0.08f, 0.08f, 0.06f, 8, Rgb(60, 60, 70));
+             k.AddCylinder({0.3f, 0.5f, 0}, 0.02f, 0.02f, 0.7f, 4, Rgb(120, 120, 130));
+             k.AddCone({0.3f, 1.15f, 0}, 0.4f, 0.2f, 8, Rgb(255, 150, 180));
+             k.AddCone({-0.1f, 0.55f, 0}, 0.05f, -0.14f, 6, Rgb(230, 180, 110));
+             k.AddSphere({-0.1f, 0.6f, 0}, 0.07f, 3, 6, Rgb(255, 230, 240));
+         }},
+        {"[summer]parasol",
+         [](ModelBuilder& k) {
+             k.AddCylinder({0, 0, 0}, 0.03f, 0.03f, 1.3f, 5, palette::white);
+             k.AddCone({0, 1.15f, 0}, 0.75f, 0.3f, 8, Rgb(250, 110, 110));
+             k.AddBox({0.45f, 0.12f, 0}, {0.7f, 0.06f, 0.35f}, Rgb(80, 170, 220));
+         }},
+        {"[summer]tube",
+         [](ModelBuilder& k) {
+             for (int i = 0; i < 10; ++i) {
+                 const float a = i * 0.628f;
+                 k.AddSphere({0.3f * std::cos(a), 0.06f, 0.3f * std::sin(a)}, 0.11f, 3, 6,
+                             i % 2 ? Rgb(255, 255, 255) : Rgb(250, 90, 90));
+             }
+         }},
+        {"[summer]sunsetSky", nullptr},
+        {"[seaside]shellLamp",
+         [](ModelBuilder& k) {
+             k.AddCylinder({0, 0, 0}, 0.12f, 0.14f, 0.08f, 8, palette::sand);
+             k.AddCylinder({0, 0.08f, 0}, 0.02f, 0.02f, 0.5f, 4, Rgb(200, 180, 150));
+             k.AddCone({0, 0.55f, 0}, 0.2f, 0.22f, 8, Rgb(255, 228, 210));
+             k.AddSphere({0, 0.6f, 0}, 0.06f, 2, 5, Rgb(255, 245, 170));
+         }},
+        {"[seaside]lighthouse",
+         [](ModelBuilder& k) {
+             k.AddCylinder({0, 0, 0}, 0.4f, 0.28f, 0.6f, 10, palette::white);
+             k.AddCylinder({0, 0.6f, 0}, 0.28f, 0.22f, 0.6f, 10, Rgb(220, 70, 70));
+             k.AddCylinder({0, 1.2f, 0}, 0.22f, 0.2f, 0.4f, 10, palette::white);
+             k.AddCylinder({0, 1.6f, 0}, 0.16f, 0.16f, 0.22f, 8, Rgb(255, 240, 150));
+             k.AddCone({0, 1.82f, 0}, 0.24f, 0.26f, 10, Rgb(220, 70, 70));
+         }},
+        {"[fall]rockingChair",
+         [](ModelBuilder& k) {
+             for (float s : {-0.22f, 0.22f}) {
+                 k.PushTRS({s, 0.05f, 0}, {0, 90, 0}, {1, 1, 1});
+                 k.AddBox({0, 0, 0}, {0.7f, 0.05f, 0.04f}, palette::darkWood);
+                 k.Pop();
+                 k.AddBox({s, 0.2f, 0.1f}, {0.04f, 0.3f, 0.04f}, palette::darkWood);
+                 k.AddBox({s, 0.2f, -0.15f}, {0.04f, 0.3f, 0.04f}, palette::darkWood);
+             }
+             k.AddBox({0, 0.36f, 0}, {0.5f, 0.05f, 0.4f}, palette::wood);
+             k.AddBox({0, 0.65f, 0.18f}, {0.5f, 0.55f, 0.05f}, palette::wood);
+             k.AddBevelBox({0, 0.42f, 0}, {0.44f, 0.06f, 0.34f}, 0.02f, Rgb(200, 90, 60));
+         }},
+        {"[fall]mapleTree", nullptr},
+        {"[fall]pumpkin",
+         [](ModelBuilder& k) {
+             for (int i = 0; i < 6; ++i)
+                 k.AddEllipsoid({0.08f * std::cos(i * 1.05f), 0.16f, 0.08f * std::sin(i * 1.05f)},
+                                {0.14f, 0.16f, 0.14f}, 3, 7, Rgb(240, 140, 40));
+             k.AddCylinder({0, 0.3f, 0}, 0.025f, 0.02f, 0.08f, 5, Rgb(90, 120, 50));
+         }},
+        {"[fall]leafCarpet",
+         [](ModelBuilder& k) {
+             for (int i = 0; i < 8; ++i)
+                 k.AddEllipsoid({0.32f * std::cos(i * 0.8f), 0.02f, 0.3f * std::sin(i * 0.8f)}, {0.09f, 0.02f, 0.06f},
+                                2, 5, i % 2 ? Rgb(230, 120, 50) : Rgb(240, 190, 70));
+         }},
+        {"[fall]moonSky", nullptr},
         {"[seaside]boat",
          [](ModelBuilder& k) {
              k.PushTRS({0, 0.15f, 0}, {0, 0, 0}, {0.4f, 0.6f, 0.9f});
@@ -301,25 +391,40 @@ std::vector<std::string> DecorationNames() {
     return out;
 }
 
+namespace {
+
+// The box a placed decoration is tapped and kept apart by: around its model, on the root.
+void AddDecoCollider(GameObject* root, const Bounds& bounds) {
+    auto* box = root->AddComponent<BoxCollider>();
+    box->set_center(bounds.center);
+    box->set_size(glm::max(bounds.size(), glm::vec3(0.2f)));
+}
+
+}  // namespace
+
 GameObject* BuildDecoration(const std::string& name) {
     const auto& builders = DecoBuilders();
     auto it = builders.find(name);
     if (it != builders.end() && !it->second) {
-        if (name == "[cherryBlossom]tree") {
-            GameObject* t = BuildTree("blossom");
+        if (name == "[cherryBlossom]tree" || name == "[fall]mapleTree") {
+            GameObject* t = BuildTree(name == "[fall]mapleTree" ? "autumn" : "blossom");
             t->set_name(name);
+            AddDecoCollider(t, Bounds({0, 0.9f, 0}, {0.9f, 1.8f, 0.9f}));
             return t;
         }
         // A sky decoration has no model of its own on the island: an empty holder.
         return GameObject::Create(name);
     }
     GameObject* root = GameObject::Create(name);
+    std::shared_ptr<Mesh> mesh;
     if (it == builders.end()) {
         Log::Warning("Decoration model '" + name + "' is unknown; a crate stands in for it");
-        AddPart(root->transform(), "model", SharedMesh("deco/crate", BuildCrate, name));
-        return root;
+        mesh = SharedMesh("deco/crate", BuildCrate, name);
+    } else {
+        mesh = SharedMesh("deco/" + name, BuildNamedDecoration, name);
     }
-    AddPart(root->transform(), "model", SharedMesh("deco/" + name, BuildNamedDecoration, name));
+    AddPart(root->transform(), "model", mesh);
+    AddDecoCollider(root, mesh->bounds());
     return root;
 }
 

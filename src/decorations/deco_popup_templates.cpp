@@ -1,0 +1,490 @@
+// The workshop's window templates, put together in code and laid out by layout groups: every row
+// and bar sizes itself from its content, the big windows fill the screen less a margin and give
+// the leftover height to their scrolling lists.
+#include <algorithm>
+#include <array>
+
+#include "decorations/deco_item_count_popup.h"
+#include "decorations/deco_item_craft_popup.h"
+#include "decorations/deco_set_popup.h"
+#include "foundation/image_data.h"
+#include "foundation/locale.h"
+#include "foundation/ui_builder.h"
+#include "foundation/ui_style.h"
+#include "foundation/widgets.h"
+#include "platform/core/core.h"
+#include "platform/ui/ui.h"
+
+using namespace engine;
+namespace ub = ui_build;
+
+namespace {
+
+// A size wish for the parent's layout group; a negative value leaves that wish open.
+LayoutElement* Size(GameObject* go, float prefW, float prefH, float flexW = -1, float flexH = -1) {
+    auto* e = go->GetComponent<LayoutElement>();
+    if (!e) e = go->AddComponent<LayoutElement>();
+    if (prefW >= 0) {
+        e->set_preferredWidth(prefW);
+        e->set_minWidth(prefW);
+    }
+    if (prefH >= 0) {
+        e->set_preferredHeight(prefH);
+        e->set_minHeight(prefH);
+    }
+    if (flexW >= 0) e->set_flexibleWidth(flexW);
+    if (flexH >= 0) e->set_flexibleHeight(flexH);
+    return e;
+}
+
+template <class Group>
+Group* Stack(GameObject* go, float spacing, int pad, TextAnchor align, bool expandWidth, bool expandHeight) {
+    auto* g = go->AddComponent<Group>();
+    g->spacing = spacing;
+    g->padding = {pad, pad, pad, pad};
+    g->childAlignment = align;
+    g->childControlWidth = true;
+    g->childControlHeight = true;
+    g->childForceExpandWidth = expandWidth;
+    g->childForceExpandHeight = expandHeight;
+    return g;
+}
+
+GameObject* VBox(const std::string& name, GameObject* parent, float spacing = 12, int pad = 0,
+                 TextAnchor align = TextAnchor::UpperCenter) {
+    GameObject* go = ub::Rect(name, parent);
+    Stack<VerticalLayoutGroup>(go, spacing, pad, align, true, false);
+    return go;
+}
+
+GameObject* HBox(const std::string& name, GameObject* parent, float spacing = 12, int pad = 0,
+                 TextAnchor align = TextAnchor::MiddleLeft) {
+    GameObject* go = ub::Rect(name, parent);
+    Stack<HorizontalLayoutGroup>(go, spacing, pad, align, false, false);
+    return go;
+}
+
+// A text that shrinks to fit its box before it would overflow, and wraps between words.
+Text* Label(GameObject* parent, const std::string& name, const std::string& text, int fontSize,
+            TextAnchor anchor = TextAnchor::MiddleCenter, bool body = true) {
+    Text* t = ub::Text(name, parent, {0, 0}, {100, 60}, text);
+    if (body) UIStyle::Body(t);
+    t->fontSize = fontSize;
+    t->alignment = anchor;
+    t->resizeTextForBestFit = true;
+    t->resizeTextMaxSize = fontSize;
+    t->resizeTextMinSize = std::max(14, fontSize / 2);
+    t->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
+    t->raycastTarget = false;
+    return t;
+}
+
+Image* Icon(GameObject* parent, const std::string& name, float size, const std::string& sprite = {}) {
+    Image* image = ub::Image(name, parent, {0, 0}, {size, size});
+    if (!sprite.empty()) image->set_sprite(ImageData::Get(sprite));
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    Size(image->gameObject(), size, size);
+    return image;
+}
+
+Button* StyledButton(GameObject* parent, const std::string& name, UIStyle::ButtonKind kind, float w,
+                     float h) {
+    Button* b = ub::Button(name, parent, {0, 0}, {w, h}, kind);
+    Size(b->gameObject(), w, h);
+    if (Text* label = ub::LabelOf(b)) label->gameObject()->SetActive(false);
+    return b;
+}
+
+// A big window: a dimmed backdrop and a panel that fills the screen less a margin, stacking its
+// parts from the top.
+GameObject* BigWindow(const std::string& name, GameObject*& panel) {
+    GameObject* root = ub::Stretch(name, nullptr);
+    UIStyle::Dim(root->AddComponent<Image>());
+    Image* back = ub::Image("Window", root, {0, 0}, {0, 0});
+    RectTransform* rt = ub::RectOf(back->gameObject());
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->set_sizeDelta({-60, -160});
+    UIStyle::Panel(back);
+    panel = back->gameObject();
+    Stack<VerticalLayoutGroup>(panel, 14, 28, TextAnchor::UpperCenter, true, false);
+    return root;
+}
+
+// A vertical scroll view that takes the height its window has left.
+GameObject* ScrollArea(GameObject* parent, const std::string& name, ScrollRect*& scroll,
+                       GameObject*& content) {
+    GameObject* view = ub::Rect(name, parent);
+    Size(view, -1, 80, 1, 1);
+    view->AddComponent<RectMask2D>();
+    auto* back = view->AddComponent<Image>();
+    back->set_color({1, 1, 1, 0.0f});
+    scroll = view->AddComponent<ScrollRect>();
+    content = ub::Rect("Content", view);
+    RectTransform* c = ub::RectOf(content);
+    c->SetAnchors({0, 1}, {1, 1});
+    c->set_pivot({0.5f, 1});
+    c->set_sizeDelta({0, 0});
+    c->set_anchoredPosition({0, 0});
+    content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    scroll->content = Ref<RectTransform>(c);
+    scroll->viewport = Ref<RectTransform>(ub::RectOf(view));
+    scroll->horizontal = false;
+    return view;
+}
+
+// The gems and the four resources, each an icon over its count.
+CraftResourceUI* BuildResourceBar(GameObject* parent) {
+    GameObject* bar = HBox("CraftResourceUI", parent, 10, 8, TextAnchor::MiddleCenter);
+    Image* back = bar->AddComponent<Image>();
+    UIStyle::Panel(back, true);
+    Size(bar, -1, 96);
+    auto* ui = bar->AddComponent<CraftResourceUI>();
+    const std::array<std::pair<const char*, Ref<Text>*>, 5> cells = {
+        {{"gem", &ui->gemText},
+         {"wood", &ui->woodText},
+         {"cloth", &ui->clothText},
+         {"seed", &ui->seedText},
+         {"shootingStar", &ui->shootingStarText}}};
+    for (const auto& [key, field] : cells) {
+        GameObject* cell = HBox(std::string(key) + "Cell", bar, 4, 0, TextAnchor::MiddleCenter);
+        Size(cell, 180, 80, 1);
+        Icon(cell, "icon", 56, std::string("Resource.") + key);
+        Text* count = Label(cell, std::string(key) + "Text", "0", 34, TextAnchor::MiddleLeft);
+        Size(count->gameObject(), 110, 70, 1);
+        *field = Ref<Text>(count);
+    }
+    return ui;
+}
+
+// The card of one set: picture, name, progress gauge, and the bonus mark or the bonus hint.
+GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide) {
+    Image* back = ub::Image(name, parent, {0, 0}, {wide ? 900.0f : 300.0f, wide ? 150.0f : 330.0f});
+    UIStyle::Panel(back, true);
+    GameObject* card = back->gameObject();
+    auto* button = card->AddComponent<Button>();
+    button->targetGraphic = back;
+    if (wide)
+        Stack<HorizontalLayoutGroup>(card, 14, 14, TextAnchor::MiddleLeft, false, false);
+    else
+        Stack<VerticalLayoutGroup>(card, 6, 14, TextAnchor::UpperCenter, true, false);
+    Image* bg = Icon(card, "bgImage", wide ? 110 : 130);
+    GameObject* lock = Icon(card, "lockImage", 0, "Etc.lock")->gameObject();
+    lock->GetComponent<LayoutElement>()->set_ignoreLayout(true);
+    lock->SetActive(false);
+    (void)bg;
+    GameObject* info = VBox("info", card, 4, 0, TextAnchor::MiddleCenter);
+    Size(info, wide ? 560 : -1, -1, 1);
+    // Two lines of room: long set names wrap between words.
+    Text* label = Label(info, "nameText", "", 32, TextAnchor::MiddleCenter);
+    label->fontStyle = Text::FontStyle::Bold;
+    Size(label->gameObject(), -1, wide ? 56 : 84);
+    // The gauge: a bar with its fill and the "owned/total" text.
+    Image* bar = ub::Image("progress", info, {0, 0}, {240, 40});
+    bar->set_sprite(UIStyle::Skin("bar.back"));
+    Size(bar->gameObject(), -1, 40);
+    Image* fill = ub::Image("progressFill", bar->gameObject(), {0, 0}, {0, 0});
+    ub::RectOf(fill->gameObject())->SetAnchors({0, 0}, {1, 1});
+    ub::RectOf(fill->gameObject())->set_sizeDelta({0, 0});
+    fill->set_sprite(UIStyle::Skin("bar.fill"));
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    fill->raycastTarget = false;
+    Text* progressText = Label(bar->gameObject(), "progressText", "0/0", 28);
+    // Light on the dark bar.
+    progressText->set_color({1, 1, 1, 1});
+    progressText->fontStyle = Text::FontStyle::Bold;
+    ub::RectOf(progressText->gameObject())->SetAnchors({0, 0}, {1, 1});
+    ub::RectOf(progressText->gameObject())->set_sizeDelta({0, 0});
+    auto* gauge = bar->gameObject()->AddComponent<ProgressGauge>();
+    gauge->prgressImage = Ref<Image>(fill);
+    gauge->progressText = Ref<Text>(progressText);
+    GameObject* bonus = HBox("decoGoldBonus", info, 6, 0, TextAnchor::MiddleCenter);
+    Size(bonus, -1, 48);
+    Icon(bonus, "bonusIcon", 40, "Price.Gold");
+    Text* done = Label(bonus, "bonusText", Locale::Get("ui.DecoSetPopup.bonusDone"), 28);
+    Size(done->gameObject(), 180, 44, 1);
+    Text* hint = Label(info, "decoGoldBonusDesc", Locale::Get("ui.DecoSetPopup.bonusDesc"), 24);
+    Size(hint->gameObject(), -1, 56);
+    card->AddComponent<DecoSetListItem>();
+    return card;
+}
+
+// One row of the recipe or craft list: picture, grade, name with the action mark, price, and for
+// a craft row the copies held and the limit mark.
+template <class Row>
+GameObject* BuildDecoRow(GameObject* parent, const std::string& name, bool craft) {
+    Image* back = ub::Image(name, parent, {0, 0}, {900, 140});
+    UIStyle::Panel(back, true);
+    GameObject* row = back->gameObject();
+    auto* button = row->AddComponent<Button>();
+    button->targetGraphic = back;
+    Stack<HorizontalLayoutGroup>(row, 12, 12, TextAnchor::MiddleLeft, false, false);
+    Size(row, -1, 140);
+    Icon(row, "decoItemThumbnail", 110);
+    Icon(row, "grade", 48);
+    GameObject* info = VBox("info", row, 2, 0, TextAnchor::MiddleLeft);
+    Size(info, 320, 116, 1);
+    Text* label = Label(info, "decoItemName", "", 34, TextAnchor::MiddleLeft);
+    Size(label->gameObject(), -1, 70);
+    GameObject* action = HBox("actionIcon", info, 4, 0, TextAnchor::MiddleLeft);
+    Size(action, -1, 40);
+    Icon(action, "actionMark", 36, "Etc.seat");
+    if (craft) {
+        GameObject* owned = HBox("ownedTextObject", row, 0, 0, TextAnchor::MiddleCenter);
+        Size(owned, 90, 60);
+        Text* count = Label(owned, "ownedText", "x0", 30);
+        Size(count->gameObject(), 90, 56);
+        Text* limit = Label(row, "haveMaxCount", "MAX", 28);
+        limit->set_color({0.85f, 0.3f, 0.3f, 1});
+        Size(limit->gameObject(), 80, 56);
+    }
+    GameObject* price = HBox("priceObject", row, 6, 8, TextAnchor::MiddleCenter);
+    Image* priceBack = price->AddComponent<Image>();
+    priceBack->set_sprite(UIStyle::Skin("button.yellow"));
+    priceBack->raycastTarget = false;
+    Size(price, 200, 80);
+    Icon(price, "resourceIcon", 48);
+    Text* amount = Label(price, "resourceText", "0", 32, TextAnchor::MiddleCenter, false);
+    UIStyle::ButtonLabel(amount);
+    amount->fontSize = 32;
+    amount->resizeTextForBestFit = true;
+    amount->resizeTextMaxSize = 32;
+    amount->resizeTextMinSize = 16;
+    Size(amount->gameObject(), 120, 60);
+    row->AddComponent<Row>();
+    return row;
+}
+
+// The title bar of a big window: the picture or card, the title, the close button.
+Button* CloseButton(GameObject* parent) {
+    Button* close = ub::Button("CloseButton", parent, {0, 0}, {96, 96}, UIStyle::ButtonKind::Close, "X");
+    Size(close->gameObject(), 96, 96);
+    return close;
+}
+
+GameObject* BuildDecoSetPopup() {
+    BuildScope scope;
+    GameObject* panel = nullptr;
+    GameObject* root = BigWindow("DecoSetPopup", panel);
+    auto* popup = root->AddComponent<DecoSetPopup>();
+
+    GameObject* header = HBox("Header", panel, 16, 0, TextAnchor::MiddleLeft);
+    Size(header, -1, 110);
+    popup->facilityThumbnail = Ref<Image>(Icon(header, "facilityThumbnail", 100, "Facility.atelier"));
+    Text* title =
+        Label(header, "nameText", Locale::Get("ui.DecoSetPopup.title"), 52, TextAnchor::MiddleLeft, false);
+    UIStyle::Title(title);
+    title->alignment = TextAnchor::MiddleLeft;
+    title->resizeTextForBestFit = true;
+    title->resizeTextMaxSize = 52;
+    title->resizeTextMinSize = 26;
+    Size(title->gameObject(), 300, 100, 1);
+    popup->nameText = Ref<Text>(title);
+    popup->closeButton = CloseButton(header);
+
+    GameObject* summary = HBox("Summary", panel, 12, 0, TextAnchor::MiddleCenter);
+    Size(summary, -1, 120);
+    auto figure = [summary](const std::string& name, const std::string& caption) {
+        GameObject* box = VBox(name, summary, 2, 0, TextAnchor::MiddleCenter);
+        Size(box, 260, 110, 1);
+        Text* c = Label(box, "caption", Locale::Get(caption), 28);
+        Size(c->gameObject(), -1, 44);
+        Text* value = Label(box, name + "Text", "0", 44);
+        value->fontStyle = Text::FontStyle::Bold;
+        Size(value->gameObject(), -1, 60);
+        return value;
+    };
+    popup->completedSetCountText = Ref<Text>(figure("completedSetCount", "ui.DecoSetPopup.completedSets"));
+    popup->totalSetBonusText = Ref<Text>(figure("totalSetBonus", "ui.DecoSetPopup.setBonus"));
+    Button* search = StyledButton(summary, "searchButton", UIStyle::ButtonKind::Green, 300, 100);
+    Stack<HorizontalLayoutGroup>(search->gameObject(), 6, 10, TextAnchor::MiddleCenter, false, false);
+    Icon(search->gameObject(), "searchIcon", 48, "Resource.seed");
+    Text* searchText = Label(search->gameObject(), "searchText", Locale::Get("ui.DecoSetPopup.search"), 32,
+                             TextAnchor::MiddleCenter, false);
+    UIStyle::ButtonLabel(searchText);
+    searchText->fontSize = 32;
+    searchText->resizeTextForBestFit = true;
+    searchText->resizeTextMaxSize = 32;
+    searchText->resizeTextMinSize = 16;
+    Size(searchText->gameObject(), 210, 84);
+    popup->searchButton = Ref<Button>(search);
+
+    BuildResourceBar(panel);
+
+    ScrollRect* scroll = nullptr;
+    GameObject* content = nullptr;
+    ScrollArea(panel, "SetScrollView", scroll, content);
+    auto* grid = content->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {300, 330};
+    grid->spacing = {20, 20};
+    grid->padding = {10, 10, 10, 10};
+    grid->childAlignment = TextAnchor::UpperCenter;
+    auto* list = content->AddComponent<DecoSetList>();
+    list->scrollRect = Ref<ScrollRect>(scroll);
+    BuildSetCard(content, "DecoSetListItem", false);
+    popup->setList = Ref<DecoSetList>(list);
+    return root;
+}
+
+GameObject* BuildDecoItemCraftPopup() {
+    BuildScope scope;
+    GameObject* panel = nullptr;
+    GameObject* root = BigWindow("DecoItemCraftPopup", panel);
+    auto* popup = root->AddComponent<DecoItemCraftPopup>();
+
+    GameObject* header = HBox("Header", panel, 12, 0, TextAnchor::MiddleLeft);
+    Size(header, -1, 170);
+    GameObject* card = BuildSetCard(header, "setItem", true);
+    Size(card, 560, 150, 1);
+    popup->setItem = Ref<DecoSetListItem>(card->GetComponent<DecoSetListItem>());
+    popup->closeButton = CloseButton(header);
+
+    BuildResourceBar(panel);
+
+    // The shop: the decoration package and 1000 of each resource.
+    GameObject* shop = HBox("Shop", panel, 10, 0, TextAnchor::MiddleCenter);
+    Size(shop, -1, 130);
+    Button* package = StyledButton(shop, "buyResourcePackageButton", UIStyle::ButtonKind::Yellow, 190, 124);
+    Stack<VerticalLayoutGroup>(package->gameObject(), 0, 6, TextAnchor::MiddleCenter, true, false);
+    Text* packageText =
+        Label(package->gameObject(), "packageText", Locale::Get("ui.DecoItemCraftPopup.package"), 26,
+              TextAnchor::MiddleCenter, false);
+    UIStyle::ButtonLabel(packageText);
+    packageText->fontSize = 26;
+    packageText->resizeTextForBestFit = true;
+    packageText->resizeTextMaxSize = 26;
+    packageText->resizeTextMinSize = 14;
+    Size(packageText->gameObject(), -1, 64);
+    Text* packagePrice =
+        Label(package->gameObject(), "buyDecoPackagePriceText", "", 26, TextAnchor::MiddleCenter, false);
+    UIStyle::ButtonLabel(packagePrice);
+    packagePrice->fontSize = 26;
+    Size(packagePrice->gameObject(), -1, 44);
+    popup->buyResourcePackageButton = Ref<Button>(package);
+    popup->buyDecoPackagePriceText = Ref<Text>(packagePrice);
+    for (int n = 0; n < 4; ++n) {
+        Button* b = StyledButton(shop, "buyResourceButton" + std::to_string(n), UIStyle::ButtonKind::Normal,
+                                 170, 124);
+        Stack<VerticalLayoutGroup>(b->gameObject(), 0, 6, TextAnchor::MiddleCenter, true, false);
+        GameObject* top = HBox("top", b->gameObject(), 4, 0, TextAnchor::MiddleCenter);
+        Size(top, -1, 64);
+        Image* icon = Icon(top, "ResourceIcon", 40);
+        Text* name = Label(top, "resourceText", "", 22);
+        name->resizeTextMinSize = 12;
+        Size(name->gameObject(), 110, 62, 1);
+        GameObject* price = HBox("price", b->gameObject(), 4, 0, TextAnchor::MiddleCenter);
+        Size(price, -1, 50);
+        Icon(price, "gemIcon", 36, "Price.Gem");
+        Text* priceText = Label(price, "priceText", "200", 28);
+        Size(priceText->gameObject(), 80, 46);
+        auto* buy = b->gameObject()->AddComponent<DecoResourceBuyItemButton>();
+        buy->button = Ref<Button>(b);
+        buy->priceText = Ref<Text>(priceText);
+        buy->ResourceIcon = Ref<Image>(icon);
+        buy->resourceText = Ref<Text>(name);
+        popup->buyResourceButtons[static_cast<size_t>(n)] = Ref<DecoResourceBuyItemButton>(buy);
+    }
+
+    ScrollRect* scroll = nullptr;
+    GameObject* content = nullptr;
+    GameObject* view = ScrollArea(panel, "RecipeScrollView", scroll, content);
+    Stack<VerticalLayoutGroup>(content, 12, 8, TextAnchor::UpperCenter, true, false);
+    popup->scrollRect = Ref<ScrollRect>(scroll);
+    popup->rootGroup = Ref<GameObject>(view);
+    Text* recipeDesc = Label(content, "recipeDescText", "", 30);
+    Size(recipeDesc->gameObject(), -1, 70);
+    popup->recipeDescText = Ref<Text>(recipeDesc);
+    GameObject* recipes = VBox("decoRecipeItemList", content, 10);
+    auto* recipeList = recipes->AddComponent<DecoRecipeItemList>();
+    recipeList->ResetAnchoredPosition = false;
+    BuildDecoRow<DecoRecipeItem>(recipes, "DecoRecipeItem", false);
+    popup->decoRecipeItemList = Ref<DecoRecipeItemList>(recipeList);
+    Text* craftDesc = Label(content, "craftDescText", "", 30);
+    Size(craftDesc->gameObject(), -1, 70);
+    popup->craftDescText = Ref<Text>(craftDesc);
+    GameObject* crafts = VBox("decoCraftItemList", content, 10);
+    auto* craftList = crafts->AddComponent<DecoCraftItemList>();
+    craftList->ResetAnchoredPosition = false;
+    BuildDecoRow<DecoCraftItem>(crafts, "DecoCraftItem", true);
+    popup->decoCraftItemList = Ref<DecoCraftItemList>(craftList);
+    return root;
+}
+
+GameObject* BuildDecoItemCountPopup() {
+    BuildScope scope;
+    GameObject* root = ub::Stretch("DecoItemCountPopup", nullptr);
+    UIStyle::Dim(root->AddComponent<Image>());
+    auto* popup = root->AddComponent<DecoItemCountPopup>();
+    Image* back = ub::Image("Window", root, {0, 0}, {940, 700});
+    UIStyle::Panel(back);
+    GameObject* panel = back->gameObject();
+    Stack<VerticalLayoutGroup>(panel, 14, 30, TextAnchor::UpperCenter, true, false);
+    panel->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+
+    Text* title = Label(panel, "TitleText", Locale::Get("ui.DecoItemCountPopup.title"), 48,
+                        TextAnchor::MiddleCenter, false);
+    UIStyle::Title(title);
+    title->resizeTextForBestFit = true;
+    title->resizeTextMaxSize = 48;
+    title->resizeTextMinSize = 24;
+    Size(title->gameObject(), -1, 80);
+    popup->titleText = Ref<Text>(title);
+    GameObject* row = BuildDecoRow<DecoCraftItem>(panel, "decoCraftItem", true);
+    popup->decoCraftItem = Ref<DecoCraftItem>(row->GetComponent<DecoCraftItem>());
+    Text* message = Label(panel, "MessageText", Locale::Get("ui.DecoItemCountPopup.message"), 34);
+    Size(message->gameObject(), -1, 60);
+    popup->messageText = Ref<Text>(message);
+    Text* recipeBuy = Label(panel, "recipeBuyText", Locale::Get("ui.DecoItemCountPopup.recipeBuy"), 32);
+    Size(recipeBuy->gameObject(), -1, 90);
+    popup->recipeBuyText = Ref<GameObject>(recipeBuy->gameObject());
+
+    GameObject* count = HBox("craftCount", panel, 14, 0, TextAnchor::MiddleCenter);
+    Size(count, -1, 110);
+    auto step = [count](const std::string& name, const std::string& label) {
+        Button* b = ub::Button(name, count, {0, 0}, {130, 100}, UIStyle::ButtonKind::Normal, label);
+        Size(b->gameObject(), 130, 100);
+        return b;
+    };
+    popup->minus10Button = Ref<Button>(step("minus10Button", "-10"));
+    popup->minus1Button = Ref<Button>(step("minus1Button", "-1"));
+    Text* amount = Label(count, "amountText", "+1", 48);
+    amount->fontStyle = Text::FontStyle::Bold;
+    Size(amount->gameObject(), 180, 100);
+    popup->amountText = Ref<Text>(amount);
+    popup->plus1Button = Ref<Button>(step("plus1Button", "+1"));
+    popup->plus10Button = Ref<Button>(step("plus10Button", "+10"));
+    popup->craftCount = Ref<GameObject>(count);
+
+    GameObject* buttons = HBox("Buttons", panel, 30, 0, TextAnchor::MiddleCenter);
+    Size(buttons, -1, 120);
+    Button* cancel = ub::Button("cancelButton", buttons, {0, 0}, {340, 110}, UIStyle::ButtonKind::Normal,
+                                Locale::Get("ui.btn.no"));
+    Size(cancel->gameObject(), 340, 110);
+    popup->cancelButton = Ref<Button>(cancel);
+    popup->closeButtonText = Ref<Text>(ub::LabelOf(cancel));
+    // The tutorial finds the confirm button by this name.
+    Button* confirm = ub::Button("resourceButton", buttons, {0, 0}, {340, 110}, UIStyle::ButtonKind::Green,
+                                 Locale::Get("ui.DecoItemCraftPopup.craft"));
+    Size(confirm->gameObject(), 340, 110);
+    popup->confirmButton = Ref<Button>(confirm);
+    popup->confirmButtonText = Ref<Text>(ub::LabelOf(confirm));
+    for (Text* t : {ub::LabelOf(cancel), ub::LabelOf(confirm)}) {
+        if (!t) continue;
+        t->resizeTextForBestFit = true;
+        t->resizeTextMaxSize = t->fontSize;
+        t->resizeTextMinSize = 18;
+    }
+    return root;
+}
+
+}  // namespace
+
+void RegisterDecoPopupTemplates() {
+    if (!Resources::Exists(DecoSetPopup::TemplatePath))
+        Resources::RegisterTemplate(DecoSetPopup::TemplatePath, BuildDecoSetPopup);
+    if (!Resources::Exists(DecoItemCraftPopup::TemplatePath))
+        Resources::RegisterTemplate(DecoItemCraftPopup::TemplatePath, BuildDecoItemCraftPopup);
+    if (!Resources::Exists(DecoItemCountPopup::TemplatePath))
+        Resources::RegisterTemplate(DecoItemCountPopup::TemplatePath, BuildDecoItemCountPopup);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What the workshop windows ask of services that live above or beside the decorations: the HUD's
+// overlay group, the shop's decoration package and its price text, and the resource search
+// window. Each is a port (foundation/port.h); the main scene installs the owners, and without them
+// the HUD step is skipped, the package button buys nothing and the search button opens nothing.
+#include <string>
+
+#include "foundation/port.h"
+
+namespace engine {
+class Text;
+}
+
+struct DecoHud {
+    virtual ~DecoHud() = default;
+    // Shows or hides the HUD's overlay group at once (visibility, interaction, touch blocking).
+    virtual void ShowCanvasOverlayCanvasGroup(bool show) = 0;
+};
+struct NullDecoHud final : DecoHud {
+    void ShowCanvasOverlayCanvasGroup(bool) override {}
+};
+using DecoHudPort = Port<DecoHud, NullDecoHud>;
+
+struct DecoShop {
+    virtual ~DecoShop() = default;
+    // Buys the shop product "decopackage" through the store and grants it on success.
+    virtual void BuyDecoPackage() = 0;
+    // Writes the product's price times mul into the text (the store's text for real-money products).
+    virtual void UpdatePriceText(const std::string& productId, engine::Text* text, int mul) = 0;
+};
+struct NullDecoShop final : DecoShop {
+    void BuyDecoPackage() override {}
+    void UpdatePriceText(const std::string&, engine::Text*, int) override {}
+};
+using DecoShopPort = Port<DecoShop, NullDecoShop>;
+
+struct DecoResourceSearchWindows {
+    virtual ~DecoResourceSearchWindows() = default;
+    virtual void OpenDecoResourceSearchPopup() = 0;
+};
+struct NullDecoResourceSearchWindows final : DecoResourceSearchWindows {
+    void OpenDecoResourceSearchPopup() override {}
+};
+using DecoResourceSearchPort = Port<DecoResourceSearchWindows, NullDecoResourceSearchWindows>;
