@@ -229,6 +229,61 @@ std::string FormatSeconds(double s) {
     return buf;
 }
 
+// The transfer's settings: the address, the timeouts, verified TLS, redirects, the headers and
+// where the answer goes.
+void SetTransferOptions(CURL* e, Method method, const std::string& url, long timeoutMs, char* errorBuffer,
+                        curl_slist* headers, Transfer& t) {
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 8L);
+    // Never switched off: a game must not trust whoever answers on the way.
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "velmora");
+    if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    if (method == Method::Head)
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    else
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+}
+
+// Runs the transfer to its end; true when it was cancelled or its queue closed first.
+bool RunTransfer(RequestState& state, CURLM* multi, const MainThreadQueue& queue, CURLMcode& multiCode) {
+    {
+        std::lock_guard lock(state.mutex);
+        state.multi = multi;
+    }
+    // The multi interface lets CancelAll wake the poll at once; the bounded wait also notices a
+    // closed queue, which has no way to wake us.
+    bool aborted = false;
+    for (;;) {
+        if (state.IsCancelled() || queue.IsClosed()) {
+            aborted = true;
+            break;
+        }
+        int running = 0;
+        multiCode = curl_multi_perform(multi, &running);
+        if (multiCode != CURLM_OK || running == 0) break;
+        multiCode = curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        if (multiCode != CURLM_OK) break;
+    }
+    {
+        std::lock_guard lock(state.mutex);
+        state.multi = nullptr;
+    }
+    return aborted;
+}
+
 // Runs the transfer on the calling (worker) thread. Returns false when it was cancelled or its
 // queue closed, in which case nothing is to be delivered.
 bool Perform(RequestState& state, Method method, const std::string& url, const WebRequestOptions& options,
@@ -262,54 +317,12 @@ bool Perform(RequestState& state, Method method, const std::string& url, const W
     char errorBuffer[CURL_ERROR_SIZE] = {0};
 
     CURL* e = easy.get();
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 8L);
-    // Never switched off: a game must not trust whoever answers on the way.
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "velmora");
-    if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
-    if (method == Method::Head)
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    else
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    SetTransferOptions(e, method, url, timeoutMs, errorBuffer, headers.get(), t);
 
     if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) return fail("could not start the transfer");
-    {
-        std::lock_guard lock(state.mutex);
-        state.multi = multi.get();
-    }
 
-    // The multi interface lets CancelAll wake the poll at once; the bounded wait also notices a
-    // closed queue, which has no way to wake us.
-    bool aborted = false;
     CURLMcode multiCode = CURLM_OK;
-    for (;;) {
-        if (state.IsCancelled() || queue.IsClosed()) {
-            aborted = true;
-            break;
-        }
-        int running = 0;
-        multiCode = curl_multi_perform(multi.get(), &running);
-        if (multiCode != CURLM_OK || running == 0) break;
-        multiCode = curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr);
-        if (multiCode != CURLM_OK) break;
-    }
-    {
-        std::lock_guard lock(state.mutex);
-        state.multi = nullptr;
-    }
+    const bool aborted = RunTransfer(state, multi.get(), queue, multiCode);
 
     CURLcode result = CURLE_OK;
     bool gotResult = false;

@@ -193,8 +193,9 @@ void AddSway(GameObject* tree, float phase) {
 
 using DecoBuilder = void (*)(ModelBuilder&);
 
-const std::map<std::string, DecoBuilder>& DecoBuilders() {
-    static const std::map<std::string, DecoBuilder> builders = {
+// The decorations' shapes by name, in two halves (each a table of small builders).
+void AddDecoBuildersA(std::map<std::string, DecoBuilder>& builders) {
+    builders.insert({
         {"bench",
          [](ModelBuilder& k) {
              for (int i = 0; i < 3; ++i)
@@ -287,7 +288,12 @@ const std::map<std::string, DecoBuilder>& DecoBuilders() {
              k.AddCylinder({0, 1.2f, 0}, 0.22f, 0.2f, 0.4f, 10, palette::white);
              k.AddCylinder({0, 1.6f, 0}, 0.16f, 0.16f, 0.22f, 8, Rgb(255, 240, 150));
              k.AddCone({0, 1.82f, 0}, 0.24f, 0.26f, 10, Rgb(220, 70, 70));
-         }},
+         }}
+    });
+}
+
+void AddDecoBuildersB(std::map<std::string, DecoBuilder>& builders) {
+    builders.insert({
         {"[fall]rockingChair",
          [](ModelBuilder& k) {
              for (float s : {-0.22f, 0.22f}) {
@@ -370,8 +376,17 @@ const std::map<std::string, DecoBuilder>& DecoBuilders() {
          [](ModelBuilder& k) {
              k.AddCylinder({0, 0, 0}, 0.06f, 0.04f, 1.4f, 6, Rgb(50, 60, 80));
              k.AddSphere({0, 1.5f, 0}, 0.14f, 3, 7, Rgb(255, 240, 170));
-         }},
-    };
+         }}
+    });
+}
+
+const std::map<std::string, DecoBuilder>& DecoBuilders() {
+    static const std::map<std::string, DecoBuilder> builders = [] {
+        std::map<std::string, DecoBuilder> all;
+        AddDecoBuildersA(all);
+        AddDecoBuildersB(all);
+        return all;
+    }();
     return builders;
 }
 
