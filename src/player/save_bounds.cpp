@@ -117,9 +117,11 @@ void CheckEventLevel(Checker& c, EventLevel& e, const std::string& where) {
 
 }  // namespace
 
-int SaveBounds::Apply(SaveData& d) {
-    Checker c;
-    c.ClampReal(d.playingTime, 0.0, MaxPlayingMilliseconds, 0.0, "playingTime");
+namespace {
+
+// The player's counters, currencies and settings.
+void CheckPlayerFields(Checker& c, SaveData& d) {
+    c.ClampReal(d.playingTime, 0.0, SaveBounds::MaxPlayingMilliseconds, 0.0, "playingTime");
     for (auto [field, name] : {std::pair{&d.mileage, "mileage"},
                                {&d.mileageLevel, "mileageLevel"},
                                {&d.costumeMileage, "costumeMileage"},
@@ -128,10 +130,10 @@ int SaveBounds::Apply(SaveData& d) {
                                {&d.adTicket, "adTicket"},
                                {&d.marinaAdWatchCount, "marinaAdWatchCount"},
                                {&d.eventQuestRefreshCount, "eventQuestRefreshCount"}})
-        c.Clamp<int32_t>(*field, 0, MaxCount, name);
-    c.Clamp<int32_t>(d.currentIslandIndex, 0, MaxIslandIndex, "currentIslandIndex");
-    c.ClampReal(d.golds, 0.0, MaxGold, 0.0, "golds");
-    c.ClampReal(d.additionalRewardGold, 0.0, MaxGold, 0.0, "additionalRewardGold");
+        c.Clamp<int32_t>(*field, 0, SaveBounds::MaxCount, name);
+    c.Clamp<int32_t>(d.currentIslandIndex, 0, SaveBounds::MaxIslandIndex, "currentIslandIndex");
+    c.ClampReal(d.golds, 0.0, SaveBounds::MaxGold, 0.0, "golds");
+    c.ClampReal(d.additionalRewardGold, 0.0, SaveBounds::MaxGold, 0.0, "additionalRewardGold");
     c.Enum(d.numberFormatMode, NumberFormatMode::Auto, -1, 11, "numberFormatMode");
     c.Clamp<int32_t>(d.tutorialProgress, 0, 2047, "tutorialProgress");
     c.Cap(d.miniTutorialProgress, 64, "miniTutorialProgress");
@@ -143,39 +145,46 @@ int SaveBounds::Apply(SaveData& d) {
     });
     c.Enum(d.graphicSetting, GraphicSetting::high, 0, 4, "graphicSetting");
     c.Enum(d.autoQualtiySetting, SaveData::AutoQualtiySetting::NotYetInited, 0, 2, "autoQualtiySetting");
+}
 
-    c.Cap(d.facilityDatas, MaxFacilities, "facilityDatas");
+// The facilities.
+void CheckFacilities(Checker& c, SaveData& d) {
+    c.Cap(d.facilityDatas, SaveBounds::MaxFacilities, "facilityDatas");
     for (size_t i = 0; i < d.facilityDatas.size(); ++i) {
         FacilityData* f = d.facilityDatas[i].get();
         if (!f) continue;
         const std::string at = At("facilityDatas", i);
-        c.Clamp(f->level, 0, MaxFacilityLevel, at + ".level");
-        c.Clamp(f->seatLevel, 1, MaxFacilityLevel, at + ".seatLevel");
-        c.Clamp(f->specialLevel, 0, MaxFacilityLevel, at + ".specialLevel");
-        c.Clamp(f->favoriteLevel, 1, MaxFacilityLevel, at + ".favoriteLevel");
-        c.Clamp(f->maxFavoriteLevel, 1, MaxFacilityLevel, at + ".maxFavoriteLevel");
-        c.ClampReal(f->remainGoldEarningTime, 0.0f, MaxHours, 0.0f, at + ".remainGoldEarningTime");
-        c.Cap(f->favoriteCats, static_cast<size_t>(MaxFacilityLevel), at + ".favoriteCats");
+        c.Clamp(f->level, 0, SaveBounds::MaxFacilityLevel, at + ".level");
+        c.Clamp(f->seatLevel, 1, SaveBounds::MaxFacilityLevel, at + ".seatLevel");
+        c.Clamp(f->specialLevel, 0, SaveBounds::MaxFacilityLevel, at + ".specialLevel");
+        c.Clamp(f->favoriteLevel, 1, SaveBounds::MaxFacilityLevel, at + ".favoriteLevel");
+        c.Clamp(f->maxFavoriteLevel, 1, SaveBounds::MaxFacilityLevel, at + ".maxFavoriteLevel");
+        c.ClampReal(f->remainGoldEarningTime, 0.0f, SaveBounds::MaxHours, 0.0f,
+                    at + ".remainGoldEarningTime");
+        c.Cap(f->favoriteCats, static_cast<size_t>(SaveBounds::MaxFacilityLevel), at + ".favoriteCats");
     }
+}
 
-    c.Cap(d.residentCatDatas, MaxCats, "residentCatDatas");
+// The resident cats.
+void CheckCats(Checker& c, SaveData& d) {
+    c.Cap(d.residentCatDatas, SaveBounds::MaxCats, "residentCatDatas");
     for (size_t i = 0; i < d.residentCatDatas.size(); ++i) {
         CatData* cat = d.residentCatDatas[i].get();
         if (!cat) continue;
         const std::string at = At("residentCatDatas", i);
         c.Enum(cat->type, CatType::resident, 0, 3, at + ".type");
-        c.Clamp(cat->level, 1, MaxCatLevel, at + ".level");
+        c.Clamp(cat->level, 1, SaveBounds::MaxCatLevel, at + ".level");
         c.Clamp(cat->grade, 0, CatData::MaxGrade, at + ".grade");
-        c.Clamp(cat->xp, 0, MaxCount, at + ".xp");
-        c.Clamp(cat->visitCount, 0, MaxCount, at + ".visitCount");
+        c.Clamp(cat->xp, 0, SaveBounds::MaxCount, at + ".xp");
+        c.Clamp(cat->visitCount, 0, SaveBounds::MaxCount, at + ".visitCount");
         for (auto [field, name] : {std::pair{&cat->costumeNormalCount, "costumeNormalCount"},
                                    {&cat->costumeRareCount, "costumeRareCount"},
                                    {&cat->costumeSpecialCount, "costumeSpecialCount"},
                                    {&cat->costumeUnderGradeCount, "costumeUnderGradeCount"}})
-            c.Clamp(*field, 0, MaxListEntries, at + "." + name);
-        c.Cap(cat->costumes, MaxListEntries, at + ".costumes");
-        c.Cap(cat->equippedCostumes, MaxListEntries, at + ".equippedCostumes");
-        c.Cap(cat->poseDatas, MaxListEntries, at + ".poseDatas");
+            c.Clamp(*field, 0, SaveBounds::MaxListEntries, at + "." + name);
+        c.Cap(cat->costumes, SaveBounds::MaxListEntries, at + ".costumes");
+        c.Cap(cat->equippedCostumes, SaveBounds::MaxListEntries, at + ".equippedCostumes");
+        c.Cap(cat->poseDatas, SaveBounds::MaxListEntries, at + ".poseDatas");
         for (size_t p = 0; p < cat->poseDatas.size(); ++p)
             c.Enum(cat->poseDatas[p].anim, PoseData::NoAnim, -1, 1 << 16, At(at + ".poseDatas", p) + ".anim");
         c.Cap(cat->gradeRewardStatus, static_cast<size_t>(CatData::MaxGrade + 1), at + ".gradeRewardStatus");
@@ -183,8 +192,11 @@ int SaveBounds::Apply(SaveData& d) {
             c.Enum(cat->gradeRewardStatus[g], GradeRewardStatus::None, -1, 2,
                    At(at + ".gradeRewardStatus", g));
     }
-    c.Cap(d.inviteItemCollectedCats, MaxCats, "inviteItemCollectedCats");
+    c.Cap(d.inviteItemCollectedCats, SaveBounds::MaxCats, "inviteItemCollectedCats");
+}
 
+// Items and quests.
+void CheckItemsAndQuests(Checker& c, SaveData& d) {
     CheckItems(c, d.invenItems, "invenItems");
     CheckItems(c, d.costumeItems, "costumeItems");
 
@@ -192,64 +204,74 @@ int SaveBounds::Apply(SaveData& d) {
     if (d.dailyAllQuest) CheckQuest(c, *d.dailyAllQuest, "dailyAllQuest");
     for (auto [list, name] : {std::pair{&d.dailyQuests, "dailyQuests"},
                               {&d.currentSeasonEventQuests, "currentSeasonEventQuests"}}) {
-        c.Cap(*list, MaxListEntries, name);
+        c.Cap(*list, SaveBounds::MaxListEntries, name);
         for (size_t i = 0; i < list->size(); ++i)
             if ((*list)[i]) CheckQuest(c, *(*list)[i], At(name, i));
     }
+}
 
+// The decorations.
+void CheckDecorations(Checker& c, SaveData& d) {
     DecoData& deco = d.decoData;
-    c.Cap(deco.havingDefaultDecos, MaxListEntries, "decoData.havingDefaultDecos");
-    c.Cap(deco.installedDecos, MaxListEntries, "decoData.installedDecos");
+    c.Cap(deco.havingDefaultDecos, SaveBounds::MaxListEntries, "decoData.havingDefaultDecos");
+    c.Cap(deco.installedDecos, SaveBounds::MaxListEntries, "decoData.installedDecos");
     c.Filter(deco.installedDecos, [&](const std::shared_ptr<InstalledDecoData>& entry, size_t i) {
         if (!entry) return true;
         const std::string at = At("decoData.installedDecos", i);
         const InstalledDecoData& e = *entry;
         const DecoRotation& r = e.islandDecoRot;
-        return c.Finite(e.x, MaxCoordinate, at + ".x") && c.Finite(e.y, MaxCoordinate, at + ".y") &&
-               c.Finite(e.z, MaxCoordinate, at + ".z") && c.Finite(e.addY, MaxCoordinate, at + ".addY") &&
-               c.Finite(e.rotY, MaxCoordinate, at + ".rotY") &&
+        return c.Finite(e.x, SaveBounds::MaxCoordinate, at + ".x") &&
+               c.Finite(e.y, SaveBounds::MaxCoordinate, at + ".y") &&
+               c.Finite(e.z, SaveBounds::MaxCoordinate, at + ".z") &&
+               c.Finite(e.addY, SaveBounds::MaxCoordinate, at + ".addY") &&
+               c.Finite(e.rotY, SaveBounds::MaxCoordinate, at + ".rotY") &&
                c.Finite(r.x, 1.5f, at + ".islandDecoRot.x") && c.Finite(r.y, 1.5f, at + ".islandDecoRot.y") &&
                c.Finite(r.z, 1.5f, at + ".islandDecoRot.z") && c.Finite(r.w, 1.5f, at + ".islandDecoRot.w");
     });
     for (size_t i = 0; i < deco.installedDecos.size(); ++i) {
         if (!deco.installedDecos[i]) continue;
         const std::string at = At("decoData.installedDecos", i);
-        c.Clamp(deco.installedDecos[i]->islandIndex, -1, MaxIslandIndex, at + ".islandIndex");
-        c.Clamp(deco.installedDecos[i]->defaultDecoIndex, -1, MaxListEntries, at + ".defaultDecoIndex");
+        c.Clamp(deco.installedDecos[i]->islandIndex, -1, SaveBounds::MaxIslandIndex, at + ".islandIndex");
+        c.Clamp(deco.installedDecos[i]->defaultDecoIndex, -1, SaveBounds::MaxListEntries,
+                at + ".defaultDecoIndex");
     }
-    c.Cap(deco.inventoryDecos, MaxListEntries, "decoData.inventoryDecos");
+    c.Cap(deco.inventoryDecos, SaveBounds::MaxListEntries, "decoData.inventoryDecos");
     for (size_t i = 0; i < deco.inventoryDecos.size(); ++i) {
         InventoryDecoData* e = deco.inventoryDecos[i].get();
         if (!e) continue;
         const std::string at = At("decoData.inventoryDecos", i);
-        c.Clamp(e->count, 0, MaxCount, at + ".count");
-        c.Clamp(e->islandIndex, -1, MaxIslandIndex, at + ".islandIndex");
-        c.Clamp(e->defaultDecoIndex, -1, MaxListEntries, at + ".defaultDecoIndex");
+        c.Clamp(e->count, 0, SaveBounds::MaxCount, at + ".count");
+        c.Clamp(e->islandIndex, -1, SaveBounds::MaxIslandIndex, at + ".islandIndex");
+        c.Clamp(e->defaultDecoIndex, -1, SaveBounds::MaxListEntries, at + ".defaultDecoIndex");
     }
-    c.Cap(d.decoRecipes, MaxListEntries, "decoRecipes");
+    c.Cap(d.decoRecipes, SaveBounds::MaxListEntries, "decoRecipes");
+}
 
-    c.Cap(d.eventLevels, MaxListEntries, "eventLevels");
+// Season levels, marina visits and resource searches.
+void CheckEventsVisitsAndSearches(Checker& c, SaveData& d) {
+    c.Cap(d.eventLevels, SaveBounds::MaxListEntries, "eventLevels");
     for (size_t i = 0; i < d.eventLevels.size(); ++i)
         if (d.eventLevels[i]) CheckEventLevel(c, *d.eventLevels[i], At("eventLevels", i));
     if (d.repeatEventLevel) CheckEventLevel(c, *d.repeatEventLevel, "repeatEventLevel");
 
     // One visit slot per marina level at most.
-    c.Cap(d.catVisits, static_cast<size_t>(MaxFacilityLevel), "catVisits");
+    c.Cap(d.catVisits, static_cast<size_t>(SaveBounds::MaxFacilityLevel), "catVisits");
     for (size_t i = 0; i < d.catVisits.size(); ++i) {
         MarinaSlotData* slot = d.catVisits[i].get();
         if (!slot) continue;
         c.Enum(slot->phase, CatVisitPhase::None, -1, 2, At("catVisits", i) + ".phase");
-        c.ClampReal(slot->reducedHours, 0.0f, MaxHours, 0.0f, At("catVisits", i) + ".reducedHours");
+        c.ClampReal(slot->reducedHours, 0.0f, SaveBounds::MaxHours, 0.0f,
+                    At("catVisits", i) + ".reducedHours");
     }
-    c.Cap(d.resourceSearchData, MaxListEntries, "resourceSearchData");
+    c.Cap(d.resourceSearchData, SaveBounds::MaxListEntries, "resourceSearchData");
     for (size_t i = 0; i < d.resourceSearchData.size(); ++i) {
         DecoResourceSearchSlotData* slot = d.resourceSearchData[i].get();
         if (!slot) continue;
         const std::string at = At("resourceSearchData", i);
         c.Enum(slot->phase, SearchPhase::None, -1, 2, at + ".phase");
-        c.ClampReal(slot->reducedHours, 0.0f, MaxHours, 0.0f, at + ".reducedHours");
+        c.ClampReal(slot->reducedHours, 0.0f, SaveBounds::MaxHours, 0.0f, at + ".reducedHours");
         c.Enum(slot->resource, DecoResource::none, -1, 1 << 16, at + ".resource");
-        c.Cap(slot->searchCatDatas, MaxListEntries, at + ".searchCatDatas");
+        c.Cap(slot->searchCatDatas, SaveBounds::MaxListEntries, at + ".searchCatDatas");
         for (size_t s = 0; s < slot->searchCatDatas.size(); ++s) {
             SearchCatData& searching = slot->searchCatDatas[s];
             c.Enum(searching.resource, DecoResource::none, -1, 1 << 16,
@@ -258,7 +280,10 @@ int SaveBounds::Apply(SaveData& d) {
                    At(at + ".searchCatDatas", s) + ".searchResult");
         }
     }
+}
 
+// Cooldowns, skipped rewards, coupons and offers.
+void CheckTimesAndRewards(Checker& c, SaveData& d) {
     StringLongMap cooldowns;
     size_t index = 0;
     for (const auto& [id, ticks] : d.cooldowns) {
@@ -266,13 +291,26 @@ int SaveBounds::Apply(SaveData& d) {
     }
     if (cooldowns.size() != d.cooldowns.size()) d.cooldowns = std::move(cooldowns);
 
-    c.Cap(d.skippedCatVisitRewards, MaxListEntries, "skippedCatVisitRewards");
+    c.Cap(d.skippedCatVisitRewards, SaveBounds::MaxListEntries, "skippedCatVisitRewards");
     for (size_t i = 0; i < d.skippedCatVisitRewards.size(); ++i)
         CheckReward(c, d.skippedCatVisitRewards[i], At("skippedCatVisitRewards", i));
-    c.Cap(d.coupons, MaxListEntries, "coupons");
-    c.Cap(d.suggestionShopData, MaxListEntries, "suggestionShopData");
+    c.Cap(d.coupons, SaveBounds::MaxListEntries, "coupons");
+    c.Cap(d.suggestionShopData, SaveBounds::MaxListEntries, "suggestionShopData");
     c.Filter(d.suggestionShopData, [&](const std::shared_ptr<SuggestionShopData>& s, size_t i) {
         return !s || Ticks(c, s->startDateTick, At("suggestionShopData", i) + ".startDateTick");
     });
+}
+
+}  // namespace
+
+int SaveBounds::Apply(SaveData& d) {
+    Checker c;
+    CheckPlayerFields(c, d);
+    CheckFacilities(c, d);
+    CheckCats(c, d);
+    CheckItemsAndQuests(c, d);
+    CheckDecorations(c, d);
+    CheckEventsVisitsAndSearches(c, d);
+    CheckTimesAndRewards(c, d);
     return c.changes;
 }
