@@ -53,8 +53,6 @@ public:
         std::function<bool()> isInviteItemCollected;
         std::function<bool()> canTransferIsland;
         std::function<bool()> seasonEventShowNoti;
-        // A season event runs (its button shows).
-        std::function<bool()> isSeasonEventOpen;
         std::function<bool()> resourceSearchIdleOrFinished;
         std::function<bool()> isGoldBuff;
         std::function<bool()> isMarinaIdle;
@@ -139,7 +137,6 @@ public:
     void UpdateMarinaButton();
     void UpdateNoInternetGO();
     void UpdateDecoButtons();
-    void UpdateSeasonEventButton();
 
     // ---- button handlers -----------------------------------------------------------------------
     void OpenWindow(const std::string& handler);

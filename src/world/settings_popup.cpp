@@ -168,24 +168,16 @@ void SettingsPopup::RefreshAccountSetting() {
 void SettingsPopup::SetAccount() {
     if (authButton) {
         authButton->onClick.RemoveAllListeners();
-        Ref<SettingsPopup> self(this);
-        OnClick(authButton.get(), [self] {
-            if (self) self->AskToLinkAccount();
+        OnClick(authButton.get(), [] {
+            if (auto& open = links().openAuthSelectPopup) open();
         });
     }
     RefreshAccountSetting();
-}
-
-void SettingsPopup::AskToLinkAccount() {
     const bool linked = links().isLinked && links().isLinked();
-    if (linked) {
-        if (auto& open = links().openAuthSelectPopup) open();
-        return;
-    }
+    if (linked) return;
     PopupManager* popups = PopupManager::Instance();
     if (!popups) return;
-    // Asked when the player presses "Link account", never on opening: the question is then the top
-    // window, which the back key closes first.
+    // Asked on every opening while the account is not linked.
     const bool iOS = Application::platform() == RuntimePlatform::IPhonePlayer;
     Ref<SettingsPopup> self(this);
     popups->Confirm(Locale::Get("ui.btn.ok"),

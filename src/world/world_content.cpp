@@ -13,9 +13,7 @@
 #include "facilities/cat_house_invite_fx.h"
 #include "facilities/cat_house_world_ui.h"
 #include "facilities/facility_manager.h"
-#include "facilities/facility_popups.h"
 #include "facilities/facility_template.h"
-#include "facilities/facility_window.h"
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
 #include "foundation/locale.h"
@@ -45,7 +43,6 @@
 #include "player/notification_manager.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
-#include "player/reward_popup.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
@@ -58,7 +55,6 @@
 #include "world/main_scene_links.h"
 #include "world/models/models.h"
 #include "world/models/water_surface.h"
-#include "world/settings_popup.h"
 #include "world/world_links.h"
 #include "world/world_materials.h"
 
@@ -461,12 +457,6 @@ void BuildMainScene() {
     uiCamera->depth = 10;
     // The window layers with the back key; the HUD and its touch blocker come with the start-up.
     PopupManager::Build();
-    // The whole window catalogue is registered with the scene, so every window can be opened (and
-    // the layout test finds them all under "Popup/").
-    SettingsPopup::RegisterTemplate();
-    RewardPopup::RegisterTemplate();
-    RegisterFacilityPopupTemplates();
-    RegisterMarinaAndIslandWindowTemplates();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
     CatManager::InstallLinks();
