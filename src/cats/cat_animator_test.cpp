@@ -266,10 +266,11 @@ TEST_F(CatAnimatorTest, PropsHangOnTheirBones) {
     EXPECT_EQ(rod->parent()->gameObject()->name(), "Bip001 R Forearm");
     const AttachedMeshData* row = AttachedMeshData::Find("sit_facility_fishing");
     EXPECT_EQ(rod->localPosition(), row->targetPosition);
+    const engine::Ref<engine::Transform> rodRef(rod);
     anim->DetachObject(0);
     Step(2);
     EXPECT_TRUE(anim->facilityObjects.empty());
-    EXPECT_FALSE(static_cast<bool>(engine::Ref<engine::Transform>(rod)));
+    EXPECT_FALSE(static_cast<bool>(rodRef));
 }
 
 TEST_F(CatAnimatorTest, AMissingBoneAttachesNothing) {

@@ -263,6 +263,7 @@ TEST_F(CatTest, TheGradeUpPictureGoesIntoTheEffectsOwnMaterial) {
     engine::GameObject* two = cat->catFx->PlayGradeUpFX(2);
     engine::GameObject* three = cat->catFx->PlayGradeUpFX(3);
     ASSERT_TRUE(two && three);
+    const engine::Ref<engine::GameObject> twoRef(two);
     auto* a = two->transform()->Find("circle/grade")->gameObject()->GetComponent<engine::MeshRenderer>();
     auto* b = three->transform()->Find("circle/grade")->gameObject()->GetComponent<engine::MeshRenderer>();
     ASSERT_TRUE(a && b);
@@ -276,7 +277,7 @@ TEST_F(CatTest, TheGradeUpPictureGoesIntoTheEffectsOwnMaterial) {
     EXPECT_FALSE(c->sharedMaterial()->mainTexture());
     Step(1, 6.1f);
     Step();
-    EXPECT_FALSE(static_cast<bool>(engine::Ref<engine::GameObject>(two)));
+    EXPECT_FALSE(static_cast<bool>(twoRef));
 }
 
 TEST_F(CatTest, ResourcePropsFollowTheSearchResult) {

@@ -134,7 +134,9 @@ TEST_F(MigrationTest, AnOldRecordWithoutAMarinaLoadsWithTheMarinaAtLevelZero) {
     }
 }
 
-TEST_F(MigrationTest, GradeRewardsOpenUpToTheCatsGradeAndAGradeAboveTheListOpensThemAll) {
+// A saved grade above the highest (9 here) is read as the highest grade, so its rewards open as a
+// cat of the highest grade's do.
+TEST_F(MigrationTest, GradeRewardsOpenUpToTheCatsGradeAndAGradeAboveTheHighestCountsAsTheHighest) {
     ASSERT_TRUE(LoadText(Fixture("save_v6_grades.json")));
     const auto& cats = PlayData::Data()->residentCatDatas;
     ASSERT_EQ(cats.size(), 3u);
@@ -142,8 +144,9 @@ TEST_F(MigrationTest, GradeRewardsOpenUpToTheCatsGradeAndAGradeAboveTheListOpens
     EXPECT_EQ(cats[0]->gradeRewardStatus,
               (std::vector<G>{G::None, G::None, G::Available, G::Available, G::GradeNotMet, G::GradeNotMet}));
     EXPECT_EQ(cats[1]->gradeRewardStatus, Grades(1));
+    EXPECT_EQ(cats[2]->grade, CatData::MaxGrade);
     EXPECT_EQ(cats[2]->gradeRewardStatus,
-              (std::vector<G>{G::None, G::None, G::Available, G::Available, G::Available, G::Available}));
+              (std::vector<G>{G::None, G::None, G::Available, G::Available, G::Available, G::GradeNotMet}));
 }
 
 TEST_F(MigrationTest, MiniTutorialsFollowTheQuestOrderWithUnknownQuestsAtIndexMinusOne) {
