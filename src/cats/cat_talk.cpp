@@ -18,6 +18,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/texture.h"
+#include "platform/ui/sprite_atlas.h"
 
 using namespace engine;
 
@@ -25,22 +26,6 @@ namespace {
 
 float Now() {
     return static_cast<float>(Time::timeSinceLevelLoad());
-}
-
-// The sprite's own pixels: catalogue sprites sit in shared atlases, and a board shows one picture.
-std::shared_ptr<Texture> SpriteTexture(const Sprite& sprite) {
-    auto atlas = std::dynamic_pointer_cast<PixelTexture>(sprite.texture);
-    if (!atlas || !atlas->pixels.valid()) return sprite.texture;
-    const Bitmap& from = atlas->pixels;
-    const int x0 = std::clamp(static_cast<int>(sprite.uv.x * from.width), 0, from.width);
-    const int y0 = std::clamp(static_cast<int>(sprite.uv.y * from.height), 0, from.height);
-    const int w = std::clamp(static_cast<int>(sprite.uv.z * from.width), 0, from.width - x0);
-    const int h = std::clamp(static_cast<int>(sprite.uv.w * from.height), 0, from.height - y0);
-    if (w <= 0 || h <= 0) return sprite.texture;
-    auto out = PixelTexture::Create(w, h, sprite.name);
-    for (int y = 0; y < h; ++y)
-        std::copy_n(from.At(x0, y0 + y), static_cast<size_t>(w) * 4, out->pixels.At(0, y));
-    return out;
 }
 
 }  // namespace
@@ -170,7 +155,7 @@ GameObject* CatFx::PlayGradeUpFX(int grade) {
     if (renderer) {
         // This effect's own material: every other grade-up effect keeps its picture.
         if (Material* own = renderer->material())
-            own->SetTexture("_MainTex", SpriteTexture(ImageData::Get(Format("IntimacyGrade.{0}", grade))));
+            own->SetTexture("_MainTex", SpriteOwnTexture(ImageData::Get(Format("IntimacyGrade.{0}", grade))));
     } else {
         Log::Error("CatFx: the grade-up effect has no board at circle/grade");
     }

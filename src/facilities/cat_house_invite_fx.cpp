@@ -11,29 +11,10 @@
 #include "platform/render/model_kit.h"
 #include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/sprite_atlas.h"
 #include "world/models/models.h"
 
 using namespace engine;
-
-namespace {
-
-// The sprite's own pixels: catalogue sprites sit in shared atlases, and the banner shows one picture.
-std::shared_ptr<Texture> SpriteTexture(const Sprite& sprite) {
-    auto atlas = std::dynamic_pointer_cast<PixelTexture>(sprite.texture);
-    if (!atlas || !atlas->pixels.valid()) return sprite.texture;
-    const Bitmap& from = atlas->pixels;
-    const int x0 = std::clamp(static_cast<int>(sprite.uv.x * from.width), 0, from.width);
-    const int y0 = std::clamp(static_cast<int>(sprite.uv.y * from.height), 0, from.height);
-    const int w = std::clamp(static_cast<int>(sprite.uv.z * from.width), 0, from.width - x0);
-    const int h = std::clamp(static_cast<int>(sprite.uv.w * from.height), 0, from.height - y0);
-    if (w <= 0 || h <= 0) return sprite.texture;
-    auto out = PixelTexture::Create(w, h, sprite.name);
-    for (int y = 0; y < h; ++y)
-        std::copy_n(from.At(x0, y0 + y), static_cast<size_t>(w) * 4, out->pixels.At(0, y));
-    return out;
-}
-
-}  // namespace
 
 void CatHouseInviteFX::Awake() {
     HideFx();
@@ -59,7 +40,7 @@ void CatHouseInviteFX::ShowDefaultFX() {
 
 void CatHouseInviteFX::ShowAddtionalFX(const std::string& catName) {
     if (addtionalFx) addtionalFx->SetActive(true);
-    if (bannerMat) bannerMat->SetTexture("_cat", SpriteTexture(ImageData::Get("Cat." + catName)));
+    if (bannerMat) bannerMat->SetTexture("_cat", SpriteOwnTexture(ImageData::Get("Cat." + catName)));
 }
 
 Routine CatHouseInviteFX::InviteFXSequence() {

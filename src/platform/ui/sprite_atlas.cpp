@@ -7,6 +7,21 @@
 
 namespace engine {
 
+std::shared_ptr<Texture> SpriteOwnTexture(const Sprite& sprite) {
+    auto atlas = std::dynamic_pointer_cast<PixelTexture>(sprite.texture);
+    if (!atlas || !atlas->pixels.valid()) return sprite.texture;
+    const Bitmap& from = atlas->pixels;
+    const int x0 = std::clamp(static_cast<int>(sprite.uv.x * from.width), 0, from.width);
+    const int y0 = std::clamp(static_cast<int>(sprite.uv.y * from.height), 0, from.height);
+    const int w = std::clamp(static_cast<int>(sprite.uv.z * from.width), 0, from.width - x0);
+    const int h = std::clamp(static_cast<int>(sprite.uv.w * from.height), 0, from.height - y0);
+    if (w <= 0 || h <= 0) return sprite.texture;
+    auto out = PixelTexture::Create(w, h, sprite.name);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(from.At(x0, y0 + y), static_cast<size_t>(w) * 4, out->pixels.At(0, y));
+    return out;
+}
+
 SpriteAtlas::SpriteAtlas(std::string name, int pageSize, int padding)
     : name_(std::move(name)), pageSize_(std::max(16, pageSize)), padding_(std::max(0, padding)) {}
 

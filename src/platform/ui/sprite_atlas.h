@@ -12,6 +12,10 @@
 
 namespace engine {
 
+// The sprite's own pixels cut out of its atlas page, for a surface that shows one picture (a board,
+// a banner); a sprite that is not on a readable page answers its own texture.
+std::shared_ptr<Texture> SpriteOwnTexture(const Sprite& sprite);
+
 // Shelf packing into square pages of `pageSize` pixels with `padding` clear pixels around every
 // picture (so that filtering never reaches a neighbour). A picture bigger than a page is refused.
 class SpriteAtlas {
