@@ -1,6 +1,6 @@
 #include "host_scenes.h"
 
-#include "world/world_content.h"
+#include "game/world_content.h"
 
 namespace velmora_host {
 

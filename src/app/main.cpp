@@ -11,6 +11,7 @@
 #include "gallery_scene.h"
 #include "host_options.h"
 #include "host_scenes.h"
+#include "models/showcase_scene.h"
 #include "platform/app/application.h"
 #include "platform/audio/sound_output.h"
 #include "platform/core/core.h"
@@ -21,7 +22,6 @@
 #include "player/network_time_synchronizer.h"
 #include "window_host.h"
 #include "world/camera_test_scene.h"
-#include "world/models/showcase_scene.h"
 
 using namespace engine;
 

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
+#include "foundation/shared_record.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
-#include "player/shared_record.h"
 
 namespace {
 

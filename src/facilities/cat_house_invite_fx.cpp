@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/image_data.h"
+#include "models/models.h"
 #include "platform/core/core.h"
 #include "platform/core/text_format.h"
 #include "platform/core/tween.h"
@@ -11,7 +12,6 @@
 #include "platform/render/model_kit.h"
 #include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
-#include "world/models/models.h"
 
 using namespace engine;
 

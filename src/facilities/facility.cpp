@@ -6,8 +6,10 @@
 #include "facilities/facility_links.h"
 #include "facilities/facility_manager.h"
 #include "facilities/world_facility_ui.h"
+#include "foundation/analytics_manager.h"
 #include "foundation/popup.h"
 #include "foundation/sound_manager.h"
+#include "hud/main_ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -17,11 +19,9 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "player/play_data.h"
-#include "shop/analytics_manager.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
-#include "world/main_ui.h"
 #include "world/world_links.h"
 
 using namespace engine;

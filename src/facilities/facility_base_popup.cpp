@@ -6,6 +6,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/touch_block.h"
+#include "hud/main_ui.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
@@ -13,7 +14,6 @@
 #include "player/network_manager.h"
 #include "player/play_data.h"
 #include "world/camera_controller.h"
-#include "world/main_ui.h"
 
 using namespace engine;
 

@@ -2,6 +2,7 @@
 
 #include "facilities/facility.h"
 #include "facilities/facility_links.h"
+#include "hud/main_ui.h"
 #include "platform/core/game_object.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
@@ -10,7 +11,6 @@
 #include "player/play_data.h"
 #include "world/camera_controller.h"
 #include "world/input_manager.h"
-#include "world/main_ui.h"
 
 using namespace engine;
 

@@ -6,8 +6,10 @@
 #include "cats/cat_data.h"
 #include "facilities/facility_links.h"
 #include "facilities/world_facility_ui.h"
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/sound_manager.h"
+#include "hud/screenshot_ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -15,9 +17,7 @@
 #include "player/play_data.h"
 #include "quests/quest_links.h"
 #include "quests/quest_status.h"
-#include "shop/analytics_manager.h"
 #include "world/camera_links.h"
-#include "world/screenshot_ui.h"
 #include "world/world_links.h"
 
 using namespace engine;

@@ -5,10 +5,10 @@
 #include "cats/cat_data.h"
 #include "facilities/facility_test_support.h"
 #include "facilities/world_facility_ui.h"
+#include "hud/screenshot_ui.h"
 #include "platform/core/log.h"
 #include "quests/quest_links.h"
 #include "quests/quest_status.h"
-#include "world/screenshot_ui.h"
 #include "world/world_links.h"
 
 namespace {

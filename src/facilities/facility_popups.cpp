@@ -7,10 +7,10 @@
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/normal_facility_popup.h"
 #include "foundation/popup_manager.h"
+#include "hud/main_ui.h"
+#include "hud/screenshot_ui.h"
 #include "platform/core/core.h"
 #include "platform/core/static_state.h"
-#include "world/main_ui.h"
-#include "world/screenshot_ui.h"
 
 using namespace engine;
 

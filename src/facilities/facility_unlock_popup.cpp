@@ -16,6 +16,7 @@
 #include "foundation/touch_block.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
+#include "hud/main_ui.h"
 #include "platform/core/core.h"
 #include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
-#include "world/main_ui.h"
 #include "world/world_links.h"
 
 using namespace engine;

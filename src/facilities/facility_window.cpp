@@ -12,12 +12,12 @@
 #include "foundation/popup_manager.h"
 #include "foundation/ui_builder.h"
 #include "foundation/widgets.h"
+#include "hud/main_ui.h"
 #include "platform/core/core.h"
 #include "platform/core/observable.h"
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
-#include "world/main_ui.h"
 
 using namespace engine;
 

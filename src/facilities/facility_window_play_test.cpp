@@ -12,9 +12,9 @@
 #include "facilities/normal_facility_popup.h"
 #include "facilities/upgrade_button.h"
 #include "foundation/popup_manager.h"
+#include "hud/main_ui.h"
 #include "platform/render/screen.h"
 #include "testing/ui_driver.h"
-#include "world/main_ui.h"
 #include "world/world_test_support.h"
 
 using namespace engine;

@@ -11,9 +11,9 @@
 #include "facilities/facility_popups.h"
 #include "facilities/upgrade_button.h"
 #include "foundation/popup_test_support.h"
+#include "hud/main_ui.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
-#include "world/main_ui.h"
 
 class FacilityWindowTest : public PopupSceneTest {
 protected:

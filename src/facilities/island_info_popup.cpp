@@ -12,6 +12,7 @@
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
 #include "foundation/touch_block.h"
+#include "hud/main_ui.h"
 #include "platform/core/core.h"
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
@@ -20,7 +21,6 @@
 #include "tutorial/tutorial_progress.h"
 #include "world/camera_controller.h"
 #include "world/game_manager.h"
-#include "world/main_ui.h"
 #include "world/world_links.h"
 
 using namespace engine;

@@ -7,11 +7,13 @@
 #include "facilities/boat.h"
 #include "facilities/facility_data.h"
 #include "facilities/facility_window.h"
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
 #include "foundation/touch_block.h"
+#include "hud/main_ui.h"
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
@@ -22,8 +24,6 @@
 #include "player/network_manager.h"
 #include "player/offline_reward_popup.h"
 #include "player/play_data.h"
-#include "shop/analytics_manager.h"
-#include "world/main_ui.h"
 
 using engine::Log;
 

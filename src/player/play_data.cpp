@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/numbers.h"
 #include "foundation/prefs_access.h"
@@ -12,11 +13,9 @@
 #include "platform/core/date_text.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/text_format.h"
 #include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
 #include "player/db_manager.h"
-#include "shop/analytics_manager.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "foundation/game_data.h"
 #include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
+#include "foundation/shared_record.h"
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
-#include "player/shared_record.h"
 #include "quests/quest_links.h"
 
 namespace {

@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "accounts/authentication_manager.h"
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
 #include "foundation/locale.h"
+#include "foundation/prefs_keys.h"
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
@@ -13,8 +15,6 @@
 #include "platform/storage/player_prefs.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
-#include "foundation/prefs_keys.h"
-#include "shop/analytics_manager.h"
 #include "world/game_manager.h"
 #include "world/world_links.h"
 

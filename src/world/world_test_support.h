@@ -9,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/analytics_manager.h"
+#include "game/world_content.h"
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/scene.h"
 #include "player/play_data.h"
-#include "shop/analytics_manager.h"
 #include "testing/test_support.h"
 #include "world/game_manager.h"
-#include "world/world_content.h"
 #include "world/world_links.h"
 
 class WorldTest : public engine::testing::ShippedContentTest {

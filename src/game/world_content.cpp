@@ -1,4 +1,4 @@
-#include "world/world_content.h"
+#include "game/world_content.h"
 
 #include <mutex>
 #include <vector>
@@ -15,6 +15,9 @@
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
 #include "foundation/world_layers.h"
+#include "game/main_scene_links.h"
+#include "models/models.h"
+#include "models/water_surface.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/layers.h"
@@ -46,9 +49,6 @@
 #include "world/loading_scene_manager.h"
 #include "world/logo_locale.h"
 #include "world/logo_manager.h"
-#include "world/main_scene_links.h"
-#include "world/models/models.h"
-#include "world/models/water_surface.h"
 #include "world/world_links.h"
 #include "world/world_materials.h"
 

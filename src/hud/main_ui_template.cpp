@@ -8,10 +8,10 @@
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
 #include "foundation/widgets.h"
+#include "hud/main_ui.h"
+#include "hud/screenshot_ui.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
-#include "world/main_ui.h"
-#include "world/screenshot_ui.h"
 #include "world/touch_blocker.h"
 
 using namespace engine;

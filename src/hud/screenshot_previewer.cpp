@@ -1,4 +1,4 @@
-#include "world/screenshot_previewer.h"
+#include "hud/screenshot_previewer.h"
 
 #include "foundation/capture_and_blur_ui.h"
 #include "platform/core/core.h"

@@ -1,4 +1,4 @@
-#include "world/main_ui.h"
+#include "hud/main_ui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "world/models/model_parts.h"
+#include "models/model_parts.h"
 
 #include <cmath>
 #include <map>
 
+#include "models/models.h"
 #include "platform/core/game_object.h"
 #include "platform/core/static_state.h"
 #include "platform/render/mesh_renderer.h"
-#include "world/models/models.h"
 
 namespace models {
 

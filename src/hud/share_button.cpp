@@ -1,9 +1,9 @@
-#include "world/share_button.h"
+#include "hud/share_button.h"
 
+#include "hud/main_ui.h"
+#include "hud/screenshot_ui.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui.h"
-#include "world/main_ui.h"
-#include "world/screenshot_ui.h"
 
 using namespace engine;
 

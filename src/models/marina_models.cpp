@@ -1,7 +1,7 @@
 // The marina's berth furniture.
+#include "models/model_parts.h"
+#include "models/models.h"
 #include "platform/core/game_object.h"
-#include "world/models/model_parts.h"
-#include "world/models/models.h"
 
 namespace models {
 

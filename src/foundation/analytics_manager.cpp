@@ -1,4 +1,4 @@
-#include "shop/analytics_manager.h"
+#include "foundation/analytics_manager.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,14 +4,14 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "models/model_parts.h"
+#include "models/models.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
-#include "world/models/model_parts.h"
-#include "world/models/models.h"
 
 namespace models {
 

@@ -1,4 +1,4 @@
-#include "world/main_scene_links.h"
+#include "game/main_scene_links.h"
 
 #include <map>
 #include <string>
@@ -13,6 +13,8 @@
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
 #include "foundation/widgets.h"
+#include "hud/main_ui.h"
+#include "hud/settings_popup.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -32,8 +34,6 @@
 #include "world/graphic_setting_manager.h"
 #include "world/input_manager.h"
 #include "world/logo_manager.h"
-#include "world/main_ui.h"
-#include "world/settings_popup.h"
 #include "world/world_links.h"
 
 using engine::Log;

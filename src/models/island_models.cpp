@@ -5,13 +5,13 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "models/model_parts.h"
+#include "models/models.h"
+#include "models/water_surface.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
-#include "world/models/model_parts.h"
-#include "world/models/models.h"
-#include "world/models/water_surface.h"
 
 namespace models {
 

@@ -6,11 +6,11 @@
 #include "foundation/locale_text.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
+#include "hud/screenshot_previewer.h"
+#include "hud/screenshot_ui.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 #include "world/screenshot.h"
-#include "world/screenshot_previewer.h"
-#include "world/screenshot_ui.h"
 
 using namespace engine;
 namespace ub = ui_build;

@@ -1,9 +1,10 @@
-#include "world/models/showcase_scene.h"
+#include "models/showcase_scene.h"
 
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
 
+#include "models/models.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -12,7 +13,6 @@
 #include "platform/render/model_kit.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/static_batching.h"
-#include "world/models/models.h"
 
 namespace models {
 

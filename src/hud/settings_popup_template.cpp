@@ -3,9 +3,9 @@
 #include "foundation/locale_text.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
+#include "hud/settings_popup.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
-#include "world/settings_popup.h"
 
 using namespace engine;
 namespace ub = ui_build;

@@ -8,11 +8,11 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "models/model_parts.h"
+#include "models/models.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
-#include "world/models/model_parts.h"
-#include "world/models/models.h"
 
 namespace models {
 

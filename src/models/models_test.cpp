@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "foundation/game_data.h"
+#include "models/models.h"
+#include "models/water_surface.h"
 #include "platform/anim/animator.h"
 #include "platform/core/core.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "testing/test_support.h"
-#include "world/models/models.h"
-#include "world/models/water_surface.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/main_ui.h"
+#include "hud/main_ui.h"
 
 #include "facilities/mini_upgrade_button.h"
 #include "foundation/locale.h"
@@ -6,6 +6,8 @@
 #include "foundation/popup_manager.h"
 #include "foundation/touch_block.h"
 #include "foundation/widgets.h"
+#include "hud/screenshot_ui.h"
+#include "hud/settings_popup.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
 #include "platform/core/text_format.h"
@@ -13,8 +15,6 @@
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
 #include "world/camera_controller.h"
-#include "world/screenshot_ui.h"
-#include "world/settings_popup.h"
 #include "world/touch_blocker.h"
 
 using namespace engine;

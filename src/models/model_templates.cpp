@@ -1,5 +1,5 @@
+#include "models/models.h"
 #include "platform/core/resources.h"
-#include "world/models/models.h"
 
 namespace models {
 

@@ -1,4 +1,4 @@
-#include "world/settings_popup.h"
+#include "hud/settings_popup.h"
 
 #include <algorithm>
 

@@ -9,6 +9,8 @@
 #include <glm/gtc/constants.hpp>
 #include <nlohmann/json.hpp>
 
+#include "models/model_parts.h"
+#include "models/models.h"
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -16,8 +18,6 @@
 #include "platform/core/static_state.h"
 #include "platform/json/record_types.h"
 #include "platform/render/mesh_renderer.h"
-#include "world/models/model_parts.h"
-#include "world/models/models.h"
 
 namespace models {
 

@@ -1,4 +1,4 @@
-#include "player/shared_record.h"
+#include "foundation/shared_record.h"
 
 #include "platform/core/static_state.h"
 

@@ -1,4 +1,4 @@
-#include "world/screenshot_ui.h"
+#include "hud/screenshot_ui.h"
 
 #include <filesystem>
 
@@ -6,6 +6,9 @@
 
 #include "foundation/popup_test_support.h"
 #include "foundation/world_layers.h"
+#include "hud/main_ui.h"
+#include "hud/screenshot_previewer.h"
+#include "hud/share_button.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/core/clock.h"
 #include "platform/physics/physics.h"
@@ -15,10 +18,7 @@
 #include "platform/ui/ui_renderer.h"
 #include "player/play_data.h"
 #include "world/camera_controller.h"
-#include "world/main_ui.h"
 #include "world/screenshot.h"
-#include "world/screenshot_previewer.h"
-#include "world/share_button.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "models/models.h"
+#include "models/showcase_scene.h"
 #include "platform/anim/animator.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
@@ -14,8 +16,6 @@
 #include "platform/render/screen.h"
 #include "platform/render/world_renderer.h"
 #include "testing/test_support.h"
-#include "world/models/models.h"
-#include "world/models/showcase_scene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/settings_popup.h"
+#include "hud/settings_popup.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include "foundation/game_data.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_test_support.h"
+#include "hud/main_ui.h"
 #include "platform/app/application.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
-#include "world/main_ui.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "world/screenshot_ui.h"
+#include "hud/screenshot_ui.h"
 
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
+#include "hud/main_ui.h"
+#include "hud/screenshot_previewer.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "world/camera_controller.h"
 #include "world/game_manager.h"
-#include "world/main_ui.h"
 #include "world/screenshot.h"
-#include "world/screenshot_previewer.h"
 
 using namespace engine;
 
