@@ -35,6 +35,7 @@
 #include "world/input_manager.h"
 #include "world/logo_manager.h"
 #include "world/world_links.h"
+#include "game/quest_installation.h"
 
 using engine::Log;
 using engine::Ref;
@@ -335,4 +336,5 @@ void InstallMainSceneLinks() {
     InstallPopupLinks(links);
     InstallHudAndCameraLinks(links);
     InstallRewardLinks(links);
+    InstallQuestLinks();
 }

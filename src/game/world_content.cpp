@@ -15,6 +15,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
 #include "foundation/world_layers.h"
+#include "quests/quest_manager.h"
 #include "game/main_scene_links.h"
 #include "models/models.h"
 #include "models/water_surface.h"
@@ -443,6 +444,7 @@ void BuildMainScene() {
     // The window layers with the back key; the HUD and its touch blocker come with the start-up.
     PopupManager::Build();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
+    GameObject::Create("QuestManager")->AddComponent<QuestManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
 }

@@ -2,6 +2,7 @@
 #include "devtools/admin.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
+#include "foundation/quest_events.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -107,6 +108,8 @@ bool GameManager::TransferIsland() {
     data->currentIslandIndex += 1;
     PlayData::showTransferEvent() = true;
     if (onTransferIsland) onTransferIsland();
+    // The transfer quests count it (their handler writes the save) before the server save below.
+    QuestEvents::Raise(&QuestEvents::onTransferIsland);
     if (links.saveToServer)
         links.saveToServer(SaveReasonTransferIsland);
     else
