@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "late_game_save.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
+#include "late_game_save.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
 #include "platform/render/screen.h"

@@ -23,6 +23,7 @@ void InstallQuestLinks() {
         if (QuestManager::HasInstance()) QuestManager::Instance()->Init();
     });
     // Answered from the save's chain even while no manager is in the scene.
-    Fill(links.isQuestCompleted, [](const std::string& questId) { return QuestManager::IsQuestCompleted(questId); });
+    Fill(links.isQuestCompleted,
+         [](const std::string& questId) { return QuestManager::IsQuestCompleted(questId); });
     Fill(ScreenshotUI::links().isScreenshotQuest, [] { return QuestManager::IsScreenshotQuest(); });
 }

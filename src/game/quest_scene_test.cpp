@@ -190,7 +190,8 @@ TEST_F(QuestSceneTest, DailiesResetAtLocalMidnightOnTheServerClock) {
     StoreSave(save);
     // 23:58 local (UTC-5) on the device and on the server.
     engine::DeviceClock::SetUtcOffsetMinutes(-5 * 60);
-    engine::DeviceClock::SetUtcNow(DateTime::FromParts(2026, 6, 2, 4, 58, 0).WithKind(engine::DateTimeKind::Utc));
+    engine::DeviceClock::SetUtcNow(
+        DateTime::FromParts(2026, 6, 2, 4, 58, 0).WithKind(engine::DateTimeKind::Utc));
     ASSERT_TRUE(Start());
     NetworkManager* clock = NetworkManager::Instance();
     ASSERT_TRUE(clock);

@@ -36,7 +36,8 @@ protected:
 TEST_F(QuestWindowPictureTest, TheMainRowThreeDailiesAndTheAllClearCountdown) {
     // 19:20 local: the day's reset is 4 h 40 min away.
     engine::DeviceClock::SetUtcOffsetMinutes(0);
-    engine::DeviceClock::SetUtcNow(DateTime::FromParts(2026, 12, 27, 19, 20, 0).WithKind(engine::DateTimeKind::Utc));
+    engine::DeviceClock::SetUtcNow(
+        DateTime::FromParts(2026, 12, 27, 19, 20, 0).WithKind(engine::DateTimeKind::Utc));
     SaveData save;
     save.tutorialProgress = 2047;
     save.golds = 125000;

@@ -50,8 +50,9 @@ TEST_F(QuestContentTest, TheMainChainCanBeWalkedLinkByLink) {
         if (row.openAction == "StartDailyQuest") ++dailyStarts;
         // The row the window shows: title, description and picture.
         QuestStatus quest(row.id);
-        const std::string titleKey =
-            row.goalType == GoalType::facilityLevelUp ? "quest.title.facilityLevelUp" : "quest.title." + TitleId(row.id);
+        const std::string titleKey = row.goalType == GoalType::facilityLevelUp
+                                         ? "quest.title.facilityLevelUp"
+                                         : "quest.title." + TitleId(row.id);
         const std::string descKey =
             row.goalType == GoalType::facilityLevelUp ? "quest.desc.facilityLevelUp" : "quest.desc." + row.id;
         EXPECT_TRUE(Locale::IsExist(titleKey)) << titleKey;
@@ -71,8 +72,8 @@ TEST_F(QuestContentTest, TheMainChainCanBeWalkedLinkByLink) {
     }
     EXPECT_EQ(dailyStarts, 1) << "one link unlocks the daily quests";
     // The ids the transfer, the atelier's gate and the start-up fix-ups read.
-    for (const char* id : {"moveNextIsland", "moveNextIsland02", "levelUpFacility_springRide190", "favoriteCatUpgrade",
-                           "search_decoItem", "install_decoItem"})
+    for (const char* id : {"moveNextIsland", "moveNextIsland02", "levelUpFacility_springRide190",
+                           "favoriteCatUpgrade", "search_decoItem", "install_decoItem"})
         EXPECT_TRUE(InChain(id)) << id;
     // Every start action is met somewhere in the chain.
     for (const std::string& action : QuestManager::QuestActionNames())
@@ -111,19 +112,35 @@ TEST_F(QuestContentTest, TheDailyPoolDrawsFromSixOrMoreAndHoldsTheFirstDaySet) {
 }
 
 TEST_F(QuestContentTest, TheQuestWindowsTextsAndEveryGoalsPictureExist) {
-    for (const char* key : {"ui.popup.quest.title", "ui.popup.quest.main", "ui.popup.quest.daily",
-                            "ui.popup.quest.notReadyYet", "ui.popup.quest.getReward", "ui.popup.quest.completed",
-                            "ui.popup.quest.guide", "ui.popup.quest.resetIn", "quest.title.DailyAllQuest",
-                            "catName.any", "ui.popup.error.required_connection", "ui.popup.error.title"})
+    for (const char* key :
+         {"ui.popup.quest.title", "ui.popup.quest.main", "ui.popup.quest.daily", "ui.popup.quest.notReadyYet",
+          "ui.popup.quest.getReward", "ui.popup.quest.completed", "ui.popup.quest.guide",
+          "ui.popup.quest.resetIn", "quest.title.DailyAllQuest", "catName.any",
+          "ui.popup.error.required_connection", "ui.popup.error.title"})
         EXPECT_TRUE(Locale::IsExist(key)) << key;
     // The fixed pictures of the goal table.
     ImageData* images = ImageData::Instance();
-    for (const char* key :
-         {"Etc.catLevelMet", "Etc.costume", "Etc.finishDailyQuest", "Etc.startPose", "Etc.catBonusUpgrade_cat",
-          "Etc.catBonusUpgrade_level", "Etc.catBonusUpgrade_costume", "Etc.facilityLevelUp", "Resource.churu",
-          "Etc.trade", "Etc.make_decoItem_recipe", "Deco.[cherryBlossom]cushion", "Etc.decoResourceSearch",
-          "Etc.Editmode", "Etc.HairBall", "Etc.interaction", "Etc.screenShot", "Facility.marina", "Etc.giveCatmeal",
-          "Shop.rare_lucky_box_01", "Cat.any"})
+    for (const char* key : {"Etc.catLevelMet",
+                            "Etc.costume",
+                            "Etc.finishDailyQuest",
+                            "Etc.startPose",
+                            "Etc.catBonusUpgrade_cat",
+                            "Etc.catBonusUpgrade_level",
+                            "Etc.catBonusUpgrade_costume",
+                            "Etc.facilityLevelUp",
+                            "Resource.churu",
+                            "Etc.trade",
+                            "Etc.make_decoItem_recipe",
+                            "Deco.[cherryBlossom]cushion",
+                            "Etc.decoResourceSearch",
+                            "Etc.Editmode",
+                            "Etc.HairBall",
+                            "Etc.interaction",
+                            "Etc.screenShot",
+                            "Facility.marina",
+                            "Etc.giveCatmeal",
+                            "Shop.rare_lucky_box_01",
+                            "Cat.any"})
         EXPECT_TRUE(images->Contains(key)) << key;
 }
 

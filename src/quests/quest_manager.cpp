@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
@@ -15,11 +16,10 @@
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
 #include "quests/quest_links.h"
-#include "quests/quest_ports.h"
 #include "quests/quest_popup.h"
+#include "quests/quest_ports.h"
 #include "quests/quest_remap.h"
 #include "quests/quest_status.h"
-#include "foundation/analytics_manager.h"
 #include "world/screenshot.h"
 
 using engine::Log;
@@ -45,7 +45,9 @@ GameData* Data() {
 // The start actions by name, with what each does.
 using Action = std::function<void(QuestManager&)>;
 const std::vector<std::pair<std::string, Action>>& Actions() {
-    auto mini = [](MiniTutorial t) { return [t](QuestManager&) { QuestTutorialPort::Get().StartMiniTutorial(t); }; };
+    auto mini = [](MiniTutorial t) {
+        return [t](QuestManager&) { QuestTutorialPort::Get().StartMiniTutorial(t); };
+    };
     static const std::vector<std::pair<std::string, Action>> actions = {
         {"QuestTutorial", mini(MiniTutorial::Quest)},
         {"FacilityBuildTutorial02", mini(MiniTutorial::FacilityBuild02)},
@@ -103,13 +105,15 @@ void QuestManager::OnCreated() {
         };
     if (!links.saveToServer)
         links.saveToServer = [](const std::string& reason) {
-            PlayData::SaveToServer(reason == "questComplete" ? SaveReason::questComplete : SaveReason::autoSave);
+            PlayData::SaveToServer(reason == "questComplete" ? SaveReason::questComplete
+                                                             : SaveReason::autoSave);
         };
     if (!links.onGoalReached)
         links.onGoalReached = [](GoalType goal) {
             QuestTutorial& tutorial = QuestTutorialPort::Get();
             const GuideType guide = Goal2Guide(goal);
-            if (guide != GuideType::none && tutorial.CurrentGuideType() == guide) tutorial.SetGuideType(GuideType::none);
+            if (guide != GuideType::none && tutorial.CurrentGuideType() == guide)
+                tutorial.SetGuideType(GuideType::none);
         };
     if (!links.takeDailyAllClearEvent)
         links.takeDailyAllClearEvent = [] {
@@ -223,9 +227,10 @@ void QuestManager::RepairMainQuestId() {
     std::string target = QuestRemap::Find(stale);
     const bool remapped = !target.empty() && FindRow(data->mainQuests, target);
     if (!remapped) target = data->mainQuests.front().id;
-    Log::Error(engine::Format("InitMainQuest: the saved main quest '{0}' is not in the quest table; the chain moves on "
-                              "to '{1}'{2}",
-                              stale, target, remapped ? " (remapped)" : " (no remap entry: add one)"));
+    Log::Error(engine::Format(
+        "InitMainQuest: the saved main quest '{0}' is not in the quest table; the chain moves on "
+        "to '{1}'{2}",
+        stale, target, remapped ? " (remapped)" : " (no remap entry: add one)"));
     main.RemoveQuestListener();
     main.questId = target;
     main.questProgress = 0;
@@ -253,8 +258,9 @@ void QuestManager::InitDailyQuests() {
     SaveData* save = PlayData::Data();
     if (!save || !save->canShowDailyQuest) return;
     // A daily whose row left the table would stay unfinished all day: draw again.
-    const bool staleRow = std::any_of(save->dailyQuests.begin(), save->dailyQuests.end(),
-                                      [](const auto& q) { return !q || !FindRow(Data()->dailyQuests, q->questId); });
+    const bool staleRow = std::any_of(save->dailyQuests.begin(), save->dailyQuests.end(), [](const auto& q) {
+        return !q || !FindRow(Data()->dailyQuests, q->questId);
+    });
     if (ShouldUpdateQuest() || static_cast<int>(save->dailyQuests.size()) != DailyQuestCount || staleRow) {
         RefreshDailyQuests();
     } else {
@@ -444,7 +450,8 @@ void QuestManager::ResetDailyQuestTimer() {
     if (!save) return;
     if (!ClockSynced()) {
         // Fixed on the device clock the reset could be any day; it is set at the first time answer.
-        Log::Warning("ResetDailyQuestTimer: the server clock is not synchronised yet; the timer waits for it");
+        Log::Warning(
+            "ResetDailyQuestTimer: the server clock is not synchronised yet; the timer waits for it");
         dailyCheckDeferred_ = true;
         return;
     }

@@ -59,7 +59,8 @@ protected:
         QuestCatsPort::Install(cats);
         PlayData::Data()->tutorialProgress = 2047;  // past the first-run tutorial
         DeviceClock::SetUtcOffsetMinutes(9 * 60);
-        DeviceClock::SetUtcNow(DateTime::FromParts(2026, 3, 10, 12, 0, 0).WithKind(engine::DateTimeKind::Utc));
+        DeviceClock::SetUtcNow(
+            DateTime::FromParts(2026, 3, 10, 12, 0, 0).WithKind(engine::DateTimeKind::Utc));
         manager = engine::GameObject::Create("QuestManager")->AddComponent<QuestManager>();
     }
     ~QuestManagerTest() override {

@@ -47,7 +47,8 @@ bool NetworkAvailable() {
 }
 
 void AlertNoConnection() {
-    if (PopupManager::HasInstance()) PopupManager::Instance()->AlertError("required_connection", nullptr, "error.title");
+    if (PopupManager::HasInstance())
+        PopupManager::Instance()->AlertError("required_connection", nullptr, "error.title");
 }
 
 const QuestData* MainRow(const std::string& id) {
@@ -156,8 +157,8 @@ void QuestItem::UpdateQuestProgress() {
     if (!quest) return;
     const int goal = quest->questData ? quest->questData->goalCount : 0;
     if (questProgressImage)
-        questProgressImage->set_fillAmount(goal > 0 ? std::min(1.0f, static_cast<float>(quest->questProgress) / goal)
-                                                    : 0.0f);
+        questProgressImage->set_fillAmount(
+            goal > 0 ? std::min(1.0f, static_cast<float>(quest->questProgress) / goal) : 0.0f);
     SetText(questProgressText, engine::Format("{0} / {1}", std::min(quest->questProgress, goal), goal));
 }
 
@@ -226,7 +227,8 @@ void QuestItem::OnClickGuide() {
     tutorial.SetGuideType(guide);
     tutorial.StartGuide(guide);
     if (QuestPopup* window = QuestPopup::Current()) {
-        if (!PlayData::IsMiniTutorialComplete(MiniTutorial::DailyQuest)) window->tutorialDailyQuestGuideStarted = true;
+        if (!PlayData::IsMiniTutorialComplete(MiniTutorial::DailyQuest))
+            window->tutorialDailyQuestGuideStarted = true;
         window->Close();
     }
     QuestNeighbourWindows& season = QuestNeighbourWindowsPort::Get();
@@ -437,7 +439,8 @@ void DailyAllQuestItem::UpdateUI() {
             SetInteractable(false);
             break;
         default:
-            Log::Warning(engine::Format("quest.questPhase not valid: {0}, fix", static_cast<int>(allClear.questPhase)));
+            Log::Warning(engine::Format("quest.questPhase not valid: {0}, fix",
+                                        static_cast<int>(allClear.questPhase)));
             allClear.questPhase = QuestPhase::Started;
             UpdateUI();
             break;
@@ -468,7 +471,8 @@ void DailyAllQuestItem::CompleteQuest() {
     // Claimed once: the record must be waiting, and is marked before the grant so that the save the
     // grant writes holds the claim with the reward.
     if (!save || !save->dailyAllQuest || save->dailyAllQuest->questPhase != QuestPhase::WaitForReward) {
-        Log::Warning("DailyAllQuestItem.CompleteQuest: the all-clear reward is not waiting; nothing is granted");
+        Log::Warning(
+            "DailyAllQuestItem.CompleteQuest: the all-clear reward is not waiting; nothing is granted");
         return;
     }
     save->dailyAllQuest->questPhase = QuestPhase::Completed;
@@ -539,7 +543,8 @@ void QuestPopup::InitDailyQuestItems() {
 }
 
 void QuestPopup::InitDailyAllQuestItem() {
-    if (dailyAllQuestItem) dailyAllQuestItem->Init(std::make_shared<QuestStatus>(QuestManager::DailyAllQuestId));
+    if (dailyAllQuestItem)
+        dailyAllQuestItem->Init(std::make_shared<QuestStatus>(QuestManager::DailyAllQuestId));
 }
 
 void QuestPopup::Refresh() {

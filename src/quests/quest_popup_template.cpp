@@ -33,7 +33,8 @@ LayoutElement* Sized(GameObject* go, float width, float height, float flexibleWi
 }
 
 template <class Group>
-Group* Lay(GameObject* go, float spacing, RectOffset padding = {}, TextAnchor align = TextAnchor::MiddleLeft) {
+Group* Lay(GameObject* go, float spacing, RectOffset padding = {},
+           TextAnchor align = TextAnchor::MiddleLeft) {
     auto* g = go->AddComponent<Group>();
     g->spacing = spacing;
     g->padding = padding;
@@ -59,8 +60,8 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
     return t;
 }
 
-Button* ActionButton(GameObject* parent, const std::string& name, const std::string& label, UIStyle::ButtonKind kind,
-                     float width, float height) {
+Button* ActionButton(GameObject* parent, const std::string& name, const std::string& label,
+                     UIStyle::ButtonKind kind, float width, float height) {
     Button* b = ub::Button(name, parent, {0, 0}, {width, height}, kind, label);
     Sized(b->gameObject(), width, height, 0);
     if (Text* text = ub::LabelOf(b)) {
@@ -129,8 +130,8 @@ void ClaimColumn(GameObject* parent, QuestItem* row, float width) {
                                  UIStyle::ButtonKind::Green, width, 88);
     claim->gameObject()->AddComponent<PlayClickFx>();
     row->getRewardButton = Ref<Button>(claim);
-    Text* done = Label(column, "completed", Locale::Get("ui.popup.quest.completed"), 32, 16, TextAnchor::MiddleCenter,
-                       52, width, 0);
+    Text* done = Label(column, "completed", Locale::Get("ui.popup.quest.completed"), 32, 16,
+                       TextAnchor::MiddleCenter, 52, width, 0);
     done->set_color(UIStyle::Palette("text.title"));
     row->completed = Ref<GameObject>(done->gameObject());
     // The red dot on the row's corner while the reward waits (outside the row's line).
@@ -193,8 +194,8 @@ void BuildDailyRow(GameObject* group) {
     item->questName = Ref<Text>(Label(body, "questName", "", 36, 18, TextAnchor::MiddleLeft, 52));
     ProgressBar(body, item, 38);
     RewardView(row, item);
-    Button* guide = ActionButton(row, "guideBtn", Locale::Get("ui.popup.quest.guide"), UIStyle::ButtonKind::Yellow,
-                                 110, 80);
+    Button* guide = ActionButton(row, "guideBtn", Locale::Get("ui.popup.quest.guide"),
+                                 UIStyle::ButtonKind::Yellow, 110, 80);
     item->guideButton = Ref<Button>(guide);
     ClaimColumn(row, item, 170);
 }
@@ -237,7 +238,8 @@ GameObject* BuildQuestPopup() {
     GameObject* header = ub::Rect("Header", window, {0, 0}, {900, 96});
     Lay<HorizontalLayoutGroup>(header, 16, {}, TextAnchor::MiddleCenter);
     Sized(header, -1, 96, 1);
-    Text* title = Label(header, "TitleText", Locale::Get("ui.popup.quest.title"), 56, 28, TextAnchor::MiddleLeft, 96);
+    Text* title =
+        Label(header, "TitleText", Locale::Get("ui.popup.quest.title"), 56, 28, TextAnchor::MiddleLeft, 96);
     UIStyle::Title(title);
     title->alignment = TextAnchor::MiddleLeft;
     title->resizeTextMaxSize = 56;

@@ -80,7 +80,8 @@ TEST_F(QuestPopupTest, TheWindowShowsTheMainRowAndTheDailiesOnceUnlocked) {
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(window->dailyQuestItems[i]->Data, Save().dailyQuests[i]);
         // Each row drew into its own parts, not into the template's.
-        EXPECT_EQ(window->dailyQuestItems[i]->questName->text(), QuestItem::QuestTitle(*Save().dailyQuests[i]));
+        EXPECT_EQ(window->dailyQuestItems[i]->questName->text(),
+                  QuestItem::QuestTitle(*Save().dailyQuests[i]));
         EXPECT_TRUE(window->dailyQuestItems[i]->questName->transform()->IsChildOf(
             window->dailyQuestItems[i]->transform()));
     }
@@ -141,10 +142,11 @@ TEST_F(QuestPopupTest, TitlesProgressAndPictures) {
         GoalType goal;
         std::string params, key;
     };
-    for (const Case& c : {Case{GoalType::catInvite, "any", "Cat.any"}, Case{GoalType::catLevelMet, "any", "Etc.catLevelMet"},
-                          Case{GoalType::catLevelMet, "nabi", "Cat.nabi"},
-                          Case{GoalType::transferIsland, "velmora02", "Island.velmora02"},
-                          Case{GoalType::giveChuru, "", "Resource.churu"}, Case{GoalType::watchAd, "", ""}}) {
+    for (const Case& c :
+         {Case{GoalType::catInvite, "any", "Cat.any"}, Case{GoalType::catLevelMet, "any", "Etc.catLevelMet"},
+          Case{GoalType::catLevelMet, "nabi", "Cat.nabi"},
+          Case{GoalType::transferIsland, "velmora02", "Island.velmora02"},
+          Case{GoalType::giveChuru, "", "Resource.churu"}, Case{GoalType::watchAd, "", ""}}) {
         const std::string id = "thumb_" + std::to_string(static_cast<int>(c.goal)) + c.params;
         AddRow(Row(QuestType::main, id, c.goal, c.params, 1, "gems5"));
         EXPECT_EQ(MainQuestItem::ThumbnailKey(QuestStatus(id)), c.key) << id;

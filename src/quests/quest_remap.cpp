@@ -23,9 +23,10 @@ std::vector<std::pair<std::string, std::string>> Read() {
         return out;
     }
     for (const auto& entry : *parsed) {
-        if (!entry.is_object() || !entry.contains("from") || !entry.contains("to") || !entry["from"].is_string() ||
-            !entry["to"].is_string()) {
-            engine::Log::Error("QuestRemap: an entry without a \"from\" and a \"to\" text is skipped: " + entry.dump());
+        if (!entry.is_object() || !entry.contains("from") || !entry.contains("to") ||
+            !entry["from"].is_string() || !entry["to"].is_string()) {
+            engine::Log::Error("QuestRemap: an entry without a \"from\" and a \"to\" text is skipped: " +
+                               entry.dump());
             continue;
         }
         out.emplace_back(entry["from"].get<std::string>(), entry["to"].get<std::string>());

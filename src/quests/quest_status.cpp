@@ -290,8 +290,9 @@ void QuestStatus::CompleteQuest() {
     // Only a reached goal is claimed, and only once: a second tap, or a tap on a record that a kill
     // or a cloud restore brought back after its reward was banked, pays nothing.
     if (questPhase != QuestPhase::WaitForReward) {
-        engine::Log::Warning(engine::Format("CompleteQuest: {0} is not waiting for its reward (phase {1}); nothing is granted",
-                                            questId, static_cast<int>(questPhase)));
+        engine::Log::Warning(
+            engine::Format("CompleteQuest: {0} is not waiting for its reward (phase {1}); nothing is granted",
+                           questId, static_cast<int>(questPhase)));
         return;
     }
     BindQuestData();
