@@ -13,6 +13,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
 #include "foundation/widgets.h"
+#include "game/quest_installation.h"
 #include "hud/main_ui.h"
 #include "hud/settings_popup.h"
 #include "platform/core/engine.h"
@@ -35,7 +36,6 @@
 #include "world/input_manager.h"
 #include "world/logo_manager.h"
 #include "world/world_links.h"
-#include "game/quest_installation.h"
 
 using engine::Log;
 using engine::Ref;
