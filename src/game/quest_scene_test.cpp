@@ -46,8 +46,14 @@ protected:
         PlayData::SaveToDisk();
         PlayData::Clear();
     }
+    // The main scene, stepped until the feature managers have started (after the logo).
     bool Start() {
         engine::SceneManager::LoadScene("main");
+        auto started = [] {
+            const SaveData* save = PlayData::Data();
+            return save && save->mainQuest && save->mainQuest->questPhase != QuestPhase::None;
+        };
+        for (int i = 0; i < 600 && !started(); ++i) Step();
         Step(3);
         return GameManager::HasInstance() && QuestManager::HasInstance();
     }
@@ -60,8 +66,14 @@ protected:
     QuestPopup* OpenQuestWindowFromTheHud() {
         MainUI* hud = MainUI::Instance();
         if (!hud) return nullptr;
+        engine::Button* button = nullptr;
         for (engine::Button* b : hud->gameObject()->GetComponentsInChildren<engine::Button>(true))
-            if (b->gameObject()->name() == "QuestButton") b->Press();
+            if (b->gameObject()->name() == "QuestButton") button = b;
+        if (!button) return nullptr;
+        // The HUD takes taps once it has faded in.
+        for (int i = 0; i < 600 && !button->IsInteractable(); ++i) Step();
+        EXPECT_TRUE(button->IsInteractable());
+        button->Press();
         Step(20);
         return QuestPopup::Current();
     }

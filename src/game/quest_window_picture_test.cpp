@@ -52,7 +52,7 @@ TEST_F(QuestWindowPictureTest, TheMainRowThreeDailiesAndTheAllClearCountdown) {
     PlayData::SaveToDisk();
     PlayData::Clear();
     engine::SceneManager::LoadScene("main");
-    Step(3);
+    for (int i = 0; i < 600 && !PlayData::Data()->dailyAllQuest; ++i) Step();
     ASSERT_TRUE(QuestManager::HasInstance());
     NetworkTimeSynchronizer::set_Synced(true);
     QuestManager::Instance()->Init();

@@ -459,9 +459,12 @@ void QuestManager::ResetDailyQuestTimer() {
     const engine::DateTime nowLocal = nowUtc.ToLocalTime();
     engine::DateTime next = NextLocalMidnight(nowUtc);
     if (!save->nextDailyQuestResetTime.empty()) {
-        // Read leniently: older saves hold the device culture's form.
+        // Read leniently: older saves hold the device culture's form. A stored instant is kept while it
+        // lies between now and the coming midnight; one further ahead was fixed on a wrong clock (the
+        // new save's text comes from the device's) and would hold the dailies back for days.
         if (std::optional<engine::DateTime> stored = engine::ParseDateTime(save->nextDailyQuestResetTime)) {
-            if (stored->ticks >= nowLocal.ticks) next = stored->WithKind(engine::DateTimeKind::Local);
+            if (stored->ticks >= nowLocal.ticks && stored->ticks <= next.ticks)
+                next = stored->WithKind(engine::DateTimeKind::Local);
         } else {
             Log::Warning("ResetDailyQuestTimer: unreadable reset time '" + save->nextDailyQuestResetTime +
                          "'; the coming midnight is taken");

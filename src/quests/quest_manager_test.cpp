@@ -183,6 +183,8 @@ TEST_F(QuestManagerTest, TheResetInstantIsTheNextLocalMidnightOfTheServerClockIn
         return DateTime::FromParts(2026, 3, 10, 14, 30, 0).WithKind(engine::DateTimeKind::Utc);
     };
     Save().canShowDailyQuest = true;
+    // The new save's text was made on the device clock, nine months ahead: not kept.
+    ASSERT_FALSE(Save().nextDailyQuestResetTime.empty());
     manager->ResetDailyQuestTimer();
     EXPECT_EQ(Save().nextDailyQuestResetTime, "2026-03-11T00:00:00");
     EXPECT_EQ(PlayData::GetCooldown("DailyAllQuest"), DateTime::FromParts(2026, 3, 10, 15, 0, 0).ticks);
@@ -193,6 +195,12 @@ TEST_F(QuestManagerTest, TheResetInstantIsTheNextLocalMidnightOfTheServerClockIn
     Save().nextDailyQuestResetTime = "not a date";
     manager->ResetDailyQuestTimer();
     EXPECT_EQ(Save().nextDailyQuestResetTime, "2026-03-11T00:00:00");
+    // An instant of the past moves on to the coming midnight.
+    PlayData::currentTimeSource() = [] {
+        return DateTime::FromParts(2026, 3, 11, 2, 0, 0).WithKind(engine::DateTimeKind::Utc);
+    };
+    manager->ResetDailyQuestTimer();
+    EXPECT_EQ(Save().nextDailyQuestResetTime, "2026-03-12T00:00:00");
 }
 
 TEST_F(QuestManagerTest, TheDailyResetWaitsForTheSynchronisedClockAndHappensAtItsMidnight) {

@@ -361,23 +361,29 @@ void DailyAllQuestItem::CheckCooldown() {
 void DailyAllQuestItem::StartCooldown() {
     if (!cooldownTimer) return;
     Ref<DailyAllQuestItem> self(this);
+    // The timer stops before it calls back, so the call comes once; ChangeQuests arms it again.
     cooldownTimer->onTimeout = [self] {
-        if (!self) return;
-        self->cooldownTimer->onTimeout = nullptr;
-        if (PlayData::CanShowDailyQuest()) self->ChangeQuests();
+        const Ref<DailyAllQuestItem> row = self;  // the handler may be replaced while it runs
+        if (row && PlayData::CanShowDailyQuest()) row->ChangeQuests();
     };
     cooldownTimer->SetTimer(QuestManager::DailyAllQuestId);
 }
 
 void DailyAllQuestItem::ChangeQuests() {
-    Log::Info("!!!ChangeQuests");
-    // Only on the synchronised clock: a countdown run on the device clock must not redraw the day.
+    // Only when the synchronised server clock says the reset is due: a countdown that reached zero on
+    // another clock redraws nothing and counts again.
     QuestManager* manager = Manager();
-    if (manager && QuestManager::ClockSynced()) {
-        manager->RefreshDailyQuests();
-        manager->RefreshDailyAllQuest(true);
-        manager->ResetDailyQuestTimer();
+    if (!manager || !manager->ShouldUpdateQuest()) {
+        // Asked again at the row's next one-second refresh.
+        waitingForReset_ = true;
+        return;
     }
+    waitingForReset_ = false;
+    Log::Info("!!!ChangeQuests");
+    manager->RefreshDailyQuests();
+    manager->RefreshDailyAllQuest(true);
+    manager->ResetDailyQuestTimer();
+    manager->resetDailyQuest = false;
     if (QuestPopup* window = QuestPopup::Current()) {
         window->InitDailyQuestItems();
         window->InitDailyAllQuestItem();
@@ -402,6 +408,16 @@ void DailyAllQuestItem::Update() {
     if (!NetworkAvailable()) {
         Log::Warning("internet connection required!");
         return;
+    }
+    if (waitingForReset_) {
+        QuestManager* manager = Manager();
+        if (manager && manager->ShouldUpdateQuest()) {
+            ChangeQuests();
+        } else if (PlayData::LeftCooldown(QuestManager::DailyAllQuestId).ticks > 0) {
+            // The timer moved on (set at the first time answer): count down again.
+            waitingForReset_ = false;
+            StartCooldown();
+        }
     }
     if (QuestManager::ClockSynced())
         UpdateTime();

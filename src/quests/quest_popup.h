@@ -101,6 +101,8 @@ protected:
 private:
     void ClaimDirect();
     void ClaimWithConnection();
+    // The countdown reached zero before the server clock showed the reset due.
+    bool waitingForReset_ = false;
 };
 
 class QuestPopup : public Popup {

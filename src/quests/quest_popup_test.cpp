@@ -31,6 +31,8 @@ class QuestPopupTest : public QuestTest {
 protected:
     QuestPopupTest() {
         PopupManager::Build();
+        // The countdowns read the save's cooldowns, as in the game.
+        CooldownTimer::SetLeftCooldownSource([](const std::string& id) { return PlayData::LeftCooldown(id).ticks; });
         PlayData::Data()->tutorialProgress = 2047;
         NetworkTimeSynchronizer::set_Synced(true);
         manager = engine::GameObject::Create("QuestManager")->AddComponent<QuestManager>();
