@@ -84,6 +84,12 @@ void QuestItem::BindParts() {
     Rebind(completed);
     Rebind(rewardReceived);
     Rebind(guideButton);
+    // A copied button still tints, and pulses, the template's image: each takes its own.
+    for (engine::Button* b : gameObject()->GetComponentsInChildren<engine::Button>(true)) {
+        if (auto* image = b->GetComponent<engine::Image>()) b->targetGraphic = image;
+        if (auto* pulse = b->GetComponent<PlayClickFx>())
+            pulse->targetImage = b->GetComponent<engine::Image>();
+    }
     if (RewardViewer* viewer = rewardViewer.get()) {
         // The viewer's parts too.
         if (auto* icon = FindPart<engine::Image>("rewardIcon")) viewer->rewardIcon = icon;

@@ -173,8 +173,9 @@ void BuildMainRow(GameObject* window, QuestPopup* popup) {
     Sized(thumb->gameObject(), 150, 150, 0);
     item->questThumbnail = Ref<Image>(thumb);
     GameObject* body = TextColumn(row, 8);
-    item->questName = Ref<Text>(Label(body, "questName", "", 40, 20, TextAnchor::MiddleLeft, 56));
-    Text* desc = Label(body, "questDescription", "", 30, 16, TextAnchor::UpperLeft, 84);
+    // Room for a title of two lines (a facility's name in it can be long).
+    item->questName = Ref<Text>(Label(body, "questName", "", 36, 18, TextAnchor::MiddleLeft, 92));
+    Text* desc = Label(body, "questDescription", "", 28, 16, TextAnchor::UpperLeft, 76);
     item->questDescription = Ref<Text>(desc);
     ProgressBar(body, item, 42);
     GameObject* side = ub::Rect("Side", row, {0, 0}, {190, 190});
@@ -195,7 +196,8 @@ void BuildDailyRow(GameObject* group) {
     ProgressBar(body, item, 38);
     RewardView(row, item);
     Button* guide = ActionButton(row, "guideBtn", Locale::Get("ui.popup.quest.guide"),
-                                 UIStyle::ButtonKind::Yellow, 110, 80);
+                                 UIStyle::ButtonKind::Yellow, 130, 80);
+    if (Text* label = ub::LabelOf(guide)) label->fontSize = label->resizeTextMaxSize = 28;
     item->guideButton = Ref<Button>(guide);
     ClaimColumn(row, item, 170);
 }

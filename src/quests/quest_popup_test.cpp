@@ -32,7 +32,8 @@ protected:
     QuestPopupTest() {
         PopupManager::Build();
         // The countdowns read the save's cooldowns, as in the game.
-        CooldownTimer::SetLeftCooldownSource([](const std::string& id) { return PlayData::LeftCooldown(id).ticks; });
+        CooldownTimer::SetLeftCooldownSource(
+            [](const std::string& id) { return PlayData::LeftCooldown(id).ticks; });
         PlayData::Data()->tutorialProgress = 2047;
         NetworkTimeSynchronizer::set_Synced(true);
         manager = engine::GameObject::Create("QuestManager")->AddComponent<QuestManager>();
