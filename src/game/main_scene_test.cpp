@@ -9,6 +9,7 @@
 #include "facilities/facility_unlock_popup.h"
 #include "foundation/analytics_manager.h"
 #include "foundation/back_button_handler.h"
+#include "foundation/capture_and_blur_ui.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
@@ -22,8 +23,10 @@
 #include "platform/core/core.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "platform/services/local_notifications.h"
 #include "platform/storage/player_prefs.h"
 #include "player/network_manager.h"
+#include "player/notification_manager.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
 #include "player/world_drop.h"
@@ -110,6 +113,34 @@ TEST_F(MainSceneTest, TheStartUpBuildsTheHudThePopupLayersTheTouchBlockerAndTheC
     // The controller found the island's pan limits when the start-up set it up.
     EXPECT_TRUE(controller->panLimitCollider_outbound);
     EXPECT_TRUE(controller->panLimitCollider_inbound);
+}
+
+TEST_F(MainSceneTest, TheSceneHasItsUiCameraSoWindowsGetTheirBackdrop) {
+    StoreSave(Veteran());
+    ASSERT_NE(Start(), nullptr);
+    GameObject* ui = GameObject::Find("UICamera");
+    ASSERT_NE(ui, nullptr);
+    engine::Camera* camera = ui->GetComponent<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera, engine::Camera::main());
+    EXPECT_EQ(camera->cullingMask, 0);  // it draws no world over the main camera
+    EXPECT_TRUE(CaptureAndBlurUI::InitIf());
+    EXPECT_EQ(CaptureAndBlurUI::uiCamera(), camera);
+}
+
+TEST_F(MainSceneTest, TheSceneStartsTheLocalNotificationsAndAPauseSchedulesThem) {
+    StoreSave(Veteran());
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(NotificationManager::HasInstance());
+    ASSERT_NE(NotificationManager::Instance()->platform, nullptr);
+    engine::LocalNotifications::CancelAll();
+    engine().NotifyPause(true);
+    Step(1, 0.0f);
+    // The returning player's reminders at least (the remind days of the game data).
+    EXPECT_FALSE(engine::LocalNotifications::Scheduled().empty());
+    engine().NotifyPause(false);
+    Step(1, 0.0f);
+    EXPECT_TRUE(engine::LocalNotifications::Scheduled().empty());
 }
 
 TEST_F(MainSceneTest, WithTheLocalServicesTheLoadingScreenLetsTheIslandInOnceTheSaveIsRead) {

@@ -38,6 +38,7 @@
 #include "platform/ui/text.h"
 #include "player/auto_save_manager.h"
 #include "player/network_time_synchronizer.h"
+#include "player/notification_manager.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
 #include "world/camera_controller.h"
@@ -440,6 +441,14 @@ void BuildMainScene() {
     GameObject::Create("InputManager")->AddComponent<InputManager>();
     GameObject::Create("OfflineRewardManager")->AddComponent<OfflineRewardManager>();
     GameObject::Create("AutoSaveManager")->AddComponent<AutoSaveManager>();
+    // The local notifications while the game is in the background (a service that stays).
+    NotificationManager::Instance();
+    // The UI camera, over the main camera and drawing no world: the windows' camera layer draws
+    // with it, and a window's blurred backdrop and the screenshot preview picture the UI through it.
+    Camera* uiCamera = GameObject::Create("UICamera")->AddComponent<Camera>();
+    uiCamera->clearFlags = CameraClearFlags::Depth;
+    uiCamera->cullingMask = 0;
+    uiCamera->depth = 10;
     // The window layers with the back key; the HUD and its touch blocker come with the start-up.
     PopupManager::Build();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();

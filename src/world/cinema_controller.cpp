@@ -2,6 +2,7 @@
 
 #if VELMORA_DEVELOPMENT_BUILD
 
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/tween.h"
 #include "platform/input/input.h"
