@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
-#include "devtools/admin.h"
 #include "foundation/edition_settings.h"
 #include "foundation/sound_library.h"
 #include "gallery_scene.h"
+#include "game/install_game.h"
 #include "host_options.h"
 #include "host_scenes.h"
 #include "models/showcase_scene.h"
@@ -123,12 +123,12 @@ bool StartGame(const HostOptions& opt) {
     SoundLibrary::SetMakeInBackground(true);
     RegisterDefaultScenes();
     // The server clock (asking the edition's time source, which is the machine's own clock unless a
-    // time server is set), the cloud account with its first read, the full reset's link, and in
+    // time server is set), the cloud account with its first read, the game's ports and links, and in
     // development builds the clock overlay.
     NetworkTimeSynchronizer::Instance();
     NetworkManager::Instance();
     AuthenticationManager::Instance()->Init();
-    Admin::Install();
+    InstallGame();
     if (Application::Facts().isDevelopmentBuild) TimeChecker::CreateOverlay();
     models::RegisterShowcaseScene();
     RegisterGalleryScene();

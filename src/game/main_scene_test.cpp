@@ -11,6 +11,7 @@
 #include "foundation/back_button_handler.h"
 #include "foundation/capture_and_blur_ui.h"
 #include "foundation/game_data.h"
+#include "foundation/hud_port.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
@@ -33,11 +34,11 @@
 #include "testing/test_support.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
-#include "world/camera_links.h"
 #include "world/game_manager.h"
 #include "world/logo_manager.h"
 #include "world/touch_blocker.h"
 #include "world/world_links.h"
+#include "world/world_ports.h"
 
 using engine::GameObject;
 
@@ -203,19 +204,31 @@ TEST_F(MainSceneTest, TheConnectionErrorOfTheServerClockIsAnAlert) {
     EXPECT_EQ(alert->titleText->text(), Locale::Get("ui.popup.error.title"));
 }
 
-TEST_F(MainSceneTest, TheCameraSlotsReachTheHud) {
+TEST_F(MainSceneTest, TheHudPortReachesTheScenesHud) {
     StoreSave(Veteran());
     ASSERT_NE(Start(), nullptr);
     MainUI* hud = MainUI::Instance();
-    CameraLinks& links = CameraLinks::Get();
-    CallLink(links.showSkipButton);
+    Hud& port = HudPort::Get();
+    port.ShowCameraEventSkipButton(true);
     EXPECT_TRUE(hud->cameraEventSkipButton->gameObject()->activeSelf());
-    CallLink(links.hideSkipButton);
+    port.ShowCameraEventSkipButton(false);
     EXPECT_FALSE(hud->cameraEventSkipButton->gameObject()->activeSelf());
-    CallLink(links.showCanvasOverlay, false);
+    port.ShowCanvasOverlay(false);
     EXPECT_EQ(hud->canvasOverlayCanvasGroup->alpha(), 0.0f);
-    CallLink(links.showCanvasOverlay, true);
+    port.ShowCanvasOverlay(true);
     EXPECT_EQ(hud->canvasOverlayCanvasGroup->alpha(), 1.0f);
+    EXPECT_FALSE(port.IsScreenshotMode());
+}
+
+TEST_F(MainSceneTest, TheIslandFacilitiesPortReachesTheScenesFacilities) {
+    StoreSave(Veteran());
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(FacilityManager::HasInstance());
+    IslandFacilities& island = IslandFacilitiesPort::Get();
+    Facility* marina = FacilityManager::Instance()->Marina();
+    ASSERT_NE(marina, nullptr);
+    EXPECT_EQ(island.Marina(), marina->transform());
+    EXPECT_DOUBLE_EQ(island.GoldEarning(10), FacilityManager::Instance()->GetElapseTimeGoldEarning(10));
 }
 
 TEST_F(MainSceneTest, TheHudOpensWindowsByTheirTemplateAndSkipsTheOnesNotInTheGame) {
@@ -325,7 +338,7 @@ TEST_F(MainSceneTest, ACloudStepRefreshesTheSettingsWindow) {
 }  // namespace
 
 TEST_F(MainSceneTest, WithoutATutorialAFreshStartShowsTheSignOverTheFirstFacilityToBuild) {
-    ASSERT_FALSE(WorldLinks::Get().startTutorial);
+    ASSERT_FALSE(TutorialGuidePort::Get().InGame());
     GameManager* game = Start();
     ASSERT_NE(game, nullptr);
     Step(30);

@@ -15,7 +15,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
 #include "foundation/world_layers.h"
-#include "game/main_scene_links.h"
+#include "game/install_game.h"
 #include "models/models.h"
 #include "models/water_surface.h"
 #include "platform/camera/camera_brain.h"
@@ -327,7 +327,6 @@ void InstallWorldLinkDefaults() {
             return AuthenticationManager::HasInstance() &&
                    AuthenticationManager::Instance()->loadDataInitialized;
         };
-    if (!links.initCatHouseWorldUI) links.initCatHouseWorldUI = CatHouseWorldUI::InitInScene;
     if (!links.cameraInit)
         // The world camera's own start on the current island; a scene without one gets the top view.
         links.cameraInit = [] {
@@ -397,8 +396,7 @@ void BuildLogoOverlay() {
 
 void BuildMainScene() {
     GameDataManager::Init();  // the texts of the scene
-    InstallMainSceneLinks();
-    InstallWorldLinkDefaults();
+    InstallGame();
     WorldLayers::Install();
     RenderSettings& sky = RenderSettings::Current();
     sky.skyTopColor = {0.36f, 0.62f, 0.93f, 1};
@@ -458,7 +456,7 @@ void BuildMainScene() {
 
 void BuildLoadingScene() {
     GameDataManager::Init();
-    InstallWorldLinkDefaults();
+    InstallGame();
     GameObject* canvas = MakeCanvas("LoadingCanvas", 0);
     Image* background = MakeImage("Background", canvas->transform(), {0.55f, 0.78f, 0.93f, 1});
     Stretch(background->gameObject());
@@ -480,6 +478,10 @@ void BuildLoadingScene() {
 }
 
 }  // namespace
+
+void InstallWorldContentLinks() {
+    InstallWorldLinkDefaults();
+}
 
 void RegisterWorldContent() {
     static std::once_flag once;
