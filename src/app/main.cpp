@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "foundation/cache_file.h"
 #include "foundation/edition_settings.h"
 #include "foundation/sound_library.h"
 #include "gallery_scene.h"
@@ -75,18 +76,23 @@ public:
         return {};
     }
 
-    // The script's "screenshot FILE": the picture on screen now; headless, a renderer is made at the
-    // first such command when none draws yet.
-    void TakeFromScript(const std::string& file) {
-        ScreenRenderer* screen = ScreenRenderer::Attached();
-        if (!screen) {
-            scriptScreen_ = ScreenRenderer::CreateHeadless();
-            if (!scriptScreen_) {
-                Fail(file, "no rendering on this machine");
+    // Headless, a script that takes pictures gets a renderer from the first frame on, so the windows it
+    // opens find a picture of the screen for their blurred backdrop.
+    void PrepareFor(const InputScript& script) {
+        for (const InputScriptCommand& c : script.commands)
+            if (c.kind == InputScriptCommand::Kind::Screenshot) {
+                AttachHeadless();
                 return;
             }
-            scriptScreen_->Attach(engine_);
-            screen = scriptScreen_.get();
+    }
+
+    // The script's "screenshot FILE": the picture on screen now.
+    void TakeFromScript(const std::string& file) {
+        ScreenRenderer* screen = ScreenRenderer::Attached();
+        if (!screen) screen = AttachHeadless();
+        if (!screen) {
+            Fail(file, "no rendering on this machine");
+            return;
         }
         screen->RenderFrame();
         Save(*screen, ResolveFromCaller(file, callerDir_));
@@ -107,6 +113,16 @@ public:
     }
     bool failed() const { return failed_; }
 
+    ScreenRenderer* AttachHeadless() {
+        if (ScreenRenderer* attached = ScreenRenderer::Attached()) return attached;
+        if (!scriptScreen_) {
+            scriptScreen_ = ScreenRenderer::CreateHeadless();
+            if (!scriptScreen_) return nullptr;
+        }
+        scriptScreen_->Attach(engine_);
+        return scriptScreen_.get();
+    }
+
 private:
     Engine& engine_;
     std::string callerDir_;
@@ -121,6 +137,8 @@ bool StartGame(const HostOptions& opt) {
     // The game's sounds are read from the data folder's cache or made on worker threads while the
     // first frames run; the music fades in when its clip is there.
     SoundLibrary::SetMakeInBackground(true);
+    // The painted icon and skin atlases are written to the cache on a worker thread too.
+    cache_file::SetWriteInBackground(true);
     RegisterDefaultScenes();
     // The server clock (asking the edition's time source, which is the machine's own clock unless a
     // time server is set), the cloud account with its first read, the game's ports and links, and in
@@ -235,6 +253,7 @@ int main(int argc, char** argv) {
         window = WindowHost::Open(engine, opt, &why);
         if (!window) Log::Warning("Running headless: " + why);
     }
+    if (!window && opt.screenshot.empty()) pictures.PrepareFor(script);
     if (!opt.inputScript.empty() &&
         !InputScriptPlayer::Install(engine, opt.inputScript, opt.fixedStep,
                                     [&pictures](const std::string& file) { pictures.TakeFromScript(file); }))

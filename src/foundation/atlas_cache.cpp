@@ -75,9 +75,8 @@ std::string FileStamp(const std::string& path) {
 
 namespace {
 
-bool Write(const std::string& recipe, const PaintedAtlas& atlas) {
-    const std::string path = PathFor(recipe);
-    if (path.empty()) return false;
+// The file's payload: page size and count, the sprites, the pages' pixels.
+std::string Payload(const PaintedAtlas& atlas) {
     std::string out;
     const uint32_t pageSize = atlas.pages.empty() ? 0 : static_cast<uint32_t>(atlas.pages.front()->width);
     Put(out, pageSize);
@@ -94,11 +93,9 @@ bool Write(const std::string& recipe, const PaintedAtlas& atlas) {
         Put(out, s.size);
         Put(out, s.border);
     }
-    for (const auto& page : atlas.pages) {
-        if (static_cast<uint32_t>(page->width) != pageSize || page->height != page->width) return false;
+    for (const auto& page : atlas.pages)
         out.append(reinterpret_cast<const char*>(page->pixels.rgba.data()), page->pixels.rgba.size());
-    }
-    return cache_file::Write(path, kTag, out);
+    return out;
 }
 
 std::optional<PaintedAtlas> Read(const std::string& recipe) {
@@ -163,7 +160,13 @@ std::optional<PaintedAtlas> Find(const std::string& recipe) {
 }
 
 void Keep(const std::string& recipe, PaintedAtlas atlas) {
-    Write(recipe, atlas);
+    // Written on a worker thread from the painted pages, which never change once painted.
+    const std::string path = PathFor(recipe);
+    bool square = true;
+    for (const auto& page : atlas.pages)
+        square = square && page->width == page->height && page->width == atlas.pages.front()->width;
+    if (!path.empty() && square)
+        cache_file::WriteInBackground(path, std::string(kTag), [atlas] { return Payload(atlas); });
     std::lock_guard lock(TheKept().mutex);
     TheKept().byRecipe.insert_or_assign(recipe, std::move(atlas));
 }

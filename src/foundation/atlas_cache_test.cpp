@@ -23,6 +23,7 @@ protected:
     AtlasCacheTest() { atlas_cache::ForgetKept(); }
     // A new start of the game on the same data folder: this process forgets its atlases.
     void Restart() {
+        cache_file::WaitForWrites();
         atlas_cache::ForgetKept();
         engine_.reset();
         engine_ = std::make_unique<engine::Engine>();
@@ -77,6 +78,16 @@ TEST_F(AtlasCacheTest, ADamagedAtlasIsToldOfAndPaintedAgain) {
     EXPECT_EQ(PixelsOf(cat), iconPixels);
     EXPECT_EQ(PixelsOf(button), skinPixels);
     EXPECT_EQ(AtlasFiles().size(), 2u);  // and kept again
+}
+
+TEST_F(AtlasCacheTest, InTheBackgroundTheAtlasIsWrittenOnAWorkerAndWaitedFor) {
+    cache_file::SetWriteInBackground(true);
+    ImageData::Get("Etc.dummy");
+    cache_file::WaitForWrites();
+    cache_file::SetWriteInBackground(false);
+    ASSERT_EQ(AtlasFiles().size(), 1u);
+    Restart();
+    EXPECT_EQ(ImageData::Get("Etc.dummy").texture->name.rfind("atlas", 0), 0u);
 }
 
 TEST_F(AtlasCacheTest, AnotherRecipeIsAnotherAtlas) {

@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/app/application.h"
 #include "platform/core/log.h"
@@ -30,7 +34,54 @@ uint64_t GetU64(const char* p) {
     return v;
 }
 
+std::atomic<bool> g_background{false};
+
+// The writers still at work; the process waits for them when it ends (a half-written file never
+// shows: it is renamed into place only when whole).
+class Writers {
+public:
+    ~Writers() { Wait(); }
+    void Wait() {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard lock(mutex_);
+            running.swap(threads_);
+        }
+        for (std::thread& t : running)
+            if (t.joinable()) t.join();
+    }
+    void Start(std::function<void()> work) {
+        std::lock_guard lock(mutex_);
+        threads_.emplace_back(std::move(work));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+};
+Writers& TheWriters() {
+    static Writers writers;
+    return writers;
+}
+
 }  // namespace
+
+void SetWriteInBackground(bool background) {
+    g_background = background;
+}
+
+void WriteInBackground(std::string path, std::string tag, std::function<std::string()> make) {
+    if (!g_background) {
+        Write(path, tag, make());
+        return;
+    }
+    TheWriters().Start(
+        [path = std::move(path), tag = std::move(tag), make = std::move(make)] { Write(path, tag, make()); });
+}
+
+void WaitForWrites() {
+    TheWriters().Wait();
+}
 
 uint64_t Checksum(std::string_view bytes) {
     // Eight bytes a step (FNV-1a's prime on words, with a final mix): fast enough for a 16 MiB atlas
@@ -64,9 +115,14 @@ std::string Folder(const std::string& kind) {
 }
 
 std::optional<std::string> Read(const std::string& path, std::string_view tag) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;  // not made yet
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file (an atlas is 16 MiB: never a character at a time).
+    const std::streamoff length = in.tellg();
+    std::string bytes(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    in.seekg(0);
+    if (length > 0 && !in.read(bytes.data(), length))
+        bytes.resize(static_cast<size_t>(std::max<std::streamoff>(0, in.gcount())));
     const auto damaged = [&](const std::string& why) -> std::optional<std::string> {
         engine::Log::Warning("The cache file " + path + " is damaged (" + why + "); it is made again");
         std::error_code ec;

@@ -6,6 +6,7 @@
 // A cache file is a kind tag of eight bytes, the payload's size and checksum, then the payload. A file
 // that is short, of another kind, or whose checksum does not match is damaged: it is logged, removed
 // and answered as absent, so the caller makes the thing again. It is never trusted.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ std::optional<std::string> Read(const std::string& path, std::string_view tag);
 // Writes the file through a temporary file and a rename, so a stop halfway leaves no half file.
 // False (logged) when it cannot be written; the game goes on without it.
 bool Write(const std::string& path, std::string_view tag, std::string_view payload);
+
+// Write of the payload `make` answers; on a worker thread (built there too) once the host has asked
+// for that with SetWriteInBackground, so the start-up does not wait for a file it only needs next
+// time (the process waits for such writes when it ends); else here and now (tests, tools).
+void WriteInBackground(std::string path, std::string tag, std::function<std::string()> make);
+void SetWriteInBackground(bool background);
+// Waits for every write started in the background so far.
+void WaitForWrites();
 
 // The checksum kept with a payload (64 bits over its bytes).
 uint64_t Checksum(std::string_view bytes);
