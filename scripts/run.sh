@@ -2,6 +2,9 @@
 # Installs what the build needs, builds the game (and the benchmarks), and starts it.
 # Without a display the game runs headless. Extra arguments go to the game.
 set -euo pipefail
+# Relative file names given to the game (--screenshot, --input, --data-dir) are meant from where
+# this script was called, not from the project folder it changes into.
+export VELMORA_CALLER_DIR="${VELMORA_CALLER_DIR:-$PWD}"
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh

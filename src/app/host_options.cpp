@@ -1,21 +1,37 @@
 #include "host_options.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <type_traits>
 
 namespace velmora_host {
 namespace {
 
-// Whole texts only, finite and within the type's range: strtod takes "inf", "nan" and answers
-// HUGE_VAL on overflow, strtol clamps to the largest long; neither is a number the host may use.
+// Plain decimal digits with at most one decimal point ("2", "2.5", ".5"): no sign, no exponent, no
+// hexadecimal ("0x10"), no "inf" or "nan", no spaces. strtod and strtol take far more than a person
+// means to type, and a number the host was not meant to take must be refused, not guessed at.
+bool IsPlainDecimal(const std::string& text, bool allowPoint) {
+    bool digit = false, point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && allowPoint && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+// Whole texts only, finite and within the type's range.
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
-    char* end = nullptr;
+    if (!IsPlainDecimal(text, std::is_floating_point_v<T>)) return false;
     errno = 0;
+    char* end = nullptr;
     if constexpr (std::is_floating_point_v<T>) {
         const double value = std::strtod(text.c_str(), &end);
         if (errno == ERANGE || !std::isfinite(value)) return false;
@@ -28,15 +44,63 @@ bool ParseNumber(const std::string& text, T& out) {
     return end && *end == '\0';
 }
 
+// "540x960".
+bool ParseSize(const std::string& text, HostSize& out) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long w = 0, h = 0;
+    if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+    if (w < kMinSize || w > kMaxSize || h < kMinSize || h > kMaxSize) return false;
+    out = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
+}
+
 }  // namespace
 
 std::string HostUsage() {
-    return "usage: velmora [--headless] [--frames N | --seconds S] [--data-dir DIR] [--content DIR]\n"
-           "               [--edition NAME] [--input FILE] [--step SECONDS] [--screenshot FILE.png]\n"
-           "               [--scene NAME]\n"
-           "Without --headless the game opens a window when a display is there; --screenshot writes\n"
-           "the last frame drawn as PNG; --scene starts in a tool scene (showcase: the model island;\n"
-           "gallery: every icon and skin part).\n";
+    return "usage: velmora [options]\n"
+           "\n"
+           "With a display (DISPLAY or WAYLAND_DISPLAY set) the game opens a window and runs until it is\n"
+           "closed; without one, or with --headless, it runs the same frames without a window and stops\n"
+           "after 600 frames (10 s of game time) unless --frames or --seconds says otherwise.\n"
+           "\n"
+           "  --headless           no window, even when a display is there\n"
+           "  --frames N           stop after N frames (0 to 864000000)\n"
+           "  --seconds S          stop after S seconds (0 to 86400; game time headless, real time in a\n"
+           "                       window); decimal numbers only, as every number here\n"
+           "  --step S             headless frame time in seconds (0.0001 to 1; default 0.016667)\n"
+           "  --size WxH           the window's size in points (default 540x960); headless, the screen's\n"
+           "                       size in pixels (default 1080x1920); each side 100 to 8192\n"
+           "  --screenshot FILE    write the last frame drawn as a PNG picture to FILE (a .png name; an\n"
+           "                       existing file is replaced only when it is a PNG picture, never one in\n"
+           "                       the data folder); a picture that cannot be written ends the run with 1\n"
+           "  --input SCRIPT       play an input script (commands below); a bad script ends the run with 2\n"
+           "  --data-dir DIR       keep the save and caches in DIR instead of the default data folder\n"
+           "                       ($VELMORA_DATA_DIR, else $XDG_DATA_HOME/velmora, else\n"
+           "                       ~/.local/share/velmora)\n"
+           "  --content DIR        read the game's content from DIR instead of the built-in folder\n"
+           "  --edition NAME       play as the edition NAME (velmora or brambleton)\n"
+           "  --scene NAME         start in a tool scene instead of the game: showcase (the model\n"
+           "                       island), gallery (every icon and skin part), camera (the world camera\n"
+           "                       on the model island), rewards (the reward window over the HUD)\n"
+           "  --help, -h           this text\n"
+           "\n"
+           "Relative file names are meant from the folder the game (or scripts/run.sh) was started in.\n"
+           "\n"
+           "Input script: one command per line, '#' starts a comment; seconds are game time, screen\n"
+           "points are pixels of the screen from its bottom-left corner (1080x1920 unless --size says):\n"
+           "  pointer mouse|touch        the device of the pointer commands that follow (default mouse)\n"
+           "  wait SECONDS               frames without input\n"
+           "  tap X Y [SECONDS]          press, held for the seconds if given, then release\n"
+           "  drag X1 Y1 X2 Y2 SECONDS   press, move evenly to the end over the seconds, release\n"
+           "  move X Y                   the mouse moves there, no button\n"
+           "  scroll DX DY               the mouse wheel\n"
+           "  key NAME [SECONDS]         a key pressed (held), then released: escape, return, space,\n"
+           "                             a..z, 0..9, f1..f12, up, down, left, right, ...\n"
+           "  text WORDS                 the rest of the line typed in one frame\n"
+           "  screenshot FILE            write the picture on screen to FILE, as --screenshot does\n"
+           "\n"
+           "Exit status: 0 done, 1 a picture could not be written, 2 a bad command line or script.\n";
 }
 
 ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
@@ -69,7 +133,7 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
             double s = 0;
             if (!value(v)) return out;
             if (!ParseNumber(v, s) || s < 0 || s > kMaxSeconds) {
-                out.error = "--seconds takes a number of seconds from 0 to " +
+                out.error = "--seconds takes a decimal number of seconds from 0 to " +
                             std::to_string(static_cast<int>(kMaxSeconds));
                 return out;
             }
@@ -82,6 +146,15 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
                 return out;
             }
             o.fixedStep = static_cast<float>(s);
+        } else if (a == "--size") {
+            HostSize size;
+            if (!value(v)) return out;
+            if (!ParseSize(v, size)) {
+                out.error = "--size takes WIDTHxHEIGHT, each " + std::to_string(kMinSize) + " to " +
+                            std::to_string(kMaxSize) + " (540x960)";
+                return out;
+            }
+            o.size = size;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return out;
         } else if (a == "--content") {
@@ -108,6 +181,26 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
         }
     }
     return out;
+}
+
+std::string CallerDirectory() {
+    if (const char* caller = std::getenv("VELMORA_CALLER_DIR"); caller && *caller) return caller;
+    std::error_code ec;
+    const auto here = std::filesystem::current_path(ec);
+    return ec ? std::string() : here.string();
+}
+
+std::string ResolveFromCaller(const std::string& path, const std::string& callerDir) {
+    if (path.empty() || callerDir.empty()) return path;
+    const std::filesystem::path p(path);
+    if (p.is_absolute()) return path;
+    return (std::filesystem::path(callerDir) / p).lexically_normal().string();
+}
+
+void ResolvePaths(HostOptions& options, const std::string& callerDir) {
+    for (std::string* path :
+         {&options.dataDir, &options.contentDir, &options.inputScript, &options.screenshot})
+        *path = ResolveFromCaller(*path, callerDir);
 }
 
 }  // namespace velmora_host

@@ -11,13 +11,30 @@ namespace velmora_host {
 inline constexpr double kMaxSeconds = 86400.0;
 inline constexpr double kMinStep = 0.0001;
 inline constexpr long kMaxFrames = 864000000L;  // a day at the finest step
+// A headless run given neither --frames nor --seconds stops after this many frames (ten seconds of
+// game time at the default step).
+inline constexpr long kDefaultHeadlessFrames = 600;
+// The window's size in points, and the headless screen's in pixels, unless --size says otherwise.
+inline constexpr int kDefaultWindowWidth = 540;
+inline constexpr int kDefaultWindowHeight = 960;
+inline constexpr int kDefaultScreenWidth = 1080;
+inline constexpr int kDefaultScreenHeight = 1920;
+inline constexpr int kMinSize = 100;
+inline constexpr int kMaxSize = 8192;
+
+struct HostSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const HostSize&) const = default;
+};
 
 struct HostOptions {
     bool headless = false;
     std::optional<long> frames;
     std::optional<double> seconds;
-    std::string dataDir;     // empty: the user's data directory
-    std::string contentDir;  // empty: the built-in content folder
+    std::optional<HostSize> size;  // the window's size, or headless the screen's
+    std::string dataDir;           // empty: the user's data directory
+    std::string contentDir;        // empty: the built-in content folder
     std::string edition;
     std::string inputScript;
     std::string screenshot;  // PNG of the last frame; empty: none
@@ -33,5 +50,13 @@ struct ParseOutcome {
 
 ParseOutcome ParseHostOptions(const std::vector<std::string>& args);
 std::string HostUsage();
+
+// The folder relative paths of the command line are meant from: the caller's folder, which the run
+// script hands over in VELMORA_CALLER_DIR before it changes into the project; else the current one.
+std::string CallerDirectory();
+// `path` as meant from `callerDir`: absolute paths and empty ones stay as they are.
+std::string ResolveFromCaller(const std::string& path, const std::string& callerDir);
+// Every file and folder option resolved from `callerDir`.
+void ResolvePaths(HostOptions& options, const std::string& callerDir);
 
 }  // namespace velmora_host

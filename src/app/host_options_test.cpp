@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 using velmora_host::ParseHostOptions;
 
 TEST(HostOptions, ReadsEveryOption) {
@@ -51,4 +54,66 @@ TEST(HostOptions, RefusesNumbersOutOfRangeOrNotFinite) {
     // The edges themselves are fine.
     EXPECT_EQ(ParseHostOptions({"--seconds", "86400", "--step", "0.0001"}).error, "");
     EXPECT_EQ(ParseHostOptions({"--frames", "864000000"}).error, "");
+}
+
+TEST(HostOptions, NumbersAreDecimalOnly) {
+    // strtod reads "0x10" as sixteen and strtol takes a sign or a leading space: none of it is meant.
+    const std::vector<std::vector<std::string>> bad = {
+        {"--seconds", "0x10"}, {"--seconds", "0X1p4"}, {"--seconds", "1e3"}, {"--seconds", "+2"},
+        {"--seconds", "-0"},   {"--seconds", ".."},    {"--seconds", "."},   {"--seconds", "1.2.3"},
+        {"--frames", "0x10"},  {"--frames", "+5"},     {"--frames", "5.0"},  {"--frames", "5 "},
+        {"--step", "0x1p-6"},  {"--step", "1e-2"}};
+    for (const auto& args : bad) EXPECT_NE(ParseHostOptions(args).error, "") << args[0] << " " << args[1];
+    const auto r = ParseHostOptions({"--seconds", ".5", "--frames", "007", "--step", "0.02"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_DOUBLE_EQ(*r.options.seconds, 0.5);
+    EXPECT_EQ(*r.options.frames, 7);
+}
+
+TEST(HostOptions, SizeIsWidthByHeight) {
+    const auto r = ParseHostOptions({"--size", "1000x700"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(*r.options.size, (velmora_host::HostSize{1000, 700}));
+    EXPECT_FALSE(ParseHostOptions({}).options.size.has_value());
+    for (const char* bad : {"1000", "1000x", "x700", "99x700", "1000x8193", "1000*700", "1000x700x2", ""})
+        EXPECT_NE(ParseHostOptions({"--size", bad}).error, "") << bad;
+}
+
+TEST(HostOptions, UsageListsEveryOptionAndTheScriptCommands) {
+    const std::string usage = velmora_host::HostUsage();
+    for (const char* option :
+         {"--headless", "--frames", "--seconds", "--step", "--size", "--screenshot", "--input", "--data-dir",
+          "--content", "--edition", "--scene", "--help", "540x960", "1080x1920", ".local/share/velmora"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    for (const char* command :
+         {"pointer", "wait", "tap", "drag", "move", "scroll", "key", "text", "screenshot FILE"})
+        EXPECT_NE(usage.find("\n  " + std::string(command)), std::string::npos) << command;
+    // Every option the parser takes is in the text, and nothing in the text is refused as unknown.
+    for (size_t at = usage.find("\n  --"); at != std::string::npos; at = usage.find("\n  --", at + 1)) {
+        const std::string option = usage.substr(at + 3, usage.find_first_of(" ,\n", at + 3) - at - 3);
+        EXPECT_EQ(ParseHostOptions({option}).error.find("unknown option"), std::string::npos) << option;
+    }
+}
+
+TEST(HostOptions, RelativePathsAreMeantFromTheCallersFolder) {
+    using velmora_host::ResolveFromCaller;
+    EXPECT_EQ(ResolveFromCaller("shot.png", "/home/me/work"), "/home/me/work/shot.png");
+    EXPECT_EQ(ResolveFromCaller("../shots/a.png", "/home/me/work"), "/home/me/shots/a.png");
+    EXPECT_EQ(ResolveFromCaller("/tmp/a.png", "/home/me/work"), "/tmp/a.png");
+    EXPECT_EQ(ResolveFromCaller("", "/home/me/work"), "");
+    auto r =
+        ParseHostOptions({"--screenshot", "a.png", "--input", "s.txt", "--data-dir", "d", "--content", "/c"});
+    ASSERT_EQ(r.error, "");
+    velmora_host::ResolvePaths(r.options, "/caller");
+    EXPECT_EQ(r.options.screenshot, "/caller/a.png");
+    EXPECT_EQ(r.options.inputScript, "/caller/s.txt");
+    EXPECT_EQ(r.options.dataDir, "/caller/d");
+    EXPECT_EQ(r.options.contentDir, "/c");
+}
+
+TEST(HostOptions, TheRunScriptHandsOverTheCallersFolder) {
+    ASSERT_EQ(setenv("VELMORA_CALLER_DIR", "/where/i/was", 1), 0);
+    EXPECT_EQ(velmora_host::CallerDirectory(), "/where/i/was");
+    ASSERT_EQ(unsetenv("VELMORA_CALLER_DIR"), 0);
+    EXPECT_EQ(velmora_host::CallerDirectory(), std::filesystem::current_path().string());
 }

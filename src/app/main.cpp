@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
-#include "devtools/admin.h"
+#include "foundation/cache_file.h"
 #include "foundation/edition_settings.h"
+#include "foundation/sound_library.h"
 #include "gallery_scene.h"
+#include "game/install_game.h"
 #include "host_options.h"
 #include "host_scenes.h"
 #include "models/showcase_scene.h"
@@ -20,149 +22,174 @@
 #include "platform/ui/ui_renderer.h"
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
+#include "screenshot_file.h"
 #include "window_host.h"
 #include "world/camera_test_scene.h"
 
 using namespace engine;
+using namespace velmora_host;
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    const auto parsed = velmora_host::ParseHostOptions(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "velmora: %s\n%s", parsed.error.c_str(), velmora_host::HostUsage().c_str());
-        return 2;
+namespace {
+
+constexpr int kExitPictureFailed = 1;
+constexpr int kExitBadCommand = 2;
+
+int Refuse(const std::string& message) {
+    std::fprintf(stderr, "velmora: %s\n", message.c_str());
+    return kExitBadCommand;
+}
+
+// The edition follows the application identifier, as on a device: --edition picks that identifier.
+bool ApplyEdition(const std::string& name) {
+    if (name.empty()) return true;
+    const EditionSettings* edition = name == EditionSettings::PublisherFile ? &EditionSettings::Publisher()
+                                     : name == EditionSettings::StudioFile  ? &EditionSettings::Studio()
+                                                                            : nullptr;
+    if (!edition || edition->appId().empty()) {
+        std::fprintf(stderr, "velmora: unknown edition '%s' (%s or %s)\n", name.c_str(),
+                     EditionSettings::StudioFile, EditionSettings::PublisherFile);
+        return false;
     }
-    const auto& opt = parsed.options;
-    if (opt.help) {
-        std::fputs(velmora_host::HostUsage().c_str(), stdout);
-        return 0;
+    Application::Facts().identifier = edition->appId();
+    Log::Info("Edition: " + name + " (" + Application::Facts().identifier + ")");
+    return true;
+}
+
+// Pictures the run writes: --screenshot at the end and the input script's "screenshot FILE" on the
+// way. A picture that may not or cannot be written is logged with the reason and fails the run.
+class Pictures {
+public:
+    Pictures(Engine& engine, std::string callerDir, std::string dataDir)
+        : engine_(engine), callerDir_(std::move(callerDir)), dataDir_(std::move(dataDir)) {}
+    ~Pictures() {
+        if (scriptScreen_) scriptScreen_->Detach();
     }
-    if (!opt.contentDir.empty()) Resources::SetContentRoot(opt.contentDir);
 
-    Engine engine;
-    auto& facts = Application::Facts();
-    facts.persistentDataPath = opt.dataDir.empty() ? DefaultDataDirectory() : opt.dataDir;
-#ifndef NDEBUG
-    facts.isDevelopmentBuild = true;
-#endif
-    Log::Info("Data folder: " + Application::persistentDataPath());
-
-    // The edition follows the application identifier, as on a device: --edition picks that identifier.
-    if (!opt.edition.empty()) {
-        const EditionSettings* edition =
-            opt.edition == EditionSettings::PublisherFile ? &EditionSettings::Publisher()
-            : opt.edition == EditionSettings::StudioFile  ? &EditionSettings::Studio()
-                                                          : nullptr;
-        if (!edition || edition->appId().empty()) {
-            std::fprintf(stderr, "velmora: unknown edition '%s' (%s or %s)\n", opt.edition.c_str(),
-                         EditionSettings::StudioFile, EditionSettings::PublisherFile);
-            return 2;
+    // Why the script's pictures cannot be taken (empty when they can): checked before it plays.
+    std::string CheckScript(const InputScript& script) const {
+        for (const InputScriptCommand& c : script.commands) {
+            if (c.kind != InputScriptCommand::Kind::Screenshot) continue;
+            const std::string why =
+                ScreenshotRefusal(ResolveFromCaller(c.text, callerDir_), dataDir_, ScreenshotCheck::Before);
+            if (!why.empty()) return "line " + std::to_string(c.line) + ": " + why;
         }
-        facts.identifier = edition->appId();
-        Log::Info("Edition: " + opt.edition + " (" + facts.identifier + ")");
+        return {};
     }
 
-    // A phone held upright: the size the game's layouts are made for. A window sets its own size.
-    Screen::SetResolution(1080, 1920);
-    Screen::SetDpi(420.0f);
-    Screen::SetSafeArea(Rect{0, 0, 1080, 1920});
-
-    std::unique_ptr<velmora_host::WindowHost> window;
-    if (!opt.headless) {
-        std::string why;
-        window = velmora_host::WindowHost::Open(engine, opt, &why);
-        if (!window) Log::Warning("Running headless: " + why);
-    }
-    // The input script's "screenshot FILE": the picture on screen now; headless, a renderer is made
-    // at the first such command when none draws yet.
-    std::unique_ptr<ScreenRenderer> scriptScreen;
-    auto takeScreenshot = [&engine, &scriptScreen](const std::string& file) {
-        ScreenRenderer* screen = ScreenRenderer::Attached();
-        if (!screen) {
-            scriptScreen = ScreenRenderer::CreateHeadless();
-            if (!scriptScreen) {
-                Log::Error("No rendering here; the screenshot " + file + " is skipped");
+    // Headless, a script that takes pictures gets a renderer from the first frame on, so the windows it
+    // opens find a picture of the screen for their blurred backdrop.
+    void PrepareFor(const InputScript& script) {
+        for (const InputScriptCommand& c : script.commands)
+            if (c.kind == InputScriptCommand::Kind::Screenshot) {
+                AttachHeadless();
                 return;
             }
-            scriptScreen->Attach(engine);
-            screen = scriptScreen.get();
-        }
-        screen->RenderFrame();
-        screen->SaveLastFrame(file);
-    };
-    if (!opt.inputScript.empty() &&
-        !InputScriptPlayer::Install(engine, opt.inputScript, opt.fixedStep, takeScreenshot)) {
-        std::fprintf(stderr, "velmora: the input script '%s' could not be used\n", opt.inputScript.c_str());
-        return 2;
     }
 
-    velmora_host::RegisterDefaultScenes();
-    // Services of the whole run: the server clock (asking the edition's time source, which is the
-    // machine's own clock unless a time server is set), the cloud account with its first read, the
-    // full reset's link, and in development builds the clock overlay.
+    // The script's "screenshot FILE": the picture on screen now.
+    void TakeFromScript(const std::string& file) {
+        ScreenRenderer* screen = ScreenRenderer::Attached();
+        if (!screen) screen = AttachHeadless();
+        if (!screen) {
+            Fail(file, "no rendering on this machine");
+            return;
+        }
+        screen->RenderFrame();
+        Save(*screen, ResolveFromCaller(file, callerDir_));
+    }
+
+    // The last frame drawn, written to `path` (already resolved from the caller's folder).
+    void Save(const ScreenRenderer& screen, const std::string& path) {
+        if (const std::string why = ScreenshotRefusal(path, dataDir_); !why.empty()) {
+            Fail(path, why);
+            return;
+        }
+        if (!screen.SaveLastFrame(path)) failed_ = true;  // logged with the reason
+    }
+
+    void Fail(const std::string& path, const std::string& why) {
+        Log::Error("The picture " + path + " was not written: " + why);
+        failed_ = true;
+    }
+    bool failed() const { return failed_; }
+
+    ScreenRenderer* AttachHeadless() {
+        if (ScreenRenderer* attached = ScreenRenderer::Attached()) return attached;
+        if (!scriptScreen_) {
+            scriptScreen_ = ScreenRenderer::CreateHeadless();
+            if (!scriptScreen_) return nullptr;
+        }
+        scriptScreen_->Attach(engine_);
+        return scriptScreen_.get();
+    }
+
+private:
+    Engine& engine_;
+    std::string callerDir_;
+    std::string dataDir_;
+    std::unique_ptr<ScreenRenderer> scriptScreen_;
+    bool failed_ = false;
+};
+
+// Services of the whole run and the scenes, then the first scene: the loading scene, or the tool
+// scene --scene names. False when that scene does not exist.
+bool StartGame(const HostOptions& opt) {
+    // The game's sounds are read from the data folder's cache or made on worker threads while the
+    // first frames run; the music fades in when its clip is there.
+    SoundLibrary::SetMakeInBackground(true);
+    // The painted icon and skin atlases are written to the cache on a worker thread too.
+    cache_file::SetWriteInBackground(true);
+    RegisterDefaultScenes();
+    // The server clock (asking the edition's time source, which is the machine's own clock unless a
+    // time server is set), the cloud account with its first read, the game's ports and links, and in
+    // development builds the clock overlay.
     NetworkTimeSynchronizer::Instance();
     NetworkManager::Instance();
     AuthenticationManager::Instance()->Init();
-    Admin::Install();
-    if (facts.isDevelopmentBuild) TimeChecker::CreateOverlay();
+    InstallGame();
+    if (Application::Facts().isDevelopmentBuild) TimeChecker::CreateOverlay();
     models::RegisterShowcaseScene();
-    velmora_host::RegisterGalleryScene();
+    RegisterGalleryScene();
     world::RegisterCameraTestScene();
-    if (!opt.scene.empty()) {
-        if (!SceneManager::IsRegistered(opt.scene)) {
-            std::fprintf(stderr, "velmora: no scene '%s'\n", opt.scene.c_str());
-            return 2;
-        }
-        SceneManager::LoadScene(opt.scene);
-    } else {
+    if (opt.scene.empty()) {
         SceneManager::LoadScene("loading");
+        return true;
     }
+    if (!SceneManager::IsRegistered(opt.scene)) return false;
+    SceneManager::LoadScene(opt.scene);
+    return true;
+}
 
-    if (window) {
-        const long frameLimit = opt.frames ? *opt.frames : -1;
-        const double secondsLimit = opt.seconds ? *opt.seconds : -1.0;
-        const int code = window->Run(frameLimit, secondsLimit);
-        window.reset();
-        Log::Info("Ran " + std::to_string(engine.frameCount()) + " frames; scene '" +
-                  SceneManager::ActiveSceneName() + "'");
-        return code;
-    }
-
-    // Headless pictures only when asked for: the last frame, for --screenshot.
+// Headless: a fixed step for the asked frames, the last one drawn when a picture is asked for.
+int RunHeadless(Engine& engine, const HostOptions& opt, Pictures& pictures) {
     std::unique_ptr<ScreenRenderer> screen;
     if (!opt.screenshot.empty()) {
         screen = ScreenRenderer::CreateHeadless();
         if (!screen) {
-            std::fprintf(stderr, "velmora: no headless rendering here; cannot write %s\n",
-                         opt.screenshot.c_str());
-            return 1;
+            pictures.Fail(opt.screenshot, "no headless rendering on this machine");
+            return kExitPictureFailed;
         }
         screen->Attach(engine);
     }
-
     // Headless, sound is mixed into nowhere, as a device would take it.
     NullAudioDevice nullAudio;
-
     const float dt = opt.fixedStep;
-    long frames = -1;
+    long frames = kDefaultHeadlessFrames;
     if (opt.frames)
         frames = *opt.frames;
     else if (opt.seconds)
         frames = static_cast<long>(*opt.seconds / dt + 0.5);
-    else
-        frames = 600;  // headless without a limit: ten seconds of game time
 
     for (long i = 0; i < frames && !engine.quitRequested(); ++i) {
         if (screen && (i + 1 == frames)) engine.RequestRender();
         engine.Step(dt);
     }
-    int code = 0;
     if (screen) {
         if (frames == 0 || engine.quitRequested()) {
             engine.RequestRender();  // the game ended early, or no frame ran: picture the state as it is
             screen->RenderFrame();
         }
-        if (!screen->SaveLastFrame(opt.screenshot)) code = 1;
+        pictures.Save(*screen, opt.screenshot);
         screen->Detach();
     }
     if (!engine.isQuitting()) {
@@ -172,5 +199,77 @@ int main(int argc, char** argv) {
     Log::Info("Ran " + std::to_string(engine.frameCount()) + " frames; scene '" +
               SceneManager::ActiveSceneName() + "'; sound mixed: " + std::to_string(nullAudio.framesMixed()) +
               " frames, peak " + std::to_string(nullAudio.peak()));
+    return pictures.failed() ? kExitPictureFailed : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto parsed = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "velmora: %s\n%s", parsed.error.c_str(), HostUsage().c_str());
+        return kExitBadCommand;
+    }
+    HostOptions opt = parsed.options;
+    if (opt.help) {
+        std::fputs(HostUsage().c_str(), stdout);
+        return 0;
+    }
+    const std::string callerDir = CallerDirectory();
+    ResolvePaths(opt, callerDir);
+    if (!opt.contentDir.empty()) Resources::SetContentRoot(opt.contentDir);
+
+    Engine engine;
+    auto& facts = Application::Facts();
+    facts.persistentDataPath = opt.dataDir.empty() ? DefaultDataDirectory() : opt.dataDir;
+#ifndef NDEBUG
+    facts.isDevelopmentBuild = true;
+#endif
+    Pictures pictures(engine, callerDir, facts.persistentDataPath);
+    if (!opt.screenshot.empty())
+        if (const std::string why =
+                ScreenshotRefusal(opt.screenshot, facts.persistentDataPath, ScreenshotCheck::Before);
+            !why.empty())
+            return Refuse("--screenshot " + why);
+    InputScript script;
+    if (!opt.inputScript.empty()) {
+        script = InputScript::LoadFile(opt.inputScript);  // a bad script logs each bad line
+        if (!script.ok()) return Refuse("the input script '" + opt.inputScript + "' could not be used");
+        if (const std::string why = pictures.CheckScript(script); !why.empty())
+            return Refuse("the input script '" + opt.inputScript + "' " + why);
+    }
+    Log::Info("Data folder: " + Application::persistentDataPath());
+    if (!ApplyEdition(opt.edition)) return kExitBadCommand;
+
+    // A phone held upright: the size the game's layouts are made for. A window sets its own size.
+    const HostSize screen = opt.size.value_or(HostSize{kDefaultScreenWidth, kDefaultScreenHeight});
+    Screen::SetResolution(screen.width, screen.height);
+    Screen::SetDpi(420.0f);
+    Screen::SetSafeArea(Rect{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)});
+
+    std::unique_ptr<WindowHost> window;
+    if (!opt.headless) {
+        std::string why;
+        window = WindowHost::Open(engine, opt, &why);
+        if (!window) Log::Warning("Running headless: " + why);
+    }
+    if (!window && opt.screenshot.empty()) pictures.PrepareFor(script);
+    if (!opt.inputScript.empty() &&
+        !InputScriptPlayer::Install(engine, opt.inputScript, opt.fixedStep,
+                                    [&pictures](const std::string& file) { pictures.TakeFromScript(file); }))
+        return Refuse("the input script '" + opt.inputScript + "' could not be used");
+
+    if (!StartGame(opt)) return Refuse("no scene '" + opt.scene + "'");
+
+    if (!window) return RunHeadless(engine, opt, pictures);
+    const long frameLimit = opt.frames ? *opt.frames : -1;
+    const double secondsLimit = opt.seconds ? *opt.seconds : -1.0;
+    int code = window->Run(frameLimit, secondsLimit, [&](const ScreenRenderer& last) {
+        if (!opt.screenshot.empty()) pictures.Save(last, opt.screenshot);
+    });
+    window.reset();
+    Log::Info("Ran " + std::to_string(engine.frameCount()) + " frames; scene '" +
+              SceneManager::ActiveSceneName() + "'");
+    if (pictures.failed()) code = kExitPictureFailed;
     return code;
 }

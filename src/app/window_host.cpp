@@ -21,8 +21,6 @@ using namespace engine;
 namespace velmora_host {
 namespace {
 
-constexpr int kDefaultWidth = 540;  // a phone held upright, at half size
-constexpr int kDefaultHeight = 960;
 constexpr float kMaxFrameTime = 0.1f;  // a stall (a dragged window) must not jump the game ahead
 constexpr int kOutputRate = 48000;
 
@@ -255,9 +253,11 @@ std::unique_ptr<WindowHost> WindowHost::Open(Engine& engine, const HostOptions& 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // A phone held upright, at half size, unless --size says otherwise.
+    const HostSize size = options.size.value_or(HostSize{kDefaultWindowWidth, kDefaultWindowHeight});
     s.window =
-        SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                         kDefaultHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window) {
         std::string reason = std::string("no window: ") + SDL_GetError();
         SDL_Quit();
@@ -331,7 +331,8 @@ WindowHost::~WindowHost() {
     SDL_Quit();
 }
 
-int WindowHost::Run(long frameLimit, double secondsLimit) {
+int WindowHost::Run(long frameLimit, double secondsLimit,
+                    const std::function<void(const ScreenRenderer&)>& atEnd) {
     State& s = *s_;
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
@@ -363,14 +364,13 @@ int WindowHost::Run(long frameLimit, double secondsLimit) {
                         1e-4f, kMaxFrameTime);
         last = now;
     }
-    int code = 0;
-    if (!s.options.screenshot.empty() && !s.screen->SaveLastFrame(s.options.screenshot)) code = 1;
+    if (atEnd) atEnd(*s.screen);
     if (!s.engine.isQuitting()) {
         s.engine.NotifyQuit();
         s.engine.Step(dt);
     }
     Log::Info("Window closed after " + std::to_string(frames) + " frames");
-    return code;
+    return 0;
 }
 
 }  // namespace velmora_host

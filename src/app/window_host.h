@@ -1,6 +1,7 @@
 #pragma once
 // The window host: an SDL2 window with an OpenGL ES 3 context (desktop GL 3.3 core when ES cannot
 // be had), input from SDL events, sound from the audio mixer's feed, frames at the real frame time.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,7 +9,8 @@
 
 namespace engine {
 class Engine;
-}
+class ScreenRenderer;
+}  // namespace engine
 
 namespace velmora_host {
 
@@ -22,8 +24,10 @@ public:
     WindowHost& operator=(const WindowHost&) = delete;
 
     // Runs frames until the window closes, the game quits, or the limit (frames, or real seconds)
-    // is reached; writes the screenshot of the last frame when asked. Returns the exit code.
-    int Run(long frameLimit, double secondsLimit);
+    // is reached; then hands the renderer with the last frame to `atEnd` (for the screenshot) before
+    // the quit notification. Returns the exit code.
+    int Run(long frameLimit, double secondsLimit,
+            const std::function<void(const engine::ScreenRenderer&)>& atEnd = nullptr);
 
 private:
     struct State;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "cats/cat_data.h"
 #include "foundation/shared_record.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"

@@ -2,11 +2,11 @@
 
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
+#include "foundation/hud_port.h"
 #include "foundation/image_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/touch_block.h"
-#include "hud/main_ui.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
@@ -82,7 +82,7 @@ void FacilityBasePopup::OnDestroy() {
 void FacilityBasePopup::OnClose(bool exitFocus) {
     Unsubscribe();
     if (!exitFocus) return;
-    if (MainUI::HasInstance()) MainUI::Instance()->ShowUI(true, 1.0f, false);
+    HudPort::Get().ShowUI(true, 1.0f, false, false);
     if (Camera* cam = Camera::main()) DOComplete(cam->transform());
     if (CameraController::HasInstance()) CameraController::Instance()->ExitFocus();
 }

@@ -6,9 +6,8 @@
 #include "facilities/facility_links.h"
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/normal_facility_popup.h"
+#include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
-#include "hud/main_ui.h"
-#include "hud/screenshot_ui.h"
 #include "platform/core/core.h"
 #include "platform/core/static_state.h"
 
@@ -40,7 +39,7 @@ std::string PopupManager::FacilityPopupTemplate(const std::string& facilityKey) 
 FacilityBasePopup* PopupManager::OpenFacilityPopup(Facility* facility) {
     if (!facility || !facility->data) return nullptr;
     RegisterFacilityPopupTemplates();
-    if (MainUI::HasInstance()) MainUI::Instance()->ShowUI(false, 1.0f, false, false);
+    HudPort::Get().ShowUI(false, 1.0f, false, false);
     auto* popup = CreatePopupAs<FacilityBasePopup>(FacilityPopupTemplate(facility->data->key));
     if (!popup) return nullptr;
     popup->Show(facility);
@@ -109,9 +108,5 @@ void InstallFacilityPopupLinks() {
     };
     l.fadeUnlockFacilityUI = [](float alpha, float seconds) {
         if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Fade(alpha, seconds);
-    };
-    // The screenshot mode takes the sign out of the picture and puts it back.
-    ScreenshotUI::links().showUnlockFacilityUI = [](bool visible) {
-        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->SetVisibleInPicture(visible);
     };
 }

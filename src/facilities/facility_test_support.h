@@ -13,6 +13,7 @@
 #include "facilities/facility_template.h"
 #include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
+#include "game/install_game.h"
 #include "models/models.h"
 #include "platform/core/game_object.h"
 #include "platform/services/analytics.h"
@@ -40,6 +41,7 @@ protected:
             }
         data->Initialize();
         AnalyticsManager::Instance()->Init();
+        InstallGame();
         EXPECT_TRUE(PlayData::Load());
     }
 

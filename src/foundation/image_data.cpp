@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/atlas_cache.h"
 #include "foundation/content_reader.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -37,6 +38,26 @@ std::optional<SpriteSource> ReadSource(const std::string& key, const ContentJson
     if (!cp) return bad("is not a code point \"U+XXXX\"");
     source.codepoint = *cp;
     return source;
+}
+
+// Bump when the icon painting changes (sizes, tints, labels): cached atlases are painted again.
+constexpr const char* kIconPainterVersion = "icons 1";
+
+std::string ColorText(const Color& c) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) out += std::to_string(c[i]) + ",";
+    return out;
+}
+
+// The text the atlas follows: the painter's version, the fonts, every source.
+std::string AtlasRecipe(const ImageData& data) {
+    std::string recipe = std::string(kIconPainterVersion) + "\n" +
+                         atlas_cache::FileStamp(engine::IconPainter::kEmojiFontPath) + "\n" +
+                         atlas_cache::FileStamp(engine::IconPainter::kLabelFontPath) + "\n";
+    for (const auto& [key, source] : data.spriteSources)
+        recipe += key + "=" + std::to_string(static_cast<uint32_t>(source.codepoint)) + "," +
+                  (source.tint ? ColorText(*source.tint) : std::string("-")) + "," + source.label + "\n";
+    return recipe;
 }
 
 }  // namespace
@@ -98,6 +119,16 @@ std::optional<char32_t> ImageData::ParseCodepoint(const std::string& text) {
 }
 
 void ImageData::PackSprites() {
+    // Packed by this process already, else kept in the cache folder from an earlier start, else
+    // painted now (and kept in both).
+    const std::string recipe = AtlasRecipe(*this);
+    if (std::optional<PaintedAtlas> known = atlas_cache::Find(recipe)) {
+        KeySpriteMap packed;
+        for (const Sprite& sprite : known->sprites) packed.Add(sprite.name, sprite);
+        keySpriteMap = std::move(packed);
+        atlasPages = known->pages;
+        return;
+    }
     engine::SpriteAtlas atlas("icons", 2048);
     KeySpriteMap packed;
     std::vector<std::string> undrawn;
@@ -130,6 +161,13 @@ void ImageData::PackSprites() {
     }
     keySpriteMap = std::move(packed);
     atlasPages = atlas.pages();
+    PaintedAtlas painted{atlasPages, {}};
+    for (const auto& [key, sprite] : keySpriteMap) {
+        Sprite named = sprite;
+        named.name = key;
+        painted.sprites.push_back(std::move(named));
+    }
+    atlas_cache::Keep(recipe, std::move(painted));
 }
 
 std::shared_ptr<ImageData> ImageData::LoadStored() {

@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "foundation/cache_file.h"
 #include "foundation/content_reader.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/synth.h"
 #include "platform/audio/tracker.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/resources.h"
 #include "platform/core/static_state.h"
 
@@ -40,6 +44,36 @@ MadeCache& Cache() {
 }
 
 engine::EngineStatic<bool> g_installed;
+engine::EngineStatic<int> g_pending;
+engine::EngineStatic<CallbackList<const std::string&>> g_onClipMade;
+std::atomic<bool> g_background{false};
+
+// Worker threads of the background making. They outlive the engine that asked (their results are
+// kept for the process); when the process ends, a song still being rendered is stopped and the
+// threads are waited for.
+class Makers {
+public:
+    ~Makers() {
+        stop_ = true;
+        std::lock_guard lock(mutex_);
+        for (std::thread& t : threads_)
+            if (t.joinable()) t.join();
+    }
+    void Start(std::function<void()> work) {
+        std::lock_guard lock(mutex_);
+        threads_.emplace_back(std::move(work));
+    }
+    const std::atomic<bool>* stop() const { return &stop_; }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+    std::atomic<bool> stop_{false};
+};
+Makers& TheMakers() {
+    static Makers makers;
+    return makers;
+}
 
 bool Problem(const std::string& where, const std::string& why) {
     engine::Log::Error("[SoundLibrary] " + where + ": " + why);
@@ -242,7 +276,7 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path) {
 }
 
 std::shared_ptr<const Made> MakeClip(const std::string& where, const ContentJson& recipe,
-                                     const ContentJson& songs) {
+                                     const ContentJson& songs, const std::atomic<bool>* stop) {
     auto made = std::make_shared<Made>();
     if (!recipe.is_object() || recipe.size() != 1) {
         Problem(where,
@@ -284,7 +318,8 @@ std::shared_ptr<const Made> MakeClip(const std::string& where, const ContentJson
         std::string why;
         made->frequency = SoundLibrary::MusicRate;
         made->channels = 2;
-        made->pcm = engine::RenderSong(*song, SoundLibrary::MusicRate, &why);
+        made->pcm = engine::RenderSong(*song, SoundLibrary::MusicRate, &why, stop);
+        if (stop && *stop) return nullptr;  // the process is ending
         if (made->pcm.empty()) {
             Problem(where, "the song cannot be rendered: " + why);
             return nullptr;
@@ -314,7 +349,105 @@ std::optional<ContentJson> ReadTable(const std::string& path) {
     return json;
 }
 
+// The cache file of a clip: its format and samples. Kept native-endian: the cache is this machine's.
+constexpr std::string_view kClipTag = "VMCLIP01";
+
+std::string ClipPayload(const Made& made) {
+    std::string out(8, '\0');
+    const uint32_t header[2] = {static_cast<uint32_t>(made.frequency), static_cast<uint32_t>(made.channels)};
+    std::memcpy(out.data(), header, 8);
+    out.append(reinterpret_cast<const char*>(made.pcm.data()), made.pcm.size() * sizeof(int16_t));
+    return out;
+}
+
+std::shared_ptr<const Made> ClipFromPayload(const std::string& payload, const std::string& file) {
+    uint32_t header[2] = {0, 0};
+    if (payload.size() >= 8) std::memcpy(header, payload.data(), 8);
+    const size_t bytes = payload.size() >= 8 ? payload.size() - 8 : 0;
+    if (payload.size() < 8 || header[0] < 1000 || header[0] > 192000 || header[1] < 1 || header[1] > 2 ||
+        bytes == 0 || bytes % (2 * header[1]) != 0) {
+        engine::Log::Warning("The cache file " + file + " holds no clip; it is made again");
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        return nullptr;
+    }
+    auto made = std::make_shared<Made>();
+    made->frequency = static_cast<int>(header[0]);
+    made->channels = static_cast<int>(header[1]);
+    made->pcm.resize(bytes / sizeof(int16_t));
+    std::memcpy(made->pcm.data(), payload.data() + 8, bytes);
+    return made;
+}
+
+struct Job {
+    std::string path;
+    ContentJson recipe;
+    std::string cacheKey;  // the whole recipe: path, recipe, the songs for a song, the renderer's version
+    std::shared_ptr<const Made> made;
+};
+
+std::shared_ptr<const Made> FromMemory(const std::string& key) {
+    MadeCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    auto c = cache.byRecipe.find(key);
+    return c != cache.byRecipe.end() ? c->second : nullptr;
+}
+
+void ToMemory(const std::string& key, std::shared_ptr<const Made> made) {
+    MadeCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    cache.byRecipe.emplace(key, std::move(made));
+}
+
+// A clip from this process's clips, else from the cache folder, else made now (and kept in both).
+std::shared_ptr<const Made> Obtain(const Job& job, const ContentJson& songs, const std::string& folder,
+                                   const std::atomic<bool>* stop) {
+    if (auto made = FromMemory(job.cacheKey)) return made;
+    const std::string file =
+        folder.empty() ? std::string() : folder + "/" + cache_file::NameFor(job.cacheKey, ".clip");
+    if (!file.empty())
+        if (auto payload = cache_file::Read(file, kClipTag))
+            if (auto made = ClipFromPayload(*payload, file)) {
+                ToMemory(job.cacheKey, made);
+                return made;
+            }
+    auto made = MakeClip(job.path, job.recipe, songs, stop);
+    if (!made) return nullptr;
+    ToMemory(job.cacheKey, made);
+    if (!file.empty()) cache_file::Write(file, kClipTag, ClipPayload(*made));
+    return made;
+}
+
+bool Register(const std::string& path, const Made& made) {
+    return static_cast<bool>(engine::AudioClip::Create(path, made.frequency, made.channels, made.pcm));
+}
+
+// Bump when the synthesiser or the song renderer sounds different: the cached clips are made again.
+constexpr const char* kRendererVersion = "sound renderer 1";
+
 }  // namespace
+
+void SoundLibrary::SetMakeInBackground(bool background) {
+    g_background = background;
+}
+
+CallbackList<const std::string&>& SoundLibrary::onClipMade() {
+    return g_onClipMade.Get();
+}
+
+int SoundLibrary::PendingClips() {
+    return *g_pending;
+}
+
+void SoundLibrary::ForgetMadeClips() {
+    MadeCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    cache.byRecipe.clear();
+}
+
+std::string SoundLibrary::CacheFolder() {
+    return cache_file::Folder("sound");
+}
 
 std::vector<std::string> SoundLibrary::Install() {
     std::vector<std::string> installed;
@@ -322,19 +455,13 @@ std::vector<std::string> SoundLibrary::Install() {
     *g_installed = true;
     auto table = ReadTable(TablePath);
     if (!table) return installed;
-    const ContentJson songs = [] {
+    auto songs = std::make_shared<ContentJson>([] {
         auto music = ReadTable(MusicPath);
         if (music)
             if (auto s = music->find("songs"); s != music->end() && s->is_object()) return *s;
         return ContentJson::object();
-    }();
-    struct Job {
-        std::string path;
-        const ContentJson* recipe;
-        std::string cacheKey;
-        std::shared_ptr<const Made> made;
-    };
-    std::vector<Job> jobs;
+    }());
+    auto jobs = std::make_shared<std::vector<Job>>();
     for (const char* folder : {"Sound/Sfx", "Sound/BGM", "Sound/CatSound"}) {
         auto f = table->find(folder);
         if (f == table->end() || !f->is_object()) {
@@ -342,36 +469,62 @@ std::vector<std::string> SoundLibrary::Install() {
             continue;
         }
         for (auto it = f->begin(); it != f->end(); ++it) {
-            Job job{std::string(folder) + "/" + it.key(), &it.value(), {}, nullptr};
-            job.cacheKey = job.path + "\n" + it.value().dump() + "\n" +
-                           (it.value().contains("song") ? songs.dump() : std::string());
-            MadeCache& cache = Cache();
-            std::lock_guard lock(cache.mutex);
-            if (auto c = cache.byRecipe.find(job.cacheKey); c != cache.byRecipe.end()) job.made = c->second;
-            jobs.push_back(std::move(job));
+            Job job{std::string(folder) + "/" + it.key(), it.value(), {}, nullptr};
+            job.cacheKey = std::string(kRendererVersion) + "\n" + job.path + "\n" + it.value().dump() + "\n" +
+                           (it.value().contains("song") ? songs->dump() : std::string());
+            job.made = FromMemory(job.cacheKey);
+            jobs->push_back(std::move(job));
         }
     }
-    // The clips not made yet in this process are made side by side (each recipe alone, from the
-    // read-only tables): the two songs take most of the start of the first sound otherwise.
+    const std::string folder = CacheFolder();
+    // Clips this process made already are registered at once, in table order.
+    bool missing = false;
+    for (const Job& job : *jobs) {
+        if (!job.made) {
+            missing = true;
+        } else if (Register(job.path, *job.made)) {
+            installed.push_back(job.path);
+        }
+    }
+    if (!missing) return installed;
+
+    if (g_background) {
+        // The rest on worker threads, from the cache folder or made anew; each is registered on the
+        // main thread when it is ready, and announced, so the first frames never wait for a song.
+        std::shared_ptr<engine::MainThreadQueue> queue = engine::MainThreadQueue::Current();
+        auto next = std::make_shared<std::atomic<size_t>>(0);
+        for (const Job& job : *jobs) *g_pending += job.made ? 0 : 1;
+        auto work = [jobs, songs, folder, queue, next] {
+            const std::atomic<bool>* stop = TheMakers().stop();
+            for (size_t i = (*next)++; i < jobs->size() && !*stop; i = (*next)++) {
+                Job& job = (*jobs)[i];
+                if (job.made) continue;
+                std::shared_ptr<const Made> made = Obtain(job, *songs, folder, stop);
+                if (queue)
+                    queue->Enqueue([path = job.path, made] {
+                        --*g_pending;
+                        if (made && Register(path, *made)) g_onClipMade->Invoke(path);
+                    });
+            }
+        };
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < std::clamp(cores - 1, 1u, 3u); ++i) TheMakers().Start(work);
+        return installed;
+    }
+
+    // Side by side here and waited for (each recipe alone, from the read-only tables).
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++)
-            if (!jobs[i].made) jobs[i].made = MakeClip(jobs[i].path, *jobs[i].recipe, songs);
+        for (size_t i = next++; i < jobs->size(); i = next++)
+            if (!(*jobs)[i].made) (*jobs)[i].made = Obtain((*jobs)[i], *songs, folder, nullptr);
     };
     std::vector<std::thread> helpers;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     for (unsigned i = 1; i < std::min(cores, 4u); ++i) helpers.emplace_back(work);
     work();
     for (std::thread& helper : helpers) helper.join();
-    for (const Job& job : jobs) {
-        if (!job.made) continue;
-        {
-            MadeCache& cache = Cache();
-            std::lock_guard lock(cache.mutex);
-            cache.byRecipe.emplace(job.cacheKey, job.made);
-        }
-        if (engine::AudioClip::Create(job.path, job.made->frequency, job.made->channels, job.made->pcm))
-            installed.push_back(job.path);
-    }
+    installed.clear();
+    for (const Job& job : *jobs)
+        if (job.made && Register(job.path, *job.made)) installed.push_back(job.path);
     return installed;
 }

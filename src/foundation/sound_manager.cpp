@@ -84,14 +84,64 @@ void SoundManager::BuildSources() {
 
 void SoundManager::Initialize() {
     if (initialized_) return;
-    SoundLibrary::Install();
-    sfxClipsDic = ByValueName<SfxClip>(AudioClip::LoadAll(SfxFolder));
+    const std::vector<std::string> installed = SoundLibrary::Install();
+    // While the library makes every clip in the background, the folders fill as the clips come
+    // (OnClipMade); asked now they would only be empty.
+    const bool later = installed.empty() && SoundLibrary::PendingClips() > 0;
+    const auto all = [later](const std::string& folder) {
+        return later ? std::vector<AudioClip>{} : AudioClip::LoadAll(folder);
+    };
+    sfxClipsDic = ByValueName<SfxClip>(all(SfxFolder));
     sfxClipsDic[SfxClip::None] = AudioClip();
-    BGMClipDic = ByValueName<BGMClip>(AudioClip::LoadAll(BGMFolder));
+    BGMClipDic = ByValueName<BGMClip>(all(BGMFolder));
     catSoundDic.clear();
-    for (const AudioClip& c : AudioClip::LoadAll(CatSoundFolder)) catSoundDic.emplace(c.name(), c);
+    for (const AudioClip& c : all(CatSoundFolder)) catSoundDic.emplace(c.name(), c);
+    Ref<SoundManager> self(this);
+    SoundLibrary::onClipMade().Add([self](const std::string& path) {
+        if (self) self->OnClipMade(path);
+    });
     engine::Log::Warning("SoundManager is initialized.");
     initialized_ = true;
+}
+
+void SoundManager::OnClipMade(const std::string& path) {
+    const AudioClip clip = AudioClip::Load(path);
+    if (!clip) return;
+    if (SoundLibrary::PendingClips() == 0) {
+        // The last one: clips of the folders that no recipe makes (files shipped under content/) too.
+        for (const AudioClip& c : AudioClip::LoadAll(CatSoundFolder)) catSoundDic.emplace(c.name(), c);
+        for (auto& [value, known] : ByValueName<SfxClip>(AudioClip::LoadAll(SfxFolder)))
+            if (!sfxClipsDic[value] && value != SfxClip::None) sfxClipsDic[value] = known;
+        for (auto& [value, known] : ByValueName<BGMClip>(AudioClip::LoadAll(BGMFolder)))
+            if (!BGMClipDic[value]) BGMClipDic[value] = known;
+    }
+    const auto in = [&path](const std::string& folder) { return path.rfind(folder, 0) == 0; };
+    if (in(CatSoundFolder)) {
+        catSoundDic[clip.name()] = clip;
+    } else if (in(BGMFolder)) {
+        for (BGMClip value : Enums::Get<BGMClip>()) {
+            if (clip.name() != Enums::Name(value)) continue;
+            BGMClipDic[value] = clip;
+            AudioSource* bgm = bgmSource.get();
+            if (lateBgm_ == value && bgm && !bgm->clip() && BgmOn()) {
+                lateBgm_.reset();
+                bgm->set_volume(0.0f);
+                PlayMusic(value);
+                engine::DOFade(bgm, MusicVolume, LateClipFadeIn);
+            }
+        }
+    } else if (in(SfxFolder)) {
+        for (SfxClip value : Enums::Get<SfxClip>()) {
+            if (value == SfxClip::None || clip.name() != Enums::Name(value)) continue;
+            sfxClipsDic[value] = clip;
+            if (lateLoop_ && lateLoop_->first == value) {
+                const float volume = lateLoop_->second;
+                lateLoop_.reset();
+                if (loopSfxSource && !loopSfxSource->clip())
+                    PlayLoopingSFx(value, volume, SoundStartMode::FadeUp_Start);
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -128,6 +178,11 @@ void SoundManager::PlayMusic(BGMClip clip) {
     if (!bgm) return;
     const auto it = BGMClipDic.find(clip);
     const AudioClip value = it != BGMClipDic.end() ? it->second : AudioClip();
+    // Still being made: it starts, fading in, when it comes.
+    if (value)
+        lateBgm_.reset();
+    else
+        lateBgm_ = clip;
     const auto start = [&] {
         bgm->set_clip(value);
         bgm->set_loop(true);
@@ -155,6 +210,7 @@ engine::Routine SoundManager::ReturnToOriginalBGM(Ref<SoundManager> self, float 
 }
 
 void SoundManager::StopBGM() {
+    lateBgm_.reset();
     if (AudioSource* bgm = bgmSource.get()) {
         bgm->Stop();
         bgm->set_clip(AudioClip());
@@ -231,6 +287,10 @@ void SoundManager::PlayLoopingSFx(SfxClip clip, float fxVolume, SoundStartMode s
     if (!SfxOn()) return;
     AudioSource* loop = loopSfxSource.get();
     if (!loop) return;
+    if (SfxClipOf(clip))
+        lateLoop_.reset();
+    else if (clip != SfxClip::None)
+        lateLoop_ = std::make_pair(clip, fxVolume);  // still being made: it starts when it comes
     switch (startMode) {
         case SoundStartMode::Immediately:
             loop->set_volume(fxVolume);
@@ -248,6 +308,7 @@ void SoundManager::PlayLoopingSFx(SfxClip clip, float fxVolume, SoundStartMode s
 }
 
 void SoundManager::StopLoopingSFx() {
+    lateLoop_.reset();
     if (loopSfxSource && loopSfxSource->enabled()) loopSfxSource->Stop();
 }
 

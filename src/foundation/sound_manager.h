@@ -10,6 +10,7 @@
 // source in the world that follows the effects switch).
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,10 +185,19 @@ public:
 protected:
     void OnCreated() override;
 
+    // Seconds the music (or a looping effect) fades in when its clip was still being made when it
+    // was asked for and comes now.
+    static constexpr float LateClipFadeIn = 2.0f;
+
 private:
     static engine::Routine ReturnToOriginalBGM(engine::Ref<SoundManager> self, float wait, BGMClip clip);
     void BuildSources();
+    // A clip the sound library made after Initialize: into its dictionary, and playing when it was
+    // asked for meanwhile.
+    void OnClipMade(const std::string& path);
     bool initialized_ = false;
+    std::optional<BGMClip> lateBgm_;                     // music asked for before its clip was made
+    std::optional<std::pair<SfxClip, float>> lateLoop_;  // a looping effect likewise, with its volume
 };
 
 // Click feedback of a UI control: its effect and a short pulse of its image.

@@ -2,9 +2,10 @@
 
 #include <functional>
 #include <map>
-#include <mutex>
+#include <optional>
 #include <set>
 
+#include "foundation/atlas_cache.h"
 #include "foundation/content_reader.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -235,16 +236,9 @@ const std::vector<std::pair<std::string, Painter>>& Painters() {
 
 const std::string kWhite = "white";
 
-// Painted skins by their colours, for the whole process: the same palette paints the same pictures,
-// and the pictures are never changed once painted.
-struct PaintedSkins {
-    std::mutex mutex;
-    std::map<std::string, std::map<std::string, engine::Sprite>> byColours;
-};
-PaintedSkins& Painted() {
-    static PaintedSkins skins;
-    return skins;
-}
+// Bump when a painter changes: cached skins are painted again.
+constexpr const char* kSkinPainterVersion = "ui skin 1";
+const std::string kPrefix = "UISkin.";
 
 std::string ColourKey(SkinState& s) {
     if (!s.paletteRead) ReadPalette(s);
@@ -260,27 +254,27 @@ std::string ColourKey(SkinState& s) {
     return key;
 }
 
+// The skin of these colours: painted by this process already, else kept in the cache folder from an
+// earlier start, else painted now (and kept in both). Painted pictures never change.
 void Build(SkinState& s) {
     s.built = true;
-    const std::string key = ColourKey(s);
-    {
-        PaintedSkins& painted = Painted();
-        std::lock_guard lock(painted.mutex);
-        if (auto it = painted.byColours.find(key); it != painted.byColours.end()) {
-            s.sprites = it->second;
-            return;
-        }
+    const std::string recipe = std::string(kSkinPainterVersion) + "\n" + ColourKey(s);
+    if (std::optional<PaintedAtlas> known = atlas_cache::Find(recipe)) {
+        for (const engine::Sprite& sprite : known->sprites)
+            if (sprite.name.rfind(kPrefix, 0) == 0) s.sprites[sprite.name.substr(kPrefix.size())] = sprite;
+        if (s.sprites.count(kWhite)) return;
+        s.sprites.clear();  // a skin without its white part is no skin of this painter: paint it
     }
     engine::SpriteAtlas atlas("ui skin", 1024);
     for (const auto& [name, paint] : Painters()) {
         Part part = paint(s);
-        s.sprites[name] = atlas.Add("UISkin." + name, part.bitmap, part.border);
+        s.sprites[name] = atlas.Add(kPrefix + name, part.bitmap, part.border);
     }
     Part white = White(s);
-    s.sprites[kWhite] = atlas.Add("UISkin." + kWhite, white.bitmap, white.border);
-    PaintedSkins& painted = Painted();
-    std::lock_guard lock(painted.mutex);
-    painted.byColours.emplace(key, s.sprites);
+    s.sprites[kWhite] = atlas.Add(kPrefix + kWhite, white.bitmap, white.border);
+    PaintedAtlas painted{atlas.pages(), {}};
+    for (const auto& [name, sprite] : s.sprites) painted.sprites.push_back(sprite);
+    atlas_cache::Keep(recipe, std::move(painted));
 }
 
 }  // namespace

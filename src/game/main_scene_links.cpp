@@ -8,12 +8,12 @@
 #include "accounts/authentication_manager.h"
 #include "devtools/admin.h"
 #include "foundation/back_button_handler.h"
+#include "foundation/hud_port.h"
 #include "foundation/locale.h"
 #include "foundation/popup.h"
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
 #include "foundation/widgets.h"
-#include "game/quest_installation.h"
 #include "hud/main_ui.h"
 #include "hud/settings_popup.h"
 #include "platform/core/engine.h"
@@ -30,12 +30,12 @@
 #include "player/world_drop.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
-#include "world/camera_links.h"
 #include "world/game_manager.h"
 #include "world/graphic_setting_manager.h"
 #include "world/input_manager.h"
 #include "world/logo_manager.h"
 #include "world/world_links.h"
+#include "world/world_ports.h"
 
 using engine::Log;
 using engine::Ref;
@@ -49,10 +49,6 @@ T* SceneManagerOf() {
 
 PopupManager* Popups() {
     return SceneManagerOf<PopupManager>();
-}
-
-MainUI* Hud() {
-    return SceneManagerOf<MainUI>();
 }
 
 // Fills a slot only when nobody did.
@@ -134,14 +130,6 @@ bool IsStartUpCameraEvent(const std::string& name) {
 }
 
 void InstallHudAndCameraLinks(WorldLinks& links) {
-    Fill(links.mainUIInit, [] {
-        MainUI* hud = Hud();
-        if (!hud) hud = MainUI::Build();
-        if (hud) hud->Init();
-    });
-    Fill(links.mainUIShowUI, [](bool visible, float time) {
-        if (MainUI* hud = Hud()) hud->ShowUI(visible, time, true, false);
-    });
     Fill(links.enterCameraEvent, [](const std::string& name) {
         CameraController* controller = SceneManagerOf<CameraController>();
         CameraEvent* events = controller ? controller->camEvent.get() : nullptr;
@@ -161,31 +149,8 @@ void InstallHudAndCameraLinks(WorldLinks& links) {
             events->SetEventCamBeforeLogoStart();
     });
 
-    CameraLinks& camera = CameraLinks::Get();
-    Fill(camera.showUI, [](bool visible, float time, bool includeTopUI, bool force) {
-        if (MainUI* hud = Hud()) hud->ShowUI(visible, time, includeTopUI, force);
-    });
-    Fill(camera.showTopUI, [](bool visible, float time) {
-        if (MainUI* hud = Hud()) hud->ShowTopUI(visible, time);
-    });
-    Fill(camera.showCanvasOverlay, [](bool visible) {
-        if (MainUI* hud = Hud()) hud->ShowCanvasOverlay(visible);
-    });
-    Fill(camera.showSkipButton, [] {
-        if (MainUI* hud = Hud()) hud->ShowCameraEventSkipButton(true);
-    });
-    Fill(camera.hideSkipButton, [] {
-        if (MainUI* hud = Hud()) hud->ShowCameraEventSkipButton(false);
-    });
-    Fill(camera.setSkipButtonEvent, [](std::function<void()> action) {
-        if (MainUI* hud = Hud()) hud->SetCameraEventSkipButtonEvent(std::move(action));
-    });
-    Fill(camera.hideLogoWhiteSpace, [] {
-        if (LogoManager* logo = SceneManagerOf<LogoManager>()) logo->HideWhiteSpace();
-    });
-
     MainUI::Sources& hud = MainUI::sources();
-    Fill(hud.goldEarning, [](int seconds) { return CallLink(WorldLinks::Get().goldEarning, seconds); });
+    Fill(hud.goldEarning, [](int seconds) { return IslandFacilitiesPort::Get().GoldEarning(seconds); });
     Fill(hud.openWindow, [](const std::string& handler) {
         const std::string path = PopupTemplateForHandler(handler);
         PopupManager* popups = Popups();
@@ -231,9 +196,7 @@ void InstallRewardLinks(WorldLinks& links) {
         if (PopupManager* popups = Popups()) popups->ShowRewards(reward, std::move(onClose));
     });
 
-    Fill(RewardPopup::links().showCanvasOverlay, [](bool show) {
-        if (MainUI* hud = Hud()) hud->ShowCanvasOverlay(show);
-    });
+    Fill(RewardPopup::links().showCanvasOverlay, [](bool show) { HudPort::Get().ShowCanvasOverlay(show); });
 
     OfflineRewardManager::Links& offline = OfflineRewardManager::links();
     Fill(offline.clockSynced, [] { return NetworkTimeSynchronizer::Synced(); });
@@ -275,7 +238,7 @@ void AskKeepLocal(std::string serverDataString) {
         *kept = true;
         PlayData::set_isSaveRestricted(false);
         PlayData::SaveToDisk();
-        if (MainUI* hud = Hud()) hud->ShowUI(true, 0, true, true);
+        HudPort::Get().ShowUI(true, 0, true, true);
         if (LogoManager* logo = SceneManagerOf<LogoManager>()) logo->HideWhiteSpace();
     };
     // A "no" brings the choice back: the save stays blocked until the player has chosen.
@@ -333,8 +296,12 @@ void InstallMainSceneLinks() {
     Fill(links.adminInit, [] {
         if (Admin* admin = Admin::Instance()) admin->Init();
     });
+    Fill(links.adminRunOnInit, [] { Admin::RunOnInit(); });
+    Fill(links.userId, []() -> std::string {
+        AuthenticationManager* auth = AuthenticationManager::Instance();
+        return auth ? auth->UserId() : std::string();
+    });
     InstallPopupLinks(links);
     InstallHudAndCameraLinks(links);
     InstallRewardLinks(links);
-    InstallQuestLinks();
 }

@@ -9,7 +9,9 @@
 #include "facilities/facility_unlock_popup.h"
 #include "foundation/analytics_manager.h"
 #include "foundation/back_button_handler.h"
+#include "foundation/capture_and_blur_ui.h"
 #include "foundation/game_data.h"
+#include "foundation/hud_port.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
@@ -22,19 +24,21 @@
 #include "platform/core/core.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "platform/services/local_notifications.h"
 #include "platform/storage/player_prefs.h"
 #include "player/network_manager.h"
+#include "player/notification_manager.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
 #include "player/world_drop.h"
 #include "testing/test_support.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
-#include "world/camera_links.h"
 #include "world/game_manager.h"
 #include "world/logo_manager.h"
 #include "world/touch_blocker.h"
 #include "world/world_links.h"
+#include "world/world_ports.h"
 
 using engine::GameObject;
 
@@ -112,6 +116,34 @@ TEST_F(MainSceneTest, TheStartUpBuildsTheHudThePopupLayersTheTouchBlockerAndTheC
     EXPECT_TRUE(controller->panLimitCollider_inbound);
 }
 
+TEST_F(MainSceneTest, TheSceneHasItsUiCameraSoWindowsGetTheirBackdrop) {
+    StoreSave(Veteran());
+    ASSERT_NE(Start(), nullptr);
+    GameObject* ui = GameObject::Find("UICamera");
+    ASSERT_NE(ui, nullptr);
+    engine::Camera* camera = ui->GetComponent<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera, engine::Camera::main());
+    EXPECT_EQ(camera->cullingMask, 0);  // it draws no world over the main camera
+    EXPECT_TRUE(CaptureAndBlurUI::InitIf());
+    EXPECT_EQ(CaptureAndBlurUI::uiCamera(), camera);
+}
+
+TEST_F(MainSceneTest, TheSceneStartsTheLocalNotificationsAndAPauseSchedulesThem) {
+    StoreSave(Veteran());
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(NotificationManager::HasInstance());
+    ASSERT_NE(NotificationManager::Instance()->platform, nullptr);
+    engine::LocalNotifications::CancelAll();
+    engine().NotifyPause(true);
+    Step(1, 0.0f);
+    // The returning player's reminders at least (the remind days of the game data).
+    EXPECT_FALSE(engine::LocalNotifications::Scheduled().empty());
+    engine().NotifyPause(false);
+    Step(1, 0.0f);
+    EXPECT_TRUE(engine::LocalNotifications::Scheduled().empty());
+}
+
 TEST_F(MainSceneTest, WithTheLocalServicesTheLoadingScreenLetsTheIslandInOnceTheSaveIsRead) {
     StoreSave(Veteran());
     AuthenticationManager* account = AuthenticationManager::Instance();
@@ -172,19 +204,31 @@ TEST_F(MainSceneTest, TheConnectionErrorOfTheServerClockIsAnAlert) {
     EXPECT_EQ(alert->titleText->text(), Locale::Get("ui.popup.error.title"));
 }
 
-TEST_F(MainSceneTest, TheCameraSlotsReachTheHud) {
+TEST_F(MainSceneTest, TheHudPortReachesTheScenesHud) {
     StoreSave(Veteran());
     ASSERT_NE(Start(), nullptr);
     MainUI* hud = MainUI::Instance();
-    CameraLinks& links = CameraLinks::Get();
-    CallLink(links.showSkipButton);
+    Hud& port = HudPort::Get();
+    port.ShowCameraEventSkipButton(true);
     EXPECT_TRUE(hud->cameraEventSkipButton->gameObject()->activeSelf());
-    CallLink(links.hideSkipButton);
+    port.ShowCameraEventSkipButton(false);
     EXPECT_FALSE(hud->cameraEventSkipButton->gameObject()->activeSelf());
-    CallLink(links.showCanvasOverlay, false);
+    port.ShowCanvasOverlay(false);
     EXPECT_EQ(hud->canvasOverlayCanvasGroup->alpha(), 0.0f);
-    CallLink(links.showCanvasOverlay, true);
+    port.ShowCanvasOverlay(true);
     EXPECT_EQ(hud->canvasOverlayCanvasGroup->alpha(), 1.0f);
+    EXPECT_FALSE(port.IsScreenshotMode());
+}
+
+TEST_F(MainSceneTest, TheIslandFacilitiesPortReachesTheScenesFacilities) {
+    StoreSave(Veteran());
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(FacilityManager::HasInstance());
+    IslandFacilities& island = IslandFacilitiesPort::Get();
+    Facility* marina = FacilityManager::Instance()->Marina();
+    ASSERT_NE(marina, nullptr);
+    EXPECT_EQ(island.Marina(), marina->transform());
+    EXPECT_DOUBLE_EQ(island.GoldEarning(10), FacilityManager::Instance()->GetElapseTimeGoldEarning(10));
 }
 
 TEST_F(MainSceneTest, TheHudOpensWindowsByTheirTemplateAndSkipsTheOnesNotInTheGame) {
@@ -294,7 +338,7 @@ TEST_F(MainSceneTest, ACloudStepRefreshesTheSettingsWindow) {
 }  // namespace
 
 TEST_F(MainSceneTest, WithoutATutorialAFreshStartShowsTheSignOverTheFirstFacilityToBuild) {
-    ASSERT_FALSE(WorldLinks::Get().startTutorial);
+    ASSERT_FALSE(TutorialGuidePort::Get().InGame());
     GameManager* game = Start();
     ASSERT_NE(game, nullptr);
     Step(30);

@@ -1,29 +1,31 @@
 #include "game/quest_installation.h"
 
+#include <memory>
 #include <string>
 
 #include "hud/screenshot_ui.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_popup.h"
-#include "world/world_links.h"
+#include "world/world_ports.h"
 
 namespace {
 
-template <class F, class G>
-void Fill(F& slot, G&& fn) {
-    if (!slot) slot = std::forward<G>(fn);
-}
+// The start-up's questions to the quests.
+struct GameQuestBoard final : QuestBoard {
+    void Init() override {
+        if (QuestManager::HasInstance()) QuestManager::Instance()->Init();
+    }
+    // Answered from the save's chain even while no manager is in the scene.
+    bool IsQuestCompleted(const std::string& questId) override {
+        return QuestManager::IsQuestCompleted(questId);
+    }
+};
 
 }  // namespace
 
 void InstallQuestLinks() {
     QuestPopup::RegisterTemplates();
-    WorldLinks& links = WorldLinks::Get();
-    Fill(links.questInit, [] {
-        if (QuestManager::HasInstance()) QuestManager::Instance()->Init();
-    });
-    // Answered from the save's chain even while no manager is in the scene.
-    Fill(links.isQuestCompleted,
-         [](const std::string& questId) { return QuestManager::IsQuestCompleted(questId); });
-    Fill(ScreenshotUI::links().isScreenshotQuest, [] { return QuestManager::IsScreenshotQuest(); });
+    if (!QuestBoardPort::IsInstalled()) QuestBoardPort::Install(std::make_shared<GameQuestBoard>());
+    auto& screenshot = ScreenshotUI::links().isScreenshotQuest;
+    if (!screenshot) screenshot = [] { return QuestManager::IsScreenshotQuest(); };
 }

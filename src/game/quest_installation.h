@@ -1,9 +1,9 @@
 #pragma once
-// The quests' place in the main scene: the quest manager's answers behind the start-up's and the
-// screenshot panel's slots, and the quest window's template.
+// The quests' place in the game: the quest manager behind the start-up's quest port, the screenshot
+// panel's question, and the quest window's template.
 //
-// Every installed function looks the quest manager up when it is called, so a reloaded scene (an
-// island transfer) finds the new scene's manager.
+// The installed object looks the quest manager up when it is called, so a reloaded scene (an island
+// transfer) finds the new scene's manager.
 
-// Fills the quest slots nobody filled; called with the main scene's other links.
+// Installs the quest port and fills the quest slots nobody filled (InstallGame calls it).
 void InstallQuestLinks();

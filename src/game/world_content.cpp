@@ -15,7 +15,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
 #include "foundation/world_layers.h"
-#include "game/main_scene_links.h"
+#include "game/install_game.h"
 #include "models/models.h"
 #include "models/water_surface.h"
 #include "platform/camera/camera_brain.h"
@@ -38,6 +38,7 @@
 #include "platform/ui/text.h"
 #include "player/auto_save_manager.h"
 #include "player/network_time_synchronizer.h"
+#include "player/notification_manager.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
 #include "quests/quest_manager.h"
@@ -327,7 +328,6 @@ void InstallWorldLinkDefaults() {
             return AuthenticationManager::HasInstance() &&
                    AuthenticationManager::Instance()->loadDataInitialized;
         };
-    if (!links.initCatHouseWorldUI) links.initCatHouseWorldUI = CatHouseWorldUI::InitInScene;
     if (!links.cameraInit)
         // The world camera's own start on the current island; a scene without one gets the top view.
         links.cameraInit = [] {
@@ -397,8 +397,7 @@ void BuildLogoOverlay() {
 
 void BuildMainScene() {
     GameDataManager::Init();  // the texts of the scene
-    InstallMainSceneLinks();
-    InstallWorldLinkDefaults();
+    InstallGame();
     WorldLayers::Install();
     RenderSettings& sky = RenderSettings::Current();
     sky.skyTopColor = {0.36f, 0.62f, 0.93f, 1};
@@ -441,6 +440,14 @@ void BuildMainScene() {
     GameObject::Create("InputManager")->AddComponent<InputManager>();
     GameObject::Create("OfflineRewardManager")->AddComponent<OfflineRewardManager>();
     GameObject::Create("AutoSaveManager")->AddComponent<AutoSaveManager>();
+    // The local notifications while the game is in the background (a service that stays).
+    NotificationManager::Instance();
+    // The UI camera, over the main camera and drawing no world: the windows' camera layer draws
+    // with it, and a window's blurred backdrop and the screenshot preview picture the UI through it.
+    Camera* uiCamera = GameObject::Create("UICamera")->AddComponent<Camera>();
+    uiCamera->clearFlags = CameraClearFlags::Depth;
+    uiCamera->cullingMask = 0;
+    uiCamera->depth = 10;
     // The window layers with the back key; the HUD and its touch blocker come with the start-up.
     PopupManager::Build();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
@@ -451,7 +458,7 @@ void BuildMainScene() {
 
 void BuildLoadingScene() {
     GameDataManager::Init();
-    InstallWorldLinkDefaults();
+    InstallGame();
     GameObject* canvas = MakeCanvas("LoadingCanvas", 0);
     Image* background = MakeImage("Background", canvas->transform(), {0.55f, 0.78f, 0.93f, 1});
     Stretch(background->gameObject());
@@ -473,6 +480,10 @@ void BuildLoadingScene() {
 }
 
 }  // namespace
+
+void InstallWorldContentLinks() {
+    InstallWorldLinkDefaults();
+}
 
 void RegisterWorldContent() {
     static std::once_flag once;

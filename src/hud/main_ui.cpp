@@ -276,3 +276,36 @@ void MainUI::OpenSettingsPopup() {
     SettingsPopup::RegisterTemplate();
     if (PopupManager* popups = PopupManager::Instance()) popups->OpenPopup(SettingsPopup::TemplatePath);
 }
+
+// ---- the HUD port ---------------------------------------------------------------------------------
+
+namespace {
+MainUI* SceneHud() {
+    return MainUI::HasInstance() ? MainUI::Instance() : nullptr;
+}
+}  // namespace
+
+void MainUIHud::Init() {
+    MainUI* hud = SceneHud();
+    if (!hud) hud = MainUI::Build();
+    if (hud) hud->Init();
+}
+void MainUIHud::ShowUI(bool visible, float time, bool includeTopUI, bool force) {
+    if (MainUI* hud = SceneHud()) hud->ShowUI(visible, time, includeTopUI, force);
+}
+void MainUIHud::ShowTopUI(bool visible, float time) {
+    if (MainUI* hud = SceneHud()) hud->ShowTopUI(visible, time);
+}
+void MainUIHud::ShowCanvasOverlay(bool visible) {
+    if (MainUI* hud = SceneHud()) hud->ShowCanvasOverlay(visible);
+}
+void MainUIHud::ShowCameraEventSkipButton(bool visible) {
+    if (MainUI* hud = SceneHud()) hud->ShowCameraEventSkipButton(visible);
+}
+void MainUIHud::SetCameraEventSkipButtonEvent(std::function<void()> action) {
+    if (MainUI* hud = SceneHud()) hud->SetCameraEventSkipButtonEvent(std::move(action));
+}
+bool MainUIHud::IsScreenshotMode() const {
+    MainUI* hud = SceneHud();
+    return hud && hud->IsScreenshotMode();
+}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/hud_port.h"
 #include "foundation/singleton.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -26,7 +27,6 @@ class Text;
 class Transform;
 }  // namespace engine
 
-class Facility;
 class NotificationIcon;
 class ScreenshotUI;
 class TouchBlocker;
@@ -116,9 +116,6 @@ public:
 
     // Ends a running hold of the quick-upgrade shortcut (before a rewarded ad).
     void StopUpgrade();
-    // The sign over the next facility to build (defined with the sign, facilities/).
-    void ShowUnlockFacilityUI(Facility* facility);
-    void HideUnlockFacilityUI();
 
     // ---- screenshot mode -----------------------------------------------------------------------
     // Enters the mode. Leaving it runs onUnready and then, unless a window stays open over the
@@ -152,4 +149,17 @@ private:
     engine::Text* OfflineRewardButtonText();
     void FadeGroup(engine::CanvasGroup* group, bool visible, float time, bool kill);
     engine::Ref<engine::Text> offlineRewardButtonText_;
+};
+
+// The HUD port answered by the scene's MainUI, looked up at every call (a reloaded scene has its own);
+// game/ installs it. Init builds the HUD when the scene has none.
+class MainUIHud final : public Hud {
+public:
+    void Init() override;
+    void ShowUI(bool visible, float time, bool includeTopUI, bool force) override;
+    void ShowTopUI(bool visible, float time) override;
+    void ShowCanvasOverlay(bool visible) override;
+    void ShowCameraEventSkipButton(bool visible) override;
+    void SetCameraEventSkipButtonEvent(std::function<void()> action) override;
+    bool IsScreenshotMode() const override;
 };

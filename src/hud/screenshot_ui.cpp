@@ -1,5 +1,6 @@
 #include "hud/screenshot_ui.h"
 
+#include "facilities/facility_unlock_popup.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
@@ -94,11 +95,18 @@ void ScreenshotUI::Start() {
 
 // ---- entering --------------------------------------------------------------------------------------
 
+namespace {
+// The sign over the next facility to build leaves the picture and comes back after it.
+void ShowUnlockFacilitySign(bool visible) {
+    if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->SetVisibleInPicture(visible);
+}
+}  // namespace
+
 void ScreenshotUI::ReadyScreenshot() {
     if (!GameManager::IsScreenshotAvailable()) return;
     const Links& l = links();
     Call(l.showCatMealUI, false);
-    Call(l.showUnlockFacilityUI, false);
+    ShowUnlockFacilitySign(false);
     Call(l.runCatInteractionRequests, false);
     Call(l.hideCatRequestBubbles);
     gameObject()->SetActive(true);
@@ -179,7 +187,7 @@ void ScreenshotUI::UnreadyScreenshot(bool immediate) {
     if (Screenshot* shot = screenshot.get()) shot->RemoveCapture();
     const Links& l = links();
     Call(l.showCatMealUI, true);
-    Call(l.showUnlockFacilityUI, true);
+    ShowUnlockFacilitySign(true);
     Call(l.runCatInteractionRequests, true);
     FadeOut(immediate);
     if (!targetCanvasGroups.empty()) {

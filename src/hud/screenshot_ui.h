@@ -30,8 +30,6 @@ public:
     struct Links {
         // CatMealManager: its overlay over the island, hidden during the mode.
         std::function<void(bool visible)> showCatMealUI;
-        // FacilityManager: the sign over the next facility that can be built.
-        std::function<void(bool visible)> showUnlockFacilityUI;
         // CatManager: the cats' interaction requests stopped (false) or started again (true), and
         // every cat's request bubble hidden.
         std::function<void(bool run)> runCatInteractionRequests;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "facilities/facility_unlock_popup.h"
 #include "foundation/popup_test_support.h"
 #include "foundation/world_layers.h"
 #include "hud/main_ui.h"
@@ -15,6 +16,7 @@
 #include "platform/render/png_io.h"
 #include "platform/render/screen.h"
 #include "platform/services/sharing.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/ui_renderer.h"
 #include "player/play_data.h"
 #include "world/camera_controller.h"
@@ -188,19 +190,26 @@ TEST_F(ScreenshotUITest, TheModeHidesTheIslandsSignsAndRequestsAndBringsThemBack
     std::vector<std::string> calls;
     ScreenshotUI::Links& l = ScreenshotUI::links();
     l.showCatMealUI = [&](bool v) { calls.push_back(v ? "meal on" : "meal off"); };
-    l.showUnlockFacilityUI = [&](bool v) { calls.push_back(v ? "sign on" : "sign off"); };
     l.runCatInteractionRequests = [&](bool v) { calls.push_back(v ? "requests on" : "requests off"); };
     l.hideCatRequestBubbles = [&] { calls.push_back("bubbles off"); };
+    // The sign over the next facility to build leaves the picture with its whole layer.
+    ASSERT_TRUE(UnlockFacilityUI::HasInstance());
+    engine::CanvasGroup* sign = UnlockFacilityUI::Instance()->layerGroup.get();
+    ASSERT_NE(sign, nullptr);
     int ready = 0, unready = 0;
     hud->ReadyScreenshot(
         false, [&] { ++ready; }, [&] { ++unready; });
     EXPECT_EQ(ready, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"meal off", "sign off", "requests off", "bubbles off"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"meal off", "requests off", "bubbles off"}));
+    EXPECT_FLOAT_EQ(sign->alpha(), 0.0f);
+    EXPECT_FALSE(sign->blocksRaycasts);
     Seconds(0.6f);
     panel->Close();
     EXPECT_EQ(unready, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"meal off", "sign off", "requests off", "bubbles off",
-                                               "meal on", "sign on", "requests on"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"meal off", "requests off", "bubbles off", "meal on",
+                                               "requests on"}));
+    EXPECT_FLOAT_EQ(sign->alpha(), 1.0f);
+    EXPECT_TRUE(sign->blocksRaycasts);
 }
 
 TEST_F(ScreenshotUITest, TheShareHelpShowsAfterAShotOnlyWhileAScreenshotQuestRuns) {

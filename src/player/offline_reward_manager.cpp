@@ -177,7 +177,13 @@ void OfflineRewardManager::GetAdditionalOfflineRewardByAd(std::function<void()> 
         if (l.alertError) l.alertError("required_connection", "error.title");
         return;
     }
-    if (!l.showRewardedAd) return;
+    if (!l.showRewardedAd) {
+        // No ad service in the game: the player is told no ad can be had, and the extra gold stays
+        // on offer (the HUD's button with it) for a ticket or a later ad.
+        engine::Log::Warning("No ad can be shown; the extra offline gold stays on offer");
+        if (l.alertError) l.alertError("ad_no_fill", "error.title");
+        return;
+    }
     engine::Ref<OfflineRewardManager> self(this);
     l.showRewardedAd(
         [self, onWatchAdWithTicket] {

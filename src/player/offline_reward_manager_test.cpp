@@ -212,6 +212,20 @@ TEST_F(OfflineRewardTest, CollectingTheOfferWithAnAdAndAFailedAd) {
     ASSERT_EQ(AppEvents("ad_reward").size(), 1u);
 }
 
+TEST_F(OfflineRewardTest, WithoutTicketOrAdServiceTheOfferSaysWhyAndStays) {
+    PlayData::Data()->additionalRewardGold = 300;
+    const double before = Gold();
+    OfflineRewardManager::links().showRewardedAd = nullptr;
+    manager->TryGetAdditionalOfflineReward();
+    EXPECT_EQ(errors, std::vector<std::string>{"ad_no_fill"});
+    EXPECT_DOUBLE_EQ(PlayData::Data()->additionalRewardGold, 300);
+    EXPECT_DOUBLE_EQ(Gold(), before);
+    // The watch-ad button says the same.
+    manager->GetAdditionalOfflineRewardByAd();
+    EXPECT_EQ(errors, (std::vector<std::string>{"ad_no_fill", "ad_no_fill"}));
+    EXPECT_DOUBLE_EQ(PlayData::Data()->additionalRewardGold, 300);
+}
+
 TEST_F(OfflineRewardTest, TheOfferWindowCarriesTheAmountAndTheWatchAdChoiceIsCounted) {
     PlayData::Data()->additionalRewardGold = 1500;
     std::string income;

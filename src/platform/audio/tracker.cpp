@@ -64,7 +64,8 @@ std::optional<int> ParseNoteName(const std::string& name) {
     return midi;
 }
 
-std::vector<int16_t> RenderSong(const TrackerSong& song, int sampleRate, std::string* error) {
+std::vector<int16_t> RenderSong(const TrackerSong& song, int sampleRate, std::string* error,
+                                const std::atomic<bool>* stop) {
     if (sampleRate <= 0 || song.bpm <= 0 || song.rowsPerBeat <= 0) {
         Fail(error, "the song has no tempo");
         return {};
@@ -109,6 +110,10 @@ std::vector<int16_t> RenderSong(const TrackerSong& song, int sampleRate, std::st
     uint32_t noise = 0x1234567u;
     constexpr double kPi = 3.14159265358979323846;
     for (const Placed& p : placed) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            Fail(error, "stopped");
+            return {};
+        }
         const TrackerInstrument& in = *p.instrument;
         const double held = p.note.rows * rowSeconds;
         const size_t first = static_cast<size_t>(std::llround(p.note.row * rowSeconds * sampleRate));

@@ -4,6 +4,7 @@
 //
 // Notes are written one row a token: "C4", "F#3", "Bb5" start a note, "-" holds the note before,
 // "." is silence; "|" marks bars and is skipped. Every pattern lasts as long as its longest track.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -50,7 +51,9 @@ std::optional<int> ParseNoteName(const std::string& name);
 
 // The song as interleaved stereo 16-bit samples, peak-normalised; its end joins its start (tails
 // of the last notes wrap round), so it loops without a seam. Empty (with the reason in `error`)
-// when the song names an unknown instrument or pattern, holds a bad note, or has no rows.
-std::vector<int16_t> RenderSong(const TrackerSong& song, int sampleRate, std::string* error = nullptr);
+// when the song names an unknown instrument or pattern, holds a bad note, or has no rows, and when
+// `stop` is given and becomes true while it renders (a program that ends does not wait for its music).
+std::vector<int16_t> RenderSong(const TrackerSong& song, int sampleRate, std::string* error = nullptr,
+                                const std::atomic<bool>* stop = nullptr);
 
 }  // namespace engine

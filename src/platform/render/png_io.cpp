@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,14 +67,17 @@ bool WritePngFile(const PixelImage& image, const std::string& path) {
     if (!bytes) return false;
     const std::string tmp = path + ".tmp";
     {
+        errno = 0;
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         if (!f) {
-            Log::Error("Cannot write the picture " + path);
+            Log::Error("Cannot write the picture " + path + ": " +
+                       (errno ? std::strerror(errno) : "cannot create it"));
             return false;
         }
         f.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
         if (!f.flush()) {
-            Log::Error("Cannot write the picture " + path);
+            Log::Error("Cannot write the picture " + path + ": " +
+                       (errno ? std::strerror(errno) : "the write failed"));
             std::remove(tmp.c_str());
             return false;
         }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -141,6 +142,24 @@ bool IconPainter::Label(Bitmap& bitmap, std::string_view text, float heightFract
             }
         pen += static_cast<int>(face->glyph->advance.x >> 6);
     }
+    // The outline: the coverage's largest value within a disc of radius `outline` round each pixel.
+    // The disc is rows of half-widths half[|dy|]; reach[k] holds each row's largest value within k
+    // pixels sideways (built up one pixel at a time), so a pixel looks at one value per disc row.
+    std::vector<int> half(static_cast<size_t>(outline) + 1, 0);
+    for (int dy = 0; dy <= outline; ++dy)
+        while (half[dy] + 1 <= outline && (half[dy] + 1) * (half[dy] + 1) + dy * dy <= outline * outline)
+            ++half[dy];
+    std::vector<std::vector<float>> reach(static_cast<size_t>(outline) + 1);
+    reach[0] = cover;
+    for (int k = 1; k <= outline; ++k) {
+        reach[k] = reach[k - 1];
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float& r = reach[k][static_cast<size_t>(y) * w + x];
+                if (x > 0) r = std::max(r, reach[k - 1][static_cast<size_t>(y) * w + x - 1]);
+                if (x + 1 < w) r = std::max(r, reach[k - 1][static_cast<size_t>(y) * w + x + 1]);
+            }
+    }
     // Placed in the bottom-right corner; the picture's rows run bottom-up.
     const int left = bitmap.width - w, bottom = 0;
     const glm::vec3 ink{1, 1, 1}, edge{0.24f, 0.15f, 0.1f};
@@ -149,13 +168,11 @@ bool IconPainter::Label(Bitmap& bitmap, std::string_view text, float heightFract
             const int bx = left + x, by = bottom + (h - 1 - y);
             if (bx < 0 || by < 0 || bx >= bitmap.width || by >= bitmap.height) continue;
             float around = 0.0f;
-            for (int dy = -outline; dy <= outline; ++dy)
-                for (int dx = -outline; dx <= outline; ++dx) {
-                    if (dx * dx + dy * dy > outline * outline) continue;
-                    const int sx = x + dx, sy = y + dy;
-                    if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-                    around = std::max(around, cover[static_cast<size_t>(sy) * w + sx]);
-                }
+            for (int dy = -outline; dy <= outline; ++dy) {
+                const int sy = y + dy;
+                if (sy < 0 || sy >= h) continue;
+                around = std::max(around, reach[half[std::abs(dy)]][static_cast<size_t>(sy) * w + x]);
+            }
             const float fill = cover[static_cast<size_t>(y) * w + x];
             if (around <= 0.0f) continue;
             uint8_t* p = bitmap.At(bx, by);

@@ -1,0 +1,173 @@
+#include "foundation/cache_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/app/application.h"
+#include "platform/core/log.h"
+#include "platform/crypto/crypto.h"
+
+namespace cache_file {
+namespace {
+
+constexpr size_t kTagSize = 8;
+constexpr size_t kHeaderSize = kTagSize + 8 + 8;  // tag, payload size, checksum
+
+void PutU64(std::string& out, uint64_t v) {
+    char b[8];
+    std::memcpy(b, &v, 8);
+    out.append(b, 8);
+}
+uint64_t GetU64(const char* p) {
+    uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+std::atomic<bool> g_background{false};
+
+// The writers still at work; the process waits for them when it ends (a half-written file never
+// shows: it is renamed into place only when whole).
+class Writers {
+public:
+    ~Writers() { Wait(); }
+    void Wait() {
+        std::vector<std::thread> running;
+        {
+            std::lock_guard lock(mutex_);
+            running.swap(threads_);
+        }
+        for (std::thread& t : running)
+            if (t.joinable()) t.join();
+    }
+    void Start(std::function<void()> work) {
+        std::lock_guard lock(mutex_);
+        threads_.emplace_back(std::move(work));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+};
+Writers& TheWriters() {
+    static Writers writers;
+    return writers;
+}
+
+}  // namespace
+
+void SetWriteInBackground(bool background) {
+    g_background = background;
+}
+
+void WriteInBackground(std::string path, std::string tag, std::function<std::string()> make) {
+    if (!g_background) {
+        Write(path, tag, make());
+        return;
+    }
+    TheWriters().Start(
+        [path = std::move(path), tag = std::move(tag), make = std::move(make)] { Write(path, tag, make()); });
+}
+
+void WaitForWrites() {
+    TheWriters().Wait();
+}
+
+uint64_t Checksum(std::string_view bytes) {
+    // Eight bytes a step (FNV-1a's prime on words, with a final mix): fast enough for a 16 MiB atlas
+    // at start-up; it finds damage, not forgery, and the cache is the player's own.
+    uint64_t h = 0xcbf29ce484222325ull ^ bytes.size();
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) h = (h ^ GetU64(bytes.data() + i)) * 0x100000001b3ull;
+    for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+}
+
+std::string NameFor(std::string_view recipe, std::string_view extension) {
+    const engine::Bytes digest = engine::Sha256(recipe);
+    return engine::ToHex(engine::ByteSpan(digest.data(), 16)) + std::string(extension);
+}
+
+std::string Folder(const std::string& kind) {
+    const std::filesystem::path folder =
+        std::filesystem::path(engine::Application::temporaryCachePath()) / kind;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        engine::Log::Warning("No cache folder " + folder.string() + " (" + ec.message() +
+                             "); what the game makes is made at every start");
+        return {};
+    }
+    return folder.string();
+}
+
+std::optional<std::string> Read(const std::string& path, std::string_view tag) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;  // not made yet
+    // One read of the whole file (an atlas is 16 MiB: never a character at a time).
+    const std::streamoff length = in.tellg();
+    std::string bytes(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    in.seekg(0);
+    if (length > 0 && !in.read(bytes.data(), length))
+        bytes.resize(static_cast<size_t>(std::max<std::streamoff>(0, in.gcount())));
+    const auto damaged = [&](const std::string& why) -> std::optional<std::string> {
+        engine::Log::Warning("The cache file " + path + " is damaged (" + why + "); it is made again");
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        return std::nullopt;
+    };
+    if (bytes.size() < kHeaderSize) return damaged("too short");
+    if (std::string_view(bytes.data(), kTagSize) != tag.substr(0, kTagSize))
+        return damaged("not a cache file of this kind");
+    const uint64_t size = GetU64(bytes.data() + kTagSize);
+    if (size != bytes.size() - kHeaderSize) return damaged("its length does not match");
+    const std::string_view payload(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize);
+    if (Checksum(payload) != GetU64(bytes.data() + kTagSize + 8))
+        return damaged("its checksum does not match");
+    return std::string(payload);
+}
+
+bool Write(const std::string& path, std::string_view tag, std::string_view payload) {
+    std::string head(tag.substr(0, kTagSize));
+    head.resize(kTagSize, ' ');
+    PutU64(head, payload.size());
+    PutU64(head, Checksum(payload));
+    // A name of this writer's own: two games on one data folder may make the same file at once.
+    static std::atomic<unsigned> serial{0};
+    const std::string tmp = path + ".part" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(head.data(), static_cast<std::streamsize>(head.size()));
+        out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
+        if (!out.flush()) {
+            engine::Log::Warning("Cannot write the cache file " + path +
+                                 "; it is made again at the next start");
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        engine::Log::Warning("Cannot write the cache file " + path + " (" + ec.message() + ")");
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace cache_file

@@ -1,0 +1,143 @@
+#include "foundation/sound_library.h"
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "foundation/cache_file.h"
+#include "foundation/sound_manager.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/core.h"
+#include "platform/core/log.h"
+#include "testing/test_support.h"
+
+using engine::AudioClip;
+using engine::LogCapture;
+using engine::LogLevel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SoundLibraryTest : public engine::testing::ShippedContentTest {
+protected:
+    SoundLibraryTest() { SoundLibrary::ForgetMadeClips(); }
+    ~SoundLibraryTest() override { SoundLibrary::SetMakeInBackground(false); }
+
+    // A new engine, as a new start of the game on the same data folder; this process forgets its
+    // clips, so what the engine gets comes from the cache folder or is made anew.
+    void Restart() {
+        SoundLibrary::ForgetMadeClips();
+        engine_.reset();
+        engine_ = std::make_unique<engine::Engine>();
+    }
+    static std::vector<fs::path> CacheFiles() {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(SoundLibrary::CacheFolder()))
+            if (e.path().extension() == ".clip") out.push_back(e.path());
+        return out;
+    }
+    // Steps frames until the background making is done (bounded: a song takes well under a second).
+    bool WaitForClips() {
+        for (int i = 0; i < 3000 && SoundLibrary::PendingClips() > 0; ++i) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return SoundLibrary::PendingClips() == 0;
+    }
+};
+
+TEST_F(SoundLibraryTest, MadeClipsAreKeptInTheCacheFolderAndReadFromThereAtTheNextStart) {
+    const std::vector<std::string> made = SoundLibrary::Install();
+    ASSERT_FALSE(made.empty());
+    const std::vector<fs::path> files = CacheFiles();
+    ASSERT_EQ(files.size(), made.size());
+    const AudioClip song = AudioClip::Load("Sound/BGM/BGM_main");
+    ASSERT_TRUE(song.isLoaded());
+
+    // Each file holds the clip of its recipe: one rewritten to hold a quiet clip of its own is what the
+    // next start plays, so the next start read the files rather than made the clips.
+    std::string quiet(8, '\0');
+    const uint32_t format[2] = {32000, 1};
+    std::memcpy(quiet.data(), format, 8);
+    quiet.append(std::string(64000, '\0'));
+    for (const fs::path& f : files) ASSERT_TRUE(cache_file::Write(f.string(), "VMCLIP01", quiet));
+    Restart();
+    EXPECT_EQ(SoundLibrary::Install().size(), made.size());
+    const AudioClip read = AudioClip::Load("Sound/BGM/BGM_main");
+    ASSERT_TRUE(read.isLoaded());
+    EXPECT_EQ(read.channels(), 1);
+    EXPECT_FLOAT_EQ(read.length(), 1.0f);
+}
+
+TEST_F(SoundLibraryTest, ADamagedCacheFileIsToldOfAndMadeAgain) {
+    SoundLibrary::Install();
+    const std::vector<int16_t> original = AudioClip::Load("Sound/BGM/BGM_main").pcm();
+    ASSERT_FALSE(original.empty());
+    // Damage every file: one byte of its samples changed, one cut short, one of another kind.
+    std::vector<fs::path> files = CacheFiles();
+    ASSERT_GE(files.size(), 3u);
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::fstream f(files[i], std::ios::in | std::ios::out | std::ios::binary);
+        if (i % 3 == 0) {
+            f.seekp(100);
+            f.put('\x55');
+        } else if (i % 3 == 1) {
+            f.close();
+            fs::resize_file(files[i], 20);
+        } else {
+            f.seekp(0);
+            f.write("NOTACLIP", 8);
+        }
+    }
+    Restart();
+    LogCapture logs;
+    SoundLibrary::Install();
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "is damaged"), static_cast<int>(files.size()));
+    EXPECT_EQ(AudioClip::Load("Sound/BGM/BGM_main").pcm(), original);
+    // Made again, and kept again: the next start reads them whole.
+    Restart();
+    LogCapture again;
+    SoundLibrary::Install();
+    EXPECT_EQ(again.Count(LogLevel::Warning, "is damaged"), 0);
+    EXPECT_EQ(AudioClip::Load("Sound/BGM/BGM_main").pcm(), original);
+}
+
+TEST_F(SoundLibraryTest, InTheBackgroundInstallReturnsAtOnceAndEveryClipComesLater) {
+    SoundLibrary::SetMakeInBackground(true);
+    std::set<std::string> announced;
+    SoundLibrary::onClipMade().Add([&](const std::string& path) { announced.insert(path); });
+    EXPECT_TRUE(SoundLibrary::Install().empty());
+    EXPECT_GT(SoundLibrary::PendingClips(), 0);
+    EXPECT_FALSE(AudioClip::Load("Sound/BGM/BGM_main").isLoaded());
+    ASSERT_TRUE(WaitForClips());
+    EXPECT_TRUE(announced.count("Sound/BGM/BGM_main"));
+    EXPECT_TRUE(announced.count("Sound/Sfx/Click_OK"));
+    EXPECT_TRUE(AudioClip::Load("Sound/BGM/BGM_main").isLoaded());
+    EXPECT_EQ(CacheFiles().size(), announced.size());
+}
+
+TEST_F(SoundLibraryTest, MusicAskedForBeforeItsClipIsMadeFadesInWhenItComes) {
+    SoundLibrary::SetMakeInBackground(true);
+    SoundManager* sound = SoundManager::Instance();
+    sound->Initialize();
+    sound->PlayBGM(BGMClip::BGM_main, SoundStartMode::Immediately);
+    sound->PlayLoopingSFx(SfxClip::waveEmbient, 1.0f, SoundStartMode::Immediately);
+    EXPECT_FALSE(sound->bgmSource->clip());
+    ASSERT_TRUE(WaitForClips());
+    ASSERT_TRUE(sound->bgmSource->clip());
+    EXPECT_EQ(sound->bgmSource->clip().name(), "BGM_main");
+    EXPECT_TRUE(sound->bgmSource->isPlaying());
+    EXPECT_LT(sound->bgmSource->volume(), sound->MusicVolume);  // fading in
+    Step(3 * 60);                                               // longer than the fade-in
+    EXPECT_FLOAT_EQ(sound->bgmSource->volume(), sound->MusicVolume);
+    ASSERT_TRUE(sound->loopSfxSource->clip());
+    EXPECT_EQ(sound->loopSfxSource->clip().name(), "waveEmbient");
+    EXPECT_TRUE(sound->SfxClipOf(SfxClip::Click_OK).isLoaded());
+}
+
+}  // namespace
