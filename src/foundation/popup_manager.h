@@ -26,6 +26,7 @@ class DecoItem;
 class Facility;
 class FacilityBasePopup;
 class FacilityUnlockPopup;
+class QuestPopup;
 class RewardBoxData;
 
 namespace engine {
@@ -163,6 +164,12 @@ public:
     FacilityBasePopup* OpenFacilityPopup(Facility* facility);
     FacilityUnlockPopup* OpenFacilityUnlockPopup(Facility* facility);
     Popup* OpenSpecialAddOnInfoPopup();
+
+    // ---- the quest window (defined beside the window, quests/quest_popup.cpp) ----
+    // The open quest window, whoever opened it (the window records itself); none when closed.
+    QuestPopup* CurrentQuestPopup() const;
+    bool IsQuestPopupOpen() const { return CurrentQuestPopup() != nullptr; }
+    QuestPopup* OpenQuestPopup();
 
     // The popup layers (overlay canvas, and a camera canvas on the "UICamera" when there is one), the
     // back-key handler when the scene has none, and this manager, under `parent`.

@@ -578,6 +578,14 @@ void QuestPopup::Refresh() {
 
 // ---- the popup manager's openers ------------------------------------------------------------------
 
+QuestPopup* PopupManager::CurrentQuestPopup() const {
+    return QuestPopup::Current();
+}
+
+QuestPopup* PopupManager::OpenQuestPopup() {
+    return QuestPopup::Open();
+}
+
 QuestPopup* QuestPopup::Open() {
     if (!PopupManager::HasInstance()) return nullptr;
     RegisterTemplates();

@@ -44,7 +44,7 @@ protected:
 
     static SaveData& Save() { return *PlayData::Data(); }
     QuestPopup* Open() {
-        QuestPopup* window = QuestPopup::Open();
+        QuestPopup* window = PopupManager::Instance()->OpenQuestPopup();
         Step(20);
         return window;
     }
@@ -65,6 +65,7 @@ TEST_F(QuestPopupTest, TheWindowShowsTheMainRowAndTheDailiesOnceUnlocked) {
     QuestPopup* window = Open();
     ASSERT_TRUE(window);
     EXPECT_EQ(QuestPopup::Current(), window);
+    EXPECT_EQ(PopupManager::Instance()->CurrentQuestPopup(), window);
     EXPECT_EQ(window->titleText->text(), Locale::Get("ui.popup.quest.title"));
     ASSERT_TRUE(window->mainQuestItem);
     EXPECT_EQ(window->mainQuestItem->Data, Save().mainQuest);
@@ -73,6 +74,7 @@ TEST_F(QuestPopupTest, TheWindowShowsTheMainRowAndTheDailiesOnceUnlocked) {
     window->Close();
     Step(30);
     EXPECT_EQ(QuestPopup::Current(), nullptr);
+    EXPECT_FALSE(PopupManager::Instance()->IsQuestPopupOpen());
 
     UnlockDailies();
     window = Open();
