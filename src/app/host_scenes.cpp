@@ -1,11 +1,13 @@
 #include "host_scenes.h"
 
+#include "cats/cats_scene.h"
 #include "game/world_content.h"
 
 namespace velmora_host {
 
 void RegisterDefaultScenes() {
     RegisterWorldContent();
+    RegisterCatsScene();
 }
 
 }  // namespace velmora_host

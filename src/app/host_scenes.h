@@ -2,7 +2,8 @@
 
 namespace velmora_host {
 
-// Registers the game's scenes: "loading" (the launch screen) and "main" (the island).
+// Registers the game's scenes: "loading" (the launch screen) and "main" (the island), and the cats'
+// tool scene "cats".
 void RegisterDefaultScenes();
 
 }  // namespace velmora_host

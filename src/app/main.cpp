@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "foundation/atlas_cache.h"
 #include "foundation/cache_file.h"
 #include "foundation/edition_settings.h"
 #include "foundation/sound_library.h"
@@ -137,8 +138,10 @@ bool StartGame(const HostOptions& opt) {
     // The game's sounds are read from the data folder's cache or made on worker threads while the
     // first frames run; the music fades in when its clip is there.
     SoundLibrary::SetMakeInBackground(true);
-    // The painted icon and skin atlases are written to the cache on a worker thread too.
+    // The painted icon and skin atlases are written to the cache on a worker thread too, and a
+    // catalogue painted anew paints first what the first frames ask for, the rest on a worker.
     cache_file::SetWriteInBackground(true);
+    atlas_cache::SetPaintLater(true);
     RegisterDefaultScenes();
     // The server clock (asking the edition's time source, which is the machine's own clock unless a
     // time server is set), the cloud account with its first read, the game's ports and links, and in

@@ -294,3 +294,10 @@ std::string CatData::ToString() const {
            ", inviteItemCost: " + std::to_string(InviteItemCost()) + ", visitCount: " + std::to_string(visitCount) +
            ", facilityUseCount: " + std::to_string(facilityUseCount);
 }
+
+float ResidentCatGoldBonus(const std::vector<std::shared_ptr<CatData>>& cats) {
+    float total = 0;
+    for (const auto& cat : cats)
+        if (cat && cat->type == CatType::resident) total += cat->CatGoldBonus();
+    return total;
+}

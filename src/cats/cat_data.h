@@ -4,6 +4,7 @@
 // records are saved with the save; visitors' records live only in memory.
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -183,3 +184,7 @@ private:
         if (onChange) onChange(*this);
     }
 };
+
+// The island's cat gold bonus: the CatGoldBonus of the resident records among `cats`. A saved record
+// of any other type (a grade-0 `ready` one left in the list) adds nothing.
+float ResidentCatGoldBonus(const std::vector<std::shared_ptr<CatData>>& cats);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/content_reader.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/locale.h"
@@ -351,6 +352,43 @@ TEST_F(CatDataTest, TheShippedContentHasTheCatFiguresAndTexts) {
     EXPECT_TRUE(Locale::IsExist("visitCatNamePrefix"));
     for (int g = 0; g <= CatData::MaxGrade; ++g)
         EXPECT_TRUE(Locale::IsExist("cat.grade." + std::to_string(g))) << g;
+}
+
+TEST_F(CatDataTest, TheIslandsCatBonusCountsResidentsOnly) {
+    auto resident = std::make_shared<CatData>(Rare(2, 3));
+    // A saved record that was never invited (grade 0): its bonus would read the grade table at -1.
+    auto ready = std::make_shared<CatData>("coco");
+    ready->type = CatType::ready;
+    auto guest = std::make_shared<CatData>(Rare(1));
+    guest->type = CatType::guest;
+    LogCapture logs;
+    EXPECT_FLOAT_EQ(ResidentCatGoldBonus({resident, ready, guest, nullptr}), resident->CatGoldBonus());
+    EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+    EXPECT_FLOAT_EQ(ResidentCatGoldBonus({}), 0.0f);
+}
+
+TEST_F(CatDataTest, KindsNameTheirSpeechAndVoiceSets) {
+    std::set<CatCharacter> characters;
+    for (const auto& kind : data->catBaseDatas) {
+        characters.insert(kind.catCharacter);
+        EXPECT_TRUE(kind.isOpen) << kind.key;
+    }
+    EXPECT_EQ(characters.size(), 5u);  // every speech set is heard on the island
+    const CatBaseData* coco = CatBaseData::Find("coco");
+    ASSERT_NE(coco, nullptr);
+    EXPECT_EQ(coco->catCharacter, CatCharacter::cattitude);
+    EXPECT_EQ(coco->catSoundType, CatSoundType::normal);
+    EXPECT_TRUE(coco->isQuest);
+    // A row without the flags keeps the kind released, tradeable and sellable.
+    const auto rows = ReadRows<CatBaseData>(
+        ContentJson::parse(R"([{"key": "tama", "grade": "Rare", "catCharacter": "clumsy", "catSoundType": "fat"}])"),
+        "test");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].isOpen);
+    EXPECT_FALSE(rows[0].isQuest);
+    EXPECT_FALSE(rows[0].isNotTrade);
+    EXPECT_EQ(rows[0].catCharacter, CatCharacter::clumsy);
+    EXPECT_EQ(rows[0].catSoundType, CatSoundType::fat);
 }
 
 }  // namespace

@@ -324,17 +324,14 @@ std::function<float()>& FacilityManager::goldBuffSource() {
 
 float FacilityManager::GetTotalCatGoldBonus() {
     float total = 0;
-    if (const SaveData* save = PlayData::Data())
-        for (const auto& cat : save->residentCatDatas)
-            if (cat) total += cat->CatGoldBonus();
+    if (const SaveData* save = PlayData::Data()) total += ResidentCatGoldBonus(save->residentCatDatas);
     if (const auto& deco = BonusSources().decoGoldBonus) total += deco();
     return total;
 }
 
 FacilitySaveFigures FacilityManager::SaveFigures(const SaveData& save) {
     FacilitySaveFigures figures;
-    for (const auto& cat : save.residentCatDatas)
-        if (cat) figures.catGoldBonus += cat->CatGoldBonus();
+    figures.catGoldBonus += ResidentCatGoldBonus(save.residentCatDatas);
     // The decoration sets' bonus of another save is not known until decorations exist.
     auto items = save.invenItems;
     figures.invenItemCount = [items](const std::string& key) {

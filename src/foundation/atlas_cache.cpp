@@ -1,5 +1,6 @@
 #include "foundation/atlas_cache.h"
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -59,6 +60,17 @@ struct Reader {
 };
 
 }  // namespace
+
+namespace {
+std::atomic<bool> g_paintLater{false};
+}  // namespace
+
+void SetPaintLater(bool later) {
+    g_paintLater = later;
+}
+bool PaintLater() {
+    return g_paintLater;
+}
 
 std::string PathFor(const std::string& recipe) {
     const std::string folder = cache_file::Folder("atlas");

@@ -28,6 +28,11 @@ void Keep(const std::string& recipe, PaintedAtlas atlas);
 // Forgets the atlases of this process, so the next Find reads the cache folder (tests of the cache).
 void ForgetKept();
 
+// Whether a catalogue painted anew paints its pictures as they are first asked for, and the rest on
+// a worker thread (the host: the first frame waits only for what it shows), or all at once (default).
+void SetPaintLater(bool later);
+bool PaintLater();
+
 // The file of a recipe's atlas in the cache folder (empty when there is no cache folder).
 std::string PathFor(const std::string& recipe);
 // A short text for a file as a recipe takes it: its path, size and time of change (a font that is

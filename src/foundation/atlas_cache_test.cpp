@@ -1,7 +1,9 @@
 #include "foundation/atlas_cache.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,10 @@ namespace {
 class AtlasCacheTest : public engine::testing::ShippedContentTest {
 protected:
     AtlasCacheTest() { atlas_cache::ForgetKept(); }
+    ~AtlasCacheTest() override {
+        atlas_cache::SetPaintLater(false);
+        cache_file::SetWriteInBackground(false);
+    }
     // A new start of the game on the same data folder: this process forgets its atlases.
     void Restart() {
         cache_file::WaitForWrites();
@@ -88,6 +94,33 @@ TEST_F(AtlasCacheTest, InTheBackgroundTheAtlasIsWrittenOnAWorkerAndWaitedFor) {
     ASSERT_EQ(AtlasFiles().size(), 1u);
     Restart();
     EXPECT_EQ(ImageData::Get("Etc.dummy").texture->name.rfind("atlas", 0), 0u);
+}
+
+TEST_F(AtlasCacheTest, PaintedLaterWhatIsAskedForComesAtOnceAndTheRestFromAWorker) {
+    // The same pictures painted all at once, for comparison.
+    const Sprite eager = ImageData::Get("Etc.gift");
+    Restart();
+    cache_file::WaitForWrites();
+    for (const fs::path& f : AtlasFiles()) fs::remove(f);
+    atlas_cache::SetPaintLater(true);
+    const Sprite asked = ImageData::Get("Etc.gift");
+    ASSERT_TRUE(asked.texture);
+    EXPECT_EQ(asked.size, eager.size);
+    ImageData* data = ImageData::Instance();
+    // The rest comes over the next frames; then the atlas is kept.
+    const auto painted = [data] {
+        for (const auto& [key, sprite] : data->keySpriteMap)
+            if (!sprite.texture) return false;
+        return true;
+    };
+    for (int i = 0; i < 2000 && !painted(); ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    atlas_cache::SetPaintLater(false);
+    EXPECT_TRUE(painted());
+    EXPECT_EQ(AtlasFiles().size(), 1u);
+    EXPECT_EQ(ImageData::Get("Etc.gift").uv, asked.uv);  // a picture once placed stays where it is
 }
 
 TEST_F(AtlasCacheTest, AnotherRecipeIsAnotherAtlas) {

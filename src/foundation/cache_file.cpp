@@ -40,7 +40,11 @@ std::atomic<bool> g_background{false};
 // shows: it is renamed into place only when whole).
 class Writers {
 public:
-    ~Writers() { Wait(); }
+    ~Writers() {
+        stop_ = true;
+        Wait();
+    }
+    const std::atomic<bool>& stop() const { return stop_; }
     void Wait() {
         std::vector<std::thread> running;
         {
@@ -58,6 +62,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::thread> threads_;
+    std::atomic<bool> stop_{false};
 };
 Writers& TheWriters() {
     static Writers writers;
@@ -77,6 +82,11 @@ void WriteInBackground(std::string path, std::string tag, std::function<std::str
     }
     TheWriters().Start(
         [path = std::move(path), tag = std::move(tag), make = std::move(make)] { Write(path, tag, make()); });
+}
+
+void RunInBackground(std::function<void(const std::atomic<bool>& stop)> work) {
+    Writers& writers = TheWriters();
+    writers.Start([&writers, work = std::move(work)] { work(writers.stop()); });
 }
 
 void WaitForWrites() {

@@ -6,6 +6,7 @@
 // A cache file is a kind tag of eight bytes, the payload's size and checksum, then the payload. A file
 // that is short, of another kind, or whose checksum does not match is damaged: it is logged, removed
 // and answered as absent, so the caller makes the thing again. It is never trusted.
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ void WriteInBackground(std::string path, std::string tag, std::function<std::str
 void SetWriteInBackground(bool background);
 // Waits for every write started in the background so far.
 void WaitForWrites();
+// Work on a worker thread that the process stops (`stop` turns true) and waits for when it ends.
+void RunInBackground(std::function<void(const std::atomic<bool>& stop)> work);
 
 // The checksum kept with a payload (64 bits over its bytes).
 uint64_t Checksum(std::string_view bytes);

@@ -195,7 +195,11 @@ TEST_F(ShippedContentTest, EverySpriteKeyTheCodeAndContentNameIsMappedToAPicture
             if (close == std::string::npos) break;
             const std::string text = body.substr(open + 1, close - open - 1);
             const size_t dot = text.find('.');
-            if (dot != std::string::npos && dot + 1 < text.size() && prefixes.count(text.substr(0, dot)) &&
+            // A log line is no key, even when it reads like one ("Cat.StartInviteEvent").
+            const size_t lineStart = body.rfind('\n', open);
+            const std::string before = body.substr(lineStart == std::string::npos ? 0 : lineStart, open - lineStart);
+            const bool logged = before.find("Log::") != std::string::npos;
+            if (!logged && dot != std::string::npos && dot + 1 < text.size() && prefixes.count(text.substr(0, dot)) &&
                 text.find_first_of("{} \t\n\\") == std::string::npos)
                 keys.insert(text);
             open = body.find('"', close + 1);

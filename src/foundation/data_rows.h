@@ -89,12 +89,21 @@ public:
     // The kind's rarity: the index of its CatGradeStatData row.
     Grade grade = Grade::Normal;
     std::string favoriteCatItem;
+    // The kind's speech set and voice set.
+    CatCharacter catCharacter = CatCharacter::shy;
+    CatSoundType catSoundType = CatSoundType::cute;
     // Comma-separated score type names and the points each needs; the same for facility types and
     // their levels.
     std::string inviteScoreTypes;
     std::string inviteScoreValues;
     std::string inviteFacilityTypes;
     std::string inviteFacilityValues;
+    // Released kinds: release builds draw visitors only from open kinds.
+    bool isOpen = true;
+    // The favourite item sells in the trade only once the kind is a resident.
+    bool isQuest = false;
+    // The favourite item is bought in the trade only while a resident of the kind is on the island.
+    bool isNotTrade = false;
     // Built from the four texts when the table loads: the score conditions, then the facility ones.
     std::vector<InviteCondition> conditions;
     std::string GetID() const override { return key; }
@@ -109,10 +118,15 @@ public:
         v("key", key);
         v("grade", grade);
         v("favoriteCatItem", favoriteCatItem);
+        v("catCharacter", catCharacter);
+        v("catSoundType", catSoundType);
         v("inviteScoreTypes", inviteScoreTypes);
         v("inviteScoreValues", inviteScoreValues);
         v("inviteFacilityTypes", inviteFacilityTypes);
         v("inviteFacilityValues", inviteFacilityValues);
+        v("isOpen", isOpen);
+        v("isQuest", isQuest);
+        v("isNotTrade", isNotTrade);
     }
 };
 
@@ -143,22 +157,53 @@ struct CatGradeStatData {
     }
 };
 
+// A prop an animation hangs on a cat: the template to make, the bone it hangs on (the reference cat
+// model's name means the model's root) and its pose under that bone. isFacility, facilityName and
+// category only sort the rows for the people who write them.
 class AttachedMeshData : public DataTable<AttachedMeshData> {
 public:
     std::string key;
+    bool isFacility = false;
+    std::string facilityName;
+    std::string category;
+    std::string targetTemplate;
+    std::string targetTransformName;
+    glm::vec3 targetPosition{0.0f};
+    glm::quat targetRotation{1, 0, 0, 0};
+    glm::vec3 targetScale{1.0f};
     std::string GetID() const override { return key; }
 
     template <class V>
-    void VisitFields(V& v) { v("key", key); }
+    void VisitFields(V& v) {
+        v("key", key);
+        v("isFacility", isFacility);
+        v("facilityName", facilityName);
+        v("category", category);
+        v("targetTemplate", targetTemplate);
+        v("targetTransformName", targetTransformName);
+        v("targetPosition", targetPosition);
+        v("targetRotation", targetRotation);
+        v("targetScale", targetScale);
+    }
 };
 
+// An idle animation: `key` names a cat animation state; its weight in the idle choice and, when it
+// plays without a forced single play or time, a loop count drawn from loopMin to loopMax inclusive.
 class CatIdleAnimationData : public DataTable<CatIdleAnimationData> {
 public:
     std::string key;
+    int probability = 0;
+    int loopMin = 1;
+    int loopMax = 1;
     std::string GetID() const override { return key; }
 
     template <class V>
-    void VisitFields(V& v) { v("key", key); }
+    void VisitFields(V& v) {
+        v("key", key);
+        v("probability", probability);
+        v("loopMin", loopMin);
+        v("loopMax", loopMax);
+    }
 };
 
 // One row of the quest tables: the goal, its target, the reward and the action run at the start.

@@ -180,6 +180,18 @@ void CatBaseData::InitInviteCondition() {
 
 // ---- start-up ---------------------------------------------------------------------------------
 
+void GameData::RefuseIdleRowsWithoutState(std::vector<CatIdleAnimationData>& rows) {
+    // The animator finds a row by the exact name of the state it plays; a row naming no state would
+    // never play and only weigh down the idle choice.
+    std::erase_if(rows, [](const CatIdleAnimationData& row) {
+        const auto state = Enums::Parse<CatAnimState>(row.key);
+        if (state && *state != CatAnimState::None && Enums::Name(*state) == row.key) return false;
+        engine::Log::Error("[GameData] cat_idle_animations: the row '" + row.key +
+                           "' names no cat animation state; it is left out");
+        return true;
+    });
+}
+
 void GameData::Initialize() {
     InitRemoteConfig();
     WorldLayers::Install();
@@ -188,6 +200,7 @@ void GameData::Initialize() {
     CatBaseData::InitTable(catBaseDatas);
     FacilityBaseData::InitTable(facilityBaseDatas);
     AttachedMeshData::InitTable(attachedMeshes);
+    RefuseIdleRowsWithoutState(catIdleAnimations);
     CatIdleAnimationData::InitTable(catIdleAnimations);
     RandomBoxData::InitTable(randomBoxList);
     RewardBoxData::InitTable(rewardBoxList);

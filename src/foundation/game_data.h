@@ -202,6 +202,8 @@ public:
     // ---- start-up -------------------------------------------------------------------------------
     // Remote-configuration defaults, navigation masks and keyed tables.
     void Initialize();
+    // Leaves out (logged, by key) the idle rows whose key is not exactly a cat animation state's name.
+    static void RefuseIdleRowsWithoutState(std::vector<CatIdleAnimationData>& rows);
     void InitArea();
     // The navigation system's area number of a name (-1 for no area). Initialize installs the
     // navigation mesh's own (WorldLayers::Install); until then every name is no area.

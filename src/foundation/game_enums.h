@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "foundation/cat_anim_state.h"
 #include "foundation/enums.h"
 
 enum class Grade : int { None = -1, Normal = 0, Rare = 1, Special = 2 };
@@ -11,47 +12,9 @@ enum class InvenItemCategory : int { None = -1, CatItem = 0, FacilityAddOn = 1, 
 enum class DecoItemType : int { noneCollision = 0, sky = 1, collision = 2, action = 3, material = 4, onWater = 5 };
 enum class CurrencyType : int { None = -1, Cash = 0, Ad = 1, Gold = 2, Gem = 3, Churu = 4 };
 enum class CatCharacter : int { shy = 0, cattitude = 1, lovely = 2, sentimental = 3, clumsy = 4 };
+// The voice set of a cat kind: its clips are named "<sound>#<set>".
+enum class CatSoundType : int { cute = 0, normal = 1, fat = 2 };
 
-// The cat animation states the game data itself names; the cats' animator knows the rest.
-enum class CatAnimState : int {
-    lie_idle_sleep_start = 270,
-    stand_twopair_play01 = 1025,
-    stand_twopair_play02 = 1026,
-    sit_twopair02_play01_start = 1028,
-    sit_twopair_watchFly_play01 = 1031,
-    sit_twopair_watchFly_play02 = 1032,
-    sit_twopair_bothering_play01 = 1033,
-    sit_twopair_bothering_play02 = 1034,
-    sit_twopair_punch_play01 = 1035,
-    sit_twopair_punch_play02 = 1036,
-    // The poses a player gives a cat: one block from 4096.
-    sit_pose_angry = 4096,
-    sit_pose_ballet = 4097,
-    sit_pose_beforehunt = 4098,
-    sit_pose_boast = 4099,
-    sit_pose_chu = 4100,
-    sit_pose_clumsy_loop = 4101,
-    sit_pose_crossedEye = 4102,
-    sit_pose_dab = 4103,
-    sit_pose_doubleWink = 4104,
-    sit_pose_failure = 4105,
-    sit_pose_fighting = 4106,
-    sit_pose_heart = 4107,
-    sit_pose_heart_loop = 4108,
-    sit_pose_hello = 4109,
-    sit_pose_no = 4110,
-    sit_pose_ok = 4111,
-    sit_pose_punch = 4112,
-    sit_pose_salute = 4113,
-    sit_pose_selfie = 4114,
-    sit_pose_shame = 4115,
-    sit_pose_teamVictory_loop = 4116,
-    sit_pose_think_loop = 4117,
-    sit_pose_tiltRight_loop = 4118,
-    sit_pose_ulaula_loop = 4119,
-    sit_pose_wink = 4120,
-    sit_pose_zoneOut_loop = 4121,
-};
 
 enum class CatTalkSituation : int {
     Visit = 0, GiveGift, InviteNotReady, InviteReady, InviteFinish, TrivialThink, Relax, Sleeping, Enjoying,
@@ -158,44 +121,9 @@ struct EnumInfo<CatCharacter> {
         {CatCharacter::clumsy, "clumsy"}};
 };
 template <>
-struct EnumInfo<CatAnimState> {
-    static constexpr std::pair<CatAnimState, const char*> values[] = {
-        {CatAnimState::lie_idle_sleep_start, "lie_idle_sleep_start"},
-        {CatAnimState::stand_twopair_play01, "stand_twopair_play01"},
-        {CatAnimState::stand_twopair_play02, "stand_twopair_play02"},
-        {CatAnimState::sit_twopair02_play01_start, "sit_twopair02_play01_start"},
-        {CatAnimState::sit_twopair_watchFly_play01, "sit_twopair_watchFly_play01"},
-        {CatAnimState::sit_twopair_watchFly_play02, "sit_twopair_watchFly_play02"},
-        {CatAnimState::sit_twopair_bothering_play01, "sit_twopair_bothering_play01"},
-        {CatAnimState::sit_twopair_bothering_play02, "sit_twopair_bothering_play02"},
-        {CatAnimState::sit_twopair_punch_play01, "sit_twopair_punch_play01"},
-        {CatAnimState::sit_twopair_punch_play02, "sit_twopair_punch_play02"},
-        {CatAnimState::sit_pose_angry, "sit_pose_angry"},
-        {CatAnimState::sit_pose_ballet, "sit_pose_ballet"},
-        {CatAnimState::sit_pose_beforehunt, "sit_pose_beforehunt"},
-        {CatAnimState::sit_pose_boast, "sit_pose_boast"},
-        {CatAnimState::sit_pose_chu, "sit_pose_chu"},
-        {CatAnimState::sit_pose_clumsy_loop, "sit_pose_clumsy_loop"},
-        {CatAnimState::sit_pose_crossedEye, "sit_pose_crossedEye"},
-        {CatAnimState::sit_pose_dab, "sit_pose_dab"},
-        {CatAnimState::sit_pose_doubleWink, "sit_pose_doubleWink"},
-        {CatAnimState::sit_pose_failure, "sit_pose_failure"},
-        {CatAnimState::sit_pose_fighting, "sit_pose_fighting"},
-        {CatAnimState::sit_pose_heart, "sit_pose_heart"},
-        {CatAnimState::sit_pose_heart_loop, "sit_pose_heart_loop"},
-        {CatAnimState::sit_pose_hello, "sit_pose_hello"},
-        {CatAnimState::sit_pose_no, "sit_pose_no"},
-        {CatAnimState::sit_pose_ok, "sit_pose_ok"},
-        {CatAnimState::sit_pose_punch, "sit_pose_punch"},
-        {CatAnimState::sit_pose_salute, "sit_pose_salute"},
-        {CatAnimState::sit_pose_selfie, "sit_pose_selfie"},
-        {CatAnimState::sit_pose_shame, "sit_pose_shame"},
-        {CatAnimState::sit_pose_teamVictory_loop, "sit_pose_teamVictory_loop"},
-        {CatAnimState::sit_pose_think_loop, "sit_pose_think_loop"},
-        {CatAnimState::sit_pose_tiltRight_loop, "sit_pose_tiltRight_loop"},
-        {CatAnimState::sit_pose_ulaula_loop, "sit_pose_ulaula_loop"},
-        {CatAnimState::sit_pose_wink, "sit_pose_wink"},
-        {CatAnimState::sit_pose_zoneOut_loop, "sit_pose_zoneOut_loop"}};
+struct EnumInfo<CatSoundType> {
+    static constexpr std::pair<CatSoundType, const char*> values[] = {
+        {CatSoundType::cute, "cute"}, {CatSoundType::normal, "normal"}, {CatSoundType::fat, "fat"}};
 };
 template <>
 struct EnumInfo<CatTalkSituation> {

@@ -1,11 +1,15 @@
 #include "foundation/image_data.h"
 
 #include <cstdlib>
+#include <unordered_map>
 
 #include "foundation/atlas_cache.h"
+#include "foundation/cache_file.h"
 #include "foundation/content_reader.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/resources.h"
+#include "platform/core/static_state.h"
 #include "platform/ui/icon_painter.h"
 #include "platform/ui/sprite_atlas.h"
 
@@ -60,6 +64,70 @@ std::string AtlasRecipe(const ImageData& data) {
     return recipe;
 }
 
+// One catalogue picture: the emoji, recoloured and labelled; nothing when the font has no picture.
+std::optional<engine::Bitmap> PaintPicture(const SpriteSource& source) {
+    std::optional<engine::Bitmap> picture = engine::IconPainter::Emoji(source.codepoint);
+    if (!picture) return std::nullopt;
+    if (source.tint) engine::IconPainter::Tint(*picture, *source.tint);
+    if (!source.label.empty()) engine::IconPainter::Label(*picture, source.label);
+    return picture;
+}
+
+// A catalogue painted as it is asked for (the host, atlas_cache::PaintLater): a picture is painted
+// when first asked for, the rest on a worker thread and put in the atlas on the main thread one by
+// one; when the last is in, the atlas is kept in the cache.
+struct LatePlan {
+    std::string recipe;
+    engine::SpriteAtlas atlas{"icons", 2048};
+    std::vector<std::pair<std::string, SpriteSource>> sources;  // in content order
+    std::unordered_map<std::string, size_t> indexOf;
+    std::vector<bool> placed;
+    size_t done = 0;
+    std::vector<std::string> undrawn;
+    std::optional<Sprite> dummy;
+};
+engine::EngineStatic<std::shared_ptr<LatePlan>> g_late;
+
+void WarnUndrawn(const std::vector<std::string>& undrawn) {
+    if (undrawn.empty()) return;
+    std::string list;
+    for (const auto& k : undrawn) list += (list.empty() ? "" : ", ") + k;
+    engine::Log::Warning("[ImageData] the emoji font has no picture for " + list + "; shown as " +
+                         ImageData::DummyKey);
+}
+
+// Into `data`: the catalogue being loaded, or the engine's (which is a copy of it) once it is loaded.
+void Place(LatePlan& plan, size_t i, const std::optional<engine::Bitmap>& picture, ImageData& data) {
+    if (plan.placed[i]) return;
+    const std::string& key = plan.sources[i].first;
+    plan.placed[i] = true;
+    if (picture) {
+        Sprite sprite = plan.atlas.Add(key, *picture);
+        if (key == ImageData::DummyKey) plan.dummy = sprite;
+        data.keySpriteMap[key] = std::move(sprite);
+    } else {
+        // What cannot be drawn shows the placeholder's picture under its own name.
+        plan.undrawn.push_back(key);
+        if (!plan.dummy)
+            if (auto d = plan.indexOf.find(ImageData::DummyKey);
+                d != plan.indexOf.end() && !plan.placed[d->second])
+                Place(plan, d->second, PaintPicture(plan.sources[d->second].second), data);
+        Sprite stand = plan.dummy ? *plan.dummy : Sprite{key};
+        stand.name = key;
+        data.keySpriteMap[key] = std::move(stand);
+    }
+    data.atlasPages = plan.atlas.pages();
+    if (++plan.done < plan.sources.size()) return;
+    WarnUndrawn(plan.undrawn);
+    PaintedAtlas painted{data.atlasPages, {}};
+    for (const auto& [k, sprite] : data.keySpriteMap) {
+        Sprite named = sprite;
+        named.name = k;
+        painted.sprites.push_back(std::move(named));
+    }
+    atlas_cache::Keep(plan.recipe, std::move(painted));
+}
+
 }  // namespace
 
 void ImageData::BuildIndex() {
@@ -76,6 +144,15 @@ bool ImageData::Contains(const std::string& key) {
 }
 
 Sprite ImageData::_Get(const std::string& key) {
+    if (const std::shared_ptr<LatePlan> plan = *g_late) {
+        // Painted now when asked for before the worker's picture came.
+        const auto it = plan->indexOf.find(key);
+        const auto dummy = plan->indexOf.find(DummyKey);
+        const auto want = it != plan->indexOf.end() ? it : dummy;
+        if (want != plan->indexOf.end() && !plan->placed[want->second])
+            Place(*plan, want->second, PaintPicture(plan->sources[want->second].second), *this);
+        if (plan->done == plan->sources.size()) *g_late = nullptr;
+    }
     BuildIndex();
     if (auto it = index_.find(key); it != index_.end()) return keySpriteMap.Items()[it->second].second;
     engine::Log::Error("no image key exists: " + key);
@@ -127,6 +204,39 @@ void ImageData::PackSprites() {
         for (const Sprite& sprite : known->sprites) packed.Add(sprite.name, sprite);
         keySpriteMap = std::move(packed);
         atlasPages = known->pages;
+        return;
+    }
+    if (atlas_cache::PaintLater()) {
+        auto plan = std::make_shared<LatePlan>();
+        plan->recipe = recipe;
+        KeySpriteMap unpainted;
+        for (const auto& [key, source] : spriteSources) {
+            plan->indexOf.emplace(key, plan->sources.size());
+            plan->sources.emplace_back(key, source);
+            unpainted.Add(key, Sprite{key});
+        }
+        plan->placed.assign(plan->sources.size(), false);
+        keySpriteMap = std::move(unpainted);
+        atlasPages.clear();
+        *g_late = plan;
+        // The placeholder and one labelled picture now: the fonts are opened here, on the main thread,
+        // before any worker (and so are closed only after the workers have been waited for).
+        if (auto d = plan->indexOf.find(DummyKey); d != plan->indexOf.end())
+            Place(*plan, d->second, PaintPicture(plan->sources[d->second].second), *this);
+        for (size_t i = 0; i < plan->sources.size(); ++i)
+            if (!plan->sources[i].second.label.empty()) {
+                Place(*plan, i, PaintPicture(plan->sources[i].second), *this);
+                break;
+            }
+        if (std::shared_ptr<engine::MainThreadQueue> queue = engine::MainThreadQueue::Current())
+            cache_file::RunInBackground([weak = std::weak_ptr<LatePlan>(plan), sources = plan->sources,
+                                         queue](const std::atomic<bool>& stop) {
+                for (size_t i = 0; i < sources.size() && !stop; ++i)
+                    queue->Enqueue([weak, i, picture = PaintPicture(sources[i].second)] {
+                        if (std::shared_ptr<LatePlan> p = weak.lock(); p && *g_late == p)
+                            Place(*p, i, picture, *ImageData::Instance());
+                    });
+            });
         return;
     }
     engine::SpriteAtlas atlas("icons", 2048);

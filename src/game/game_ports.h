@@ -21,3 +21,18 @@ public:
     void StopAtelierWork() override;
     engine::Transform* LastBoat() override;
 };
+
+// The cat roster. The cats are on the island, but the manager that makes them, their meals, the
+// tutorial cat and the hair balls are not in the game yet: those calls do nothing and the roster
+// counts no cats; the camera tracks a followed cat by its spine bone.
+class GameCatRoster final : public CatRoster {
+public:
+    void Init() override {}
+    void InitCatMeals() override {}
+    void SpawnTutorialCat() override {}
+    void DestroyHairBalls() override {}
+    int CatCount() override { return 0; }
+    engine::Transform* CatAt(int) override { return nullptr; }
+    engine::Transform* AnyCat() override { return nullptr; }
+    engine::Transform* SpineBone(engine::Transform* cat) override;
+};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cats/cat.h"
 #include "devtools/admin.h"
 #include "facilities/boat.h"
 #include "facilities/cat_house_world_ui.h"
@@ -90,6 +91,12 @@ void InstallFacilityManagerLinks() {
 }
 
 }  // namespace
+
+// ---- the cat roster ----------------------------------------------------------------------------------
+
+Transform* GameCatRoster::SpineBone(Transform* cat) {
+    return CatSpineBone(cat);
+}
 
 // ---- the island's facilities ------------------------------------------------------------------------
 
@@ -178,8 +185,8 @@ void InstallGame() {
     if (!HudPort::IsInstalled()) HudPort::Install(std::make_shared<MainUIHud>());
     if (!IslandFacilitiesPort::IsInstalled())
         IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>());
-    // The cat roster and the tutorial are not in the game yet: their ports keep the null objects (no
-    // cats, no tutorial).
+    if (!CatRosterPort::IsInstalled()) CatRosterPort::Install(std::make_shared<GameCatRoster>());
+    // The tutorial is not in the game yet: its port keeps the null object (no tutorial).
     InstallQuestLinks();
     InstallMainSceneLinks();
     InstallWorldContentLinks();
@@ -187,6 +194,8 @@ void InstallGame() {
     InstallFacilityPopupLinks();
     InstallMarinaWindowLinks();
     InstallMarinaHudSources();
+    // The cats' templates and their animation-event relay.
+    InstallCatLinks();
     // The music and sound switches read the loaded save.
     InstallSoundSwitches();
     // The full reset of the developer tools.

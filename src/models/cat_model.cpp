@@ -504,7 +504,8 @@ float LengthOf(const std::string& n) {
     if (Has(n, "trans_")) return 0.5f;
     if (Has(n, "run")) return 0.6f;
     if (Has(n, "walk")) return 1.0f;
-    if (Has(n, "jump")) return 0.7f;
+    // A jump turns towards the far side for a second before it leaps, so its clip runs past that.
+    if (Has(n, "jump")) return 2.0f;
     if (Has(n, "_start") || Has(n, "_end") || Has(n, "_ready")) return 0.8f;
     if (Has(n, "refuse") || Has(n, "reaction") || Has(n, "sneeze")) return 1.2f;
     if (Has(n, "_loop") || Has(n, "sleep")) return 2.0f;

@@ -22,6 +22,9 @@ void RegisterModelTemplates() {
     for (const char* fx : {"sparkles", "hearts", "coinBurst", "splash", "smoke", "confetti", "levelUp"})
         Resources::RegisterTemplate(std::string("Models/Effect/") + fx,
                                     [f = std::string(fx)] { return BuildEffect(f); });
+    Resources::RegisterTemplate("Models/Effect/gradeUp", [] { return BuildGradeUpEffect(); });
+    for (const std::string& prop : CatPropNames())
+        Resources::RegisterTemplate("Models/Prop/" + prop, [prop] { return BuildCatProp(prop); });
     for (const char* cat : {"ashort", "butter", "coco", "dotori", "miso", "nabi"})
         Resources::RegisterTemplate(std::string("Models/Cat/") + cat,
                                     [c = std::string(cat)] { return BuildCat(c); });

@@ -80,6 +80,14 @@ std::shared_ptr<engine::AnimatorController> CatAnimatorController();
 // The names of the cat's animation states, in the order of the game's animation enumeration.
 const std::vector<std::string>& CatAnimStateNames();
 
+// What cats hold and drop: "fishingRod", the resource finds "{wood,cloth,seed,shootingStar}_{L,S}"
+// and "giftBox"; an unknown name builds a small log (logged).
+engine::GameObject* BuildCatProp(const std::string& name);
+std::vector<std::string> CatPropNames();
+// The grade-up effect: hearts, and a ring "circle" with the board "grade" whose material shows a
+// picture.
+engine::GameObject* BuildGradeUpEffect();
+
 // ---- object clips
 std::shared_ptr<engine::AnimationClip> BoatBobClip();
 std::shared_ptr<engine::AnimationClip> TreeSwayClip();
@@ -91,7 +99,7 @@ std::shared_ptr<engine::Material> FoliageMaterial();
 
 // Registers every builder as a template: "Models/Island/<key>", "Models/Water",
 // "Models/Facility/<key>", "Models/Boat", "Models/Tree/<kind>", "Models/Deco/<name>",
-// "Models/Effect/<name>", "Models/Cat/<kind>".
+// "Models/Effect/<name>" (with "gradeUp"), "Models/Cat/<kind>", "Models/Prop/<name>".
 void RegisterModelTemplates();
 
 }  // namespace models

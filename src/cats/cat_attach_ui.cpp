@@ -1,0 +1,246 @@
+#include "cats/cat_attach_ui.h"
+
+#include <algorithm>
+#include <string>
+
+#include "foundation/image_data.h"
+#include "foundation/ui_builder.h"
+#include "foundation/ui_style.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_tweens.h"
+
+using namespace engine;
+
+namespace {
+
+// The UI is drawn at this many world units per canvas unit.
+constexpr float kWorldScale = 0.006f;
+
+float Now() {
+    return static_cast<float>(Time::timeSinceLevelLoad());
+}
+
+Image* Icon(const std::string& name, GameObject* parent, const std::string& sprite, float size) {
+    Image* image = ui_build::Image(name, parent, {0, 0}, {size, size});
+    image->set_sprite(ImageData::Get(sprite));
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    return image;
+}
+
+// A rounded balloon holding one picture, sized by the row it stands in.
+GameObject* Balloon(const std::string& name, GameObject* row, float size) {
+    Image* back = ui_build::Image(name, row, {0, 0}, {size, size});
+    UIStyle::Panel(back);
+    back->raycastTarget = false;
+    auto* element = back->gameObject()->AddComponent<LayoutElement>();
+    element->set_preferredWidth(size);
+    element->set_preferredHeight(size);
+    return back->gameObject();
+}
+
+}  // namespace
+
+CatAttachUI* CatAttachUI::Build(Transform* cat, float height) {
+    BuildScope scope;
+    GameObject* root = GameObject::CreateWith<RectTransform>("CatAttachUI", cat);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    ui_build::RectOf(root)->set_sizeDelta({360, 140});
+    root->transform()->set_localPosition({0, height, 0});
+    root->transform()->set_localScale(glm::vec3(kWorldScale));
+    auto* ui = root->AddComponent<CatAttachUI>();
+
+    // The balloons stand side by side over the head, centred, whichever of them are shown.
+    GameObject* row = ui_build::Rect("Balloons", root, {0, 0}, {360, 120});
+    auto* layout = row->AddComponent<HorizontalLayoutGroup>();
+    layout->spacing = 10;
+    layout->childAlignment = TextAnchor::LowerCenter;
+    layout->childControlWidth = layout->childControlHeight = true;
+    layout->childForceExpandWidth = layout->childForceExpandHeight = false;
+
+    GameObject* guest = Balloon("GuestBalloon", row, 110);
+    ui->guestImage = Ref<Image>(Icon("guestImage", guest, "Guest.guest", 84));
+    ui->GuestBalloonGO = Ref<GameObject>(guest);
+    guest->SetActive(false);  // only a visitor's arrival or departure shows it
+
+    GameObject* talk = Balloon("TalkUI", row, 110);
+    talk->AddComponent<CanvasGroup>();
+    ui->talkUI = Ref<GameObject>(talk);
+    ui->talkUI_talk = Ref<GameObject>(Icon("talk", talk, "Balloon.talk", 56)->gameObject());
+    ui->talkUI_question = Ref<GameObject>(Icon("question", talk, "Balloon.question", 56)->gameObject());
+
+    GameObject* request = Balloon("RequestBalloon", row, 110);
+    Icon("request", request, "Guest.request", 84);
+    ui->RequestBalloonGO = Ref<GameObject>(request);
+
+    GameObject* invite = Balloon("InviteIcon", row, 110);
+    Icon("invite", invite, "Guest.invite", 84);
+    ui->inviteIcon = Ref<GameObject>(invite);
+
+    // The rising label's template: the treat's icon and the amount, side by side.
+    GameObject* rising = ui_build::Rect("RisingUI", root, {0, -20}, {240, 70});
+    rising->AddComponent<CanvasGroup>();
+    auto* risingRow = rising->AddComponent<HorizontalLayoutGroup>();
+    risingRow->spacing = 6;
+    risingRow->childAlignment = TextAnchor::MiddleCenter;
+    risingRow->childControlWidth = risingRow->childControlHeight = true;
+    risingRow->childForceExpandWidth = risingRow->childForceExpandHeight = false;
+    Image* icon = Icon("resourceIcon", rising, "Resource.churu", 56);
+    auto* iconSize = icon->gameObject()->AddComponent<LayoutElement>();
+    iconSize->set_preferredWidth(56);
+    iconSize->set_preferredHeight(56);
+    Text* amount = ui_build::Text("resouceText", rising, {0, 0}, {120, 64}, "0");
+    amount->fontSize = 48;
+    amount->alignment = TextAnchor::MiddleLeft;
+    amount->raycastTarget = false;
+    UIStyle::Title(amount);
+    ui->resourceIcon = Ref<Image>(icon);
+    ui->resouceText = Ref<Text>(amount);
+    ui->risingUI = Ref<GameObject>(rising);
+    return ui;
+}
+
+void CatAttachUI::Start() {
+    if (risingUI) {
+        originY = risingUI->transform()->localPosition().y;
+        risingUI->SetActive(false);
+    }
+    if (talkUI) talkUI->SetActive(false);
+    if (inviteIcon) inviteIcon->SetActive(false);
+    if (RequestBalloonGO) RequestBalloonGO->SetActive(false);
+    lastDisplayedTime = Now();
+}
+
+void CatAttachUI::Show(bool show) {
+    gameObject()->SetActive(show);
+}
+
+void CatAttachUI::DisplayRequestInteraction(bool show) {
+    if (RequestBalloonGO) RequestBalloonGO->SetActive(show);
+}
+
+void CatAttachUI::DisplayGuestBalloon(CatType type) {
+    if (!GuestBalloonGO) return;
+    switch (type) {
+        case CatType::ready:
+            GuestBalloonGO->SetActive(true);
+            if (guestImage) guestImage->set_sprite(ImageData::Get("Guest.guestOut"));
+            break;
+        case CatType::guest:
+            GuestBalloonGO->SetActive(true);
+            if (guestImage) guestImage->set_sprite(ImageData::Get("Guest.guest"));
+            break;
+        case CatType::resident:
+        case CatType::tutorial:
+            GuestBalloonGO->SetActive(false);
+            break;
+    }
+}
+
+void CatAttachUI::DiplayChuru(int num) {
+    const float now = Now();
+    if (!(now - lastDisplayedTime > 0.12f)) return;
+    if (resourceIcon) resourceIcon->set_sprite(ImageData::Get("Resource.churu"));
+    if (resouceText) resouceText->set_text(std::to_string(num));
+    StartRoutine(RisingUI());
+    lastDisplayedTime = now;
+}
+
+Routine CatAttachUI::RisingUI() {
+    if (!risingUI || !risingUI->transform()->parent()) co_return;
+    GameObject* copy = Instantiate(risingUI.get(), risingUI->transform()->parent());
+    Ref<GameObject> label(copy);
+    risingCopies_.erase(std::remove_if(risingCopies_.begin(), risingCopies_.end(),
+                                       [](const Ref<GameObject>& r) { return !r; }),
+                        risingCopies_.end());
+    risingCopies_.push_back(label);
+    glm::vec3 at = copy->transform()->localPosition();
+    at.y = originY;
+    copy->transform()->set_localPosition(at);
+    copy->SetActive(true);
+
+    if (risingUISequence && risingUISequence.IsActive()) risingUISequence.Kill();
+    if (auto* group = copy->GetComponent<CanvasGroup>()) {
+        group->set_alpha(0);
+        Sequence s = DOTween::Sequence();
+        s.Append(DOFade(group, 1, 0.4f)).AppendInterval(0.8f).Append(DOFade(group, 0, 0.4f));
+        Ref<CatAttachUI> self(this);
+        s.OnComplete([self] {
+            if (self) self->risingUISequence = {};
+        });
+        risingUISequence = s;
+    }
+    if (risingUIMoveTween && risingUIMoveTween.IsActive()) risingUIMoveTween.Kill();
+    {
+        Ref<CatAttachUI> self(this);
+        risingUIMoveTween =
+            DOLocalMoveY(copy->transform(), originY + 45, 1.0f).SetEase(Ease::OutCubic).OnComplete([self] {
+                if (self) self->risingUIMoveTween = {};
+            });
+    }
+    if (risingUIScaleTween && risingUIScaleTween.IsActive()) risingUIScaleTween.Kill();
+    {
+        Ref<CatAttachUI> self(this);
+        Ref<Transform> t(copy->transform());
+        risingUIScaleTween =
+            DOScale(copy->transform(), 1.2f, 0.2f).SetEase(Ease::InOutSine).OnComplete([self, t] {
+                if (t) DOScale(t.get(), 1.0f, 0.15f).SetEase(Ease::InOutSine);
+                if (self) self->risingUIScaleTween = {};
+            });
+    }
+    co_await WaitForSeconds{1.8f};
+    if (label) Destroy(label.get());
+}
+
+void CatAttachUI::DisplayCatTalkUI(TalkBallonType type) {
+    StartRoutine(ShowTalkUI(type));
+}
+
+Routine CatAttachUI::ShowTalkUI(TalkBallonType type) {
+    if (!talkUI) co_return;
+    talkUI->SetActive(true);
+    if (talkUI_question) talkUI_question->SetActive(false);
+    if (talkUI_talk) talkUI_talk->SetActive(false);
+    float size = 1.0f;
+    if (type == TalkBallonType::question) {
+        if (talkUI_question) talkUI_question->SetActive(true);
+    } else {
+        if (talkUI_talk) talkUI_talk->SetActive(true);
+        size = 1.5f;
+    }
+    if (talkCanvasGroupSequence && talkCanvasGroupSequence.IsActive()) talkCanvasGroupSequence.Kill();
+    if (auto* group = talkUI->GetComponent<CanvasGroup>()) {
+        group->set_alpha(0);
+        Sequence s = DOTween::Sequence();
+        s.Append(DOFade(group, 1, 0.4f)).AppendInterval(talkUIShowTime).Append(DOFade(group, 0, 0.4f));
+        talkCanvasGroupSequence = s;
+    }
+    if (showTalkUITween && showTalkUITween.IsActive()) showTalkUITween.Kill();
+    Ref<Transform> balloon(talkUI->transform());
+    showTalkUITween =
+        DOScale(talkUI->transform(), 1.2f * size, 0.2f).SetEase(Ease::InOutSine).OnComplete([balloon, size] {
+            if (balloon) DOScale(balloon.get(), size, 0.15f).SetEase(Ease::InOutSine);
+        });
+    co_await WaitForSeconds{talkUIShowTime + 1.0f};
+}
+
+void CatAttachUI::LateUpdate() {
+    // The UI faces the camera (found again only when the one it had is gone or off).
+    if (!camera_ || !camera_->enabled()) camera_ = Ref<Camera>(Camera::main());
+    if (camera_) transform()->set_rotation(camera_->transform()->rotation());
+}
+
+void CatAttachUI::OnDestroy() {
+    for (const auto& copy : risingCopies_)
+        if (copy) Destroy(copy.get());
+    risingCopies_.clear();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// CatLinks: what a live cat asks of services built elsewhere, grouped by service: the cat windows,
+// petting, costumes, the tutorial, decorations, the HUD, and the arrival, departure and invite
+// routines with the roster's guests. The composition root installs the owners'
+// implementation; until then every call reaches NullCatLinks, which answers nothing (no window,
+// false, zero) so the cat goes on without that step.
+#include <string>
+
+#include "foundation/port.h"
+
+class Cat;
+class Boat;
+
+struct CatLinks {
+    virtual ~CatLinks() = default;
+
+    // ---- cat windows (the cat detail window and the costume window) ----
+    // Opens the cat's detail window (not searching).
+    virtual void OpenCatInfoPopup(Cat& cat) = 0;
+    // The cat of the open detail window, or nothing.
+    virtual Cat* CatInfoPopupCat() = 0;
+    // Closes the open detail window keeping the camera's focus and opens it for `cat`.
+    virtual void ReopenCatInfoPopup(Cat& cat) = 0;
+    virtual bool IsCatCostumePopupOpen() = 0;
+    // Closes the open costume window keeping the focus and opens it for `cat`.
+    virtual void ReopenCatCostumePopup(Cat& cat) = 0;
+    // A facility window is open; closing it keeps the focus.
+    virtual bool IsFacilityPopupOpen() = 0;
+    virtual void CloseFacilityPopupKeepFocus() = 0;
+
+    // ---- petting ----
+    // The cat is being petted (its action is the petting one).
+    virtual bool IsBeingPetted(const Cat& cat) = 0;
+    // A tap on the focused cat while its window is open: petting, when the cat lets it.
+    virtual void TryInteraction(Cat& cat) = 0;
+
+    // ---- costumes ----
+    // Puts on the parts the cat's record wears.
+    virtual void InitCostume(Cat& cat) = 0;
+
+    // ---- tutorial ----
+    virtual bool IsMiniTutorial() = 0;
+    // The tutorial cat has used its first facility (the facility step waits for it).
+    virtual void SetFirstTimeUsedFacility() = 0;
+
+    // ---- decorations ----
+    // The placement editor holds world taps.
+    virtual bool DecoEditPreventTouch() = 0;
+    // The placement editor holds an object.
+    virtual bool IsFloatingEditOn() = 0;
+    // The resource search slot of the cat's kind starts again once its rewards are taken.
+    virtual void ResetResourceSearchSlot(const std::string& catKey) = 0;
+
+    // ---- HUD ----
+    virtual bool IsScreenshotMode() = 0;
+
+    // ---- arrival, departure and invite ceremony ----
+    // The landing walk from the boat to the land point, then the visit.
+    virtual void StartLanding(Cat& cat, Boat* boat) = 0;
+    // The walk back to the boat; `onLeft` runs when it has sailed.
+    virtual void StartLeaving(Cat& cat, Boat* boat) = 0;
+    // Releases what the cat holds (a facility seat, its props, a boat) and starts the invite
+    // ceremony at the cat house.
+    virtual void StartInviteCeremony(Cat& cat) = 0;
+    // The island's visiting cats' records hold this one (a resident never leaves).
+    virtual bool IsGuestRecord(const Cat& cat) = 0;
+};
+
+struct NullCatLinks : CatLinks {
+    void OpenCatInfoPopup(Cat&) override {}
+    Cat* CatInfoPopupCat() override { return nullptr; }
+    void ReopenCatInfoPopup(Cat&) override {}
+    bool IsCatCostumePopupOpen() override { return false; }
+    void ReopenCatCostumePopup(Cat&) override {}
+    bool IsFacilityPopupOpen() override { return false; }
+    void CloseFacilityPopupKeepFocus() override {}
+    bool IsBeingPetted(const Cat&) override { return false; }
+    void TryInteraction(Cat&) override {}
+    void InitCostume(Cat&) override {}
+    bool IsMiniTutorial() override { return false; }
+    void SetFirstTimeUsedFacility() override {}
+    bool DecoEditPreventTouch() override { return false; }
+    bool IsFloatingEditOn() override { return false; }
+    void ResetResourceSearchSlot(const std::string&) override {}
+    bool IsScreenshotMode() override { return false; }
+    void StartLanding(Cat&, Boat*) override {}
+    void StartLeaving(Cat&, Boat*) override {}
+    void StartInviteCeremony(Cat&) override {}
+    bool IsGuestRecord(const Cat&) override { return false; }
+};
+
+using CatLinksPort = Port<CatLinks, NullCatLinks>;
