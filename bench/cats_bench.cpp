@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "cats/cat_data.h"
 #include "foundation/game_data_manager.h"
 #include "platform/anim/animator.h"
+#include "platform/app/application.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "player/play_data.h"
@@ -29,6 +31,10 @@ const CatAnimState kRequests[] = {CatAnimState::stand_walk, CatAnimState::sit_id
 struct CatsOnStage {
     std::vector<Cat*> cats;
     explicit CatsOnStage(int count) {
+        // A data folder of the bench's own, never the player's.
+        const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-cats";
+        std::filesystem::create_directories(dir);
+        Application::Facts().persistentDataPath = dir.string();
         Resources::SetContentRoot(VELMORA_CONTENT_DIR);
         GameDataManager::Init();
         PlayData::Load();

@@ -27,12 +27,12 @@ public:
 // counts no cats; the camera tracks a followed cat by its spine bone.
 class GameCatRoster final : public CatRoster {
 public:
-    void Init() override {}
+    void Init() override;
     void InitCatMeals() override {}
-    void SpawnTutorialCat() override {}
+    void SpawnTutorialCat() override;
     void DestroyHairBalls() override {}
-    int CatCount() override { return 0; }
-    engine::Transform* CatAt(int) override { return nullptr; }
-    engine::Transform* AnyCat() override { return nullptr; }
+    int CatCount() override;
+    engine::Transform* CatAt(int index) override;
+    engine::Transform* AnyCat() override { return CatAt(0); }
     engine::Transform* SpineBone(engine::Transform* cat) override;
 };

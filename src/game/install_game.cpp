@@ -1,11 +1,13 @@
 #include "game/install_game.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cats/cat.h"
+#include "cats/cat_manager.h"
 #include "devtools/admin.h"
 #include "facilities/boat.h"
 #include "facilities/cat_house_world_ui.h"
@@ -93,6 +95,27 @@ void InstallFacilityManagerLinks() {
 }  // namespace
 
 // ---- the cat roster ----------------------------------------------------------------------------------
+
+void GameCatRoster::Init() {
+    if (CatManager::HasInstance()) CatManager::Instance()->Init();
+}
+void GameCatRoster::SpawnTutorialCat() {
+    if (CatManager::HasInstance()) CatManager::Instance()->SpawnTutorialCat();
+}
+int GameCatRoster::CatCount() {
+    if (!CatManager::HasInstance()) return 0;
+    const auto& cats = CatManager::Instance()->cats;
+    return static_cast<int>(
+        std::count_if(cats.begin(), cats.end(), [](const engine::Ref<Cat>& c) { return !!c; }));
+}
+// The live cats in the roster's order (the camera's glides and visit events look for them).
+Transform* GameCatRoster::CatAt(int index) {
+    if (!CatManager::HasInstance()) return nullptr;
+    int n = 0;
+    for (const auto& c : CatManager::Instance()->cats)
+        if (c && n++ == index) return c->transform();
+    return nullptr;
+}
 
 Transform* GameCatRoster::SpineBone(Transform* cat) {
     return CatSpineBone(cat);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "cats/cat.h"
+#include "cats/cat_manager.h"
 #include "facilities/boat.h"
 #include "facilities/cat_house_invite_fx.h"
 #include "facilities/cat_house_world_ui.h"
@@ -451,6 +453,8 @@ void BuildMainScene() {
     // The window layers with the back key; the HUD and its touch blocker come with the start-up.
     PopupManager::Build();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
+    GameObject::Create("CatManager")->AddComponent<CatManager>();
+    CatManager::InstallLinks();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();

@@ -522,11 +522,14 @@ void AppendString(std::string& out, std::string_view text) {
 }  // namespace detail
 
 std::string DepthProblem(std::string_view text) {
-    // Counts brackets outside texts, whether or not the rest is valid: the parser decides that.
+    // Counts brackets outside texts, whether or not the rest is valid: the parser decides that. A
+    // NUL byte outside a text is where the parser ends (and where the direct reader ends): nothing
+    // after it is read, so nothing after it is counted.
     int depth = 0;
     bool inText = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (!inText && c == '\0') break;
         if (inText) {
             if (c == '\\')
                 ++i;

@@ -1,5 +1,6 @@
 #include "platform/json/record.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -686,6 +687,41 @@ TEST(JsonRecordTest, DeepNestingIsRefused) {
     std::string fine(200, '[');
     fine += std::string(200, ']');
     EXPECT_TRUE(ParseJson(fine).has_value());
+}
+
+TEST(JsonRecordTest, ANulByteEndsTheTextForBothReaders) {
+    // The parser takes a NUL byte for the end of the text: what follows it, however deep, is never
+    // read, by either reader.
+    const std::string deepAfter = std::string("{\"level\":3}") + '\0' + std::string(300, '[');
+    ExpectSameReading(deepAfter);
+    Everything e;
+    EXPECT_TRUE(FromJsonText(deepAfter, e).ok);
+    EXPECT_EQ(e.level, 3);
+    EXPECT_TRUE(ParseJson(deepAfter).has_value());
+    // Nesting too deep before the NUL is refused by both.
+    const std::string deepBefore = std::string(300, '[') + '\0' + std::string(300, ']');
+    ExpectSameReading(deepBefore);
+    EXPECT_FALSE(ParseJson(deepBefore).has_value());
+}
+
+TEST(JsonRecordTest, NumbersBeyondAFieldsRangeAreNeverTakenAsInfinite) {
+    LogCapture log;
+    // Beyond a double the whole text is unreadable, by both readers alike.
+    for (const char* text : {R"({"precise":1e400})", R"({"precise":-1e400})"}) {
+        Everything e;
+        EXPECT_FALSE(FromJsonText(text, e).ok) << text;
+        ExpectSameReading(text);
+    }
+    // Beyond a float, the float field keeps its default.
+    for (const char* text : {R"({"ratio":1e39})", R"({"ratio":-3.5e38})"}) {
+        SCOPED_TRACE(text);
+        Everything e;
+        const ReadResult r = FromJsonText(text, e);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.fieldErrors, 1);
+        EXPECT_EQ(e.ratio, 0.0f);
+        ExpectSameReading(text);
+    }
 }
 
 struct Stamp {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -231,22 +232,112 @@ uint64_t NavMeshBuilder::Hash(const NavMeshBuildInput& input) {
     return f.h;
 }
 
-bool NavMeshBuilder::IsWholeTile(const std::vector<uint8_t>& data) {
-    if (data.size() < sizeof(dtMeshHeader)) return false;
+namespace {
+
+bool Finite(const float* v, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+// A section of the tile: `count` entries of T at `offset`, copied out (the data need not be aligned).
+template <class T>
+std::vector<T> Section(const std::vector<uint8_t>& data, size_t& offset, int count) {
+    std::vector<T> out(static_cast<size_t>(count));
+    if (count > 0) std::memcpy(out.data(), data.data() + offset, sizeof(T) * static_cast<size_t>(count));
+    offset += static_cast<size_t>(Align4(static_cast<int>(sizeof(T)) * count));
+    return out;
+}
+
+}  // namespace
+
+std::string NavMeshBuilder::TileProblem(const std::vector<uint8_t>& data) {
+    if (data.size() < sizeof(dtMeshHeader)) return "shorter than a tile header";
     dtMeshHeader h;
     std::memcpy(&h, data.data(), sizeof(h));
-    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return "not a tile of this version";
     const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
                           h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
     for (int c : counts)
-        if (c < 0 || c > (1 << 24)) return false;
+        if (c < 0 || c > (1 << 24)) return "a count out of range";
     const size_t expected =
         static_cast<size_t>(Align4(sizeof(dtMeshHeader))) + Align4(sizeof(float) * 3 * h.vertCount) +
         Align4(sizeof(dtPoly) * h.polyCount) + Align4(sizeof(dtLink) * h.maxLinkCount) +
         Align4(sizeof(dtPolyDetail) * h.detailMeshCount) + Align4(sizeof(float) * 3 * h.detailVertCount) +
         Align4(4 * h.detailTriCount) + Align4(sizeof(dtBVNode) * h.bvNodeCount) +
         Align4(sizeof(dtOffMeshConnection) * h.offMeshConCount);
-    return expected == data.size();
+    if (expected != data.size()) return "its length disagrees with its counts";
+
+    // Every count and index the queries follow, checked before Detour reads any of them.
+    if (h.polyCount == 0) return "no polygons";
+    if (h.vertCount > 0xffff || h.polyCount > 0xffff) return "more vertices or polygons than an index holds";
+    if (h.offMeshBase < 0 || h.offMeshBase > h.polyCount || h.polyCount - h.offMeshBase != h.offMeshConCount)
+        return "the link polygons disagree with the link count";
+    if (h.detailMeshCount < h.offMeshBase) return "fewer detail meshes than ground polygons";
+    if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || h.bmin[0] > h.bmax[0] || h.bmin[1] > h.bmax[1] ||
+        h.bmin[2] > h.bmax[2])
+        return "bounds that are no box";
+    if (!std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
+        !std::isfinite(h.walkableClimb) || !std::isfinite(h.bvQuantFactor) ||
+        (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0)))
+        return "agent sizes or a bounds scale that are not numbers";
+
+    size_t offset = static_cast<size_t>(Align4(sizeof(dtMeshHeader)));
+    const std::vector<float> verts = Section<float>(data, offset, 3 * h.vertCount);
+    const std::vector<dtPoly> polys = Section<dtPoly>(data, offset, h.polyCount);
+    offset += static_cast<size_t>(Align4(sizeof(dtLink) * h.maxLinkCount));  // written by Detour itself
+    const std::vector<dtPolyDetail> details = Section<dtPolyDetail>(data, offset, h.detailMeshCount);
+    const std::vector<float> detailVerts = Section<float>(data, offset, 3 * h.detailVertCount);
+    const std::vector<uint8_t> detailTris = Section<uint8_t>(data, offset, 4 * h.detailTriCount);
+    const std::vector<dtBVNode> nodes = Section<dtBVNode>(data, offset, h.bvNodeCount);
+    const std::vector<dtOffMeshConnection> links =
+        Section<dtOffMeshConnection>(data, offset, h.offMeshConCount);
+    if (!Finite(verts.data(), static_cast<int>(verts.size())) ||
+        !Finite(detailVerts.data(), static_cast<int>(detailVerts.size())))
+        return "vertices that are not numbers";
+
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& poly = polys[static_cast<size_t>(i)];
+        const bool link = i >= h.offMeshBase;
+        if (poly.getType() != (link ? DT_POLYTYPE_OFFMESH_CONNECTION : DT_POLYTYPE_GROUND))
+            return "polygon " + std::to_string(i) + " is of the wrong kind";
+        if (link ? poly.vertCount != 2 : (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON))
+            return "polygon " + std::to_string(i) + " has " + std::to_string(poly.vertCount) + " vertices";
+        for (int j = 0; j < poly.vertCount; ++j) {
+            if (poly.verts[j] >= h.vertCount)
+                return "polygon " + std::to_string(i) + " names a missing vertex";
+            const unsigned short nei = poly.neis[j];
+            if (!(nei & DT_EXT_LINK) && nei > h.polyCount)
+                return "polygon " + std::to_string(i) + " names a missing neighbour";
+        }
+        if (link) continue;
+        const dtPolyDetail& detail = details[static_cast<size_t>(i)];
+        if (static_cast<uint64_t>(detail.vertBase) + detail.vertCount >
+                static_cast<uint64_t>(h.detailVertCount) ||
+            static_cast<uint64_t>(detail.triBase) + detail.triCount > static_cast<uint64_t>(h.detailTriCount))
+            return "detail mesh " + std::to_string(i) + " lies outside the detail data";
+        for (int t = 0; t < detail.triCount; ++t) {
+            const uint8_t* tri = &detailTris[(static_cast<size_t>(detail.triBase) + t) * 4];
+            for (int k = 0; k < 3; ++k)
+                if (tri[k] >= poly.vertCount + detail.vertCount)
+                    return "detail mesh " + std::to_string(i) + " names a missing vertex";
+        }
+    }
+    for (int n = 0; n < h.bvNodeCount; ++n) {
+        const int index = nodes[static_cast<size_t>(n)].i;
+        if (index >= 0 ? index >= h.polyCount : -static_cast<int64_t>(index) > h.bvNodeCount - n)
+            return "bounding node " + std::to_string(n) + " points outside the tile";
+    }
+    for (int c = 0; c < h.offMeshConCount; ++c) {
+        const dtOffMeshConnection& con = links[static_cast<size_t>(c)];
+        if (con.poly != h.offMeshBase + c || !Finite(con.pos, 6) || !std::isfinite(con.rad))
+            return "link " + std::to_string(c) + " disagrees with its polygon";
+    }
+    return {};
+}
+
+bool NavMeshBuilder::IsWholeTile(const std::vector<uint8_t>& data) {
+    return TileProblem(data).empty();
 }
 
 std::string NavMeshBuilder::CachePath(uint64_t hash) {
@@ -274,7 +365,9 @@ std::vector<uint8_t> NavMeshBuilder::LoadCached(uint64_t hash) {
     if (storedHash != hash) return refuse("made from other geometry");
     if (size != file.size() - header) return refuse("cut short");
     std::vector<uint8_t> data(file.begin() + header, file.end());
-    if (Checksum(data) != sum || !IsWholeTile(data)) return refuse("damaged");
+    if (Checksum(data) != sum) return refuse("damaged");
+    if (const std::string problem = TileProblem(data); !problem.empty())
+        return refuse(("damaged: " + problem).c_str());
     return data;
 }
 

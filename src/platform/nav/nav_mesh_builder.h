@@ -59,7 +59,10 @@ public:
     static std::vector<uint8_t> LoadCached(uint64_t hash);
     static void StoreCached(uint64_t hash, const std::vector<uint8_t>& data);
     static std::string CachePath(uint64_t hash);
-    // Whether tile data is whole: its header and the sizes it announces agree with its length.
+    // Why tile data may not be given to Detour (empty when it may): its header, the sizes it announces
+    // and its length must agree, and every count, index and offset a query follows (polygon vertices
+    // and neighbours, detail meshes and their triangles, bounding nodes, links) must lie in the tile.
+    static std::string TileProblem(const std::vector<uint8_t>& data);
     static bool IsWholeTile(const std::vector<uint8_t>& data);
 };
 

@@ -1,7 +1,11 @@
 #include "platform/nav/nav_mesh.h"
 
+#include <DetourNavMesh.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +195,104 @@ TEST_F(NavMeshTest, WithoutAMeshQueriesAnswerNothing) {
     EXPECT_FALSE(empty->AddComponent<NavMeshSurface>()->BuildNavMesh());
     EXPECT_GE(logs.Count(LogLevel::Error, "no walkable geometry"), 1);
     EXPECT_FALSE(NavMesh::HasData());
+}
+
+// The sections of a tile, as offsets into its bytes.
+struct TileLayout {
+    dtMeshHeader header;
+    size_t verts, polys, links, details, detailVerts, detailTris, nodes, offMeshCons, end;
+    explicit TileLayout(const std::vector<uint8_t>& data) {
+        std::memcpy(&header, data.data(), sizeof header);
+        auto align = [](size_t n) { return (n + 3) & ~size_t{3}; };
+        verts = align(sizeof(dtMeshHeader));
+        polys = verts + align(12 * header.vertCount);
+        links = polys + align(sizeof(dtPoly) * header.polyCount);
+        details = links + align(sizeof(dtLink) * header.maxLinkCount);
+        detailVerts = details + align(sizeof(dtPolyDetail) * header.detailMeshCount);
+        detailTris = detailVerts + align(12 * header.detailVertCount);
+        nodes = detailTris + align(4 * header.detailTriCount);
+        offMeshCons = nodes + align(sizeof(dtBVNode) * header.bvNodeCount);
+        end = offMeshCons + align(sizeof(dtOffMeshConnection) * header.offMeshConCount);
+    }
+};
+
+template <class T>
+void Edit(std::vector<uint8_t>& data, size_t offset, const std::function<void(T&)>& change) {
+    T value;
+    std::memcpy(&value, data.data() + offset, sizeof value);
+    change(value);
+    std::memcpy(data.data() + offset, &value, sizeof value);
+}
+
+// A tile whose length and checksum are right but whose counts or indices disagree is refused before
+// Detour reads it, given directly or found in the cache.
+TEST_F(NavMeshTest, ATileWhoseCountsDisagreeIsRefusedBeforeDetourReadsIt) {
+    const std::vector<uint8_t> good = NavMeshBuilder::Build(island.surface->CollectInput());
+    ASSERT_FALSE(good.empty());
+    const TileLayout at(good);
+    ASSERT_EQ(at.end, good.size());
+    ASSERT_GT(at.header.bvNodeCount, 0);
+    ASSERT_GT(at.header.offMeshConCount, 0);
+    EXPECT_EQ(NavMeshBuilder::TileProblem(good), "");
+    const int polyCount = at.header.polyCount;
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+    } cases[] = {
+        {"a polygon without vertices",
+         [&](auto& d) { Edit<dtPoly>(d, at.polys, [](dtPoly& p) { p.vertCount = 0; }); }},
+        {"a polygon naming a missing vertex",
+         [&](auto& d) {
+             Edit<dtPoly>(d, at.polys,
+                          [&](dtPoly& p) { p.verts[0] = static_cast<unsigned short>(at.header.vertCount); });
+         }},
+        {"a polygon naming a missing neighbour",
+         [&](auto& d) {
+             Edit<dtPoly>(d, at.polys,
+                          [&](dtPoly& p) { p.neis[0] = static_cast<unsigned short>(polyCount + 1); });
+         }},
+        {"no detail meshes",
+         [&](auto& d) {
+             d.erase(d.begin() + static_cast<std::ptrdiff_t>(at.details),
+                     d.begin() + static_cast<std::ptrdiff_t>(at.detailVerts));
+             Edit<dtMeshHeader>(d, 0, [](dtMeshHeader& h) { h.detailMeshCount = 0; });
+         }},
+        {"a detail mesh outside the detail vertices",
+         [&](auto& d) { Edit<dtPolyDetail>(d, at.details, [](dtPolyDetail& m) { m.vertBase = 1u << 30; }); }},
+        {"a detail triangle naming a missing vertex", [&](auto& d) { d[at.detailTris] = 250; }},
+        {"a bounding node pointing past the polygons",
+         [&](auto& d) {
+             for (int n = 0; n < at.header.bvNodeCount; ++n)
+                 Edit<dtBVNode>(d, at.nodes + n * sizeof(dtBVNode), [&](dtBVNode& b) {
+                     if (b.i >= 0) b.i = polyCount + 5;
+                 });
+         }},
+        {"a bounding node escaping past the end",
+         [&](auto& d) {
+             Edit<dtBVNode>(d, at.nodes, [&](dtBVNode& b) { b.i = -(at.header.bvNodeCount + 1); });
+         }},
+        {"link polygons past the polygons",
+         [&](auto& d) { Edit<dtMeshHeader>(d, 0, [&](dtMeshHeader& h) { h.offMeshBase = polyCount + 1; }); }},
+        {"a link naming a missing polygon",
+         [&](auto& d) {
+             Edit<dtOffMeshConnection>(d, at.offMeshCons, [](dtOffMeshConnection& c) { c.poly = 0xffff; });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bad = good;
+        c.damage(bad);
+        EXPECT_NE(NavMeshBuilder::TileProblem(bad), "");
+        LogCapture logs;
+        EXPECT_FALSE(NavMesh::SetData(bad));
+        EXPECT_EQ(logs.Count(LogLevel::Error, "not a navigation mesh tile"), 1);
+        // The cache file's checksum is right for the bad tile: its counts still refuse it.
+        constexpr uint64_t kHash = 0x5eedu;
+        NavMeshBuilder::StoreCached(kHash, bad);
+        EXPECT_TRUE(NavMeshBuilder::LoadCached(kHash).empty());
+        EXPECT_EQ(logs.Count(LogLevel::Warning, "is not used (damaged"), 1);
+    }
+    EXPECT_TRUE(NavMesh::SetData(good));
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ void NavWorld::Clear() {
 }
 
 bool NavWorld::SetData(std::vector<uint8_t> data, std::vector<OffMeshLink*> links) {
-    if (!NavMeshBuilder::IsWholeTile(data)) {
-        Log::Error("NavMesh: the given data is not a navigation mesh tile");
+    if (const std::string problem = NavMeshBuilder::TileProblem(data); !problem.empty()) {
+        Log::Error("NavMesh: the given data is not a navigation mesh tile (" + problem + ")");
         return false;
     }
     Clear();

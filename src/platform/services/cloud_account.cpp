@@ -2,12 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/static_state.h"
+#include "platform/json/record_types.h"
+#include "platform/storage/sqlite_file.h"
 
 namespace engine {
 
@@ -18,17 +23,23 @@ struct Holder {
 };
 EngineStatic<Holder> holder;
 
+const std::vector<sqlite_file::Table>& OurTables() {
+    static const std::vector<sqlite_file::Table> tables = {{"account", {"name", "uid"}},
+                                                           {"documents", {"collection", "id", "body"}}};
+    return tables;
+}
+
 // One connection per call: the file is shared with other processes on the same data folder.
 class Store {
 public:
     explicit Store(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK) {
-            error_ = db_ ? sqlite3_errmsg(db_) : "cannot open";
-            Close();
-            return;
+        if (!OpenChecked(path)) {
+            // Damaged or not ours: kept aside byte for byte (never changed first), a new store takes
+            // its place. A storage fault leaves the file alone and the cloud unavailable.
+            if (!unreadable_) return;
+            Log::Error("[CloudAccount] " + path + " cannot be read (" + error_ + "); moving it aside");
+            if (!sqlite_file::MoveAside(path) || !OpenChecked(path)) return;
         }
-        sqlite3_busy_timeout(db_, 5000);
         if (!Exec("PRAGMA journal_mode=WAL;") ||
             !Exec("CREATE TABLE IF NOT EXISTS account (name TEXT PRIMARY KEY, uid TEXT NOT NULL);") ||
             !Exec("CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, "
@@ -64,6 +75,26 @@ public:
     }
 
 private:
+    // Opens the file and looks at it without writing; false (closed) when it is not ours to use.
+    bool OpenChecked(const std::string& path) {
+        unreadable_ = false;
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
+            error_ = db_ ? sqlite3_errmsg(db_) : "cannot open";
+            Close();
+            return false;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 5000);
+        const sqlite_file::Look look = sqlite_file::LookAt(db_, OurTables());
+        if (look.verdict != sqlite_file::Verdict::Ours) {
+            error_ = look.problem;
+            unreadable_ = look.verdict == sqlite_file::Verdict::Unreadable;
+            Close();
+            return false;
+        }
+        return true;
+    }
     sqlite3_stmt* Prepare(const char* sql, const std::vector<std::string>& args) {
         if (!db_) return nullptr;
         sqlite3_stmt* stmt = nullptr;
@@ -91,6 +122,7 @@ private:
     }
     sqlite3* db_ = nullptr;
     std::string error_;
+    bool unreadable_ = false;
 };
 
 std::string NewUserId() {
@@ -102,10 +134,30 @@ std::string NewUserId() {
     return id;
 }
 
+// A stored document, parsed with the depth limit of every outside JSON.
 std::optional<CloudJson> ParseBody(const std::string& body) {
-    auto parsed = CloudJson::parse(body, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    std::string error;
+    std::optional<CloudJson> parsed = json::ParseJsonAs<CloudJson>(body, &error);
+    if (!parsed || !parsed->is_object()) {
+        Log::Error("[CloudAccount] a stored document is unreadable: " + (parsed ? "no object" : error));
+        return std::nullopt;
+    }
     return parsed;
+}
+
+// How deep a document nests (arrays and objects), counted without recursion.
+int DepthOf(const CloudJson& doc) {
+    int deepest = 0;
+    std::vector<std::pair<const CloudJson*, int>> open{{&doc, 1}};
+    while (!open.empty()) {
+        auto [value, depth] = open.back();
+        open.pop_back();
+        if (!value->is_structured()) continue;
+        deepest = std::max(deepest, depth);
+        if (depth > json::kMaxDepth) return depth;
+        for (const auto& child : *value) open.emplace_back(&child, depth + 1);
+    }
+    return deepest;
 }
 
 }  // namespace
@@ -258,10 +310,25 @@ void CloudAccount::WriteDocument(const std::string& collection, const std::strin
     if (!failure) failure = CheckAccess(collection, id);
     if (!failure && !fields.is_object())
         failure = Failure{CloudErrorCode::Internal, "the fields are no object"};
+    // A document nested deeper than any reader takes is refused before it is stored.
+    if (!failure && DepthOf(fields) > json::kMaxDepth)
+        failure = Failure{CloudErrorCode::Internal,
+                          "the fields are nested deeper than " + std::to_string(json::kMaxDepth) + " levels"};
     if (!failure && mode != WriteMode::Replace) {
-        // Set these fields, keep the others (an update needs the document to exist).
-        std::optional<CloudJson> current = OperatorRead(collection, id);
-        if (!current && mode == WriteMode::Update) {
+        // Set these fields, keep the others (an update needs the document to exist). A stored
+        // document that cannot be read is not written over.
+        Store store(storePath());
+        std::optional<std::string> body =
+            store.ok() ? store.SelectText("SELECT body FROM documents WHERE collection = ? AND id = ?;",
+                                          {collection, id})
+                       : std::nullopt;
+        std::optional<CloudJson> current = body ? ParseBody(*body) : std::nullopt;
+        if (!store.ok()) {
+            failure = Failure{CloudErrorCode::Unavailable, store.error()};
+        } else if (body && !current) {
+            failure =
+                Failure{CloudErrorCode::Internal, "the stored document is unreadable; it is kept as it is"};
+        } else if (!current && mode == WriteMode::Update) {
             failure = Failure{CloudErrorCode::NotFound, "no document " + collection + "/" + id};
         } else if (current) {
             for (auto it = fields.begin(); it != fields.end(); ++it) (*current)[it.key()] = it.value();
@@ -291,6 +358,11 @@ std::optional<CloudJson> CloudAccount::OperatorRead(const std::string& collectio
 
 bool CloudAccount::OperatorWrite(const std::string& collection, const std::string& id,
                                  const CloudJson& fields) {
+    if (DepthOf(fields) > json::kMaxDepth) {
+        Log::Error("[CloudAccount] a document nested deeper than " + std::to_string(json::kMaxDepth) +
+                   " levels is not stored");
+        return false;
+    }
     Store store(storePath());
     if (!store.ok()) return false;
     if (!store.Run("INSERT INTO documents (collection, id, body) VALUES (?, ?, ?) "

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "testing/test_support.h"
@@ -113,6 +118,100 @@ TEST_F(CloudAccountTest, HeldAnswersWaitUntilReleasedInOrder) {
     cloud().HoldAnswers(false);
     Step();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+// The stored document of a user as raw text, written past every rule (a broken server, a tool).
+void StoreRawBody(const std::string& path, const std::string& id, const std::string& body) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO documents (collection, id, body) VALUES (?, ?, ?)", -1,
+                           &stmt, nullptr),
+        SQLITE_OK);
+    sqlite3_bind_text(stmt, 1, CloudAccount::kUsers, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 3, body.c_str(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+std::string RawBody(const std::string& path, const std::string& id) {
+    sqlite3* db = nullptr;
+    std::string body;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return body;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT body FROM documents WHERE id = ?", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW) body = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return body;
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::filesystem::path> MovedAside(const std::string& path) {
+    std::vector<std::filesystem::path> found;
+    const std::string prefix = std::filesystem::path(path).filename().string() + ".corrupt-";
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+// A gift box nested far deeper than any reader takes: reading it is refused, and the first save
+// after it (a merge) neither crashes nor writes over it.
+TEST_F(CloudAccountTest, ADeeplyNestedStoredDocumentIsRefusedNotWalked) {
+    const std::string uid = SignIn();
+    const std::string deep = R"({"gift_box":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    StoreRawBody(cloud().storePath(), uid, deep);
+    LogCapture log;
+    const CloudDocumentResult read = Read(uid);
+    EXPECT_TRUE(read.IsFaulted);
+    EXPECT_EQ(read.code, CloudErrorCode::Internal);
+    const CloudWriteResult merged = Write(uid, CloudJson{{"save_data", "{}"}}, false, true);
+    EXPECT_TRUE(merged.IsFaulted);
+    EXPECT_EQ(RawBody(cloud().storePath(), uid), deep);
+    EXPECT_GE(log.Count(LogLevel::Error, "nested deeper"), 1);
+    // A document made that deep by the game is refused before it is stored.
+    CloudJson nested = CloudJson::array();
+    for (int i = 0; i < 300; ++i) nested = CloudJson::array({std::move(nested)});
+    EXPECT_TRUE(Write(uid, CloudJson{{"gift_box", nested}}).IsFaulted);
+}
+
+// A damaged store is moved aside like the preferences, and a database that is not ours is moved
+// aside exactly as it was found (nothing written to it first).
+TEST_F(CloudAccountTest, ADamagedOrForeignStoreIsMovedAsideUnchanged) {
+    const std::string path = cloud().storePath();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "damaged" : "foreign");
+        std::filesystem::remove(path);
+        for (const auto& moved : MovedAside(path)) std::filesystem::remove(moved);
+        if (round == 0) {
+            std::ofstream(path, std::ios::binary)
+                << "SQLite format 3" << std::string(1, '\0') << std::string(4000, 'x');
+        } else {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('theirs');",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const std::string found = FileBytes(path);
+        cloud().SignOut();
+        LogCapture log;
+        const std::string uid = SignIn();
+        EXPECT_EQ(uid.size(), 28u);
+        const auto moved = MovedAside(path);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(FileBytes(moved[0].string()), found);
+        EXPECT_GE(log.Count(LogLevel::Error, "cannot be read"), 1);
+    }
 }
 
 }  // namespace

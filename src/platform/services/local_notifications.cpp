@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
+#include "platform/json/number.h"
 #include "platform/json/record_types.h"
 
 namespace engine {
@@ -31,18 +34,45 @@ nlohmann::ordered_json ToJson(const LocalNotification& n) {
             {"largeIcon", n.largeIcon}};
 }
 
-LocalNotification FromJson(const nlohmann::ordered_json& j) {
+// The member `key` as T within [lo, hi] (`fallback` when absent); nothing, logged, when it is there
+// but no such number: the entry is then left out, as no time or id can be made of it.
+template <class T>
+std::optional<T> NumberOf(const nlohmann::ordered_json& j, const char* key, T fallback, T lo, T hi) {
+    const auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    std::optional<T> value = json::NumberAs<T>(*it, lo, hi);
+    if (!value)
+        Log::Error(std::string("[LocalNotifications] a scheduled entry is left out: \"") + key + "\" is " +
+                   it->dump() + ", not a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    return value;
+}
+
+std::optional<LocalNotification> FromJson(const nlohmann::ordered_json& j) {
     LocalNotification n;
-    n.id = j.value("id", 0);
-    n.delaySeconds = j.value("delaySeconds", 0.0);
-    n.fireUtcTicks = j.value("fireUtcTicks", int64_t{0});
+    const auto id =
+        NumberOf<int>(j, "id", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const auto delay = NumberOf<double>(j, "delaySeconds", 0.0, 0.0, TimeSpan::MaxValue().TotalSeconds());
+    const auto fire = NumberOf<int64_t>(j, "fireUtcTicks", 0, DateTime::MinTicks, DateTime::MaxTicks);
+    if (!id || !delay || !fire) return std::nullopt;
+    n.id = *id;
+    n.delaySeconds = *delay;
+    n.fireUtcTicks = *fire;
     n.title = j.value("title", std::string());
     n.message = j.value("message", std::string());
     n.sound = j.value("sound", true);
     n.vibration = j.value("vibration", true);
     n.lights = j.value("lights", true);
-    if (j.contains("tint") && j["tint"].is_array() && j["tint"].size() == 4)
-        for (int i = 0; i < 4; ++i) n.tint[i] = j["tint"][i].get<float>();
+    if (const auto tint = j.find("tint"); tint != j.end() && tint->is_array() && tint->size() == 4) {
+        for (size_t i = 0; i < 4; ++i) {
+            const std::optional<float> channel = json::NumberAs<float>((*tint)[i], 0.0f, 1.0f);
+            if (!channel) {
+                Log::Error("[LocalNotifications] a scheduled entry is left out: the tint " + tint->dump() +
+                           " is not four numbers from 0 to 1");
+                return std::nullopt;
+            }
+            n.tint[i] = *channel;
+        }
+    }
     n.smallIcon = j.value("smallIcon", std::string());
     n.largeIcon = j.value("largeIcon", std::string());
     return n;
@@ -89,7 +119,7 @@ std::vector<LocalNotification> LocalNotifications::Scheduled() {
     for (const auto& j : doc["notifications"]) {
         if (!j.is_object()) continue;
         try {
-            out.push_back(FromJson(j));
+            if (std::optional<LocalNotification> n = FromJson(j)) out.push_back(std::move(*n));
         } catch (const nlohmann::json::exception& e) {
             Log::Error(std::string("[LocalNotifications] a scheduled entry is unreadable: ") + e.what());
         }

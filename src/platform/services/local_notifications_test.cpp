@@ -51,5 +51,23 @@ TEST_F(LocalNotificationsTest, AnUnreadableScheduleReadsAsEmptyWithAnError) {
     EXPECT_EQ(LocalNotifications::Scheduled().size(), 1u);
 }
 
+TEST_F(LocalNotificationsTest, NumbersOutOfRangeLeaveTheirEntryOutWithAnError) {
+    // One readable entry beside entries whose numbers no field can hold.
+    std::ofstream(LocalNotifications::schedulePath()) << R"({"notifications":[
+        {"id":1,"fireUtcTicks":1e300,"title":"far"},
+        {"id":2,"fireUtcTicks":-5,"title":"before the first day"},
+        {"id":3e10,"fireUtcTicks":100,"title":"id too large"},
+        {"id":4,"delaySeconds":"soon","title":"delay no number"},
+        {"id":5,"fireUtcTicks":100,"tint":[1,1,1e300,1],"title":"tint too large"},
+        {"id":6,"fireUtcTicks":638000000000000000,"delaySeconds":60,"title":"kept"}]})";
+    LogCapture log;
+    const std::vector<LocalNotification> read = LocalNotifications::Scheduled();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].id, 6);
+    EXPECT_EQ(read[0].fireUtcTicks, 638000000000000000LL);
+    EXPECT_EQ(read[0].delaySeconds, 60.0);
+    EXPECT_EQ(log.Count(LogLevel::Error, "left out"), 5);
+}
+
 }  // namespace
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "platform/storage/prefs_store.h"
+#include "platform/storage/storage_fault.h"
 
 namespace engine {
 namespace {
@@ -17,6 +18,8 @@ struct PrefsState {
     // Opening the data folder's store was tried and failed: do not retry (and log) on every call.
     bool failed = false;
     bool hooked = false;
+    StorageFault fault;
+    std::function<void(const StorageFault&)> onFault;
 };
 
 EngineStatic<PrefsState> g_prefs;
@@ -40,6 +43,7 @@ void HookShutdown(PrefsState& state) {
         PrefsState& s = g_prefs.Get();
         s.store.reset();
         s.failed = false;
+        s.fault = {};
     });
 }
 
@@ -47,13 +51,33 @@ std::string FileIn(const std::string& dir) {
     return dir + "/" + PlayerPrefs::kFileName;
 }
 
+void Tell(PrefsState& state, StorageFault fault) {
+    const bool fresh = fault.fault != state.fault.fault || fault.atOpening != state.fault.atOpening;
+    state.fault = std::move(fault);
+    if (fresh && state.onFault) state.onFault(state.fault);
+}
+
+// Opens the store of `dir`; a storage fault is kept and told, and the store then refuses writes.
+void OpenIn(PrefsState& state, const std::string& dir) {
+    PrefsStore::OpenFault fault;
+    state.store = PrefsStore::Open(FileIn(dir), &fault);
+    state.failed = !state.store;
+    state.fault = {};
+    if (state.store) {
+        state.store->onStorageFault = [](const PrefsStore::OpenFault& f) {
+            // Called with the lock held, from the write that failed.
+            PrefsState& s = g_prefs.Get();
+            if (s.fault.atOpening) return;
+            Tell(s, StorageFault{f.fault, f.detail, false});
+        };
+    }
+    if (fault.fault != sqlite_file::Fault::None) Tell(state, StorageFault{fault.fault, fault.detail, true});
+    HookShutdown(state);
+}
+
 PrefsStore* Store() {
     PrefsState& state = g_prefs.Get();
-    if (!state.store && !state.failed) {
-        state.store = PrefsStore::Open(FileIn(Application::persistentDataPath()));
-        state.failed = !state.store;
-        HookShutdown(state);
-    }
+    if (!state.store && !state.failed) OpenIn(state, Application::persistentDataPath());
     return state.store.get();
 }
 
@@ -138,10 +162,8 @@ bool PlayerPrefs::Open(const std::string& dir) {
     std::lock_guard lock(PrefsMutex());
     PrefsState& state = g_prefs.Get();
     state.store.reset();
-    state.store = PrefsStore::Open(FileIn(dir));
     // A failed explicit open falls back to nothing rather than to another folder's values.
-    state.failed = !state.store;
-    HookShutdown(state);
+    OpenIn(state, dir);
     return state.store != nullptr;
 }
 
@@ -150,6 +172,7 @@ void PlayerPrefs::Close() {
     PrefsState& state = g_prefs.Get();
     state.store.reset();
     state.failed = false;
+    state.fault = {};
 }
 
 bool PlayerPrefs::isOpen() {
@@ -164,3 +187,24 @@ std::string PlayerPrefs::path() {
 }
 
 }  // namespace engine
+
+namespace engine::storage {
+
+StorageFault CurrentFault() {
+    std::lock_guard lock(PrefsMutex());
+    Store();
+    return g_prefs.Get().fault;
+}
+
+bool IsSavingRefused() {
+    std::lock_guard lock(PrefsMutex());
+    PrefsState& state = g_prefs.Get();
+    PrefsStore* store = Store();
+    return !store || store->readOnly() || state.fault.atOpening;
+}
+
+std::function<void(const StorageFault&)>& OnFault() {
+    return g_prefs.Get().onFault;
+}
+
+}  // namespace engine::storage

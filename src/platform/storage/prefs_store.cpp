@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/storage/sqlite_file.h"
 
 namespace engine {
 namespace {
@@ -20,10 +20,7 @@ namespace {
 // finishes first; a store that is busy for longer than this is stuck, and the write is reported.
 constexpr int kBusyTimeoutMs = 15000;
 
-bool IsBusy(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
+using sqlite_file::IsBusy;
 
 // SQLite answers "busy" without waiting where waiting could deadlock (two connections both turning
 // a new file to WAL, a read meeting another's log recovery). Those clear up at once: wait a moment
@@ -48,21 +45,19 @@ const char* TextOf(std::string_view text) {
 }
 
 bool IsUnreadable(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+    return sqlite_file::VerdictOf(code) == sqlite_file::Verdict::Unreadable;
 }
 
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
-    return buffer;
-}
+// A storage fault at opening is tried again this often, this far apart, before the store gives up
+// on writing: a file descriptor or a little space may come free in that time.
+constexpr int kFaultRetries = 5;
+constexpr int kFaultRetryMs = 40;
 
-// A code of our own for "the file is a database, but not one of ours": treated as unreadable.
-constexpr int kForeignSchema = SQLITE_FORMAT;
+const std::vector<sqlite_file::Table>& OurTables() {
+    static const std::vector<sqlite_file::Table> tables = {{"prefs", {"key", "value"}},
+                                                           {"meta", {"key", "value"}}};
+    return tables;
+}
 
 }  // namespace
 
@@ -79,12 +74,14 @@ PrefsStore::~PrefsStore() {
     Disconnect();
 }
 
-std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
+std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path, OpenFault* fault) {
     std::unique_ptr<PrefsStore> store(new PrefsStore(path));
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     std::error_code ec;
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (!store->Connect()) return nullptr;
+    const bool open = store->Connect();
+    if (fault) *fault = store->openFault_;
+    if (!open) return nullptr;
     return store;
 }
 
@@ -101,10 +98,10 @@ void PrefsStore::Fail() {
     Disconnect();
 }
 
-bool PrefsStore::TryConnect(int& failure) {
+bool PrefsStore::TryConnect(int& failure, bool readOnly) {
     failure = SQLITE_OK;
-    int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         failure = rc;
         Fail();
@@ -113,13 +110,23 @@ bool PrefsStore::TryConnect(int& failure) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
-    // Any failure to read what is there (a damaged header the library calls a plain error, a
-    // foreign schema, a damaged page) makes the file unreadable, found before anything is written.
-    rc = CheckSchema();
-    if (rc != SQLITE_OK) {
-        failure = IsBusy(rc) || IsUnreadable(rc) ? rc : kForeignSchema;
+    // What is there is looked at before anything is written: a damaged header the library calls a
+    // plain error, a foreign schema or a damaged page make the file unreadable; the storage failing
+    // to open or read it (a full disk, a read-only folder, no file descriptors) says nothing of it.
+    const sqlite_file::Look look = sqlite_file::LookAt(db_, OurTables());
+    if (look.verdict != sqlite_file::Verdict::Ours) {
+        problem_ = look.problem;
+        failure = look.code;
         Disconnect();
         return false;
+    }
+    if (readOnly) {
+        // The old values can be read; nothing is written. A file without our tables reads as empty.
+        if (sqlite3_prepare_v2(db_, "SELECT value FROM prefs WHERE key = ?1", -1, &select_, nullptr) !=
+            SQLITE_OK)
+            select_ = nullptr;
+        readOnly_ = true;
+        return true;
     }
 
     // The journal mode answers with a row; anything but "wal" (a file system without shared
@@ -168,7 +175,7 @@ bool PrefsStore::TryConnect(int& failure) {
         rc = sqlite3_prepare_v2(db_, s.sql, -1, s.target, nullptr);
         if (rc != SQLITE_OK) {
             // A table of the same name with other columns: not our file.
-            failure = (rc & 0xff) == SQLITE_ERROR ? kForeignSchema : rc;
+            failure = rc;
             Fail();
             return false;
         }
@@ -176,77 +183,34 @@ bool PrefsStore::TryConnect(int& failure) {
     return true;
 }
 
-namespace {
-
-// Answers one row of one column of text; SQLITE_ROW-free statements answer SQLITE_DONE.
-int StepText(sqlite3_stmt* statement, std::string& text) {
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-        const auto* column = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        text = column ? column : "";
-    }
-    return rc;
-}
-
-}  // namespace
-
-int PrefsStore::CheckSchema() {
-    sqlite3* db = db_;
-    // Nothing the look runs may write to the file, so a file that is not ours is left as found.
-    int rc = SQLITE_OK;
-    if (!Exec("PRAGMA query_only=ON", &rc)) {
-        problem_ = sqlite3_errmsg(db);
-        return rc;
-    }
-    auto fail = [&](int code, std::string problem) {
-        problem_ = std::move(problem);
-        return code == SQLITE_OK ? SQLITE_ERROR : code;
-    };
-    // Every table must be one of ours, with our columns (a database of the same name made by
-    // something else is not ours to change), and every page must read.
-    sqlite3_stmt* tables = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &tables, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-    std::string name;
-    std::vector<std::string> names;
-    while ((rc = StepText(tables, name)) == SQLITE_ROW) names.push_back(name);
-    const std::string tablesProblem = sqlite3_errmsg(db);
-    sqlite3_finalize(tables);
-    if (rc != SQLITE_DONE) return fail(rc, tablesProblem);
-    for (const std::string& table : names) {
-        if (table != "prefs" && table != "meta")
-            return fail(kForeignSchema, "a foreign table '" + table + "'");
-        sqlite3_stmt* columns = nullptr;
-        const std::string sql = "SELECT key, value FROM " + table + " LIMIT 0";
-        rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &columns, nullptr);
-        if (rc != SQLITE_OK) return fail(IsBusy(rc) ? rc : kForeignSchema, sqlite3_errmsg(db));
-        sqlite3_finalize(columns);
-    }
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-    std::string verdict;
-    if (rc == SQLITE_OK) rc = StepText(check, verdict);
-    const std::string checkProblem = sqlite3_errmsg(db);
-    sqlite3_finalize(check);
-    if (rc != SQLITE_ROW) return fail(rc, checkProblem);
-    if (verdict != "ok") return fail(SQLITE_CORRUPT, "damaged: " + verdict);
-    if (!Exec("PRAGMA query_only=OFF", &rc)) return fail(rc, sqlite3_errmsg(db));
-    return SQLITE_OK;
-}
-
 bool PrefsStore::Connect() {
     int failure = SQLITE_OK;
     BusyRetry retry;
-    do {
-        if (TryConnect(failure)) return true;
-    } while (retry.Again(failure));
+    for (int faults = 0;;) {
+        if (TryConnect(failure, false)) return true;
+        if (retry.Again(failure)) continue;
+        if (!sqlite_file::IsStorageFault(failure) || ++faults > kFaultRetries) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kFaultRetryMs));
+    }
     if (IsUnreadable(failure)) {
         Log::Error("Preferences at " + path_ + " cannot be read (" + problem_ +
                    "); moving the file aside and starting with empty preferences");
         if (MoveAside()) {
             do {
-                if (TryConnect(failure)) return true;
+                if (TryConnect(failure, false)) return true;
             } while (retry.Again(failure));
+        }
+    }
+    if (sqlite_file::IsStorageFault(failure)) {
+        // The storage failed, not the file: it is left alone. Its values are read if they can be,
+        // and nothing is written this run.
+        openFault_.fault = sqlite_file::FaultOf(failure);
+        openFault_.detail = problem_;
+        Log::Error("Preferences at " + path_ + " cannot be written (" + problem_ +
+                   "); the file is left as it is and nothing is saved this run");
+        if (TryConnect(failure, true)) {
+            Log::Warning("Preferences at " + path_ + " are open for reading only");
+            return true;
         }
     }
     Log::Error("Cannot open the preferences at " + path_ + ": " + problem_);
@@ -263,24 +227,7 @@ void PrefsStore::Disconnect() {
 }
 
 bool PrefsStore::MoveAside() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string target = path_ + ".corrupt-" + UtcStamp();
-    for (int n = 1; fs::exists(target, ec); ++n)
-        target = path_ + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
-    fs::rename(path_, target, ec);
-    if (ec) {
-        Log::Error("Cannot move the unreadable preferences " + path_ + " aside: " + ec.message());
-        return false;
-    }
-    // Its log and index go with it, so the moved file opens as it was.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const std::string companion = path_ + suffix;
-        if (fs::exists(companion, ec)) fs::rename(companion, target + suffix, ec);
-        if (ec) Log::Error("Cannot move " + companion + " aside: " + ec.message());
-    }
-    Log::Error("The unreadable preferences were kept as " + target);
-    return true;
+    return sqlite_file::MoveAside(path_);
 }
 
 bool PrefsStore::Recover(int code, std::string_view what) {
@@ -340,6 +287,11 @@ bool PrefsStore::Write(sqlite3_stmt* PrefsStore::*statement, std::string_view wh
                        "' lost");
             return false;
         }
+        if (readOnly_) {
+            Log::Error("Preferences are open for reading only (" + openFault_.detail +
+                       "): " + std::string(what) + " '" + std::string(key) + "' not stored");
+            return false;
+        }
         int rc = SQLITE_OK;
         // Taking the write lock first means the busy timeout covers the whole write.
         if (Exec("BEGIN IMMEDIATE", &rc)) {
@@ -360,6 +312,8 @@ bool PrefsStore::Write(sqlite3_stmt* PrefsStore::*statement, std::string_view wh
         if (Recover(rc, what)) continue;
         Log::Error("Cannot store the preference '" + std::string(key) + "' (" + std::string(what) +
                    "): " + sqlite3_errstr(rc));
+        if (onStorageFault && sqlite_file::IsStorageFault(rc))
+            onStorageFault(OpenFault{sqlite_file::FaultOf(rc), sqlite3_errstr(rc)});
         return false;
     }
     return false;

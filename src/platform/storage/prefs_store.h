@@ -12,10 +12,17 @@
 // columns), is found by a look that writes nothing before anything writes to it, moved aside byte for byte
 // ("prefs.db.corrupt-<UTC time>", never deleted) with an error logged, and an empty store takes
 // its place. Should the move fail, nothing opens and the file is left alone.
+// A storage fault (a full disk, a read-only folder, too few file descriptors, a failing disk) is no
+// verdict on the file: opening is tried again briefly, then the file is left as it is, opened for
+// reading only when it can be (its values read, every write refused) or not at all, and the fault is
+// answered to the opener. A storage fault during a write is told to onStorageFault.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/storage/sqlite_file.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,9 +31,16 @@ namespace engine {
 
 class PrefsStore {
 public:
+    // A storage fault met opening or writing the store (fault None: none).
+    struct OpenFault {
+        sqlite_file::Fault fault = sqlite_file::Fault::None;
+        std::string detail;
+    };
+
     // Opens (creating if needed) the store at `path`; nullptr with an error logged when even a
-    // fresh file cannot be opened there.
-    static std::unique_ptr<PrefsStore> Open(const std::string& path);
+    // fresh file cannot be opened there. `fault` gets the storage fault met, if any: then the store
+    // answered is open for reading only, or none is.
+    static std::unique_ptr<PrefsStore> Open(const std::string& path, OpenFault* fault = nullptr);
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
@@ -47,15 +61,16 @@ public:
     bool Save();
 
     const std::string& path() const { return path_; }
+    // Opened for reading only after a storage fault: every write is refused.
+    bool readOnly() const { return readOnly_; }
+    // Told of a storage fault that made a write fail (the file stays as it was).
+    std::function<void(const OpenFault&)> onStorageFault;
 
 private:
     explicit PrefsStore(std::string path);
     // Opens the file, moving an unreadable one aside once.
     bool Connect();
-    bool TryConnect(int& failure);
-    // Checks, without writing, that the open file is our store and reads whole; SQLITE_OK when it
-    // is, else the failure with the reason in problem_.
-    int CheckSchema();
+    bool TryConnect(int& failure, bool readOnly);
     // Keeps the connection's error message, then closes it.
     void Fail();
     void Disconnect();
@@ -73,6 +88,8 @@ private:
 
     std::string path_;
     std::string problem_;  // why the last connect failed
+    OpenFault openFault_;
+    bool readOnly_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

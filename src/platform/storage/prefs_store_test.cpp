@@ -1,6 +1,7 @@
 #include "platform/storage/prefs_store.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 
 #include "platform/core/log.h"
+#include "platform/storage/faulty_disk.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -284,6 +286,86 @@ TEST_F(PrefsStoreTest, AFolderThatCannotHoldTheFileIsNotMovedAside) {
     EXPECT_FALSE(store);
     EXPECT_GE(log.Count(LogLevel::Error, "Cannot open"), 1);
     EXPECT_EQ(ReadBytes(blocker), "not a folder");
+}
+
+// A store holding one saved value, closed again; answers the file's bytes.
+std::string StoreWithASave(const std::string& path) {
+    {
+        auto store = PrefsStore::Open(path);
+        EXPECT_TRUE(store && store->SetString("savedata", "the player's progress"));
+    }
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A full disk, a read-only folder, too few file descriptors or a failing disk at opening: the store
+// is a good file the storage cannot serve. It is neither moved aside nor changed, no write lands, the
+// fault is told, and once the fault is gone the next opening has the old value.
+TEST_F(PrefsStoreTest, AStorageFaultAtOpeningLeavesTheFileAlone) {
+    using Fault = engine::FaultyDisk::Fault;
+    struct Case {
+        Fault fault;
+        const char* name;
+    } cases[] = {{Fault::NoFileDescriptors, "no file descriptors"},
+                 {Fault::ReadOnlyFolder, "read-only folder"},
+                 {Fault::DiskFull, "full disk"},
+                 {Fault::ReadErrors, "failing disk"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path_);
+        const std::string bytes = StoreWithASave(path_);
+        engine::FaultyDisk::Set(dir_, c.fault);
+        {
+            LogCapture log;
+            PrefsStore::OpenFault fault;
+            std::vector<PrefsStore::OpenFault> told;
+            auto store = PrefsStore::Open(path_, &fault);
+            bool wrote = false;
+            if (store) {
+                store->onStorageFault = [&](const PrefsStore::OpenFault& f) { told.push_back(f); };
+                wrote = store->SetString("savedata", "a new game");
+            }
+            EXPECT_FALSE(wrote);
+            EXPECT_TRUE(fault.fault != engine::sqlite_file::Fault::None || !told.empty());
+            EXPECT_EQ(log.Count(LogLevel::Error, "cannot be read"), 0);
+        }
+        engine::FaultyDisk::Clear();
+        EXPECT_TRUE(MovedAside().empty());
+        EXPECT_EQ(ReadBytes(path_), bytes);
+        auto reopened = PrefsStore::Open(path_);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->GetString("savedata"), "the player's progress");
+    }
+}
+
+// The same with the system's own limit: a process out of file descriptors.
+TEST_F(PrefsStoreTest, TooFewFileDescriptorsAtOpeningLeaveTheFileAlone) {
+    const std::string bytes = StoreWithASave(path_);
+    const pid_t child = fork();
+    if (child == 0) {
+        // A low limit, every descriptor below it taken but one: the file itself opens, its log and
+        // shared index beside it cannot.
+        rlimit limit{64, 64};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        int last = -1;
+        for (int fd; (fd = dup(0)) >= 0;) last = fd;
+        close(last);
+        int failures = 0;
+        {
+            LogCapture log;
+            PrefsStore::OpenFault fault;
+            auto store = PrefsStore::Open(path_, &fault);
+            if (store && store->SetString("savedata", "a new game")) failures |= 1;
+            if (fault.fault == engine::sqlite_file::Fault::None) failures |= 2;
+            if (log.Count(LogLevel::Error, "cannot be read") != 0) failures |= 4;
+        }
+        _exit(failures);
+    }
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(Wait(child), 0);
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_EQ(ReadBytes(path_), bytes);
+    EXPECT_EQ(PrefsStore::Open(path_)->GetString("savedata"), "the player's progress");
 }
 
 TEST_F(PrefsStoreTest, TwoConnectionsWriteAtOnce) {

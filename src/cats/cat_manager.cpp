@@ -1,0 +1,289 @@
+#include "cats/cat_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include <glm/gtc/constants.hpp>
+
+#include "cats/cat.h"
+#include "cats/cat_ai.h"
+#include "cats/cat_animator.h"
+#include "cats/cat_attach_ui.h"
+#include "facilities/boat.h"
+#include "facilities/facility_manager.h"
+#include "facilities/marina_manager.h"
+#include "foundation/game_data.h"
+#include "foundation/random_selection.h"
+#include "platform/anim/animator.h"
+#include "platform/app/application.h"
+#include "platform/core/game_object.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/resources.h"
+#include "platform/core/transform.h"
+#include "platform/nav/nav_mesh.h"
+#include "player/play_data.h"
+#include "world/environment_components.h"
+#include "world/world_links.h"
+
+using namespace engine;
+
+namespace {
+
+bool OnABoat(const Cat* cat) {
+    for (Transform* p = const_cast<Cat*>(cat)->transform()->parent(); p; p = p->parent())
+        if (p->gameObject()->GetComponent<Boat>()) return true;
+    return false;
+}
+
+SharedList<CatData>* Residents() {
+    SaveData* save = PlayData::Data();
+    return save ? &save->residentCatDatas : nullptr;
+}
+
+bool HasRecordOfKind(const std::vector<std::shared_ptr<CatData>>& records, const std::string& key) {
+    return std::any_of(records.begin(), records.end(), [&](const auto& r) { return r && r->key == key; });
+}
+
+}  // namespace
+
+void CatManager::OnCreated() {
+    Singleton<CatManager>::OnCreated();
+    AllPoses.clear();
+    for (const auto& [value, name] : EnumInfo<CatAnimState>::values)
+        if (std::string_view(name).find("pose") != std::string_view::npos) AllPoses.push_back(value);
+    std::sort(AllPoses.begin(), AllPoses.end());
+}
+
+void CatManager::InstallLinks() {
+    // The start-up and the camera reach the roster through the game's cat roster port.
+    // The marina draws its visitor from the roster's tables. (Its guest count and boat sending stay
+    // the marina's own until the roster sends visitors by boat.)
+    MarinaManager::Links& marina = MarinaManager::links();
+    if (!marina.confirmVisitCatGrade)
+        marina.confirmVisitCatGrade = [] { return CatManager::ConfirmVisitCatGrade(); };
+    if (!marina.getRandomCatKey)
+        marina.getRandomCatKey = [](Grade grade) {
+            return CatManager::HasInstance() ? CatManager::Instance()->GetRandomCatKey(grade) : std::string();
+        };
+}
+
+void CatManager::Init() {
+    SharedList<CatData>* saved = Residents();
+    if (!saved) return;
+    for (const auto& record : *saved) {
+        if (!record) continue;
+        if (record->type != CatType::resident) {
+            record->type = CatType::ready;  // no event: nobody listens yet
+            if (record->grade <= 0) continue;
+            Log::Warning("*Fix cattype: " + record->key);
+            record->type = CatType::resident;
+        }
+        SpawnResidantCat(record, true);
+    }
+}
+
+glm::vec3 CatManager::IslandCentre() {
+    const SaveData* save = PlayData::Data();
+    const GameData* data = GameData::Instance();
+    if (save && data && save->currentIslandIndex >= 0 &&
+        save->currentIslandIndex < static_cast<int>(data->islands.size()))
+        if (GameObject* island =
+                GameObject::Find(data->islands[static_cast<size_t>(save->currentIslandIndex)].key))
+            return island->transform()->position();
+    return glm::vec3(0.0f);
+}
+
+glm::vec3 CatManager::GetRandomPosition(glm::vec3 centre, float range) {
+    const float angle = Random::Range(0.0f, glm::two_pi<float>());
+    const float radius = std::sqrt(Random::Value()) * range;
+    const glm::vec3 point = centre + glm::vec3(std::cos(angle) * radius, 0, std::sin(angle) * radius);
+    NavMeshHit hit;
+    const GameData* data = GameData::Instance();
+    if (NavMesh::SamplePosition(point, hit, 1000.0f, data ? data->WalkableAreaMask : -1)) return hit.position;
+    return point;
+}
+
+Cat* CatManager::MakeCat(glm::vec3 position, float yaw) {
+    const GameData* data = GameData::Instance();
+    const Prefab prefab = Resources::Load(data && !data->catPrefab.empty() ? data->catPrefab : "Cat/cat");
+    GameObject* go = prefab ? Instantiate(prefab) : nullptr;
+    if (!go) return nullptr;
+    go->transform()->set_position(position);
+    go->transform()->set_eulerAngles({0, yaw, 0});
+    return go->GetComponent<Cat>();
+}
+
+Cat* CatManager::SpawnResidantCat(std::shared_ptr<CatData> catData, bool useRandomPosition) {
+    if (!catData) return nullptr;
+    Log::Warning("SpawnResidantCat: " + catData->key);
+    glm::vec3 at;
+    if (useRandomPosition) {
+        at = GetRandomPosition(IslandCentre() + glm::vec3(0, 2, 0), SpawnRange);
+    } else {
+        BoatManager* boats = BoatManager::HasInstance() ? BoatManager::Instance() : nullptr;
+        at = boats && boats->entryPoint ? boats->entryPoint->position() : IslandCentre() + glm::vec3(0, 2, 0);
+    }
+    Cat* cat = MakeCat(at, static_cast<float>(Random::Range(0, 360)));
+    if (!cat) return nullptr;
+    cat->Initialize(catData, true);
+    cat->onLeft = [this](Cat* leaving) { DespawnCat(leaving); };
+    cats.emplace_back(cat);
+    return cat;
+}
+
+Cat* CatManager::SpawnRenderOnlyCat(std::shared_ptr<CatData> catData, Transform* trans, bool setLayerUI) {
+    if (!catData || !trans) return nullptr;
+    Cat* cat = MakeCat(trans->position(), 0);
+    if (!cat) return nullptr;
+    cat->transform()->SetParent(trans, false);
+    cat->transform()->set_localPosition(glm::vec3(0.0f));
+    cat->transform()->set_localScale(glm::vec3(1.0f));
+    cat->transform()->set_localRotation(glm::quat(1, 0, 0, 0));
+    cat->InitializeDisplayCopy(catData);
+    if (setLayerUI) {
+        LayerUtil::SetLayerRecursively(cat->gameObject(), LayerMask::NameToLayer("UI"));
+        cat->transform()->set_localEulerAngles({0, 180, 0});
+    }
+    return cat;
+}
+
+Cat* CatManager::SpawnTutorialCat() {
+    auto record = std::make_shared<CatData>(GameData::TutorialCatKey);
+    record->SetType(CatType::tutorial);
+    if (!PlayData::IsTutorialComplete(TutorialProgress::CatVisit)) {
+        // The first visit comes by boat with the tutorial's step.
+        Log::Warning("SpawnTutorialCat: the tutorial cat's first visit comes by boat");
+        return nullptr;
+    }
+    return SpawnResidantCat(record, false);
+}
+
+Cat* CatManager::InviteCat(std::shared_ptr<CatData> catData) {
+    if (!catData) return nullptr;
+    Log::Warning("InviteCat: " + catData->key);
+    SharedList<CatData>* saved = Residents();
+    if (catData->type == CatType::resident ||
+        (saved && std::find(saved->begin(), saved->end(), catData) != saved->end())) {
+        Log::Error("InviteCat: " + catData->key + " already lives on the island; it is not invited again");
+        return nullptr;
+    }
+    GuestCatDatas.erase(std::remove(GuestCatDatas.begin(), GuestCatDatas.end(), catData),
+                        GuestCatDatas.end());
+    catData->SetType(CatType::resident);
+    if (catData->grade == 0) catData->GradeUp();
+    if (saved) saved->push_back(catData);
+    PlayData::SaveToServer(SaveReason::inviteCat);
+    // The cat of this very record first; another cat of the kind only when none carries it.
+    Cat* cat = nullptr;
+    for (const auto& c : cats)
+        if (c && c->data == catData) cat = c.get();
+    if (!cat)
+        for (const auto& c : cats)
+            if (c && c->data && c->data->key == catData->key) {
+                cat = c.get();
+                break;
+            }
+    if (!cat) cat = SpawnResidantCat(catData, true);
+    if (!cat) return nullptr;
+    if (onInviteCat) onInviteCat(*cat->data);
+    cat->StartInviteEvent();
+    return cat;
+}
+
+void CatManager::DespawnCat(Cat* cat) {
+    std::erase_if(cats, [cat](const Ref<Cat>& c) { return !c || c.get() == cat; });
+}
+
+std::vector<Cat*> CatManager::ResidentCats() const {
+    std::vector<Cat*> out;
+    for (const auto& c : cats)
+        if (c && c->data && c->data->type == CatType::resident) out.push_back(c.get());
+    return out;
+}
+
+std::vector<Cat*> CatManager::GuestCats() const {
+    std::vector<Cat*> out;
+    for (const auto& c : cats)
+        if (c && c->data && c->data->type == CatType::guest) out.push_back(c.get());
+    return out;
+}
+
+std::vector<const CatBaseData*> CatManager::GetSpawnableCats(Grade grade, bool enableDuplicate) const {
+    std::vector<const CatBaseData*> out;
+    const GameData* data = GameData::Instance();
+    if (!data) return out;
+    const SharedList<CatData>* saved = Residents();
+    for (const CatBaseData& kind : data->catBaseDatas) {
+        if (!enableDuplicate &&
+            ((saved && HasRecordOfKind(*saved, kind.key)) || HasRecordOfKind(GuestCatDatas, kind.key)))
+            continue;
+        out.push_back(&kind);
+    }
+    if (grade == Grade::None) return out;
+    const bool development = Application::isDevelopmentBuild();
+    std::erase_if(out,
+                  [&](const CatBaseData* k) { return k->grade != grade || (!development && !k->isOpen); });
+    return out;
+}
+
+const CatBaseData* CatManager::DrawKind(const std::vector<const CatBaseData*>& candidates) {
+    if (candidates.empty()) return nullptr;
+    std::vector<std::pair<int, const CatBaseData*>> keyed;
+    for (const CatBaseData* kind : candidates) keyed.emplace_back(Random::Range(0, 100), kind);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return keyed.front().second;
+}
+
+std::shared_ptr<CatData> CatManager::GetSpawnableCat(Grade grade) const {
+    return GetSpawnableCat(GetSpawnableCats(grade, false));
+}
+
+std::shared_ptr<CatData> CatManager::GetSpawnableCat(
+    const std::vector<const CatBaseData*>& candidates) const {
+    const CatBaseData* kind = DrawKind(candidates);
+    if (!kind) return nullptr;
+    auto record = std::make_shared<CatData>(kind->key);
+    if (const GameData* data = GameData::Instance()) record->remainTime = data->catCommonData.visitTime;
+    return record;
+}
+
+std::string CatManager::GetRandomCatKey(Grade grade) const {
+    const CatBaseData* kind = DrawKind(GetSpawnableCats(grade, true));
+    return kind ? kind->key : std::string();
+}
+
+Grade CatManager::ConfirmVisitCatGrade() {
+    RandomGenerator<Grade> draw;
+    draw.Add(Grade::Normal, GameData::VisitCatNormalProbability);
+    draw.Add(Grade::Rare, GameData::VisitCatRareProbability);
+    draw.Add(Grade::Special, 0);
+    return draw.Get().value_or(Grade::Normal);
+}
+
+bool CatManager::IsIdle(const Cat* cat) const {
+    if (!cat || !cat->data || cat->IsBusy()) return false;
+    // A visitor still on its boat has not landed: its record is not a guest's yet and its behaviour
+    // was never set up.
+    if (OnABoat(cat) || cat->data->type == CatType::ready) return false;
+    return true;
+}
+
+std::vector<Cat*> CatManager::GetNearestIdleCats(glm::vec3 position, const Cat* except) const {
+    std::vector<Cat*> out;
+    for (const auto& c : cats)
+        if (c && c.get() != except && IsIdle(c.get())) out.push_back(c.get());
+    std::stable_sort(out.begin(), out.end(), [&](Cat* a, Cat* b) {
+        return glm::distance(a->transform()->position(), position) <
+               glm::distance(b->transform()->position(), position);
+    });
+    return out;
+}
+
+void CatManager::ShowCatEmoticon(bool show) {
+    for (const auto& c : cats)
+        if (c) c->ShowCatEmoticon(show);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// CatManager: the roster of the island's live cats, kept in step with the save. It spawns the saved
+// residents at island set-up, places the tutorial cat, turns a visitor (or the tutorial cat) into a
+// resident at the invite, makes display copies for windows, and answers which kinds may visit, the
+// rarity of the next visitor and the idle cats nearest to a point. Visitors' records live in
+// `GuestCatDatas` only, never in the save.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "cats/cat_data.h"
+#include "foundation/singleton.h"
+#include "platform/core/object.h"
+
+namespace engine {
+class Transform;
+}
+
+class Cat;
+
+class CatManager : public Singleton<CatManager> {
+public:
+    // Random points are drawn this far around the island's centre.
+    static constexpr float SpawnRange = 24;
+
+    std::vector<std::shared_ptr<CatData>> GuestCatDatas;
+    std::vector<CatAnimState> AllPoses;
+    std::vector<engine::Ref<Cat>> cats;
+    std::function<void(CatData&)> onInviteCat;
+    std::function<void()> onCatInteraction;
+
+    // Spawns the saved residents; a saved record of another type comes back as a resident when its
+    // grade is above 0 (with the warning "*Fix cattype: " + key), else stays unspawned as `ready`.
+    void Init();
+    // The tutorial cat once its visit step is done: placed at the boat entry point.
+    Cat* SpawnTutorialCat();
+    // A cat of the record, thinking, at a random point of the island (or the boat entry point).
+    Cat* SpawnResidantCat(std::shared_ptr<CatData> catData, bool useRandomPosition);
+    // A display copy under `trans` (the "UI" layer and turned round when asked); not in `cats`.
+    Cat* SpawnRenderOnlyCat(std::shared_ptr<CatData> catData, engine::Transform* trans, bool setLayerUI);
+    // Makes the record a resident (grade 1 at least), saves, and starts the ceremony on its live cat
+    // (spawned first when it has none). A record already resident is refused (logged) and nothing
+    // changes. Answers the cat.
+    Cat* InviteCat(std::shared_ptr<CatData> catData);
+    void DespawnCat(Cat* cat);
+
+    std::vector<Cat*> ResidentCats() const;
+    std::vector<Cat*> GuestCats() const;
+    // The kinds that may visit (table order): without duplicates, none already resident or visiting;
+    // of one rarity (grade -1: any), and in release builds only released kinds of that rarity.
+    std::vector<const CatBaseData*> GetSpawnableCats(Grade grade, bool enableDuplicate) const;
+    std::shared_ptr<CatData> GetSpawnableCat(Grade grade) const;
+    std::shared_ptr<CatData> GetSpawnableCat(const std::vector<const CatBaseData*>& candidates) const;
+    std::string GetRandomCatKey(Grade grade) const;
+    // Normal 0.6, Rare 0.3, Special the rest.
+    static Grade ConfirmVisitCatGrade();
+    // The free cats nearest to a point first (equal distances keep the roster's order). Cats still
+    // on their boat or not yet landed are not free.
+    std::vector<Cat*> GetNearestIdleCats(glm::vec3 position, const Cat* except = nullptr) const;
+    void ShowCatEmoticon(bool show);
+
+    // The current island's centre (the island model named by its key; the origin without one).
+    static glm::vec3 IslandCentre();
+    // A point drawn inside `range` around `centre`, snapped onto the walkable navigation mesh.
+    static glm::vec3 GetRandomPosition(glm::vec3 centre, float range);
+    // One candidate: each gets a key from 0 to 99, the lowest key wins, equal keys keep their order.
+    static const CatBaseData* DrawKind(const std::vector<const CatBaseData*>& candidates);
+
+    // Fills the marina's slots the roster answers (the start-up and the camera reach it through the
+    // cat roster port).
+    static void InstallLinks();
+
+protected:
+    void OnCreated() override;
+
+private:
+    Cat* MakeCat(glm::vec3 position, float yaw);
+    bool IsIdle(const Cat* cat) const;
+};

@@ -1,0 +1,226 @@
+#include "cats/cat_manager.h"
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "cats/cat_ai.h"
+#include "cats/cat_links.h"
+#include "cats/cat_test_support.h"
+#include "facilities/boat.h"
+#include "facilities/marina_manager.h"
+#include "platform/app/application.h"
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/transform.h"
+#include "world/world_links.h"
+
+using engine::LogCapture;
+using engine::LogLevel;
+
+namespace {
+
+struct CeremonyLinks : NullCatLinks {
+    std::vector<Cat*> ceremonies;
+    void StartInviteCeremony(Cat& cat) override { ceremonies.push_back(&cat); }
+};
+
+class CatManagerTest : public CatTestBase {
+protected:
+    CatManagerTest() {
+        links = std::make_shared<CeremonyLinks>();
+        CatLinksPort::Install(links);
+        manager = engine::GameObject::Create("CatManager")->AddComponent<CatManager>();
+    }
+    std::shared_ptr<CatData> Record(const std::string& key, CatType type, int grade) {
+        auto r = std::make_shared<CatData>(key);
+        r->type = type;
+        r->grade = grade;
+        return r;
+    }
+    SharedList<CatData>& Saved() { return PlayData::Data()->residentCatDatas; }
+    std::shared_ptr<CeremonyLinks> links;
+    CatManager* manager = nullptr;
+};
+
+TEST_F(CatManagerTest, TheSavedResidentsComeBackAndOtherTypesAreRepaired) {
+    Saved() = {Record("coco", CatType::resident, 1), Record("miso", CatType::guest, 2),
+               Record("butter", CatType::guest, 0)};
+    LogCapture logs;
+    manager->Init();
+    ASSERT_EQ(manager->cats.size(), 2u);
+    EXPECT_EQ(manager->cats[0]->data, Saved()[0]);  // one record, shared with the save
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "*Fix cattype: miso"), 1);
+    EXPECT_EQ(Saved()[1]->type, CatType::resident);
+    EXPECT_EQ(Saved()[2]->type, CatType::ready);  // kept, not spawned
+    EXPECT_EQ(Saved().size(), 3u);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "SpawnResidantCat: "), 2);
+    EXPECT_EQ(manager->ResidentCats().size(), 2u);
+}
+
+TEST_F(CatManagerTest, ResidentsSpawnAroundTheCurrentIslandsCentre) {
+    PlayData::Data()->currentIslandIndex = 2;
+    const glm::vec3 centre(120, 0, 40);
+    engine::GameObject::Create(GameData::Instance()->islands[2].key)->transform()->set_position(centre);
+    EXPECT_EQ(CatManager::IslandCentre(), centre);
+    for (int i = 0; i < 20; ++i) {
+        Cat* cat = manager->SpawnResidantCat(Record("coco", CatType::resident, 1), true);
+        ASSERT_NE(cat, nullptr);
+        const glm::vec3 at = cat->transform()->position();
+        EXPECT_LE(glm::distance(glm::vec2(at.x, at.z), glm::vec2(centre.x, centre.z)),
+                  CatManager::SpawnRange + 1e-3f);
+        const float yaw = cat->transform()->eulerAngles().y;
+        EXPECT_NEAR(yaw, std::round(yaw), 1e-2f);
+    }
+}
+
+TEST_F(CatManagerTest, TheInviteRunsOnTheCatOfThatRecord) {
+    // The tutorial cat and a visitor of the same kind.
+    Cat* tutorial = manager->SpawnResidantCat(Record("ashort", CatType::tutorial, 0), true);
+    auto visitorRecord = Record("ashort", CatType::guest, 0);
+    manager->GuestCatDatas.push_back(visitorRecord);
+    Cat* visitor = manager->SpawnResidantCat(visitorRecord, true);
+    ASSERT_TRUE(tutorial && visitor);
+    int invited = 0;
+    manager->onInviteCat = [&](CatData& r) {
+        ++invited;
+        EXPECT_EQ(&r, visitorRecord.get());
+    };
+    EXPECT_EQ(manager->InviteCat(visitorRecord), visitor);
+    ASSERT_EQ(links->ceremonies.size(), 1u);
+    EXPECT_EQ(links->ceremonies[0], visitor);
+    EXPECT_EQ(invited, 1);
+    EXPECT_EQ(visitorRecord->type, CatType::resident);
+    EXPECT_EQ(visitorRecord->grade, 1);
+    EXPECT_TRUE(manager->GuestCatDatas.empty());
+    ASSERT_EQ(Saved().size(), 1u);
+    EXPECT_EQ(Saved()[0], visitorRecord);
+}
+
+TEST_F(CatManagerTest, AResidentIsNotInvitedTwice) {
+    auto record = Record("coco", CatType::guest, 0);
+    ASSERT_NE(manager->InviteCat(record), nullptr);  // no live cat: one is spawned
+    EXPECT_EQ(manager->cats.size(), 1u);
+    LogCapture logs;
+    EXPECT_EQ(manager->InviteCat(record), nullptr);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "already lives on the island"), 1);
+    EXPECT_EQ(Saved().size(), 1u);
+    EXPECT_EQ(record->grade, 1);
+    EXPECT_EQ(links->ceremonies.size(), 1u);
+}
+
+TEST_F(CatManagerTest, VisitingKindsLeaveOutResidentsAndVisitorsUnlessRepeatsAreAllowed) {
+    Saved() = {Record("coco", CatType::resident, 1)};
+    manager->GuestCatDatas = {Record("miso", CatType::guest, 0)};
+    const auto keys = [](const std::vector<const CatBaseData*>& kinds) {
+        std::vector<std::string> out;
+        for (const auto* k : kinds) out.push_back(k->key);
+        return out;
+    };
+    EXPECT_EQ(keys(manager->GetSpawnableCats(Grade::None, false)),
+              (std::vector<std::string>{"ashort", "butter", "dotori", "nabi"}));
+    EXPECT_EQ(keys(manager->GetSpawnableCats(Grade::Rare, false)), std::vector<std::string>{});
+    EXPECT_EQ(keys(manager->GetSpawnableCats(Grade::Rare, true)), (std::vector<std::string>{"coco", "miso"}));
+    // Every Rare kind is taken, yet the marina may still draw one for a repeat visit.
+    const std::string key = manager->GetRandomCatKey(Grade::Rare);
+    EXPECT_TRUE(key == "coco" || key == "miso") << key;
+    EXPECT_EQ(manager->GetSpawnableCat(Grade::Rare), nullptr);
+    const auto fresh = manager->GetSpawnableCat(Grade::Normal);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->remainTime, GameData::Instance()->catCommonData.visitTime);
+}
+
+TEST_F(CatManagerTest, ReleaseBuildsDrawOnlyReleasedKindsOfARarity) {
+    for (CatBaseData& kind : GameData::Instance()->catBaseDatas)
+        if (kind.key == "butter") kind.isOpen = false;
+    engine::Application::Facts().isDevelopmentBuild = false;
+    auto normal = manager->GetSpawnableCats(Grade::Normal, false);
+    EXPECT_EQ(normal.size(), 2u);                                         // ashort and dotori
+    EXPECT_EQ(manager->GetSpawnableCats(Grade::None, false).size(), 6u);  // any rarity: closed kinds too
+    engine::Application::Facts().isDevelopmentBuild = true;
+    EXPECT_EQ(manager->GetSpawnableCats(Grade::Normal, false).size(), 3u);
+}
+
+TEST_F(CatManagerTest, TheKindDrawGivesEveryCandidateItsChance) {
+    const GameData* data = GameData::Instance();
+    std::vector<const CatBaseData*> kinds;
+    for (const auto& k : data->catBaseDatas) kinds.push_back(&k);
+    std::map<std::string, int> drawn;
+    engine::Random::Seed(5);
+    for (int i = 0; i < 1200; ++i) ++drawn[CatManager::DrawKind(kinds)->key];
+    EXPECT_EQ(drawn.size(), 6u);
+    for (const auto& [key, count] : drawn) EXPECT_NEAR(count, 200, 60) << key;
+    EXPECT_EQ(CatManager::DrawKind({}), nullptr);
+}
+
+TEST_F(CatManagerTest, VisitorsAreNormalRareAndSpecialSixThreeOne) {
+    engine::Random::Seed(3);
+    std::map<Grade, int> drawn;
+    for (int i = 0; i < 5000; ++i) ++drawn[CatManager::ConfirmVisitCatGrade()];
+    EXPECT_NEAR(drawn[Grade::Normal] / 5000.0, 0.6, 0.03);
+    EXPECT_NEAR(drawn[Grade::Rare] / 5000.0, 0.3, 0.03);
+    EXPECT_NEAR(drawn[Grade::Special] / 5000.0, 0.1, 0.02);
+}
+
+TEST_F(CatManagerTest, TheNearestIdleCatsLeaveOutBusyCatsAndCatsOnTheirBoat) {
+    const auto at = [&](Cat* c, glm::vec3 p) {
+        c->transform()->set_position(p);
+        return c;
+    };
+    Cat* far = at(manager->SpawnResidantCat(Record("coco", CatType::resident, 1), true), {6, 0, 0});
+    Cat* tieA = at(manager->SpawnResidantCat(Record("miso", CatType::resident, 1), true), {0, 0, 2});
+    Cat* tieB = at(manager->SpawnResidantCat(Record("nabi", CatType::resident, 1), true), {2, 0, 0});
+    Cat* busy = at(manager->SpawnResidantCat(Record("dotori", CatType::resident, 1), true), {1, 0, 0});
+    busy->ai->currentAction = CatAI::CatAction::usingFacility;
+    // A visitor still sailing in: under its boat, its record not landed yet.
+    engine::GameObject* boat = engine::GameObject::Create("boat");
+    boat->AddComponent<Boat>();
+    Cat* sailing = manager->SpawnResidantCat(Record("butter", CatType::ready, 0), true);
+    sailing->transform()->SetParent(boat->transform(), false);
+    sailing->transform()->set_localPosition({0.5f, 0, 0});
+    Cat* landing = at(manager->SpawnResidantCat(Record("ashort", CatType::ready, 0), true), {0.2f, 0, 0});
+    const auto idle = manager->GetNearestIdleCats(glm::vec3(0.0f));
+    EXPECT_EQ(idle, (std::vector<Cat*>{tieA, tieB, far}));
+    EXPECT_EQ(manager->GetNearestIdleCats(glm::vec3(0.0f), tieA), (std::vector<Cat*>{tieB, far}));
+    (void)landing;
+}
+
+TEST_F(CatManagerTest, ADisplayCopyIsNoLiveCat) {
+    auto record = Record("coco", CatType::resident, 1);
+    engine::GameObject* holder = engine::GameObject::Create("window cat");
+    Cat* copy = manager->SpawnRenderOnlyCat(record, holder->transform(), true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(manager->cats.empty());
+    EXPECT_TRUE(copy->isDisplayCopy);
+    EXPECT_EQ(copy->transform()->parent(), holder->transform());
+    EXPECT_EQ(copy->gameObject()->layer(), engine::LayerMask::NameToLayer("UI"));
+    EXPECT_NEAR(copy->transform()->localEulerAngles().y, 180, 0.01f);
+}
+
+TEST_F(CatManagerTest, TheRosterSpawnsTheResidentsAndTheTutorialCat) {
+    Saved() = {Record("coco", CatType::resident, 1)};
+    manager->Init();
+    EXPECT_EQ(manager->cats.size(), 1u);
+    PlayData::Data()->tutorialProgress = 2;  // the cat-visit step is done
+    manager->SpawnTutorialCat();
+    ASSERT_EQ(manager->cats.size(), 2u);
+    EXPECT_EQ(manager->cats[1]->data->type, CatType::tutorial);
+    EXPECT_EQ(manager->cats[1]->data->key, GameData::TutorialCatKey);
+}
+
+TEST_F(CatManagerTest, TheMarinaFindsTheRoster) {
+    CatManager::InstallLinks();
+    MarinaManager::Links& marina = MarinaManager::links();
+    ASSERT_TRUE(marina.getRandomCatKey && marina.confirmVisitCatGrade);
+    const std::string key = marina.getRandomCatKey(Grade::Special);
+    EXPECT_EQ(CatBaseData::Find(key)->grade, Grade::Special);
+}
+
+TEST_F(CatManagerTest, AllPosesAreThePoseStatesInOrder) {
+    ASSERT_EQ(manager->AllPoses.size(), 26u);
+    EXPECT_EQ(manager->AllPoses.front(), CatAnimState::sit_pose_angry);
+    EXPECT_EQ(manager->AllPoses.back(), CatAnimState::sit_pose_zoneOut_loop);
+}
+
+}  // namespace
