@@ -100,12 +100,15 @@ void InstallFacilityPopupLinks() {
     l.closeWithKeepFocus = [](Popup* popup) {
         if (auto* window = dynamic_cast<FacilityBasePopup*>(popup)) window->CloseWithKeepFocus();
     };
-    l.showUnlockFacilityUI = [](Facility* facility) {
-        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Show(facility);
-    };
-    l.hideUnlockFacilityUI = [] {
-        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Hide();
-    };
+    // A sign slot a test filled before is left as it is.
+    if (!l.showUnlockFacilityUI)
+        l.showUnlockFacilityUI = [](Facility* facility) {
+            if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Show(facility);
+        };
+    if (!l.hideUnlockFacilityUI)
+        l.hideUnlockFacilityUI = [] {
+            if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Hide();
+        };
     l.fadeUnlockFacilityUI = [](float alpha, float seconds) {
         if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Fade(alpha, seconds);
     };
