@@ -14,6 +14,7 @@
 #include "facilities/facility_template.h"
 #include "facilities/world_facility_ui.h"
 #include "foundation/game_data.h"
+#include "models/models.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -21,7 +22,6 @@
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
 #include "player/play_data.h"
-#include "world/models/models.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
+#include "hud/main_ui.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
 #include "platform/render/screen.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
-#include "world/main_ui.h"
 
 using namespace engine;
 

@@ -15,13 +15,13 @@
 
 #include "accounts/authentication_manager.h"
 #include "foundation/game_data.h"
+#include "game/world_content.h"
 #include "platform/app/application.h"
 #include "platform/audio/sound_output.h"
 #include "platform/core/core.h"
 #include "platform/storage/player_prefs.h"
 #include "player/play_data.h"
 #include "world/game_manager.h"
-#include "world/world_content.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "foundation/capture_and_blur_ui.h"
 #include "foundation/list_ui.h"
+#include "models/showcase_scene.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_renderer.h"
-#include "world/models/showcase_scene.h"
 
 using namespace engine;
 

@@ -9,12 +9,12 @@
 #include <chrono>
 #include <string>
 
+#include "models/models.h"
+#include "models/showcase_scene.h"
 #include "platform/anim/animator.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_renderer.h"
-#include "world/models/models.h"
-#include "world/models/showcase_scene.h"
 
 using namespace engine;
 

@@ -9,12 +9,12 @@
 #include "foundation/reward_box_data.h"
 #include "foundation/sound_manager.h"
 #include "foundation/ui_skin.h"
+#include "hud/main_ui.h"
+#include "models/showcase_scene.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
-#include "world/main_ui.h"
-#include "world/models/showcase_scene.h"
 
 namespace velmora_host {
 namespace {

@@ -1,7 +1,7 @@
 #include "host_scenes.h"
 
 #include "cats/cats_scene.h"
-#include "world/world_content.h"
+#include "game/world_content.h"
 
 namespace velmora_host {
 

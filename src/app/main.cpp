@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
-#include "devtools/admin.h"
 #include "foundation/atlas_cache.h"
 #include "foundation/cache_file.h"
 #include "foundation/edition_settings.h"
 #include "foundation/sound_library.h"
 #include "gallery_scene.h"
+#include "game/install_game.h"
 #include "host_options.h"
 #include "host_scenes.h"
+#include "models/showcase_scene.h"
 #include "platform/app/application.h"
 #include "platform/audio/sound_output.h"
 #include "platform/core/core.h"
@@ -25,7 +26,6 @@
 #include "screenshot_file.h"
 #include "window_host.h"
 #include "world/camera_test_scene.h"
-#include "world/models/showcase_scene.h"
 
 using namespace engine;
 using namespace velmora_host;
@@ -144,12 +144,12 @@ bool StartGame(const HostOptions& opt) {
     atlas_cache::SetPaintLater(true);
     RegisterDefaultScenes();
     // The server clock (asking the edition's time source, which is the machine's own clock unless a
-    // time server is set), the cloud account with its first read, the full reset's link, and in
+    // time server is set), the cloud account with its first read, the game's ports and links, and in
     // development builds the clock overlay.
     NetworkTimeSynchronizer::Instance();
     NetworkManager::Instance();
     AuthenticationManager::Instance()->Init();
-    Admin::Install();
+    InstallGame();
     if (Application::Facts().isDevelopmentBuild) TimeChecker::CreateOverlay();
     models::RegisterShowcaseScene();
     RegisterGalleryScene();

@@ -28,7 +28,6 @@
 #include "player/play_data.h"
 #include "player/world_drop.h"
 #include "world/camera_controller.h"
-#include "world/camera_links.h"
 #include "world/effect_manager.h"
 #include "world/input_manager.h"
 #include "world/world_links.h"

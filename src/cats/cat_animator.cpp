@@ -13,7 +13,7 @@
 #include "platform/core/transform.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "world/environment_components.h"
-#include "world/models/models.h"
+#include "models/models.h"
 
 using namespace engine;
 

@@ -8,13 +8,13 @@
 #include "foundation/enums.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
+#include "foundation/quest_events.h"
+#include "foundation/reward_box_data.h"
+#include "foundation/shared_record.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
-#include "player/shared_record.h"
-#include "foundation/reward_box_data.h"
-#include "foundation/quest_events.h"
 
 bool engine::json::Codec<PoseSlotInfo>::Read(const engine::json::Value& in, PoseSlotInfo& v, std::string& error) {
     if (!in.is_object()) {

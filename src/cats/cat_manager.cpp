@@ -25,7 +25,6 @@
 #include "platform/core/transform.h"
 #include "platform/nav/nav_mesh.h"
 #include "player/play_data.h"
-#include "world/camera_links.h"
 #include "world/environment_components.h"
 #include "world/world_links.h"
 
@@ -59,33 +58,7 @@ void CatManager::OnCreated() {
 }
 
 void CatManager::InstallLinks() {
-    WorldLinks& world = WorldLinks::Get();
-    if (!world.catInit)
-        world.catInit = [] {
-            if (CatManager::HasInstance()) CatManager::Instance()->Init();
-        };
-    if (!world.spawnTutorialCat)
-        world.spawnTutorialCat = [] {
-            if (CatManager::HasInstance()) CatManager::Instance()->SpawnTutorialCat();
-        };
-    // The camera's glides and visit events look for live cats.
-    CameraLinks& camera = CameraLinks::Get();
-    const auto live = [](int index) -> Transform* {
-        if (!CatManager::HasInstance()) return nullptr;
-        int n = 0;
-        for (const auto& c : CatManager::Instance()->cats)
-            if (c && n++ == index) return c->transform();
-        return nullptr;
-    };
-    if (!camera.anyCat) camera.anyCat = [live] { return live(0); };
-    if (!camera.catAt) camera.catAt = live;
-    if (!camera.catCount)
-        camera.catCount = [] {
-            if (!CatManager::HasInstance()) return 0;
-            const auto& cats = CatManager::Instance()->cats;
-            return static_cast<int>(
-                std::count_if(cats.begin(), cats.end(), [](const Ref<Cat>& c) { return !!c; }));
-        };
+    // The start-up and the camera reach the roster through the game's cat roster port.
     // The marina draws its visitor from the roster's tables. (Its guest count and boat sending stay
     // the marina's own until the roster sends visitors by boat.)
     MarinaManager::Links& marina = MarinaManager::links();

@@ -14,7 +14,6 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/transform.h"
-#include "world/camera_links.h"
 #include "world/world_links.h"
 
 using engine::LogCapture;
@@ -199,35 +198,19 @@ TEST_F(CatManagerTest, ADisplayCopyIsNoLiveCat) {
     EXPECT_NEAR(copy->transform()->localEulerAngles().y, 180, 0.01f);
 }
 
-TEST_F(CatManagerTest, TheRosterFillsTheWorldsSlots) {
-    CatManager::InstallLinks();
+TEST_F(CatManagerTest, TheRosterSpawnsTheResidentsAndTheTutorialCat) {
     Saved() = {Record("coco", CatType::resident, 1)};
-    ASSERT_TRUE(WorldLinks::Get().catInit);
-    WorldLinks::Get().catInit();
+    manager->Init();
     EXPECT_EQ(manager->cats.size(), 1u);
     PlayData::Data()->tutorialProgress = 2;  // the cat-visit step is done
-    ASSERT_TRUE(WorldLinks::Get().spawnTutorialCat);
-    WorldLinks::Get().spawnTutorialCat();
+    manager->SpawnTutorialCat();
     ASSERT_EQ(manager->cats.size(), 2u);
     EXPECT_EQ(manager->cats[1]->data->type, CatType::tutorial);
     EXPECT_EQ(manager->cats[1]->data->key, GameData::TutorialCatKey);
 }
 
-TEST_F(CatManagerTest, TheCameraAndTheMarinaFindTheRoster) {
+TEST_F(CatManagerTest, TheMarinaFindsTheRoster) {
     CatManager::InstallLinks();
-    CameraLinks& camera = CameraLinks::Get();
-    EXPECT_EQ(camera.anyCat(), nullptr);
-    EXPECT_EQ(camera.catCount(), 0);
-    Cat* first = manager->SpawnResidantCat(Record("coco", CatType::resident, 1), true);
-    Cat* second = manager->SpawnResidantCat(Record("miso", CatType::resident, 1), true);
-    EXPECT_EQ(camera.catCount(), 2);
-    EXPECT_EQ(camera.anyCat(), first->transform());
-    EXPECT_EQ(camera.catAt(1), second->transform());
-    EXPECT_EQ(camera.catAt(2), nullptr);
-    engine::Destroy(first->gameObject());
-    Step();
-    EXPECT_EQ(camera.catCount(), 1);
-    EXPECT_EQ(camera.anyCat(), second->transform());
     MarinaManager::Links& marina = MarinaManager::links();
     ASSERT_TRUE(marina.getRandomCatKey && marina.confirmVisitCatGrade);
     const std::string key = marina.getRandomCatKey(Grade::Special);

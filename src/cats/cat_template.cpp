@@ -18,8 +18,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 #include "player/world_drop.h"
-#include "world/camera_links.h"
-#include "world/models/models.h"
+#include "models/models.h"
 #include "world/world_links.h"
 
 using namespace engine;
@@ -126,11 +125,11 @@ void InstallCatLinks() {
             if (auto* relay = go->GetComponentInChildren<::AnimationEvent>(true))
                 relay->onPlay = std::move(play);
         };
-    CameraLinks& camera = CameraLinks::Get();
-    if (!camera.catSpineBone)
-        camera.catSpineBone = [](Transform* target) -> Transform* {
-            Cat* cat = target ? target->gameObject()->GetComponent<Cat>() : nullptr;
-            if (!cat || !cat->fallowBone) return nullptr;
-            return cat->Find_Spine2_Bone()->transform();
-        };
+}
+
+Transform* CatSpineBone(Transform* target) {
+    Cat* cat = target ? target->gameObject()->GetComponent<Cat>() : nullptr;
+    if (!cat || !cat->fallowBone) return nullptr;
+    engine::GameObject* spine = cat->Find_Spine2_Bone();
+    return spine ? spine->transform() : nullptr;
 }

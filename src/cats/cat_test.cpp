@@ -23,8 +23,8 @@
 #include "platform/render/screen.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
-#include "world/camera_links.h"
-#include "world/models/models.h"
+#include "game/game_ports.h"
+#include "models/models.h"
 #include "world/world_links.h"
 
 using engine::LogCapture;
@@ -197,11 +197,13 @@ TEST_F(CatTest, TheSpineBoneIsTheCamerasTarget) {
     engine::GameObject* spine = cat->Find_Spine2_Bone();
     EXPECT_EQ(spine->name(), "Bip001 Spine2");
     EXPECT_TRUE(spine->CompareTag("Cat"));
-    const auto& bone = CameraLinks::Get().catSpineBone;
-    ASSERT_TRUE(bone);
-    EXPECT_EQ(bone(cat->transform()), nullptr);  // only a cat that follows its bone
+    EXPECT_EQ(CatSpineBone(cat->transform()), nullptr);  // only a cat that follows its bone
     cat->fallowBone = true;
-    EXPECT_EQ(bone(cat->transform()), spine->transform());
+    EXPECT_EQ(CatSpineBone(cat->transform()), spine->transform());
+    // The game's roster answers the camera with it.
+    GameCatRoster roster;
+    EXPECT_EQ(roster.SpineBone(cat->transform()), spine->transform());
+    EXPECT_EQ(roster.SpineBone(nullptr), nullptr);
 }
 
 TEST_F(CatTest, TheAnimationEventRelayPlaysWhatIsBound) {

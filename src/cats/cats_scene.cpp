@@ -23,7 +23,7 @@
 #include "platform/render/model_kit.h"
 #include "platform/render/static_batching.h"
 #include "player/play_data.h"
-#include "world/models/models.h"
+#include "models/models.h"
 
 using namespace engine;
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "foundation/data_rows.h"
+#include "foundation/shared_record.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "platform/json/record.h"
-#include "player/shared_record.h"
 
 // A rotation saved as its four components.
 struct DecoRotation {

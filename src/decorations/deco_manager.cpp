@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "decorations/atelier_work.h"
 #include "facilities/facility_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/quest_events.h"
 #include "platform/core/log.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
-#include "world/camera_links.h"
 
 void DecoManager::OnCreated() {
     Singleton<DecoManager>::OnCreated();
@@ -17,9 +15,6 @@ void DecoManager::OnCreated() {
     auto& source = FacilityManager::decoGoldBonusSource();
     if (!source)
         source = [] { return DecoManager::HasInstance() ? DecoManager::Instance()->GoldBonus() : 0.0f; };
-    // The camera's skip of the workshop sequence puts the figures back to rest.
-    auto& stop = CameraLinks::Get().stopAtelierWork;
-    if (!stop) stop = [] { StopAtelierWork(); };
 }
 
 bool DecoManager::CanMakeDeco(const std::string& decoItemName) const {

@@ -18,7 +18,7 @@
 #include "platform/render/screen.h"
 #include "player/reward_popup.h"
 #include "testing/ui_driver.h"
-#include "world/main_ui.h"
+#include "hud/main_ui.h"
 #include "world/world_test_support.h"
 
 using namespace engine;

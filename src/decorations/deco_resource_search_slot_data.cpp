@@ -2,9 +2,10 @@
 
 #include <cctype>
 
+#include "cats/cat_data.h"
+#include "foundation/shared_record.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
-#include "player/shared_record.h"
 
 namespace {
 

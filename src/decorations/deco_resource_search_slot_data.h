@@ -7,10 +7,11 @@
 #include <tuple>
 #include <vector>
 
-#include "cats/cat_data.h"
-#include "decorations/deco_data.h"
+#include "foundation/game_enums.h"
 #include "platform/core/datetime.h"
 #include "platform/json/record.h"
+
+class CatData;
 
 enum class SearchPhase : int { None = -1, Idle = 0, OnGoing = 1, Finished = 2 };
 

@@ -9,8 +9,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/resources.h"
 #include "world/environment_components.h"
-#include "world/models/model_parts.h"
-#include "world/models/models.h"
+#include "models/model_parts.h"
+#include "models/models.h"
 
 using namespace engine;
 

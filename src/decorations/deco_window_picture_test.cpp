@@ -11,8 +11,8 @@
 #include "platform/render/screen.h"
 #include "player/play_data.h"
 #include "testing/picture_capture.h"
-#include "world/models/models.h"
-#include "world/models/showcase_scene.h"
+#include "models/models.h"
+#include "models/showcase_scene.h"
 
 using namespace engine;
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "facilities/marina_manager.h"
+#include "models/models.h"
 #include "platform/core/core.h"
 #include "platform/core/text_format.h"
 #include "platform/core/tween.h"
 #include "platform/render/particle_system.h"
-#include "world/models/models.h"
 
 using namespace engine;
 

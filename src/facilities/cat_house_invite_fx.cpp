@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/image_data.h"
+#include "models/models.h"
 #include "platform/core/core.h"
 #include "platform/core/text_format.h"
 #include "platform/core/tween.h"
@@ -12,7 +13,6 @@
 #include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/sprite_atlas.h"
-#include "world/models/models.h"
 
 using namespace engine;
 

@@ -8,6 +8,7 @@
 #include "facilities/marina_test_support.h"
 #include "foundation/image_data.h"
 #include "foundation/popup_test_support.h"
+#include "game/install_game.h"
 #include "platform/render/material.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
@@ -20,6 +21,7 @@ protected:
     void SetUp() override {
         engine::Screen::SetResolution(1080, 1920);
         PopupSceneTest::SetUp();
+        InstallGame();
         ASSERT_TRUE(PlayData::Load());
         GiveFacilityPrices();
         engine::GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();

@@ -6,6 +6,8 @@
 #include "facilities/facility_links.h"
 #include "facilities/facility_manager.h"
 #include "facilities/world_facility_ui.h"
+#include "foundation/analytics_manager.h"
+#include "foundation/hud_port.h"
 #include "foundation/popup.h"
 #include "foundation/sound_manager.h"
 #include "platform/core/engine.h"
@@ -17,12 +19,11 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "player/play_data.h"
-#include "shop/analytics_manager.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
-#include "world/main_ui.h"
 #include "world/world_links.h"
+#include "world/world_ports.h"
 
 using namespace engine;
 
@@ -126,7 +127,7 @@ bool Facility::Unlock(bool showEffect, bool admin) {
     if (facilityObject_main)
         for (Transform* child : facilityObject_main->transform()->children()) parts.emplace_back(child);
     if (showEffect) StartRoutine(Unlock_effect(parts));
-    if (IsCatHouse(*data)) CallLink(WorldLinks::Get().catMealInit);  // the meals start with the cat house
+    if (IsCatHouse(*data)) CatRosterPort::Get().InitCatMeals();  // the meals start with the cat house
     UpdateCollider();
     UpdateAddOn();
     return true;
@@ -305,7 +306,7 @@ EffectManager* Effects() {
 
 // The HUD hidden over the facility window (the same call before and after the presentation).
 void HideHud() {
-    if (MainUI::HasInstance()) MainUI::Instance()->ShowUI(false, 0.5f);
+    HudPort::Get().ShowUI(false, 0.5f, false, false);
 }
 
 }  // namespace

@@ -30,8 +30,3 @@ struct EnumInfo<FacilityType> {
         {FacilityType::scratcher, "scratcher"}, {FacilityType::springride, "springride"},
         {FacilityType::yogaBooth, "yogaBooth"}};
 };
-
-// Installs (where nobody else did) the live values of the facility formulas: the cats' and decorations' gold
-// bonus (through FacilityManager::catGoldBonusSource), the gold buff (FacilityManager::goldBuffSource) and
-// the player's inventory counts.
-void InstallFacilityFormulaLinks();

@@ -2,6 +2,7 @@
 
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
+#include "foundation/hud_port.h"
 #include "foundation/image_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
@@ -13,7 +14,6 @@
 #include "player/network_manager.h"
 #include "player/play_data.h"
 #include "world/camera_controller.h"
-#include "world/main_ui.h"
 
 using namespace engine;
 
@@ -82,7 +82,7 @@ void FacilityBasePopup::OnDestroy() {
 void FacilityBasePopup::OnClose(bool exitFocus) {
     Unsubscribe();
     if (!exitFocus) return;
-    if (MainUI::HasInstance()) MainUI::Instance()->ShowUI(true, 1.0f, false);
+    HudPort::Get().ShowUI(true, 1.0f, false, false);
     if (Camera* cam = Camera::main()) DOComplete(cam->transform());
     if (CameraController::HasInstance()) CameraController::Instance()->ExitFocus();
 }

@@ -2,6 +2,7 @@
 
 #include "facilities/facility.h"
 #include "facilities/facility_links.h"
+#include "foundation/hud_port.h"
 #include "platform/core/game_object.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
@@ -10,7 +11,6 @@
 #include "player/play_data.h"
 #include "world/camera_controller.h"
 #include "world/input_manager.h"
-#include "world/main_ui.h"
 
 using namespace engine;
 
@@ -53,7 +53,7 @@ void FacilityCollider::OnClick() {
     if (cam && cam->onEventSequence) return;
     Facility* open = links.currentFacilityPopupFacility ? links.currentFacilityPopupFacility() : nullptr;
     if (open && open->IsOnUpgradeEvent()) return;
-    if (MainUI::HasInstance() && MainUI::Instance()->IsScreenshotMode()) return;
+    if (HudPort::Get().IsScreenshotMode()) return;
     if (cam && cam->cameraMode == CameraController::CameraMode::focus) {
         Popup* window = links.currentFacilityPopup ? links.currentFacilityPopup() : nullptr;
         const bool catWindow = links.isCatPopupOpen && links.isCatPopupOpen();

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/call_link.h"
 #include "platform/core/static_state.h"
-#include "world/camera_links.h"  // CallLink
 
 class Facility;
 class Popup;

@@ -7,6 +7,7 @@
 #include "decorations/deco_data.h"
 #include "facilities/facility_links.h"
 #include "facilities/world_facility_ui.h"
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/sound_manager.h"
 #include "platform/core/engine.h"
@@ -14,12 +15,8 @@
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "player/play_data.h"
-#include "quests/quest_links.h"
 #include "quests/quest_status.h"
-#include "shop/analytics_manager.h"
-#include "world/camera_links.h"
-#include "world/screenshot_ui.h"
-#include "world/world_links.h"
+#include "world/world_ports.h"
 
 using namespace engine;
 
@@ -46,15 +43,10 @@ bool IsCatUsableKey(const std::string& key) {
     return key != "catHouse" && key != "marina" && key != "atelier";
 }
 
-FacilityManager* Manager() {
-    return FacilityManager::HasInstance() ? FacilityManager::Instance() : nullptr;
-}
-
 }  // namespace
 
 void FacilityManager::OnCreated() {
     Singleton<FacilityManager>::OnCreated();
-    InstallLinks();
 }
 
 void FacilityManager::OnDestroy() {}
@@ -103,7 +95,7 @@ bool FacilityManager::UnlockFacility(const std::string& facilityKey, bool showEf
         AnalyticsManager::LogEvent(name);
         ShowNextUnlockableFacility();
         if (!admin) PlayData::SaveToServer(SaveReason::facilityUnlock);
-    } else if (!PlayData::IsTutorialCompleteAll() && WorldLinks::Get().startTutorial) {
+    } else if (!PlayData::IsTutorialCompleteAll() && TutorialGuidePort::Get().InGame()) {
         // The running tutorial shows the next sign itself.
         HideNextUnlockableFacility();
     }
@@ -375,105 +367,4 @@ FacilitySaveFigures FacilityManager::SaveFigures(const SaveData& save) {
         return 0;
     };
     return figures;
-}
-
-// ---- links -----------------------------------------------------------------------------------
-
-void InstallFacilityFormulaLinks() {
-    FacilityFormulaLinks& links = FacilityFormulaLinks::Get();
-    if (!links.totalCatGoldBonus)
-        links.totalCatGoldBonus = [] { return FacilityManager::GetTotalCatGoldBonus(); };
-    if (!links.goldBuffBonus)
-        links.goldBuffBonus = [] {
-            const auto& buff = BonusSources().goldBuff;
-            return buff ? buff() : 1.0f;
-        };
-    if (!links.invenItemCount)
-        links.invenItemCount = [](const std::string& key) {
-            const auto item = PlayData::FindInvenItem(key);
-            return item ? item->value : 0;
-        };
-}
-
-void FacilityManager::InstallLinks() {
-    InstallFacilityFormulaLinks();
-    WorldLinks& world = WorldLinks::Get();
-    if (!world.facilityInit)
-        world.facilityInit = [] {
-            if (FacilityManager* m = Manager()) m->Init();
-        };
-    if (!world.unlockFacility)
-        world.unlockFacility = [](const std::string& key, bool showEffect, bool admin) {
-            FacilityManager* m = Manager();
-            return m && m->UnlockFacility(key, showEffect, admin);
-        };
-    if (!world.goldEarning)
-        world.goldEarning = [](int seconds) {
-            FacilityManager* m = Manager();
-            return m ? m->GetElapseTimeGoldEarning(seconds) : 0.0;
-        };
-    if (!world.showNextUnlockableFacility)
-        world.showNextUnlockableFacility = [] {
-            if (FacilityManager* m = Manager()) m->ShowNextUnlockableFacility();
-        };
-    if (!world.hideNextUnlockableFacility)
-        world.hideNextUnlockableFacility = [] {
-            if (FacilityManager* m = Manager()) m->HideNextUnlockableFacility();
-        };
-    if (!PlayData::goldEarningWithoutBonus())
-        PlayData::goldEarningWithoutBonus() = [](int seconds) {
-            FacilityManager* m = Manager();
-            return m ? m->GetElapseTimeGoldEarningWithoutBonus(seconds) : 0.0;
-        };
-    if (!PlayData::onFacilityAddOnAdded())
-        PlayData::onFacilityAddOnAdded() = [] {
-            if (FacilityManager* m = Manager())
-                for (Facility* f : m->UnlockedFacilities()) f->UpdateSpecialAddons();
-        };
-    QuestLinks& quests = QuestLinks::Get();
-    if (!quests.islandFacilities)
-        quests.islandFacilities = [] {
-            FacilityManager* m = Manager();
-            return m ? m->CurrentIslandFacilities() : std::vector<std::shared_ptr<FacilityData>>{};
-        };
-    if (!quests.islandScore)
-        quests.islandScore = [](const std::string& name) -> std::optional<int> {
-            const auto type = Enums::Parse<ScoreType>(name);
-            FacilityManager* m = Manager();
-            if (!type || !m) return std::nullopt;
-            return m->ScorePoints(*type);
-        };
-    if (!quests.isEveryFacilityFullLevel)
-        quests.isEveryFacilityFullLevel = [] {
-            FacilityManager* m = Manager();
-            return m && m->IsFacilityFullLevel();
-        };
-    // The screenshot mode hides the sign and shows it again.
-    auto& screenshot = ScreenshotUI::links().showUnlockFacilityUI;
-    if (!screenshot)
-        screenshot = [](bool visible) {
-            FacilityManager* m = Manager();
-            if (!m) return;
-            if (visible)
-                m->ShowNextUnlockableFacility();
-            else
-                m->HideNextUnlockableFacility();
-        };
-    CameraLinks& camera = CameraLinks::Get();
-    if (!camera.fadeUnlockFacilityUI)
-        camera.fadeUnlockFacilityUI = [](float alpha, float seconds) {
-            if (FacilityManager* m = Manager()) m->FadeUnlockFacilityUI(alpha, seconds);
-        };
-    if (!camera.marina)
-        camera.marina = []() -> Transform* {
-            FacilityManager* m = Manager();
-            Facility* f = m ? m->Marina() : nullptr;
-            return f ? f->transform() : nullptr;
-        };
-    if (!camera.atelier)
-        camera.atelier = []() -> Transform* {
-            FacilityManager* m = Manager();
-            Facility* f = m ? m->Atelier() : nullptr;
-            return f ? f->transform() : nullptr;
-        };
 }

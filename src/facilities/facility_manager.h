@@ -98,11 +98,6 @@ public:
     // The figures of a save record for the cloud preview of its income.
     static FacilitySaveFigures SaveFigures(const SaveData& save);
 
-    // Installs the facilities' side of the world links, the player state's earning and add-on seams,
-    // the quest links and the camera's links, each only where nobody installed one (the manager does
-    // it when it is created; every link looks the manager up when it is called).
-    static void InstallLinks();
-
 protected:
     void OnCreated() override;
     void OnDestroy() override;

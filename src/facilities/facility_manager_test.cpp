@@ -5,12 +5,12 @@
 #include "cats/cat_data.h"
 #include "facilities/facility_test_support.h"
 #include "facilities/world_facility_ui.h"
+#include "game/install_game.h"
 #include "platform/core/log.h"
-#include "player/shared_record.h"
+#include "foundation/shared_record.h"
 #include "quests/quest_links.h"
 #include "quests/quest_status.h"
-#include "world/screenshot_ui.h"
-#include "world/world_links.h"
+#include "world/world_ports.h"
 
 namespace {
 
@@ -106,7 +106,15 @@ TEST_F(FacilityManagerTest, AnUnknownKeyIsLoggedAndRefused) {
 TEST_F(FacilityManagerTest, TheMarinaUnlocksQuietlyAndHidesTheSignDuringTheTutorial) {
     Scene({{"marina", 0}, {"cafe", 0}});
     // The tutorial is in the game and shows the next sign itself.
-    WorldLinks::Get().startTutorial = [](int) {};
+    struct TutorialInGame final : TutorialGuide {
+        bool InGame() override { return true; }
+        void Init() override {}
+        void Start(int) override {}
+        int RunningMiniTutorial() override { return -1; }
+        void HighlighterStopAll() override {}
+        void SetFirstTimeInviteEvent() override {}
+    };
+    TutorialGuidePort::Install(std::make_shared<TutorialInGame>());
     int unlocked = 0;
     FacilityManager::onUnlockFacility().Subscribe([&](FacilityData&) { ++unlocked; });
     ASSERT_TRUE(manager->UnlockFacility("marina", false, false));
@@ -118,7 +126,7 @@ TEST_F(FacilityManagerTest, TheMarinaUnlocksQuietlyAndHidesTheSignDuringTheTutor
 
 TEST_F(FacilityManagerTest, WithoutATutorialTheMarinaLeavesTheSignUp) {
     Scene({{"marina", 0}, {"cafe", 0}});
-    ASSERT_FALSE(WorldLinks::Get().startTutorial);
+    ASSERT_FALSE(TutorialGuidePort::Get().InGame());
     ASSERT_TRUE(manager->UnlockFacility("marina", false, false));
     EXPECT_TRUE(signs.empty());
 }
@@ -251,14 +259,19 @@ TEST_F(FacilityManagerTest, RewardsInSecondsOfIncomeGrantRealGold) {
 }
 
 TEST_F(FacilityManagerTest, TheIslandSetUpAndTheQuestsReachTheManagerThroughTheirLinks) {
+    InstallGame();
+    // The sign's recorders again: the game installs the real sign's.
+    FacilityLinks::Get().showUnlockFacilityUI = [this](Facility* f) { signs.push_back(f->key()); };
+    FacilityLinks::Get().hideUnlockFacilityUI = [this] { signs.push_back("-"); };
     for (const auto& row : GameData::Instance()->facilityBaseDatas)
         AttachFacility(models::BuildFacilityBuilding(row.key, 0));
-    CallLink(WorldLinks::Get().facilityInit);
+    IslandFacilities& island = IslandFacilitiesPort::Get();
+    island.Init();
     EXPECT_EQ(manager->facilities.size(), GameData::Instance()->facilityBaseDatas.size());
     PlayData::SetGold(1000);
-    EXPECT_TRUE(CallLink(WorldLinks::Get().unlockFacility, std::string("cafe"), false, false));
-    EXPECT_DOUBLE_EQ(CallLink(WorldLinks::Get().goldEarning, 5), 5);
-    CallLink(WorldLinks::Get().showNextUnlockableFacility);
+    EXPECT_TRUE(island.Unlock("cafe", false, false));
+    EXPECT_DOUBLE_EQ(island.GoldEarning(5), 5);
+    island.ShowNextUnlockable();
     EXPECT_EQ(signs.back(), "marina");
     const auto records = QuestLinks::Get().islandFacilities();
     ASSERT_EQ(records.size(), 1u);
@@ -266,11 +279,6 @@ TEST_F(FacilityManagerTest, TheIslandSetUpAndTheQuestsReachTheManagerThroughThei
     EXPECT_EQ(QuestLinks::Get().islandScore("FOOD"), std::optional<int>(11));
     EXPECT_EQ(QuestLinks::Get().islandScore("nothing"), std::nullopt);
     EXPECT_FALSE(QuestLinks::Get().isEveryFacilityFullLevel());
-    // The screenshot mode hides the sign and brings it back over the next facility.
-    ScreenshotUI::links().showUnlockFacilityUI(false);
-    EXPECT_EQ(signs.back(), "-");
-    ScreenshotUI::links().showUnlockFacilityUI(true);
-    EXPECT_EQ(signs.back(), "marina");
 }
 
 }  // namespace

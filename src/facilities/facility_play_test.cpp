@@ -31,6 +31,8 @@ protected:
 
 TEST_F(FacilityPlayTest, AFreshSaveBuildsEarnsUpgradesAndKeepsItsLevelsAfterARestart) {
     ASSERT_NE(StartMainScene(), nullptr);
+    // The game's installation at the scene's build fills the window opener: the recorder goes back.
+    FacilityLinks::Get().openFacilityPopup = [this](Facility* f) { opened.push_back(f->key()); };
     FacilityManager* manager = Manager();
     ASSERT_NE(manager, nullptr);
     // The island's buildings are bound, and the start-up has built the marina for the first visit.

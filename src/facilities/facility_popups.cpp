@@ -6,11 +6,10 @@
 #include "facilities/facility_links.h"
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/normal_facility_popup.h"
+#include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
 #include "platform/core/core.h"
 #include "platform/core/static_state.h"
-#include "world/main_ui.h"
-#include "world/screenshot_ui.h"
 
 using namespace engine;
 
@@ -40,7 +39,7 @@ std::string PopupManager::FacilityPopupTemplate(const std::string& facilityKey) 
 FacilityBasePopup* PopupManager::OpenFacilityPopup(Facility* facility) {
     if (!facility || !facility->data) return nullptr;
     RegisterFacilityPopupTemplates();
-    if (MainUI::HasInstance()) MainUI::Instance()->ShowUI(false, 1.0f, false, false);
+    HudPort::Get().ShowUI(false, 1.0f, false, false);
     auto* popup = CreatePopupAs<FacilityBasePopup>(FacilityPopupTemplate(facility->data->key));
     if (!popup) return nullptr;
     popup->Show(facility);
@@ -101,17 +100,16 @@ void InstallFacilityPopupLinks() {
     l.closeWithKeepFocus = [](Popup* popup) {
         if (auto* window = dynamic_cast<FacilityBasePopup*>(popup)) window->CloseWithKeepFocus();
     };
-    l.showUnlockFacilityUI = [](Facility* facility) {
-        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Show(facility);
-    };
-    l.hideUnlockFacilityUI = [] {
-        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Hide();
-    };
+    // A sign slot a test filled before is left as it is.
+    if (!l.showUnlockFacilityUI)
+        l.showUnlockFacilityUI = [](Facility* facility) {
+            if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Show(facility);
+        };
+    if (!l.hideUnlockFacilityUI)
+        l.hideUnlockFacilityUI = [] {
+            if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Hide();
+        };
     l.fadeUnlockFacilityUI = [](float alpha, float seconds) {
         if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Fade(alpha, seconds);
-    };
-    // The screenshot mode takes the sign out of the picture and puts it back.
-    ScreenshotUI::links().showUnlockFacilityUI = [](bool visible) {
-        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->SetVisibleInPicture(visible);
     };
 }

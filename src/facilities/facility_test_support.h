@@ -11,13 +11,14 @@
 #include "facilities/facility_links.h"
 #include "facilities/facility_manager.h"
 #include "facilities/facility_template.h"
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
+#include "game/install_game.h"
+#include "models/models.h"
 #include "platform/core/game_object.h"
 #include "platform/services/analytics.h"
 #include "player/play_data.h"
-#include "shop/analytics_manager.h"
 #include "testing/test_support.h"
-#include "world/models/models.h"
 
 class FacilityTest : public engine::testing::EngineTest {
 protected:
@@ -40,6 +41,7 @@ protected:
             }
         data->Initialize();
         AnalyticsManager::Instance()->Init();
+        InstallGame();
         EXPECT_TRUE(PlayData::Load());
     }
 

@@ -23,17 +23,12 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
-#include "world/main_ui.h"
 #include "world/world_links.h"
+#include "world/world_ports.h"
 
 using namespace engine;
 
 // ---- the sign -------------------------------------------------------------------------------------
-
-void UnlockFacilityUI::OnCreated() {
-    Singleton<UnlockFacilityUI>::OnCreated();
-    InstallFacilityPopupLinks();
-}
 
 void UnlockFacilityUI::Show(Facility* target) {
     facility = Ref<Facility>(target);
@@ -119,7 +114,8 @@ std::string FacilityUnlockPopup::SuggestionId(const std::string& facilityKey) {
 }
 
 bool FacilityUnlockPopup::IsQuestCompleted(const std::string& questId) {
-    if (const auto& ask = WorldLinks::Get().isQuestCompleted) return ask(questId);
+    // With the quests in the game they answer; otherwise the save's main quest chain does.
+    if (QuestBoardPort::IsInstalled()) return QuestBoardPort::Get().IsQuestCompleted(questId);
     SaveData* save = PlayData::Data();
     if (!save || !PlayData::IsTutorialCompleteAll() || !save->mainQuest) return false;
     const auto& chain = GameData::Instance()->mainQuests;
@@ -233,16 +229,6 @@ void FacilityUnlockPopup::OnClose() {
         }
     }
     TouchBlock::PreventTouchUntil(10);
-}
-
-// ---- the HUD's side -------------------------------------------------------------------------------
-
-void MainUI::ShowUnlockFacilityUI(Facility* target) {
-    if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Show(target);
-}
-
-void MainUI::HideUnlockFacilityUI() {
-    if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Hide();
 }
 
 UnlockFacilityUI* UnlockFacilityUI::Build(Transform* parent) {

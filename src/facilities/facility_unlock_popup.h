@@ -53,10 +53,6 @@ public:
     // The sign under the HUD canvas `parent`, hidden.
     static UnlockFacilityUI* Build(engine::Transform* parent);
 
-protected:
-    // Installs the facility windows' and the sign's links.
-    void OnCreated() override;
-
 private:
     void FollowFacility();
 };

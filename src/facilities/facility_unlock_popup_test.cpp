@@ -9,6 +9,7 @@
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "world/world_links.h"
+#include "world/world_ports.h"
 
 using namespace engine;
 
@@ -130,15 +131,19 @@ TEST_F(FacilityUnlockPopupTest, TheAtelierWaitsForItsQuest) {
     EXPECT_TRUE(w->requestQuestComplete->activeSelf());
     EXPECT_FALSE(w->unlockButton->gameObject()->activeSelf());
     CloseWindow();
-    WorldLinks::Get().isQuestCompleted = [](const std::string& id) {
-        return id == FacilityUnlockPopup::AtelierQuestId;
+    struct AtelierQuestDone final : QuestBoard {
+        void Init() override {}
+        bool IsQuestCompleted(const std::string& id) override {
+            return id == FacilityUnlockPopup::AtelierQuestId;
+        }
     };
+    QuestBoardPort::Install(std::make_shared<AtelierQuestDone>());
     w = OpenFor("atelier");
     EXPECT_FALSE(w->requestQuestComplete->activeSelf());
     EXPECT_TRUE(w->unlockButton->gameObject()->activeSelf());
     // Other facilities never wait.
     CloseWindow();
-    WorldLinks::Get().isQuestCompleted = nullptr;
+    QuestBoardPort::Reset();
     EXPECT_FALSE(OpenFor(keys[0])->requestQuestComplete->activeSelf());
 }
 

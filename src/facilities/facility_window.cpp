@@ -17,7 +17,6 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
-#include "world/main_ui.h"
 
 using namespace engine;
 
@@ -71,28 +70,6 @@ void InstallMarinaWindowLinks() {
     installed->done = true;
     // The popup manager's facility opener finds these windows by key.
     RegisterMarinaAndIslandWindowTemplates();
-    MainUI::Sources& s = MainUI::sources();
-    if (!s.isMarinaIdle) s.isMarinaIdle = [] { return MarinaManager::IsMarinaIdle(); };
-    if (!s.isMarinaVisitReady) s.isMarinaVisitReady = [] { return MarinaManager::IsMarinaVisitReady(); };
-    if (!s.isMarinaAdAvailable) s.isMarinaAdAvailable = [] { return MarinaManager::IsMarinaAdAvailable(); };
-    if (!s.updateMarinaButton)
-        s.updateMarinaButton = [] {
-            if (!MainUI::HasInstance()) return;
-            if (auto* badge = MarinaShortcutButton::AttachTo(MainUI::Instance()->marinaButton.get()))
-                badge->UpdateUI();
-        };
-    // The marina's and the island's windows; every other button goes where it went before.
-    auto previousWindow = s.openWindow;
-    s.openWindow = [previousWindow](const std::string& handler) {
-        FacilityManager* facilities = FacilityManager::HasInstance() ? FacilityManager::Instance() : nullptr;
-        if (handler == "OpenMarinaPopup") {
-            if (facilities) OpenFacilityWindow(facilities->Marina());
-        } else if (handler == "OpenIslandInfoPopup") {
-            IslandInfoPopup::Open();
-        } else if (previousWindow) {
-            previousWindow(handler);
-        }
-    };
     // The skip timer counts the save's named cool-downs on the server clock.
     CooldownTimer::SetLeftCooldownSource(
         [](const std::string& id) { return PlayData::LeftCooldown(id).ticks; });

@@ -7,9 +7,9 @@
 #include "facilities/normal_facility_popup.h"
 #include "facilities/world_facility_ui.h"
 #include "foundation/ui_style.h"
+#include "models/models.h"
+#include "models/showcase_scene.h"
 #include "testing/picture_capture.h"
-#include "world/models/models.h"
-#include "world/models/showcase_scene.h"
 
 using namespace engine;
 

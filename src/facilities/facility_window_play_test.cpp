@@ -12,9 +12,10 @@
 #include "facilities/normal_facility_popup.h"
 #include "facilities/upgrade_button.h"
 #include "foundation/popup_manager.h"
+#include "game/game_ports.h"
+#include "hud/main_ui.h"
 #include "platform/render/screen.h"
 #include "testing/ui_driver.h"
-#include "world/main_ui.h"
 #include "world/world_test_support.h"
 
 using namespace engine;
@@ -26,19 +27,14 @@ protected:
     FacilityWindowPlayTest() { UseRealFacilities(); }
 
     // The facilities, their windows and the sign answer for themselves instead of the recorders.
-    void UseRealFacilities() {
-        WorldLinks& l = WorldLinks::Get();
-        l.facilityInit = nullptr;
-        l.unlockFacility = nullptr;
-        l.goldEarning = nullptr;
-        l.showNextUnlockableFacility = nullptr;
-        l.hideNextUnlockableFacility = nullptr;
-    }
+    void UseRealFacilities() { IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>()); }
     // The main scene with its HUD (the start-up's HUD link is a recorder here), driven by taps.
     FacilityManager* StartWithHud() {
         Screen::SetResolution(1080, 1920);
         if (!StartMainScene()) return nullptr;
         hud = MainUI::Build();
+        // The facilities hide and show this HUD, as in the game.
+        HudPort::Install(std::make_shared<MainUIHud>());
         hud->Init();
         hud->ShowUI(true, 0, true);
         ui = std::make_unique<engine::testing::UIDriver>(engine());

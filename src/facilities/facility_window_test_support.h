@@ -11,15 +11,17 @@
 #include "facilities/facility_popups.h"
 #include "facilities/upgrade_button.h"
 #include "foundation/popup_test_support.h"
+#include "game/install_game.h"
+#include "hud/main_ui.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
-#include "world/main_ui.h"
 
 class FacilityWindowTest : public PopupSceneTest {
 protected:
     void SetUp() override {
         engine::Screen::SetResolution(1080, 1920);
         PopupSceneTest::SetUp();
+        InstallGame();
         UseTestRows();
         ASSERT_TRUE(PlayData::Load());
         PlayData::SetTutorialComplete(TutorialProgress::Complete);

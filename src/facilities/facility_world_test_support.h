@@ -1,13 +1,10 @@
 #pragma once
 // For the facility tests on the main scene: the world tests' recorders give way to the facilities
-// themselves, whose manager installs the links when the main scene makes it.
-#include "world/world_links.h"
+// themselves, as the game installs them.
+#include <memory>
+
+#include "game/game_ports.h"
 
 inline void UseRealFacilityLinks() {
-    WorldLinks& l = WorldLinks::Get();
-    l.facilityInit = nullptr;
-    l.unlockFacility = nullptr;
-    l.goldEarning = nullptr;
-    l.showNextUnlockableFacility = nullptr;
-    l.hideNextUnlockableFacility = nullptr;
+    IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>());
 }

@@ -20,8 +20,7 @@
 #include "tutorial/tutorial_progress.h"
 #include "world/camera_controller.h"
 #include "world/game_manager.h"
-#include "world/main_ui.h"
-#include "world/world_links.h"
+#include "world/world_ports.h"
 
 using namespace engine;
 
@@ -203,8 +202,8 @@ void FacilityListItem::OnClickFacilityButtonWithTimeCheck() {
 
 void FacilityListItem::OnClickFacilityButton() {
     // The cat-invite-bonus guide keeps the window as it is.
-    const auto& running = WorldLinks::Get().runningMiniTutorial;
-    if (running && running() == static_cast<int>(MiniTutorial::CatInviteBonus)) return;
+    if (TutorialGuidePort::Get().RunningMiniTutorial() == static_cast<int>(MiniTutorial::CatInviteBonus))
+        return;
     Facility* f = facility.get();
     FacilityManager* facilities = Facilities();
     Facility* target = nullptr;
@@ -272,8 +271,7 @@ void IslandInfoPopup::UpdateUI() {
     const std::string current = facilities->CurrentIslandKey();
     if (currentIslandImage) currentIslandImage->set_sprite(ImageData::Get("Island." + current));
     SetText(goldText, "+" + Numbers::NumberFormat(facilities->GetElapseTimeGoldEarning(10)));
-    const auto& bonus = MainUI::sources().totalCatGoldBonus;
-    SetText(catGoldBonusText, Format("{0:P0}", bonus ? bonus() : 0.0));
+    SetText(catGoldBonusText, Format("{0:P0}", static_cast<double>(FacilityManager::GetTotalCatGoldBonus())));
     for (size_t i = 0; i < 4; ++i) {
         const std::string name = Enums::Name(kScoreTypes[i]);
         SetText(typeTextArray[i], Locale::Get("scoreTypeFacilityPoint", Locale::Get("scoreType." + name)));

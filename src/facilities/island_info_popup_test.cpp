@@ -34,7 +34,7 @@ protected:
         save.mainQuest = std::make_shared<QuestStatus>();
         save.mainQuest->questId = mainQuest;
         StoreSave(save);
-        WorldLinks::Get().facilityInit = [] { BindFacilities(); };
+        facilities->init = [] { BindFacilities(); };
         ASSERT_NE(StartMainScene(), nullptr);
         if (!engine::FindObjectOfType<engine::EventSystem>())
             engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();

@@ -7,7 +7,9 @@
 #include "facilities/boat.h"
 #include "facilities/facility_data.h"
 #include "facilities/facility_window.h"
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
+#include "foundation/hud_port.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
@@ -22,8 +24,6 @@
 #include "player/network_manager.h"
 #include "player/offline_reward_popup.h"
 #include "player/play_data.h"
-#include "shop/analytics_manager.h"
-#include "world/main_ui.h"
 
 using engine::Log;
 
@@ -53,12 +53,9 @@ void Alert(const std::string& titleKey, const std::string& messageKey) {
 }
 
 void HideMainUI() {
-    if (const auto& hide = MarinaManager::links().hideMainUI) {
-        hide();
-    } else if (MainUI::HasInstance()) {
-        MainUI::Instance()->ShowUI(false, 0, true, false);
-        MainUI::Instance()->ShowCanvasOverlay(false);
-    }
+    Hud& hud = HudPort::Get();
+    hud.ShowUI(false, 0, true, false);
+    hud.ShowCanvasOverlay(false);
 }
 
 void OpenAdConfirmPopup(const std::string& title, const std::string& message, std::function<void()> onConfirm,
@@ -86,8 +83,6 @@ MarinaManager::Links& MarinaManager::links() {
 
 void MarinaManager::OnCreated() {
     Singleton<MarinaManager>::OnCreated();
-    // The marina's badges and windows in the main screen.
-    InstallMarinaWindowLinks();
 }
 
 // ---- clock -------------------------------------------------------------------------------------

@@ -50,9 +50,6 @@ public:
         // open) before an arrival is watched.
         std::function<void()> updateFacilityPopup;
         std::function<bool()> closeFacilityPopup;
-        // Hides the main screen's interface and its overlay so that an arrival can be watched; the
-        // HUD's own when empty.
-        std::function<void()> hideMainUI;
         // The ad confirmation window (texts localised): its confirm runs onConfirm, its watch-ad
         // button onWatchAd. When empty: the offer window of the offline income, which has that look.
         std::function<void(const std::string& title, const std::string& message,

@@ -7,6 +7,7 @@
 #include "facilities/marina_test_support.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_test_support.h"
+#include "game/install_game.h"
 #include "platform/core/date_text.h"
 #include "platform/render/screen.h"
 #include "player/offline_reward_popup.h"
@@ -20,6 +21,7 @@ protected:
     void SetUp() override {
         engine::Screen::SetResolution(1080, 1920);
         PopupSceneTest::SetUp();
+        InstallGame();
         ASSERT_TRUE(PlayData::Load());
         GiveFacilityPrices();
         PlayData::currentTimeSource() = [this] { return now; };

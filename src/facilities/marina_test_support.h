@@ -11,10 +11,10 @@
 #include "facilities/boat.h"
 #include "facilities/facility_data.h"
 #include "facilities/marina_manager.h"
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "platform/core/core.h"
 #include "player/play_data.h"
-#include "shop/analytics_manager.h"
 #include "testing/test_support.h"
 
 // Gives the facility rows of the game data plain prices (1000 + 500 per level; expansions 5000 and

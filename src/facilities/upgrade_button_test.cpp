@@ -5,6 +5,7 @@
 #include "foundation/numbers.h"
 #include "foundation/popup_test_support.h"
 #include "foundation/sound_manager.h"
+#include "game/install_game.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
 
@@ -18,6 +19,7 @@ protected:
     void SetUp() override {
         Screen::SetResolution(1080, 1920);
         PopupSceneTest::SetUp();
+        InstallGame();
         ASSERT_TRUE(PlayData::Load());
         PlayData::SetGold(1000);
         GameObject* layer = manager->popupUILayerOverlay->gameObject();

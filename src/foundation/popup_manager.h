@@ -28,6 +28,7 @@ class DecoItemCraftPopup;
 class Facility;
 class FacilityBasePopup;
 class FacilityUnlockPopup;
+class QuestPopup;
 class RewardBoxData;
 
 namespace engine {
@@ -174,6 +175,12 @@ public:
     DecoItemCraftPopup* OpenDecoItemCraftPopup(const std::string& setName);
     // The count window of the decoration, recorded as the current one until it closes.
     DecoItemCountPopup* OpenDecoItemCountPopup(const DecoItem& data);
+
+    // ---- the quest window (defined beside the window, quests/quest_popup.cpp) ----
+    // The open quest window, whoever opened it (the window records itself); none when closed.
+    QuestPopup* CurrentQuestPopup() const;
+    bool IsQuestPopupOpen() const { return CurrentQuestPopup() != nullptr; }
+    QuestPopup* OpenQuestPopup();
 
     // The popup layers (overlay canvas, and a camera canvas on the "UICamera" when there is one), the
     // back-key handler when the scene has none, and this manager, under `parent`.

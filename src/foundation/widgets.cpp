@@ -144,7 +144,9 @@ void CooldownTimer::UpdateLeftTime() {
         return;
     }
     StopTimer();
-    if (onTimeout) onTimeout();
+    // A copy runs: the callback may set a new one (a countdown that starts over).
+    const std::function<void()> callback = onTimeout;
+    if (callback) callback();
 }
 
 std::string CooldownTimer::FormatLeftTime(int64_t ticks, CooldownTimeFormat format) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
@@ -14,7 +15,6 @@
 #include "platform/core/text_format.h"
 #include "player/offline_reward_popup.h"
 #include "player/play_data.h"
-#include "shop/analytics_manager.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/numbers.h"
 #include "foundation/prefs_access.h"
@@ -20,7 +21,6 @@
 #include "player/db_manager.h"
 #include "player/kept_aside.h"
 #include "player/save_bounds.h"
-#include "shop/analytics_manager.h"
 
 namespace {
 

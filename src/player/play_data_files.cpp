@@ -3,12 +3,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "player/cipher.h"
 #include "player/play_data.h"
-#include "shop/analytics_manager.h"
 
 std::vector<uint8_t> PlayData::ToBytes() {
     const std::string text = ToJson();

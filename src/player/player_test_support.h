@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "accounts/authentication_manager.h"
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "platform/services/analytics.h"
 #include "platform/services/realtime_database.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
-#include "shop/analytics_manager.h"
 #include "testing/test_support.h"
 
 class PlayerTest : public engine::testing::EngineTest {

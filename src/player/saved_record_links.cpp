@@ -1,7 +1,7 @@
-// The player state answers the saved records' links (player/shared_record.h).
+// The player state answers the saved records' links (foundation/shared_record.h).
+#include "foundation/analytics_manager.h"
+#include "foundation/shared_record.h"
 #include "player/play_data.h"
-#include "player/shared_record.h"
-#include "shop/analytics_manager.h"
 
 void InstallSavedRecordLinks() {
     SavedRecordLinks& links = SavedRecordLinks::Get();

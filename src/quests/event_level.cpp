@@ -3,8 +3,8 @@
 #include "foundation/game_data.h"
 #include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
+#include "foundation/shared_record.h"
 #include "platform/core/log.h"
-#include "player/shared_record.h"
 #include "quests/quest_links.h"
 
 bool EventLevel::isRepeatLevel() const {

@@ -38,5 +38,10 @@ struct QuestLinks {
     // The server save with a reason (it also writes the local save); the local save when absent.
     std::function<void(const std::string& reason)> saveToServer;
 
+    // The day's three dailies are done: true the first time that day (the quest manager marks it on
+    // the save's all-clear record), so the all-clear event fires once a day. Fires every time when
+    // absent.
+    std::function<bool()> takeDailyAllClearEvent;
+
     static QuestLinks& Get();
 };

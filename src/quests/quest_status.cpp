@@ -7,9 +7,9 @@
 #include "foundation/game_data.h"
 #include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
+#include "foundation/shared_record.h"
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
-#include "player/shared_record.h"
 #include "quests/quest_links.h"
 
 namespace {
@@ -271,40 +271,58 @@ void QuestStatus::UpdateQuest(int progress) {
 
 void QuestStatus::CheckQuestComplete() {
     if (questData && questProgress >= questData->goalCount && questPhase == QuestPhase::Started) {
+        // The guide that leads to this goal has done its work.
         const QuestLinks& links = QuestLinks::Get();
         if (links.onGoalReached) links.onGoalReached(GetGoalType());
         RemoveQuestListener();
         questPhase = QuestPhase::WaitForReward;
     }
-    if (questData && questData->questType != QuestType::main && IsDailyQuestCompletedAll())
-        QuestEvents::Raise(&QuestEvents::onFinishDailyAllQuest);
+    // The day's three dailies are done: the all-clear event fires once that day, not at every later
+    // check (a main quest that counts finished days would count one day many times).
+    if (questData && questData->questType != QuestType::main && IsDailyQuestCompletedAll()) {
+        const QuestLinks& links = QuestLinks::Get();
+        if (!links.takeDailyAllClearEvent || links.takeDailyAllClearEvent())
+            QuestEvents::Raise(&QuestEvents::onFinishDailyAllQuest);
+    }
 }
 
 void QuestStatus::CompleteQuest() {
+    // Only a reached goal is claimed, and only once: a second tap, or a tap on a record that a kill
+    // or a cloud restore brought back after its reward was banked, pays nothing.
+    if (questPhase != QuestPhase::WaitForReward) {
+        engine::Log::Warning(
+            engine::Format("CompleteQuest: {0} is not waiting for its reward (phase {1}); nothing is granted",
+                           questId, static_cast<int>(questPhase)));
+        return;
+    }
     BindQuestData();
-    std::optional<RewardBoxData> reward;
-    if (questData)
-        reward = RewardBoxData::Find(questData->rewardKey);
-    else
-        engine::Log::Error("CompleteQuest: no questData: " + questId);
-    SavedRecordLinks::AddReward(reward ? &*reward : nullptr, "quest complete");
+    // Everything the claim needs of the record is read now: advancing the main chain replaces the
+    // save's main record, and nothing of this one is touched after that.
+    const std::string id = questId;
+    const bool hasRow = questData != nullptr;
+    const QuestType family = hasRow ? questData->questType : QuestType::season;
+    const std::string rewardKey = hasRow ? questData->rewardKey : std::string();
+    const bool logFirstDaily = logOnComplete;
+    if (!hasRow) engine::Log::Error("CompleteQuest: no questData: " + id);
+
+    // Claimed first, so every save from here on (the grant writes the local save) holds the claim
+    // together with its reward.
+    questPhase = QuestPhase::Completed;
     const QuestLinks& links = QuestLinks::Get();
+    if (family == QuestType::main && hasRow && links.updateNextMainQuest) links.updateNextMainQuest();
+
+    std::optional<RewardBoxData> reward;
+    if (hasRow) reward = RewardBoxData::Find(rewardKey);
+    SavedRecordLinks::AddReward(reward ? &*reward : nullptr, "quest complete");
     if (reward && links.showRewards) links.showRewards(*reward);
     if (links.saveToServer)
         links.saveToServer("questComplete");
     else
         SavedRecordLinks::SaveToDisk();
 
-    const std::string id = questId;
-    const bool isMain = questData && questData->questType == QuestType::main;
-    if (questData && questData->questType == QuestType::daily)
-        SavedRecordLinks::LogAnalyticsEvent("dqc_" + id);
-    if (isMain) SavedRecordLinks::LogAnalyticsEvent("mqc_" + id);
-    if (logOnComplete) SavedRecordLinks::LogAnalyticsEvent("firstDailyQuest_" + id + "_end");
-    questPhase = QuestPhase::Completed;
-    // Last: the quest manager replaces the save's main record with the next link, which may drop
-    // this record.
-    if (isMain && links.updateNextMainQuest) links.updateNextMainQuest();
+    if (hasRow && family == QuestType::daily) SavedRecordLinks::LogAnalyticsEvent("dqc_" + id);
+    if (hasRow && family == QuestType::main) SavedRecordLinks::LogAnalyticsEvent("mqc_" + id);
+    if (logFirstDaily) SavedRecordLinks::LogAnalyticsEvent("firstDailyQuest_" + id + "_end");
 }
 
 void QuestStatus::ResetQuest() {

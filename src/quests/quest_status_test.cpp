@@ -295,6 +295,7 @@ TEST_F(QuestStatusTest, TheClaimGrantsShowsSavesAndLogs) {
     EXPECT_EQ(nextMain, 0);
 
     QuestStatus main("main_build");
+    main.questPhase = QuestPhase::WaitForReward;
     main.CompleteQuest();
     EXPECT_EQ(AppEvents("mqc_main_build").size(), 1u);
     EXPECT_EQ(nextMain, 1);
@@ -303,6 +304,7 @@ TEST_F(QuestStatusTest, TheClaimGrantsShowsSavesAndLogs) {
     // A reward key without a box grants nothing and shows nothing; the claim still ends.
     AddRow(Row(QuestType::season, "no_box", GoalType::watchAd, "", 1, "missing_box"));
     QuestStatus noBox("no_box");
+    noBox.questPhase = QuestPhase::WaitForReward;
     noBox.CompleteQuest();
     EXPECT_EQ(noBox.questPhase, QuestPhase::Completed);
     EXPECT_EQ(shown.size(), 2u);
@@ -311,13 +313,16 @@ TEST_F(QuestStatusTest, TheClaimGrantsShowsSavesAndLogs) {
 
 TEST_F(QuestStatusTest, TheClaimWithoutAServerSaveWritesTheLocalSave) {
     QuestStatus daily("daily_ad");
+    daily.questPhase = QuestPhase::WaitForReward;
     daily.CompleteQuest();
     auto saved = SaveData::LoadFromString(PlayData::GetRawJsonString());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->gems, PlayData::Gems().Value());
 }
 
-TEST_F(QuestStatusTest, ThreeFinishedDailiesFireTheAllClearEventAtEveryCheck) {
+// The quest manager counts the day (QuestManagerTest.TheAllClearEventFiresOncePerDay); a record on
+// its own has no day to count against and reports the condition at every check.
+TEST_F(QuestStatusTest, WithoutAQuestManagerThreeFinishedDailiesFireTheAllClearEventAtEveryCheck) {
     int fired = 0;
     events().onFinishDailyAllQuest.Subscribe([&] { ++fired; });
     auto& dailies = PlayData::Data()->dailyQuests;
@@ -337,6 +342,72 @@ TEST_F(QuestStatusTest, ThreeFinishedDailiesFireTheAllClearEventAtEveryCheck) {
     QuestStatus main("main_last");
     main.UpdateQuest(1);  // a main record's check never fires it
     EXPECT_EQ(fired, 2);
+}
+
+TEST_F(QuestStatusTest, AClaimIsMarkedBeforeItsRewardSoEverySaveHoldsBoth) {
+    // What every local save of the claim writes: the gems and the record's phase.
+    auto record = std::make_shared<QuestStatus>("daily_ad");
+    PlayData::Data()->dailyQuests.push_back(record);
+    record->questPhase = QuestPhase::WaitForReward;
+    const int gems = PlayData::Gems().Value();
+    int saves = 0;
+    PlayData::saveStepProbe() = [&](PlayData::SaveStep step) {
+        if (step != PlayData::SaveStep::Serialize) return;
+        ++saves;
+        // A save that banks the reward holds the claim too (a kill now cannot bring back a claimable
+        // record whose reward is paid).
+        if (PlayData::Gems().Value() != gems) {
+            EXPECT_EQ(record->questPhase, QuestPhase::Completed);
+        }
+    };
+    record->CompleteQuest();
+    PlayData::saveStepProbe() = nullptr;
+    EXPECT_GT(saves, 0);
+    auto stored = SaveData::LoadFromString(PlayData::GetRawJsonString());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->gems, gems + 5);
+    ASSERT_EQ(stored->dailyQuests.size(), 1u);
+    EXPECT_EQ(stored->dailyQuests[0]->questPhase, QuestPhase::Completed);
+}
+
+TEST_F(QuestStatusTest, AClaimPaysOnceAndOnlyAReachedGoalIsClaimed) {
+    const int gems = PlayData::Gems().Value();
+    struct Case {
+        QuestPhase phase;
+        int paid;
+    };
+    for (const Case& c : {Case{QuestPhase::WaitForReward, 5}, Case{QuestPhase::Completed, 0},
+                          Case{QuestPhase::Started, 0}, Case{QuestPhase::None, 0}}) {
+        const int before = PlayData::Gems().Value();
+        QuestStatus daily("daily_ad");
+        daily.questPhase = c.phase;
+        daily.CompleteQuest();
+        daily.CompleteQuest();  // tapped twice
+        EXPECT_EQ(PlayData::Gems().Value() - before, c.paid) << static_cast<int>(c.phase);
+    }
+    EXPECT_EQ(PlayData::Gems().Value(), gems + 5);
+}
+
+TEST_F(QuestStatusTest, AMainClaimHandsOverBeforeTheGrantAndNeverTouchesTheRecordAfter) {
+    // The save holds the only handle: the hand-over lets go of the claimed record during its claim.
+    PlayData::Data()->mainQuest = std::make_shared<QuestStatus>("main_build");
+    PlayData::Data()->mainQuest->questPhase = QuestPhase::WaitForReward;
+    std::vector<std::string> order;
+    links().updateNextMainQuest = [&] {
+        order.push_back("next");
+        PlayData::Data()->mainQuest = std::make_shared<QuestStatus>("main_invite");
+    };
+    links().showRewards = [&](const RewardBoxData&) { order.push_back("shown"); };
+    links().saveToServer = [&](const std::string&) {
+        order.push_back("saved");
+        EXPECT_EQ(PlayData::Data()->mainQuest->questId, "main_invite");
+    };
+    const int gems = PlayData::Gems().Value();
+    QuestStatus* claimed = PlayData::Data()->mainQuest.get();
+    claimed->CompleteQuest();  // the sanitizer build catches any touch of the freed record
+    EXPECT_EQ(order, (std::vector<std::string>{"next", "shown", "saved"}));
+    EXPECT_EQ(PlayData::Gems().Value(), gems + 5);
+    EXPECT_EQ(AppEvents("mqc_main_build").size(), 1u);
 }
 
 TEST_F(QuestStatusTest, TransferringTheIslandCountsAndSaves) {

@@ -22,11 +22,14 @@ struct NoticeTextData {
 struct NoticeImageData {
     std::string Show, Version, OnClickAction;
     std::string ChineseTraditional, ChineseSimplified, English, Japanese, Korean;
-    std::string ChineseTraditionalLinkAndroid, ChineseSimplifiedLinkAndroid, EnglishLinkAndroid, JapaneseLinkAndroid,
-        KoreanLinkAndroid;
-    std::string ChineseTraditionalLinkIOS, ChineseSimplifiedLinkIOS, EnglishLinkIOS, JapaneseLinkIOS, KoreanLinkIOS;
+    std::string ChineseTraditionalLinkAndroid, ChineseSimplifiedLinkAndroid, EnglishLinkAndroid,
+        JapaneseLinkAndroid, KoreanLinkAndroid;
+    std::string ChineseTraditionalLinkIOS, ChineseSimplifiedLinkIOS, EnglishLinkIOS, JapaneseLinkIOS,
+        KoreanLinkIOS;
     float ScreenWidthRatio = 0;
-    std::string ToString() const { return "Show: " + Show + ", Version: " + Version + ", English: " + English; }
+    std::string ToString() const {
+        return "Show: " + Show + ", Version: " + Version + ", English: " + English;
+    }
 };
 
 struct CouponData {

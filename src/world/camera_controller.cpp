@@ -13,8 +13,8 @@
 #include "platform/render/camera.h"
 #include "player/play_data.h"
 #include "world/camera_event.h"
-#include "world/camera_links.h"
 #include "world/input_manager.h"
+#include "world/world_ports.h"
 
 using namespace engine;
 
@@ -453,7 +453,7 @@ void CameraController::SetDefaultFocusCam(FocusCameraRotation rotation) {
 }
 
 void CameraController::EnterFocus(FocusCameraRotation focusCameraRotation, CameraBlendStyle blendStyle) {
-    CallLink(CameraLinks::Get().fadeUnlockFacilityUI, 0.0f, 1.0f);
+    IslandFacilitiesPort::Get().FadeUnlockSign(0.0f, 1.0f);
     if (cameraBrain) cameraBrain->defaultBlend.style = blendStyle;
     cameraMode = CameraMode::focus;
     SetDefaultFocusCam(focusCameraRotation);
@@ -464,7 +464,7 @@ void CameraController::EnterFocus(FocusCameraRotation focusCameraRotation, Camer
 }
 
 void CameraController::ExitFocus() {
-    CallLink(CameraLinks::Get().fadeUnlockFacilityUI, 1.0f, 1.0f);
+    IslandFacilitiesPort::Get().FadeUnlockSign(1.0f, 1.0f);
     IsTweening = true;
     SetCamEnabled(normalCam, true);
     SetCamEnabled(focusCam, false);
@@ -488,9 +488,7 @@ void CameraController::UpdateFocusTarget(Transform* target) {
     if (!target || !f) return;
     Transform* tracked = target;
     if (target->gameObject()->CompareTag("Cat")) {
-        if (const auto& bone = CameraLinks::Get().catSpineBone) {
-            if (Transform* spine = bone(target)) tracked = spine;
-        }
+        if (Transform* spine = CatRosterPort::Get().SpineBone(target)) tracked = spine;
     }
     f->set_LookAt(tracked);
     f->set_Follow(tracked);
@@ -596,7 +594,7 @@ void CameraController::ExitEvent(CameraMode to) {
 
 void CameraController::MoveTo(Transform* target, float dist) {
     if (!target) {
-        if (const auto& anyCat = CameraLinks::Get().anyCat) target = anyCat();
+        target = CatRosterPort::Get().AnyCat();
         if (!target) return;
     }
     if (cameraMode == CameraMode::eventCam) {

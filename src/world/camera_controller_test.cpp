@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "world/camera_links.h"
 #include "world/camera_test_rig.h"
 #include "world/input_manager.h"
+#include "world/world_ports_test_support.h"
 
 using namespace engine;
 
@@ -120,8 +120,8 @@ TEST_F(CameraControllerTest, PinchesWaitForTheSecondFingerAndBlockPanningUntilEv
 }
 
 TEST_F(CameraControllerTest, FocusOnAFacilityAndBack) {
-    int fades = 0;
-    CameraLinks::Get().fadeUnlockFacilityUI = [&fades](float, float) { ++fades; };
+    auto island = InstallFake<IslandFacilitiesPort, FakeIslandFacilities>();
+    const int& fades = island->fades;
     controller->SetFocusTarget(facility, "drinkShop");
     controller->SetFocusOffset(CameraController::ScreenOffsetY::facility);
     EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::focus);
@@ -266,7 +266,7 @@ TEST_F(CameraControllerTest, GlidesAndTheirDefaults) {
     // Without a target some cat is used; without cats nothing moves.
     GameObject* cat = GameObject::Create("cat");
     cat->transform()->set_position({-10, 0, 0});
-    CameraLinks::Get().anyCat = [cat] { return cat->transform(); };
+    InstallFake<CatRosterPort, FakeCatRoster>()->cats = {cat->transform()};
     controller->MoveTo(nullptr, 30.0f);
     Seconds(1.1f);
     EXPECT_NEAR(glm::length(ViewCentre() - glm::vec3(-10, 0, 0)), 0.0f, 0.1f);

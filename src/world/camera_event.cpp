@@ -1,5 +1,6 @@
 #include "world/camera_event.h"
 
+#include "foundation/hud_port.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -8,17 +9,10 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "player/play_data.h"
-#include "world/camera_links.h"
+#include "world/logo_manager.h"
+#include "world/world_ports.h"
 
 using namespace engine;
-
-namespace {
-
-CameraLinks& Links() {
-    return CameraLinks::Get();
-}
-
-}  // namespace
 
 void CameraEvent::Awake() {
     // The overlay is drawn under every other screen canvas, so the HUD stays above the world's fade.
@@ -100,13 +94,13 @@ void CameraEvent::FollowWithEventCam(Transform* target) {
 }
 
 void CameraEvent::SetSkip(std::function<void()> action) {
-    CallLink(Links().showSkipButton);
-    CallLink(Links().setSkipButtonEvent, std::move(action));
+    HudPort::Get().ShowCameraEventSkipButton(true);
+    HudPort::Get().SetCameraEventSkipButtonEvent(std::move(action));
 }
 
 void CameraEvent::ClearSkip() {
-    CallLink(Links().hideSkipButton);
-    CallLink(Links().setSkipButtonEvent, std::function<void()>());
+    HudPort::Get().ShowCameraEventSkipButton(false);
+    HudPort::Get().SetCameraEventSkipButtonEvent(std::function<void()>());
 }
 
 void CameraEvent::SetEventCamBeforeLogoStart() {
@@ -142,7 +136,7 @@ Routine CameraEvent::InviteEventEnd() {
     if (CameraController* c = cam.get()) c->ExitEvent(CameraController::CameraMode::normal);
     if (!PlayData::IsTutorialComplete(TutorialProgress::NameEdit)) {
         Log::Warning("!!!firstTimeInviteEvent!!!");
-        CallLink(Links().setFirstTimeInviteEvent);
+        TutorialGuidePort::Get().SetFirstTimeInviteEvent();
     } else if (PlayData::IsTutorialComplete(TutorialProgress::Complete)) {
         if (onInviteEnd) onInviteEnd();
     }
@@ -176,19 +170,19 @@ Routine CameraEvent::VisitEvent(Ref<GameObject> targetCat) {
     Ref<CameraEvent> self(this);
     SetSkip([self] {
         if (CameraEvent* e = self.get()) {
-            e->SkipCameraEvent(CameraController::CameraMode::normal,
-                               Links().marina ? Links().marina() : nullptr, false, nullptr);
+            e->SkipCameraEvent(CameraController::CameraMode::normal, IslandFacilitiesPort::Get().Marina(),
+                               false, nullptr);
         }
     });
     FollowWithEventCam(targetCat ? targetCat->transform() : nullptr);
     PlaceEventCam(catVisitCamPosition, catVisitCamRotation);
-    CallLink(Links().showUI, false, 1.0f, true, false);
+    HudPort::Get().ShowUI(false, 1.0f, true, false);
     Routine fadeIn = FadeIn(1.0f);
     co_await fadeIn;
     co_await WaitForSeconds{8.0f};
     FollowWithEventCam(nullptr);
-    CallLink(Links().showUI, true, 1.0f, true, false);
-    CallLink(Links().showCanvasOverlay, true);
+    HudPort::Get().ShowUI(true, 1.0f, true, false);
+    HudPort::Get().ShowCanvasOverlay(true);
     if (CameraController* c = cam.get()) {
         c->onEventSequence = false;
         c->ExitEvent(CameraController::CameraMode::normal);
@@ -205,17 +199,17 @@ Routine CameraEvent::DecoCraftEvent(float waitTime, std::function<void()> onEnd)
     SetSkip([self, onEnd] {
         CameraEvent* e = self.get();
         if (!e) return;
-        CallLink(Links().stopAtelierWork);
-        e->SkipCameraEvent(CameraController::CameraMode::normal,
-                           Links().atelier ? Links().atelier() : nullptr, true, onEnd);
+        IslandFacilitiesPort::Get().StopAtelierWork();
+        e->SkipCameraEvent(CameraController::CameraMode::normal, IslandFacilitiesPort::Get().Atelier(), true,
+                           onEnd);
     });
     PlaceEventCam(atelierCamPosition, atelierCamRotation);
-    CallLink(Links().showUI, false, 0.5f, true, false);
+    HudPort::Get().ShowUI(false, 0.5f, true, false);
     Routine fadeIn = FadeIn(0.5f);
     co_await fadeIn;
     co_await WaitForSeconds{waitTime};
-    CallLink(Links().showTopUI, true, 1.0f);
-    CallLink(Links().showCanvasOverlay, true);
+    HudPort::Get().ShowTopUI(true, 1.0f);
+    HudPort::Get().ShowCanvasOverlay(true);
     if ((c = cam.get())) {
         c->onEventSequence = false;
         c->ExitEvent(CameraController::CameraMode::focus);
@@ -292,9 +286,9 @@ Routine CameraEvent::EnterIsland03Event() {
 }
 
 Routine CameraEvent::LogoStart() {
-    CallLink(Links().showUI, false, 0.0f, true, false);
+    HudPort::Get().ShowUI(false, 0.0f, true, false);
     co_await NextFrame{};
-    CallLink(Links().hideLogoWhiteSpace);
+    if (LogoManager::HasInstance()) LogoManager::Instance()->HideWhiteSpace();
     if (CameraController* c = cam.get()) c->IsTweening = true;
     co_await NextFrame{};
     if (VirtualCamera* e = eventCam.get()) {
@@ -314,7 +308,7 @@ Routine CameraEvent::LogoStart() {
     }
     CameraController* c = cam.get();
     if (c) c->IsTweening = false;
-    CallLink(Links().showUI, true, 1.0f, true, false);
+    HudPort::Get().ShowUI(true, 1.0f, true, false);
     if (c) c->ExitEvent(CameraController::CameraMode::normal);
 }
 
@@ -332,13 +326,13 @@ void CameraEvent::SkipCameraEvent(CameraController::CameraMode, Transform* moveT
         c->StopAllRoutines();
         c->IsTweening = false;
     }
-    CallLink(Links().highlighterStopAll);
+    TutorialGuidePort::Get().HighlighterStopAll();
     FollowWithEventCam(nullptr);
-    CallLink(Links().showCanvasOverlay, true);
+    HudPort::Get().ShowCanvasOverlay(true);
     if (showTopUIOnly) {
-        CallLink(Links().showTopUI, true, 1.0f);
+        HudPort::Get().ShowTopUI(true, 1.0f);
     } else {
-        CallLink(Links().showUI, true, 1.0f, true, false);
+        HudPort::Get().ShowUI(true, 1.0f, true, false);
     }
     if (c) {
         c->onEventSequence = false;

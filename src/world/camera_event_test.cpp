@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "player/play_data.h"
-#include "world/camera_links.h"
 #include "world/camera_test_rig.h"
+#include "world/world_ports_test_support.h"
 
 using namespace engine;
 
@@ -15,17 +15,17 @@ class CameraEventTest : public CameraTestIsland {
 protected:
     void SetUp() override {
         CameraTestIsland::SetUp();
-        CameraLinks& links = CameraLinks::Get();
-        links.showSkipButton = [this] { skipShown = true; };
-        links.hideSkipButton = [this] { skipShown = false; };
-        links.setSkipButtonEvent = [this](std::function<void()> a) { skip = std::move(a); };
-        links.showUI = [this](bool visible, float time, bool, bool) {
+        fakeHud = InstallFake<HudPort, FakeHud>();
+        fakeHud->onShowUI = [this](bool visible, float time, bool, bool) {
             hud.push_back(std::string(visible ? "show " : "hide ") + std::to_string(time).substr(0, 3));
         };
-        links.showTopUI = [this](bool visible, float) { hud.push_back(visible ? "top" : "no top"); };
+        fakeHud->onShowTopUI = [this](bool visible, float) { hud.push_back(visible ? "top" : "no top"); };
+        island = InstallFake<IslandFacilitiesPort, FakeIslandFacilities>();
+        tutorial = InstallFake<TutorialGuidePort, FakeTutorialGuide>();
     }
-    bool skipShown = false;
-    std::function<void()> skip;
+    std::shared_ptr<FakeHud> fakeHud;
+    std::shared_ptr<FakeIslandFacilities> island;
+    std::shared_ptr<FakeTutorialGuide> tutorial;
     std::vector<std::string> hud;
 };
 
@@ -35,8 +35,8 @@ TEST_F(CameraEventTest, ASkipRightAfterFocusingLeavesTheCameraFree) {
     int ended = 0;
     controller->EnterEvent(events->DecoCraftEvent(4.0f, [&ended] { ++ended; }), CameraBlendStyle::Cut);
     Seconds(0.2f);
-    ASSERT_TRUE(skip);
-    skip();
+    ASSERT_TRUE(fakeHud->skip);
+    fakeHud->skip();
     EXPECT_FALSE(controller->IsTweening) << "the stopped delayed clear must not leave the camera frozen";
     Seconds(2);
     EXPECT_FALSE(controller->IsTweening);
@@ -50,19 +50,19 @@ TEST_F(CameraEventTest, ASkipRightAfterFocusingLeavesTheCameraFree) {
 TEST_F(CameraEventTest, VisitSkippedDuringItsWaitReturnsToTheMarinaInTheTopView) {
     GameObject* marina = GameObject::Create("marina");
     marina->transform()->set_position({-15, 0, 5});
-    CameraLinks::Get().marina = [marina] { return marina->transform(); };
+    island->marina = marina->transform();
     GameObject* cat = GameObject::Create("visitor");
     controller->onEventSequence = true;
     controller->EnterEvent(events->VisitEvent(Ref<GameObject>(cat)), CameraBlendStyle::HardOut);
     Seconds(0.5f);
-    EXPECT_FALSE(skipShown) << "the skip shows only after the first fade-out";
+    EXPECT_FALSE(fakeHud->skipShown) << "the skip shows only after the first fade-out";
     EXPECT_TRUE(events->setting.colorOverlay);
     Seconds(0.6f);
-    EXPECT_TRUE(skipShown);
+    EXPECT_TRUE(fakeHud->skipShown);
     EXPECT_EQ(hud, std::vector<std::string>{"hide 1.0"});
     Seconds(3);
-    skip();
-    EXPECT_FALSE(skipShown);
+    fakeHud->skip();
+    EXPECT_FALSE(fakeHud->skipShown);
     EXPECT_EQ(hud.back(), "show 1.0");
     EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::normal);
     EXPECT_FALSE(controller->onEventSequence);
@@ -91,7 +91,7 @@ TEST_F(CameraEventTest, CraftingPlayedToItsEndReturnsToFocusAtTheFormerDistance)
     EXPECT_EQ(controller->cameraMode, CameraController::CameraMode::focus);
     EXPECT_FLOAT_EQ(controller->distance, 12.5f);
     EXPECT_EQ(ended, 1);
-    EXPECT_FALSE(skipShown);
+    EXPECT_FALSE(fakeHud->skipShown);
     EXPECT_EQ(brain->defaultBlend.style, CameraBlendStyle::HardOut);
 }
 
@@ -159,8 +159,9 @@ TEST_F(CameraEventTest, TheInvitationsEndDependsOnTheTutorialStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.reached));
         PlayData::SetTutorialComplete(c.reached);
-        int flags = 0, callbacks = 0;
-        CameraLinks::Get().setFirstTimeInviteEvent = [&flags] { ++flags; };
+        tutorial->firstInviteFlags = 0;
+        int& flags = tutorial->firstInviteFlags;
+        int callbacks = 0;
         events->onInviteEnd = [&callbacks] { ++callbacks; };
         controller->EnterEvent(events->InviteEventStart(), CameraBlendStyle::Cut);
         Seconds(3.1f);

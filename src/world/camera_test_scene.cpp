@@ -1,6 +1,8 @@
 #include "world/camera_test_scene.h"
 
 #include "foundation/world_layers.h"
+#include "models/models.h"
+#include "models/showcase_scene.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
@@ -11,8 +13,6 @@
 #include "world/camera_event.h"
 #include "world/input_behaviour.h"
 #include "world/input_manager.h"
-#include "world/models/models.h"
-#include "world/models/showcase_scene.h"
 #include "world/screenshot.h"
 
 using namespace engine;

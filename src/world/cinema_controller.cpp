@@ -6,7 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/tween.h"
 #include "platform/input/input.h"
-#include "world/camera_links.h"
+#include "world/world_ports.h"
 
 using namespace engine;
 
@@ -18,10 +18,9 @@ void cinemaController::Aim(Transform* target) {
 }
 
 void cinemaController::Update() {
-    const CameraLinks& links = CameraLinks::Get();
     if (Input::GetKeyDown(KeyCode::F1)) {
         // With no boat at sea there is nothing to follow.
-        Transform* boat = links.lastBoat ? links.lastBoat() : nullptr;
+        Transform* boat = IslandFacilitiesPort::Get().LastBoat();
         if (boat) {
             Aim(boat);
         } else {
@@ -29,8 +28,9 @@ void cinemaController::Update() {
         }
     }
     if (Input::GetKeyDown(KeyCode::F2)) {
-        const int count = links.catCount ? links.catCount() : 0;
-        Transform* cat = (catIndex >= 0 && catIndex < count && links.catAt) ? links.catAt(catIndex) : nullptr;
+        CatRoster& cats = CatRosterPort::Get();
+        const int count = cats.CatCount();
+        Transform* cat = (catIndex >= 0 && catIndex < count) ? cats.CatAt(catIndex) : nullptr;
         if (cat) {
             Aim(cat);
         } else {

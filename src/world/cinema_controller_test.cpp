@@ -5,7 +5,7 @@
 #include "platform/core/core.h"
 #include "platform/input/input.h"
 #include "testing/test_support.h"
-#include "world/camera_links.h"
+#include "world/world_ports_test_support.h"
 
 #if VELMORA_DEVELOPMENT_BUILD
 
@@ -37,8 +37,7 @@ TEST_F(CinemaControllerTest, NoBoatAndABadCatIndexAreLoggedAndChangeNothing) {
     EXPECT_EQ(vcam->LookAt(), nullptr);
 
     GameObject* cat = GameObject::Create("cat");
-    CameraLinks::Get().catCount = [] { return 1; };
-    CameraLinks::Get().catAt = [cat](int) { return cat->transform(); };
+    InstallFake<CatRosterPort, FakeCatRoster>()->cats = {cat->transform()};
     for (int bad : {-1, 1, 7}) {
         cinema->catIndex = bad;
         Press(KeyCode::F2);
@@ -50,7 +49,7 @@ TEST_F(CinemaControllerTest, NoBoatAndABadCatIndexAreLoggedAndChangeNothing) {
     EXPECT_EQ(vcam->Follow(), cat->transform());
 
     GameObject* boat = GameObject::Create("boat");
-    CameraLinks::Get().lastBoat = [boat] { return boat->transform(); };
+    InstallFake<IslandFacilitiesPort, FakeIslandFacilities>()->lastBoat = boat->transform();
     Press(KeyCode::F1);
     EXPECT_EQ(vcam->LookAt(), boat->transform());
 }

@@ -15,10 +15,10 @@
 
 #include "foundation/data_rows.h"
 #include "foundation/singleton.h"
+#include "models/water_surface.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "world/environment_components.h"
-#include "world/models/water_surface.h"
 
 // The main scene's environment objects, handed to the manager at every scene set-up.
 class EnvironmentScene : public engine::Component {

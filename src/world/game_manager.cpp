@@ -5,6 +5,7 @@
 
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
+#include "foundation/hud_port.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/prefs_keys.h"
@@ -20,6 +21,7 @@
 #include "world/graphic_setting_manager.h"
 #include "world/logo_manager.h"
 #include "world/world_links.h"
+#include "world/world_ports.h"
 
 using engine::Log;
 
@@ -42,8 +44,7 @@ std::function<void()>& GameManager::onInit() {
 
 bool GameManager::IsScreenshotAvailable() {
     if (!PlayData::IsTutorialCompleteAll()) return false;
-    const auto& running = WorldLinks::Get().runningMiniTutorial;
-    const int mini = running ? running() : static_cast<int>(MiniTutorial::None);
+    const int mini = TutorialGuidePort::Get().RunningMiniTutorial();
     return mini == static_cast<int>(MiniTutorial::None) ||
            mini == static_cast<int>(MiniTutorial::ShareScreenshot);
 }
@@ -155,7 +156,7 @@ void GameManager::StartServices(SaveData* data) {
     if (DBManager* db = DBManager::Instance()) db->GetSeasonInfo();
 
     // 11-12. The HUD, the music and the waves.
-    CallLink(links.mainUIInit);
+    HudPort::Get().Init();
     if (data->bgmOn) CallLink(links.playMainBgm);
     if (data->sfxOn) CallLink(links.playWaveAmbience);
 
@@ -207,14 +208,14 @@ void GameManager::StartIsland() {
                 marinaLevel = facility->level;
                 break;
             }
-        if (marinaLevel == 0) CallLink(links.unlockFacility, GameData::Marina, false, false);
+        if (marinaLevel == 0) IslandFacilitiesPort::Get().Unlock(GameData::Marina, false, false);
     }
 
     // 20. The opening session (not after a transfer).
     if (!PlayData::showTransferEvent()) StartRoutine(OpeningSessionCoroutine());
 
     // 21-22. The cat house's label and the balance panel.
-    CallLink(links.initCatHouseWorldUI);
+    IslandFacilitiesPort::Get().InitCatHouseWorldUI();
     CallLink(links.balanceAdminInit);
     started_ = true;
     Log::Info(engine::Format(
@@ -224,9 +225,9 @@ void GameManager::StartIsland() {
 
 void GameManager::InitManagers() {
     WorldLinks& links = WorldLinks::Get();
-    CallLink(links.tutorialInit);
-    CallLink(links.catMealInit);
-    CallLink(links.questInit);
+    TutorialGuidePort::Get().Init();
+    CatRosterPort::Get().InitCatMeals();
+    QuestBoardPort::Get().Init();
     CallLink(links.goldBuffInit);
     CallLink(links.seasonEventInit);
     CallLink(links.adInit);
@@ -237,11 +238,11 @@ void GameManager::InitManagers() {
 void GameManager::StartTutorialIf() {
     WorldLinks& links = WorldLinks::Get();
     if (PlayData::IsTutorialCompleteAll()) {
-        CallLink(links.showNextUnlockableFacility);
+        IslandFacilitiesPort::Get().ShowNextUnlockable();
         CallLink(links.adCreateAndLoadAd);
     } else if (SaveData* data = PlayData::Data()) {
-        if (links.startTutorial) {
-            links.startTutorial(data->tutorialProgress);
+        if (TutorialGuide& tutorial = TutorialGuidePort::Get(); tutorial.InGame()) {
+            tutorial.Start(data->tutorialProgress);
         } else {
             // A build without the tutorial: the sign over the next facility leads the first steps.
             StartRoutine(ShowNextUnlockableFacilityNextFrame());
@@ -251,14 +252,14 @@ void GameManager::StartTutorialIf() {
 
 engine::Routine GameManager::ShowNextUnlockableFacilityNextFrame() {
     co_await engine::NextFrame{};
-    CallLink(WorldLinks::Get().showNextUnlockableFacility);
+    IslandFacilitiesPort::Get().ShowNextUnlockable();
 }
 
 namespace {
 void FixFlag(const char* questId, bool SaveData::*flag, const char* warning) {
     SaveData* data = PlayData::Data();
     if (!data) return;
-    if (CallLink(WorldLinks::Get().isQuestCompleted, std::string(questId)) && !(data->*flag)) {
+    if (QuestBoardPort::Get().IsQuestCompleted(std::string(questId)) && !(data->*flag)) {
         data->*flag = true;
         Log::Warning(warning);
     }

@@ -2,10 +2,11 @@
 // offers and the bug-report mail.
 #include <cstdio>
 
-#include "accounts/authentication_manager.h"
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
 #include "foundation/locale.h"
+#include "foundation/prefs_keys.h"
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
@@ -13,10 +14,9 @@
 #include "platform/storage/player_prefs.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
-#include "foundation/prefs_keys.h"
-#include "shop/analytics_manager.h"
 #include "world/game_manager.h"
 #include "world/world_links.h"
+#include "world/world_ports.h"
 
 using engine::Log;
 
@@ -57,7 +57,7 @@ void GameManager::RaiseApplicationPause(bool focus) {
 
 void GameManager::LogEventGoldEarning(bool focus) {
     if (!focus) return;
-    const double earned = CallLink(WorldLinks::Get().goldEarning, 10);
+    const double earned = IslandFacilitiesPort::Get().GoldEarning(10);
     AnalyticsManager::LogEvent("gold_earning_10s", {EventParam("value", earned)});
 }
 
@@ -159,8 +159,7 @@ std::string GameManager::EscapeURL(const std::string& text) {
 }
 
 void GameManager::SendBugReport() {
-    std::string userId;
-    if (AuthenticationManager* auth = AuthenticationManager::Instance()) userId = auth->UserId();
+    const std::string userId = CallLink(WorldLinks::Get().userId);
     const std::string rule = "__________";
     const std::string device = "\n" + rule + "\nUID: " + userId +
                                "\nDevice: " + engine::Application::Facts().deviceModel +

@@ -1,7 +1,8 @@
 // The island set-up, the move to the next island with its entry sequence, and the opening session.
-#include "devtools/admin.h"
 #include "foundation/game_data.h"
+#include "foundation/hud_port.h"
 #include "foundation/locale.h"
+#include "foundation/quest_events.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -13,6 +14,7 @@
 #include "world/game_manager.h"
 #include "world/logo_manager.h"
 #include "world/world_links.h"
+#include "world/world_ports.h"
 
 using engine::Log;
 
@@ -68,12 +70,11 @@ bool GameManager::InitIsland() {
                 if (grandchild->gameObject()->isStatic()) CombineStatic(grandchild->gameObject());
     }
 
-    WorldLinks& links = WorldLinks::Get();
-    CallLink(links.facilityInit);
-    CallLink(links.catInit);
+    IslandFacilitiesPort::Get().Init();
+    CatRosterPort::Get().Init();
     if (!PlayData::IsTutorialComplete(TutorialProgress::InviteCat) &&
         PlayData::IsTutorialComplete(TutorialProgress::CatVisit))
-        CallLink(links.spawnTutorialCat);
+        CatRosterPort::Get().SpawnTutorialCat();
     if (EnvironmentManager* environment = EnvironmentManager::Instance()) {
         environment->SetUpScene(engine::FindObjectOfType<EnvironmentScene>(true));
         environment->InitBySceneLoad(false);
@@ -83,7 +84,7 @@ bool GameManager::InitIsland() {
     const std::function<void()> hook = onInit();
     if (hook) hook();
     // The developer tools' one-shot hook: the full reset a save migration or the tools scheduled.
-    Admin::RunOnInit();
+    CallLink(WorldLinks::Get().adminRunOnInit);
     return true;
 }
 
@@ -100,13 +101,15 @@ bool GameManager::TransferIsland() {
     }
     const std::string sceneName = engine::SceneManager::ActiveSceneName();
     WorldLinks& links = WorldLinks::Get();
-    CallLink(links.destroyHairBalls);
+    CatRosterPort::Get().DestroyHairBalls();
     Log::Warning(engine::Format("CurrentIslandIndex: {0}", data->currentIslandIndex + 1));
     for (const auto& facility : data->facilityDatas)
         if (facility && (facility->key == "ship01" || facility->key == "ship02")) facility->level = 0;
     data->currentIslandIndex += 1;
     PlayData::showTransferEvent() = true;
     if (onTransferIsland) onTransferIsland();
+    // The transfer quests count it (their handler writes the save) before the server save below.
+    QuestEvents::Raise(&QuestEvents::onTransferIsland);
     if (links.saveToServer)
         links.saveToServer(SaveReasonTransferIsland);
     else
@@ -128,8 +131,8 @@ engine::Routine GameManager::EnterIslandEvent(int islandIndex) {
     const std::string message2 = Locale::Get(second ? "enterIsland02_01" : "enterIsland03_01");
     const std::string islandName = Locale::Get(second ? "islandName.velmora02" : "islandName.velmora03");
 
-    CallLink(links.mainUIShowUI, false, 0.0f);
-    CallLink(links.hideNextUnlockableFacility);
+    HudPort::Get().ShowUI(false, 0.0f, true, false);
+    IslandFacilitiesPort::Get().HideNextUnlockable();
     CallLink(links.enterCameraEvent, std::string(second ? "EnterIsland02Event" : "EnterIsland03Event"));
 
     int shown = CallLink(links.openMessage, MessageRequest{message1, 0, 800, 0, false});
@@ -145,9 +148,9 @@ engine::Routine GameManager::EnterIslandEvent(int islandIndex) {
     CallLink(links.closeMessage, shown);
 
     PlayData::showTransferEvent() = false;
-    CallLink(links.showNextUnlockableFacility);
-    CallLink(links.catMealInit);
-    CallLink(links.mainUIShowUI, true, 1.5f);
+    IslandFacilitiesPort::Get().ShowNextUnlockable();
+    CatRosterPort::Get().InitCatMeals();
+    HudPort::Get().ShowUI(true, 1.5f, true, false);
     co_await engine::NextFrame{};
 }
 

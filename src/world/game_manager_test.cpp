@@ -4,6 +4,7 @@
 
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
+#include "foundation/prefs_keys.h"
 #include "platform/core/date_text.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
@@ -11,7 +12,6 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/player_prefs.h"
-#include "foundation/prefs_keys.h"
 #include "world/world_test_support.h"
 
 using engine::GameObject;
@@ -267,7 +267,7 @@ TEST_F(WorldTest, RepairsSetMissingFlagsOfCompletedQuestsAndWrongCatsAreReported
     cat->key = "no_such_cat";
     save.residentCatDatas.push_back(cat);
     StoreSave(save);
-    WorldLinks::Get().isQuestCompleted = [](const std::string& id) { return id == "search_decoItem"; };
+    quests->completed = {"search_decoItem"};
     engine::LogCapture log;
     StartMainScene();
     EXPECT_TRUE(PlayData::Data()->canResourceSearch);
@@ -392,8 +392,7 @@ TEST_F(WorldTest, WithoutNetworkOrClockTheOpeningSessionWaitsAndAForcedUpdateHol
 TEST_F(WorldTest, ScreenshotsWaitForTheTutorialAndAllowOnlyTheScreenshotMiniTutorial) {
     StoreSave(Veteran());
     StartMainScene();
-    int running = -1;
-    WorldLinks::Get().runningMiniTutorial = [&running] { return running; };
+    int& running = tutorial->runningMiniTutorial;
     EXPECT_TRUE(GameManager::IsScreenshotAvailable());
     running = static_cast<int>(MiniTutorial::Quest);
     EXPECT_FALSE(GameManager::IsScreenshotAvailable());

@@ -1,12 +1,12 @@
 #include "world/loading_scene_manager.h"
 
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/text_format.h"
-#include "shop/analytics_manager.h"
 #include "world/game_manager.h"
 #include "world/world_links.h"
 

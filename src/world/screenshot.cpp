@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "foundation/locale.h"
+#include "foundation/quest_events.h"
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
@@ -79,6 +80,8 @@ Routine Screenshot::TakeScreenshot(std::function<void()> onEnd) {
 void Screenshot::Shared() {
     screenshotShared = true;
     if (onShare) onShare();
+    // The share quests count it.
+    QuestEvents::Raise(&QuestEvents::onShare);
 }
 
 void Screenshot::ShareTo(const std::string& packageId, const std::string& subject) {

@@ -10,11 +10,11 @@
 #include "foundation/list_ui.h"
 #include "foundation/popup_test_support.h"
 #include "foundation/ui_builder.h"
+#include "models/showcase_scene.h"
 #include "platform/render/png_io.h"
 #include "platform/render/texture.h"
 #include "platform/ui/ui_renderer.h"
 #include "testing/picture_capture.h"
-#include "world/models/showcase_scene.h"
 
 using namespace engine;
 namespace ub = ui_build;

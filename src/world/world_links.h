@@ -1,9 +1,11 @@
 #pragma once
 // WorldLinks: the calls the main-scene start-up, the island set-up and the focus handlers make into
-// managers that live elsewhere (the HUD, the camera, popups, sound, the server clock, facilities,
-// cats and the feature managers). Each slot is empty until its owner installs itself at start-up;
-// an empty slot answers nothing (false, zero, no window) and the caller goes on. The slots live in an
-// engine-static holder, so a fresh engine starts with none installed.
+// services below the world or not in the game yet (popups, the back key, sound, the server clock,
+// drops, the renderer, the camera's start, the ads and the feature managers' start). The HUD, the
+// facilities, the cats, the tutorial and the quests are ports (foundation/hud_port.h,
+// world/world_ports.h). Each slot is filled by InstallGame (game/); an empty slot answers nothing
+// (false, zero, no window) and the caller goes on. The slots live in an engine-static holder, so a
+// fresh engine starts with none installed.
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,10 +15,11 @@
 
 #include <glm/glm.hpp>
 
+#include "foundation/call_link.h"
+#include "foundation/reward_box_data.h"
 #include "platform/core/datetime.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
-#include "foundation/reward_box_data.h"
 
 // A drop still lying on the island (a cat's gift box): its reward and its scene object.
 struct LiveDrop {
@@ -50,6 +53,10 @@ struct WorldLinks {
     // The save load of start-up; PlayData::Load() when empty.
     std::function<void()> loadSave;
     std::function<void()> adminInit;         // developer tools
+    // The developer tools' one-shot hook at the end of the island set-up (a scheduled full reset).
+    std::function<void()> adminRunOnInit;
+    // The signed-in account's id, for the bug report ("" when signed out).
+    std::function<std::string()> userId;
     std::function<void()> gameServiceInit;   // the platform game service (once per run)
     std::function<void()> balanceAdminInit;  // the HUD's balance panel
 
@@ -57,10 +64,6 @@ struct WorldLinks {
     std::function<void()> soundInitialize;
     std::function<void()> playMainBgm;       // the main music, started at once
     std::function<void()> playWaveAmbience;  // the looping waves, volume 1, started at once
-
-    // ---- main HUD ------------------------------------------------------------------------------
-    std::function<void()> mainUIInit;
-    std::function<void(bool visible, float time)> mainUIShowUI;  // top UI included, not forced
 
     // ---- back key ------------------------------------------------------------------------------
     // Sets what the back key does when no window is left to close.
@@ -94,13 +97,6 @@ struct WorldLinks {
     std::function<void()> giftShowNoti;
 
     // ---- feature managers ----------------------------------------------------------------------
-    std::function<void()> tutorialInit;
-    std::function<void(int progress)> startTutorial;
-    // The running mini tutorial's number (MiniTutorial), -1 for none.
-    std::function<int()> runningMiniTutorial;
-    std::function<void()> catMealInit;
-    std::function<void()> questInit;
-    std::function<bool(const std::string& questId)> isQuestCompleted;
     std::function<void()> goldBuffInit;
     std::function<void()> seasonEventInit;
     std::function<void()> adCreateMediationManager;
@@ -108,16 +104,7 @@ struct WorldLinks {
     std::function<void()> adCreateAndLoadAd;
     std::function<void()> resourceSearchInit;
 
-    // ---- facilities and cats -------------------------------------------------------------------
-    std::function<void()> facilityInit;
-    std::function<void()> showNextUnlockableFacility;
-    std::function<void()> hideNextUnlockableFacility;
-    std::function<bool(const std::string& key, bool showEffect, bool admin)> unlockFacility;
-    std::function<double(int seconds)> goldEarning;
-    std::function<void()> initCatHouseWorldUI;
-    std::function<void()> catInit;
-    std::function<void()> spawnTutorialCat;
-    std::function<void()> destroyHairBalls;
+    // ---- drops ---------------------------------------------------------------------------------
     std::function<std::vector<LiveDrop>()> currentDrops;
     std::function<void()> clearDrops;
 
@@ -136,10 +123,3 @@ struct WorldLinks {
     std::function<void(const std::string& eventName)> enterCameraEvent;
     std::function<void()> prepareLogoCamera;
 };
-
-// Calls a slot when installed; answers the default value otherwise.
-template <class R, class... P, class... A>
-R CallLink(const std::function<R(P...)>& slot, A&&... args) {
-    if (slot) return slot(std::forward<A>(args)...);
-    if constexpr (!std::is_void_v<R>) return R{};
-}

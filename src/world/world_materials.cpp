@@ -3,10 +3,10 @@
 #include <functional>
 #include <map>
 
+#include "models/models.h"
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "platform/render/material.h"
-#include "world/models/models.h"
 
 namespace {
 

@@ -4,20 +4,23 @@
 // main scene made and in what order.
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "foundation/analytics_manager.h"
+#include "foundation/hud_port.h"
+#include "game/world_content.h"
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/scene.h"
 #include "player/play_data.h"
-#include "shop/analytics_manager.h"
 #include "testing/test_support.h"
 #include "world/game_manager.h"
-#include "world/world_content.h"
 #include "world/world_links.h"
+#include "world/world_ports.h"
 
 class WorldTest : public engine::testing::ShippedContentTest {
 protected:
@@ -66,7 +69,87 @@ protected:
         return it == calls.end() ? -1 : static_cast<int>(it - calls.begin());
     }
 
+    // The ports' recorders: each call lands in `calls` under its manager's name.
+    struct RecordingHud final : Hud {
+        explicit RecordingHud(std::vector<std::string>& c) : calls(c) {}
+        void Init() override { calls.push_back("MainUI.Init"); }
+        void ShowUI(bool visible, float, bool, bool) override {
+            calls.push_back(visible ? "MainUI.Show" : "MainUI.Hide");
+        }
+        void ShowTopUI(bool, float) override {}
+        void ShowCanvasOverlay(bool) override {}
+        void ShowCameraEventSkipButton(bool) override {}
+        void SetCameraEventSkipButtonEvent(std::function<void()>) override {}
+        bool IsScreenshotMode() const override { return false; }
+        std::vector<std::string>& calls;
+    };
+    struct RecordingFacilities final : IslandFacilities {
+        explicit RecordingFacilities(std::vector<std::string>& c) : calls(c) {}
+        void Init() override {
+            calls.push_back("FacilityManager.Init");
+            if (init) init();
+        }
+        void ShowNextUnlockable() override { calls.push_back("FacilityManager.ShowNextUnlockableFacility"); }
+        void HideNextUnlockable() override { calls.push_back("FacilityManager.HideNextUnlockableFacility"); }
+        void FadeUnlockSign(float, float) override {}
+        bool Unlock(const std::string& key, bool, bool) override {
+            calls.push_back("FacilityManager.UnlockFacility:" + key);
+            return true;
+        }
+        double GoldEarning(int seconds) override { return 12.5 * seconds; }
+        void InitCatHouseWorldUI() override { calls.push_back("CatHouseWorldUI.Init"); }
+        engine::Transform* Marina() override { return nullptr; }
+        engine::Transform* Atelier() override { return nullptr; }
+        void StopAtelierWork() override {}
+        engine::Transform* LastBoat() override { return nullptr; }
+        std::vector<std::string>& calls;
+        // What the island set-up's Init also does (a test's own facilities bound).
+        std::function<void()> init;
+    };
+    struct RecordingCats final : CatRoster {
+        explicit RecordingCats(std::vector<std::string>& c) : calls(c) {}
+        void Init() override { calls.push_back("CatManager.Init"); }
+        void InitCatMeals() override { calls.push_back("CatMealManager.Init"); }
+        void SpawnTutorialCat() override { calls.push_back("CatManager.SpawnTutorialCat"); }
+        void DestroyHairBalls() override { calls.push_back("HairBall.DestroyAll"); }
+        int CatCount() override { return 0; }
+        engine::Transform* CatAt(int) override { return nullptr; }
+        engine::Transform* AnyCat() override { return nullptr; }
+        engine::Transform* SpineBone(engine::Transform*) override { return nullptr; }
+        std::vector<std::string>& calls;
+    };
+    // The tutorial is in the game here: a fresh start runs it.
+    struct RecordingTutorial final : TutorialGuide {
+        explicit RecordingTutorial(std::vector<std::string>& c) : calls(c) {}
+        bool InGame() override { return true; }
+        void Init() override { calls.push_back("TutorialManager.Init"); }
+        void Start(int) override { calls.push_back("TutorialManager.StartTutorial"); }
+        int RunningMiniTutorial() override { return runningMiniTutorial; }
+        void HighlighterStopAll() override {}
+        void SetFirstTimeInviteEvent() override {}
+        std::vector<std::string>& calls;
+        int runningMiniTutorial = -1;
+    };
+    struct RecordingQuests final : QuestBoard {
+        explicit RecordingQuests(std::vector<std::string>& c) : calls(c) {}
+        void Init() override { calls.push_back("QuestManager.Init"); }
+        bool IsQuestCompleted(const std::string& id) override { return completed.count(id) > 0; }
+        std::vector<std::string>& calls;
+        std::set<std::string> completed;
+    };
+    std::shared_ptr<RecordingFacilities> facilities;
+    std::shared_ptr<RecordingTutorial> tutorial;
+    std::shared_ptr<RecordingQuests> quests;
+
     void InstallRecorders() {
+        HudPort::Install(std::make_shared<RecordingHud>(calls));
+        facilities = std::make_shared<RecordingFacilities>(calls);
+        IslandFacilitiesPort::Install(facilities);
+        CatRosterPort::Install(std::make_shared<RecordingCats>(calls));
+        tutorial = std::make_shared<RecordingTutorial>(calls);
+        TutorialGuidePort::Install(tutorial);
+        quests = std::make_shared<RecordingQuests>(calls);
+        QuestBoardPort::Install(quests);
         WorldLinks& l = WorldLinks::Get();
         auto rec = [this](std::string name) { return [this, name] { calls.push_back(name); }; };
         l.adminInit = rec("Admin.Init");
@@ -75,10 +158,6 @@ protected:
         l.soundInitialize = rec("SoundManager.Initialize");
         l.playMainBgm = rec("SoundManager.PlayBGM");
         l.playWaveAmbience = rec("SoundManager.PlayLoopingSFx");
-        l.mainUIInit = rec("MainUI.Init");
-        l.mainUIShowUI = [this](bool visible, float) {
-            calls.push_back(visible ? "MainUI.Show" : "MainUI.Hide");
-        };
         l.setBackNoMoreToClose = [this](std::function<void()> fn) {
             calls.push_back("BackButtonHandler.onNoMoreToClose");
             backNoMoreToClose = std::move(fn);
@@ -112,28 +191,12 @@ protected:
         l.saveToServer = [this](int reason) { calls.push_back("SaveToServer:" + std::to_string(reason)); };
         l.showOfflineReward = rec("OfflineRewardManager.ShowOfflineReward");
         l.giftShowNoti = rec("GiftManager.ShowNoti");
-        l.tutorialInit = rec("TutorialManager.Init");
-        l.startTutorial = [this](int) { calls.push_back("TutorialManager.StartTutorial"); };
-        l.catMealInit = rec("CatMealManager.Init");
-        l.questInit = rec("QuestManager.Init");
         l.goldBuffInit = rec("GoldBuffManager.Init");
         l.seasonEventInit = rec("SeasonEventManager.Init");
         l.adCreateMediationManager = rec("AdManager.CreateMediationManager");
         l.adInit = rec("AdManager.Init");
         l.adCreateAndLoadAd = rec("AdManager.CreateAndLoadAd");
         l.resourceSearchInit = rec("ResourceSearchManager.Init");
-        l.facilityInit = rec("FacilityManager.Init");
-        l.showNextUnlockableFacility = rec("FacilityManager.ShowNextUnlockableFacility");
-        l.hideNextUnlockableFacility = rec("FacilityManager.HideNextUnlockableFacility");
-        l.unlockFacility = [this](const std::string& key, bool, bool) {
-            calls.push_back("FacilityManager.UnlockFacility:" + key);
-            return true;
-        };
-        l.goldEarning = [](int seconds) { return 12.5 * seconds; };
-        l.initCatHouseWorldUI = rec("CatHouseWorldUI.Init");
-        l.catInit = rec("CatManager.Init");
-        l.spawnTutorialCat = rec("CatManager.SpawnTutorialCat");
-        l.destroyHairBalls = rec("HairBall.DestroyAll");
         l.currentDrops = [this] { return drops; };
         l.clearDrops = [this] { drops.clear(); };
         l.combineStatic = [this](engine::GameObject* go) { combined.push_back(go->name()); };

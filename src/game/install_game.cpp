@@ -1,0 +1,228 @@
+#include "game/install_game.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cats/cat.h"
+#include "cats/cat_manager.h"
+#include "decorations/atelier_work.h"
+#include "devtools/admin.h"
+#include "facilities/boat.h"
+#include "facilities/cat_house_world_ui.h"
+#include "facilities/facility.h"
+#include "facilities/facility_data.h"
+#include "facilities/facility_manager.h"
+#include "facilities/facility_popups.h"
+#include "facilities/facility_window.h"
+#include "facilities/island_info_popup.h"
+#include "facilities/marina_manager.h"
+#include "facilities/marina_popup.h"
+#include "foundation/enums.h"
+#include "foundation/facility_base_data.h"
+#include "foundation/hud_port.h"
+#include "game/game_ports.h"
+#include "game/main_scene_links.h"
+#include "game/quest_installation.h"
+#include "game/world_content.h"
+#include "hud/main_ui.h"
+#include "platform/core/static_state.h"
+#include "platform/core/transform.h"
+#include "player/play_data.h"
+#include "player/sound_switches.h"
+#include "quests/quest_links.h"
+#include "world/world_ports.h"
+
+using engine::Transform;
+
+namespace {
+
+FacilityManager* Manager() {
+    return FacilityManager::HasInstance() ? FacilityManager::Instance() : nullptr;
+}
+
+// ---- the facilities ------------------------------------------------------------------------------
+
+void InstallFacilityFormulaLinks() {
+    FacilityFormulaLinks& links = FacilityFormulaLinks::Get();
+    if (!links.totalCatGoldBonus)
+        links.totalCatGoldBonus = [] { return FacilityManager::GetTotalCatGoldBonus(); };
+    if (!links.goldBuffBonus)
+        links.goldBuffBonus = [] {
+            const auto& buff = FacilityManager::goldBuffSource();
+            return buff ? buff() : 1.0f;
+        };
+    if (!links.invenItemCount)
+        links.invenItemCount = [](const std::string& key) {
+            const auto item = PlayData::FindInvenItem(key);
+            return item ? item->value : 0;
+        };
+}
+
+void InstallFacilityManagerLinks() {
+    InstallFacilityFormulaLinks();
+    if (!PlayData::goldEarningWithoutBonus())
+        PlayData::goldEarningWithoutBonus() = [](int seconds) {
+            FacilityManager* m = Manager();
+            return m ? m->GetElapseTimeGoldEarningWithoutBonus(seconds) : 0.0;
+        };
+    if (!PlayData::onFacilityAddOnAdded())
+        PlayData::onFacilityAddOnAdded() = [] {
+            if (FacilityManager* m = Manager())
+                for (Facility* f : m->UnlockedFacilities()) f->UpdateSpecialAddons();
+        };
+    QuestLinks& quests = QuestLinks::Get();
+    if (!quests.islandFacilities)
+        quests.islandFacilities = [] {
+            FacilityManager* m = Manager();
+            return m ? m->CurrentIslandFacilities() : std::vector<std::shared_ptr<FacilityData>>{};
+        };
+    if (!quests.islandScore)
+        quests.islandScore = [](const std::string& name) -> std::optional<int> {
+            const auto type = Enums::Parse<ScoreType>(name);
+            FacilityManager* m = Manager();
+            if (!type || !m) return std::nullopt;
+            return m->ScorePoints(*type);
+        };
+    if (!quests.isEveryFacilityFullLevel)
+        quests.isEveryFacilityFullLevel = [] {
+            FacilityManager* m = Manager();
+            return m && m->IsFacilityFullLevel();
+        };
+}
+
+}  // namespace
+
+// ---- the cat roster ----------------------------------------------------------------------------------
+
+void GameCatRoster::Init() {
+    if (CatManager::HasInstance()) CatManager::Instance()->Init();
+}
+void GameCatRoster::SpawnTutorialCat() {
+    if (CatManager::HasInstance()) CatManager::Instance()->SpawnTutorialCat();
+}
+int GameCatRoster::CatCount() {
+    if (!CatManager::HasInstance()) return 0;
+    const auto& cats = CatManager::Instance()->cats;
+    return static_cast<int>(
+        std::count_if(cats.begin(), cats.end(), [](const engine::Ref<Cat>& c) { return !!c; }));
+}
+// The live cats in the roster's order (the camera's glides and visit events look for them).
+Transform* GameCatRoster::CatAt(int index) {
+    if (!CatManager::HasInstance()) return nullptr;
+    int n = 0;
+    for (const auto& c : CatManager::Instance()->cats)
+        if (c && n++ == index) return c->transform();
+    return nullptr;
+}
+
+Transform* GameCatRoster::SpineBone(Transform* cat) {
+    return CatSpineBone(cat);
+}
+
+// ---- the island's facilities ------------------------------------------------------------------------
+
+void GameIslandFacilities::Init() {
+    if (FacilityManager* m = Manager()) m->Init();
+}
+void GameIslandFacilities::ShowNextUnlockable() {
+    if (FacilityManager* m = Manager()) m->ShowNextUnlockableFacility();
+}
+void GameIslandFacilities::HideNextUnlockable() {
+    if (FacilityManager* m = Manager()) m->HideNextUnlockableFacility();
+}
+void GameIslandFacilities::FadeUnlockSign(float alpha, float seconds) {
+    if (FacilityManager* m = Manager()) m->FadeUnlockFacilityUI(alpha, seconds);
+}
+bool GameIslandFacilities::Unlock(const std::string& key, bool showEffect, bool admin) {
+    FacilityManager* m = Manager();
+    return m && m->UnlockFacility(key, showEffect, admin);
+}
+double GameIslandFacilities::GoldEarning(int seconds) {
+    FacilityManager* m = Manager();
+    return m ? m->GetElapseTimeGoldEarning(seconds) : 0.0;
+}
+void GameIslandFacilities::InitCatHouseWorldUI() {
+    CatHouseWorldUI::InitInScene();
+}
+Transform* GameIslandFacilities::Marina() {
+    FacilityManager* m = Manager();
+    Facility* f = m ? m->Marina() : nullptr;
+    return f ? f->transform() : nullptr;
+}
+Transform* GameIslandFacilities::Atelier() {
+    FacilityManager* m = Manager();
+    Facility* f = m ? m->Atelier() : nullptr;
+    return f ? f->transform() : nullptr;
+}
+void GameIslandFacilities::StopAtelierWork() {
+    // The workshop's figures go back to rest and its sparkles stop.
+    ::StopAtelierWork();
+}
+Transform* GameIslandFacilities::LastBoat() {
+    if (!BoatManager::HasInstance()) return nullptr;
+    const auto& boats = BoatManager::Instance()->allBoats;
+    for (auto it = boats.rbegin(); it != boats.rend(); ++it)
+        if (*it) return (*it)->transform();
+    return nullptr;
+}
+
+namespace {
+
+// ---- the HUD's marina entries ----------------------------------------------------------------------
+
+void InstallMarinaHudSources() {
+    MainUI::Sources& s = MainUI::sources();
+    if (!s.isMarinaIdle) s.isMarinaIdle = [] { return MarinaManager::IsMarinaIdle(); };
+    if (!s.isMarinaVisitReady) s.isMarinaVisitReady = [] { return MarinaManager::IsMarinaVisitReady(); };
+    if (!s.isMarinaAdAvailable) s.isMarinaAdAvailable = [] { return MarinaManager::IsMarinaAdAvailable(); };
+    if (!s.updateMarinaButton)
+        s.updateMarinaButton = [] {
+            if (!MainUI::HasInstance()) return;
+            if (auto* badge = MarinaShortcutButton::AttachTo(MainUI::Instance()->marinaButton.get()))
+                badge->UpdateUI();
+        };
+    // The marina's and the island's windows; every other button goes to the window opener.
+    auto previousWindow = s.openWindow;
+    s.openWindow = [previousWindow](const std::string& handler) {
+        if (handler == "OpenMarinaPopup") {
+            if (FacilityManager* facilities = Manager()) OpenFacilityWindow(facilities->Marina());
+        } else if (handler == "OpenIslandInfoPopup") {
+            IslandInfoPopup::Open();
+        } else if (previousWindow) {
+            previousWindow(handler);
+        }
+    };
+}
+
+}  // namespace
+
+void InstallGame() {
+    struct Installed {
+        bool done = false;
+    };
+    static engine::EngineStatic<Installed> installed;
+    if (installed->done) return;
+    installed->done = true;
+
+    if (!HudPort::IsInstalled()) HudPort::Install(std::make_shared<MainUIHud>());
+    if (!IslandFacilitiesPort::IsInstalled())
+        IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>());
+    if (!CatRosterPort::IsInstalled()) CatRosterPort::Install(std::make_shared<GameCatRoster>());
+    // The tutorial is not in the game yet: its port keeps the null object (no tutorial).
+    InstallQuestLinks();
+    InstallMainSceneLinks();
+    InstallWorldContentLinks();
+    InstallFacilityManagerLinks();
+    InstallFacilityPopupLinks();
+    InstallMarinaWindowLinks();
+    InstallMarinaHudSources();
+    // The cats' templates and their animation-event relay.
+    InstallCatLinks();
+    // The music and sound switches read the loaded save.
+    InstallSoundSwitches();
+    // The full reset of the developer tools.
+    Admin::Install();
+}

@@ -1,0 +1,335 @@
+#include "game/main_scene_links.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "accounts/authentication_manager.h"
+#include "decorations/deco_ports.h"
+#include "devtools/admin.h"
+#include "facilities/facility.h"
+#include "facilities/facility_manager.h"
+#include "foundation/back_button_handler.h"
+#include "foundation/hud_port.h"
+#include "foundation/locale.h"
+#include "foundation/popup.h"
+#include "foundation/popup_manager.h"
+#include "foundation/sound_manager.h"
+#include "foundation/widgets.h"
+#include "hud/main_ui.h"
+#include "hud/settings_popup.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene.h"
+#include "platform/core/static_state.h"
+#include "platform/core/tween.h"
+#include "player/network_manager.h"
+#include "player/network_time_synchronizer.h"
+#include "player/offline_reward_manager.h"
+#include "player/play_data.h"
+#include "player/reward_popup.h"
+#include "player/world_drop.h"
+#include "world/camera_controller.h"
+#include "world/camera_event.h"
+#include "world/game_manager.h"
+#include "world/graphic_setting_manager.h"
+#include "world/input_manager.h"
+#include "world/logo_manager.h"
+#include "world/world_links.h"
+#include "world/world_ports.h"
+
+using engine::Log;
+using engine::Ref;
+
+namespace {
+
+template <class T>
+T* SceneManagerOf() {
+    return T::HasInstance() ? T::Instance() : nullptr;
+}
+
+PopupManager* Popups() {
+    return SceneManagerOf<PopupManager>();
+}
+
+// Fills a slot only when nobody did.
+template <class F, class G>
+void Fill(F& slot, G&& fn) {
+    if (!slot) slot = std::forward<G>(fn);
+}
+
+// The message windows the start-up opened, by the handle it was given.
+struct OpenMessages {
+    int next = 0;
+    std::map<int, Ref<MessagePopup>> windows;
+};
+engine::EngineStatic<OpenMessages> openMessages;
+
+// ---- popups, the back key, the player state's windows ------------------------------------------
+
+void InstallPopupLinks(WorldLinks& links) {
+    Fill(links.confirm, [](ConfirmRequest request) {
+        PopupManager* popups = Popups();
+        if (!popups) return false;
+        return popups->Confirm(request.title, request.message, request.confirmText, request.cancelText,
+                               std::move(request.onConfirm), std::move(request.onClose)) != nullptr;
+    });
+    Fill(links.alert, [](std::string title, std::string message, std::function<void()> onClose) {
+        PopupManager* popups = Popups();
+        return popups && popups->Alert(title, message, std::move(onClose)) != nullptr;
+    });
+    Fill(links.openMessage, [](MessageRequest request) {
+        PopupManager* popups = Popups();
+        if (!popups) return 0;
+        MessagePopup* window = popups->OpenMessagePopup(request.text, request.delay, request.topMargin,
+                                                        request.bottomMargin, request.showNext);
+        if (!window) return 0;
+        OpenMessages& open = *openMessages;
+        // Windows that closed themselves leave the table.
+        for (auto it = open.windows.begin(); it != open.windows.end();)
+            it = it->second ? std::next(it) : open.windows.erase(it);
+        const int handle = ++open.next;
+        open.windows[handle] = Ref<MessagePopup>(window);
+        return handle;
+    });
+    Fill(links.closeMessage, [](int handle) {
+        OpenMessages& open = *openMessages;
+        auto it = open.windows.find(handle);
+        if (it == open.windows.end()) return;
+        // A message takes no input, so only its opener closes it: it fades out at once.
+        if (MessagePopup* window = it->second.get(); window && !window->isClosing) window->Close(0.0f);
+        open.windows.erase(it);
+    });
+    Fill(links.existPopup, [] {
+        PopupManager* popups = Popups();
+        return popups && popups->ExistPopup();
+    });
+    Fill(links.isWaitingPopupOpen, [] {
+        PopupManager* popups = Popups();
+        return popups && popups->IsWaitingPopupOpen();
+    });
+    Fill(links.setBackNoMoreToClose, [](std::function<void()> onNoMoreToClose) {
+        if (BackButtonHandler* back = SceneManagerOf<BackButtonHandler>())
+            back->onNoMoreToClose = std::move(onNoMoreToClose);
+    });
+
+    Fill(NetworkManager::alertError(), [](const std::string& messageKey, const std::string& titleKey) {
+        if (PopupManager* popups = Popups()) popups->AlertError(messageKey, nullptr, titleKey);
+    });
+    Fill(PlayData::openCloudPopup(),
+         [](const std::string& serverDataString, bool force) { OpenCloudChoice(serverDataString, force); });
+    Popup::SetSfxPlayer([](int clip) { SoundManager::PlaySfx(static_cast<SfxClip>(clip)); });
+    CooldownTimer::SetLeftCooldownSource(
+        [](const std::string& id) { return PlayData::LeftCooldown(id).ticks; });
+}
+
+// ---- the HUD and the camera -------------------------------------------------------------------
+
+// The sequences the start-up and the island entry ask for by name.
+bool IsStartUpCameraEvent(const std::string& name) {
+    return name == "LogoStart" || name == "EnterIsland02Event" || name == "EnterIsland03Event";
+}
+
+void InstallHudAndCameraLinks(WorldLinks& links) {
+    Fill(links.enterCameraEvent, [](const std::string& name) {
+        CameraController* controller = SceneManagerOf<CameraController>();
+        CameraEvent* events = controller ? controller->camEvent.get() : nullptr;
+        if (!events) return;
+        if (!IsStartUpCameraEvent(name)) {
+            Log::Warning("CameraEvent: no sequence named " + name);
+            return;
+        }
+        controller->EnterEvent(name == "LogoStart"            ? events->LogoStart()
+                               : name == "EnterIsland02Event" ? events->EnterIsland02Event()
+                                                              : events->EnterIsland03Event(),
+                               engine::CameraBlendStyle::Cut);
+    });
+    Fill(links.prepareLogoCamera, [] {
+        CameraController* controller = SceneManagerOf<CameraController>();
+        if (CameraEvent* events = controller ? controller->camEvent.get() : nullptr)
+            events->SetEventCamBeforeLogoStart();
+    });
+
+    MainUI::Sources& hud = MainUI::sources();
+    Fill(hud.goldEarning, [](int seconds) { return IslandFacilitiesPort::Get().GoldEarning(seconds); });
+    Fill(hud.openWindow, [](const std::string& handler) {
+        const std::string path = PopupTemplateForHandler(handler);
+        PopupManager* popups = Popups();
+        if (!popups || path.empty()) return;
+        if (!engine::Resources::Exists(path)) {
+            Log::Warning("MainUI: the window " + path + " is not in the game yet");
+            return;
+        }
+        popups->OpenPopup(path);
+    });
+    Fill(hud.tryGetAdditionalOfflineGold, [] {
+        if (OfflineRewardManager* offline = SceneManagerOf<OfflineRewardManager>())
+            offline->TryGetAdditionalOfflineGold();
+    });
+}
+
+// ---- rewards, drops, offline income, settings -----------------------------------------------------
+
+void InstallRewardLinks(WorldLinks& links) {
+    Fill(links.showOfflineReward, [] {
+        if (OfflineRewardManager* offline = SceneManagerOf<OfflineRewardManager>())
+            offline->ShowOfflineReward();
+    });
+    Fill(links.openCollectedDropsReward, [](const std::vector<RewardBoxData>& rewards) {
+        OfflineRewardManager* offline = SceneManagerOf<OfflineRewardManager>();
+        if (!offline) return;
+        // The window counts the gifts the manager holds.
+        std::vector<RewardBoxData>& gifts = offline->OfflineRewards();
+        if (&gifts != &rewards) gifts = rewards;
+        CallLink(OfflineRewardManager::links().openOfflineRewardPopup);
+    });
+    Fill(links.currentDrops, [] {
+        std::vector<LiveDrop> live;
+        for (const Ref<WorldDrop>& drop : WorldDrop::currentDrops())
+            if (drop) live.push_back({drop->rewardBox, Ref<engine::GameObject>(drop->gameObject())});
+        return live;
+    });
+    Fill(links.clearDrops, [] { WorldDrop::currentDrops().clear(); });
+
+    WorldDrop::Links& drops = WorldDrop::links();
+    Fill(drops.isInputOverUI, [] { return InputManager::IsPointerOverUIObject(); });
+    Fill(drops.showRewards, [](const RewardBoxData& reward, std::function<void()> onClose) {
+        if (PopupManager* popups = Popups()) popups->ShowRewards(reward, std::move(onClose));
+    });
+
+    Fill(RewardPopup::links().showCanvasOverlay, [](bool show) { HudPort::Get().ShowCanvasOverlay(show); });
+
+    OfflineRewardManager::Links& offline = OfflineRewardManager::links();
+    Fill(offline.clockSynced, [] { return NetworkTimeSynchronizer::Synced(); });
+    Fill(offline.setOnSynced,
+         [](std::function<void()> fn) { NetworkTimeSynchronizer::onSyncedOfflineReward() = std::move(fn); });
+
+    SettingsPopup::Links& settings = SettingsPopup::links();
+    // After a cloud step the settings window shows the account again.
+    Fill(AuthenticationManager::requestRefresh(), [] { SettingsPopup::shouldRefresh() = true; });
+    Fill(settings.changeGraphicSetting, [](GraphicSetting level) {
+        if (GraphicSettingManager* quality = GraphicSettingManager::Instance())
+            quality->ChangeGraphicSetting(level);
+    });
+    Fill(settings.sendBugReport, [] {
+        if (GameManager* game = SceneManagerOf<GameManager>()) game->SendBugReport();
+    });
+    Fill(settings.isIOSReview, [] { return GameManager::Is_iOS_Review(); });
+    Fill(settings.loadCloudData, [] {
+        const auto& savedGame = PlayData::platformSavedGame();
+        return savedGame && savedGame().has_value();
+    });
+}
+
+}  // namespace
+
+// ---- the cloud save choice ------------------------------------------------------------------------
+
+namespace {
+
+// Keeping the local save asks once more: the cloud copy is overwritten by the next cloud save.
+void AskKeepLocal(std::string serverDataString) {
+    ConfirmRequest sure;
+    sure.title = Locale::Get("ui.popup.warning");
+    sure.message = Locale::Get("ui.btn.uselocal.confirm.msg");
+    sure.confirmText = Locale::Get("ui.btn.cloud.confirm.yes");
+    sure.cancelText = Locale::Get("ui.btn.cloud.confirm.no");
+    auto kept = std::make_shared<bool>(false);
+    sure.onConfirm = [kept] {
+        *kept = true;
+        PlayData::set_isSaveRestricted(false);
+        PlayData::SaveToDisk();
+        HudPort::Get().ShowUI(true, 0, true, true);
+        if (LogoManager* logo = SceneManagerOf<LogoManager>()) logo->HideWhiteSpace();
+    };
+    // A "no" brings the choice back: the save stays blocked until the player has chosen.
+    sure.onClose = [kept, serverDataString] {
+        if (!*kept) OpenCloudChoice(serverDataString, false);
+    };
+    CallLink(WorldLinks::Get().confirm, std::move(sure));
+}
+
+}  // namespace
+
+void OpenCloudChoice(const std::string& serverDataString, bool force) {
+    ConfirmRequest choice;
+    choice.title = Locale::Get("ui.settings.cloud.loadconfirm.title");
+    choice.message =
+        Locale::Get(force ? "ui.settings.cloud.loadconfirm.msg.force" : "ui.settings.cloud.loadconfirm.msg");
+    choice.confirmText = Locale::Get(force ? "ui.btn.useserver.force" : "ui.btn.useserver");
+    choice.cancelText = Locale::Get(force ? "ui.btn.uselocal.force" : "ui.btn.uselocal");
+    auto useServer = std::make_shared<bool>(false);
+    choice.onConfirm = [useServer, serverDataString] {
+        std::optional<SaveData> cloud = SaveData::LoadFromString(serverDataString);
+        if (!cloud) {
+            // Nothing is replaced by a copy that cannot be read.
+            Log::Error("ServerSaveLoadError: the cloud save is unreadable; the local save is kept");
+            return;
+        }
+        *useServer = PlayData::Load(std::move(cloud));
+    };
+    choice.onClose = [useServer, serverDataString, force] {
+        if (*useServer) {
+            PlayData::set_isSaveRestricted(false);
+            PlayData::SaveToDisk();
+            PlayData::SaveToServer(SaveReason::saveConflictResolve);
+            engine::DOTween::KillAll(false);
+            engine::SceneManager::LoadScene("main");
+            return;
+        }
+        // Asked for from the settings, keeping the local save needs no second question.
+        if (force) return;
+        AskKeepLocal(serverDataString);
+    };
+    if (LogoManager* logo = SceneManagerOf<LogoManager>()) logo->HideLogo();
+    if (!CallLink(WorldLinks::Get().confirm, std::move(choice)))
+        Log::Error("The cloud save choice could not be opened; saving stays blocked");
+}
+
+std::string PopupTemplateForHandler(const std::string& handler) {
+    const std::string prefix = "Open";
+    if (handler.size() <= prefix.size() || handler.compare(0, prefix.size(), prefix) != 0) return {};
+    return "Popup/" + handler.substr(prefix.size());
+}
+
+// ---- the workshop ------------------------------------------------------------------------------
+
+namespace {
+
+// The workshop windows hide and show the HUD's overlay around their camera sequence.
+struct HudForDecorations final : DecoHud {
+    void ShowCanvasOverlayCanvasGroup(bool show) override {
+        if (MainUI* hud = Hud()) hud->ShowCanvasOverlayCanvasGroup(show);
+    }
+};
+
+void InstallWorkshopLinks() {
+    if (!DecoHudPort::IsInstalled()) DecoHudPort::Install(std::make_shared<HudForDecorations>());
+    // The HUD's edit and search buttons show once the workshop is built.
+    Fill(MainUI::sources().atelierLevel, []() -> std::optional<int> {
+        FacilityManager* facilities = SceneManagerOf<FacilityManager>();
+        Facility* atelier = facilities ? facilities->Atelier() : nullptr;
+        if (!atelier || !atelier->data) return std::nullopt;
+        return atelier->data->level;
+    });
+}
+
+}  // namespace
+
+void InstallMainSceneLinks() {
+    WorldLinks& links = WorldLinks::Get();
+    InstallWorkshopLinks();
+    Fill(links.adminInit, [] {
+        if (Admin* admin = Admin::Instance()) admin->Init();
+    });
+    Fill(links.adminRunOnInit, [] { Admin::RunOnInit(); });
+    Fill(links.userId, []() -> std::string {
+        AuthenticationManager* auth = AuthenticationManager::Instance();
+        return auth ? auth->UserId() : std::string();
+    });
+    InstallPopupLinks(links);
+    InstallHudAndCameraLinks(links);
+    InstallRewardLinks(links);
+}

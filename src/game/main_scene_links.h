@@ -1,0 +1,24 @@
+#pragma once
+// The main scene's part of InstallGame: the slots through which managers built in other folders
+// reach each other: the start-up and the focus handlers (WorldLinks), the HUD's sources
+// (MainUI::sources), the reward, settings and offline income windows, world drops, the server clock
+// and the player state's windows. Each slot gets its real owner where that owner exists in the game
+// today; a slot somebody already filled (a test's recorder, a feature that installs itself) is left
+// as it is, and the slots of features not in the game yet stay empty.
+//
+// Every installed function looks its owner up when it is called, never at installing time, so a
+// reloaded scene (an island transfer, the cloud save chosen) finds the new scene's managers.
+#include <string>
+
+// Fills the empty slots; called by the main scene's set-up before its objects are made.
+void InstallMainSceneLinks();
+
+// The popup template a HUD window opener names: "OpenQuestPopup" opens "Popup/QuestPopup".
+// Empty when the handler name is not of that form.
+std::string PopupTemplateForHandler(const std::string& handler);
+
+// The choice between the local save and a cloud copy with more playing time (forced: asked for from
+// the settings). The cloud copy replaces the state and the main scene is built again from it; keeping
+// the local save asks once more, since the next cloud save overwrites the cloud copy. Saving stays
+// blocked until the player has chosen.
+void OpenCloudChoice(const std::string& serverDataString, bool force);

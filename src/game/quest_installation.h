@@ -1,0 +1,9 @@
+#pragma once
+// The quests' place in the game: the quest manager behind the start-up's quest port, the screenshot
+// panel's question, and the quest window's template.
+//
+// The installed object looks the quest manager up when it is called, so a reloaded scene (an island
+// transfer) finds the new scene's manager.
+
+// Installs the quest port and fills the quest slots nobody filled (InstallGame calls it).
+void InstallQuestLinks();

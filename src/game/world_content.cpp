@@ -1,0 +1,526 @@
+#include "game/world_content.h"
+
+#include <mutex>
+#include <vector>
+
+#include "accounts/authentication_manager.h"
+#include "cats/cat.h"
+#include "cats/cat_manager.h"
+#include "decorations/deco_manager.h"
+#include "decorations/deco_set_popup.h"
+#include "decorations/deco_templates.h"
+#include "facilities/boat.h"
+#include "facilities/cat_house_invite_fx.h"
+#include "facilities/cat_house_world_ui.h"
+#include "facilities/facility_manager.h"
+#include "facilities/facility_template.h"
+#include "foundation/game_data.h"
+#include "foundation/game_data_manager.h"
+#include "foundation/locale.h"
+#include "foundation/popup_manager.h"
+#include "foundation/sound_manager.h"
+#include "foundation/world_layers.h"
+#include "game/install_game.h"
+#include "models/models.h"
+#include "models/water_surface.h"
+#include "platform/camera/camera_brain.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/core/layers.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_surface.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/static_batching.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/font.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "player/auto_save_manager.h"
+#include "player/network_time_synchronizer.h"
+#include "player/notification_manager.h"
+#include "player/offline_reward_manager.h"
+#include "player/play_data.h"
+#include "quests/quest_manager.h"
+#include "world/camera_controller.h"
+#include "world/camera_event.h"
+#include "world/effect_manager.h"
+#include "world/environment_manager.h"
+#include "world/game_manager.h"
+#include "world/input_manager.h"
+#include "world/loading_scene_manager.h"
+#include "world/logo_locale.h"
+#include "world/logo_manager.h"
+#include "world/world_links.h"
+#include "world/world_materials.h"
+
+using namespace engine;
+
+namespace {
+
+// ---- UI helpers ---------------------------------------------------------------------------------
+
+GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
+    GameObject* go = GameObject::CreateWith<RectTransform>(name);
+    Canvas* canvas = go->AddComponent<Canvas>();
+    canvas->sortingOrder = sortingOrder;
+    CanvasScaler* scaler = go->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080, 1920};
+    scaler->matchWidthOrHeight = 0.5f;
+    go->set_layer(5);
+    return go;
+}
+
+RectTransform* Stretch(GameObject* go) {
+    auto* rt = static_cast<RectTransform*>(go->transform());
+    rt->set_anchorMin({0, 0});
+    rt->set_anchorMax({1, 1});
+    rt->set_sizeDelta({0, 0});
+    rt->set_anchoredPosition({0, 0});
+    return rt;
+}
+
+Image* MakeImage(const std::string& name, Transform* parent, Color color) {
+    GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
+    go->set_layer(5);
+    Image* image = go->AddComponent<Image>();
+    image->set_color(color);
+    image->raycastTarget = false;
+    return image;
+}
+
+Text* MakeText(const std::string& name, Transform* parent, const std::string& text, int size, Color color,
+               glm::vec2 anchor, glm::vec2 position, glm::vec2 box) {
+    GameObject* go = GameObject::CreateWith<RectTransform>(name, parent);
+    go->set_layer(5);
+    auto* rt = static_cast<RectTransform*>(go->transform());
+    rt->set_anchorMin(anchor);
+    rt->set_anchorMax(anchor);
+    rt->set_sizeDelta(box);
+    rt->set_anchoredPosition(position);
+    Text* label = go->AddComponent<Text>();
+    label->font = Font::GetDefault();
+    label->fontSize = size;
+    label->alignment = TextAnchor::MiddleCenter;
+    label->horizontalOverflow = Text::HorizontalWrapMode::Overflow;
+    label->set_text(text);
+    label->set_color(color);
+    label->raycastTarget = false;
+    return label;
+}
+
+// ---- island pieces ------------------------------------------------------------------------------
+
+struct IslandShape {
+    std::string key;
+    glm::vec3 centre;
+    float radius;
+    std::vector<std::string> facilities;
+};
+
+const std::vector<IslandShape>& Islands() {
+    // The first island at the origin, the others out at sea within sight of it.
+    static const std::vector<IslandShape> islands{
+        {"velmora01", {0, 0, 0}, 9, {"catHouse", "marina", "ship01", "fishingSpot", "scratcher"}},
+        {"velmora02", {34, 0, 26}, 8, {"atelier", "ship02", "sunbed"}},
+        {"velmora03", {-30, 0, 40}, 10, {"ship03", "cafe"}},
+    };
+    return islands;
+}
+
+// Where the top view looks at an island from, relative to its centre.
+constexpr glm::vec3 TopViewOffset{0, 21, -25};
+
+GameObject* Child(const std::string& name, Transform* parent, glm::vec3 localPosition = {}) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->set_localPosition(localPosition);
+    return go;
+}
+
+void SetLayerDeep(GameObject* go, int layer) {
+    go->set_layer(layer);
+    for (Transform* child : go->transform()->children()) SetLayerDeep(child->gameObject(), layer);
+}
+
+int IslandIndexOf(const IslandShape& shape) {
+    const auto& all = Islands();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].key == shape.key) return static_cast<int>(i);
+    return -1;
+}
+
+// A point on the island's grass at an angle and a fraction of the grass radius, in island space.
+glm::vec3 OnGrass(const IslandShape& shape, float angle, float fraction) {
+    const float r = models::IslandGrassRadius(shape.key, std::cos(angle), std::sin(angle)) * fraction;
+    const float x = std::cos(angle) * r, z = std::sin(angle) * r;
+    return {x, models::IslandGroundHeight(shape.key, x, z), z};
+}
+
+// An island model: the terrain (its ground on layer "Map" with the static three-slot
+// "defaultSite"), the island's facility buildings by key, trees, the boat points and the island's
+// default decorations.
+GameObject* BuildIslandModel(const IslandShape& shape) {
+    GameObject* root = models::BuildIslandTerrain(shape.key);
+    root->transform()->set_position(shape.centre);
+    if (Transform* map = root->transform()->Find("Map"))
+        SetLayerDeep(map->gameObject(), LayerMask::NameToLayer("Map"));
+    if (Transform* site = root->transform()->Find("Map/defaultSite"))
+        if (auto* renderer = site->GetComponent<MeshRenderer>())
+            renderer->set_materials({WorldMaterials::Get(WorldMaterials::LandSand),
+                                     WorldMaterials::Get(WorldMaterials::LandGrass),
+                                     WorldMaterials::Get(WorldMaterials::LandPath)});
+
+    GameObject* facilities = Child("Facilities", root->transform());
+    const size_t count = shape.facilities.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The first building stands at the back in the middle, the rest in an arc in front.
+        const float a =
+            i == 0 ? 1.5708f
+                   : 3.1416f * (1.1f + 0.8f * static_cast<float>(i - 1) / std::max<size_t>(1, count - 2));
+        GameObject* building = models::BuildFacilityBuilding(shape.facilities[i], 1);
+        building->set_name(shape.facilities[i]);
+        building->transform()->SetParent(facilities->transform(), false);
+        building->transform()->set_localPosition(OnGrass(shape, a, i == 0 ? 0.35f : 0.6f));
+        building->transform()->set_localEulerAngles(
+            {0, i == 0 ? 0.0f : (std::cos(a) < 0 ? 25.0f : -25.0f), 0});
+        building->set_layer(LayerMask::NameToLayer("Focus"));
+        AttachFacility(building);
+        if (shape.facilities[i] == "marina") BoatManager::BuildHarbour(root->transform(), shape.key, a);
+        if (shape.facilities[i] == "catHouse") {
+            CatHouseWorldUI::Build(building->transform());
+            CatHouseInviteFX::Build(building->transform());
+        }
+    }
+    GameObject* trees = Child("Trees", root->transform());
+    for (int i = 0; i < 7; ++i) {
+        const float a = 6.2832f * (static_cast<float>(i) + 0.5f) / 7.0f;
+        GameObject* tree = models::BuildTree(i % 3 == 0 ? "palm" : (i % 3 == 1 ? "round" : "pine"));
+        tree->transform()->SetParent(trees->transform(), false);
+        tree->transform()->set_localPosition(OnGrass(shape, a, i % 2 ? 0.92f : 0.82f));
+    }
+    GameObject* boats = Child("BoatPoints", root->transform());
+    const float reach = models::IslandGrassRadius(shape.key, 0, -1);
+    Child("boatPoint_arrive", boats->transform(), {2.5f, 0.05f, -reach - 4.5f});
+    Child("boatPoint_leave", boats->transform(), {reach + 6, 0.05f, -reach - 2});
+
+    DefaultDecoInfo* defaults = root->AddComponent<DefaultDecoInfo>();
+    const char* names[] = {"bench", "flowerPot"};
+    for (int i = 0; i < 2; ++i) {
+        const glm::vec3 at = shape.centre + OnGrass(shape, 4.4f + 0.6f * static_cast<float>(i), 0.5f);
+        InstalledDecoData d;
+        d.name = names[i];
+        d.x = at.x;
+        d.y = at.y;
+        d.z = at.z;
+        d.rotY = 180;
+        d.islandIndex = IslandIndexOf(shape);
+        d.defaultDecoIndex = i;
+        defaults->installedDecos.push_back(d);
+    }
+    return root;
+}
+
+// The island's walkable ground for the navigation bake: its grass plateau as a fan of triangles,
+// with an area volume around each facility's door.
+GameObject* BuildNavMesh(const IslandShape& shape) {
+    GameObject* root = GameObject::Create(shape.key + "_NavMesh");
+    NavMeshSurface* surface = root->AddComponent<NavMeshSurface>();
+    NavMeshBuildSource plateau;
+    constexpr int kSegments = 36;
+    plateau.vertices.push_back(shape.centre + glm::vec3(0, models::IslandGrassHeight, 0));
+    for (int j = 0; j < kSegments; ++j) {
+        const float a = 6.2832f * static_cast<float>(j) / kSegments;
+        glm::vec3 p = OnGrass(shape, a, 0.97f);
+        p.y = models::IslandGrassHeight;
+        plateau.vertices.push_back(shape.centre + p);
+        plateau.triangles.insert(plateau.triangles.end(), {0u, static_cast<uint32_t>(1 + (j + 1) % kSegments),
+                                                           static_cast<uint32_t>(1 + j)});
+    }
+    surface->extraSources.push_back(plateau);
+    surface->layerMask = 0;  // the plateau alone: buildings and trees are not ground
+    for (size_t i = 0; i < shape.facilities.size(); ++i) {
+        GameObject* area = Child("Facility_" + shape.facilities[i], root->transform());
+        auto* volume = area->AddComponent<NavMeshModifierVolume>();
+        volume->area = NavMesh::GetAreaFromName("Facility");
+        volume->size = {2.5f, 2, 2.5f};
+    }
+    return root;
+}
+
+// Two box colliders that bound the camera's view centre: the outer and the inner limit.
+GameObject* BuildPanLimit(const IslandShape& shape) {
+    GameObject* root = GameObject::Create(shape.key + "_CameraPanLimit");
+    root->transform()->set_position(shape.centre);
+    const float r = models::IslandGrassRadius(shape.key, 0, 1);
+    GameObject* outer = Child("OutBound", root->transform());
+    outer->set_tag(WorldTags::CameraPanLimitOutBound);
+    auto* outerBox = outer->AddComponent<BoxCollider>();
+    outerBox->set_size({r * 3.0f, 20, r * 3.0f});
+    outerBox->set_isTrigger(true);
+    GameObject* inner = Child("InBound", root->transform());
+    inner->set_tag(WorldTags::CameraPanLimitInBound);
+    auto* innerBox = inner->AddComponent<BoxCollider>();
+    innerBox->set_size({r * 1.8f, 20, r * 1.8f});
+    innerBox->set_isTrigger(true);
+    return root;
+}
+
+// Below the water: rocks and weed on the sea floor around the island.
+GameObject* BuildUnderWater(const IslandShape& shape) {
+    GameObject* root = GameObject::Create(shape.key + "_underWater");
+    root->transform()->set_position(shape.centre);
+    for (int i = 0; i < 6; ++i) {
+        const float a = 6.2832f * (static_cast<float>(i) + 0.25f) / 6.0f;
+        const float r = models::IslandGrassRadius(shape.key, std::cos(a), std::sin(a)) + 4.5f;
+        GameObject* rock = models::BuildDecoration("rock");
+        rock->transform()->SetParent(root->transform(), false);
+        rock->transform()->set_localPosition({std::cos(a) * r, -0.9f, std::sin(a) * r});
+        rock->set_isStatic(true);
+    }
+    return root;
+}
+
+// ---- links this content serves --------------------------------------------------------------
+
+// Fills the links the renderer and the island content can answer, where nobody installed one.
+void InstallWorldLinkDefaults() {
+    WorldLinks& links = WorldLinks::Get();
+    if (!links.combineStatic)
+        links.combineStatic = [](GameObject* go) { StaticBatchingUtility::Combine(go); };
+    if (!links.setAmbientLight)
+        links.setAmbientLight = [](glm::vec4 sky, glm::vec4 equator, glm::vec4 ground) {
+            RenderSettings& rs = RenderSettings::Current();
+            rs.ambientSkyColor = sky;
+            rs.ambientEquatorColor = equator;
+            rs.ambientGroundColor = ground;
+        };
+    // Sound.
+    if (!links.soundInitialize)
+        links.soundInitialize = [] {
+            if (SoundManager* sound = SoundManager::Instance()) sound->Initialize();
+        };
+    if (!links.playMainBgm)
+        links.playMainBgm = [] {
+            if (SoundManager* sound = SoundManager::Instance())
+                sound->PlayBGM(BGMClip::BGM_main, SoundStartMode::Immediately);
+        };
+    if (!links.playWaveAmbience)
+        links.playWaveAmbience = [] {
+            if (SoundManager* sound = SoundManager::Instance())
+                sound->PlayLoopingSFx(SfxClip::waveEmbient, 1.0f, SoundStartMode::Immediately);
+        };
+    // The server clock, the server save and the cloud read.
+    if (!links.clockSynced) links.clockSynced = [] { return NetworkTimeSynchronizer::Synced(); };
+    if (!links.clockNow) links.clockNow = [] { return NetworkTimeSynchronizer::GetCurrentTime(); };
+    if (!links.setOnSyncedAttendance)
+        links.setOnSyncedAttendance = [](std::function<void()> fn) {
+            NetworkTimeSynchronizer::onSyncedAttendance() = std::move(fn);
+        };
+    if (!links.setOnSyncedOfflineReward)
+        links.setOnSyncedOfflineReward = [](std::function<void()> fn) {
+            NetworkTimeSynchronizer::onSyncedOfflineRewardByGameManager() = std::move(fn);
+        };
+    if (!links.saveToServer)
+        links.saveToServer = [](int reason) { PlayData::SaveToServer(static_cast<SaveReason>(reason)); };
+    if (!links.cloudLoadFinished)
+        links.cloudLoadFinished = [] {
+            return AuthenticationManager::HasInstance() &&
+                   AuthenticationManager::Instance()->loadDataInitialized;
+        };
+    if (!links.cameraInit)
+        // The world camera's own start on the current island; a scene without one gets the top view.
+        links.cameraInit = [] {
+            if (CameraController::HasInstance()) {
+                CameraController::Instance()->Init();
+                return;
+            }
+            Camera* cam = Camera::main();
+            const SaveData* data = PlayData::Data();
+            if (!cam || !data) return;
+            const int index = data->currentIslandIndex;
+            if (index < 0 || index >= static_cast<int>(Islands().size())) return;
+            cam->transform()->set_position(Islands()[static_cast<size_t>(index)].centre + TopViewOffset);
+            cam->transform()->set_eulerAngles({40, 0, 0});
+        };
+}
+
+// ---- scenes -------------------------------------------------------------------------------------
+
+// The rendering camera with the rig the world camera drives: the brain that resolves the pose, the
+// controller with its three virtual cameras (top view, focus orbit, sequences) and the sequences.
+void BuildCameraRig() {
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->set_tag(WorldTags::MainCamera);
+    Camera* cam = camera->AddComponent<Camera>();
+    cam->fieldOfView = 38;
+    cam->nearClipPlane = 1;
+    cam->farClipPlane = 300;
+    camera->transform()->set_position(TopViewOffset);
+    camera->transform()->set_eulerAngles({40, 0, 0});
+    auto* brain = camera->AddComponent<CameraBrain>();
+    brain->defaultBlend = {CameraBlendStyle::EaseInOut, 1.0f};
+    auto* controller = camera->AddComponent<CameraController>();
+    auto* events = camera->AddComponent<CameraEvent>();
+    controller->camEvent = Ref<CameraEvent>(events);
+    auto virtualCamera = [&](const char* name, bool enabled) {
+        auto* v = GameObject::Create(name)->AddComponent<VirtualCamera>();
+        v->fieldOfView = cam->fieldOfView;
+        v->set_enabled(enabled);
+        v->transform()->set_position(TopViewOffset);
+        v->transform()->set_eulerAngles({40, 0, 0});
+        return Ref<VirtualCamera>(v);
+    };
+    controller->normalCam = virtualCamera("NormalCam", true);
+    controller->focusCam = virtualCamera("FocusCam", false);
+    controller->eventCam = virtualCamera("EventCam", false);
+    for (const IslandShape& shape : Islands())
+        controller->TopViewCamDefaultPosition.push_back(shape.centre + TopViewOffset);
+    controller->defaultFocusCamZoomDist_facility = 16.0f;
+}
+
+void BuildLogoOverlay() {
+    GameObject* canvas = MakeCanvas("LogoCanvas", 100);
+    Image* back = MakeImage("Back", canvas->transform(), {0.55f, 0.78f, 0.93f, 0.85f});
+    Stretch(back->gameObject());
+    Text* logo = MakeText("Logo", back->transform(), Locale::Get("title"), 120, {1, 1, 1, 1}, {0.5f, 0.6f},
+                          {0, 0}, {900, 220});
+    Image* white = MakeImage("WhiteScreen", canvas->transform(), {1, 1, 1, 1});
+    Stretch(white->gameObject());
+    LogoManager* manager = canvas->AddComponent<LogoManager>();
+    manager->back = Ref<Image>(back);
+    manager->whiteScreen = Ref<Image>(white);
+    manager->logoImage = Ref<Text>(logo);
+    for (SystemLanguage language : Locale::availableLanguage())
+        manager->langLogos.push_back({language, Locale::Get(language, "title")});
+}
+
+void BuildMainScene() {
+    GameDataManager::Init();  // the texts of the scene
+    InstallGame();
+    WorldLayers::Install();
+    RenderSettings& sky = RenderSettings::Current();
+    sky.skyTopColor = {0.36f, 0.62f, 0.93f, 1};
+    sky.skyHorizonColor = {0.8f, 0.92f, 0.98f, 1};
+
+    BuildCameraRig();
+    GameObject* sun = GameObject::Create("Directional Light");
+    sun->transform()->set_eulerAngles({52, -35, 0});
+    sun->AddComponent<Light>();
+
+    GameObject* environment = GameObject::Create("Environment");
+    EnvironmentScene* scene = environment->AddComponent<EnvironmentScene>();
+    GameObject* water = models::BuildWater(170, 56);
+    water->set_name("Water");
+    water->transform()->SetParent(environment->transform(), false);
+    water->transform()->set_localPosition({0, 0, 18});
+    GameObject* defaultSky = Child("DefaultSky", environment->transform());
+    GameObject* probe = Child("ReflectionProbe", environment->transform());
+    scene->waterScript = Ref<models::WaterSurface>(water->GetComponentInChildren<models::WaterSurface>(true));
+    scene->defaultSky = Ref<GameObject>(defaultSky);
+    scene->defaultReflectionProbe = Ref<GameObject>(probe);
+    scene->defaultAmbientSkyColor = {0.67f, 0.78f, 0.92f, 1};
+    scene->defaultAmbientEquatorColor = {0.75f, 0.78f, 0.75f, 1};
+    scene->defaultAmbientGroundColor = {0.47f, 0.43f, 0.37f, 1};
+    scene->defaultWaterMaterial = WorldMaterials::WaterDefault;
+    scene->defaultLandMaterial1 = WorldMaterials::LandSand;
+    scene->defaultLandMaterial2 = WorldMaterials::LandGrass;
+    scene->defaultLandMaterial3 = WorldMaterials::LandPath;
+
+    // Ground casts find something almost everywhere: a flat quad of 1000 units at sea level, seen
+    // by nothing.
+    GameObject* ground = GameObject::Create("GroundQuad");
+    ground->set_layer(LayerMask::NameToLayer("Ground"));
+    ground->AddComponent<BoxCollider>()->set_size({1000, 0.01f, 1000});
+
+    GameObject::Create("Deco");
+    BuildIslandModel(Islands()[0]);
+    GameObject::Create("EffectManager")->AddComponent<EffectManager>();
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    GameObject::Create("InputManager")->AddComponent<InputManager>();
+    GameObject::Create("OfflineRewardManager")->AddComponent<OfflineRewardManager>();
+    GameObject::Create("AutoSaveManager")->AddComponent<AutoSaveManager>();
+    // The local notifications while the game is in the background (a service that stays).
+    NotificationManager::Instance();
+    // The UI camera, over the main camera and drawing no world: the windows' camera layer draws
+    // with it, and a window's blurred backdrop and the screenshot preview picture the UI through it.
+    Camera* uiCamera = GameObject::Create("UICamera")->AddComponent<Camera>();
+    uiCamera->clearFlags = CameraClearFlags::Depth;
+    uiCamera->cullingMask = 0;
+    uiCamera->depth = 10;
+    // The window layers with the back key; the HUD and its touch blocker come with the start-up.
+    PopupManager::Build();
+    GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
+    GameObject::Create("CatManager")->AddComponent<CatManager>();
+    CatManager::InstallLinks();
+    GameObject::Create("DecoManager")->AddComponent<DecoManager>();
+    GameObject::Create("QuestManager")->AddComponent<QuestManager>();
+    BuildLogoOverlay();
+    GameObject::Create("GameManager")->AddComponent<GameManager>();
+}
+
+void BuildLoadingScene() {
+    GameDataManager::Init();
+    InstallGame();
+    GameObject* canvas = MakeCanvas("LoadingCanvas", 0);
+    Image* background = MakeImage("Background", canvas->transform(), {0.55f, 0.78f, 0.93f, 1});
+    Stretch(background->gameObject());
+    // The title as a logo: the Korean one for Korean players, the English one for everybody else.
+    Logo_Locale* logo = canvas->AddComponent<Logo_Locale>();
+    Text* kr = MakeText("logo_kr", canvas->transform(), Locale::Get(SystemLanguage::Korean, "title"), 120,
+                        {1, 1, 1, 1}, {0.5f, 0.62f}, {0, 0}, {900, 220});
+    Text* en = MakeText("logo_en", canvas->transform(), Locale::Get(SystemLanguage::English, "title"), 120,
+                        {1, 1, 1, 1}, {0.5f, 0.62f}, {0, 0}, {900, 220});
+    logo->logo_kr = Ref<GameObject>(kr->gameObject());
+    logo->logo_en = Ref<GameObject>(en->gameObject());
+    Text* progress =
+        MakeText("Progress", canvas->transform(), "0%", 56, {1, 1, 1, 1}, {0.5f, 0.3f}, {0, 0}, {600, 90});
+    Text* version =
+        MakeText("Version", canvas->transform(), "", 32, {1, 1, 1, 0.85f}, {0.5f, 0.05f}, {0, 0}, {900, 60});
+    LoadingSceneManager* manager = canvas->AddComponent<LoadingSceneManager>();
+    manager->progressText = Ref<Text>(progress);
+    manager->versionText = Ref<Text>(version);
+}
+
+}  // namespace
+
+void InstallWorldContentLinks() {
+    InstallWorldLinkDefaults();
+}
+
+void RegisterWorldContent() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Layers 8 and up are the game's.
+        int layer = FirstIslandLayer;
+        for (const char* name : IslandLayerNames) LayerMask::SetLayerName(layer++, name);
+
+        for (const IslandShape& shape : Islands()) {
+            const IslandShape* s = &shape;
+            Resources::RegisterTemplate("Island/" + shape.key, [s] { return BuildIslandModel(*s); });
+            Resources::RegisterTemplate("Island/" + shape.key + "_NavMesh", [s] { return BuildNavMesh(*s); });
+            Resources::RegisterTemplate("Island/" + shape.key + "_CameraPanLimit",
+                                        [s] { return BuildPanLimit(*s); });
+            Resources::RegisterTemplate("Island/" + shape.key + "_underWater",
+                                        [s] { return BuildUnderWater(*s); });
+        }
+        // The decorations' objects by catalogue path, and the effects by name.
+        RegisterDecoTemplates();
+        RegisterDecoPopupTemplates();
+        for (const auto& [path, effect] :
+             std::vector<std::pair<std::string, std::string>>{{"Fx/levelUpFx", "levelUp"},
+                                                              {"Fx/majorLevelUpFx", "confetti"},
+                                                              {"Fx/majorLevelUpItemFx", "sparkles"},
+                                                              {"Fx/completeFx", "confetti"},
+                                                              {"Fx/catFx_happy", "hearts"}})
+            if (!Resources::Exists(path))
+                Resources::RegisterTemplate(path, [effect = effect] { return models::BuildEffect(effect); });
+        SceneManager::Register("main", BuildMainScene);
+        SceneManager::Register("loading", BuildLoadingScene);
+    });
+}

@@ -1,0 +1,311 @@
+#include "hud/main_ui.h"
+
+#include "facilities/mini_upgrade_button.h"
+#include "foundation/locale.h"
+#include "foundation/numbers.h"
+#include "foundation/popup_manager.h"
+#include "foundation/touch_block.h"
+#include "foundation/widgets.h"
+#include "hud/screenshot_ui.h"
+#include "hud/settings_popup.h"
+#include "platform/app/application.h"
+#include "platform/core/core.h"
+#include "platform/core/text_format.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_tweens.h"
+#include "player/play_data.h"
+#include "world/camera_controller.h"
+#include "world/touch_blocker.h"
+
+using namespace engine;
+
+namespace {
+EngineStatic<MainUI::Sources> sourceSlots;
+
+template <class R, class... A>
+R Ask(const std::function<R(A...)>& slot, A... args) {
+    if (slot) return slot(args...);
+    return R{};
+}
+
+void SetShown(GameObject* go, bool visible) {
+    if (go && go->activeSelf() != visible) go->SetActive(visible);
+}
+void SetShown(Component* c, bool visible) {
+    if (c) SetShown(c->gameObject(), visible);
+}
+void SetText(Text* text, const std::string& value) {
+    if (text && text->text() != value) text->set_text(value);
+}
+}  // namespace
+
+MainUI::Sources& MainUI::sources() {
+    return *sourceSlots;
+}
+
+// ---- ResourceUI ----------------------------------------------------------------------------------
+
+void ResourceUI::Init() {
+    if (goldText) {
+        Ref<Text> text = goldText;
+        PlayData::Golds()
+            .Subscribe([text](double gold) {
+                if (text) text->set_text(Numbers::NumberFormat(gold, false));
+            })
+            .AddTo(this);
+    }
+    if (gemText) {
+        Ref<Text> text = gemText;
+        PlayData::Gems()
+            .Subscribe([text](int32_t gems) {
+                if (text) text->set_text(Numbers::NumberFormat(static_cast<double>(gems), false));
+            })
+            .AddTo(this);
+    }
+}
+
+// ---- start-up and touch blocking -----------------------------------------------------------------
+
+void MainUI::Init() {
+    if (canvas_overlay) canvasOverlayCanvasGroup = canvas_overlay->GetComponent<CanvasGroup>();
+    if (auto* counters = FindObjectOfType<ResourceUI>()) counters->Init();
+    SetText(incomeGoldsText.get(), "");
+    SetShown(adminButton.get(), Application::isDevelopmentBuild());
+    ShowCameraEventSkipButton(false);
+    if (touchBlocker) {
+        preventTouchCanvas = touchBlocker->preventTouchCanvas;
+        preventTouchCanvasRaycaster = touchBlocker->preventTouchCanvasRaycaster;
+    }
+    if (preventTouchCanvasRaycaster) preventTouchCanvasRaycaster->set_enabled(false);
+    if (miniUpgradeButton)
+        if (auto* mini = miniUpgradeButton->GetComponent<MiniUpgradeButton>()) mini->Init();
+}
+
+void MainUI::PreventTouchUntil(int frame) {
+    TouchBlock::PreventTouchUntil(frame);
+}
+
+void MainUI::PreventTouch(int frame) {
+    if (touchBlocker) touchBlocker->PreventTouch(frame);
+}
+
+// ---- showing and hiding --------------------------------------------------------------------------
+
+void MainUI::FadeGroup(CanvasGroup* group, bool visible, float duration, bool kill) {
+    if (!group) return;
+    if (kill) DOKill(group, true);
+    group->interactable = visible;
+    group->blocksRaycasts = visible;
+    DOFade(group, visible ? 1.0f : 0.0f, duration);
+}
+
+void MainUI::ShowUI(bool visible, float duration, bool includeTopUI, bool force) {
+    const size_t first = includeTopUI ? 0 : 1;
+    if (force) {
+        for (auto& group : UICanvasGroups) FadeGroup(group.get(), visible, duration, true);
+        return;
+    }
+    const bool tutorialDone = PlayData::IsTutorialCompleteAll();
+    for (size_t i = first; i < UICanvasGroups.size(); ++i) {
+        // Before the first-run tutorial is over the HUD stays hidden whatever is asked.
+        if (tutorialDone)
+            FadeGroup(UICanvasGroups[i].get(), visible, duration, true);
+        else
+            FadeGroup(UICanvasGroups[i].get(), false, 0.0f, false);
+    }
+}
+
+void MainUI::ShowTopUI(bool visible, float duration) {
+    if (UICanvasGroups.empty() || !UICanvasGroups[0]) return;
+    CanvasGroup* top = UICanvasGroups[0].get();
+    top->interactable = visible;
+    top->blocksRaycasts = visible;
+    DOFade(top, visible ? 1.0f : 0.0f, duration);
+}
+
+void MainUI::ShowCanvasOverlay(bool show) {
+    if (!canvasOverlayCanvasGroup) return;
+    canvasOverlayCanvasGroup->set_alpha(show ? 1.0f : 0.0f);
+    canvasOverlayCanvasGroup->interactable = show;
+    canvasOverlayCanvasGroup->blocksRaycasts = show;
+}
+
+void MainUI::ShowCameraEventSkipButton(bool visible) {
+    SetShown(cameraEventSkipButton.get(), visible);
+}
+
+void MainUI::SetCameraEventSkipButtonEvent(std::function<void()> onButtonPressed) {
+    if (!cameraEventSkipButton) return;
+    if (!onButtonPressed) {
+        cameraEventSkipButton->onClick.RemoveAllListeners();
+        return;
+    }
+    cameraEventSkipButton->onClick.AddListener([onButtonPressed] {
+        onButtonPressed();
+        PreventTouchUntil(10);
+    });
+}
+
+void MainUI::StopUpgrade() {
+    if (miniUpgradeButton)
+        if (auto* mini = miniUpgradeButton->GetComponent<MiniUpgradeButton>()) mini->StopUpgrade();
+}
+
+void MainUI::ShowMiniUpgradeButton(bool visible) {
+    SetShown(miniUpgradeButton.get(), visible);
+}
+
+void MainUI::ReadyScreenshot(bool isPopupOpen, std::function<void()> onReady,
+                             std::function<void()> onUnready) {
+    ScreenshotUI* panel = screenshotUI.get();
+    if (!panel) return;
+    panel->onReady = [onReady] {
+        if (onReady) onReady();
+    };
+    panel->onUnready = [isPopupOpen, onUnready] {
+        if (onUnready) onUnready();
+        if (isPopupOpen || !CameraController::HasInstance()) return;
+        CameraController* cam = CameraController::Instance();
+        if (cam->cameraTarget) cam->ExitFocus();
+    };
+    panel->ReadyScreenshot();
+}
+
+bool MainUI::IsScreenshotMode() const {
+    return screenshotUI && screenshotUI->gameObject()->activeInHierarchy();
+}
+
+bool MainUI::IsScreenshotTaken() const {
+    return screenshotUI && screenshotUI->ScreenshotTaken();
+}
+
+// ---- the refresh ---------------------------------------------------------------------------------
+
+void MainUI::Update() {
+    if (time >= 1.0f) {
+        time -= 1.0f;
+        Refresh();
+    }
+    time += Time::deltaTime();
+}
+
+void MainUI::Refresh() {
+    const Sources& s = sources();
+    SetText(incomeGoldsText.get(), "+" + Numbers::NumberFormat(Ask(s.goldEarning, 10), false));
+    SetText(incomeGoldsPerSecondText.get(), Locale::Get("facilityUpgradePopup.goldEarning.desc2", 10));
+    SetText(catGoldBonusText.get(), Format("{0:P0}", Ask(s.totalCatGoldBonus)));
+    UpdateNotification();
+    UpdateShopButton();
+    UpdateGoldBuffUI();
+    UpdateOfflineRewardButton();
+    UpdateMarinaButton();
+    UpdateNoInternetGO();
+    UpdateDecoButtons();
+}
+
+void MainUI::UpdateNotification() {
+    if (!PlayData::IsTutorialCompleteAll()) return;
+    const Sources& s = sources();
+    const bool dots[6] = {
+        PlayData::IsQuestRewardAvailable(), Ask(s.canMakeResidentCat) || Ask(s.isInviteItemCollected),
+        Ask(s.canTransferIsland),           PlayData::GotNewItem(),
+        Ask(s.seasonEventShowNoti),         Ask(s.resourceSearchIdleOrFinished),
+    };
+    for (size_t i = 0; i < notiIcons.size() && i < 6; ++i)
+        if (notiIcons[i]) notiIcons[i]->ShowNotiIcon(dots[i]);
+}
+
+void MainUI::UpdateShopButton() {
+    if (shopButton && sources().updateShopButton) sources().updateShopButton();
+}
+
+void MainUI::UpdateGoldBuffUI() {
+    const bool buff = Ask(sources().isGoldBuff);
+    SetShown(goldBuffIcon.get(), buff);
+    SetShown(GoldBuffBtn.get(), !buff);
+}
+
+Text* MainUI::OfflineRewardButtonText() {
+    if (!offlineRewardButtonText_ && offlineRewardButton)
+        offlineRewardButtonText_ = offlineRewardButton->gameObject()->GetComponentInChildren<Text>(true);
+    return offlineRewardButtonText_.get();
+}
+
+void MainUI::UpdateOfflineRewardButton() {
+    if (!offlineRewardButton) return;
+    if (Application::internetReachability() == NetworkReachability::NotReachable) {
+        SetShown(offlineRewardButton.get(), false);
+        return;
+    }
+    const SaveData* data = PlayData::Data();
+    const double gold = data ? data->additionalRewardGold : 0.0;
+    SetShown(offlineRewardButton.get(), gold > 0);
+    if (gold > 0) SetText(OfflineRewardButtonText(), Numbers::NumberFormat(gold, false));
+}
+
+void MainUI::UpdateMarinaButton() {
+    const Sources& s = sources();
+    const bool show = Ask(s.isMarinaIdle) || Ask(s.isMarinaVisitReady) || Ask(s.isMarinaAdAvailable);
+    SetShown(marinaButton.get(), show);
+    if (show && s.updateMarinaButton) s.updateMarinaButton();
+}
+
+void MainUI::UpdateNoInternetGO() {
+    SetShown(noInternetGO.get(), Application::internetReachability() == NetworkReachability::NotReachable);
+}
+
+void MainUI::UpdateDecoButtons() {
+    const std::optional<int> atelier = Ask(sources().atelierLevel);
+    const SaveData* data = PlayData::Data();
+    if (!atelier || *atelier <= 0 || !data) {
+        SetShown(resourceSearchButton.get(), false);
+        SetShown(editDecoButton.get(), false);
+        return;
+    }
+    SetShown(resourceSearchButton.get(), data->canResourceSearch);
+    SetShown(editDecoButton.get(), data->canInstallDeco);
+}
+
+// ---- button handlers -----------------------------------------------------------------------------
+
+void MainUI::OpenWindow(const std::string& handler) {
+    if (auto& open = sources().openWindow) open(handler);
+}
+
+void MainUI::OpenSettingsPopup() {
+    SettingsPopup::RegisterTemplate();
+    if (PopupManager* popups = PopupManager::Instance()) popups->OpenPopup(SettingsPopup::TemplatePath);
+}
+
+// ---- the HUD port ---------------------------------------------------------------------------------
+
+namespace {
+MainUI* SceneHud() {
+    return MainUI::HasInstance() ? MainUI::Instance() : nullptr;
+}
+}  // namespace
+
+void MainUIHud::Init() {
+    MainUI* hud = SceneHud();
+    if (!hud) hud = MainUI::Build();
+    if (hud) hud->Init();
+}
+void MainUIHud::ShowUI(bool visible, float time, bool includeTopUI, bool force) {
+    if (MainUI* hud = SceneHud()) hud->ShowUI(visible, time, includeTopUI, force);
+}
+void MainUIHud::ShowTopUI(bool visible, float time) {
+    if (MainUI* hud = SceneHud()) hud->ShowTopUI(visible, time);
+}
+void MainUIHud::ShowCanvasOverlay(bool visible) {
+    if (MainUI* hud = SceneHud()) hud->ShowCanvasOverlay(visible);
+}
+void MainUIHud::ShowCameraEventSkipButton(bool visible) {
+    if (MainUI* hud = SceneHud()) hud->ShowCameraEventSkipButton(visible);
+}
+void MainUIHud::SetCameraEventSkipButtonEvent(std::function<void()> action) {
+    if (MainUI* hud = SceneHud()) hud->SetCameraEventSkipButtonEvent(std::move(action));
+}
+bool MainUIHud::IsScreenshotMode() const {
+    MainUI* hud = SceneHud();
+    return hud && hud->IsScreenshotMode();
+}

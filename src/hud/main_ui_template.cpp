@@ -1,0 +1,258 @@
+// The main screen's HUD, put together in code: the top bar with the counters and the income line,
+// the row of feature buttons with their dots, the column of status buttons, the skip button, the
+// overlay canvas and the touch blocker.
+#include "facilities/facility_unlock_popup.h"
+#include "facilities/mini_upgrade_button.h"
+#include "foundation/locale.h"
+#include "foundation/locale_text.h"
+#include "foundation/ui_builder.h"
+#include "foundation/ui_style.h"
+#include "foundation/widgets.h"
+#include "hud/main_ui.h"
+#include "hud/screenshot_ui.h"
+#include "platform/core/core.h"
+#include "platform/ui/ui.h"
+#include "world/touch_blocker.h"
+
+using namespace engine;
+namespace ub = ui_build;
+
+namespace {
+
+// Pins a rectangle to a point of its parent (0..1 on each axis), with the same pivot.
+GameObject* Pin(GameObject* go, glm::vec2 anchor, glm::vec2 pos) {
+    RectTransform* rt = ub::RectOf(go);
+    rt->SetAnchors(anchor, anchor);
+    rt->set_pivot(anchor);
+    rt->set_anchoredPosition(pos);
+    return go;
+}
+
+Text* Label(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size, int fontSize,
+            TextAnchor alignment, const std::string& text = {}) {
+    Text* t = ub::Text(name, parent, pos, size, text);
+    t->fontSize = fontSize;
+    t->alignment = alignment;
+    t->raycastTarget = false;
+    return t;
+}
+
+// A counter pill: an icon and the amount.
+Text* Counter(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+              const std::string& icon) {
+    Image* back = ub::Image(name, parent, {0, 0}, {330, 96});
+    Pin(back->gameObject(), anchor, pos);
+    UIStyle::Panel(back, true);
+    Image* iconImage = ub::Image("Icon", back->gameObject(), {-120, 0}, {78, 78});
+    iconImage->set_sprite(UIStyle::Icon(icon));
+    iconImage->raycastTarget = false;
+    Text* amount = Label(name + "Text", back->gameObject(), {40, 0}, {230, 80}, 44, TextAnchor::MiddleCenter);
+    UIStyle::Title(amount);
+    amount->fontSize = 44;
+    return amount;
+}
+
+// A labelled HUD button; the label follows the language.
+Button* HudButton(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                  glm::vec2 size, UIStyle::ButtonKind kind, const std::string& labelKey,
+                  bool fixedLabel = true) {
+    Button* b = ub::Button(name, parent, {0, 0}, size, kind, fixedLabel ? Locale::Get(labelKey) : "");
+    Pin(b->gameObject(), anchor, pos);
+    if (Text* label = ub::LabelOf(b)) {
+        label->fontSize = 34;
+        if (fixedLabel) label->gameObject()->AddComponent<LocaleText>()->key = labelKey;
+    }
+    return b;
+}
+
+// The red dot in a button's upper right corner.
+NotificationIcon* Dot(const std::string& id, GameObject* button) {
+    GameObject* holder = ub::Rect("NotificationIcon", button, {0, 0}, {44, 44});
+    Pin(holder, {1, 1}, {6, 6});
+    auto* icon = holder->AddComponent<NotificationIcon>();
+    icon->id = id;
+    Image* dot = ub::Image("Dot", holder, {0, 0}, {44, 44});
+    dot->set_sprite(UIStyle::Skin("dot"));
+    dot->set_color(UIStyle::Palette("dot"));
+    dot->raycastTarget = false;
+    icon->notiObject = dot->gameObject();
+    return icon;
+}
+
+CanvasGroup* Group(const std::string& name, GameObject* parent) {
+    GameObject* go = ub::Stretch(name, parent);
+    return go->AddComponent<CanvasGroup>();
+}
+
+// Group 0: the top bar.
+CanvasGroup* BuildTopBar(MainUI* ui, GameObject* safe) {
+    CanvasGroup* top = Group("TopUI", safe);
+    GameObject* topGo = top->gameObject();
+    auto* counters = topGo->AddComponent<ResourceUI>();
+    counters->goldText = Counter("Gold", topGo, {0, 1}, {24, -24}, "Price.Gold");
+    counters->gemText = Counter("Gem", topGo, {0, 1}, {378, -24}, "Price.Gem");
+    GameObject* income = ub::Rect("IncomeLine", topGo, {0, 0}, {700, 70});
+    Pin(income, {0, 1}, {24, -132});
+    ui->incomeGoldsText = Label("IncomeGoldsText", income, {-210, 0}, {260, 64}, 38, TextAnchor::MiddleLeft);
+    ui->incomeGoldsPerSecondText =
+        Label("IncomeGoldsPerSecondText", income, {50, 0}, {260, 64}, 30, TextAnchor::MiddleLeft);
+    Image* catIcon = ub::Image("CatBonusIcon", income, {210, 0}, {56, 56});
+    catIcon->set_sprite(UIStyle::Icon("Cat.ashort"));
+    catIcon->raycastTarget = false;
+    ui->catGoldBonusText = Label("CatGoldBonusText", income, {300, 0}, {120, 64}, 34, TextAnchor::MiddleLeft);
+    Button* settings = HudButton("SettingsButton", topGo, {1, 1}, {-24, -24}, {200, 96},
+                                 UIStyle::ButtonKind::Normal, "ui.hud.settings");
+    Ref<MainUI> self(ui);
+    settings->onClick.AddPersistentListener([self] {
+        if (self) self->OpenSettingsPopup();
+    });
+    GameObject* noInternet = Label("NoInternet", topGo, {0, 0}, {300, 60}, 30, TextAnchor::MiddleRight,
+                                   Locale::Get("ui.hud.noInternet"))
+                                 ->gameObject();
+    noInternet->AddComponent<LocaleText>()->key = "ui.hud.noInternet";
+    Pin(noInternet, {1, 1}, {-240, -40});
+    ui->noInternetGO = noInternet;
+    return top;
+}
+
+// Group 1: the feature buttons along the bottom, with the dots of the first four.
+CanvasGroup* BuildBottomBar(MainUI* ui, GameObject* safe, std::vector<Ref<NotificationIcon>>& dots) {
+    Ref<MainUI> self(ui);
+    CanvasGroup* bottom = Group("BottomUI", safe);
+    GameObject* bottomGo = bottom->gameObject();
+    struct Entry {
+        const char* name;
+        const char* handler;
+        const char* label;
+        int dot;  // index of the dot it carries, -1 for none
+    };
+    const Entry row[] = {{"QuestButton", "OpenQuestPopup", "ui.hud.quest", 0},
+                         {"CatsButton", "OpenCatsPopup", "ui.hud.cats", 1},
+                         {"IslandButton", "OpenIslandInfoPopup", "ui.hud.island", 2},
+                         {"TradeButton", "OpenTradePopup", "ui.hud.trade", 3},
+                         {"GiftButton", "OpenGiftPopup", "ui.hud.gift", -1},
+                         {"ShopButton", "OpenShopPopup", "ui.hud.shop", -1}};
+    float x = 24;
+    for (const Entry& e : row) {
+        Button* b =
+            HudButton(e.name, bottomGo, {0, 0}, {x, 30}, {158, 130}, UIStyle::ButtonKind::Yellow, e.label);
+        const std::string handler = e.handler;
+        b->onClick.AddPersistentListener([self, handler] {
+            if (self) self->OpenWindow(handler);
+        });
+        if (e.dot >= 0) dots[e.dot] = Dot(e.handler, b->gameObject());
+        if (std::string(e.name) == "ShopButton") ui->shopButton = b->gameObject();
+        x += 172;
+    }
+    return bottom;
+}
+
+// Group 2: the status buttons down the left side, shown when they have something to offer.
+CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<NotificationIcon>>& dots) {
+    Ref<MainUI> self(ui);
+    CanvasGroup* side = Group("SideUI", safe);
+    GameObject* sideGo = side->gameObject();
+    float y = -230;
+    auto sideButton = [&](const char* name, const char* labelKey, UIStyle::ButtonKind kind,
+                          bool fixedLabel = true) {
+        Button* b = HudButton(name, sideGo, {0, 1}, {24, y}, {250, 96}, kind, labelKey, fixedLabel);
+        y -= 110;
+        return b;
+    };
+    ui->GoldBuffBtn = sideButton("GoldBuffButton", "ui.hud.goldBuff", UIStyle::ButtonKind::Yellow);
+    Image* buffIcon = ub::Image("GoldBuffIcon", sideGo, {0, 0}, {96, 96});
+    Pin(buffIcon->gameObject(), {0, 1}, {24, -230});
+    buffIcon->set_sprite(UIStyle::Icon("Price.Gold"));
+    ui->goldBuffIcon = buffIcon->gameObject();
+    // The offline reward button shows the amount on offer, not a fixed label.
+    Button* offline = sideButton("OfflineRewardButton", "", UIStyle::ButtonKind::Green, false);
+    offline->onClick.AddPersistentListener([] {
+        if (auto& fn = MainUI::sources().tryGetAdditionalOfflineGold) fn();
+    });
+    ui->offlineRewardButton = offline;
+    Button* marina = sideButton("MarinaButton", "ui.hud.marina", UIStyle::ButtonKind::Normal);
+    marina->onClick.AddPersistentListener([self] {
+        if (self) self->OpenWindow("OpenMarinaPopup");
+    });
+    ui->marinaButton = marina->gameObject();
+    Button* season = sideButton("SeasonEventButton", "ui.hud.seasonEvent", UIStyle::ButtonKind::Normal);
+    season->onClick.AddPersistentListener([self] {
+        if (self) self->OpenWindow("OpenSeasonEventPopup");
+    });
+    dots[4] = Dot("OpenSeasonEventPopup", season->gameObject());
+    ui->seasonEventGO = season->gameObject();
+    Button* search = sideButton("ResourceSearchButton", "ui.hud.resourceSearch", UIStyle::ButtonKind::Normal);
+    search->onClick.AddPersistentListener([self] {
+        if (self) self->OpenWindow("OpenDecoResourceSearchPopup");
+    });
+    dots[5] = Dot("OpenDecoResourceSearchPopup", search->gameObject());
+    ui->resourceSearchButton = search->gameObject();
+    Button* edit = sideButton("EditDecoButton", "ui.hud.editDeco", UIStyle::ButtonKind::Normal);
+    edit->onClick.AddPersistentListener([self] {
+        if (self) self->OpenWindow("OpenEditModePopup");
+    });
+    ui->editDecoButton = edit->gameObject();
+    Button* shot = HudButton("ScreenshotButton", sideGo, {1, 0}, {-24, 200}, {200, 96},
+                             UIStyle::ButtonKind::Normal, "ui.hud.screenshot");
+    shot->onClick.AddPersistentListener([self] {
+        if (self) self->ReadyScreenshot();
+    });
+    ui->screenshotButton = shot;
+    ui->miniUpgradeButton = MiniUpgradeButton::Build(sideGo, {-24, 310})->gameObject();
+    Button* admin = HudButton("AdminButton", sideGo, {1, 1}, {-24, -140}, {120, 80},
+                              UIStyle::ButtonKind::Normal, "ui.hud.admin");
+    ui->adminButton = admin->gameObject();
+    return side;
+}
+
+GameObject* BuildMainUI() {
+    BuildScope scope;
+    GameObject* root = GameObject::CreateWith<RectTransform>("MainUI", nullptr);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = 10;
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080, 1920};
+    scaler->matchWidthOrHeight = 0.0f;
+    root->AddComponent<GraphicRaycaster>();
+    auto* ui = root->AddComponent<MainUI>();
+    // The sign over the next facility to build stands in the island, under every HUD group.
+    UnlockFacilityUI::Build(root->transform());
+    GameObject* safe = ub::Stretch("SafeArea", root);
+    std::vector<Ref<NotificationIcon>> dots(6);
+    CanvasGroup* top = BuildTopBar(ui, safe);
+    CanvasGroup* bottom = BuildBottomBar(ui, safe, dots);
+    CanvasGroup* side = BuildSideButtons(ui, safe, dots);
+
+    // Outside the faded groups: the skip button of camera events and the overlay canvas.
+    Button* skip = HudButton("CameraEventSkipButton", safe, {1, 1}, {-24, -250}, {200, 90},
+                             UIStyle::ButtonKind::Normal, "ui.hud.skip");
+    ui->cameraEventSkipButton = skip;
+    GameObject* overlay = ub::Stretch("CanvasOverlay", root);
+    auto* overlayCanvas = overlay->AddComponent<Canvas>();
+    overlayCanvas->overrideSorting = true;
+    overlayCanvas->sortingOrder = 20;
+    overlay->AddComponent<CanvasGroup>();
+    ui->canvas_overlay = overlay;
+    ui->UICanvasGroups = {top, bottom, side};
+    ui->screenshotUI = ScreenshotUI::Build(overlay->transform(), ui->UICanvasGroups);
+
+    ui->notiIcons = std::move(dots);
+    return root;
+}
+
+}  // namespace
+
+MainUI* MainUI::Build(Transform* parent) {
+    static const bool registered = [] {
+        Resources::RegisterTemplate("UI/MainUI", BuildMainUI);
+        return true;
+    }();
+    (void)registered;
+    GameObject* go = Instantiate(Resources::Load("UI/MainUI"), parent);
+    MainUI* ui = go ? go->GetComponent<MainUI>() : nullptr;
+    // The blocker is a canvas of its own beside the HUD: only its own ray caster may see its
+    // full-screen catcher, and only while the block is on.
+    if (ui) ui->touchBlocker = TouchBlocker::Build(parent);
+    return ui;
+}

@@ -1,0 +1,271 @@
+#include "hud/main_ui.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/numbers.h"
+#include "foundation/popup_test_support.h"
+#include "foundation/widgets.h"
+#include "platform/app/application.h"
+#include "platform/render/screen.h"
+#include "player/play_data.h"
+#include "world/touch_blocker.h"
+
+namespace {
+
+// The HUD over a loaded new save, the popup layers and an event system; every source of the HUD is
+// a value the test sets.
+class MainUITest : public PopupSceneTest {
+protected:
+    void SetUp() override {
+        engine::Screen::SetResolution(1080, 1920);
+        PopupSceneTest::SetUp();
+        ASSERT_TRUE(PlayData::Load());
+        auto& s = MainUI::sources();
+        s.goldEarning = [this](int seconds) { return seconds * earningPerSecond; };
+        s.totalCatGoldBonus = [this] { return catBonus; };
+        s.canTransferIsland = [this] { return canTransfer; };
+        s.isGoldBuff = [this] { return goldBuff; };
+        s.atelierLevel = [this] { return atelier; };
+        s.openWindow = [this](const std::string& handler) { opened.push_back(handler); };
+        hud = MainUI::Build();
+        ASSERT_NE(hud, nullptr);
+        hud->Init();
+        // The HUD's blocker installed itself; the test records the blocks instead.
+        TouchBlock::Install([this](int frames) { blocks.push_back(frames); });
+        Step();
+    }
+    void CompleteTutorial() { PlayData::SetTutorialComplete(TutorialProgress::Complete); }
+    // Runs just past the next refresh.
+    void NextRefresh() { Seconds(1.05f); }
+    bool Dot(int i) const { return hud->notiIcons[i]->notiObject->activeSelf(); }
+    float Alpha(int group) const { return hud->UICanvasGroups[group]->alpha(); }
+
+    MainUI* hud = nullptr;
+    double earningPerSecond = 2;
+    double catBonus = 0.25;
+    bool canTransfer = false;
+    bool goldBuff = false;
+    std::optional<int> atelier;
+    std::vector<std::string> opened;
+};
+
+TEST_F(MainUITest, TheCountersFollowGoldAndGems) {
+    PlayData::SetGold(1234);
+    PlayData::SetGem(56);
+    Step();
+    EXPECT_EQ(ui->TextOf("GoldText"), Numbers::NumberFormat(1234, false));
+    EXPECT_EQ(ui->TextOf("GemText"), "56");
+    PlayData::AddGold(1000);
+    EXPECT_EQ(ui->TextOf("GoldText"), Numbers::NumberFormat(2234, false));
+}
+
+TEST_F(MainUITest, TheIncomeLineAndCatBonusRefreshOnceASecond) {
+    EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "");
+    Seconds(0.5f);
+    EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "");
+    NextRefresh();
+    EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "+20");
+    EXPECT_EQ(ui->TextOf("IncomeGoldsPerSecondText"),
+              Locale::Get("facilityUpgradePopup.goldEarning.desc2", 10));
+    EXPECT_EQ(ui->TextOf("CatGoldBonusText"), "25 %");
+    earningPerSecond = 150;
+    catBonus = 0.126;
+    NextRefresh();
+    EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "+" + Numbers::NumberFormat(1500, false));
+    EXPECT_EQ(ui->TextOf("CatGoldBonusText"), "13 %");
+}
+
+TEST_F(MainUITest, TheDotsWaitForTheTutorialThenFollowTheirFeatures) {
+    canTransfer = true;
+    PlayData::set_GotNewItem(true);
+    NextRefresh();
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(Dot(i)) << i;
+    CompleteTutorial();
+    bool season = false;
+    bool search = false;
+    bool invite = false;
+    MainUI::sources().seasonEventShowNoti = [&] { return season; };
+    MainUI::sources().resourceSearchIdleOrFinished = [&] { return search; };
+    MainUI::sources().isInviteItemCollected = [&] { return invite; };
+    NextRefresh();
+    EXPECT_FALSE(Dot(0));
+    EXPECT_FALSE(Dot(1));
+    EXPECT_TRUE(Dot(2));
+    EXPECT_TRUE(Dot(3));
+    EXPECT_FALSE(Dot(4));
+    EXPECT_FALSE(Dot(5));
+    season = search = invite = true;
+    canTransfer = false;
+    PlayData::set_GotNewItem(false);
+    NextRefresh();
+    EXPECT_TRUE(Dot(1));
+    EXPECT_FALSE(Dot(2));
+    EXPECT_FALSE(Dot(3));
+    EXPECT_TRUE(Dot(4));
+    EXPECT_TRUE(Dot(5));
+}
+
+TEST_F(MainUITest, TheStatusButtonsFollowTheirRules) {
+    NextRefresh();
+    // No gold buff: the offer shows, the running icon does not.
+    EXPECT_TRUE(ui->IsVisible("GoldBuffButton"));
+    EXPECT_FALSE(ui->IsVisible("GoldBuffIcon"));
+    // Nothing waiting at the marina, no atelier, nothing on offer.
+    EXPECT_FALSE(ui->IsVisible("MarinaButton"));
+    EXPECT_FALSE(ui->IsVisible("ResourceSearchButton"));
+    EXPECT_FALSE(ui->IsVisible("OfflineRewardButton"));
+    EXPECT_FALSE(ui->IsVisible("NoInternet"));
+
+    goldBuff = true;
+    PlayData::Data()->additionalRewardGold = 4200;
+    bool marinaReady = true;
+    MainUI::sources().isMarinaVisitReady = [&] { return marinaReady; };
+    NextRefresh();
+    EXPECT_FALSE(ui->IsVisible("GoldBuffButton"));
+    EXPECT_TRUE(ui->IsVisible("GoldBuffIcon"));
+    EXPECT_TRUE(ui->IsVisible("MarinaButton"));
+    EXPECT_TRUE(ui->IsVisible("OfflineRewardButton"));
+    EXPECT_EQ(ui->TextOf("OfflineRewardButton"), Numbers::NumberFormat(4200, false));
+
+    // Offline the reward button hides even with gold waiting, and the marker shows.
+    engine::Application::Facts().internetReachability = engine::NetworkReachability::NotReachable;
+    NextRefresh();
+    EXPECT_FALSE(ui->IsVisible("OfflineRewardButton"));
+    EXPECT_TRUE(ui->IsVisible("NoInternet"));
+}
+
+TEST_F(MainUITest, ALockedAtelierKeepsTheDecorationButtonsHidden) {
+    PlayData::Data()->canResourceSearch = true;
+    PlayData::Data()->canInstallDeco = true;
+    struct Case {
+        std::optional<int> level;
+        bool shown;
+    };
+    for (const Case c : {Case{std::nullopt, false}, Case{0, false}, Case{1, true}}) {
+        atelier = c.level;
+        NextRefresh();
+        EXPECT_EQ(ui->IsVisible("ResourceSearchButton"), c.shown);
+        EXPECT_EQ(ui->IsVisible("EditDecoButton"), c.shown);
+    }
+    PlayData::Data()->canInstallDeco = false;
+    NextRefresh();
+    EXPECT_TRUE(ui->IsVisible("ResourceSearchButton"));
+    EXPECT_FALSE(ui->IsVisible("EditDecoButton"));
+}
+
+TEST_F(MainUITest, BeforeTheTutorialShowUIHidesTheHUDUnlessForced) {
+    hud->ShowUI(true, 0);
+    Step(2);
+    EXPECT_FLOAT_EQ(Alpha(0), 1.0f);  // the top bar is left alone
+    EXPECT_FLOAT_EQ(Alpha(1), 0.0f);
+    EXPECT_FALSE(hud->UICanvasGroups[1]->blocksRaycasts);
+    hud->ShowUI(true, 0, false, true);
+    Step(2);
+    EXPECT_FLOAT_EQ(Alpha(1), 1.0f);
+    EXPECT_TRUE(hud->UICanvasGroups[1]->interactable);
+
+    CompleteTutorial();
+    hud->ShowUI(false, 1.0f, true);
+    Seconds(0.5f);
+    EXPECT_GT(Alpha(0), 0.0f);
+    EXPECT_LT(Alpha(0), 1.0f);
+    EXPECT_FALSE(hud->UICanvasGroups[0]->interactable);
+    Seconds(0.6f);
+    EXPECT_FLOAT_EQ(Alpha(0), 0.0f);
+    EXPECT_FALSE(ui->IsVisible("QuestButton"));
+    hud->ShowTopUI(true, 0);
+    Step(2);
+    EXPECT_FLOAT_EQ(Alpha(0), 1.0f);
+    EXPECT_FLOAT_EQ(Alpha(1), 0.0f);
+}
+
+TEST_F(MainUITest, TheOverlayTurnsTransparentAndLetsTouchesThroughAtOnce) {
+    ASSERT_TRUE(hud->canvasOverlayCanvasGroup);
+    hud->ShowCanvasOverlay(false);
+    EXPECT_FLOAT_EQ(hud->canvasOverlayCanvasGroup->alpha(), 0.0f);
+    EXPECT_FALSE(hud->canvasOverlayCanvasGroup->blocksRaycasts);
+    hud->ShowCanvasOverlayCanvasGroup(true);
+    EXPECT_FLOAT_EQ(hud->canvasOverlayCanvasGroup->alpha(), 1.0f);
+    EXPECT_TRUE(hud->canvasOverlayCanvasGroup->interactable);
+}
+
+TEST_F(MainUITest, TheSkipButtonRunsEveryActionGivenAndNoneRemovesThem) {
+    EXPECT_FALSE(ui->IsVisible("CameraEventSkipButton"));
+    hud->ShowCameraEventSkipButton(true);
+    int first = 0;
+    int second = 0;
+    hud->SetCameraEventSkipButtonEvent([&] { ++first; });
+    hud->SetCameraEventSkipButtonEvent([&] { ++second; });
+    ASSERT_TRUE(ui->Tap("CameraEventSkipButton"));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    // Each action is followed by a touch block of 10 frames.
+    EXPECT_EQ(blocks, (std::vector<int>{10, 10}));
+    hud->SetCameraEventSkipButtonEvent(nullptr);
+    ui->Step(2);
+    ASSERT_TRUE(ui->Tap("CameraEventSkipButton"));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(MainUITest, TheButtonsOpenTheirWindows) {
+    CompleteTutorial();
+    hud->ShowUI(true, 0, true);
+    atelier = 1;
+    PlayData::Data()->canResourceSearch = true;
+    PlayData::Data()->canInstallDeco = true;
+    MainUI::sources().isMarinaIdle = [] { return true; };
+    NextRefresh();
+    struct Case {
+        const char* button;
+        const char* handler;
+    };
+    for (const Case c :
+         {Case{"QuestButton", "OpenQuestPopup"}, Case{"CatsButton", "OpenCatsPopup"},
+          Case{"IslandButton", "OpenIslandInfoPopup"}, Case{"TradeButton", "OpenTradePopup"},
+          Case{"GiftButton", "OpenGiftPopup"}, Case{"ShopButton", "OpenShopPopup"},
+          Case{"MarinaButton", "OpenMarinaPopup"}, Case{"SeasonEventButton", "OpenSeasonEventPopup"},
+          Case{"ResourceSearchButton", "OpenDecoResourceSearchPopup"},
+          Case{"EditDecoButton", "OpenEditModePopup"}}) {
+        opened.clear();
+        ASSERT_TRUE(ui->Tap(c.button)) << c.button;
+        EXPECT_EQ(opened, std::vector<std::string>{c.handler}) << c.button;
+    }
+    // None of them blocks touches.
+    EXPECT_TRUE(blocks.empty());
+}
+
+TEST_F(MainUITest, TheOfflineRewardButtonAsksForTheOffer) {
+    int asked = 0;
+    MainUI::sources().tryGetAdditionalOfflineGold = [&] { ++asked; };
+    CompleteTutorial();
+    hud->ShowUI(true, 0, true);
+    PlayData::Data()->additionalRewardGold = 90;
+    NextRefresh();
+    ASSERT_TRUE(ui->Tap("OfflineRewardButton"));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(MainUITest, TheHUDsBlockerSwallowsTapsForItsFrames) {
+    CompleteTutorial();
+    hud->ShowUI(true, 0, true);
+    Step(2);
+    ASSERT_TRUE(hud->touchBlocker);
+    hud->PreventTouch(10);
+    EXPECT_TRUE(hud->touchBlocker->IsBlocking());
+    ASSERT_TRUE(ui->Tap("QuestButton"));
+    EXPECT_TRUE(opened.empty());
+    ui->Step(12);
+    EXPECT_FALSE(hud->touchBlocker->IsBlocking());
+    ASSERT_TRUE(ui->Tap("QuestButton"));
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(MainUITest, TheAdminButtonShowsOnlyInDevelopmentBuilds) {
+    EXPECT_EQ(hud->adminButton->activeSelf(), engine::Application::isDevelopmentBuild());
+    engine::Application::Facts().isDevelopmentBuild = !engine::Application::isDevelopmentBuild();
+    hud->Init();
+    EXPECT_EQ(hud->adminButton->activeSelf(), engine::Application::isDevelopmentBuild());
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "hud/screenshot_ui.h"
+
+#include "facilities/facility_unlock_popup.h"
+#include "foundation/locale.h"
+#include "foundation/popup_manager.h"
+#include "foundation/sound_manager.h"
+#include "hud/main_ui.h"
+#include "hud/screenshot_previewer.h"
+#include "platform/core/core.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_tweens.h"
+#include "world/camera_controller.h"
+#include "world/game_manager.h"
+#include "world/screenshot.h"
+
+using namespace engine;
+
+namespace {
+
+EngineStatic<ScreenshotUI::Links> linkSlots;
+
+template <class F, class... A>
+void Call(const F& slot, A... args) {
+    if (slot) slot(args...);
+}
+
+CameraController* WorldCamera() {
+    return CameraController::HasInstance() ? CameraController::Instance() : nullptr;
+}
+
+// A click listener that reaches the panel only while it exists.
+template <class Fn>
+void OnClick(const Ref<Button>& button, Ref<ScreenshotUI> self, Fn fn) {
+    if (!button) return;
+    button->onClick.AddListener([self, fn] {
+        if (ScreenshotUI* ui = self.get()) fn(*ui);
+    });
+}
+
+void SetShown(const Ref<GameObject>& go, bool visible) {
+    if (go && go->activeSelf() != visible) go->SetActive(visible);
+}
+
+}  // namespace
+
+ScreenshotUI::Links& ScreenshotUI::links() {
+    return *linkSlots;
+}
+
+void ScreenshotUI::BlockTouches() {
+    MainUI::PreventTouchUntil(10);
+}
+
+bool ScreenshotUI::ScreenshotReady() const {
+    return gameObject()->activeInHierarchy();
+}
+
+// ---- the first frame: the buttons and the capture's links ---------------------------------------
+
+void ScreenshotUI::Start() {
+    Ref<ScreenshotUI> self(this);
+    OnClick(backButton, self, [](ScreenshotUI& ui) { ui.Close(); });
+    OnClick(cameraShotButton, self, [](ScreenshotUI& ui) { ui.OnShutter(); });
+    auto share = [](void (Screenshot::*handler)()) {
+        return [handler](ScreenshotUI& ui) {
+            if (Screenshot* shot = ui.screenshot.get()) (shot->*handler)();
+        };
+    };
+    OnClick(faceBookButton, self, share(&Screenshot::OnFaceBookButtonClick));
+    OnClick(instagramButton, self, share(&Screenshot::OnInstagramButtonClick));
+    OnClick(twitterButton, self, share(&Screenshot::OnTwitterButtonClick));
+    OnClick(otherShareButton, self, share(&Screenshot::OnOtherShareButtonClick));
+    OnClick(downloadButton, self, share(&Screenshot::OnDownloadButtonClick));
+    SetShown(shareHelpText, false);
+    if (!cameraShotButtonCanvas && cameraShotButton)
+        cameraShotButtonCanvas = cameraShotButton->gameObject()->GetComponent<CanvasGroup>();
+    if (CanvasGroup* shutter = cameraShotButtonCanvas.get()) shutter->set_alpha(1.0f);
+
+    if (Screenshot* shot = screenshot.get()) {
+        shot->uiGroup = canvasGroup;
+        shot->backToCaptureState = [self](bool immediate) {
+            if (ScreenshotUI* ui = self.get()) ui->BackToCaptureState(immediate);
+        };
+        shot->showMessage = [](const std::string& textKey) {
+            if (PopupManager* popups = PopupManager::Instance())
+                popups->OpenMessagePopup(Locale::Get(textKey), 1.0f, 1300.0f, 0.0f, false);
+        };
+        shot->showAlert = [](const std::string& titleKey, const std::string& messageKey) {
+            if (PopupManager* popups = PopupManager::Instance())
+                popups->Alert(Locale::Get(titleKey), Locale::Get(messageKey));
+        };
+        shot->preventTouch = [](int frames) { MainUI::PreventTouchUntil(frames); };
+    }
+}
+
+// ---- entering --------------------------------------------------------------------------------------
+
+namespace {
+// The sign over the next facility to build leaves the picture and comes back after it.
+void ShowUnlockFacilitySign(bool visible) {
+    if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->SetVisibleInPicture(visible);
+}
+}  // namespace
+
+void ScreenshotUI::ReadyScreenshot() {
+    if (!GameManager::IsScreenshotAvailable()) return;
+    const Links& l = links();
+    Call(l.showCatMealUI, false);
+    ShowUnlockFacilitySign(false);
+    Call(l.runCatInteractionRequests, false);
+    Call(l.hideCatRequestBubbles);
+    gameObject()->SetActive(true);
+    FadeIn();
+    if (onReady) onReady();
+}
+
+void ScreenshotUI::FadeIn() {
+    for (const Ref<CanvasGroup>& target : targetCanvasGroups) {
+        CanvasGroup* g = target.get();
+        if (!g) continue;
+        g->interactable = false;
+        g->blocksRaycasts = false;
+        DOFade(g, 0.0f, FadeInOutTime);
+    }
+    if (CanvasGroup* own = canvasGroup.get()) DOFade(own, 1.0f, FadeInOutTime);
+}
+
+void ScreenshotUI::SetUIVisible(bool visible) {
+    if (CanvasGroup* own = canvasGroup.get()) own->set_alpha(visible ? 1.0f : 0.0f);
+}
+
+void ScreenshotUI::ShowShareHelpText() {
+    SetShown(shareHelpText, true);
+}
+
+// ---- the shot ------------------------------------------------------------------------------------
+
+void ScreenshotUI::OnShutter() {
+    SoundManager::PlaySfx(SfxClip::photo);
+    if (Screenshot* shot = screenshot.get()) {
+        Ref<ScreenshotUI> self(this);
+        shot->StartRoutine(shot->TakeScreenshot([self] {
+            if (ScreenshotUI* ui = self.get()) ui->OnShot();
+        }));
+    }
+    BlockTouches();
+}
+
+void ScreenshotUI::OnShot() {
+    if (CanvasGroup* shutter = cameraShotButtonCanvas.get()) {
+        DOFade(shutter, 0.0f, 0.5f);
+        shutter->interactable = false;
+        shutter->blocksRaycasts = false;
+    }
+    if (ScreenshotPreviewer* previewer = screenshotPreviewer.get()) previewer->ShowPreviewCapture();
+    if (links().isScreenshotQuest && links().isScreenshotQuest()) ShowShareHelpText();
+    screenshotTaken_ = true;
+}
+
+// ---- leaving -------------------------------------------------------------------------------------
+
+void ScreenshotUI::Close() {
+    Button* back = backButton.get();
+    if (!back || !back->isActiveAndEnabled()) return;
+    if (screenshotTaken_)
+        BackToCaptureState(false);
+    else
+        UnreadyScreenshot(false);
+    BlockTouches();
+}
+
+void ScreenshotUI::BackToCaptureState(bool immediate) {
+    if (ScreenshotPreviewer* previewer = screenshotPreviewer.get()) previewer->HidePreviewCapture();
+    SetShown(shareHelpText, false);
+    if (CanvasGroup* shutter = cameraShotButtonCanvas.get()) {
+        shutter->interactable = true;
+        shutter->blocksRaycasts = true;
+        if (immediate)
+            shutter->set_alpha(1.0f);
+        else
+            DOFade(shutter, 1.0f, 0.5f);
+    }
+    screenshotTaken_ = false;
+}
+
+void ScreenshotUI::UnreadyScreenshot(bool immediate) {
+    if (Screenshot* shot = screenshot.get()) shot->RemoveCapture();
+    const Links& l = links();
+    Call(l.showCatMealUI, true);
+    ShowUnlockFacilitySign(true);
+    Call(l.runCatInteractionRequests, true);
+    FadeOut(immediate);
+    if (!targetCanvasGroups.empty()) {
+        const float duration = GetFadeDuration(immediate);
+        CameraController* cam = WorldCamera();
+        if (l.isCatWindowOpen && l.isCatWindowOpen()) {
+            // Over a cat's window only the top bar comes back; these fades start after those of
+            // FadeOut, so they decide the alphas.
+            for (size_t i = 0; i < targetCanvasGroups.size(); ++i)
+                if (CanvasGroup* g = targetCanvasGroups[i].get()) DOFade(g, i == 0 ? 1.0f : 0.0f, duration);
+            if (cam) cam->SetFocusOffset(CameraController::ScreenOffsetY::cat);
+        } else {
+            if (cam && cam->cameraTarget) cam->ExitFocus();
+            for (const Ref<CanvasGroup>& target : targetCanvasGroups)
+                if (CanvasGroup* g = target.get()) DOFade(g, 1.0f, duration);
+        }
+    }
+    if (onUnready) onUnready();
+}
+
+void ScreenshotUI::FadeOut(bool immediate) {
+    if (immediate) BackToCaptureState(true);
+    const float duration = GetFadeDuration(immediate);
+    for (const Ref<CanvasGroup>& target : targetCanvasGroups) {
+        CanvasGroup* g = target.get();
+        if (!g) continue;
+        Ref<CanvasGroup> group = target;
+        DOFade(g, 1.0f, duration).OnComplete([group] {
+            if (!group) return;
+            group->interactable = true;
+            group->blocksRaycasts = true;
+        });
+    }
+    if (CanvasGroup* own = canvasGroup.get()) {
+        Ref<GameObject> panel(gameObject());
+        DOFade(own, 0.0f, duration).OnComplete([panel] {
+            if (panel) panel->SetActive(false);
+        });
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+// ScreenshotUI: the screenshot mode's panel. Entering the mode fades the HUD's groups out and the
+// panel in, with its back button and shutter; a shot shows the preview with the share and download
+// buttons; back (the button or the back key) returns from the preview to the shutter, and from the
+// shutter out of the mode, when the HUD fades back in.
+//
+// Modes: off (panel hidden); capture (panel shown, shutter visible, ScreenshotTaken false); preview
+// (ScreenshotTaken true, shutter hidden, the photo shown). A share returns to capture; a download
+// keeps the preview.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/widgets.h"
+#include "platform/core/object.h"
+
+namespace engine {
+class Button;
+class CanvasGroup;
+class GameObject;
+class Transform;
+}  // namespace engine
+
+class Screenshot;
+class ScreenshotPreviewer;
+
+class ScreenshotUI : public UIPanel {
+public:
+    // What the mode asks of features built elsewhere; an empty slot is skipped (or answers false).
+    struct Links {
+        // CatMealManager: its overlay over the island, hidden during the mode.
+        std::function<void(bool visible)> showCatMealUI;
+        // CatManager: the cats' interaction requests stopped (false) or started again (true), and
+        // every cat's request bubble hidden.
+        std::function<void(bool run)> runCatInteractionRequests;
+        std::function<void()> hideCatRequestBubbles;
+        // PopupManager: the cat information window or the cat costume window is open.
+        std::function<bool()> isCatWindowOpen;
+        // QuestManager.IsScreenshotQuest: a screenshot quest runs (the share help then shows).
+        std::function<bool()> isScreenshotQuest;
+    };
+    static Links& links();
+
+    engine::Ref<engine::Button> backButton;
+    engine::Ref<Screenshot> screenshot;
+    engine::Ref<engine::CanvasGroup> canvasGroup;
+    std::vector<engine::Ref<engine::CanvasGroup>> targetCanvasGroups;
+    engine::Ref<engine::Button> cameraShotButton;
+    engine::Ref<engine::CanvasGroup> cameraShotButtonCanvas;
+    engine::Ref<engine::Button> faceBookButton;
+    engine::Ref<engine::Button> instagramButton;
+    engine::Ref<engine::Button> twitterButton;
+    engine::Ref<engine::Button> otherShareButton;
+    engine::Ref<engine::Button> downloadButton;
+    engine::Ref<ScreenshotPreviewer> screenshotPreviewer;
+    std::function<void()> onReady;
+    std::function<void()> onUnready;
+    float FadeInOutTime = 0.5f;
+    engine::Ref<engine::GameObject> shareHelpText;
+
+    // A shot is being previewed.
+    bool ScreenshotTaken() const { return screenshotTaken_; }
+    bool ScreenshotReady() const;
+    engine::Button* BackButton() const { return backButton.get(); }
+    engine::Button* CameraShotButton() const { return cameraShotButton.get(); }
+    engine::Button* OtherShareButton() const { return otherShareButton.get(); }
+
+    // Enters the mode (only while screenshots are available: the tutorial done, no mini tutorial but
+    // the share one running).
+    void ReadyScreenshot();
+    // The back button and the back key: from the preview back to the shutter, else out of the mode.
+    void Close() override;
+    void UnreadyScreenshot(bool immediate);
+    void BackToCaptureState(bool immediate);
+    void FadeIn();
+    void FadeOut(bool immediate);
+    void SetUIVisible(bool visible);
+    float GetFadeDuration(bool immediate) const { return immediate ? 0.0f : FadeInOutTime; }
+    void ShowShareHelpText();
+
+    void Start() override;
+
+    // The panel with its shutter, back button, preview and share buttons under `overlay` (the HUD's
+    // overlay canvas), and the capture with its flash beside it. `hudGroups` are the groups the
+    // mode hides. The panel starts hidden.
+    static ScreenshotUI* Build(engine::Transform* overlay,
+                               std::vector<engine::Ref<engine::CanvasGroup>> hudGroups);
+
+private:
+    void OnShutter();
+    void OnShot();
+    static void BlockTouches();
+    bool screenshotTaken_ = false;
+};
