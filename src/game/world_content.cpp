@@ -46,6 +46,8 @@
 #include "player/notification_manager.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
+#include "tutorial/highlighter.h"
+#include "tutorial/tutorial_manager.h"
 #include "quests/quest_manager.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
@@ -460,6 +462,9 @@ void BuildMainScene() {
     CatManager::InstallLinks();
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
+    // The tutorial and its pointers, on a canvas above every window layer.
+    Highlighter::Build(nullptr, GameObject::Find("PopupCameraCanvas/PopupUILayerCamera"));
+    GameObject::Create("TutorialManager")->AddComponent<TutorialManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
 }
