@@ -338,6 +338,8 @@ TEST_F(MainSceneTest, ACloudStepRefreshesTheSettingsWindow) {
 }  // namespace
 
 TEST_F(MainSceneTest, WithoutATutorialAFreshStartShowsTheSignOverTheFirstFacilityToBuild) {
+    // A build without the tutorial: its port answers that it is not in the game.
+    TutorialGuidePort::Install(std::make_shared<NullTutorialGuide>());
     ASSERT_FALSE(TutorialGuidePort::Get().InGame());
     GameManager* game = Start();
     ASSERT_NE(game, nullptr);

@@ -176,12 +176,13 @@ void Highlighter::StartPulse(std::function<glm::vec3()> place, bool follow, bool
 void Highlighter::CircleWorldTransform(Transform* target, int loops) {
     if (!target) return;
     Ref<Transform> t(target);
-    glm::vec3 last = ScreenPointOf(target->position());
+    // Where the target was last seen: a target that is gone leaves the circle there.
+    auto last = std::make_shared<glm::vec3>(ScreenPointOf(target->position()));
     Ref<Highlighter> self(this);
     StartPulse(
-        [t, self, last]() mutable {
-            if (t && self) last = self->ScreenPointOf(t->position());
-            return last;
+        [t, self, last] {
+            if (t && self) *last = self->ScreenPointOf(t->position());
+            return *last;
         },
         true, false, loops);
 }
@@ -193,11 +194,11 @@ void Highlighter::CircleScreenPointPosition(glm::vec3 screenPos, int loops) {
 void Highlighter::CircleScreenPointTransform(Transform* target, int loops) {
     if (!target) return;
     Ref<Transform> t(target);
-    glm::vec3 last = target->position();
+    auto last = std::make_shared<glm::vec3>(target->position());
     StartPulse(
-        [t, last]() mutable {
-            if (t) last = t->position();
-            return last;
+        [t, last] {
+            if (t) *last = t->position();
+            return *last;
         },
         true, true, loops);
 }
@@ -212,16 +213,16 @@ void Highlighter::CircleCameraCanvasTransform(RectTransform* target, int loops) 
     Ref<GameObject> converter(helper);
     Ref<Transform> t(target);
     Ref<GameObject> overlay = canvasOverlay;
-    glm::vec3 last{0.0f};
-    auto place = [t, converter, overlay, last]() mutable {
+    auto last = std::make_shared<glm::vec3>(target->position());
+    auto place = [t, converter, overlay, last] {
         if (t && converter) {
             converter->transform()->set_position(t->position());
             // The converter's place on its layer is the circle's place on the overlay layer.
             RectTransform* rect = ui_build::RectOf(converter.get());
-            last = overlay ? overlay->transform()->TransformPoint(glm::vec3(rect->anchoredPosition(), 0))
-                           : glm::vec3(rect->anchoredPosition(), 0);
+            *last = overlay ? overlay->transform()->TransformPoint(glm::vec3(rect->anchoredPosition(), 0))
+                            : glm::vec3(rect->anchoredPosition(), 0);
         }
-        return last;
+        return *last;
     };
     StartPulse(place, true, true, loops, [converter] {
         if (converter) Destroy(converter.get());
@@ -255,7 +256,8 @@ void Highlighter::FingerWorldTransform(Transform* target, int) {
     Ref<Highlighter> self(this);
     ShowFinger(
         [t, self] {
-            if (t && self && self->finger) self->finger->transform()->set_position(self->ScreenPointOf(t->position()));
+            if (t && self && self->finger)
+                self->finger->transform()->set_position(self->ScreenPointOf(t->position()));
         },
         ScreenPointOf(target->position()), true);
 }
@@ -360,7 +362,8 @@ void Highlighter::ChangeCircleParent(Transform* parent) {
 }
 
 void Highlighter::RevertCircleParent() {
-    if (GameObject* go = Circle(); go && canvasOverlay) go->transform()->SetParent(canvasOverlay->transform(), true);
+    if (GameObject* go = Circle(); go && canvasOverlay)
+        go->transform()->SetParent(canvasOverlay->transform(), true);
 }
 
 void Highlighter::Update() {

@@ -10,11 +10,11 @@
 #include "facilities/facility_manager.h"
 #include "facilities/facility_unlock_popup.h"
 #include "foundation/analytics_manager.h"
+#include "foundation/call_link.h"
 #include "foundation/game_data.h"
 #include "foundation/hud_port.h"
 #include "foundation/popup.h"
 #include "foundation/popup_manager.h"
-#include "foundation/call_link.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
 #include "platform/core/text_format.h"
@@ -55,6 +55,11 @@ void TutorialManager::LogEvent(const std::string& eventName) {
     AnalyticsManager::LogEvent(eventName);
 }
 
+Highlighter* TutorialManager::Pointers() {
+    if (!highlighter && Highlighter::HasInstance()) highlighter = Ref<Highlighter>(Highlighter::Instance());
+    return highlighter.get();
+}
+
 void TutorialManager::Init() {
     cam = Ref<CameraController>(CameraController::HasInstance() ? CameraController::Instance() : nullptr);
     highlighter = Ref<Highlighter>(Highlighter::HasInstance() ? Highlighter::Instance() : nullptr);
@@ -79,10 +84,18 @@ void TutorialManager::StartTutorial(int tutorialProgress) {
     const TutorialProgress next = GetNextTutorial(tutorialProgress);
     Log::Warning(Format("StartTutorial: {0}, tutorialProgress: {1}", Enums::Name(next), tutorialProgress));
     switch (next) {
-        case TutorialProgress::NotStarted: StartRoutine(FirstStartTutorial()); return;
-        case TutorialProgress::CatVisit: StartRoutine(TutorialCatVisit()); return;
-        case TutorialProgress::FacilityBuild: StartRoutine(TutorialFacilityBuild()); return;
-        case TutorialProgress::UseFacilityAndReward: StartRoutine(TutorialUseFacilityAndReward()); return;
+        case TutorialProgress::NotStarted:
+            StartRoutine(FirstStartTutorial());
+            return;
+        case TutorialProgress::CatVisit:
+            StartRoutine(TutorialCatVisit());
+            return;
+        case TutorialProgress::FacilityBuild:
+            StartRoutine(TutorialFacilityBuild());
+            return;
+        case TutorialProgress::UseFacilityAndReward:
+            StartRoutine(TutorialUseFacilityAndReward());
+            return;
         default:
             // The later stages come with the rest of the tutorial.
             Log::Warning(Format("cannot start tutorial: {0}", Enums::Name(next)));
@@ -92,6 +105,8 @@ void TutorialManager::StartTutorial(int tutorialProgress) {
 
 void TutorialManager::FinishStage(TutorialProgress stage) {
     PlayData::SetTutorialComplete(stage);
+    // The bit is marked for the save at the start of the next stage: a relaunch resumes after it.
+    PlayData::SetDirty();
     if (SaveData* data = PlayData::Data()) StartTutorial(data->tutorialProgress);
 }
 
@@ -122,7 +137,7 @@ void TutorialManager::ResetTutorialUseFacilityAndReward() {
 
 void TutorialManager::OnFirstTimeOpenedReward() {
     firstTimeOpenedReward = true;
-    if (highlighter) highlighter->StopCircle();
+    if (Highlighter* h = Pointers()) h->StopCircle();
     // The box's grant is saved already; the bit goes with it, in the same frame.
     if (!PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward)) {
         PlayData::SetTutorialComplete(TutorialProgress::UseFacilityAndReward);
@@ -152,7 +167,8 @@ CatAI* TutorialManager::RandomResidentCat() {
     std::vector<std::pair<int, Cat*>> keyed;
     for (Cat* cat : CatManager::Instance()->ResidentCats())
         if (cat && cat->ai) keyed.emplace_back(Random::Range(0, 100), cat);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     if (keyed.empty()) {
         Log::Error("RandomResidentCat: the island has no resident cat");
         return nullptr;
@@ -174,8 +190,9 @@ Routine TutorialManager::OpenMessageAndWaitForClick(std::string msg, float preDe
     co_await toast;
 }
 
-Routine TutorialManager::OpenMessageAndWaitForClickWithMargin(std::string msg, float topMargin, float bottomMargin,
-                                                              float preDelay, float closeDelay) {
+Routine TutorialManager::OpenMessageAndWaitForClickWithMargin(std::string msg, float topMargin,
+                                                              float bottomMargin, float preDelay,
+                                                              float closeDelay) {
     PopupManager* popups = Popups();
     if (!popups) co_return;
     Ref<MessagePopup> toast(popups->OpenMessagePopup(msg, 0, topMargin, bottomMargin, true));
@@ -206,7 +223,7 @@ void TutorialManager::OpenMessage(const std::string& msg, float, float closeDela
 
 Routine TutorialManager::StopHighlight(float duration) {
     co_await WaitForSeconds{duration};
-    if (highlighter) highlighter->StopAll();
+    if (Highlighter* h = Pointers()) h->StopAll();
 }
 
 Transform* TutorialManager::HighlightFacility(const std::string& facilityKey, bool showFinger) {
@@ -215,9 +232,9 @@ Transform* TutorialManager::HighlightFacility(const std::string& facilityKey, bo
         if (!facility || facility->key() != facilityKey) continue;
         Transform* target = facility->transform()->Find("TouchCollider");
         if (!target) target = facility->transform();
-        if (highlighter) {
-            highlighter->CircleWorldTransform(target, -1);
-            if (showFinger) highlighter->FingerWorldTransform(target, -1);
+        if (Highlighter* h = Pointers()) {
+            h->CircleWorldTransform(target, -1);
+            if (showFinger) h->FingerWorldTransform(target, -1);
         }
         return target;
     }
@@ -230,9 +247,9 @@ Routine TutorialManager::HighlightCloseButton(Ref<Popup> popup, bool showFinger)
         Transform* button = FirstActiveNamed(popup->transform(), "CloseButton");
         if (!button) {
             Log::Error("HighlightCloseButton: " + popup->gameObject()->name() + " has no active CloseButton");
-        } else if (highlighter) {
-            highlighter->CircleScreenPointPosition(button->position(), -1);
-            if (showFinger) highlighter->FingerScreenPointPosition(button->position(), -1);
+        } else if (Highlighter* h = Pointers()) {
+            h->CircleScreenPointPosition(button->position(), -1);
+            if (showFinger) h->FingerScreenPointPosition(button->position(), -1);
         }
     }
     co_await NextFrame{};
@@ -245,11 +262,12 @@ Routine TutorialManager::HighlightUIByName(Ref<Popup> popup, std::string objectN
             Log::Error("HighlightUIByName: " + popup->gameObject()->name() + " has no active " + objectName);
             co_return;
         }
-        if (highlighter) {
-            highlighter->CircleScreenPointPosition(target->position(), -1);
-            if (showFinger) highlighter->FingerScreenPointPosition(target->position(), -1);
+        if (Highlighter* h = Pointers()) {
+            h->CircleScreenPointPosition(target->position(), -1);
+            if (showFinger) h->FingerScreenPointPosition(target->position(), -1);
         }
-        Log::Warning(Format("HighlightUIByName: {0}, objectName: {1}", popup->gameObject()->name(), objectName));
+        Log::Warning(
+            Format("HighlightUIByName: {0}, objectName: {1}", popup->gameObject()->name(), objectName));
     }
     co_await NextFrame{};
 }
@@ -264,12 +282,13 @@ Routine TutorialManager::HighlightUIByName(Ref<GameObject> uiRoot, std::string o
         }
         Log::Warning(Format("HighlightUIByName: {0}, objectName: {1}", uiRoot->name(), objectName));
         auto* rect = dynamic_cast<RectTransform*>(target);
-        if (highlighter && isCanvasCamera && rect) {
-            highlighter->CircleCameraCanvasTransform(rect, -1);
-            if (showFinger) highlighter->FingerCameraCanvasTransform(rect, -1);
-        } else if (highlighter) {
-            highlighter->CircleScreenPointPosition(target->position(), -1);
-            if (showFinger) highlighter->FingerScreenPointPosition(target->position(), -1);
+        Highlighter* h = Pointers();
+        if (h && isCanvasCamera && rect) {
+            h->CircleCameraCanvasTransform(rect, -1);
+            if (showFinger) h->FingerCameraCanvasTransform(rect, -1);
+        } else if (h) {
+            h->CircleScreenPointPosition(target->position(), -1);
+            if (showFinger) h->FingerScreenPointPosition(target->position(), -1);
         }
     }
     co_await NextFrame{};
@@ -277,14 +296,14 @@ Routine TutorialManager::HighlightUIByName(Ref<GameObject> uiRoot, std::string o
 
 Routine TutorialManager::HighlightInviteCondition(int index) {
     TutorialCatWindow& window = TutorialCatWindowPort::Get();
-    if (window.CurrentCatInfoPopup() && highlighter) {
+    if (Highlighter* h = Pointers(); window.CurrentCatInfoPopup() && h) {
         if (index < 0) {
             if (RectTransform* invite = window.InviteWindow())
-                highlighter->CircleScreenPointPosition(invite->position(), -1);
+                h->CircleScreenPointPosition(invite->position(), -1);
         } else {
             const std::vector<RectTransform*> rows = window.InviteConditionRows();
             if (index < static_cast<int>(rows.size()) && rows[index])
-                highlighter->CircleScreenPointTransform(rows[index], -1);
+                h->CircleScreenPointTransform(rows[index], -1);
             else
                 Log::Error(Format("HighlightInviteCondition: the invite conditions have {0} rows, no row {1}",
                                   static_cast<int>(rows.size()), index));
@@ -294,9 +313,10 @@ Routine TutorialManager::HighlightInviteCondition(int index) {
 }
 
 void TutorialManager::PointAt(Transform* target) {
-    if (!target || !highlighter) return;
-    highlighter->CircleWorldTransform(target, -1);
-    highlighter->FingerWorldTransform(target, -1);
+    Highlighter* h = Pointers();
+    if (!target || !h) return;
+    h->CircleWorldTransform(target, -1);
+    h->FingerWorldTransform(target, -1);
 }
 
 void TutorialManager::CameraTo(Transform* target) {
@@ -304,7 +324,7 @@ void TutorialManager::CameraTo(Transform* target) {
 }
 
 void TutorialManager::StopPointers() {
-    if (highlighter) highlighter->StopAll();
+    if (Highlighter* h = Pointers()) h->StopAll();
 }
 
 // ---- waits --------------------------------------------------------------------------------------

@@ -127,6 +127,8 @@ private:
     engine::Routine OpenFirstReward();
     // Waits for the tutorial cat to exist (logged once) and answers it.
     engine::Routine WaitForTutorialCat();
+    // The scene's pointers (the cached ones, else found).
+    Highlighter* Pointers();
     void PointAt(engine::Transform* target);
     void CameraTo(engine::Transform* target);
     void StopPointers();

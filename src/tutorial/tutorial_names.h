@@ -19,13 +19,20 @@ constexpr const char* HudButton(std::string_view what) {
         const char* name;
     };
     constexpr Entry entries[] = {
-        {"quest", "QuestButton"},         {"cats", "CatsButton"},
-        {"island", "IslandButton"},       {"trade", "TradeButton"},
-        {"gift", "GiftButton"},           {"shop", "ShopButton"},
-        {"goldBuff", "GoldBuffButton"},   {"offlineReward", "OfflineRewardButton"},
-        {"marina", "MarinaButton"},       {"seasonEvent", "SeasonEventButton"},
-        {"resourceSearch", "ResourceSearchButton"}, {"editDeco", "EditDecoButton"},
-        {"screenshot", "ScreenshotButton"}, {"settings", "SettingsButton"},
+        {"quest", "QuestButton"},
+        {"cats", "CatsButton"},
+        {"island", "IslandButton"},
+        {"trade", "TradeButton"},
+        {"gift", "GiftButton"},
+        {"shop", "ShopButton"},
+        {"goldBuff", "GoldBuffButton"},
+        {"offlineReward", "OfflineRewardButton"},
+        {"marina", "MarinaButton"},
+        {"seasonEvent", "SeasonEventButton"},
+        {"resourceSearch", "ResourceSearchButton"},
+        {"editDeco", "EditDecoButton"},
+        {"screenshot", "ScreenshotButton"},
+        {"settings", "SettingsButton"},
     };
     for (const Entry& e : entries)
         if (e.what == what) return e.name;

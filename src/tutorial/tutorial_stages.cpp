@@ -127,13 +127,14 @@ Routine TutorialManager::TutorialFacilityBuild() {
     HudPort::Get().ShowTopUI(true, 1);
     Log::Warning("TutorialFacilityBuild");
     StopPointers();
-    if (FacilityManager::HasInstance()) FacilityManager::Instance()->ShowUnlockableFacility(TutorialNames::FishingSpot);
+    if (FacilityManager::HasInstance())
+        FacilityManager::Instance()->ShowUnlockableFacility(TutorialNames::FishingSpot);
     // The sign is a screen element of the HUD: a screen pointer on it, the camera on its facility.
     if (UnlockFacilityUI* sign = UnlockFacilityUI::HasInstance() ? UnlockFacilityUI::Instance() : nullptr) {
         Transform* target = sign->button ? sign->button->transform() : sign->transform();
-        if (highlighter) {
-            highlighter->CircleScreenPointTransform(target, -1);
-            highlighter->FingerScreenPointTransform(target, -1);
+        if (Highlighter* h = Pointers()) {
+            h->CircleScreenPointTransform(target, -1);
+            h->FingerScreenPointTransform(target, -1);
         }
         if (sign->facility) CameraTo(sign->facility->transform());
     } else {
@@ -228,7 +229,9 @@ Routine TutorialManager::UseFacilityWithCat(bool sendEvents) {
     TutorialCatBehaviourPort::Get().TutorialUseFacility(*cat.get());
     if (cat->navMeshAgent) cat->navMeshAgent->set_areaMask(NavMesh::AllAreas);
     Ref<CatAnimator> animator = cat->animator;
-    auto fishing = [animator] { return animator && animator->currentState.name == TutorialNames::FishingState; };
+    auto fishing = [animator] {
+        return animator && animator->currentState.name == TutorialNames::FishingState;
+    };
     co_await WaitUntil(fishing);
     if (!sendEvents) {
         // Made again: the cat leaves the spot at once and drops a new box.
@@ -284,7 +287,8 @@ Routine TutorialManager::OpenFirstReward() {
         }
         // No box to open: waiting for one would keep the gate shut for ever. The cat fishes again
         // and drops a new one.
-        Log::Error("TutorialUseFacilityAndReward: no gift box lies on the island; the cat makes the drop again");
+        Log::Error(
+            "TutorialUseFacilityAndReward: no gift box lies on the island; the cat makes the drop again");
         co_await UseFacilityWithCat(false);
     }
 }
