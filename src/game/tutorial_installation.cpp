@@ -61,3 +61,12 @@ void InstallTutorial() {
             return h && h->IsOn();
         };
 }
+
+bool TutorialIsMiniTutorial() {
+    TutorialManager* m = Manager();
+    return m && m->IsMiniTutorial();
+}
+
+void TutorialSetFirstTimeUsedFacility() {
+    if (TutorialManager* m = Manager()) m->firstTimeUsedFacility = true;
+}

@@ -3,3 +3,8 @@
 // marks, the server clock's question whether a pointer is shown, and the pointers' templates.
 // Called by InstallGame.
 void InstallTutorial();
+
+// The tutorial's answers to the cats' links (CatLinks), for the cats' installation to forward to:
+// whether a mini tutorial runs, and the tutorial cat having left its first facility.
+bool TutorialIsMiniTutorial();
+void TutorialSetFirstTimeUsedFacility();

@@ -34,6 +34,8 @@ TEST_F(TutorialPictureTest, TheTutorialCatUnderThePointersAndThenTheFirstMessage
     Seconds(1);
     Cat* cat = ArriveTutorialCat();
     ASSERT_NE(cat, nullptr);
+    // Landed: the cat has walked from its boat onto the grass (the cats' landing walk).
+    cat->transform()->set_position(CatManager::GetRandomPosition(CatManager::IslandCentre(), 3));
     Seconds(3);
     Highlighter* pointers = Pointers();
     ASSERT_TRUE(pointers->IsOn());

@@ -51,7 +51,7 @@ struct FakeCatWindow final : TutorialCatWindow {
         engine::GameObject* root = ui_build::Stretch("TestCatInfoPopup", nullptr);
         root->AddComponent<Popup>();
         engine::GameObject* visual = ui_build::Rect("Window", root, {0, -400}, {900, 800});
-        visual->AddComponent<engine::Image>();
+        UIStyle::Panel(visual->AddComponent<engine::Image>());
         engine::Button* close =
             ui_build::Button("CloseButton", visual, {400, 350}, {96, 96}, UIStyle::ButtonKind::Close, "X");
         engine::Ref<Popup> self(root->GetComponent<Popup>());
