@@ -210,7 +210,9 @@ void CatAI::Update() {
 // ---- the think loop ------------------------------------------------------------------------------
 
 std::vector<WeightedEntity<CatAI::Activity>> CatAI::IdleActions() const {
-    return {{&CatAI::Idle, 50}, {&CatAI::MoveAround, 50}, {&CatAI::PlayWithOtherCats, 10},
+    return {{&CatAI::Idle, 50},
+            {&CatAI::MoveAround, 50},
+            {&CatAI::PlayWithOtherCats, 10},
             {&CatAI::SearchActionDeco, 25}};
 }
 

@@ -58,8 +58,9 @@ glm::vec3 CatAI::GetRandomPosition(glm::vec3 from, float range) const {
 }
 
 float CatAI::WalkSpeedNow() const {
-    return PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward) ? walkSpeed
-                                                                                : walkSpeed * TutorialWalkFactor;
+    return PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward)
+               ? walkSpeed
+               : walkSpeed * TutorialWalkFactor;
 }
 
 void CatAI::PlaceAt(glm::vec3 target) {
@@ -81,7 +82,8 @@ void CatAI::PlaceAt(glm::vec3 target) {
 bool CatAI::IsArrived(float marginDist) {
     NavMeshAgent* agent = navMeshAgent.get();
     if (!agent) return true;
-    if (glm::distance(agent->destination(), transform()->position()) <= agent->stoppingDistance() + marginDist) {
+    if (glm::distance(agent->destination(), transform()->position()) <=
+        agent->stoppingDistance() + marginDist) {
         agent->set_isStopped(true);
         ResetAvoidanceCheck();
         return true;
@@ -102,7 +104,8 @@ bool CatAI::IsArrived(float marginDist) {
 void CatAI::ResetAvoidanceCheck() {
     avoidanceWarning = false;
     avoidanceCheckTime = 0;
-    if (navMeshAgent) navMeshAgent->set_obstacleAvoidanceType(ObstacleAvoidanceType::MedQualityObstacleAvoidance);
+    if (navMeshAgent)
+        navMeshAgent->set_obstacleAvoidanceType(ObstacleAvoidanceType::MedQualityObstacleAvoidance);
 }
 
 Routine CatAI::MoveUntilArrived(glm::vec3 target, float marginDist) {

@@ -72,11 +72,13 @@ void CatManager::InstallLinks() {
         };
     if (!marina.guestCatCount)
         marina.guestCatCount = [] {
-            return CatManager::HasInstance() ? static_cast<int>(CatManager::Instance()->GuestCatDatas.size()) : 0;
+            return CatManager::HasInstance() ? static_cast<int>(CatManager::Instance()->GuestCatDatas.size())
+                                             : 0;
         };
     if (!marina.spawnBoatCat)
         marina.spawnBoatCat = [](std::shared_ptr<CatData> cat, const std::string& rewardItemKey) {
-            return CatManager::HasInstance() && CatManager::Instance()->SpawnBoatCat(std::move(cat), rewardItemKey);
+            return CatManager::HasInstance() &&
+                   CatManager::Instance()->SpawnBoatCat(std::move(cat), rewardItemKey);
         };
 }
 
@@ -98,12 +100,14 @@ void CatManager::Init() {
 glm::vec3 CatManager::IslandCentre() {
     const SaveData* save = PlayData::Data();
     const GameData* data = GameData::Instance();
-    if (save && data && save->currentIslandIndex >= 0 &&
-        save->currentIslandIndex < static_cast<int>(data->islands.size()))
-        if (GameObject* island =
-                GameObject::Find(data->islands[static_cast<size_t>(save->currentIslandIndex)].key))
-            return island->transform()->position();
-    return glm::vec3(0.0f);
+    if (!save || !data || save->currentIslandIndex < 0 ||
+        save->currentIslandIndex >= static_cast<int>(data->islands.size()))
+        return glm::vec3(0.0f);
+    // The island model is named by its key, or by its key as a copy of its template.
+    const std::string& key = data->islands[static_cast<size_t>(save->currentIslandIndex)].key;
+    GameObject* island = GameObject::Find(key);
+    if (!island) island = GameObject::Find(key + "(Clone)");
+    return island ? island->transform()->position() : glm::vec3(0.0f);
 }
 
 glm::vec3 CatManager::GetRandomPosition(glm::vec3 centre, float range) {
@@ -173,7 +177,8 @@ bool CatManager::SpawnBoatCat(std::shared_ptr<CatData> catData, const std::strin
     return SpawnBoatVisitCat(std::move(catData), CatType::guest, &rewardStr) != nullptr;
 }
 
-Cat* CatManager::SpawnBoatVisitCat(std::shared_ptr<CatData> catData, CatType type, const std::string* rewardStr) {
+Cat* CatManager::SpawnBoatVisitCat(std::shared_ptr<CatData> catData, CatType type,
+                                   const std::string* rewardStr) {
     if (!catData) catData = GetSpawnableCat(Grade::None);
     if (!catData) {
         Log::Error("no spawnable cat!!!");
@@ -206,7 +211,8 @@ Cat* CatManager::SpawnBoatVisitCat(std::shared_ptr<CatData> catData, CatType typ
     t->LookAt({berth.x, t->position().y, berth.z});
     Ref<Cat> visitor(cat);
     Ref<Boat> ride(boat);
-    const std::optional<std::string> reward = rewardStr ? std::optional<std::string>(*rewardStr) : std::nullopt;
+    const std::optional<std::string> reward =
+        rewardStr ? std::optional<std::string>(*rewardStr) : std::nullopt;
     boat->onArrived = [visitor, ride, type, reward] {
         if (visitor) visitor->EnterIsland(ride.get(), type, reward ? &*reward : nullptr);
     };
@@ -261,7 +267,8 @@ Cat* CatManager::InviteCat(std::shared_ptr<CatData> catData) {
 void CatManager::DespawnCat(Cat* cat) {
     if (cat && cat->data) {
         const std::shared_ptr<CatData> record = cat->data;
-        GuestCatDatas.erase(std::remove(GuestCatDatas.begin(), GuestCatDatas.end(), record), GuestCatDatas.end());
+        GuestCatDatas.erase(std::remove(GuestCatDatas.begin(), GuestCatDatas.end(), record),
+                            GuestCatDatas.end());
     }
     std::erase_if(cats, [cat](const Ref<Cat>& c) { return !c || c.get() == cat; });
 }

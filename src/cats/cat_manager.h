@@ -84,7 +84,8 @@ public:
     std::vector<Cat*> GetNearestIdleCats(glm::vec3 position, const Cat* except = nullptr) const;
     void ShowCatEmoticon(bool show);
 
-    // The current island's centre (the island model named by its key; the origin without one).
+    // The current island's centre (the island model named by its key, or a copy of its template so
+    // named; the origin without one).
     static glm::vec3 IslandCentre();
     // A point drawn inside `range` around `centre`, snapped onto the walkable navigation mesh.
     static glm::vec3 GetRandomPosition(glm::vec3 centre, float range);

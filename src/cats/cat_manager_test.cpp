@@ -77,6 +77,13 @@ TEST_F(CatManagerTest, ResidentsSpawnAroundTheCurrentIslandsCentre) {
     }
 }
 
+TEST_F(CatManagerTest, TheCentreIsFoundOnAnIslandMadeFromItsTemplate) {
+    PlayData::Data()->currentIslandIndex = 2;
+    const glm::vec3 centre(-30, 0, 40);
+    engine::GameObject::Create(GameData::Instance()->islands[2].key + "(Clone)")->transform()->set_position(centre);
+    EXPECT_EQ(CatManager::IslandCentre(), centre);
+}
+
 TEST_F(CatManagerTest, TheInviteRunsOnTheCatOfThatRecord) {
     // The tutorial cat and a visitor of the same kind.
     Cat* tutorial = manager->SpawnResidantCat(Record("ashort", CatType::tutorial, 0), true);
@@ -249,7 +256,7 @@ TEST_F(CatVisitTest, AVisitorSailsInOnItsBoatAndLands) {
     Cat* cat = manager->cats[0].get();
     EXPECT_TRUE(cat->ai->IsRidingBoat());
     EXPECT_FALSE(cat->ai->IsThinking()) << "a visitor on its boat does not think";
-    EXPECT_EQ(cat->animator->currentState.state, CatAnimState::sit_idle_wait);
+    EXPECT_EQ(cat->animator->currentState.name, "sit_idle_wait");
     EXPECT_TRUE(manager->GetNearestIdleCats(glm::vec3(0.0f)).empty());
     for (int i = 0; i < 60 * 10 && links->landings.empty(); ++i) Step();
     ASSERT_EQ(links->landings.size(), 1u);
@@ -272,7 +279,8 @@ TEST_F(CatVisitTest, AVisitorOfAResidentsKindIsADuplicate) {
 TEST_F(CatVisitTest, WithEveryBerthTakenNoVisitorIsRecorded) {
     while (!boats->IsFull()) ASSERT_NE(boats->SpawnBoat(), nullptr);
     LogCapture logs;
-    EXPECT_FALSE(MarinaManager::links().spawnBoatCat(Record("coco", CatType::ready, 0), "visitCatRewardNormal"));
+    EXPECT_FALSE(
+        MarinaManager::links().spawnBoatCat(Record("coco", CatType::ready, 0), "visitCatRewardNormal"));
     EXPECT_EQ(logs.Count(LogLevel::Warning, "Can't park boat anymore!!!"), 1);
     EXPECT_TRUE(manager->GuestCatDatas.empty()) << "no phantom guest toward the limit of six";
     EXPECT_TRUE(manager->cats.empty());
@@ -315,7 +323,7 @@ TEST_F(CatManagerTest, AKindIsInvitableOnceItsConditionsAreMetAndNoneLivesHere) 
     const std::string key = "coco";
     const auto conditions = CatManager::GetInviteConditions(key);
     ASSERT_GE(conditions.size(), 2u);
-    EXPECT_EQ(conditions[0].type, InviteConditionType::inviteItem);
+    EXPECT_EQ(conditions[0].mainType, InviteConditionType::inviteItem);
     EXPECT_EQ(CatManager::IsInvitable(key), CatManager::IsInviteConditionMet(conditions));
     EXPECT_TRUE(CatManager::IsInviteConditionMet({}));
     Saved() = {Record(key, CatType::resident, 1)};

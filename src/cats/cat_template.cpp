@@ -10,6 +10,7 @@
 #include "cats/slope_checker.h"
 #include "foundation/game_data.h"
 #include "foundation/world_layers.h"
+#include "models/models.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -19,7 +20,6 @@
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 #include "player/world_drop.h"
-#include "models/models.h"
 #include "world/world_links.h"
 
 using namespace engine;

@@ -226,7 +226,8 @@ void InstallCatRosterLinks() {
     if (!reward.renderDeliveryCat)
         reward.renderDeliveryCat = [](const std::string& catKey, Transform* parent) -> engine::GameObject* {
             CatManager* roster = Roster();
-            Cat* cat = roster ? roster->SpawnRenderOnlyCat(std::make_shared<CatData>(catKey), parent, true) : nullptr;
+            Cat* cat = roster ? roster->SpawnRenderOnlyCat(std::make_shared<CatData>(catKey), parent, true)
+                              : nullptr;
             return cat ? cat->gameObject() : nullptr;
         };
     if (!CatData::allPosesSource())
