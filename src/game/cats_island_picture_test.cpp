@@ -11,9 +11,12 @@
 #include "cats/cat_manager.h"
 #include "foundation/game_data.h"
 #include "game/world_content.h"
+#include "hud/main_ui.h"
 #include "models/models.h"
 #include "platform/core/core.h"
+#include "platform/core/text_format.h"
 #include "platform/nav/nav_mesh.h"
+#include "platform/ui/ui.h"
 #include "player/play_data.h"
 #include "testing/picture_capture.h"
 #include "testing/test_support.h"
@@ -89,6 +92,17 @@ protected:
         int moved = 0;
         for (size_t i = 0; i < later.size(); ++i) moved += glm::distance(early[i], later[i]) > 0.5f;
         EXPECT_GE(moved, 1) << "the cats wander";
+        ExpectTheHudShowsTheResidentsBonus();
+    }
+
+    // The HUD's cat bonus is the residents' sum, the one the facilities earn by.
+    static void ExpectTheHudShowsTheResidentsBonus() {
+        ASSERT_TRUE(MainUI::HasInstance());
+        MainUI::Instance()->Refresh();
+        const double sum = ResidentCatGoldBonus(PlayData::Data()->residentCatDatas);
+        EXPECT_GT(sum, 0.0);
+        EXPECT_NEAR(CatManager::GetTotalCatGoldBonus(), sum, 1e-5);
+        EXPECT_EQ(MainUI::Instance()->catGoldBonusText->text(), engine::Format("{0:P0}", sum));
     }
 
     engine::testing::PictureCapture capture;

@@ -205,8 +205,8 @@ CatManager* Roster() {
     return CatManager::HasInstance() ? CatManager::Instance() : nullptr;
 }
 
+// (The marina's slots are the roster's once the main scene has one: CatManager::InstallLinks.)
 void InstallCatRosterLinks() {
-    CatManager::InstallLinks();
     MainUI::Sources& hud = MainUI::sources();
     if (!hud.totalCatGoldBonus)
         hud.totalCatGoldBonus = [] { return static_cast<double>(CatManager::GetTotalCatGoldBonus()); };
