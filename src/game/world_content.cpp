@@ -47,6 +47,7 @@
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
 #include "quests/quest_manager.h"
+#include "tutorial/guide_manager.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
@@ -461,6 +462,7 @@ void BuildMainScene() {
     CatManager::InstallLinks();
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
+    GameObject::Create("GuideManager")->AddComponent<GuideManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
 }
