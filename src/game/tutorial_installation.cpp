@@ -2,10 +2,16 @@
 
 #include <memory>
 
+#include "cats/cat_ai.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "player/network_manager.h"
 #include "player/world_drop.h"
+#include "tutorial/guide_manager.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_manager.h"
+#include "tutorial/tutorial_ports.h"
 #include "world/world_ports.h"
 
 namespace {
@@ -41,11 +47,50 @@ public:
     }
 };
 
+// The cats' part of the tutorial. Whether the cat is busy is the cat's own; the tutorial's facility
+// use (going to the fishing spot on the tutorial's word) comes with the cats' facility use, so until
+// then the cat is only kept off facilities and the use step waits for it to sit fishing.
+class GameTutorialCatBehaviour final : public TutorialCatBehaviour {
+public:
+    bool IsBusy(CatAI& cat) override { return cat.IsBusy(); }
+    void TutorialUseFacility(CatAI&) override {}
+    void TutorialNotUseFacility(CatAI& cat) override { cat.facilityEnabled = false; }
+};
+
+// The guides point with the tutorial's pointers: a window control by its screen point (through the
+// converter on the camera window layer), anything else by its place on the island.
+class GameGuidePointer final : public GuidePointer {
+public:
+    void CircleAndFinger(engine::GameObject* target) override {
+        Highlighter* h = Pointers();
+        if (!h || !target) return;
+        auto* rect = dynamic_cast<engine::RectTransform*>(target->transform());
+        engine::Canvas* canvas = target->GetComponentInParent<engine::Canvas>();
+        engine::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+        if (rect && root && root->renderMode == engine::RenderMode::ScreenSpaceCamera) {
+            h->CircleCameraCanvasTransform(rect, -1);
+            h->FingerCameraCanvasTransform(rect, -1);
+        } else if (rect) {
+            h->CircleScreenPointTransform(rect, -1);
+            h->FingerScreenPointTransform(rect, -1);
+        } else {
+            h->CircleWorldTransform(target->transform(), -1);
+            h->FingerWorldTransform(target->transform(), -1);
+        }
+    }
+    void Clear() override {
+        if (Highlighter* h = Pointers()) h->StopAll();
+    }
+};
+
 }  // namespace
 
 void InstallTutorial() {
     Highlighter::RegisterTemplates();
     if (!TutorialGuidePort::IsInstalled()) TutorialGuidePort::Install(std::make_shared<GameTutorialGuide>());
+    if (!TutorialCatBehaviourPort::IsInstalled())
+        TutorialCatBehaviourPort::Install(std::make_shared<GameTutorialCatBehaviour>());
+    if (!GuidePointerPort::IsInstalled()) GuidePointerPort::Install(std::make_shared<GameGuidePointer>());
     WorldDrop::Links& drops = WorldDrop::links();
     if (!drops.onFirstTimeOpenedReward)
         drops.onFirstTimeOpenedReward = [] {

@@ -80,8 +80,7 @@ Routine TutorialManager::TutorialCatVisit() {
     HudPort::Get().ShowCanvasOverlay(false);
     CatRosterPort::Get().SpawnTutorialCat();
     co_await WaitForTutorialCat();
-    if (CatAI* ai = TutorialCat(); ai && ai->navMeshAgent)
-        ai->navMeshAgent->set_areaMask(1 << NavMesh::GetAreaFromName("Walkable"));
+    if (CatAI* ai = TutorialCat()) ai->SetAreaMask(1 << NavMesh::GetAreaFromName("Walkable"));
     co_await WaitUntil([this] { return !cam || !cam->onEventSequence; });
 
     // 3. The camera on the cat, the pointers on it, and the cat's window may open.
@@ -227,7 +226,7 @@ Routine TutorialManager::UseFacilityWithCat(bool sendEvents) {
     event("m_tutorial_complete_02_04_waitcatNotBusy");
     Ref<CatAI> cat(TutorialCat());
     TutorialCatBehaviourPort::Get().TutorialUseFacility(*cat.get());
-    if (cat->navMeshAgent) cat->navMeshAgent->set_areaMask(NavMesh::AllAreas);
+    cat->SetAreaMask(NavMesh::AllAreas);
     Ref<CatAnimator> animator = cat->animator;
     auto fishing = [animator] {
         return animator && animator->currentState.name == TutorialNames::FishingState;
