@@ -189,7 +189,7 @@ TEST_F(TutorialManagerTest, TheCatsAnswerTheSameCatWhileItLivesAndNothingLoggedW
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(tutorial->TutorialCat(), first->ai.get());
     EXPECT_EQ(tutorial->RandomResidentCat(), first->ai.get());
-    Cat* later = ArriveTutorialCat();
+    Cat* later = SpawnTutorialKindCat();
     ASSERT_NE(later, nullptr);
     // Kept while it lives, chosen again once it is gone.
     EXPECT_EQ(tutorial->TutorialCat(), first->ai.get());

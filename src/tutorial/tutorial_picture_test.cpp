@@ -31,12 +31,9 @@ TEST_F(TutorialPictureTest, TheTutorialCatUnderThePointersAndThenTheFirstMessage
     PictureCapture capture;
     if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
     ASSERT_NE(Start(), nullptr);
-    Seconds(1);
-    Cat* cat = ArriveTutorialCat();
+    Cat* cat = WaitForTheCatsArrival();
     ASSERT_NE(cat, nullptr);
-    // Landed: the cat has walked from its boat onto the grass (the cats' landing walk).
-    cat->transform()->set_position(CatManager::GetRandomPosition(CatManager::IslandCentre(), 3));
-    Seconds(3);
+    Seconds(2);
     Highlighter* pointers = Pointers();
     ASSERT_TRUE(pointers->IsOn());
     // Early in a pulse, while the ring is still bright.

@@ -36,6 +36,17 @@ namespace {
 
 constexpr float MessagePreDelay = 0.5f;
 
+// The cat of a behaviour (the behaviour knows it once the cat thinks; before, its object does).
+Cat* CatOf(CatAI* ai) {
+    if (!ai) return nullptr;
+    return ai->cat ? ai->cat.get() : ai->GetComponent<Cat>();
+}
+
+CatAnimator* AnimatorOf(CatAI* ai) {
+    if (!ai) return nullptr;
+    return ai->animator ? ai->animator.get() : ai->GetComponent<CatAnimator>();
+}
+
 bool AnalyticsReady() {
     AnalyticsManager* analytics = AnalyticsManager::Instance();
     return analytics && analytics->IsInitialized();
@@ -96,7 +107,8 @@ Routine TutorialManager::TutorialCatVisit() {
 
     // 4. The cat greets the player over its window, which stays open until the third message.
     StopPointers();
-    if (cat && cat->cat && cat->cat->catTalk) cat->cat->catTalk->TutorialTalk("catTalk.Tutorial.visit", true);
+    if (Cat* visitor = CatOf(cat.get()); visitor && visitor->catTalk)
+        visitor->catTalk->TutorialTalk("catTalk.Tutorial.visit", true);
     Ref<Popup> window(CurrentCatInfoPopup());
     if (window) window->preventClose = true;
     sequenceHandle_ = StartRoutine(CatVisitGreeting(window));
@@ -227,7 +239,7 @@ Routine TutorialManager::UseFacilityWithCat(bool sendEvents) {
     Ref<CatAI> cat(TutorialCat());
     TutorialCatBehaviourPort::Get().TutorialUseFacility(*cat.get());
     cat->SetAreaMask(NavMesh::AllAreas);
-    Ref<CatAnimator> animator = cat->animator;
+    Ref<CatAnimator> animator(AnimatorOf(cat.get()));
     auto fishing = [animator] {
         return animator && animator->currentState.name == TutorialNames::FishingState;
     };

@@ -9,6 +9,7 @@
 #include "facilities/facility_manager.h"
 #include "facilities/facility_unlock_popup.h"
 #include "foundation/analytics_manager.h"
+#include "game/game_ports.h"
 #include "platform/storage/player_prefs.h"
 #include "player/save_data.h"
 #include "player/world_drop.h"
@@ -30,9 +31,7 @@ protected:
     }
 
     Cat* PassCatVisit() {
-        Seconds(1);
-        Cat* cat = ArriveTutorialCat();
-        Seconds(1);
+        Cat* cat = WaitForTheCatsArrival();
         catWindow->Open();
         Step(2);
         for (int i = 0; i < 3; ++i) PressMessage();
@@ -93,10 +92,10 @@ protected:
     }
 };
 
-TEST_F(TutorialStagesTest, AFreshStartRunsTheFirstLaunchOnceThenWaitsForTheFirstCatWithoutTheSign) {
+TEST_F(TutorialStagesTest, AFreshStartRunsTheFirstLaunchOnceThenTheFirstCatComesByBoatWithoutTheSign) {
     LogCapture log;
     ASSERT_NE(Start(), nullptr);
-    Seconds(2);
+    Seconds(0.5f);
     EXPECT_EQ(Progress(), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "StartTutorial: NotStarted, tutorialProgress: 0"), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "StartTutorial: CatVisit, tutorialProgress: 1"), 1);
@@ -105,11 +104,43 @@ TEST_F(TutorialStagesTest, AFreshStartRunsTheFirstLaunchOnceThenWaitsForTheFirst
     // The tutorial leads: the fallback sign over the first facility is not shown.
     ASSERT_TRUE(UnlockFacilityUI::HasInstance());
     EXPECT_FALSE(UnlockFacilityUI::Instance()->IsShown());
-    // No cat yet: the stage says so and waits, and uses no cat.
-    EXPECT_TRUE(log.Contains("TutorialCat: no cat is on the island yet"));
-    EXPECT_FALSE(Pointers()->IsOn());
+    // The cat comes by boat; once the camera's arrival sequence is over it is pointed at and its
+    // window may open.
+    Cat* cat = WaitForTheCatsArrival();
+    ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(cat->data->key, GameData::TutorialCatKey);
+    EXPECT_TRUE(Pointers()->IsOn());
+    EXPECT_TRUE(PlayData::CanOpenCatInfoPopup());
     Seconds(3);
     EXPECT_EQ(Progress(), 1);
+}
+
+TEST_F(TutorialStagesTest, WithNoCatOnTheIslandTheVisitSaysSoAndWaitsUsingNoCat) {
+    // No boat brings the cat (no free berth, a failed spawn).
+    struct NoBoatRoster final : CatRoster {
+        GameCatRoster game;
+        void Init() override { game.Init(); }
+        void InitCatMeals() override { game.InitCatMeals(); }
+        void SpawnTutorialCat() override {}
+        void DestroyHairBalls() override { game.DestroyHairBalls(); }
+        int CatCount() override { return game.CatCount(); }
+        engine::Transform* CatAt(int index) override { return game.CatAt(index); }
+        engine::Transform* AnyCat() override { return game.AnyCat(); }
+        engine::Transform* SpineBone(engine::Transform* cat) override { return game.SpineBone(cat); }
+    };
+    CatRosterPort::Install(std::make_shared<NoBoatRoster>());
+    LogCapture log;
+    ASSERT_NE(Start(), nullptr);
+    Seconds(2);
+    EXPECT_TRUE(log.Contains("TutorialCat: no cat is on the island yet"));
+    EXPECT_FALSE(Pointers()->IsOn());
+    EXPECT_EQ(Progress(), 1);
+    // A cat comes: the stage goes on with it.
+    Cat* cat = SpawnTutorialKindCat();
+    ASSERT_NE(cat, nullptr);
+    Seconds(2);
+    EXPECT_EQ(Tutorial()->TutorialCat(), cat->ai.get());
+    EXPECT_TRUE(Pointers()->IsOn());
 }
 
 TEST_F(TutorialStagesTest, AnalyticsThatNeverComesUpHoldsTheFirstLaunchAFewSecondsOnly) {
@@ -133,21 +164,22 @@ TEST_F(TutorialStagesTest, ASaveConflictKeepsTheCatVisitWaitingUntilThePlayerHas
     // Started again while the conflict waits: the first step holds.
     Tutorial()->StopAllRoutines();
     Tutorial()->StartTutorial(Progress());
-    ArriveTutorialCat();
+    WaitForTheCatsArrival();
     Seconds(2);
     EXPECT_EQ(log.Count(LogLevel::Warning, "TutorialCatVisit"), 1);  // only the first run's
     EXPECT_FALSE(Pointers()->IsOn());
     PlayData::set_isSaveRestricted(false);
     Seconds(1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "TutorialCatVisit"), 2);
+    // The stage goes on: once the boat's camera sequence is over, the cat is pointed at.
+    WaitForTheCatsArrival();
     EXPECT_TRUE(Pointers()->IsOn());
 }
 
 TEST_F(TutorialStagesTest, TheCatVisitPointsAtTheCatHoldsItsWindowForThreeMessagesThenEnds) {
     ASSERT_NE(Start(), nullptr);
-    Seconds(1);
-    Cat* cat = ArriveTutorialCat();
-    Seconds(1);
+    Cat* cat = WaitForTheCatsArrival();
+    ASSERT_NE(cat, nullptr);
     EXPECT_TRUE(Pointers()->IsOn());
     EXPECT_TRUE(PlayData::CanOpenCatInfoPopup());
     catWindow->Open();

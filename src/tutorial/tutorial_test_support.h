@@ -27,6 +27,7 @@
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_ports.h"
+#include "world/camera_controller.h"
 #include "world/game_manager.h"
 
 // A stand-in of the cat's detail window: a window with a close button and the invite parts.
@@ -115,12 +116,31 @@ protected:
     static Highlighter* Pointers() { return Highlighter::HasInstance() ? Highlighter::Instance() : nullptr; }
     static int Progress() { return PlayData::Data() ? PlayData::Data()->tutorialProgress : -1; }
 
-    // The tutorial cat arriving (the boat's part, which the cats bring): a live cat of the tutorial
-    // kind in the roster.
-    static Cat* ArriveTutorialCat() {
+    // A second cat of the tutorial kind in the roster, placed at the boat's entry point.
+    static Cat* SpawnTutorialKindCat() {
         auto record = std::make_shared<CatData>(GameData::TutorialCatKey);
         record->SetType(CatType::tutorial);
         return CatManager::Instance()->SpawnResidantCat(record, false);
+    }
+
+    // Steps until the tutorial cat has come by boat and the camera's arrival sequence is over (at
+    // most a minute of game time); answers the cat.
+    Cat* WaitForTheCatsArrival() {
+        for (int i = 0; i < 3600; ++i) {
+            TutorialManager* t = Tutorial();
+            CatAI* ai = t ? t->TutorialCat() : nullptr;
+            CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
+            if (ai && (!cam || !cam->onEventSequence)) {
+                Step(2);
+                return ai->GetComponent<Cat>();
+            }
+            Step();
+        }
+        TutorialManager* t = Tutorial();
+        CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
+        ADD_FAILURE() << "the tutorial cat never arrived: cat " << (t && t->TutorialCat() ? "there" : "none")
+                      << ", arrival sequence " << (cam && cam->onEventSequence ? "on" : "over");
+        return nullptr;
     }
 
     // A press the toasts count, above the test windows and below the top bar.
