@@ -26,7 +26,6 @@
 #include "platform/nav/nav_mesh.h"
 #include "player/play_data.h"
 #include "world/environment_components.h"
-#include "world/world_links.h"
 
 using namespace engine;
 

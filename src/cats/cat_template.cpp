@@ -1,4 +1,4 @@
-// The cat template "Cat/cat" and the slots the cats fill in the world's and the camera's links.
+// The cat template "Cat/cat" and the templates the cats need registered.
 #include <functional>
 
 #include "cats/animation_state.h"
@@ -9,6 +9,7 @@
 #include "cats/cat_talk.h"
 #include "foundation/game_data.h"
 #include "foundation/world_layers.h"
+#include "models/models.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -18,8 +19,6 @@
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 #include "player/world_drop.h"
-#include "models/models.h"
-#include "world/world_links.h"
 
 using namespace engine;
 
@@ -118,13 +117,6 @@ void InstallCatLinks() {
     if (const GameData* data = GameData::Instance();
         data && !data->worldDropPrefab.empty() && !Resources::Exists(data->worldDropPrefab))
         Resources::RegisterTemplate(data->worldDropPrefab, [] { return BuildWorldDropTemplate(); });
-    WorldLinks& world = WorldLinks::Get();
-    if (!world.bindAnimationEventPlay)
-        world.bindAnimationEventPlay = [](GameObject* go, std::function<void()> play) {
-            if (!go) return;
-            if (auto* relay = go->GetComponentInChildren<::AnimationEvent>(true))
-                relay->onPlay = std::move(play);
-        };
 }
 
 Transform* CatSpineBone(Transform* target) {
