@@ -7,6 +7,7 @@
 #include "cats/cat_animator.h"
 #include "cats/cat_attach_ui.h"
 #include "cats/cat_talk.h"
+#include "cats/slope_checker.h"
 #include "foundation/game_data.h"
 #include "foundation/world_layers.h"
 #include "models/models.h"
@@ -51,6 +52,7 @@ GameObject* BuildCatTemplate() {
     auto* local = root->AddComponent<AudioSource>();
     auto* animator = root->AddComponent<CatAnimator>();
     auto* ai = root->AddComponent<CatAI>();
+    auto* slope = root->AddComponent<SlopeChecker>();
     auto* talk = root->AddComponent<CatTalk>();
     auto* fx = root->AddComponent<CatFx>();
     auto* cat = root->AddComponent<Cat>();
@@ -92,6 +94,7 @@ GameObject* BuildCatTemplate() {
     cat->audioSource_local = Ref<AudioSource>(local);
     ai->navMeshAgent = Ref<NavMeshAgent>(agent);
     ai->animator = Ref<CatAnimator>(animator);
+    ai->slopeChecker = Ref<SlopeChecker>(slope);
     return root;
 }
 
