@@ -259,7 +259,7 @@ void InstallGame() {
     InstallTutorial();
     InstallQuestLinks();
     InstallMainSceneLinks();
-    InstallWorldContentLinks();
+    InstallWorldServices();
     InstallFacilityManagerLinks();
     InstallFacilityPopupLinks();
     InstallMarinaWindowLinks();

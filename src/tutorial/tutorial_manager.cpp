@@ -10,7 +10,6 @@
 #include "facilities/facility_manager.h"
 #include "facilities/facility_unlock_popup.h"
 #include "foundation/analytics_manager.h"
-#include "foundation/call_link.h"
 #include "foundation/game_data.h"
 #include "foundation/hud_port.h"
 #include "foundation/popup.h"
@@ -23,7 +22,7 @@
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_ports.h"
 #include "world/camera_controller.h"
-#include "world/world_links.h"
+#include "world/world_services.h"
 #include "world/world_ports.h"
 
 using namespace engine;
@@ -121,7 +120,7 @@ void TutorialManager::CompleteTutorial() {
     else
         HudPort::Get().ShowUI(true, 1, true, false);
     QuestBoardPort::Get().Init();
-    CallLink(WorldLinks::Get().adCreateAndLoadAd);
+    WorldServicesPort::Get().AdCreateAndLoadAd();
 }
 
 void TutorialManager::ResetTutorialUseFacilityAndReward() {
