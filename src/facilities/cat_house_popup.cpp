@@ -189,11 +189,12 @@ GameObject* BuildHeader(const std::string& name, T*& popup, float height) {
     Image* thumb = ub::Image("facilityThumbnail", window, {-340, top - 130}, {180, 180});
     thumb->raycastTarget = false;
     popup->facilityThumbnail = Ref<Image>(thumb);
-    Text* title = ub::Text("nameText", window, {60, top - 90}, {560, 90});
+    Text* title = ub::Text("nameText", window, {60, top - 90}, {440, 90});
     UIStyle::Title(title);
     title->alignment = TextAnchor::MiddleLeft;
     popup->nameText = Ref<Text>(title);
-    popup->levelText = Ref<Text>(Label(window, "levelText", {360, top - 90}, {160, 80}, 40));
+    // Clear of the close button in the corner.
+    popup->levelText = Ref<Text>(Label(window, "levelText", {335, top - 110}, {100, 70}, 40));
     Text* desc = Label(window, "facilityDescription", {90, top - 190}, {640, 100}, 30);
     desc->alignment = TextAnchor::UpperLeft;
     desc->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
@@ -221,8 +222,9 @@ GameObject* UpgradeRow(GameObject* window, const std::string& name, float y, Ref
     Button* buy = ub::Button("UpgradeButton", row, {320, 0}, {200, 110}, UIStyle::ButtonKind::Green, "0");
     button = Ref<Button>(buy);
     Image* cover = ub::Image(lockName, row, {0, 0}, {880, 200});
-    cover->set_color(UIStyle::Palette("dim"));
-    Label(cover->gameObject(), "lockText", {0, 0}, {800, 90}, 34, Locale::Get(lockKey));
+    cover->set_color(UIStyle::Palette("cover"));
+    Label(cover->gameObject(), "lockText", {0, 0}, {800, 90}, 34, Locale::Get(lockKey))
+        ->set_color(UIStyle::Palette("text.light"));
     lock = Ref<GameObject>(cover->gameObject());
     return row;
 }

@@ -156,8 +156,10 @@ void MiniUpgradeButton::Hide(float duration) {
 
 Tween MiniUpgradeButton::MoveUI(bool visible, float duration) {
     if (!rect) return {};
+    // It slides in from the right edge, so on its way it never passes over the Photo button or the
+    // feature row below it.
     return DOAnchorPos(rect.get(),
-                       {defaultPosition.x, visible ? defaultPosition.y : defaultPosition.y - moveOffset},
+                       {visible ? defaultPosition.x : defaultPosition.x + moveOffset, defaultPosition.y},
                        duration);
 }
 
@@ -171,7 +173,8 @@ void MiniUpgradeButton::StopUpgrade() {
 }
 
 MiniUpgradeButton* MiniUpgradeButton::Build(GameObject* parent, glm::vec2 pos) {
-    GameObject* root = ub::Rect("MiniUpgradeButton", parent, {0, 0}, {420, 150});
+    // Icon, name and level, and the price button, side by side without touching.
+    GameObject* root = ub::Rect("MiniUpgradeButton", parent, {0, 0}, {480, 150});
     RectTransform* rt = ub::RectOf(root);
     rt->SetAnchors({1, 0}, {1, 0});
     rt->set_pivot({1, 0});
@@ -179,24 +182,24 @@ MiniUpgradeButton* MiniUpgradeButton::Build(GameObject* parent, glm::vec2 pos) {
     auto* group = root->AddComponent<CanvasGroup>();
     group->set_alpha(0);
     group->blocksRaycasts = false;
-    Image* plate = ub::Image("Plate", root, {0, 0}, {420, 150});
+    Image* plate = ub::Image("Plate", root, {0, 0}, {480, 150});
     UIStyle::Panel(plate, true);
     plate->raycastTarget = false;
-    Image* icon = ub::Image("FacilityThumbnail", root, {-150, 18}, {96, 96});
+    Image* icon = ub::Image("FacilityThumbnail", root, {-180, 18}, {96, 96});
     icon->preserveAspect = true;
     icon->raycastTarget = false;
-    Text* name = ub::Text("FacilityNameText", root, {-20, 42}, {170, 44});
+    Text* name = ub::Text("FacilityNameText", root, {-34, 38}, {182, 64});
     name->fontSize = 26;
     name->raycastTarget = false;
-    Text* level = ub::Text("FacilityLevelText", root, {-20, 2}, {170, 40});
+    Text* level = ub::Text("FacilityLevelText", root, {-34, -12}, {182, 32});
     level->fontSize = 26;
     level->raycastTarget = false;
     Text* caption =
-        ub::Text("UpgradeText", root, {-110, -50}, {200, 40}, Locale::Get("facilityUpgradePopup.upgrade"));
+        ub::Text("UpgradeText", root, {-110, -52}, {230, 36}, Locale::Get("facilityUpgradePopup.upgrade"));
     caption->fontSize = 26;
     caption->raycastTarget = false;
     caption->gameObject()->AddComponent<LocaleText>()->key = "facilityUpgradePopup.upgrade";
-    UpgradeButton* button = UpgradeButton::Build("UpgradeButton", root, {120, -20}, {170, 100});
+    UpgradeButton* button = UpgradeButton::Build("UpgradeButton", root, {145, -10}, {160, 100});
     auto* mini = root->AddComponent<MiniUpgradeButton>();
     mini->upgradeButton = button;
     mini->facilityThumbnail = icon;

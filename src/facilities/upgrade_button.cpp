@@ -139,7 +139,8 @@ UpgradeButton* UpgradeButton::Build(const std::string& name, GameObject* parent,
     Text* price = ub::LabelOf(b);
     price->gameObject()->set_name("CostText");
     ub::RectOf(price->gameObject())->set_anchoredPosition({size.y * 0.3f, 4});
-    ub::RectOf(price->gameObject())->set_sizeDelta({size.x - size.y * 0.8f, size.y});
+    // The label stretches with the button: it spans the button less the coin's room.
+    ub::RectOf(price->gameObject())->set_sizeDelta({-size.y * 0.8f, 0});
     price->raycastTarget = false;
     auto* upgrade = b->gameObject()->AddComponent<UpgradeButton>();
     upgrade->costText = price;

@@ -79,6 +79,10 @@ void MainUI::Init() {
     if (preventTouchCanvasRaycaster) preventTouchCanvasRaycaster->set_enabled(false);
     if (miniUpgradeButton)
         if (auto* mini = miniUpgradeButton->GetComponent<MiniUpgradeButton>()) mini->Init();
+    // The first frame already shows what is known: no status button, no "No internet" and no empty
+    // label waits a second for the first refresh.
+    Refresh();
+    time = 0;
 }
 
 void MainUI::PreventTouchUntil(int frame) {
@@ -201,6 +205,7 @@ void MainUI::Refresh() {
     UpdateMarinaButton();
     UpdateNoInternetGO();
     UpdateDecoButtons();
+    UpdateSeasonEventButton();
 }
 
 void MainUI::UpdateNotification() {
@@ -252,6 +257,10 @@ void MainUI::UpdateMarinaButton() {
 
 void MainUI::UpdateNoInternetGO() {
     SetShown(noInternetGO.get(), Application::internetReachability() == NetworkReachability::NotReachable);
+}
+
+void MainUI::UpdateSeasonEventButton() {
+    SetShown(seasonEventGO.get(), Ask(sources().isSeasonEventOpen));
 }
 
 void MainUI::UpdateDecoButtons() {

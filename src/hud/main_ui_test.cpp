@@ -105,6 +105,22 @@ TEST_F(MainUITest, TheDotsWaitForTheTutorialThenFollowTheirFeatures) {
     EXPECT_TRUE(Dot(5));
 }
 
+TEST_F(MainUITest, TheFirstFrameShowsOnlyWhatIsKnown) {
+    // Before any refresh second has passed: online, no gold on offer, no boost running.
+    EXPECT_FALSE(ui->IsVisible("NoInternet"));
+    EXPECT_FALSE(ui->IsVisible("OfflineRewardButton"));
+    EXPECT_FALSE(ui->IsVisible("GoldBuffIcon"));
+    EXPECT_FALSE(ui->IsVisible("SeasonEventButton")) << "no season event is known";
+    EXPECT_TRUE(ui->IsVisible("GoldBuffButton"));
+    EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "+" + Numbers::NumberFormat(20, false));
+    // Set up again while offline, with gold on offer: the marker at once, the offer not at all.
+    engine::Application::Facts().internetReachability = engine::NetworkReachability::NotReachable;
+    PlayData::Data()->additionalRewardGold = 4200;
+    hud->Init();
+    EXPECT_TRUE(hud->noInternetGO->activeSelf());
+    EXPECT_FALSE(hud->offlineRewardButton->gameObject()->activeSelf());
+}
+
 TEST_F(MainUITest, TheStatusButtonsFollowTheirRules) {
     NextRefresh();
     // No gold buff: the offer shows, the running icon does not.
@@ -215,6 +231,7 @@ TEST_F(MainUITest, TheButtonsOpenTheirWindows) {
     PlayData::Data()->canResourceSearch = true;
     PlayData::Data()->canInstallDeco = true;
     MainUI::sources().isMarinaIdle = [] { return true; };
+    MainUI::sources().isSeasonEventOpen = [] { return true; };
     NextRefresh();
     struct Case {
         const char* button;

@@ -414,6 +414,82 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     }
 }
 
+// ---------------------------------------------------------------- flow
+
+void FlowLayoutGroup::CalculateLayoutInputHorizontal() {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    float widest = 0, total = 0;
+    for (RectTransform* child : rectChildren()) {
+        const float w = LayoutUtility::GetPreferredWidth(child);
+        widest = std::max(widest, w);
+        total += w;
+    }
+    const auto n = rectChildren().size();
+    if (n > 1) total += spacing.x * static_cast<float>(n - 1);
+    const float h = static_cast<float>(padding.horizontal());
+    SetLayoutInputForAxis(widest + h, total + h, -1, 0);
+}
+
+std::vector<FlowLayoutGroup::Row> FlowLayoutGroup::Rows(float innerWidth) const {
+    std::vector<Row> rows;
+    const auto& kids = rectChildren();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const float w =
+            std::min(innerWidth, i < widths_.size() ? widths_[i] : LayoutUtility::GetPreferredWidth(kids[i]));
+        if (rows.empty() || (rows.back().count > 0 && rows.back().width + spacing.x + w > innerWidth + 0.01f))
+            rows.push_back(Row{i, 0, 0, 0});
+        Row& row = rows.back();
+        row.width += (row.count > 0 ? spacing.x : 0.0f) + w;
+        row.height = std::max(row.height, LayoutUtility::GetPreferredHeight(kids[i]));
+        ++row.count;
+    }
+    return rows;
+}
+
+void FlowLayoutGroup::SetLayoutHorizontal() {
+    const float inner =
+        std::max(0.0f, rectTransform()->rect().width - static_cast<float>(padding.horizontal()));
+    const auto& kids = rectChildren();
+    widths_.clear();
+    for (RectTransform* child : kids) widths_.push_back(LayoutUtility::GetPreferredWidth(child));
+    for (const Row& row : Rows(inner)) {
+        float x = static_cast<float>(padding.left) + (inner - row.width) * GetAlignmentOnAxis(0);
+        for (size_t k = row.first; k < row.first + row.count; ++k) {
+            const float w = std::min(inner, widths_[k]);
+            SetChildAlongAxis(kids[k], 0, x, w);
+            x += w + spacing.x;
+        }
+    }
+}
+
+void FlowLayoutGroup::CalculateLayoutInputVertical() {
+    const float inner =
+        std::max(0.0f, rectTransform()->rect().width - static_cast<float>(padding.horizontal()));
+    float total = static_cast<float>(padding.vertical());
+    const auto rows = Rows(inner);
+    for (const Row& row : rows) total += row.height;
+    if (rows.size() > 1) total += spacing.y * static_cast<float>(rows.size() - 1);
+    SetLayoutInputForAxis(total, total, -1, 1);
+}
+
+void FlowLayoutGroup::SetLayoutVertical() {
+    const float inner =
+        std::max(0.0f, rectTransform()->rect().width - static_cast<float>(padding.horizontal()));
+    const auto& kids = rectChildren();
+    const auto rows = Rows(inner);
+    float required = 0;
+    for (const Row& row : rows) required += row.height;
+    if (rows.size() > 1) required += spacing.y * static_cast<float>(rows.size() - 1);
+    float y = GetStartOffset(1, required);
+    for (const Row& row : rows) {
+        for (size_t k = row.first; k < row.first + row.count; ++k) {
+            const float h = LayoutUtility::GetPreferredHeight(kids[k]);
+            SetChildAlongAxis(kids[k], 1, y + (row.height - h) * GetAlignmentOnAxis(1), h);
+        }
+        y += row.height + spacing.y;
+    }
+}
+
 // ---------------------------------------------------------------- content size fitter
 
 void ContentSizeFitter::OnEnable() { detail::Registry().layoutControllers.Add(this); }

@@ -140,3 +140,30 @@ TEST_F(LayoutTest, TextAndImageReportTheirPreferredSizes) {
     EXPECT_GT(label->rect().width, 40.0f);
     EXPECT_FLOAT_EQ(icon->rect().width, 64);
 }
+
+TEST_F(LayoutTest, AFlowWrapsItsChildrenIntoRowsAndGrowsWithThem) {
+    RectTransform* group = Group({300, 10});
+    auto* flow = group->gameObject()->AddComponent<FlowLayoutGroup>();
+    flow->spacing = {10, 5};
+    flow->padding = {4, 4, 2, 2};
+    auto* fitter = group->gameObject()->AddComponent<ContentSizeFitter>();
+    fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    RectTransform* a = Child(group, "A", {0, 0}, 120, 40);
+    RectTransform* b = Child(group, "B", {0, 0}, 140, 30);
+    RectTransform* c = Child(group, "C", {0, 0}, 100, 40);  // 4 + 120 + 10 + 140 + 10 + 100 > 296: wraps
+    RectTransform* wide = Child(group, "Wide", {0, 0}, 500, 20);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+    // Row one: A and B, each centred in the row's height of 40 by the upper-left alignment's top.
+    ExpectPlacement(Placement(a), {4, 2, 120, 40}, "A");
+    ExpectPlacement(Placement(b), {134, 2, 140, 30}, "B");
+    ExpectPlacement(Placement(c), {4, 47, 100, 40}, "C on the second row");
+    // A child wider than the row gets the row's inner width, on a row of its own.
+    ExpectPlacement(Placement(wide), {4, 92, 292, 20}, "the wide child");
+    EXPECT_NEAR(group->rect().height, 2 + 40 + 5 + 40 + 5 + 20 + 2, 1e-3f);
+    // Wider, everything but the wide child fits on one row.
+    fitter->horizontalFit = ContentSizeFitter::FitMode::Unconstrained;
+    group->set_sizeDelta({600, group->rect().height});
+    LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+    ExpectPlacement(Placement(c), {284, 2, 100, 40}, "C on the first row");
+    EXPECT_NEAR(group->rect().height, 2 + 40 + 5 + 20 + 2, 1e-3f);
+}
