@@ -225,9 +225,11 @@ void MainUI::UpdateShopButton() {
 }
 
 void MainUI::UpdateGoldBuffUI() {
-    const bool buff = Ask(sources().isGoldBuff);
+    // Neither the offer nor the running coin shows before the boost's state is known.
+    const bool known = static_cast<bool>(sources().isGoldBuff);
+    const bool buff = known && sources().isGoldBuff();
     SetShown(goldBuffIcon.get(), buff);
-    SetShown(GoldBuffBtn.get(), !buff);
+    SetShown(GoldBuffBtn.get(), known && !buff);
 }
 
 Text* MainUI::OfflineRewardButtonText() {

@@ -260,6 +260,8 @@ GameObject* BuildMainUI() {
     // The sign over the next facility to build stands in the island, under every HUD group.
     UnlockFacilityUI::Build(root->transform());
     GameObject* safe = ub::Stretch("SafeArea", root);
+    // Clear of a notch, rounded corners and the home bar.
+    safe->AddComponent<SafeAreaFitter>();
 
     std::vector<Ref<NotificationIcon>> dots(6);
     CanvasGroup* top = BuildTopBar(ui, safe);

@@ -50,6 +50,34 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowLayoutTest, ::testing::ValuesIn(Locale
                              return Enums::Name(info.param);
                          });
 
+// A phone with a notch and a home bar, and the same phone turned sideways: the HUD keeps every text
+// and button inside the safe area.
+class HudSafeAreaTest : public LateGameSceneTest {};
+
+TEST_F(HudSafeAreaTest, TheHudKeepsClearOfTheNotchAtEveryWindowShape) {
+    ASSERT_TRUE(StartIn(SystemLanguage::German));
+    for (const Shape& shape : kShapes) {
+        engine::Screen::SetResolution(shape.width, shape.height);
+        const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+        const bool tall = h > w;
+        // Tall: a notch over the top and a home bar under the bottom; wide: the notch on the left.
+        const engine::Rect safe = tall ? engine::Rect(0, h * 0.03f, w, h * 0.91f)
+                                       : engine::Rect(w * 0.06f, h * 0.04f, w * 0.90f, h * 0.96f);
+        engine::Screen::SetSafeArea(safe);
+        Seconds(1.1f);
+        Settle();
+        const std::string at = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        EXPECT_TRUE(HudShown()) << at;
+        const auto problems = engine::testing::CheckLayout(MainUI::Instance()->transform());
+        Report("HUD with a notch " + at, problems);
+        // The HUD's own safe area follows the screen's: it ends under the notch.
+        const engine::Rect area = engine::RectTransformUtility::ScreenRect(
+            dynamic_cast<engine::RectTransform*>(MainUI::Instance()->transform()->Find("SafeArea")));
+        EXPECT_NEAR(area.yMax(), safe.yMax(), 1.0f) << at;
+        EXPECT_NEAR(area.xMin(), safe.xMin(), 1.0f) << at;
+    }
+}
+
 TEST(WindowLayoutLanguages, TheSettingsOfferEveryLanguageOfTheStringTable) {
     EXPECT_EQ(Locale::availableLanguage().size(), LocaleData::ColumnNames().size());
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/core/game_object.h"
+#include "platform/render/screen.h"
 #include "platform/ui/ui_registry.h"
 
 namespace engine {
@@ -502,6 +503,29 @@ void ContentSizeFitter::Fit(int axis) {
     if (mode == FitMode::Unconstrained) return;
     const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
     rt->SetSizeWithCurrentAnchors(static_cast<RectTransform::Axis>(axis), size);
+}
+
+// ---------------------------------------------------------------- safe area
+
+void SafeAreaFitter::OnEnable() { detail::Registry().layoutControllers.Add(this); }
+void SafeAreaFitter::OnDisable() { detail::Registry().layoutControllers.Remove(this); }
+
+void SafeAreaFitter::Fit(int axis) {
+    auto* rt = dynamic_cast<RectTransform*>(transform());
+    const float screen = static_cast<float>(axis == 0 ? Screen::width() : Screen::height());
+    if (!rt || screen <= 0) return;
+    const Rect safe = Screen::safeArea();
+    const float low = std::clamp((axis == 0 ? safe.xMin() : safe.yMin()) / screen, 0.0f, 1.0f);
+    const float high = std::clamp((axis == 0 ? safe.xMax() : safe.yMax()) / screen, low, 1.0f);
+    glm::vec2 min = rt->anchorMin(), max = rt->anchorMax();
+    min[axis] = low;
+    max[axis] = high;
+    if (min != rt->anchorMin() || max != rt->anchorMax()) rt->SetAnchors(min, max);
+    glm::vec2 delta = rt->sizeDelta(), position = rt->anchoredPosition();
+    delta[axis] = 0;
+    position[axis] = 0;
+    if (delta != rt->sizeDelta()) rt->set_sizeDelta(delta);
+    if (position != rt->anchoredPosition()) rt->set_anchoredPosition(position);
 }
 
 // ---------------------------------------------------------------- rebuilder

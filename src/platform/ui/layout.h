@@ -237,6 +237,20 @@ private:
     void Fit(int axis);
 };
 
+// Fits its own rectangle to the screen's safe area (clear of notches, rounded corners and the home
+// bar), so what lies inside it stays visible and reachable; its parent is a canvas's root, which
+// covers the screen. It follows every change of the screen's size or safe area.
+class SafeAreaFitter : public Component, public ILayoutSelfController {
+public:
+    void SetLayoutHorizontal() override { Fit(0); }
+    void SetLayoutVertical() override { Fit(1); }
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Fit(int axis);
+};
+
 class LayoutRebuilder {
 public:
     // Rebuilds the layout rooted at `rect` now. When `rect` controls no layout itself, every topmost

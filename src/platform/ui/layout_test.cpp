@@ -167,3 +167,36 @@ TEST_F(LayoutTest, AFlowWrapsItsChildrenIntoRowsAndGrowsWithThem) {
     ExpectPlacement(Placement(c), {284, 2, 100, 40}, "C on the first row");
     EXPECT_NEAR(group->rect().height, 2 + 40 + 5 + 20 + 2, 1e-3f);
 }
+
+TEST_F(LayoutTest, ASafeAreaFitterKeepsItsRectangleClearOfTheNotchAndFollowsTheScreen) {
+    Screen::SetResolution(1000, 2000);
+    RectTransform* screen = Group({1000, 2000});
+    RectTransform* safe = Child(screen, "SafeArea", {0, 0});
+    safe->SetAnchors({0, 0}, {1, 1});
+    safe->gameObject()->AddComponent<SafeAreaFitter>();
+    RectTransform* button = Child(safe, "TopButton", {200, 100});
+    button->SetAnchors({1, 1}, {1, 1});
+    button->set_pivot({1, 1});
+    button->set_anchoredPosition({0, 0});
+    struct Case {
+        Rect area;
+        glm::vec4 placement;  // left, top, width, height from the screen's top-left corner
+    };
+    const Case cases[] = {
+        // The whole screen safe: the rectangle is the screen.
+        {Rect(0, 0, 1000, 2000), {0, 0, 1000, 2000}},
+        // A notch of 120 at the top and a home bar of 60 at the bottom.
+        {Rect(0, 60, 1000, 1820), {0, 120, 1000, 1820}},
+        // Turned sideways: a notch of 80 on the left, rounded corners of 30 on the right.
+        {Rect(80, 0, 890, 2000), {80, 0, 890, 2000}},
+    };
+    for (const Case& c : cases) {
+        Screen::SetSafeArea(c.area);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(screen);
+        ExpectPlacement(Placement(safe), c.placement, "the safe area");
+        // What is pinned to the safe area's corner stays clear of the notch.
+        const glm::vec3 corner = button->GetWorldCorners()[2] - screen->GetWorldCorners()[0];
+        EXPECT_NEAR(corner.x, c.area.xMax(), 1e-3f);
+        EXPECT_NEAR(corner.y, c.area.yMax(), 1e-3f);
+    }
+}
