@@ -172,6 +172,14 @@ std::vector<std::string> KeysUnder(const std::string& prefix) {
     return keys;
 }
 
+// The window titles among the keys under `prefix` (the rows whose key names a title).
+std::vector<std::string> TitleKeysUnder(const std::string& prefix) {
+    std::vector<std::string> keys;
+    for (const std::string& key : KeysUnder(prefix))
+        if (key.find("title") != std::string::npos) keys.push_back(key);
+    return keys;
+}
+
 void RegisterSamples() {
     // The longest error title and message the game can show.
     PopupSamples::Register("Popup/AlertPopup", [](PopupManager& m) -> Popup* {
@@ -179,10 +187,10 @@ void RegisterSamples() {
                        PopupSamples::LongestText(KeysUnder("ui.popup.error.")));
     });
     PopupSamples::Register("Popup/ConfirmPopup", [](PopupManager& m) -> Popup* {
+        // The longest title over the longest message of the windows' rows.
         return m.Confirm(
-            PopupSamples::LongestText(KeysUnder("ui.popup.")),
-            PopupSamples::LongestText(KeysUnder("ui.popup.error.")), "", "", [] {}, CurrencyType::Gem,
-            999999);
+            PopupSamples::LongestText(TitleKeysUnder("ui.popup.")),
+            PopupSamples::LongestText(KeysUnder("ui.popup.")), "", "", [] {}, CurrencyType::Gem, 999999);
     });
     PopupSamples::Register("Popup/MessagePopup", [](PopupManager& m) -> Popup* {
         return m.OpenMessagePopup(PopupSamples::LongestText(KeysUnder("ui.popup.error.")), 0);

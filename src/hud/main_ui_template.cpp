@@ -76,6 +76,8 @@ NotificationIcon* Dot(const std::string& id, GameObject* button) {
     dot->set_color(UIStyle::Palette("dot"));
     dot->raycastTarget = false;
     icon->notiObject = dot->gameObject();
+    // Off until a refresh knows its feature has something new (a dot on a hidden button too).
+    dot->gameObject()->SetActive(false);
     return icon;
 }
 

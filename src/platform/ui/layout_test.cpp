@@ -1,3 +1,4 @@
+#include "platform/render/screen.h"
 #include "platform/ui/ui_test_support.h"
 
 using namespace engine;
@@ -11,8 +12,8 @@ protected:
         rt->set_sizeDelta(size);
         return rt;
     }
-    RectTransform* Child(RectTransform* parent, const std::string& name, glm::vec2 sizeDelta, float prefW = -1,
-                         float prefH = -1) {
+    RectTransform* Child(RectTransform* parent, const std::string& name, glm::vec2 sizeDelta,
+                         float prefW = -1, float prefH = -1) {
         RectTransform* rt = RT(GameObject::CreateWith<RectTransform>(name, parent));
         rt->set_sizeDelta(sizeDelta);
         if (prefW >= 0 || prefH >= 0) {
@@ -27,7 +28,8 @@ protected:
         const Rect pr = child->parentRect()->rect();
         const auto c = child->GetWorldCorners();
         const glm::vec3 parentPos = child->parentRect()->position();
-        return {c[0].x - (parentPos.x + pr.xMin()), (parentPos.y + pr.yMax()) - c[1].y, c[2].x - c[0].x, c[1].y - c[0].y};
+        return {c[0].x - (parentPos.x + pr.xMin()), (parentPos.y + pr.yMax()) - c[1].y, c[2].x - c[0].x,
+                c[1].y - c[0].y};
     }
 };
 
@@ -78,10 +80,12 @@ TEST_F(LayoutTest, HorizontalGroupExpandsFlexiblyOrAlignsRight) {
         h->spacing = 10;
         h->childForceExpandWidth = c.forceExpand;
         h->childAlignment = c.alignment;
-        RectTransform* kids[3] = {Child(g, "0", {1, 1}, 100, -1), Child(g, "1", {1, 1}, 50, -1), Child(g, "2", {1, 1}, 150, -1)};
+        RectTransform* kids[3] = {Child(g, "0", {1, 1}, 100, -1), Child(g, "1", {1, 1}, 50, -1),
+                                  Child(g, "2", {1, 1}, 150, -1)};
         LayoutRebuilder::ForceRebuildLayoutImmediate(g);
         for (int i = 0; i < 3; ++i)
-            ExpectPlacement(Placement(kids[i]), {c.lefts[i], 0, c.widths[i], 100}, std::string(c.name) + " " + std::to_string(i));
+            ExpectPlacement(Placement(kids[i]), {c.lefts[i], 0, c.widths[i], 100},
+                            std::string(c.name) + " " + std::to_string(i));
     }
 }
 
@@ -111,7 +115,8 @@ TEST_F(LayoutTest, ForceUpdateCanvasesRebuildsAFittedListAfterRowsChange) {
     auto* v = content->gameObject()->AddComponent<VerticalLayoutGroup>();
     v->spacing = 4;
     v->childForceExpandHeight = false;
-    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
     for (int i = 0; i < 10; ++i) Child(content, "row", {1, 1}, -1, 80);
     Canvas::ForceUpdateCanvases();
     EXPECT_FLOAT_EQ(content->rect().height, 10 * 80 + 9 * 4);
