@@ -1,4 +1,4 @@
-// The cat template "Cat/cat" and the slots the cats fill in the world's and the camera's links.
+// The cat template "Cat/cat" and the templates the cats need registered.
 #include <functional>
 
 #include "cats/animation_state.h"
@@ -7,8 +7,10 @@
 #include "cats/cat_animator.h"
 #include "cats/cat_attach_ui.h"
 #include "cats/cat_talk.h"
+#include "cats/slope_checker.h"
 #include "foundation/game_data.h"
 #include "foundation/world_layers.h"
+#include "models/models.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -18,8 +20,6 @@
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 #include "player/world_drop.h"
-#include "models/models.h"
-#include "world/world_links.h"
 
 using namespace engine;
 
@@ -52,6 +52,7 @@ GameObject* BuildCatTemplate() {
     auto* local = root->AddComponent<AudioSource>();
     auto* animator = root->AddComponent<CatAnimator>();
     auto* ai = root->AddComponent<CatAI>();
+    auto* slope = root->AddComponent<SlopeChecker>();
     auto* talk = root->AddComponent<CatTalk>();
     auto* fx = root->AddComponent<CatFx>();
     auto* cat = root->AddComponent<Cat>();
@@ -93,6 +94,7 @@ GameObject* BuildCatTemplate() {
     cat->audioSource_local = Ref<AudioSource>(local);
     ai->navMeshAgent = Ref<NavMeshAgent>(agent);
     ai->animator = Ref<CatAnimator>(animator);
+    ai->slopeChecker = Ref<SlopeChecker>(slope);
     return root;
 }
 
@@ -118,13 +120,6 @@ void InstallCatLinks() {
     if (const GameData* data = GameData::Instance();
         data && !data->worldDropPrefab.empty() && !Resources::Exists(data->worldDropPrefab))
         Resources::RegisterTemplate(data->worldDropPrefab, [] { return BuildWorldDropTemplate(); });
-    WorldLinks& world = WorldLinks::Get();
-    if (!world.bindAnimationEventPlay)
-        world.bindAnimationEventPlay = [](GameObject* go, std::function<void()> play) {
-            if (!go) return;
-            if (auto* relay = go->GetComponentInChildren<::AnimationEvent>(true))
-                relay->onPlay = std::move(play);
-        };
 }
 
 Transform* CatSpineBone(Transform* target) {

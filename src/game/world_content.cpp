@@ -51,6 +51,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "quests/quest_manager.h"
+#include "tutorial/guide_manager.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
@@ -60,7 +61,6 @@
 #include "world/loading_scene_manager.h"
 #include "world/logo_locale.h"
 #include "world/logo_manager.h"
-#include "world/world_links.h"
 #include "world/world_materials.h"
 
 using namespace engine;
@@ -230,23 +230,24 @@ GameObject* BuildIslandModel(const IslandShape& shape) {
     return root;
 }
 
-// The island's walkable ground for the navigation bake: its grass plateau as a fan of triangles,
-// with an area volume around each facility's door.
+// The island's walkable ground for the navigation bake: its grass on the ground's own heights (the
+// model kit's walkable ground), the lawns where two cats may play together ("pairAniSafe"), and an
+// area volume around each facility's door.
 GameObject* BuildNavMesh(const IslandShape& shape) {
     GameObject* root = GameObject::Create(shape.key + "_NavMesh");
     NavMeshSurface* surface = root->AddComponent<NavMeshSurface>();
-    NavMeshBuildSource plateau;
-    constexpr int kSegments = 36;
-    plateau.vertices.push_back(shape.centre + glm::vec3(0, models::IslandGrassHeight, 0));
-    for (int j = 0; j < kSegments; ++j) {
-        const float a = 6.2832f * static_cast<float>(j) / kSegments;
-        glm::vec3 p = OnGrass(shape, a, 0.97f);
-        p.y = models::IslandGrassHeight;
-        plateau.vertices.push_back(shape.centre + p);
-        plateau.triangles.insert(plateau.triangles.end(), {0u, static_cast<uint32_t>(1 + (j + 1) % kSegments),
-                                                           static_cast<uint32_t>(1 + j)});
+    const models::IslandWalkableGround walkable = models::IslandWalkable(shape.key);
+    NavMeshBuildSource grass;
+    for (const glm::vec3& p : walkable.vertices) grass.vertices.push_back(shape.centre + p);
+    grass.triangles = walkable.triangles;
+    surface->extraSources.push_back(grass);
+    for (size_t i = 0; i < walkable.pairAniSafe.size(); ++i) {
+        GameObject* lawn = Child("pairAniSafe_" + std::to_string(i), root->transform(),
+                                 shape.centre + walkable.pairAniSafe[i].centre);
+        auto* volume = lawn->AddComponent<NavMeshModifierVolume>();
+        volume->area = NavMesh::GetAreaFromName("pairAniSafe");
+        volume->size = walkable.pairAniSafe[i].size;
     }
-    surface->extraSources.push_back(plateau);
     surface->layerMask = 0;  // the plateau alone: buildings and trees are not ground
     for (size_t i = 0; i < shape.facilities.size(); ++i) {
         GameObject* area = Child("Facility_" + shape.facilities[i], root->transform());
@@ -288,70 +289,6 @@ GameObject* BuildUnderWater(const IslandShape& shape) {
         rock->set_isStatic(true);
     }
     return root;
-}
-
-// ---- links this content serves --------------------------------------------------------------
-
-// Fills the links the renderer and the island content can answer, where nobody installed one.
-void InstallWorldLinkDefaults() {
-    WorldLinks& links = WorldLinks::Get();
-    if (!links.combineStatic)
-        links.combineStatic = [](GameObject* go) { StaticBatchingUtility::Combine(go); };
-    if (!links.setAmbientLight)
-        links.setAmbientLight = [](glm::vec4 sky, glm::vec4 equator, glm::vec4 ground) {
-            RenderSettings& rs = RenderSettings::Current();
-            rs.ambientSkyColor = sky;
-            rs.ambientEquatorColor = equator;
-            rs.ambientGroundColor = ground;
-        };
-    // Sound.
-    if (!links.soundInitialize)
-        links.soundInitialize = [] {
-            if (SoundManager* sound = SoundManager::Instance()) sound->Initialize();
-        };
-    if (!links.playMainBgm)
-        links.playMainBgm = [] {
-            if (SoundManager* sound = SoundManager::Instance())
-                sound->PlayBGM(BGMClip::BGM_main, SoundStartMode::Immediately);
-        };
-    if (!links.playWaveAmbience)
-        links.playWaveAmbience = [] {
-            if (SoundManager* sound = SoundManager::Instance())
-                sound->PlayLoopingSFx(SfxClip::waveEmbient, 1.0f, SoundStartMode::Immediately);
-        };
-    // The server clock, the server save and the cloud read.
-    if (!links.clockSynced) links.clockSynced = [] { return NetworkTimeSynchronizer::Synced(); };
-    if (!links.clockNow) links.clockNow = [] { return NetworkTimeSynchronizer::GetCurrentTime(); };
-    if (!links.setOnSyncedAttendance)
-        links.setOnSyncedAttendance = [](std::function<void()> fn) {
-            NetworkTimeSynchronizer::onSyncedAttendance() = std::move(fn);
-        };
-    if (!links.setOnSyncedOfflineReward)
-        links.setOnSyncedOfflineReward = [](std::function<void()> fn) {
-            NetworkTimeSynchronizer::onSyncedOfflineRewardByGameManager() = std::move(fn);
-        };
-    if (!links.saveToServer)
-        links.saveToServer = [](int reason) { PlayData::SaveToServer(static_cast<SaveReason>(reason)); };
-    if (!links.cloudLoadFinished)
-        links.cloudLoadFinished = [] {
-            return AuthenticationManager::HasInstance() &&
-                   AuthenticationManager::Instance()->loadDataInitialized;
-        };
-    if (!links.cameraInit)
-        // The world camera's own start on the current island; a scene without one gets the top view.
-        links.cameraInit = [] {
-            if (CameraController::HasInstance()) {
-                CameraController::Instance()->Init();
-                return;
-            }
-            Camera* cam = Camera::main();
-            const SaveData* data = PlayData::Data();
-            if (!cam || !data) return;
-            const int index = data->currentIslandIndex;
-            if (index < 0 || index >= static_cast<int>(Islands().size())) return;
-            cam->transform()->set_position(Islands()[static_cast<size_t>(index)].centre + TopViewOffset);
-            cam->transform()->set_eulerAngles({40, 0, 0});
-        };
 }
 
 // ---- scenes -------------------------------------------------------------------------------------
@@ -470,6 +407,7 @@ void BuildMainScene() {
     CatManager::InstallLinks();
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
+    GameObject::Create("GuideManager")->AddComponent<GuideManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
 }
@@ -499,8 +437,19 @@ void BuildLoadingScene() {
 
 }  // namespace
 
-void InstallWorldContentLinks() {
-    InstallWorldLinkDefaults();
+// The world camera's own start on the current island; a scene without one gets the top view.
+void InitWorldCamera() {
+    if (CameraController::HasInstance()) {
+        CameraController::Instance()->Init();
+        return;
+    }
+    Camera* cam = Camera::main();
+    const SaveData* data = PlayData::Data();
+    if (!cam || !data) return;
+    const int index = data->currentIslandIndex;
+    if (index < 0 || index >= static_cast<int>(Islands().size())) return;
+    cam->transform()->set_position(Islands()[static_cast<size_t>(index)].centre + TopViewOffset);
+    cam->transform()->set_eulerAngles({40, 0, 0});
 }
 
 void RegisterWorldContent() {
