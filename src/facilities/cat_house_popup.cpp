@@ -281,7 +281,10 @@ GameObject* UpgradeRow(GameObject* window, const std::string& name, Ref<Button>&
     Overlay(cover->gameObject(), 0);
     Text* message = Label(cover->gameObject(), "lockText", 34, Locale::Get(lockKey));
     message->set_color(UIStyle::Palette("text.light"));
+    // Beside the covered price button, not over it.
     Overlay(message->gameObject(), 24);
+    ub::RectOf(message->gameObject())->set_sizeDelta({-(24 + 260), -24});
+    ub::RectOf(message->gameObject())->set_anchoredPosition({(24 - 260) * 0.5f, 0});
     lock = Ref<GameObject>(cover->gameObject());
     return row;
 }
