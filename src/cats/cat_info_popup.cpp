@@ -120,9 +120,9 @@ void CatInfoPopup::OnCreated() {
         nameEditButton->onClick.AddListener([self] {
             if (!self || !PlayData::IsTutorialCompleteAll() || !PopupManager::HasInstance()) return;
             const std::shared_ptr<CatData> record = self->data;
-            PopupManager::Instance()->Confirm(Locale::Get("ui.btn.ok"), Locale::Get("ui.popup.changecatname"),
-                                              Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"),
-                                              [record] { CatWindowHostPort::Get().OpenNameEditPopup(record); });
+            PopupManager::Instance()->Confirm(
+                Locale::Get("ui.btn.ok"), Locale::Get("ui.popup.changecatname"), Locale::Get("ui.btn.yes"),
+                Locale::Get("ui.btn.no"), [record] { CatWindowHostPort::Get().OpenNameEditPopup(record); });
             TouchBlock::PreventTouchUntil(10);
         });
     }
@@ -186,8 +186,9 @@ void CatInfoPopup::Show(Cat* liveCat, bool isSearchMode) {
     SetText(nameText, data->Name());
     if (icon) icon->set_sprite(data->GetIcon());
     SetSprite(favoriteItemThumbnail, "CatItem." + data->FavoriteCatItem());
-    UpdateDisplay(*data);
+    // The balloon is hidden before the layout is drawn, so a visitor's invite line stays on screen.
     SetShown(talkBalloon, false);
+    UpdateDisplay(*data);
     if (CatTalk* talk = liveCat->catTalk.get()) {
         talk->onChange = [self](const std::string& line) {
             if (self) self->DisplayCatTalk(line);
@@ -243,7 +244,8 @@ void CatInfoPopup::InitScreenshotButton() {
         group->interactable = shown;
         group->blocksRaycasts = shown;
         if (CameraController* cam = Cam())
-            cam->SetFocusOffset(shown ? CameraController::ScreenOffsetY::cat : CameraController::ScreenOffsetY::screenshot);
+            cam->SetFocusOffset(shown ? CameraController::ScreenOffsetY::cat
+                                      : CameraController::ScreenOffsetY::screenshot);
     };
     CatWindowHostPort::Get().SetScreenshotHandlers([fade] { fade(false); }, [fade] { fade(true); });
 }
@@ -321,7 +323,8 @@ void CatInfoPopup::ShowInviteLayout(CatData& record) {
     favoriteItemSourceRow = nullptr;
     if (inviteConditionList)
         if (const Prefab row = Resources::Load(favoriteItemSourcePrefab))
-            favoriteItemSourceRow = Ref<GameObject>(Instantiate(row, inviteConditionList->transform()->parent()));
+            favoriteItemSourceRow =
+                Ref<GameObject>(Instantiate(row, inviteConditionList->transform()->parent()));
     const bool met = InviteConditions::IsInviteConditionMet(conditions);
     if (inviteButton) inviteButton->SetInteractable(met);
     const CatTalkSituation situation = met ? CatTalkSituation::InviteReady : CatTalkSituation::InviteNotReady;
@@ -376,7 +379,8 @@ void CatInfoPopup::Invite() {
     AnalyticsManager::LogEvent("m_cat_invite", std::vector<EventParam>{EventParam("key", record->key)});
     const int residents = PlayData::Data() ? static_cast<int>(PlayData::Data()->residentCatDatas.size()) : 0;
     AnalyticsManager::LogEvent(Format("m_cat_invite_{0:000}", residents));
-    if (!PlayData::IsTutorialComplete(TutorialProgress::InviteCat)) TutorialGuidePort::Get().SetFirstTimeInviteEvent();
+    if (!PlayData::IsTutorialComplete(TutorialProgress::InviteCat))
+        TutorialGuidePort::Get().SetFirstTimeInviteEvent();
     UpdateDisplay(*record);
     preventClose = false;
     CatWindowHost& host = CatWindowHostPort::Get();
@@ -405,7 +409,9 @@ Routine CatInfoPopup::ShowTalkBalloon() {
         group->set_alpha(0);
         const Ref<CatInfoPopup> self(this);
         talkSequence = DOTween::Sequence();
-        talkSequence.Append(DOFade(group, 1, 1.5f)).AppendInterval(talkUIShowTime).Append(DOFade(group, 0, 1));
+        talkSequence.Append(DOFade(group, 1, 1.5f))
+            .AppendInterval(talkUIShowTime)
+            .Append(DOFade(group, 0, 1));
         talkSequence.OnComplete([self] {
             if (self) self->talkSequence = {};
         });
@@ -472,7 +478,8 @@ void CatInfoPopup::UpdateStatus(CatInteraction* interaction) {
 void CatInfoPopup::PlayTouchEffect() {
     if (!touchEffect) return;
     touchEffect->SetActive(false);
-    const glm::vec3 pointer = Input::touchCount() > 0 ? glm::vec3(Input::GetTouch(0).position, 0) : Input::mousePosition();
+    const glm::vec3 pointer =
+        Input::touchCount() > 0 ? glm::vec3(Input::GetTouch(0).position, 0) : Input::mousePosition();
     touchEffect->transform()->set_position({pointer.x, pointer.y, touchEffect->transform()->position().z});
     touchEffect->SetActive(true);
     const Ref<CatInfoPopup> self(this);

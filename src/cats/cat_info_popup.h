@@ -56,7 +56,7 @@ struct CatWindowHost {
     virtual void ShowPoseList(Cat& cat) = 0;
 };
 
-struct NullCatWindowHost final : CatWindowHost {
+struct NullCatWindowHost : CatWindowHost {
     void SetScreenshotHandlers(std::function<void()>, std::function<void()>) override {}
     bool IsCatsPopupOpen() override { return false; }
     void CloseCatsPopupKeepHidden() override {}

@@ -34,7 +34,8 @@ LayoutElement* Sized(GameObject* go, float width, float height, float flexibleWi
 }
 
 template <class Group>
-Group* Lay(GameObject* go, float spacing, RectOffset padding = {}, TextAnchor align = TextAnchor::MiddleLeft) {
+Group* Lay(GameObject* go, float spacing, RectOffset padding = {},
+           TextAnchor align = TextAnchor::MiddleLeft) {
     auto* g = go->AddComponent<Group>();
     g->spacing = spacing;
     g->padding = padding;
@@ -84,8 +85,8 @@ Image* Icon(GameObject* parent, const std::string& name, const std::string& key,
     return image;
 }
 
-Button* ActionButton(GameObject* parent, const std::string& name, const std::string& label, UIStyle::ButtonKind kind,
-                     float width, float height) {
+Button* ActionButton(GameObject* parent, const std::string& name, const std::string& label,
+                     UIStyle::ButtonKind kind, float width, float height) {
     Button* b = ub::Button(name, parent, {0, 0}, {width, height}, kind, label);
     Sized(b->gameObject(), width, height, 0);
     if (Text* text = ub::LabelOf(b)) {
@@ -112,7 +113,8 @@ Button* IconButton(GameObject* parent, const std::string& name, const std::strin
 }
 
 // A floating part: outside the layout, placed by the code (or at the given anchor).
-GameObject* Floating(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+GameObject* Floating(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
+                     glm::vec2 size) {
     GameObject* go = ub::Rect(name, parent, {0, 0}, size);
     go->AddComponent<LayoutElement>()->set_ignoreLayout(true);
     RectTransform* rt = ub::RectOf(go);
@@ -123,7 +125,8 @@ GameObject* Floating(const std::string& name, GameObject* parent, glm::vec2 anch
 
 void BuildHeader(GameObject* window, CatInfoPopup* popup) {
     GameObject* header = Row("Header", window, 110, 12);
-    popup->SelectPrevButton = Ref<Button>(ActionButton(header, "SelectPrevButton", "<", UIStyle::ButtonKind::Normal, 80, 96));
+    popup->SelectPrevButton =
+        Ref<Button>(ActionButton(header, "SelectPrevButton", "<", UIStyle::ButtonKind::Normal, 80, 96));
     popup->icon = Ref<Image>(Icon(header, "icon", "", 100));
     GameObject* names = Column("NameColumn", header, 2);
     GameObject* nameRow = Row("NameRow", names, 64, 8);
@@ -138,8 +141,10 @@ void BuildHeader(GameObject* window, CatInfoPopup* popup) {
                                  UIStyle::ButtonKind::Normal, 200, 40));
     popup->screenshotButton = Ref<Button>(IconButton(header, "screenshotButton", "Etc.screenShot", 84));
     popup->changePopupButton = Ref<Button>(IconButton(header, "changePopupButton", "Etc.costume", 84));
-    popup->SelectNextButton = Ref<Button>(ActionButton(header, "SelectNextButton", ">", UIStyle::ButtonKind::Normal, 80, 96));
-    popup->closeButton = Ref<Button>(ActionButton(header, "CloseButton", "X", UIStyle::ButtonKind::Close, 90, 90));
+    popup->SelectNextButton =
+        Ref<Button>(ActionButton(header, "SelectNextButton", ">", UIStyle::ButtonKind::Normal, 80, 96));
+    popup->closeButton =
+        Ref<Button>(ActionButton(header, "CloseButton", "X", UIStyle::ButtonKind::Close, 90, 90));
 }
 
 // The petting status line: free, busy, the cool-down timer with its three icons, the pose mark.
@@ -154,7 +159,9 @@ void BuildStatus(GameObject* window, CatInfoPopup* popup) {
     popup->busyGO = Ref<GameObject>(busy);
     GameObject* timer = Row("timerGO", status, 56, 8);
     Sized(timer, -1, 56, 0);
-    popup->timerIcon_rubCooltime = Ref<GameObject>(Icon(timer, "timerIcon_rubCooltime", "Etc.interaction", 48)->gameObject());
+    popup->timerGO = Ref<GameObject>(timer);
+    popup->timerIcon_rubCooltime =
+        Ref<GameObject>(Icon(timer, "timerIcon_rubCooltime", "Etc.interaction", 48)->gameObject());
     popup->timerIcon_sulk = Ref<GameObject>(Icon(timer, "timerIcon_sulk", "Etc.lock", 48)->gameObject());
     popup->timerIcon_refuse = Ref<GameObject>(Icon(timer, "timerIcon_refuse", "Etc.dummy", 48)->gameObject());
     popup->timerText = Ref<Text>(Label(timer, "timerText", "0:00", 30, 52, 110, 0));
@@ -227,10 +234,12 @@ void BuildFeedArea(GameObject* body, CatInfoPopup* popup) {
     popup->nextGradeImage = Ref<Image>(Icon(next, "nextGradeImage", "IntimacyGrade.2", 52));
     popup->nextGradeText = Ref<Text>(Label(next, "nextGradeText", "", 28, 60));
     popup->favoriteItemImage = Ref<Image>(Icon(next, "favoriteItemImage", "", 52));
-    popup->favoriteItemRequiredNumText = Ref<Text>(Label(next, "favoriteItemRequiredNumText", "0 / 0", 28, 60, 130, 0));
+    popup->favoriteItemRequiredNumText =
+        Ref<Text>(Label(next, "favoriteItemRequiredNumText", "0 / 0", 28, 60, 130, 0));
     popup->nextGradeInfo = Ref<GameObject>(next);
-    popup->upGradeCostumeBonusDesc =
-        Ref<GameObject>(Label(body, "upGradeCostumeBonusDesc", Locale::Get("ui.catInfo.gradeUpCostume"), 24, 40)->gameObject());
+    popup->upGradeCostumeBonusDesc = Ref<GameObject>(
+        Label(body, "upGradeCostumeBonusDesc", Locale::Get("ui.catInfo.gradeUpCostume"), 24, 40)
+            ->gameObject());
     GameObject* action = Row("ActionRow", body, 110, 16);
     GameObject* delta = Column("BonusDelta", action, 2);
     Label(delta, "deltaCaption", Locale::Get("ui.catInfo.bonusDelta"), 24, 44);
@@ -257,10 +266,12 @@ void BuildInviteWindow(GameObject* window, CatInfoPopup* popup) {
     Label(invite, "inviteTitle", Locale::Get("ui.catInfo.inviteConditions"), 32, 48);
     InviteConditionListUI* list = InviteConditionListUI::Build(invite, {880, 320});
     Sized(list->gameObject(), -1, -1, 1);
-    list->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    list->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
     popup->inviteConditionList = Ref<InviteConditionListUI>(list);
     popup->inviteWindow = Ref<GameObject>(invite);
-    Button* button = ActionButton(window, "inviteButton", Locale::Get("ui.catInfo.invite"), UIStyle::ButtonKind::Green, 420, 110);
+    Button* button = ActionButton(window, "inviteButton", Locale::Get("ui.catInfo.invite"),
+                                  UIStyle::ButtonKind::Green, 420, 110);
     popup->inviteButton = Ref<ExButton>(button->gameObject()->AddComponent<ExButton>());
 }
 
@@ -361,11 +372,14 @@ GameObject* BuildWindow(GameObject* root, CatInfoPopup* popup) {
     BuildFeedArea(body, popup);
     popup->defaultWindow = Ref<GameObject>(body);
     BuildInviteWindow(window, popup);
-    popup->noInviteInfoText = Ref<Text>(Label(window, "noInviteInfoText", Locale::Get("ui.catInfo.noInviteInfo"), 30, 90));
-    popup->duplicateText = Ref<Text>(Label(window, "duplicateText", Locale::Get("ui.catInfo.duplicate"), 30, 90));
-    popup->notEnoughItemMessagePopup = Ref<GameObject>(Message(window, "notEnoughItemMessagePopup", popup->notEnoughItemText));
-    popup->notEnoughPoseResourceMessagePopup =
-        Ref<GameObject>(Message(window, "notEnoughPoseResourceMessagePopup", popup->notEnoughPoseResourceText));
+    popup->noInviteInfoText =
+        Ref<Text>(Label(window, "noInviteInfoText", Locale::Get("ui.catInfo.noInviteInfo"), 30, 90));
+    popup->duplicateText =
+        Ref<Text>(Label(window, "duplicateText", Locale::Get("ui.catInfo.duplicate"), 30, 90));
+    popup->notEnoughItemMessagePopup =
+        Ref<GameObject>(Message(window, "notEnoughItemMessagePopup", popup->notEnoughItemText));
+    popup->notEnoughPoseResourceMessagePopup = Ref<GameObject>(
+        Message(window, "notEnoughPoseResourceMessagePopup", popup->notEnoughPoseResourceText));
     BuildAboveWindow(window, popup);
     return window;
 }
@@ -376,14 +390,11 @@ GameObject* BuildCatInfoPopup() {
     auto* popup = root->AddComponent<CatInfoPopup>();
     popup->canvasGroup = Ref<CanvasGroup>(root->AddComponent<CanvasGroup>());
     BuildWindow(root, popup);
-    // The backdrop of a window shown for a record without a live cat.
-    Image* blurred = ub::Image("blurredBg", root, {0, 0}, {100, 100});
-    ub::RectOf(blurred->gameObject())->SetAnchors({0, 0}, {1, 1});
-    ub::RectOf(blurred->gameObject())->set_sizeDelta({0, 0});
+    // The backdrop of a window shown for a record without a live cat (the root's own picture, off
+    // otherwise, so taps reach the focused cat around the window).
+    Image* blurred = root->AddComponent<Image>();
     UIStyle::Dim(blurred);
-    blurred->raycastTarget = false;
     blurred->set_enabled(false);
-    blurred->transform()->SetSiblingIndex(1);
     popup->blurredBg = Ref<Image>(blurred);
     BuildPettingParts(root, popup);
     return root;

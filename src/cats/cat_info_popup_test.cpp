@@ -5,12 +5,14 @@
 #include "cats/cat_info_popup_test_support.h"
 #include "cats/cat_talk.h"
 #include "facilities/invite_condition.h"
+#include "foundation/enums.h"
 #include "foundation/hud_port.h"
 #include "foundation/locale.h"
 #include "foundation/widgets.h"
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
 #include "platform/core/transform.h"
+#include "platform/storage/player_prefs.h"
 #include "platform/ui/text.h"
 #include "player/play_data.h"
 #include "tutorial/tutorial_progress.h"
@@ -161,7 +163,14 @@ TEST_F(CatInfoPopupTest, TheSaveWrittenAtTheInviteHasTheItemsSpent) {
     EXPECT_EQ(held, 2);
     EXPECT_EQ(cat->data->type, CatType::resident);
     EXPECT_EQ(cat->data->grade, 1);
-    EXPECT_TRUE(PlayData::IsDirty());
+    // The local copy written at the invite holds the same.
+    const auto local = SaveData::LoadFromString(PlayerPrefs::GetString(PlayData::SaveFileName));
+    ASSERT_TRUE(local.has_value());
+    int localHeld = -1;
+    for (const auto& entry : local->invenItems)
+        if (entry->key == item) localHeld = entry->value;
+    EXPECT_EQ(localHeld, 2);
+    EXPECT_EQ(local->residentCatDatas.size(), 1u);
     Step(30);
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(hud->shown, 0) << "the ceremony keeps the HUD hidden";
@@ -184,11 +193,12 @@ TEST_F(CatInfoPopupTest, PreviousAndNextStepThroughTheLiveCatsAndWrapAround) {
     EXPECT_EQ(window->GetNextCat(-1), second);
     EXPECT_EQ(window->GetNextCat(1), second);
     EXPECT_TRUE(Shown(window->SelectNextButton));
-    Cat* third = LiveCat("coco");
-    // The shown cat leaves the roster: next is the first, previous the last.
+    LiveCat("coco");
+    Cat* fourth = LiveCat("dotori");
+    // The shown cat leaves the roster (three are left): next is the first, previous the last.
     manager->cats.erase(manager->cats.begin());
     EXPECT_EQ(window->GetNextCat(1), second);
-    EXPECT_EQ(window->GetNextCat(-1), third);
+    EXPECT_EQ(window->GetNextCat(-1), fourth);
     window->SelectNext();
     Step(30);
     ASSERT_NE(Current(), nullptr);
@@ -209,8 +219,8 @@ TEST_F(CatInfoPopupTest, OneCatOrAnUnfinishedTutorialHidesPreviousAndNext) {
 }
 
 TEST_F(CatInfoPopupTest, TheTimerReadsMinutesAndSecondsAndNeverGoesBelowZero) {
-    const std::pair<float, const char*> cases[] = {
-        {125.7f, "2:05"}, {180, "3:00"}, {59.99f, "0:59"}, {0, "0:00"}, {-0.4f, "0:00"}, {-60.5f, "0:00"}};
+    const std::pair<float, const char*> cases[] = {{125.7f, "2:05"}, {180, "3:00"},   {59.99f, "0:59"},
+                                                   {0, "0:00"},      {-0.4f, "0:00"}, {-60.5f, "0:00"}};
     for (const auto& [left, text] : cases) EXPECT_EQ(CatInfoPopup::TimerText(left), text) << left;
 }
 
@@ -301,6 +311,53 @@ TEST_F(CatInfoPopupTest, ARecordWithoutALiveCatShowsItsDetailsWithoutPetting) {
     window->Close();
     Step(30);
     EXPECT_FALSE(record->onChange);
+}
+
+TEST_F(CatInfoPopupTest, EveryTextTheWindowAndThePettingNameHasAllTenLanguages) {
+    const char* keys[] = {"shy",
+                          "cattitude",
+                          "lovely",
+                          "sentimental",
+                          "clumsy",
+                          "ui.catInteraction.busy",
+                          "ui.catInteraction.rubCoolTime",
+                          "ui.catInteraction.sulkDesc",
+                          "ui.catInteraction.refuseDesc",
+                          "ui.catInteraction.rubDesc",
+                          "catInfoPopup.upGradeBtn.churu",
+                          "catInfoPopup.upGradeBtn.item",
+                          "ui.popup.catinfo.notenoughchuru.msg",
+                          "ui.popup.catinfo.notenoughitem.msg",
+                          "ui.popup.catinfo.gradeup",
+                          "ui.popup.changecatname",
+                          "ui.btn.ok",
+                          "ui.btn.yes",
+                          "ui.btn.no",
+                          "ui.catInfo.story",
+                          "ui.catInfo.normal",
+                          "ui.catInfo.busy",
+                          "ui.catInfo.pose",
+                          "ui.catInfo.goldBonus",
+                          "ui.catInfo.levelBonus",
+                          "ui.catInfo.costumeBonus",
+                          "ui.catInfo.favoriteItem",
+                          "ui.catInfo.gradeUpCostume",
+                          "ui.catInfo.bonusDelta",
+                          "ui.catInfo.inviteConditions",
+                          "ui.catInfo.invite",
+                          "ui.catInfo.noInviteInfo",
+                          "ui.catInfo.duplicate",
+                          "ui.catInfo.favoriteItemSource"};
+    for (SystemLanguage language : Locale::availableLanguage())
+        for (const char* key : keys) {
+            const std::string text = Locale::Get(language, key, "x", 1, 2);
+            EXPECT_FALSE(text.empty()) << key << " " << Enums::Name(language);
+            EXPECT_NE(text, "[" + std::string(key) + "]") << key << " " << Enums::Name(language);
+        }
+    for (int grade = 0; grade <= 5; ++grade) EXPECT_NE(Locale::Get("cat.grade." + std::to_string(grade)), "");
+    // The messages take their arguments: the item's name and the two counts, the name and the count.
+    EXPECT_NE(Locale::Get("ui.popup.catinfo.notenoughitem.msg", "Ball", 1, 3).find("1"), std::string::npos);
+    EXPECT_NE(Locale::Get("ui.popup.catinfo.gradeup", "Ball", 3).find("Ball"), std::string::npos);
 }
 
 }  // namespace

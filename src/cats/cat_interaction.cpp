@@ -140,7 +140,8 @@ void CatInteraction::Init(CatAI* catAI) {
     initialised_ = true;
     ai = Ref<CatAI>(catAI);
     if (catAI) {
-        animator = catAI->animator ? catAI->animator : Ref<CatAnimator>(gameObject()->GetComponent<CatAnimator>());
+        animator =
+            catAI->animator ? catAI->animator : Ref<CatAnimator>(gameObject()->GetComponent<CatAnimator>());
         navMeshAgent = catAI->navMeshAgent;
     }
     if (!animator) animator = Ref<CatAnimator>(gameObject()->GetComponent<CatAnimator>());
@@ -174,7 +175,8 @@ void CatInteraction::Stop(bool /*force*/) {
 }
 
 void CatInteraction::ThinkAgain() {
-    if (ai && ai->currentAction == CatAI::CatAction::interaction) ai->currentAction = CatAI::CatAction::moveAround;
+    if (ai && ai->currentAction == CatAI::CatAction::interaction)
+        ai->currentAction = CatAI::CatAction::moveAround;
     if (navMeshAgent) navMeshAgent->set_isStopped(false);
 }
 
@@ -194,7 +196,8 @@ void CatInteraction::ShowStateText(const std::string& key) {
 
 void CatInteraction::InteractionUIAndCamera(bool show) {
     if (CameraController* cam = Cam())
-        cam->SetFocusOffset(show ? CameraController::ScreenOffsetY::interaction : CameraController::ScreenOffsetY::cat);
+        cam->SetFocusOffset(show ? CameraController::ScreenOffsetY::interaction
+                                 : CameraController::ScreenOffsetY::cat);
     if (CatInfoPopup* window = Window()) window->EventHalfHideUI(show);
 }
 
@@ -344,7 +347,8 @@ Routine CatInteraction::_Interaction_Rub() {
         hairParticle = Ref<GameObject>(hair);
         SetTexture(hair->GetComponent<CatHairParticle>(), cat);
     }
-    if (GameObject* love = Instantiate(Resources::Load(loveParticlePrefab), point ? point->transform() : transform()))
+    if (GameObject* love =
+            Instantiate(Resources::Load(loveParticlePrefab), point ? point->transform() : transform()))
         loveParticle = Ref<GameObject>(love);
     const RubPointAnims& anims = RubAnims(rubPointIndex);
     if (anims.start && animator) {
@@ -384,12 +388,12 @@ void CatInteraction::RubFrame(bool& rubbing, float& effectGauge) {
         window->descriptionTimer = 3;
         return;
     }
-    const glm::vec2 pointer = Input::touchCount() == 1 ? Input::GetTouch(0).position
-                                                       : glm::vec2(Input::mousePosition());
+    const glm::vec2 pointer =
+        Input::touchCount() == 1 ? Input::GetTouch(0).position : glm::vec2(Input::mousePosition());
     RaycastHit hit;
-    const bool onPoint = camera && Physics::Raycast(camera->ScreenPointToRay({pointer.x, pointer.y, 0}), hit,
-                                                    RubRayLength, CatInteracitonMask,
-                                                    QueryTriggerInteraction::Collide);
+    const bool onPoint =
+        camera && Physics::Raycast(camera->ScreenPointToRay({pointer.x, pointer.y, 0}), hit, RubRayLength,
+                                   CatInteracitonMask, QueryTriggerInteraction::Collide);
     if (!onPoint) {
         RubMiss(rubbing);
         return;
@@ -438,9 +442,10 @@ void CatInteraction::CompleteRubReward() {
         Log::Error("CatInteraction: the reward box \"interaction_rub\" is missing; the rub pays nothing");
     } else {
         PlayData::AddReward(box, "interaction_rub");
-        const double gold = FacilityManager::HasInstance()
-                                ? FacilityManager::Instance()->GetElapseTimeGoldEarningWithoutBonus(box->goldSecond)
-                                : 0.0;
+        const double gold =
+            FacilityManager::HasInstance()
+                ? FacilityManager::Instance()->GetElapseTimeGoldEarningWithoutBonus(box->goldSecond)
+                : 0.0;
         GameObject* point = rubPointIndex < static_cast<int>(catInteractionCollision.size())
                                 ? catInteractionCollision[rubPointIndex].get()
                                 : nullptr;
@@ -543,7 +548,9 @@ Routine CatInteraction::_Interaction_RunAway() {
     agent->set_isStopped(false);
     if (ai) agent->set_speed(ai->RunSpeed);
     if (!agent->SetDestination(target)) co_return;
-    const auto arrived = [agent, target] { return !agent || glm::distance(agent->transform()->position(), target) < 0.5f; };
+    const auto arrived = [agent, target] {
+        return !agent || glm::distance(agent->transform()->position(), target) < 0.5f;
+    };
     co_await WaitUntil(arrived);
 }
 
@@ -571,7 +578,8 @@ Routine CatInteraction::_CheckTime(float resetTime) {
     if (was != State::none && was != State::costume && was != State::pose) {
         StopRoutineOf(Interaction_start);
         StopRoutineOf(Interaction_refuse);
-        if (ai && ai->currentAction == CatAI::CatAction::interaction && !Interaction_sulk.IsRunning()) ThinkAgain();
+        if (ai && ai->currentAction == CatAI::CatAction::interaction && !Interaction_sulk.IsRunning())
+            ThinkAgain();
     }
 }
 
@@ -665,7 +673,8 @@ void CatInteraction::Churu_end() {
 // ---- costume and poses ------------------------------------------------------------------------------
 
 void CatInteraction::StartCostumeInteraction() {
-    if (ai && !CatAI::IsFreeAction(ai->currentAction) && ai->currentAction != CatAI::CatAction::interaction) return;
+    if (ai && !CatAI::IsFreeAction(ai->currentAction) && ai->currentAction != CatAI::CatAction::interaction)
+        return;
     Stop(false);
     interActionState = State::costume;
     if (ai) ai->currentAction = CatAI::CatAction::interaction;

@@ -46,7 +46,15 @@ public:
 
 class CatInteraction : public engine::Component {
 public:
-    enum class InteractionState : int { none = 0, start = 1, rub = 2, refuse = 3, sulkCoolTime = 4, costume = 5, pose = 6 };
+    enum class InteractionState : int {
+        none = 0,
+        start = 1,
+        rub = 2,
+        refuse = 3,
+        sulkCoolTime = 4,
+        costume = 5,
+        pose = 6
+    };
     enum class ChuruState : int { none = 0, churu_eating = 1, churu_waiting = 2 };
 
     inline static const std::string HairParticleTemplate = "Models/Effect/catHair";

@@ -12,6 +12,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "tutorial/tutorial_progress.h"
 
@@ -116,8 +117,8 @@ TEST_F(CatInteractionTest, ARubFrameGrowsByTheMovementAndOnATouchDeviceByTheSqua
     };
     Cat* cat = LiveCat("ashort");
     for (const Case& c : cases)
-        EXPECT_NEAR(Petting(cat)->RubGrowth(CatInteraction::RubMovement(c.touch, c.touchDelta, c.axes, c.dt)), c.growth,
-                    1e-6f);
+        EXPECT_NEAR(Petting(cat)->RubGrowth(CatInteraction::RubMovement(c.touch, c.touchDelta, c.axes, c.dt)),
+                    c.growth, 1e-6f);
 }
 
 TEST_F(CatInteractionTest, ARubShowsTheGaugeAndTheHairThenAFullGaugePaysSixtySecondsOfIncome) {
@@ -134,7 +135,7 @@ TEST_F(CatInteractionTest, ARubShowsTheGaugeAndTheHairThenAFullGaugePaysSixtySec
     ASSERT_TRUE(petting->loveParticle);
     EXPECT_TRUE(window->isMovedDown);
     const Ref<GameObject> hair = petting->hairParticle;
-    const double goldBefore = PlayData::Data()->gold;
+    const double goldBefore = PlayData::Data()->golds;
     FinishRub(petting);
     EXPECT_EQ(interactions, 1);
     EXPECT_FALSE(hair);
@@ -145,12 +146,13 @@ TEST_F(CatInteractionTest, ARubShowsTheGaugeAndTheHairThenAFullGaugePaysSixtySec
     EXPECT_EQ(petting->interActionState, State::none);
     EXPECT_NE(cat->ai->currentAction, CatAI::CatAction::interaction);
     // Without facilities the income of 60 s is nothing: the grant adds what the label would show.
-    EXPECT_DOUBLE_EQ(PlayData::Data()->gold, goldBefore);
+    EXPECT_DOUBLE_EQ(PlayData::Data()->golds, goldBefore);
 }
 
 TEST_F(CatInteractionTest, AMissingRewardRowGrantsNothingAndIsLogged) {
     auto& boxes = GameData::Instance()->rewardBoxList;
-    boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const RewardBoxData& b) { return b.ID == "interaction_rub"; }),
+    boxes.erase(std::remove_if(boxes.begin(), boxes.end(),
+                               [](const RewardBoxData& b) { return b.ID == "interaction_rub"; }),
                 boxes.end());
     RewardBoxData::InitTable(boxes);
     LogCapture log;
@@ -158,10 +160,10 @@ TEST_F(CatInteractionTest, AMissingRewardRowGrantsNothingAndIsLogged) {
     int interactions = 0;
     manager->onCatInteraction = [&] { ++interactions; };
     CatInteraction* petting = Rubbing(cat);
-    const double goldBefore = PlayData::Data()->gold;
+    const double goldBefore = PlayData::Data()->golds;
     FinishRub(petting);
     EXPECT_GE(log.Count(LogLevel::Error, "interaction_rub"), 1);
-    EXPECT_DOUBLE_EQ(PlayData::Data()->gold, goldBefore);
+    EXPECT_DOUBLE_EQ(PlayData::Data()->golds, goldBefore);
     EXPECT_EQ(interactions, 1);
     EXPECT_TRUE(petting->isRubCoolTime);
 }
@@ -271,7 +273,8 @@ TEST_F(CatInteractionTest, ATreatMakesAFreeCatEatAndATreatDuringTheWaitStartsThe
     petting->TryGiveChuruAction();
     EXPECT_EQ(petting->churuState, CatInteraction::ChuruState::churu_eating);
     EXPECT_EQ(cat->ai->currentAction, CatAI::CatAction::interaction);
-    Seconds(20);
+    for (int i = 0; i < 60 * 30 && petting->churuState != CatInteraction::ChuruState::churu_waiting; ++i)
+        Step();
     ASSERT_EQ(petting->churuState, CatInteraction::ChuruState::churu_waiting);
     petting->TryGiveChuruAction();
     EXPECT_EQ(petting->churuState, CatInteraction::ChuruState::churu_eating);

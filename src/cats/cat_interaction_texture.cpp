@@ -88,8 +88,8 @@ std::shared_ptr<Texture> CatInteraction::BodyTextureOf(const std::string& kind) 
     const nlohmann::json& row = look ? *look : none;
     const std::array<uint8_t, 4> white{255, 255, 255, 255};
     const auto body = Hex(row, "body", white);
-    const std::array<std::array<uint8_t, 4>, 4> texels{body, Hex(row, "marking", body), Hex(row, "belly", body),
-                                                       Hex(row, "earInner", body)};
+    const std::array<std::array<uint8_t, 4>, 4> texels{body, Hex(row, "marking", body),
+                                                       Hex(row, "belly", body), Hex(row, "earInner", body)};
     auto texture = PixelTexture::Create(2, 2, "catBody." + kind);
     for (int i = 0; i < 4; ++i) {
         uint8_t* p = texture->pixels.At(i % 2, i / 2);

@@ -105,8 +105,9 @@ void CatInfoPopup::GradeUpMode(CatData& record) {
                 if (self) self->GradeUp();
             });
         } else {
-            const std::string message = Locale::Get("ui.popup.catinfo.notenoughitem.msg",
-                                                    Locale::Get("CatItem." + itemKey), OwnedCount(itemKey), count);
+            const std::string message =
+                Locale::Get("ui.popup.catinfo.notenoughitem.msg", Locale::Get("CatItem." + itemKey),
+                            OwnedCount(itemKey), count);
             levelUpButton->AddOnClickListener([self, message] {
                 if (self) self->ShowNotEnoughItemMessage(message);
             });
@@ -145,7 +146,8 @@ void CatInfoPopup::AddXp() {
     QuestEvents::Get().onGiveChuru.Invoke();
     if (cat) {
         cat->AddXp(1);
-        if (auto* interaction = cat->gameObject()->GetComponent<CatInteraction>()) interaction->TryGiveChuruAction();
+        if (auto* interaction = cat->gameObject()->GetComponent<CatInteraction>())
+            interaction->TryGiveChuruAction();
     }
     if (data) UpdateDisplay(*data);
 }
@@ -156,7 +158,8 @@ void CatInfoPopup::GradeUp() {
     const int count = GradeUpCost(*data);
     const Ref<CatInfoPopup> self(this);
     PopupManager::Instance()->Confirm(
-        Locale::Get("ui.btn.ok"), Locale::Get("ui.popup.catinfo.gradeup", Locale::Get("CatItem." + itemKey), count),
+        Locale::Get("ui.btn.ok"),
+        Locale::Get("ui.popup.catinfo.gradeup", Locale::Get("CatItem." + itemKey), count),
         Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"), [self, itemKey, count] {
             if (self) self->ConfirmGradeUp(itemKey, count);
         });

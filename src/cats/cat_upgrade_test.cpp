@@ -18,7 +18,16 @@ namespace {
 
 class CatUpgradeTest : public CatWindowTest {
 protected:
-    static void SetChuru(int count) { PlayData::AddChuru(count - PlayData::ChuruData()->value, "default"); }
+    static void SetChuru(int count) {
+        const auto churu = PlayData::ChuruData();
+        PlayData::AddChuru(count - (churu ? churu->value : 0), "default");
+    }
+    // One repetition of the button's hold action (run from a copy, as the button runs it).
+    static void Hold(CatInfoPopup* window) {
+        const std::function<void()> action = window->levelUpButton->onHold;
+        ASSERT_TRUE(action);
+        action();
+    }
     static void GiveItem(const std::string& key, int count) {
         const auto item = PlayData::FindInvenItem(key);
         PlayData::AddInvenItem(key, count - (item ? item->value : 0), "default");
@@ -44,7 +53,7 @@ TEST_F(CatUpgradeTest, FeedingGivesATreatAnExperiencePointAndTheQuestGoal) {
     EXPECT_EQ(window->churuCountText->text(), "3");
     ASSERT_TRUE(window->levelUpButton->onHold);
     const int xp = cat->data->xp;
-    window->levelUpButton->onHold();
+    Hold(window);
     EXPECT_EQ(PlayData::ChuruData()->value, 2);
     EXPECT_EQ(cat->data->xp, xp + 1);
     EXPECT_EQ(goals, 1);
@@ -79,7 +88,7 @@ TEST_F(CatUpgradeTest, FeedingToTheLevelCapSwitchesTheButtonToTheGradeUp) {
     Cat* cat = LiveCat("ashort");
     SetChuru(1000);
     CatInfoPopup* window = Open(cat);
-    for (int guard = 0; guard < 1000 && cat->data->CanLevelUp(); ++guard) window->levelUpButton->onHold();
+    for (int guard = 0; guard < 1000 && cat->data->CanLevelUp(); ++guard) Hold(window);
     ASSERT_FALSE(cat->data->CanLevelUp());
     EXPECT_EQ(ButtonText(window), Locale::Get("catInfoPopup.upGradeBtn.item"));
     EXPECT_TRUE(Shown(window->nextGradeInfo));
@@ -125,8 +134,8 @@ TEST_F(CatUpgradeTest, TooFewItemsShowTheMessageWithTheCountsAndNoConfirmation) 
     window->levelUpButton->button->onClick.Invoke();
     Step(10);
     EXPECT_EQ(FindObjectOfType<ConfirmPopup>(), nullptr);
-    EXPECT_EQ(window->notEnoughItemText->text(),
-              Locale::Get("ui.popup.catinfo.notenoughitem.msg", Locale::Get("CatItem." + item), cost - 1, cost));
+    EXPECT_EQ(window->notEnoughItemText->text(), Locale::Get("ui.popup.catinfo.notenoughitem.msg",
+                                                             Locale::Get("CatItem." + item), cost - 1, cost));
     EXPECT_EQ(cat->data->grade, 1);
 }
 

@@ -44,7 +44,8 @@ struct GameCatLinks : NullCatLinks {
         return cat.ai && cat.ai->currentAction == CatAI::CatAction::interaction;
     }
     void TryInteraction(Cat& cat) override {
-        if (auto* interaction = cat.gameObject()->GetComponent<CatInteraction>()) interaction->TryInteraction();
+        if (auto* interaction = cat.gameObject()->GetComponent<CatInteraction>())
+            interaction->TryInteraction();
     }
     bool IsScreenshotMode() override { return HudPort::Get().IsScreenshotMode(); }
 };

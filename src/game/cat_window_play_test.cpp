@@ -55,7 +55,8 @@ protected:
         engine::SceneManager::LoadScene("main");
         auto ready = [] {
             CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
-            return cam && !cam->onEventSequence && CatManager::HasInstance() && !CatManager::Instance()->cats.empty();
+            return cam && !cam->onEventSequence && CatManager::HasInstance() &&
+                   !CatManager::Instance()->cats.empty();
         };
         for (int i = 0; i < 1200 && !ready(); ++i) Step();
         Step(60);
