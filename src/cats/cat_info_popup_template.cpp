@@ -95,7 +95,7 @@ Button* ActionButton(GameObject* parent, const std::string& name, const std::str
         rt->set_sizeDelta({-16, -10});
         rt->set_anchoredPosition({0, 0});
         text->resizeTextForBestFit = true;
-        text->resizeTextMaxSize = std::min(text->fontSize, 34);
+        text->fontSize = text->resizeTextMaxSize = std::min(text->fontSize, 34);
         text->resizeTextMinSize = 16;
         text->raycastTarget = false;
     }
@@ -133,12 +133,12 @@ void BuildHeader(GameObject* window, CatInfoPopup* popup) {
     Text* name = Label(nameRow, "nameText", "", 44, 64);
     UIStyle::Title(name);
     name->alignment = TextAnchor::MiddleLeft;
-    name->resizeTextMaxSize = 44;
+    name->fontSize = name->resizeTextMaxSize = 44;
     popup->nameText = Ref<Text>(name);
     popup->nameEditButton = Ref<Button>(IconButton(nameRow, "nameEditButton", "Etc.Editmode", 56));
     popup->additionalCatinfoPopupBtn =
         Ref<Button>(ActionButton(names, "additionalCatinfoPopupBtn", Locale::Get("ui.catInfo.story"),
-                                 UIStyle::ButtonKind::Normal, 200, 40));
+                                 UIStyle::ButtonKind::Normal, 200, 56));
     popup->screenshotButton = Ref<Button>(IconButton(header, "screenshotButton", "Etc.screenShot", 84));
     popup->changePopupButton = Ref<Button>(IconButton(header, "changePopupButton", "Etc.costume", 84));
     popup->SelectNextButton =
@@ -238,7 +238,7 @@ void BuildFeedArea(GameObject* body, CatInfoPopup* popup) {
         Ref<Text>(Label(next, "favoriteItemRequiredNumText", "0 / 0", 28, 60, 130, 0));
     popup->nextGradeInfo = Ref<GameObject>(next);
     popup->upGradeCostumeBonusDesc = Ref<GameObject>(
-        Label(body, "upGradeCostumeBonusDesc", Locale::Get("ui.catInfo.gradeUpCostume"), 24, 40)
+        Label(body, "upGradeCostumeBonusDesc", Locale::Get("ui.catInfo.gradeUpCostume"), 24, 64)
             ->gameObject());
     GameObject* action = Row("ActionRow", body, 110, 16);
     GameObject* delta = Column("BonusDelta", action, 2);
@@ -284,7 +284,7 @@ GameObject* Message(GameObject* window, const std::string& name, Ref<Text>& text
     Text* t = ub::Text("text", message, {0, 0}, {720, 100});
     UIStyle::Body(t);
     t->resizeTextForBestFit = true;
-    t->resizeTextMaxSize = 30;
+    t->fontSize = t->resizeTextMaxSize = 30;
     t->resizeTextMinSize = 16;
     t->raycastTarget = false;
     text = Ref<Text>(t);
@@ -301,7 +301,7 @@ void BuildAboveWindow(GameObject* window, CatInfoPopup* popup) {
     Text* talk = ub::Text("catTalkText", balloon, {0, 0}, {720, 100});
     UIStyle::Body(talk);
     talk->resizeTextForBestFit = true;
-    talk->resizeTextMaxSize = 30;
+    talk->fontSize = talk->resizeTextMaxSize = 30;
     talk->resizeTextMinSize = 16;
     talk->raycastTarget = false;
     popup->talkBalloon = Ref<GameObject>(balloon);
@@ -313,7 +313,7 @@ void BuildAboveWindow(GameObject* window, CatInfoPopup* popup) {
     Text* stateText = ub::Text("stateDescriptionText", state, {0, 0}, {780, 60});
     UIStyle::Body(stateText);
     stateText->resizeTextForBestFit = true;
-    stateText->resizeTextMaxSize = 28;
+    stateText->fontSize = stateText->resizeTextMaxSize = 28;
     stateText->resizeTextMinSize = 14;
     stateText->raycastTarget = false;
     popup->stateDescriptionGO = Ref<GameObject>(state);
@@ -403,11 +403,11 @@ GameObject* BuildCatInfoPopup() {
 // Where favourite items come from: one line under the invite conditions.
 GameObject* BuildFavoriteItemSource() {
     BuildScope scope;
-    GameObject* row = ub::Rect("favoriteItemSource", nullptr, {0, 0}, {880, 56});
+    GameObject* row = ub::Rect("favoriteItemSource", nullptr, {0, 0}, {880, 80});
     Lay<HorizontalLayoutGroup>(row, 10, {}, TextAnchor::MiddleLeft);
-    Sized(row, -1, 56, 1);
+    Sized(row, -1, 80, 1);
     Icon(row, "icon", "Etc.gift", 48);
-    Label(row, "text", Locale::Get("ui.catInfo.favoriteItemSource"), 26, 52);
+    Label(row, "text", Locale::Get("ui.catInfo.favoriteItemSource"), 26, 76);
     return row;
 }
 

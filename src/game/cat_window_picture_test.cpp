@@ -37,7 +37,8 @@ protected:
         save.tutorialProgress = 2047;
         save.golds = 250000;
         for (const char* key : {"marina", "catHouse", "fishingSpot"}) {
-            auto f = std::make_shared<FacilityData>(key);
+            auto f = std::make_shared<FacilityData>();
+            f->key = key;
             f->level = 8;
             save.facilityDatas.push_back(f);
         }

@@ -59,7 +59,7 @@ protected:
                    !CatManager::Instance()->cats.empty();
         };
         for (int i = 0; i < 1200 && !ready(); ++i) Step();
-        Step(60);
+        Step(600);  // the opening session's windows come and go
         if (!ready()) return nullptr;
         return CatManager::Instance()->cats.front().get();
     }
