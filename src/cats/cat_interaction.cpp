@@ -159,10 +159,7 @@ CatInfoPopup* CatInteraction::Window() const {
     return PopupManager::HasInstance() ? PopupManager::Instance()->CurrentCatInfoPopup() : nullptr;
 }
 
-// ---- the behaviour seam -----------------------------------------------------------------------------
-// The behaviour loop (CatAI's think loop, StopCurrentAction, Think, RunTo) is being built beside this
-// component. Until CatAI has them, stopping a cat stills its agent and thinking again hands the cat
-// back as a free cat, so no cat stays held by an interaction that has ended.
+// ---- the behaviour ------------------------------------------------------------------------------------
 
 void CatInteraction::StopMoving() {
     if (!navMeshAgent) return;
@@ -170,14 +167,17 @@ void CatInteraction::StopMoving() {
     navMeshAgent->ResetPath();
 }
 
-void CatInteraction::Stop(bool /*force*/) {
-    StopMoving();
+void CatInteraction::Stop(bool force) {
+    if (ai) ai->StopCurrentAction(force);
 }
 
+// The cat goes back to its own life: its think loop starts again (a cat still held by the
+// interaction has none running).
 void CatInteraction::ThinkAgain() {
-    if (ai && ai->currentAction == CatAI::CatAction::interaction)
-        ai->currentAction = CatAI::CatAction::moveAround;
     if (navMeshAgent) navMeshAgent->set_isStopped(false);
+    if (!ai) return;
+    if (ai->currentAction == CatAI::CatAction::interaction) ai->currentAction = CatAI::CatAction::moveAround;
+    if (!ai->IsThinking()) ai->Think(true);
 }
 
 // ---- small helpers ----------------------------------------------------------------------------------
@@ -311,14 +311,20 @@ void CatInteraction::ChooseAfterStart() {
 
 Routine CatInteraction::_Interaction_Start() {
     // The behaviour loop stays stopped while the cat waits for the next tap.
-    if (ai) ai->currentAction = CatAI::CatAction::interaction;
+    if (ai) {
+        ai->Think(false);
+        ai->currentAction = CatAI::CatAction::interaction;
+    }
     InteractionUIAndCamera(true);
     TurnCamera(InteractionDistance(), false);
     Cat* cat = OwnerCat();
     Say(cat, CatTalkSituation::interactionStart, true, CatAttachUI::TalkBallonType::question);
     if (animator) animator->StartAni(CatAnimState::sit_interaction_ready);
     StopMoving();
-    co_await WaitAnimation();
+    {
+        Routine anim = WaitAnimation();
+        co_await anim;
+    }
     if (animator) animator->StartAni(CatAnimState::sit_idle_wait);
     Interaction_start = {};
 }
@@ -353,7 +359,10 @@ Routine CatInteraction::_Interaction_Rub() {
     const RubPointAnims& anims = RubAnims(rubPointIndex);
     if (anims.start && animator) {
         animator->StartAni(*anims.start, true);
-        co_await WaitAnimation();
+        {
+            Routine anim = WaitAnimation();
+            co_await anim;
+        }
     }
     if (animator) animator->StartAni(anims.ready);
     SetShown(Ref<GameObject>(point), true);
@@ -369,7 +378,10 @@ Routine CatInteraction::_Interaction_Rub() {
         RubFrame(rubbing, effectGauge);
         co_await NextFrame{};
     }
-    co_await RubComplete();
+    {
+        Routine complete = RubComplete();
+        co_await complete;
+    }
 }
 
 void CatInteraction::RubFrame(bool& rubbing, float& effectGauge) {
@@ -464,7 +476,10 @@ Routine CatInteraction::RubComplete() {
     CompleteRubReward();
     if (const auto end = RubAnims(rubPointIndex).end; end && animator) {
         animator->StartAni(*end);
-        co_await WaitAnimation();
+        {
+            Routine anim = WaitAnimation();
+            co_await anim;
+        }
     }
     if (animator) animator->StartAni(CatAnimState::sit_event_happy);
     Cat* cat = OwnerCat();
@@ -472,7 +487,10 @@ Routine CatInteraction::RubComplete() {
     if (cat && cat->catSound) cat->catSound->PlayLocalSound(SfxClip::event_happy);
     isRubCoolTime = true;
     RestartCoolTimer(rubCoolTime);
-    co_await WaitAnimation();
+    {
+        Routine anim = WaitAnimation();
+        co_await anim;
+    }
     SetCameraTweening(false);
     TurnCamera(CatDistance(), false);
     interActionState = State::none;
@@ -495,11 +513,17 @@ Routine CatInteraction::_Interaction_Refuse() {
         if (animator) animator->StartAni(refusals[count]);
         Say(OwnerCat(), CatTalkSituation::interactionRefuse, false);
         if (count == 0) RestartCoolTimer(rubCoolTime);
-        co_await WaitAnimation();
+        {
+            Routine anim = WaitAnimation();
+            co_await anim;
+        }
         if (animator) animator->StartAni(CatAnimState::sit_idle_wait);
     } else if (count == 3) {
         interaction_refuse_num = 4;
-        co_await RefuseLast();
+        {
+            Routine last = RefuseLast();
+            co_await last;
+        }
     }
     Interaction_refuse = {};
 }
@@ -507,7 +531,10 @@ Routine CatInteraction::_Interaction_Refuse() {
 Routine CatInteraction::RefuseLast() {
     Say(OwnerCat(), CatTalkSituation::interactionRefuse, false);
     if (animator) animator->StartAni(CatAnimState::sit_reaction_jump);
-    co_await WaitAnimation();
+    {
+        Routine anim = WaitAnimation();
+        co_await anim;
+    }
     if (CameraController* cam = Cam())
         cam->EnterEvent(CameraController::CamEvent()->CatRunaway(Ref<GameObject>(gameObject()), 1.5f),
                         CameraBlendStyle::HardOut);
@@ -520,10 +547,14 @@ Routine CatInteraction::RefuseLast() {
 }
 
 Routine CatInteraction::_Interaction_Sulk() {
+    if (ai) ai->Think(false);
     StopMoving();
     Say(OwnerCat(), CatTalkSituation::interactionSulk, false);
     if (animator) animator->StartAni(CatAnimState::sit_reaction_jump, true, true);
-    co_await WaitAnimation();
+    {
+        Routine anim = WaitAnimation();
+        co_await anim;
+    }
     if (CameraController* cam = Cam())
         cam->EnterEvent(CameraController::CamEvent()->CatRunaway(Ref<GameObject>(gameObject()), 1.5f),
                         CameraBlendStyle::HardOut);
@@ -538,20 +569,13 @@ void CatInteraction::StartRunAway() {
     StartRoutine(_Interaction_RunAway());
 }
 
-// The cat runs 20 to 29 units off at full speed (the behaviour's run lands with the think loop; until
-// then the agent runs there itself).
+// The cat runs 20 to 29 units off at full speed and the routine ends when it arrives.
 Routine CatInteraction::_Interaction_RunAway() {
-    const int flee = Random::Range(20, 30);
-    const glm::vec3 target = CatManager::GetRandomPosition(transform()->position(), static_cast<float>(flee));
-    const Ref<NavMeshAgent> agent = navMeshAgent;
-    if (!agent) co_return;
-    agent->set_isStopped(false);
-    if (ai) agent->set_speed(ai->RunSpeed);
-    if (!agent->SetDestination(target)) co_return;
-    const auto arrived = [agent, target] {
-        return !agent || glm::distance(agent->transform()->position(), target) < 0.5f;
-    };
-    co_await WaitUntil(arrived);
+    const Ref<CatAI> behaviour = ai;
+    if (!behaviour) co_return;
+    const glm::vec3 target = behaviour->GetRandomPosition(transform()->position(), CatAI::FleeDistance());
+    Routine run = behaviour->RunTo(target, 1, 0);
+    co_await run;
 }
 
 // ---- the cool-down timer ----------------------------------------------------------------------------
@@ -652,7 +676,10 @@ void CatInteraction::Churu_start() {
 Routine CatInteraction::_Churu_eating() {
     churuState = ChuruState::churu_eating;
     if (animator) animator->StartAni(CatAnimState::sit_event_eatChuru_loop);
-    co_await WaitAnimation();
+    {
+        Routine anim = WaitAnimation();
+        co_await anim;
+    }
     churu_waiting = StartRoutine(_Churu_waiting());
 }
 
@@ -686,11 +713,17 @@ Routine CatInteraction::_Interaction_Costume() {
     Say(OwnerCat(), CatTalkSituation::interactionStart, true, CatAttachUI::TalkBallonType::question);
     if (animator) animator->StartAni(CatAnimState::sit_interaction_ready);
     StopMoving();
-    co_await WaitAnimation();
+    {
+        Routine anim = WaitAnimation();
+        co_await anim;
+    }
     for (;;) {
         const int pick = Random::Range(0, static_cast<int>(randomCostumeAni.size()));
         if (animator) animator->StartAni(randomCostumeAni[pick]);
-        co_await WaitAnimation();
+        {
+            Routine anim = WaitAnimation();
+            co_await anim;
+        }
     }
 }
 
@@ -704,12 +737,18 @@ void CatInteraction::StartPoseInteraction(CatAnimState pose) {
 Routine CatInteraction::_Interaction_pose(CatAnimState pose) {
     const bool loops = Enums::Name(pose).find("loop") != std::string::npos;
     if (animator) animator->StartPoseAni(pose, loops ? 5 : 1, loops ? 0.4f : 0.25f);
-    co_await WaitAnimation();
+    {
+        Routine anim = WaitAnimation();
+        co_await anim;
+    }
     if (!loops) {
         if (animator) animator->StartAni(CatAnimState::sit_idle_wait);
         co_await WaitForSeconds{1.5f};
         if (animator) animator->StartPoseAni(pose, 1, 0.25f);
-        co_await WaitAnimation();
+        {
+            Routine anim = WaitAnimation();
+            co_await anim;
+        }
     }
     if (animator) animator->StartAni(CatAnimState::sit_idle_wait);
     interaction_pose = {};

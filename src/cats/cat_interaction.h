@@ -103,6 +103,11 @@ public:
     // The running pose routine (empty when none runs).
     engine::RoutineHandle PoseRoutine() const { return interaction_pose; }
     bool IsInteractionRunning() const { return interActionState != InteractionState::none; }
+    // Neither refusing nor sulking, and the rub cool-down is over.
+    bool IsReady() const {
+        return !isRubCoolTime && interActionState != InteractionState::refuse &&
+               interActionState != InteractionState::sulkCoolTime;
+    }
 
     // The cat's body texture: the first skinned mesh under its renderer's target, its "_MainTex".
     // Nothing (logged) without a renderer or a skinned mesh.

@@ -47,6 +47,14 @@ struct GameCatLinks : NullCatLinks {
         if (auto* interaction = cat.gameObject()->GetComponent<CatInteraction>())
             interaction->TryInteraction();
     }
+    void InitInteraction(Cat& cat) override {
+        if (auto* interaction = cat.gameObject()->GetComponent<CatInteraction>())
+            interaction->Init(cat.ai.get());
+    }
+    bool IsInteractionReady(const Cat& cat) override {
+        auto* interaction = const_cast<Cat&>(cat).gameObject()->GetComponent<CatInteraction>();
+        return !interaction || interaction->IsReady();
+    }
     bool IsScreenshotMode() override { return HudPort::Get().IsScreenshotMode(); }
 };
 
