@@ -18,7 +18,6 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
-#include "world/world_links.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
