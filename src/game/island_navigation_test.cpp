@@ -107,7 +107,9 @@ TEST_P(IslandNavigationTest, ACatJumpsOntoTheLedgeAndDownAgain) {
             Step();
             jumped = jumped || jump->isJumping;
         }
-        if (leg.jumps) EXPECT_TRUE(jumped);
+        if (leg.jumps) {
+            EXPECT_TRUE(jumped);
+        }
         EXPECT_FALSE(handle.IsRunning());
         EXPECT_LT(glm::distance(cat->transform()->position(), leg.target), 0.6f);
     }
