@@ -3,6 +3,7 @@
 // goal clears the guide the quest rows asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "quests/quest_manager.h"
+#include "quests/quest_popup.h"
 #include "quests/quest_ports.h"
 #include "quests/quest_status.h"
 #include "testing/picture_capture.h"
@@ -60,6 +62,9 @@ protected:
         auto berth = std::make_shared<MarinaSlotData>();
         berth->phase = CatVisitPhase::Idle;
         save.catVisits.push_back(berth);
+        // The day's dailies: a visit, an ad and the hair balls.
+        for (const char* id : {"catVisit", "watchAd", "hairBall"})
+            save.dailyQuests.push_back(std::make_shared<QuestStatus>(id));
         if (!PlayData::Load(save)) return false;
         PlayData::SaveToDisk();
         PlayData::Clear();
@@ -115,6 +120,36 @@ TEST_F(GuideSceneTest, TheVisitGuideOpensTheMarinaPointsAtAnIdleBerthAndTheVisit
     EXPECT_EQ(berth->Data->phase, CatVisitPhase::OnGoing);
     EXPECT_EQ(pointer->clears, 1);
     EXPECT_FALSE(GuideManager::Instance()->shouldEndGuide);
+}
+
+TEST_F(GuideSceneTest, TheVisitRowsGuideButtonInTheQuestWindowTakesThePlayerToTheMarina) {
+    ASSERT_TRUE(Start());
+    QuestPopup* quests = PopupManager::Instance()->OpenQuestPopup();
+    Step(20);
+    ASSERT_TRUE(quests);
+    QuestItem* visitRow = nullptr;
+    for (const auto& row : quests->dailyQuestItems)
+        if (row && row->Data && row->Data->questId == "catVisit") visitRow = row.get();
+    ASSERT_TRUE(visitRow && visitRow->guideButton);
+    ASSERT_TRUE(visitRow->guideButton->gameObject()->activeInHierarchy());
+    visitRow->guideButton->Press();
+    Step(30);
+    EXPECT_FALSE(QuestPopup::Current());
+    EXPECT_EQ(GuideManager::Instance()->GetGuideType(), GuideType::catVisit);
+    MarinaFacilityPopup* window = GuideManager::OpenMarinaWindow();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(pointer->targets.size(), 1u);
+    EXPECT_EQ(pointer->targets.front(), window->marinaSlots.front()->actionButton->gameObject());
+
+    // The visit started where the finger points reaches the daily's goal and clears its guide.
+    window->marinaSlots.front()->actionButton->Press();
+    Step(10);
+    EXPECT_EQ(GuideManager::Instance()->GetGuideType(), GuideType::none);
+    const auto& dailies = PlayData::Data()->dailyQuests;
+    auto visit = std::find_if(dailies.begin(), dailies.end(),
+                              [](const auto& q) { return q && q->questId == "catVisit"; });
+    ASSERT_NE(visit, dailies.end());
+    EXPECT_EQ((*visit)->questPhase, QuestPhase::WaitForReward);
 }
 
 TEST_F(GuideSceneTest, TheAdGuidePointsAtTheSkipOfAVisitUnderWayAndClosingTheWindowEndsIt) {
