@@ -5,6 +5,7 @@
 
 #include "accounts/authentication_manager.h"
 #include "cats/cat.h"
+#include "cats/cat_info_popup.h"
 #include "cats/cat_manager.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_set_popup.h"
@@ -417,6 +418,7 @@ void BuildMainScene() {
     RewardPopup::RegisterTemplate();
     RegisterFacilityPopupTemplates();
     RegisterMarinaAndIslandWindowTemplates();
+    CatInfoPopup::RegisterTemplates();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
     CatManager::InstallLinks();
