@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "cats/cat_ai.h"
+#include "cats/cat_info_popup.h"
+#include "facilities/invite_condition.h"
+#include "foundation/popup_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -44,6 +47,32 @@ public:
     }
     void SetFirstTimeInviteEvent() override {
         if (TutorialManager* m = Manager()) m->firstTimeInviteEvent = true;
+    }
+};
+
+// The cat's detail window as the tutorial points into it: the window open now, its invite part and
+// the invite condition rows shown, in order.
+class GameTutorialCatWindow final : public TutorialCatWindow {
+public:
+    Popup* CurrentCatInfoPopup() override { return Window(); }
+    engine::RectTransform* InviteWindow() override {
+        CatInfoPopup* w = Window();
+        return w && w->inviteWindow ? dynamic_cast<engine::RectTransform*>(w->inviteWindow->transform())
+                                    : nullptr;
+    }
+    std::vector<engine::RectTransform*> InviteConditionRows() override {
+        std::vector<engine::RectTransform*> rows;
+        CatInfoPopup* w = Window();
+        if (!w || !w->inviteConditionList) return rows;
+        for (const auto& row : w->inviteConditionList->list)
+            if (row && row->gameObject()->activeSelf())
+                if (auto* rect = dynamic_cast<engine::RectTransform*>(row->transform())) rows.push_back(rect);
+        return rows;
+    }
+
+private:
+    static CatInfoPopup* Window() {
+        return PopupManager::HasInstance() ? PopupManager::Instance()->CurrentCatInfoPopup() : nullptr;
     }
 };
 
@@ -91,6 +120,8 @@ void InstallTutorial() {
     if (!TutorialCatBehaviourPort::IsInstalled())
         TutorialCatBehaviourPort::Install(std::make_shared<GameTutorialCatBehaviour>());
     if (!GuidePointerPort::IsInstalled()) GuidePointerPort::Install(std::make_shared<GameGuidePointer>());
+    if (!TutorialCatWindowPort::IsInstalled())
+        TutorialCatWindowPort::Install(std::make_shared<GameTutorialCatWindow>());
     WorldDrop::Links& drops = WorldDrop::links();
     if (!drops.onFirstTimeOpenedReward)
         drops.onFirstTimeOpenedReward = [] {
