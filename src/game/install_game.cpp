@@ -8,6 +8,7 @@
 
 #include "cats/cat.h"
 #include "cats/cat_manager.h"
+#include "cats/favorite_cat_list.h"
 #include "decorations/atelier_work.h"
 #include "devtools/admin.h"
 #include "facilities/boat.h"
@@ -23,6 +24,7 @@
 #include "foundation/enums.h"
 #include "foundation/facility_base_data.h"
 #include "foundation/hud_port.h"
+#include "foundation/popup_manager.h"
 #include "game/game_ports.h"
 #include "game/main_scene_links.h"
 #include "game/quest_installation.h"
@@ -191,6 +193,8 @@ void InstallMarinaHudSources() {
             if (FacilityManager* facilities = Manager()) OpenFacilityWindow(facilities->Marina());
         } else if (handler == "OpenIslandInfoPopup") {
             IslandInfoPopup::Open();
+        } else if (handler == "OpenCatsPopup") {
+            if (PopupManager::HasInstance()) PopupManager::Instance()->OpenCatsPopup();
         } else if (previousWindow) {
             previousWindow(handler);
         }
@@ -211,6 +215,7 @@ void InstallGame() {
     if (!IslandFacilitiesPort::IsInstalled())
         IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>());
     if (!CatRosterPort::IsInstalled()) CatRosterPort::Install(std::make_shared<GameCatRoster>());
+    if (!FavoriteCatSlotsPort::IsInstalled()) FavoriteCatSlotsPort::Install(std::make_shared<FavoriteCatListSlots>());
     // The tutorial is not in the game yet: its port keeps the null object (no tutorial).
     InstallQuestLinks();
     InstallMainSceneLinks();
