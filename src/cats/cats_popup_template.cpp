@@ -133,6 +133,10 @@ TabButton* Tab(GameObject* bar, const std::string& name, const std::string& text
     tab->selectOn = Ref<GameObject>(on->gameObject());
     tab->selectOff = Ref<GameObject>(off->gameObject());
     tab->nameText = Ref<Text>(text);
+    // The chosen tab is the light one: its name in the dark body colour, the other's in white.
+    tab->OnColor = UIStyle::Palette("text");
+    tab->OffColor = {1, 1, 1, 1};
+    tab->OnOffColorObjects.emplace_back(text->gameObject());
     tab->Data = TabButtonData(0, Locale::Get(textKey));
     return tab;
 }

@@ -180,7 +180,8 @@ TEST_F(CatsPopupTest, TheManagerOpensRecordsAndForgetsTheWindow) {
 
 TEST_F(CatsPopupTest, TheHudsCatsButtonOpensTheListThroughTheManager) {
     InstallGame();
-    MainUI::OpenWindow("OpenCatsPopup");
+    ASSERT_TRUE(MainUI::sources().openWindow);
+    MainUI::sources().openWindow("OpenCatsPopup");
     Step(3);
     EXPECT_TRUE(PopupManager::Instance()->IsCatsPopupOpen());
 }
@@ -262,12 +263,15 @@ TEST_F(CatsPopupTest, TheSortButtonCyclesThreeOrdersBackToTheFirst) {
         EXPECT_EQ(window->sortModeText->text(), Locale::Get("ui.CatsPopup.sort." + Enums::Name(s.mode)));
         // The tab shown stays the all-kinds tab; Rarity puts the Special kind first.
         EXPECT_TRUE(window->isAll);
-        if (s.mode == CatSortMode::Rarity) EXPECT_EQ(Shown(window->allList.get()).front(), "nabi");
+        if (s.mode == CatSortMode::Rarity) {
+            EXPECT_EQ(Shown(window->allList.get()).front(), "nabi");
+        }
     }
 }
 
 TEST_F(CatsPopupTest, ReleaseBuildsListOnlyOpenKindsButStillRecordTheirCollectedItems) {
     GameData::Instance()->catBaseDatas[0].isOpen = false;
+    CatBaseData::InitTable(GameData::Instance()->catBaseDatas);
     const std::string closed = GameData::Instance()->catBaseDatas[0].key;
     const std::string item = GameData::Instance()->catBaseDatas[0].favoriteCatItem;
     PlayData::AddInvenItem(item, 100, "test");
@@ -340,6 +344,7 @@ TEST_F(CatsPopupTest, ARowWhoseCatIsInvitedRebuildsTheTabSafely) {
     // The invite: the guest leaves the guests and joins the save, then its type changes.
     Guests().erase(Guests().begin());
     Save().residentCatDatas.push_back(guest);
+    guest->grade = 1;
     guest->SetType(CatType::resident);
     EXPECT_EQ(Shown(list), (std::vector<std::string>{"miso", "coco"}));
     EXPECT_TRUE(RowOf(list, "coco")->residentIcon->activeSelf());

@@ -9,6 +9,7 @@
 #include "cats/cat.h"
 #include "cats/cat_manager.h"
 #include "cats/favorite_cat_list.h"
+#include "cats/hair_ball.h"
 #include "decorations/atelier_work.h"
 #include "devtools/admin.h"
 #include "facilities/boat.h"
@@ -32,9 +33,11 @@
 #include "hud/main_ui.h"
 #include "platform/core/static_state.h"
 #include "platform/core/transform.h"
+#include "player/offline_reward_manager.h"
 #include "player/play_data.h"
 #include "player/sound_switches.h"
 #include "quests/quest_links.h"
+#include "quests/quest_ports.h"
 #include "world/world_ports.h"
 
 using engine::Transform;
@@ -101,6 +104,9 @@ void InstallFacilityManagerLinks() {
 
 void GameCatRoster::Init() {
     if (CatManager::HasInstance()) CatManager::Instance()->Init();
+}
+void GameCatRoster::DestroyHairBalls() {
+    if (HairBallManager::HasInstance()) HairBallManager::Instance()->DestroyAll();
 }
 void GameCatRoster::SpawnTutorialCat() {
     if (CatManager::HasInstance()) CatManager::Instance()->SpawnTutorialCat();
@@ -201,6 +207,28 @@ void InstallMarinaHudSources() {
     };
 }
 
+// ---- the hair balls: the offline batch and the quest's start action --------------------------------
+
+// The quests' start actions reach the hair balls; the meal and the petting requests are not in the
+// game yet, so their actions do nothing.
+struct HairBallQuestCats final : QuestCats {
+    void MakeHairBall(int count) override {
+        if (HairBallManager::HasInstance()) HairBallManager::Instance()->MakeHairBall(count);
+    }
+    void ResetCatMealRemainTime() override {}
+    void StartCatInteractionLoop() override {}
+};
+
+void InstallHairBallLinks() {
+    HairBallManager::RegisterTemplates();
+    auto& offline = OfflineRewardManager::links();
+    if (!offline.makeOfflineHairBall)
+        offline.makeOfflineHairBall = [](float minutes) {
+            if (HairBallManager::HasInstance()) HairBallManager::Instance()->MakeOfflineHairBall(minutes);
+        };
+    if (!QuestCatsPort::IsInstalled()) QuestCatsPort::Install(std::make_shared<HairBallQuestCats>());
+}
+
 }  // namespace
 
 void InstallGame() {
@@ -216,6 +244,7 @@ void InstallGame() {
         IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>());
     if (!CatRosterPort::IsInstalled()) CatRosterPort::Install(std::make_shared<GameCatRoster>());
     if (!FavoriteCatSlotsPort::IsInstalled()) FavoriteCatSlotsPort::Install(std::make_shared<FavoriteCatListSlots>());
+    InstallHairBallLinks();
     // The tutorial is not in the game yet: its port keeps the null object (no tutorial).
     InstallQuestLinks();
     InstallMainSceneLinks();
