@@ -38,8 +38,10 @@ using Capture = engine::testing::PictureCapture;
 // The share of pixels of a box around a screen point that differ clearly between two pictures.
 int Changed(const PixelImage& a, const PixelImage& b, glm::vec2 centre, int half) {
     int changed = 0;
-    for (int y = std::max(0, static_cast<int>(centre.y) - half); y < std::min(a.height, static_cast<int>(centre.y) + half); ++y)
-        for (int x = std::max(0, static_cast<int>(centre.x) - half); x < std::min(a.width, static_cast<int>(centre.x) + half); ++x) {
+    for (int y = std::max(0, static_cast<int>(centre.y) - half);
+         y < std::min(a.height, static_cast<int>(centre.y) + half); ++y)
+        for (int x = std::max(0, static_cast<int>(centre.x) - half);
+             x < std::min(a.width, static_cast<int>(centre.x) + half); ++x) {
             const uint8_t* p = a.At(x, y);
             const uint8_t* q = b.At(x, y);
             if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++changed;
@@ -74,7 +76,13 @@ TEST_F(CatWorldPictureTest, HairBallsLieOnTheGrassBesideTheCats) {
         ASSERT_NE(ball, nullptr);
         ball->GetComponent<HairBall>()->SetTexture(cat);
         if (auto* body = ball->GetComponent<Rigidbody>()) body->set_isKinematic(true);
-        ball->transform()->set_position(cat->transform()->position() + glm::vec3(0.9f, 0, -0.6f));
+        // In front of the cat, a step towards the camera and aside, so the cat hides no ball.
+        const glm::vec3 at = cat->transform()->position();
+        glm::vec3 toCamera = scene.camera->transform()->position() - at;
+        toCamera.y = 0;
+        toCamera = glm::normalize(toCamera);
+        const glm::vec3 aside(toCamera.z, 0, -toCamera.x);
+        ball->transform()->set_position(at + toCamera * 1.1f + aside * 0.5f);
     }
     Step(2);
     const PixelImage shot = capture.Render();

@@ -108,14 +108,16 @@ void HairBall::OnClick() {
     QuestEvents::Raise(&QuestEvents::onHairBallClick);
     const std::optional<RewardBoxData> reward = RewardBoxData::Find(HairBallManager::RewardKey);
     if (!reward) {
-        Log::Error("HairBall: no reward box \"" + HairBallManager::RewardKey + "\"; the hair ball grants nothing");
+        Log::Error("HairBall: no reward box \"" + HairBallManager::RewardKey +
+                   "\"; the hair ball grants nothing");
     } else {
         PlayData::AddReward(reward, "hairball");
         SoundManager::PlaySfx(SfxClip::getHairBall);
         FacilityManager* facilities = FacilityManager::HasInstance() ? FacilityManager::Instance() : nullptr;
         if (reward->goldSecond > 0 && facilities && DropRewardUI::HasInstance())
             DropRewardUI::Instance()->DisplayDropReward(
-                transform()->position(), facilities->GetElapseTimeGoldEarningWithoutBonus(reward->goldSecond));
+                transform()->position(),
+                facilities->GetElapseTimeGoldEarningWithoutBonus(reward->goldSecond));
     }
     Destroy(gameObject());
 }
@@ -125,7 +127,8 @@ void HairBall::SetTexture(Cat* cat) {
         Log::Warning("no catRenderer found!");
         return;
     }
-    auto* skin = cat->catRenderer->targetTransform->gameObject()->GetComponentInChildren<SkinnedMeshRenderer>(true);
+    auto* skin =
+        cat->catRenderer->targetTransform->gameObject()->GetComponentInChildren<SkinnedMeshRenderer>(true);
     if (!skin) {
         Log::Warning("no SkinnedMeshRenderer found!");
         return;
@@ -156,7 +159,8 @@ float HairBallManager::FirstWaitDelay() {
 }
 
 int HairBallManager::maxHairBallCount() const {
-    const int residents = CatManager::HasInstance() ? static_cast<int>(CatManager::Instance()->ResidentCats().size()) : 0;
+    const int residents =
+        CatManager::HasInstance() ? static_cast<int>(CatManager::Instance()->ResidentCats().size()) : 0;
     return std::min(residents, MAX_HAIRBALL_COUNT);
 }
 
@@ -177,7 +181,8 @@ Routine HairBallManager::SpawnLoop() {
     co_await WaitForSeconds{FirstWaitDelay()};
     while (true) {
         std::erase_if(currentHairBalls, [](const Ref<GameObject>& go) { return !go; });
-        if (!PlayData::IsTutorialCompleteAll() || static_cast<int>(currentHairBalls.size()) >= maxHairBallCount()) {
+        if (!PlayData::IsTutorialCompleteAll() ||
+            static_cast<int>(currentHairBalls.size()) >= maxHairBallCount()) {
             co_await WaitForSeconds{2.0f};
             continue;
         }
@@ -225,7 +230,8 @@ void HairBallManager::MakeHairBall(int count) {
 }
 
 int HairBallManager::OfflineHairBallCount(float offlineTime) const {
-    std::erase_if(const_cast<HairBallManager*>(this)->currentHairBalls, [](const Ref<GameObject>& go) { return !go; });
+    std::erase_if(const_cast<HairBallManager*>(this)->currentHairBalls,
+                  [](const Ref<GameObject>& go) { return !go; });
     const float room = static_cast<float>(maxHairBallCount() - static_cast<int>(currentHairBalls.size()));
     const float count = std::floor(std::min(offlineTime / HairBallCreateDelay(), room));
     return count > 0 ? static_cast<int>(count) : 0;
@@ -233,7 +239,8 @@ int HairBallManager::OfflineHairBallCount(float offlineTime) const {
 
 void HairBallManager::MakeOfflineHairBall(float offlineTime) {
     const int count = OfflineHairBallCount(offlineTime);
-    const int residents = CatManager::HasInstance() ? static_cast<int>(CatManager::Instance()->ResidentCats().size()) : 0;
+    const int residents =
+        CatManager::HasInstance() ? static_cast<int>(CatManager::Instance()->ResidentCats().size()) : 0;
     Log::Warning(Format("cats.Count: {0}, availableCount: {1}, offlineTime: {2}", residents,
                         maxHairBallCount() - static_cast<int>(currentHairBalls.size()), offlineTime));
     Log::Warning(Format("MakeOfflineHairBall: {0}", count));

@@ -243,7 +243,8 @@ void InstallGame() {
     if (!IslandFacilitiesPort::IsInstalled())
         IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>());
     if (!CatRosterPort::IsInstalled()) CatRosterPort::Install(std::make_shared<GameCatRoster>());
-    if (!FavoriteCatSlotsPort::IsInstalled()) FavoriteCatSlotsPort::Install(std::make_shared<FavoriteCatListSlots>());
+    if (!FavoriteCatSlotsPort::IsInstalled())
+        FavoriteCatSlotsPort::Install(std::make_shared<FavoriteCatListSlots>());
     InstallHairBallLinks();
     // The tutorial is not in the game yet: its port keeps the null object (no tutorial).
     InstallQuestLinks();
