@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cats/cat_manager.h"
 #include "facilities/invite_condition.h"
 #include "foundation/enums.h"
 #include "foundation/locale.h"
@@ -127,7 +128,7 @@ void CatListItem::ShowInviteProgress(const CatData& data) {
         return;
     }
     if (bar) bar->gameObject()->SetActive(true);
-    const std::vector<InviteConditionData> rows = InviteConditions::GetInviteConditions(data.key);
+    const std::vector<InviteConditionData> rows = CatManager::GetInviteConditions(data.key);
     if (rows.empty()) {
         if (bar) bar->gameObject()->SetActive(false);
         return;

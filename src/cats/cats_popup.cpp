@@ -7,7 +7,6 @@
 #include "cats/cat_list_item.h"
 #include "cats/cat_manager.h"
 #include "cats/cats_popup_ports.h"
-#include "facilities/invite_condition.h"
 #include "foundation/enums.h"
 #include "foundation/game_data.h"
 #include "foundation/hud_port.h"
@@ -218,26 +217,8 @@ Records CatsPopup::SortCatDatas(Records catDatas, CatSortMode mode) {
     return catDatas;
 }
 
-bool CatsPopup::IsInviteItemCollected(const std::string& catKey) {
-    const SaveData* save = PlayData::Data();
-    if (!save) return false;
-    for (const auto& r : save->residentCatDatas)
-        if (r && r->key == catKey && r->type == CatType::resident) return false;
-    const auto& told = save->inviteItemCollectedCats;
-    if (std::find(told.begin(), told.end(), catKey) != told.end()) return false;
-    const InviteConditionData items = InviteConditions::GetInviteConditionCatItem(catKey);
-    return items.requiredPoint > 0 && items.IsMet();
-}
-
-bool CatsPopup::IsInviteItemCollected() {
-    GameData* data = GameData::Instance();
-    if (!data) return false;
-    return std::any_of(data->catBaseDatas.begin(), data->catBaseDatas.end(),
-                       [](const CatBaseData& kind) { return IsInviteItemCollected(kind.key); });
-}
-
 void CatsPopup::ShowInviteIconIf() {
-    if (inviteNotiIcon) inviteNotiIcon->SetActive(IsInviteItemCollected());
+    if (inviteNotiIcon) inviteNotiIcon->SetActive(CatManager::IsInviteItemCollected());
 }
 
 void CatsPopup::HideInviteNotiIcon() {
@@ -245,7 +226,8 @@ void CatsPopup::HideInviteNotiIcon() {
     SaveData* save = PlayData::Data();
     if (data && save)
         for (const CatBaseData& kind : data->catBaseDatas)
-            if (IsInviteItemCollected(kind.key)) save->inviteItemCollectedCats.push_back(kind.key);
+            if (CatManager::IsInviteItemCollected(kind.key))
+                save->inviteItemCollectedCats.push_back(kind.key);
     if (inviteNotiIcon) inviteNotiIcon->SetActive(false);
 }
 

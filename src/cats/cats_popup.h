@@ -80,11 +80,6 @@ public:
     static std::vector<std::shared_ptr<CatData>> AllKindRecords();
     // The island's records: the visiting guests in their order, then the saved residents.
     static std::vector<std::shared_ptr<CatData>> InIslandRecords();
-    // The favourite items of a kind are collected for its invite and the player was not told yet:
-    // the kind is not resident, its favourite-item condition is met and its key is not in the save's
-    // list of told kinds. Without a key: any kind of the table.
-    static bool IsInviteItemCollected(const std::string& catKey);
-    static bool IsInviteItemCollected();
 
     static void RegisterTemplates();
     // The open list window, none when closed.

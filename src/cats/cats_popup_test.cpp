@@ -275,7 +275,7 @@ TEST_F(CatsPopupTest, ReleaseBuildsListOnlyOpenKindsButStillRecordTheirCollected
     const std::string closed = GameData::Instance()->catBaseDatas[0].key;
     const std::string item = GameData::Instance()->catBaseDatas[0].favoriteCatItem;
     PlayData::AddInvenItem(item, 100, "test");
-    ASSERT_TRUE(CatsPopup::IsInviteItemCollected(closed));
+    ASSERT_TRUE(CatManager::IsInviteItemCollected(closed));
     engine::Application::Facts().isDevelopmentBuild = false;
     CatsPopup* window = Open();
     ASSERT_NE(window, nullptr);
@@ -288,7 +288,7 @@ TEST_F(CatsPopupTest, ReleaseBuildsListOnlyOpenKindsButStillRecordTheirCollected
     EXPECT_FALSE(window->inviteNotiIcon->activeSelf());
     const auto& told = Save().inviteItemCollectedCats;
     EXPECT_EQ(std::count(told.begin(), told.end(), closed), 1);
-    EXPECT_FALSE(CatsPopup::IsInviteItemCollected(closed));
+    EXPECT_FALSE(CatManager::IsInviteItemCollected(closed));
     // Shown again: recorded once only.
     window->UpdateList(true);
     EXPECT_EQ(std::count(told.begin(), told.end(), closed), 1);
