@@ -27,6 +27,7 @@
 #include "foundation/facility_base_data.h"
 #include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
+#include "game/cat_window_installation.h"
 #include "game/game_ports.h"
 #include "game/main_scene_links.h"
 #include "game/quest_installation.h"
@@ -300,6 +301,8 @@ void InstallGame() {
     // The cats' templates and their animation-event relay, and the roster's answers.
     InstallCatLinks();
     InstallCatRosterLinks();
+    // The cat detail window and petting.
+    InstallCatWindowLinks();
     // The music and sound switches read the loaded save.
     InstallSoundSwitches();
     // The full reset of the developer tools.
