@@ -203,7 +203,32 @@ std::optional<RewardBoxData> CatData::GetVisitReward() const {
 
 void CatData::SetType(CatType newType) {
     type = newType;
-    if (onChangeType) onChangeType(*this);
+    onChangeType.Invoke(*this);
+}
+
+int CatTypeChangeEvent::Add(Handler handler) {
+    if (!handler) return 0;
+    const int id = nextId_++;
+    entries_.push_back({id, std::make_shared<Handler>(std::move(handler))});
+    return id;
+}
+
+void CatTypeChangeEvent::Remove(int id) {
+    std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+}
+
+void CatTypeChangeEvent::Invoke(CatData& data) {
+    // The ids listening when the run starts; each is looked up again before its call, so one removed
+    // meanwhile is skipped, and the handler running stays alive even when it removes itself.
+    std::vector<int> ids;
+    ids.reserve(entries_.size());
+    for (const Entry& e : entries_) ids.push_back(e.id);
+    for (int id : ids) {
+        auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
+        if (it == entries_.end()) continue;
+        const std::shared_ptr<Handler> handler = it->handler;
+        (*handler)(data);
+    }
 }
 
 void CatData::AddCostume(const std::string& costumeKey) {

@@ -46,6 +46,36 @@ struct PoseData {
     }
 };
 
+class CatData;
+
+// The type-change event of a record: every list row showing the record listens. A listener may add
+// or remove listeners (its own included) while the event runs: a listener removed during a run is
+// not called later in that run, one added during a run waits for the next. Listeners belong to the
+// record object: a copy of a record starts without any.
+class CatTypeChangeEvent {
+public:
+    using Handler = std::function<void(CatData&)>;
+
+    CatTypeChangeEvent() = default;
+    CatTypeChangeEvent(const CatTypeChangeEvent&) {}
+    CatTypeChangeEvent& operator=(const CatTypeChangeEvent&) { return *this; }
+
+    // Answers the listener's id (0 for an empty handler, which is not added).
+    int Add(Handler handler);
+    // Removing an id that is not listening does nothing.
+    void Remove(int id);
+    int Count() const { return static_cast<int>(entries_.size()); }
+    void Invoke(CatData& data);
+
+private:
+    struct Entry {
+        int id = 0;
+        std::shared_ptr<Handler> handler;
+    };
+    std::vector<Entry> entries_;
+    int nextId_ = 1;
+};
+
 class CatData {
 public:
     // The highest intimacy grade of a kind whose rarity row has no grade-up bonus list.
@@ -70,7 +100,7 @@ public:
     std::vector<std::string> equippedCostumes;
     std::vector<PoseData> poseDatas;
     std::function<void(CatData&)> onChange;      // not saved
-    std::function<void(CatData&)> onChangeType;  // not saved
+    CatTypeChangeEvent onChangeType;             // not saved
     std::optional<RewardBoxData> reward;         // not saved
     bool isDuplicate = false;
     // Index = intimacy grade; grades 0 and 1 carry no reward.

@@ -212,4 +212,6 @@ void NormalFacilityPopup::UpdateFacility() {
 
 // The favourite-cat slots are the cats' (their list window fills them); the window only keeps the
 // cover right.
-void NormalFacilityPopup::UpdateFavoriteCats() {}
+void NormalFacilityPopup::UpdateFavoriteCats() {
+    if (favoriteCatList && facility) FavoriteCatSlotsPort::Get().ShowSlots(favoriteCatList.get(), *facility);
+}

@@ -12,6 +12,7 @@
 #include "costumes/inven_item_data.h"
 #include "facilities/facility_base_popup.h"
 #include "foundation/list_ui.h"
+#include "foundation/port.h"
 
 namespace engine {
 class GameObject;
@@ -63,6 +64,17 @@ public:
     void OnShow() override;
 };
 
+// The favourite-cat slots of the ordinary facility window: the cats' feature fills the area with
+// the facility's slots (installed by game/); until then the area stays empty.
+struct FavoriteCatSlots {
+    virtual ~FavoriteCatSlots() = default;
+    virtual void ShowSlots(engine::GameObject* area, Facility& facility) = 0;
+};
+struct NullFavoriteCatSlots final : FavoriteCatSlots {
+    void ShowSlots(engine::GameObject*, Facility&) override {}
+};
+using FavoriteCatSlotsPort = Port<FavoriteCatSlots, NullFavoriteCatSlots>;
+
 class NormalFacilityPopup : public FacilityBasePopup {
 public:
     inline static const std::string TemplatePath = "Popup/NormalFacilityPopup";
@@ -89,7 +101,7 @@ public:
     engine::Ref<engine::Text> goldDelta;
     engine::Ref<engine::Text> scorePointDelta;
     engine::Ref<FacilitySpecialAddOnUI> specialAddOnUI;
-    // The favourite-cat slots; the cat list fills it once the cats' windows are in the game.
+    // The area of the favourite-cat slots, filled through FavoriteCatSlotsPort.
     engine::Ref<engine::GameObject> favoriteCatList;
     engine::Ref<engine::GameObject> favoriteCatLock;
     engine::Ref<engine::Button> specialAddOnInfoButton;

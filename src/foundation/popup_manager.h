@@ -26,6 +26,9 @@
 class Cat;
 class CatData;
 class CatInfoPopup;
+class CatSelectPopup;
+class CatsPopup;
+class NameEditPopup;
 class DecoItem;
 class DecoItemCountPopup;
 class DecoItemCraftPopup;
@@ -136,6 +139,21 @@ public:
     ItemInfoPopup* OpenItemInfoPopup(const ItemData& itemData) {
         return OpenItemInfoPopup(itemData.key, itemData.value, itemData.isHidden);
     }
+
+    // ---- the cat list window (defined beside the window, cats/cats_popup.cpp) ----
+    engine::Ref<CatsPopup> CurrentCatsPopup;
+    bool IsCatsPopupOpen() const;
+    // Makes the window from its template, shows it and records it as CurrentCatsPopup.
+    CatsPopup* OpenCatsPopup();
+    // The cat selection window over the records (cats/cat_select_popup.cpp); the caller sets its
+    // currency, price and confirm action.
+    engine::Ref<CatSelectPopup> CurrentCatSelectPopup;
+    bool IsCatSelectPopupOpen() const;
+    CatSelectPopup* OpenCatSelectPopup(const std::vector<std::shared_ptr<CatData>>& catDatas);
+    // The rename window of a cat (free in invite mode; cats/name_edit_popup.cpp).
+    NameEditPopup* OpenNameEditPopup(std::shared_ptr<CatData> catData, bool invite);
+    // The extra-information window of a cat kind, not recorded (cats/additional_cat_info_popup.cpp).
+    Popup* OpenAdditionalCatInfoPopup(const std::string& catKey);
 
     // The reward window arrives with its own feature: its openers create the window and hand it here,
     // which records it as CurrentRewardPopup and appends the caller's onClose.

@@ -1,12 +1,15 @@
 #include "game/cat_window_installation.h"
 
 #include <memory>
+#include <string>
 
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
 #include "cats/cat_info_popup.h"
 #include "cats/cat_interaction.h"
 #include "cats/cat_links.h"
+#include "cats/cats_popup.h"
+#include "cats/cats_popup_ports.h"
 #include "facilities/facility_links.h"
 #include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
@@ -66,6 +69,48 @@ struct GameCatWindowHost : NullCatWindowHost {
         panel->onReady = std::move(onReady);
         panel->onUnready = std::move(onUnready);
     }
+    // The cat list, the rename and the extra-information windows.
+    bool IsCatsPopupOpen() override {
+        PopupManager* popups = Popups();
+        return popups && popups->IsCatsPopupOpen();
+    }
+    void CloseCatsPopupKeepHidden() override {
+        PopupManager* popups = Popups();
+        CatsPopup* list = popups ? popups->CurrentCatsPopup.get() : nullptr;
+        if (!list) return;
+        list->showUIWhenClosing = false;
+        list->Close();
+    }
+    void OpenNameEditPopup(std::shared_ptr<CatData> data) override {
+        if (PopupManager* popups = Popups()) popups->OpenNameEditPopup(std::move(data), false);
+    }
+    void OpenAdditionalCatInfoPopup(const std::string& catKey) override {
+        if (PopupManager* popups = Popups()) popups->OpenAdditionalCatInfoPopup(catKey);
+    }
+};
+
+// What the cat list, rename and grade windows ask of the detail window.
+struct GameCatDetailWindow final : CatDetailWindow {
+    void OpenCatInfoPopup(std::shared_ptr<CatData> record) override {
+        if (PopupManager* popups = Popups()) popups->OpenCatInfoPopup(std::move(record));
+    }
+    std::shared_ptr<CatData> CurrentCatData() override {
+        PopupManager* popups = Popups();
+        CatInfoPopup* window = popups ? popups->CurrentCatInfoPopup() : nullptr;
+        return window ? window->data : nullptr;
+    }
+    void RefreshCatInfoPopup() override {
+        PopupManager* popups = Popups();
+        if (CatInfoPopup* window = popups ? popups->CurrentCatInfoPopup() : nullptr) window->Refresh();
+    }
+    void UpdateCatName() override {
+        PopupManager* popups = Popups();
+        if (CatInfoPopup* window = popups ? popups->CurrentCatInfoPopup() : nullptr) window->UpdateCatName();
+    }
+    bool IsCatWindowOpen() override {
+        PopupManager* popups = Popups();
+        return popups && popups->IsCatInfoPopupOpen();
+    }
 };
 
 bool CatWindowOpen() {
@@ -78,6 +123,8 @@ bool CatWindowOpen() {
 void InstallCatWindowLinks() {
     if (!CatLinksPort::IsInstalled()) CatLinksPort::Install(std::make_shared<GameCatLinks>());
     if (!CatWindowHostPort::IsInstalled()) CatWindowHostPort::Install(std::make_shared<GameCatWindowHost>());
+    if (!CatDetailWindowPort::IsInstalled())
+        CatDetailWindowPort::Install(std::make_shared<GameCatDetailWindow>());
     FacilityLinks& facilities = FacilityLinks::Get();
     if (!facilities.isCatPopupOpen) facilities.isCatPopupOpen = CatWindowOpen;
     ScreenshotUI::Links& screenshot = ScreenshotUI::links();

@@ -26,15 +26,15 @@ public:
     engine::Transform* LastBoat() override;
 };
 
-// The cat roster. The cats are on the island, but the manager that makes them, their meals, the
-// tutorial cat and the hair balls are not in the game yet: those calls do nothing and the roster
-// counts no cats; the camera tracks a followed cat by its spine bone.
+// The cat roster: the scene's CatManager and HairBallManager (the island transfer takes the hair
+// balls away). The meals are not in the game yet: that call does nothing. The camera tracks a
+// followed cat by its spine bone.
 class GameCatRoster final : public CatRoster {
 public:
     void Init() override;
     void InitCatMeals() override {}
     void SpawnTutorialCat() override;
-    void DestroyHairBalls() override {}
+    void DestroyHairBalls() override;
     int CatCount() override;
     engine::Transform* CatAt(int index) override;
     engine::Transform* AnyCat() override { return CatAt(0); }

@@ -9,6 +9,8 @@
 
 #include "cats/cat.h"
 #include "cats/cat_manager.h"
+#include "cats/favorite_cat_list.h"
+#include "cats/hair_ball.h"
 #include "decorations/atelier_work.h"
 #include "devtools/admin.h"
 #include "facilities/boat.h"
@@ -24,6 +26,7 @@
 #include "foundation/enums.h"
 #include "foundation/facility_base_data.h"
 #include "foundation/hud_port.h"
+#include "foundation/popup_manager.h"
 #include "game/cat_window_installation.h"
 #include "game/game_ports.h"
 #include "game/main_scene_links.h"
@@ -33,10 +36,12 @@
 #include "hud/main_ui.h"
 #include "platform/core/static_state.h"
 #include "platform/core/transform.h"
+#include "player/offline_reward_manager.h"
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "player/sound_switches.h"
 #include "quests/quest_links.h"
+#include "quests/quest_ports.h"
 #include "world/world_ports.h"
 
 using engine::Transform;
@@ -103,6 +108,9 @@ void InstallFacilityManagerLinks() {
 
 void GameCatRoster::Init() {
     if (CatManager::HasInstance()) CatManager::Instance()->Init();
+}
+void GameCatRoster::DestroyHairBalls() {
+    if (HairBallManager::HasInstance()) HairBallManager::Instance()->DestroyAll();
 }
 void GameCatRoster::SpawnTutorialCat() {
     if (CatManager::HasInstance()) CatManager::Instance()->SpawnTutorialCat();
@@ -195,6 +203,8 @@ void InstallMarinaHudSources() {
             if (FacilityManager* facilities = Manager()) OpenFacilityWindow(facilities->Marina());
         } else if (handler == "OpenIslandInfoPopup") {
             IslandInfoPopup::Open();
+        } else if (handler == "OpenCatsPopup") {
+            if (PopupManager::HasInstance()) PopupManager::Instance()->OpenCatsPopup();
         } else if (previousWindow) {
             previousWindow(handler);
         }
@@ -242,6 +252,28 @@ void InstallCatRosterLinks() {
         };
 }
 
+// ---- the hair balls: the offline batch and the quest's start action --------------------------------
+
+// The quests' start actions reach the hair balls; the meal and the petting requests are not in the
+// game yet, so their actions do nothing.
+struct HairBallQuestCats final : QuestCats {
+    void MakeHairBall(int count) override {
+        if (HairBallManager::HasInstance()) HairBallManager::Instance()->MakeHairBall(count);
+    }
+    void ResetCatMealRemainTime() override {}
+    void StartCatInteractionLoop() override {}
+};
+
+void InstallHairBallLinks() {
+    HairBallManager::RegisterTemplates();
+    auto& offline = OfflineRewardManager::links();
+    if (!offline.makeOfflineHairBall)
+        offline.makeOfflineHairBall = [](float minutes) {
+            if (HairBallManager::HasInstance()) HairBallManager::Instance()->MakeOfflineHairBall(minutes);
+        };
+    if (!QuestCatsPort::IsInstalled()) QuestCatsPort::Install(std::make_shared<HairBallQuestCats>());
+}
+
 }  // namespace
 
 void InstallGame() {
@@ -256,6 +288,9 @@ void InstallGame() {
     if (!IslandFacilitiesPort::IsInstalled())
         IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>());
     if (!CatRosterPort::IsInstalled()) CatRosterPort::Install(std::make_shared<GameCatRoster>());
+    if (!FavoriteCatSlotsPort::IsInstalled())
+        FavoriteCatSlotsPort::Install(std::make_shared<FavoriteCatListSlots>());
+    InstallHairBallLinks();
     // The first-run tutorial, its pointers and the first gift box's marks.
     InstallTutorial();
     InstallQuestLinks();

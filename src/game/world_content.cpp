@@ -7,6 +7,7 @@
 #include "cats/cat.h"
 #include "cats/cat_info_popup.h"
 #include "cats/cat_manager.h"
+#include "cats/hair_ball.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_set_popup.h"
 #include "decorations/deco_templates.h"
@@ -424,6 +425,7 @@ void BuildMainScene() {
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
     CatManager::InstallLinks();
+    GameObject::Create("HairBallManager")->AddComponent<HairBallManager>();
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
     GameObject::Create("GuideManager")->AddComponent<GuideManager>();

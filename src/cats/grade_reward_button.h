@@ -1,0 +1,42 @@
+#pragma once
+// The gem reward of one intimacy grade of a cat, in the grade window: locked until the cat reaches
+// the grade, then ready to claim once, then received.
+#include <functional>
+
+#include "cats/cat_data.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Text;
+}  // namespace engine
+
+class GradeRewardButton : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> rewardLocked;
+    engine::Ref<engine::GameObject> rewardReady;
+    engine::Ref<engine::GameObject> rewardReceived;
+    engine::Ref<engine::Button> rewardButton;
+    engine::Ref<engine::Text> rewardText;
+    // Marks the reward received in the cat's record; runs before the gems are granted, so the save
+    // the grant writes already holds the received mark.
+    std::function<void()> onReceiveReward;
+
+    void Awake() override { HideAll(); }
+    // Shows the state of `status`. A status outside the four (read from a save) is logged, hides
+    // the button and answers false.
+    bool Init(GradeRewardStatus status, int resourceAmount, std::function<void()> onRewardButtonClick);
+    void HideAll();
+    // The claim of a ready reward: received first, then the gems with one save write, the reward
+    // window and a short touch block. A second claim (another tap in the same frame) does nothing.
+    void ClaimReward();
+
+    GradeRewardStatus Status() const { return status_; }
+    int Amount() const { return amount_; }
+
+private:
+    GradeRewardStatus status_ = GradeRewardStatus::None;
+    int amount_ = 0;
+};
