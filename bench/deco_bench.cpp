@@ -79,7 +79,19 @@ BENCHMARK(BM_GetCurrentDecoCost)->Unit(benchmark::kMicrosecond);
 void BM_DecoSetWindow40Sets(benchmark::State& state) {
     LateWorkshop workshop;
     engine::Screen::SetResolution(1080, 1920);
-    StringData::InitTable(LocaleData::Instance()->stringList);
+    // The bench sets have names like the shipped ones, in every language.
+    auto& strings = LocaleData::Instance()->stringList;
+    for (int s = 0; s < kSets; ++s) {
+        StringData row;
+        row.stringKey = "decoSet.set" + std::to_string(s);
+        const std::string name = "Garden set " + std::to_string(s + 1);
+        for (std::string* column : {&row.Korean, &row.English, &row.Japanese, &row.ChineseSimplified,
+                                    &row.ChineseTraditional, &row.Russian, &row.French, &row.German, &row.Spanish,
+                                    &row.Portuguese})
+            *column = name;
+        strings.push_back(row);
+    }
+    StringData::InitTable(strings);
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     PopupManager* popups = PopupManager::Build();
     RegisterDecoPopupTemplates();

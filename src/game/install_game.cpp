@@ -23,6 +23,7 @@
 #include "foundation/enums.h"
 #include "foundation/facility_base_data.h"
 #include "foundation/hud_port.h"
+#include "game/deco_edit_installation.h"
 #include "game/game_ports.h"
 #include "game/main_scene_links.h"
 #include "game/quest_installation.h"
@@ -219,6 +220,8 @@ void InstallGame() {
     InstallFacilityPopupLinks();
     InstallMarinaWindowLinks();
     InstallMarinaHudSources();
+    // The decoration edit mode (after the HUD's window opener, which it wraps).
+    InstallDecoEditLinks();
     // The cats' templates and their animation-event relay.
     InstallCatLinks();
     // The music and sound switches read the loaded save.

@@ -34,6 +34,13 @@ engine::GameObject* BuildIslandTerrain(const std::string& islandKey);
 float IslandGroundHeight(const std::string& islandKey, float x, float z);
 // The radius of the island's grass plateau in the direction of (x, z) (from its centre).
 float IslandGrassRadius(const std::string& islandKey, float x, float z);
+// The island's decoration placement areas, under `islandRoot` in island space: "decoArea" (the
+// grass), "decoCollisionBlocks" (the beach), "collisionDecoArea" (the grass less a circle of
+// `clearRadius` around each point of `keepClear`, where buildings stand) and "waterDecoCollision"
+// (a ring of sea around the beach). Each is a surface collider on `layer`, switched off until the
+// placement editor switches it on.
+engine::GameObject* BuildDecoAreas(engine::GameObject* islandRoot, const std::string& islandKey, int layer,
+                                   const std::vector<glm::vec3>& keepClear, float clearRadius = 1.8f);
 // A moving water surface around the islands.
 engine::GameObject* BuildWater(float size = 90.0f, int cells = 36);
 std::shared_ptr<engine::Material> DefaultWaterMaterial();

@@ -10,6 +10,7 @@
 #include "decorations/deco_data.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "world/default_deco_info.h"
 
 // On a sky decoration's object: the ambient light and water that go with that sky.
 class DecoSkyInfo : public engine::Component {
@@ -21,11 +22,6 @@ public:
     std::string waterMaterial;
 };
 
-// On an island model: the decorations the island comes with.
-class DefaultDecoInfo : public engine::Component {
-public:
-    std::vector<InstalledDecoData> installedDecos;
-};
 
 // Authoring geometry that stays invisible in play: its mesh is hidden on the first frame.
 class HidemeshOnGame : public engine::Component {

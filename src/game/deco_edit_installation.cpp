@@ -1,0 +1,45 @@
+#include "game/deco_edit_installation.h"
+
+#include <memory>
+
+#include "cats/cat_manager.h"
+#include "decorations/deco_ports.h"
+#include "decorations/edit_mode_popup.h"
+#include "decorations/floating_edit_popup.h"
+#include "facilities/facility_links.h"
+#include "foundation/popup_manager.h"
+#include "hud/main_ui.h"
+#include "player/world_drop.h"
+#include "world/input_manager.h"
+
+namespace {
+
+// The cats' side of the edit mode. A seated cat told that its decoration moves: the cat behaviour
+// has no answer for it yet, so the seat is freed and the cat finishes its visit as it stands.
+struct GameDecoCats final : DecoCats {
+    void ShowCatEmoticon(bool show) override {
+        if (CatManager::HasInstance()) CatManager::Instance()->ShowCatEmoticon(show);
+    }
+    void UsingDecoModified(engine::Component&) override {}
+};
+
+}  // namespace
+
+void InstallDecoEditLinks() {
+    if (!InputManager::DecoEditModeSource()) InputManager::DecoEditModeSource() = [] { return EditModePopup::IsEditMode(); };
+    FacilityLinks& facilities = FacilityLinks::Get();
+    if (!facilities.decoEditPreventTouch) facilities.decoEditPreventTouch = [] { return FloatingEditPopup::IsOn(); };
+    WorldDrop::Links& drops = WorldDrop::links();
+    if (!drops.floatingEditPreventTouch) drops.floatingEditPreventTouch = [] { return FloatingEditPopup::IsOn(); };
+    if (!DecoCatsPort::IsInstalled()) DecoCatsPort::Install(std::make_shared<GameDecoCats>());
+    // The HUD's edit button; every other button goes on to the window opener before.
+    MainUI::Sources& hud = MainUI::sources();
+    auto previous = hud.openWindow;
+    hud.openWindow = [previous](const std::string& handler) {
+        if (handler == "OpenEditModePopup") {
+            if (PopupManager::HasInstance()) PopupManager::Instance()->OpenEditModePopup();
+        } else if (previous) {
+            previous(handler);
+        }
+    };
+}
