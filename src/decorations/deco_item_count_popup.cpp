@@ -10,6 +10,7 @@
 #include "decorations/deco_set_popup.h"
 #include "facilities/facility_base_popup.h"
 #include "foundation/game_data.h"
+#include "foundation/hud_port.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "platform/core/core.h"
@@ -49,7 +50,7 @@ void AlertNoResource() {
 // The craft window and the facility window the popup manager holds now are redrawn, and the HUD's
 // overlay comes back.
 void RefreshAfterReveal() {
-    DecoHudPort::Get().ShowCanvasOverlayCanvasGroup(true);
+    HudPort::Get().ShowCanvasOverlay(true);
     PopupManager* popups = Popups();
     if (!popups) return;
     if (DecoItemCraftPopup* craft = popups->CurrentDecoItemCraftPopup.get()) craft->UpdateUI();
@@ -59,7 +60,7 @@ void RefreshAfterReveal() {
 // The workshop's camera sequence, then `onEnd`; without a camera the sequence is skipped.
 void PlayCraftSequence(const std::string& animation, float seconds, std::function<void()> onEnd) {
     PlayAtelierAnimation(animation);
-    DecoHudPort::Get().ShowCanvasOverlayCanvasGroup(false);
+    HudPort::Get().ShowCanvasOverlay(false);
     CameraController* camera = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
     CameraEvent* events = camera ? camera->camEvent.get() : nullptr;
     if (!events) {

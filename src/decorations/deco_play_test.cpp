@@ -14,11 +14,12 @@
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
+#include "game/game_ports.h"
+#include "hud/main_ui.h"
 #include "platform/anim/animator.h"
 #include "platform/render/screen.h"
 #include "player/reward_popup.h"
 #include "testing/ui_driver.h"
-#include "hud/main_ui.h"
 #include "world/world_test_support.h"
 
 using namespace engine;
@@ -29,12 +30,7 @@ class DecoPlayTest : public WorldTest {
 protected:
     DecoPlayTest() {
         // The facilities answer for themselves instead of the recorders.
-        WorldLinks& l = WorldLinks::Get();
-        l.facilityInit = nullptr;
-        l.unlockFacility = nullptr;
-        l.goldEarning = nullptr;
-        l.showNextUnlockableFacility = nullptr;
-        l.hideNextUnlockableFacility = nullptr;
+        IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>());
     }
     // A player on the second island with the workshop built, every summer recipe and all cherry
     // blossom recipes but the cushion, and the cloth for the cushion's recipe and two crafts.
@@ -57,6 +53,8 @@ protected:
         Screen::SetResolution(1080, 1920);
         ASSERT_TRUE(StartMainScene());
         hud = MainUI::Build();
+        // The workshop's windows hide and show this HUD's overlay, as in the game.
+        HudPort::Install(std::make_shared<MainUIHud>());
         hud->Init();
         hud->ShowUI(true, 0, true);
         ui = std::make_unique<engine::testing::UIDriver>(engine());

@@ -1,8 +1,8 @@
 #pragma once
-// What the workshop windows ask of services that live above or beside the decorations: the HUD's
-// overlay group, the shop's decoration package and its price text, and the resource search
-// window. Each is a port (foundation/port.h); the main scene installs the owners, and without them
-// the HUD step is skipped, the package button buys nothing and the search button opens nothing.
+// What the workshop windows ask of services that live above or beside the decorations: the shop's
+// decoration package and its price text, and the resource search window. Each is a port
+// (foundation/port.h); game/ installs the owners, and without them the package button buys nothing
+// and the search button opens nothing. The HUD's overlay is reached through `HudPort`.
 #include <string>
 
 #include "foundation/port.h"
@@ -10,16 +10,6 @@
 namespace engine {
 class Text;
 }
-
-struct DecoHud {
-    virtual ~DecoHud() = default;
-    // Shows or hides the HUD's overlay group at once (visibility, interaction, touch blocking).
-    virtual void ShowCanvasOverlayCanvasGroup(bool show) = 0;
-};
-struct NullDecoHud final : DecoHud {
-    void ShowCanvasOverlayCanvasGroup(bool) override {}
-};
-using DecoHudPort = Port<DecoHud, NullDecoHud>;
 
 struct DecoShop {
     virtual ~DecoShop() = default;

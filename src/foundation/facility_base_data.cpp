@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "foundation/game_data.h"
+#include "platform/core/checked_number.h"
 #include "platform/core/log.h"
 
 namespace {
@@ -31,10 +33,13 @@ bool ParseList(const std::string& text, std::vector<T>& out, const std::string& 
                 auto [end, ec] = std::from_chars(first, last, value);
                 ok = ec == std::errc() && end == last;
             } else {
+                // Read wide, then converted only when finite and within the field's type.
                 char* end = nullptr;
-                value = static_cast<T>(std::strtod(piece.c_str(), &end));
+                const double read = std::strtod(piece.c_str(), &end);
                 while (end && *end == ' ') ++end;
-                ok = end && *end == '\0' && end != piece.c_str();
+                const std::optional<T> checked = engine::CheckedNumber<T>(read);
+                ok = end && *end == '\0' && end != piece.c_str() && checked;
+                if (ok) value = *checked;
             }
         }
         if (!ok) {

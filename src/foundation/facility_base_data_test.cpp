@@ -150,6 +150,15 @@ TEST_F(FacilityBaseDataTest, TheAuthoringTextsConvertIntoTheirArrays) {
         EXPECT_EQ(log.Count(engine::LogLevel::Error, "seatNumberUpgradeCost"), 1) << bad;
         EXPECT_EQ(row.addSeatCosts, (std::vector<int>{5, 15})) << bad;
     }
+    // A price beyond any number the game holds, or no number at all, is refused the same way.
+    row.seatNumberUpgradeCost = "5,15";
+    for (const char* bad : {"1e999", "-1e999", "nan", "inf"}) {
+        engine::LogCapture log;
+        row.specialUpgradeCost = bad;
+        EXPECT_FALSE(row.Initialize()) << bad;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error, "specialUpgradeCost"), 1) << bad;
+        EXPECT_EQ(row.specialUpgradeCosts, (std::vector<double>{1.5, 20, 300})) << bad;
+    }
 }
 
 }  // namespace

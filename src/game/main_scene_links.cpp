@@ -298,15 +298,7 @@ std::string PopupTemplateForHandler(const std::string& handler) {
 
 namespace {
 
-// The workshop windows hide and show the HUD's overlay around their camera sequence.
-struct HudForDecorations final : DecoHud {
-    void ShowCanvasOverlayCanvasGroup(bool show) override {
-        if (MainUI* hud = Hud()) hud->ShowCanvasOverlayCanvasGroup(show);
-    }
-};
-
 void InstallWorkshopLinks() {
-    if (!DecoHudPort::IsInstalled()) DecoHudPort::Install(std::make_shared<HudForDecorations>());
     // The HUD's edit and search buttons show once the workshop is built.
     Fill(MainUI::sources().atelierLevel, []() -> std::optional<int> {
         FacilityManager* facilities = SceneManagerOf<FacilityManager>();

@@ -101,10 +101,11 @@ Rules GameRules() {
         {"models"},
         {"platform"},
     };
-    // The rows SaveData and the server records hold, in their owners' folders, and the quests'
-    // own seam those records call.
+    // The rows SaveData and the server records hold, in their owners' folders, the quests' own seam
+    // those records call, and the seat component a placed decoration's record hands to the cats.
     rules.records = {
         "cats/cat_data",
+        "decorations/action_deco_item",
         "costumes/inven_item_data",
         "decorations/deco_data",
         "decorations/deco_resource_search_slot_data",

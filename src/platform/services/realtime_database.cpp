@@ -14,6 +14,7 @@
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/static_state.h"
 #include "platform/json/record_types.h"
+#include "platform/storage/sqlite_file.h"
 
 namespace engine {
 
@@ -228,9 +229,10 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
     return true;
 }
 
-sqlite3* OpenStore(const std::string& path, std::string& error) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+// Opens the file and looks at it without writing: nullptr (closed) when it is not ours to use.
+// `unreadable` tells a damaged or foreign file from a storage fault, which says nothing about it.
+sqlite3* OpenChecked(const std::string& path, std::string& error, bool& unreadable) {
+    unreadable = false;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
@@ -238,7 +240,35 @@ sqlite3* OpenStore(const std::string& path, std::string& error) {
         if (db) sqlite3_close(db);
         return nullptr;
     }
+    sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
+    // The writes, and the counter the library keeps for their ids.
+    static const std::vector<sqlite_file::Table> tables = {
+        {"writes", {"id", "path", "value", "written_utc_ticks"}}, {"sqlite_sequence", {"name", "seq"}}};
+    const sqlite_file::Look look = sqlite_file::LookAt(db, tables);
+    if (look.verdict != sqlite_file::Verdict::Ours) {
+        error = look.problem;
+        unreadable = look.verdict == sqlite_file::Verdict::Unreadable;
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+sqlite3* OpenStore(const std::string& path, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    bool unreadable = false;
+    sqlite3* db = OpenChecked(path, error, unreadable);
+    if (!db) {
+        // Damaged or not ours: kept aside byte for byte, a new store takes its place. A storage
+        // fault leaves the file alone and the write fails.
+        if (!unreadable) return nullptr;
+        Log::Error("Realtime database store: " + path + " cannot be read (" + error + "); moving it aside");
+        if (!sqlite_file::MoveAside(path)) return nullptr;
+        db = OpenChecked(path, error, unreadable);
+        if (!db) return nullptr;
+    }
     if (!Exec(db, "PRAGMA journal_mode=WAL;", error) ||
         !Exec(db,
               "CREATE TABLE IF NOT EXISTS writes (id INTEGER PRIMARY KEY AUTOINCREMENT, path TEXT NOT NULL, "

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,65 @@ TEST_F(RealtimeDatabaseTest, WritesAreStoredAndReadBackOverThePublishedTree) {
     Step();
     EXPECT_EQ(read.snapshot.Child("old").ValueText(), "1");
     EXPECT_EQ(read.snapshot.Child("2024-01/user1/k1/p0").ValueText(), "gem");
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::filesystem::path> MovedAside(const std::string& path) {
+    std::vector<std::filesystem::path> found;
+    const std::string prefix = std::filesystem::path(path).filename().string() + ".corrupt-";
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+// The store of the game's writes is looked at before it is written to: a damaged file, or a
+// database that is not ours, is moved aside exactly as found and a new store takes the write. A
+// store written twice (its id counter included) is ours and stays.
+TEST_F(RealtimeDatabaseTest, ADamagedOrForeignStoreIsMovedAsideUnchanged) {
+    auto& db = RealtimeDatabase::DefaultInstance();
+    const std::string path = db.storePath();
+    auto write = [&] {
+        bool written = false;
+        db.GetReference("log/k").SetValueAsync({{"p0", "gem"}},
+                                               [&](const DatabaseWriteResult& r) { written = !r.IsFaulted; });
+        Step();
+        return written;
+    };
+    ASSERT_TRUE(write());
+    db.set_storePath(path);  // a new connection looks at the file again
+    ASSERT_TRUE(write());
+    EXPECT_TRUE(MovedAside(path).empty());
+    EXPECT_EQ(db.StoredWrites().size(), 2u);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "damaged" : "foreign");
+        db.set_storePath(path);
+        std::filesystem::remove(path);
+        for (const auto& moved : MovedAside(path)) std::filesystem::remove(moved);
+        if (round == 0) {
+            std::ofstream(path, std::ios::binary)
+                << "SQLite format 3" << std::string(1, '\0') << std::string(4000, 'x');
+        } else {
+            sqlite3* foreign = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &foreign), SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(foreign, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('theirs');",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            sqlite3_close(foreign);
+        }
+        const std::string found = FileBytes(path);
+        LogCapture log;
+        EXPECT_TRUE(write());
+        const auto moved = MovedAside(path);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(FileBytes(moved[0].string()), found);
+        EXPECT_EQ(log.Count(LogLevel::Error, "cannot be read"), 1);
+        EXPECT_EQ(db.StoredWrites().size(), 1u);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -86,6 +87,8 @@ std::optional<double> ConfigValue::TryDoubleValue() const {
     double v = 0;
     auto res = std::from_chars(first, t.data() + t.size(), v);
     if (res.ec != std::errc() || res.ptr != t.data() + t.size()) return std::nullopt;
+    // "inf" and "nan" read as numbers but are no setting's value.
+    if (!std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -77,6 +77,10 @@ TEST_F(RemoteConfigTest, ValueConversions) {
         EXPECT_EQ(v.TryLongValue(), c.asLong) << c.text;
         EXPECT_EQ(v.TryBooleanValue(), c.asBool) << c.text;
     }
+    // Numbers only: words a reader takes for infinity or not-a-number are no value.
+    for (const char* text : {"inf", "-inf", "nan", "1e999"})
+        EXPECT_EQ(ConfigValue(text, ValueSource::RemoteValue).TryDoubleValue(), std::nullopt) << text;
+    EXPECT_EQ(ConfigValue("1e-3", ValueSource::RemoteValue).TryDoubleValue(), 0.001);
     LogCapture logs;
     EXPECT_EQ(ConfigValue("abc", ValueSource::RemoteValue).LongValue(), 0);
     EXPECT_EQ(logs.Count(LogLevel::Warning), 1);
