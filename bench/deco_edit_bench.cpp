@@ -100,8 +100,10 @@ void BM_ResetWith300Placed(benchmark::State& state) {
         DecoData& deco = PlayData::Data()->decoData;
         for (int i = 0; i < 300; ++i) {
             const DecoItem* row = GameData::FindDecoItem(names[i % 5]);
-            engine::GameObject* go = engine::Instantiate(engine::Resources::Load(row->PrefabPath()), parent->transform());
-            go->transform()->set_position({static_cast<float>(i % 20) - 10, 0.6f, static_cast<float>(i / 20) - 7});
+            engine::GameObject* go =
+                engine::Instantiate(engine::Resources::Load(row->PrefabPath()), parent->transform());
+            go->transform()->set_position(
+                {static_cast<float>(i % 20) - 10, 0.6f, static_cast<float>(i / 20) - 7});
             deco.StoreDeco(row->name, 1);
             deco.AddInstalledItem(*row, go, 0.6f, 0, 0);
         }

@@ -1,17 +1,26 @@
 #include "decorations/action_deco_item.h"
 
-#include "decorations/deco_ports.h"
-#include "decorations/floating_edit_popup.h"
 #include "platform/core/game_object.h"
+#include "platform/core/static_state.h"
 
 using namespace engine;
+
+bool& ActionDecoItem::seatsHeld() {
+    static EngineStatic<bool> held;
+    return *held;
+}
+
+std::function<void(Component&)>& ActionDecoItem::usingDecoModified() {
+    static EngineStatic<std::function<void(Component&)>> slot;
+    return *slot;
+}
 
 void ActionDecoItem::Awake() {
     if (Transform* parent = transform()->parent()) actionDecoName = parent->gameObject()->name();
 }
 
 bool ActionDecoItem::CanTakeSeat() const {
-    if (FloatingEditPopup::IsOn()) return false;
+    if (seatsHeld()) return false;
     return !usingCatAI;
 }
 
@@ -31,5 +40,5 @@ void ActionDecoItem::StartDecoModify() {
     if (!usingCatAI) return;
     Component* cat = usingCatAI.get();
     usingCatAI = {};
-    DecoCatsPort::Get().UsingDecoModified(*cat);
+    if (auto& tell = usingDecoModified()) tell(*cat);
 }

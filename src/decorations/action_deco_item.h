@@ -4,6 +4,12 @@
 // entry, take the seat, play its activity and leave through its exit. One cat at a time; no new cat
 // sits while the placement editor is open, and opening the decoration in the editor sends the
 // seated cat away.
+//
+// The seat stands beside the saved records (DecoData hands it to the cats), so it includes nothing
+// of the features. Its two seams: `seatsHeld()`, which the placement editor sets while it is open,
+// and `usingDecoModified()`, the cats' answer to a seated cat whose decoration moves, which game/
+// installs (without it the seat is freed and nothing else happens).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +37,11 @@ public:
     engine::Ref<engine::Component> usingCatAI;
     // The placed decoration's root object's name, taken when the seat is made.
     std::string actionDecoName;
+
+    // No new cat takes a seat while this is set (the placement editor is open).
+    static bool& seatsHeld();
+    // Tells a seated cat's behaviour that its decoration is being moved or stored.
+    static std::function<void(engine::Component& catAI)>& usingDecoModified();
 
     void Awake() override;
 

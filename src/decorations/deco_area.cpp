@@ -72,7 +72,8 @@ std::optional<glm::vec3> GroundSearch(Ray ray, glm::vec3 floorPoint, int mask) {
     return std::nullopt;
 }
 
-WaterSpot WaterSearch(glm::vec3 floorPoint, const std::vector<BoxCollider*>& boxes, int mask, GameObject* deco) {
+WaterSpot WaterSearch(glm::vec3 floorPoint, const std::vector<BoxCollider*>& boxes, int mask,
+                      GameObject* deco) {
     WaterSpot spot;
     glm::vec3 origin{floorPoint.x, ProbeStartY, floorPoint.z};
     const glm::vec3 toGoal = WaterGoal - floorPoint;
@@ -179,7 +180,8 @@ Ray FloatingEditPopup::GetRayFromUI() const {
     zero.direction = glm::vec3(0);
     if (!_mainCamera || !centerObjRectTrans) return zero;
     // The handle's canvas draws through uiCamera; an overlay canvas has none and is its own screen.
-    const glm::vec2 screen = RectTransformUtility::WorldToScreenPoint(uiCamera.get(), centerObjRectTrans->position());
+    const glm::vec2 screen =
+        RectTransformUtility::WorldToScreenPoint(uiCamera.get(), centerObjRectTrans->position());
     return _mainCamera->ScreenPointToRay(glm::vec3(screen, 0));
 }
 
@@ -222,7 +224,8 @@ void FloatingEditPopup::MoveObjectToInitPos(glm::vec3 addPos, const DecoItem& de
     if (LayerMissing() || !decoObject) return;
     const Ray ray = GetRayFromUI();
     // A level ray has no floor point: the search starts below the camera.
-    const glm::vec3 floor = GetRayFloorIntersectionPoint(ray).value_or(glm::vec3(ray.origin.x, 0, ray.origin.z));
+    const glm::vec3 floor =
+        GetRayFloorIntersectionPoint(ray).value_or(glm::vec3(ray.origin.x, 0, ray.origin.z));
     const float d = _mainCamera ? glm::distance(_mainCamera->transform()->position(), floor) : 0.0f;
     Transform* t = decoObject->transform();
     if (decoItem.type != DecoItemType::onWater) {
@@ -230,7 +233,8 @@ void FloatingEditPopup::MoveObjectToInitPos(glm::vec3 addPos, const DecoItem& de
         t->set_position(hit.value_or(glm::vec3(0)) + addPos);
         _baseY = hit ? hit->y : 0.0f;
     } else {
-        const DecoArea::WaterSpot spot = DecoArea::WaterSearch(floor, Boxes(colliders), collisionLayerMask, decoObject.get());
+        const DecoArea::WaterSpot spot =
+            DecoArea::WaterSearch(floor, Boxes(colliders), collisionLayerMask, decoObject.get());
         _baseY = spot.baseY;
         t->set_position(DecoArea::PullIn(spot.position, collisionLayerMask));
     }
@@ -245,18 +249,22 @@ void FloatingEditPopup::MoveObjectToInitPos(glm::vec3 addPos, const DecoItem& de
     };
     if (CameraController::HasInstance()) {
         CameraController::Instance()->MoveToDecoPos(goal, onStart, onEnd);
-    } else {
-        onStart();
-        onEnd();
+        return;
     }
+    // A scene without the camera rig frames the decoration at once.
+    if (_mainCamera) _mainCamera->transform()->set_position(goal);
+    onStart();
+    onEnd();
 }
 
 void FloatingEditPopup::MoveCameraToObjectPos() {
     if (!decoObject || !_decoItem) return;
     const Ray ray = GetRayFromUI();
-    const glm::vec3 floor = GetRayFloorIntersectionPoint(ray).value_or(glm::vec3(ray.origin.x, 0, ray.origin.z));
+    const glm::vec3 floor =
+        GetRayFloorIntersectionPoint(ray).value_or(glm::vec3(ray.origin.x, 0, ray.origin.z));
     const float d = _mainCamera ? glm::distance(_mainCamera->transform()->position(), floor) : 0.0f;
-    const glm::vec3 goal = decoObject->transform()->position() - ray.direction * std::min(d, _decoItem->zoomDist);
+    const glm::vec3 goal =
+        decoObject->transform()->position() - ray.direction * std::min(d, _decoItem->zoomDist);
     if (CameraController::HasInstance()) CameraController::Instance()->MoveToDecoPos(goal);
 }
 
@@ -270,7 +278,8 @@ void FloatingEditPopup::MoveMarker(glm::vec3 diff) {
     auto* frame = dynamic_cast<RectTransform*>(marker->parent());
     const glm::vec2 screen = RectTransformUtility::WorldToScreenPoint(uiCamera.get(), marker->position());
     glm::vec3 world;
-    if (frame && RectTransformUtility::ScreenPointToWorldPointInRectangle(frame, screen + glm::vec2(diff), uiCamera.get(), world))
+    if (frame && RectTransformUtility::ScreenPointToWorldPointInRectangle(frame, screen + glm::vec2(diff),
+                                                                          uiCamera.get(), world))
         marker->set_position(world);
 }
 

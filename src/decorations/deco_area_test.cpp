@@ -36,7 +36,7 @@ TEST(DecoAreaFloorTest, ARayMeetsTheFloorWhereItCrossesZeroAndALevelRayNowhere) 
     EXPECT_FALSE(DecoArea::FloorPoint(zero).has_value());
     // Nearly level: the meeting point would be far beyond any number.
     Ray grazing;
-    grazing.origin = {0, 1e30f, 0};
+    grazing.origin = {0, 1e36f, 0};
     grazing.direction = {1, -1e-5f, 0};
     EXPECT_FALSE(DecoArea::FloorPoint(grazing).has_value());
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "decorations/action_deco_item.h"
 #include "decorations/deco_area.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_ports.h"
@@ -17,18 +18,18 @@
 #include "decorations/floating_edit_popup.h"
 #include "foundation/popup_test_support.h"
 #include "foundation/world_layers.h"
-#include "tutorial/tutorial_progress.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
+#include "tutorial/tutorial_progress.h"
 #include "world/environment_manager.h"
 
+// The cats' side: the emoticons asked for, and the seated cats told that their decoration moves.
 struct FakeDecoCats final : DecoCats {
     std::vector<bool> emoticons;
     std::vector<engine::Component*> modified;
     void ShowCatEmoticon(bool show) override { emoticons.push_back(show); }
-    void UsingDecoModified(engine::Component& catAI) override { modified.push_back(&catAI); }
 };
 
 class DecoEditTest : public PopupSceneTest {
@@ -43,6 +44,9 @@ protected:
         RegisterEditModeTemplates();
         cats = std::make_shared<FakeDecoCats>();
         DecoCatsPort::Install(cats);
+        ActionDecoItem::usingDecoModified() = [c = cats.get()](engine::Component& catAI) {
+            c->modified.push_back(&catAI);
+        };
         engine::GameObject* cam = engine::GameObject::Create("Main Camera");
         cam->set_tag("MainCamera");
         mainCamera = cam->AddComponent<engine::Camera>();

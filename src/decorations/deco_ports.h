@@ -33,21 +33,13 @@ struct NullDecoResourceSearchWindows final : DecoResourceSearchWindows {
 };
 using DecoResourceSearchPort = Port<DecoResourceSearchWindows, NullDecoResourceSearchWindows>;
 
-namespace engine {
-class Component;
-}
-
 // What the edit mode asks of the cats: the world UI above every cat hidden while the placement
-// editor is open, and the cat seated on a decoration told that its decoration is being moved or
-// taken away (its behaviour then leaves the seat). The cat behaviour is a component the seat keeps
-// as it is; the cats' owner answers for it.
+// editor is open. (A seated cat is told through the seat's own slot, ActionDecoItem.)
 struct DecoCats {
     virtual ~DecoCats() = default;
     virtual void ShowCatEmoticon(bool show) = 0;
-    virtual void UsingDecoModified(engine::Component& catAI) = 0;
 };
 struct NullDecoCats final : DecoCats {
     void ShowCatEmoticon(bool) override {}
-    void UsingDecoModified(engine::Component&) override {}
 };
 using DecoCatsPort = Port<DecoCats, NullDecoCats>;

@@ -7,13 +7,13 @@
 #include "decorations/deco_collider.h"
 #include "foundation/game_data.h"
 #include "foundation/world_layers.h"
+#include "models/model_parts.h"
+#include "models/models.h"
 #include "platform/core/game_object.h"
 #include "platform/core/resources.h"
 #include "platform/physics/collider.h"
 #include "platform/render/model_kit.h"
 #include "world/environment_components.h"
-#include "models/model_parts.h"
-#include "models/models.h"
 
 using namespace engine;
 
@@ -64,9 +64,12 @@ void AddNotOnColliderMarker(GameObject* root) {
 void AddSeat(GameObject* root, const std::string& activity) {
     GameObject* holder = models::AddEmpty(root->transform(), "ActionDecoItem", {0, 0, 0});
     auto* seat = holder->AddComponent<ActionDecoItem>();
-    seat->enterTransform = Ref<Transform>(models::AddEmpty(holder->transform(), "enterTransform", {0, 0, -0.7f})->transform());
-    seat->availableSeat = Ref<Transform>(models::AddEmpty(holder->transform(), "availableSeat", {0, 0.2f, 0})->transform());
-    seat->exitTransform = Ref<Transform>(models::AddEmpty(holder->transform(), "exitTransform", {0.6f, 0, -0.7f})->transform());
+    seat->enterTransform =
+        Ref<Transform>(models::AddEmpty(holder->transform(), "enterTransform", {0, 0, -0.7f})->transform());
+    seat->availableSeat =
+        Ref<Transform>(models::AddEmpty(holder->transform(), "availableSeat", {0, 0.2f, 0})->transform());
+    seat->exitTransform =
+        Ref<Transform>(models::AddEmpty(holder->transform(), "exitTransform", {0.6f, 0, -0.7f})->transform());
     seat->ActivityAnim = activity;
     seat->actionDecoName = root->name();
 }

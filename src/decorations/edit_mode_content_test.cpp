@@ -95,18 +95,19 @@ TEST_F(EditModeContentTest, EveryPlacedDecorationCanBeTappedJudgedAndMarkedAndEv
 }
 
 TEST_F(EditModeContentTest, TheEditModeTextsExistInEveryLanguage) {
-    const std::vector<std::string> keys = {
-        "ui.decoEidt.maxDecoCostTitle", "ui.decoEidt.maxDecoCost", "ui.resetToDefaultSet",
-        "ui.resetToDefaultSet.desc",    "ui.EditModePopup.budget",  "ui.EditModePopup.stored",
-        "ui.EditModePopup.placed",      "ui.EditModePopup.showAll", "ui.EditModePopup.reset",
-        "ui.hud.editDeco"};
+    const std::vector<std::string> keys = {"ui.decoEidt.maxDecoCostTitle", "ui.decoEidt.maxDecoCost",
+                                           "ui.resetToDefaultSet",         "ui.resetToDefaultSet.desc",
+                                           "ui.EditModePopup.budget",      "ui.EditModePopup.stored",
+                                           "ui.EditModePopup.placed",      "ui.EditModePopup.showAll",
+                                           "ui.EditModePopup.reset",       "ui.hud.editDeco"};
     for (SystemLanguage language : Locale::availableLanguage())
         for (const std::string& key : keys) {
-            const std::string text = Locale::Get(language, key);
+            const std::string text = Locale::Get(language, key, GameData::MaxDecoCost);
             EXPECT_FALSE(text.empty()) << key;
             EXPECT_NE(text, "[" + key + "]") << key;
         }
-    EXPECT_NE(Locale::Get(SystemLanguage::English, "ui.decoEidt.maxDecoCost", 250).find("250"), std::string::npos);
+    EXPECT_NE(Locale::Get(SystemLanguage::English, "ui.decoEidt.maxDecoCost", 250).find("250"),
+              std::string::npos);
 }
 
 }  // namespace

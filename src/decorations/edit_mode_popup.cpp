@@ -227,7 +227,8 @@ bool EditModePopup::IsIconInstallable(const DecoItem& decoItem) const {
     return deco && deco->GetCurrentDecoCost() + decoItem.cost <= GameData::MaxDecoCost;
 }
 
-void EditModePopup::SelectItem(const DecoItem& decoItem, std::shared_ptr<InstalledDecoData> installedDecoData) {
+void EditModePopup::SelectItem(const DecoItem& decoItem,
+                               std::shared_ptr<InstalledDecoData> installedDecoData) {
     if (!installedDecoData && !IsIconInstallable(decoItem)) {
         if (PopupManager* popups = Popups())
             popups->Alert(Locale::Get("ui.decoEidt.maxDecoCostTitle"),
@@ -249,7 +250,8 @@ void EditModePopup::SelectItem(const DecoItem& decoItem, std::shared_ptr<Install
         HudPort::Get().ShowCanvasOverlay(true);
 }
 
-void EditModePopup::SelectMaterial(const DecoItem& decoItem, const std::shared_ptr<InstalledDecoData>& placed) {
+void EditModePopup::SelectMaterial(const DecoItem& decoItem,
+                                   const std::shared_ptr<InstalledDecoData>& placed) {
     DecoData* deco = Deco();
     if (!deco) return;
     if (placed) {
@@ -320,8 +322,8 @@ void EditModePopup::SelectByTouchCollider(GameObject* obj) {
 
 // ---- the placement editor's calls -------------------------------------------------------------------
 
-bool EditModePopup::OnOkFloatingEditPopup(bool isInstallMode, const DecoItem& decoItem, GameObject* installedObj,
-                                          float baseY, float addY, float rotY,
+bool EditModePopup::OnOkFloatingEditPopup(bool isInstallMode, const DecoItem& decoItem,
+                                          GameObject* installedObj, float baseY, float addY, float rotY,
                                           const std::shared_ptr<InstalledDecoData>& installedDecoData) {
     DecoData* deco = Deco();
     bool placed = false;
@@ -356,9 +358,10 @@ void EditModePopup::OnClickResetToDefaultSet() {
     PopupManager* popups = Popups();
     if (!popups) return;
     Ref<EditModePopup> self(this);
-    popups->Confirm(Locale::Get("ui.resetToDefaultSet"), Locale::Get("ui.resetToDefaultSet.desc"), "", "", [self] {
-        if (self) self->ResetToDefaultSet();
-    });
+    popups->Confirm(Locale::Get("ui.resetToDefaultSet"), Locale::Get("ui.resetToDefaultSet.desc"), "", "",
+                    [self] {
+                        if (self) self->ResetToDefaultSet();
+                    });
     TouchBlock::PreventTouchUntil(kTouchBlockFrames);
 }
 
@@ -374,7 +377,8 @@ void EditModePopup::ResetToDefaultSet() {
         GameObject* obj = record->obj.get();
         // A cat seated on a decoration that goes away is sent off first.
         if (obj)
-            for (ActionDecoItem* seat : obj->GetComponentsInChildren<ActionDecoItem>(true)) seat->StartDecoModify();
+            for (ActionDecoItem* seat : obj->GetComponentsInChildren<ActionDecoItem>(true))
+                seat->StartDecoModify();
         deco->MoveDecoMapToInven(record);
         if (row && row->type == DecoItemType::sky) {
             if (env->_decoSky && env->_decoSky->name == row->name) env->ChangeSky(*row);

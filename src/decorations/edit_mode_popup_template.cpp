@@ -74,8 +74,8 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
 }
 
 // A button whose label shrinks to fit before it would overflow.
-Button* TextButton(GameObject* parent, const std::string& name, const std::string& text, UIStyle::ButtonKind kind,
-                   float w, float h, float flexW = -1) {
+Button* TextButton(GameObject* parent, const std::string& name, const std::string& text,
+                   UIStyle::ButtonKind kind, float w, float h, float flexW = -1) {
     Button* b = ub::Button(name, parent, {0, 0}, {w, h}, kind, text);
     Size(b->gameObject(), w, h, flexW);
     if (Text* label = ub::LabelOf(b)) {
@@ -153,7 +153,8 @@ void BuildHeader(GameObject* panel, EditModePopup* popup) {
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     Size(icon->gameObject(), 56, 56);
-    Text* caption = Label(budget, "budgetCaption", Locale::Get("ui.EditModePopup.budget"), 30, TextAnchor::MiddleRight);
+    Text* caption =
+        Label(budget, "budgetCaption", Locale::Get("ui.EditModePopup.budget"), 30, TextAnchor::MiddleRight);
     Size(caption->gameObject(), 160, 80, 1);
     Text* message = Label(budget, "messageText", "0/250", 40, TextAnchor::MiddleLeft);
     message->fontStyle = Text::FontStyle::Bold;
@@ -199,7 +200,8 @@ void BuildItemPage(GameObject* panel, EditModePopup* popup) {
     Stack<VerticalLayoutGroup>(page, 10, 0, TextAnchor::UpperCenter, true);
     Size(page, -1, 200, 1, 1);
     GameObject* tabs = Row("Tabs", page, 88, 12);
-    popup->installButton = Ref<Button>(Tab(tabs, "installButton", "ui.EditModePopup.stored", popup->installButtonOnObj));
+    popup->installButton =
+        Ref<Button>(Tab(tabs, "installButton", "ui.EditModePopup.stored", popup->installButtonOnObj));
     popup->uninstallButton =
         Ref<Button>(Tab(tabs, "uninstallButton", "ui.EditModePopup.placed", popup->uninstallButtonOnObj));
     GameObject* tools = Row("Tools", page, 80, 12);
@@ -214,8 +216,9 @@ void BuildItemPage(GameObject* panel, EditModePopup* popup) {
     check->gameObject()->AddComponent<LayoutElement>()->set_ignoreLayout(true);
     popup->showDefaultDecoButton = Ref<Button>(showAll);
     popup->showDefaultDecoCheckImage = Ref<Image>(check);
-    popup->resetToDefaultSetButton = Ref<Button>(TextButton(
-        tools, "resetToDefaultSetButton", Locale::Get("ui.EditModePopup.reset"), UIStyle::ButtonKind::Yellow, 320, 76, 1));
+    popup->resetToDefaultSetButton =
+        Ref<Button>(TextButton(tools, "resetToDefaultSetButton", Locale::Get("ui.EditModePopup.reset"),
+                               UIStyle::ButtonKind::Yellow, 320, 76, 1));
     ScrollRect* scroll = nullptr;
     GameObject* content = ScrollArea(page, "DecoScrollView", scroll);
     Grid(content, {200, 250});
@@ -249,7 +252,8 @@ GameObject* BuildEditModePopup() {
 
 // ---- the placement editor ----------------------------------------------------------------------------
 
-Button* RoundButton(GameObject* parent, const std::string& name, const std::string& glyph, UIStyle::ButtonKind kind) {
+Button* RoundButton(GameObject* parent, const std::string& name, const std::string& glyph,
+                    UIStyle::ButtonKind kind) {
     Button* b = ub::Button(name, parent, {0, 0}, {110, 110}, kind, glyph);
     Size(b->gameObject(), 110, 110);
     if (Text* label = ub::LabelOf(b)) label->fontSize = 52;
@@ -265,13 +269,18 @@ GameObject* BuildFloatingEditPopup() {
     GameObject* frame = ub::Rect("baseObj", window, {0, 0}, {380, 380});
     Stack<VerticalLayoutGroup>(frame, 25, 0, TextAnchor::MiddleCenter, false);
     GameObject* top = Row("Top", frame, 110, 25);
-    popup->closeButton = Ref<Button>(RoundButton(top, "CloseButton", "\xE2\x9C\x95", UIStyle::ButtonKind::Close));
-    popup->uninstallButton = Ref<Button>(RoundButton(top, "uninstallButton", "\xE2\x87\xA9", UIStyle::ButtonKind::Yellow));
+    popup->closeButton =
+        Ref<Button>(RoundButton(top, "CloseButton", "\xE2\x9C\x95", UIStyle::ButtonKind::Close));
+    popup->uninstallButton =
+        Ref<Button>(RoundButton(top, "uninstallButton", "\xE2\x87\xA9", UIStyle::ButtonKind::Yellow));
     popup->okButton = Ref<Button>(RoundButton(top, "okButton", "\xE2\x9C\x93", UIStyle::ButtonKind::Green));
     GameObject* middle = Row("Middle", frame, 110, 25);
-    popup->moveYButton = Ref<Button>(RoundButton(middle, "moveYButton", "\xE2\x86\x95", UIStyle::ButtonKind::Normal));
-    popup->moveXZButton = Ref<Button>(RoundButton(middle, "moveXZButton", "\xE2\x9C\xA5", UIStyle::ButtonKind::Normal));
-    popup->rotateButton = Ref<Button>(RoundButton(middle, "rotateButton", "\xE2\x86\xBB", UIStyle::ButtonKind::Normal));
+    popup->moveYButton =
+        Ref<Button>(RoundButton(middle, "moveYButton", "\xE2\x86\x95", UIStyle::ButtonKind::Normal));
+    popup->moveXZButton =
+        Ref<Button>(RoundButton(middle, "moveXZButton", "\xE2\x9C\xA5", UIStyle::ButtonKind::Normal));
+    popup->rotateButton =
+        Ref<Button>(RoundButton(middle, "rotateButton", "\xE2\x86\xBB", UIStyle::ButtonKind::Normal));
     // The bottom row keeps the middle row, and the marker, at the frame's centre.
     Row("Bottom", frame, 110, 25);
     Image* marker = ub::Image("centerObj", frame, {0, 0}, {28, 28});

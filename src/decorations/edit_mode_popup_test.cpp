@@ -79,8 +79,8 @@ TEST_F(EditModePopupTest, TheBudgetLineCountsEveryPlacedCopyOfTheTwoHundredFifty
 
 TEST_F(EditModePopupTest, AStoredCopyOverTheBudgetShowsTheAlertNaming250AndOpensNothing) {
     for (int i = 0; i < 12; ++i) PlaceRecord("[seaside]lighthouse");  // 240
-    Stock("[summer]iceCream", 1);                                      // cost 10
-    Stock("[summer]surfingPhotoZone", 1);                              // cost 12
+    Stock("[summer]iceCream", 1);                                     // cost 10
+    Stock("[summer]surfingPhotoZone", 1);                             // cost 12
     EditModePopup* window = OpenEditMode();
     ASSERT_NE(window, nullptr);
     window->SelectItem(Row("[summer]surfingPhotoZone"), nullptr);
@@ -97,7 +97,8 @@ TEST_F(EditModePopupTest, AStoredCopyOverTheBudgetShowsTheAlertNaming250AndOpens
 
 TEST_F(EditModePopupTest, AtTheFullBudgetAPlacedCopyCanStillBeOpened) {
     for (int i = 0; i < 12; ++i) PlaceRecord("[seaside]lighthouse");
-    GameObject* obj = Instantiate(Resources::Load(Row("lantern").PrefabPath()), GameObject::Find("Deco")->transform());
+    GameObject* obj =
+        Instantiate(Resources::Load(Row("lantern").PrefabPath()), GameObject::Find("Deco")->transform());
     PlaceRecord("lantern", obj);
     PlaceRecord("[cherryBlossom]paperLantern");
     ASSERT_EQ(Deco().GetCurrentDecoCost(), 250);
@@ -179,7 +180,8 @@ TEST_F(EditModePopupTest, ALandMaterialForATakenSlotSendsTheOtherBack) {
 }
 
 TEST_F(EditModePopupTest, TappingAPlacedDecorationOfAnotherSetChoosesItsSetAndOpensIt) {
-    GameObject* obj = Instantiate(Resources::Load(Row("[summer]parasol").PrefabPath()), GameObject::Find("Deco")->transform());
+    GameObject* obj = Instantiate(Resources::Load(Row("[summer]parasol").PrefabPath()),
+                                  GameObject::Find("Deco")->transform());
     auto record = PlaceRecord("[summer]parasol", obj);
     EditModePopup* window = OpenEditMode();
     window->OnClickSetItem(window->decoSetList->FindSetIcon("fall"));
@@ -194,7 +196,8 @@ TEST_F(EditModePopupTest, TappingAPlacedDecorationOfAnotherSetChoosesItsSetAndOp
 // A decoration of a set the window does not list has no card: the placed list of every set is
 // shown instead of reading a card that is not there.
 TEST_F(EditModePopupTest, TappingADecorationWhoseSetHasNoCardFallsBackToEverySet) {
-    GameObject* obj = Instantiate(Resources::Load(Row("[secret]statue").PrefabPath()), GameObject::Find("Deco")->transform());
+    GameObject* obj = Instantiate(Resources::Load(Row("[secret]statue").PrefabPath()),
+                                  GameObject::Find("Deco")->transform());
     PlaceRecord("[summer]parasol");
     PlaceRecord("[secret]statue", obj);
     EditModePopup* window = OpenEditMode();
@@ -208,7 +211,8 @@ TEST_F(EditModePopupTest, TappingADecorationWhoseSetHasNoCardFallsBackToEverySet
 }
 
 TEST_F(EditModePopupTest, InTutorialModeTapsOnDecorationsAreIgnoredAndTheNavigationIsLocked) {
-    GameObject* obj = Instantiate(Resources::Load(Row("bench").PrefabPath()), GameObject::Find("Deco")->transform());
+    GameObject* obj =
+        Instantiate(Resources::Load(Row("bench").PrefabPath()), GameObject::Find("Deco")->transform());
     PlaceRecord("bench", obj);
     EditModePopup* window = OpenEditMode();
     window->SetTutorialMode(true);
@@ -254,7 +258,8 @@ TEST_F(EditModePopupTest, TheResetStoresEveryPlacedCopyOnceReleasesTheCatAndBrin
     Step(30);
     EXPECT_EQ(cats->modified, std::vector<Component*>{cat});
     EXPECT_FALSE(Env()->_decoSky.has_value());
-    for (const char* name : {"[cherryBlossom]sky", "[seaside]sand", "[cherryBlossom]cushion", "[summer]parasol"}) {
+    for (const char* name :
+         {"[cherryBlossom]sky", "[seaside]sand", "[cherryBlossom]cushion", "[summer]parasol"}) {
         EXPECT_EQ(Stored(name), 1) << name;
         EXPECT_EQ(Placed(name), 0) << name;
     }
@@ -266,7 +271,8 @@ TEST_F(EditModePopupTest, TheResetStoresEveryPlacedCopyOnceReleasesTheCatAndBrin
 }
 
 TEST_F(EditModePopupTest, ADecorationTapSelectsOnlyWhenEveryConditionHolds) {
-    GameObject* obj = Instantiate(Resources::Load(Row("bench").PrefabPath()), GameObject::Find("Deco")->transform());
+    GameObject* obj =
+        Instantiate(Resources::Load(Row("bench").PrefabPath()), GameObject::Find("Deco")->transform());
     PlaceRecord("bench", obj);
     Step(2);
     auto* collider = obj->GetComponent<DecoCollider>();

@@ -51,6 +51,7 @@ void FloatingEditPopup::OnDestroy() {
     // A window destroyed without closing (a scene change) must not leave the world's taps held.
     if (!closed_ && preventTouch()) {
         preventTouch() = false;
+        ActionDecoItem::seatsHeld() = false;
         DisableColliders();
         DecoCatsPort::Get().ShowCatEmoticon(true);
     }
@@ -73,6 +74,7 @@ void FloatingEditPopup::Show() {
     if (!uiCamera) uiCamera = Ref<Camera>(RectTransformUtility::EventCameraOf(transform()));
     _mainCamera = Ref<Camera>(Camera::main());
     preventTouch() = true;
+    ActionDecoItem::seatsHeld() = true;
     WireButtons();
     // The canvas places the handle before the first ray goes through it.
     Canvas::ForceUpdateCanvases();
@@ -128,7 +130,8 @@ void FloatingEditPopup::WireButtons() {
     SetEventTriggers(rotateButton.get(), run(&FloatingEditPopup::OnDragButtonDown),
                      drag(&FloatingEditPopup::OnRotateDrag), run(&FloatingEditPopup::OnDragButtonUp));
     // Seats cannot be raised.
-    if (moveYButton && _decoItem && _decoItem->type == DecoItemType::action) moveYButton->gameObject()->SetActive(false);
+    if (moveYButton && _decoItem && _decoItem->type == DecoItemType::action)
+        moveYButton->gameObject()->SetActive(false);
 }
 
 // ---- the decoration object ------------------------------------------------------------------------
@@ -137,7 +140,8 @@ void FloatingEditPopup::TakeParts() {
     colliders.clear();
     notOnColliders.clear();
     if (!decoObject) return;
-    for (BoxCollider* box : decoObject->GetComponentsInChildren<BoxCollider>(true)) colliders.emplace_back(box);
+    for (BoxCollider* box : decoObject->GetComponentsInChildren<BoxCollider>(true))
+        colliders.emplace_back(box);
     for (GameObject* marker : EnvironmentManager::FindObjectByName(decoObject.get(), "NotOnCollider")) {
         notOnColliders.emplace_back(marker);
         marker->SetActive(false);
@@ -150,7 +154,8 @@ void FloatingEditPopup::CreateObject(glm::vec3 addPos) {
     GameObject* parent = GameObject::Find("Deco");
     GameObject* go = prefab ? Instantiate(prefab, parent ? parent->transform() : nullptr) : nullptr;
     if (!go) {
-        Log::Error("FloatingEditPopup: no object for deco " + _decoItem->name + " at " + _decoItem->PrefabPath());
+        Log::Error("FloatingEditPopup: no object for deco " + _decoItem->name + " at " +
+                   _decoItem->PrefabPath());
         return;
     }
     go->transform()->set_localPosition({0, 0, 0});
@@ -178,7 +183,8 @@ void FloatingEditPopup::SelectObject() {
     _baseY = _installedDecoData->y;
     _addY = _installedDecoData->addY;
     if (decoObject)
-        _initialRot = glm::angleAxis(glm::radians(-_rotY), glm::vec3(0, 1, 0)) * decoObject->transform()->rotation();
+        _initialRot =
+            glm::angleAxis(glm::radians(-_rotY), glm::vec3(0, 1, 0)) * decoObject->transform()->rotation();
     TakeParts();
     MoveCameraToObjectPos();
 }
@@ -209,7 +215,8 @@ void FloatingEditPopup::MoveUIToObjectPos() {
     if (screen.z <= 0) return;
     auto* plane = dynamic_cast<RectTransform*>(baseObjTrans->parent());
     glm::vec3 world;
-    if (!plane || !RectTransformUtility::ScreenPointToWorldPointInRectangle(plane, glm::vec2(screen), uiCamera.get(), world))
+    if (!plane || !RectTransformUtility::ScreenPointToWorldPointInRectangle(plane, glm::vec2(screen),
+                                                                            uiCamera.get(), world))
         return;
     baseObjTrans->set_position(world);
     // The marker comes back to the frame's centre, over the decoration.
@@ -277,7 +284,8 @@ void FloatingEditPopup::OnDragButtonUp() {
 void FloatingEditPopup::OnMoveYDrag(glm::vec2 delta) {
     if (!_decoItem) return;
     const float h = static_cast<float>(std::max(1, Screen::height()));
-    _addY = std::clamp(_addY + delta.y / h * HeightPerScreen, _decoItem->minY, std::max(_decoItem->minY, _decoItem->maxY));
+    _addY = std::clamp(_addY + delta.y / h * HeightPerScreen, _decoItem->minY,
+                       std::max(_decoItem->minY, _decoItem->maxY));
     SetObjectTrans(_baseY + _addY, _rotY);
     MoveUIToObjectPos();
 }
@@ -303,13 +311,14 @@ void FloatingEditPopup::OnClick_InstallMode_OK() {
     isOkButtonDown() = true;
     if (!_decoItem || !decoObject) return;
     if (!PoseIsFinite()) {
-        Log::Error("FloatingEditPopup: the decoration " + _decoItem->name + " is not at a real place; not saved");
+        Log::Error("FloatingEditPopup: the decoration " + _decoItem->name +
+                   " is not at a real place; not saved");
         SetOKButtonEnable(false);
         return;
     }
     const DecoItem row = *_decoItem;
-    const bool placed = _editModePopup &&
-                        _editModePopup->OnOkFloatingEditPopup(true, row, decoObject.get(), _baseY, _addY, _rotY, nullptr);
+    const bool placed = _editModePopup && _editModePopup->OnOkFloatingEditPopup(
+                                              true, row, decoObject.get(), _baseY, _addY, _rotY, nullptr);
     for (const auto& marker : notOnColliders)
         if (marker) marker->SetActive(false);
     if (!placed) {
@@ -321,7 +330,8 @@ void FloatingEditPopup::OnClick_InstallMode_OK() {
     if (const SaveData* data = PlayData::Data())
         for (const auto& stack : data->decoData.inventoryDecos)
             if (stack && stack->name == row.name) stored += stack->count;
-    EditModePopup* window = PopupManager::HasInstance() ? PopupManager::Instance()->CurrentEditModePopup.get() : nullptr;
+    EditModePopup* window =
+        PopupManager::HasInstance() ? PopupManager::Instance()->CurrentEditModePopup.get() : nullptr;
     if (stored > 0 && (!window || window->IsIconInstallable(row))) {
         if (_editModePopup) _editModePopup->RepeatInstall();
         decoObject = {};
@@ -336,7 +346,8 @@ void FloatingEditPopup::OnClick_InstallMode_OK() {
 void FloatingEditPopup::OnClick_ModifyMode_OK() {
     if (!_decoItem || !decoObject) return;
     if (!PoseIsFinite()) {
-        Log::Error("FloatingEditPopup: the decoration " + _decoItem->name + " is not at a real place; not saved");
+        Log::Error("FloatingEditPopup: the decoration " + _decoItem->name +
+                   " is not at a real place; not saved");
         SetOKButtonEnable(false);
         return;
     }
@@ -382,6 +393,7 @@ void FloatingEditPopup::CloseSteps(bool afterAction) {
     closed_ = true;
     decoObject = {};
     preventTouch() = false;
+    ActionDecoItem::seatsHeld() = false;
     if (_editModePopup) _editModePopup->OnCloseFloatingEditPopup();
     DecoCatsPort::Get().ShowCatEmoticon(true);
     DisableColliders();
@@ -398,7 +410,8 @@ Transform* FloatingEditPopup::GetOKButton() const {
     return okButton ? okButton->transform() : nullptr;
 }
 
-void FloatingEditPopup::SetButtonsInteractable(bool close, bool store, bool moveXZ, bool moveY, bool rotate, bool ok) {
+void FloatingEditPopup::SetButtonsInteractable(bool close, bool store, bool moveXZ, bool moveY, bool rotate,
+                                               bool ok) {
     // A switched-off button and its drag triggers ignore touches.
     auto set = [](const Ref<Button>& b, bool on) {
         if (!b) return;

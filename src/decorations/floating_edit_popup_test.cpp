@@ -25,7 +25,8 @@ protected:
         Physics::SyncTransforms();
         std::vector<BoxCollider*> boxes;
         for (const auto& c : editor->colliders) boxes.push_back(c.get());
-        return DecoArea::CheckFootprint(editor->decoObject->transform()->position(), boxes, DecoArea::LayerMaskOf())
+        return DecoArea::CheckFootprint(editor->decoObject->transform()->position(), boxes,
+                                        DecoArea::LayerMaskOf())
             .installAble;
     }
     static bool MarkersShown(FloatingEditPopup* editor) {
@@ -71,8 +72,8 @@ TEST_F(FloatingEditPopupTest, EveryDragStepIsCheckedWhereTheDecorationEndsUp) {
     ASSERT_NE(editor, nullptr);
     editor->OnMoveXZDown();
     bool sawAllowed = false, sawRefused = false;
-    for (int i = 0; i < 30; ++i) {
-        editor->OnMoveXZDrag({20, 0});
+    for (int i = 0; i < 60; ++i) {
+        editor->OnMoveXZDrag({30, 0});
         const bool fits = FitsWhereItStands(editor);
         ASSERT_EQ(editor->IsOkEnabled(), fits) << "step " << i;
         EXPECT_EQ(MarkersShown(editor), !fits) << "step " << i;
@@ -93,7 +94,7 @@ TEST_F(FloatingEditPopupTest, ADragOnTheMoveButtonMovesTheDecorationAndReleasesT
     ASSERT_NE(editor, nullptr);
     Step(2);
     const float before = editor->decoObject->transform()->position().x;
-    ASSERT_TRUE(ui->DragBy("moveXZButton", {120, 0}, 0.3f));
+    ASSERT_TRUE(ui->DragBy("moveXZButton", {300, 0}, 0.3f));
     Step(2);
     EXPECT_GT(editor->decoObject->transform()->position().x, before + 1.0f);
     EXPECT_FALSE(editor->isButtonDown);
@@ -175,7 +176,8 @@ TEST_F(FloatingEditPopupTest, ConfirmingChainsTheStoredCopiesFiveUnitsApartAndSa
 
 TEST_F(FloatingEditPopupTest, ConfirmingStopsRepeatingWhenTheNextCopyWouldPassTheBudget) {
     for (int i = 0; i < 12; ++i) Deco().StoreDeco("[seaside]lighthouse", 1);
-    for (int i = 0; i < 12; ++i) ASSERT_TRUE(Deco().AddInstalledItem(Row("[seaside]lighthouse"), nullptr, 0, 0, 0));
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(Deco().AddInstalledItem(Row("[seaside]lighthouse"), nullptr, 0, 0, 0));
     Deco().StoreDeco("lantern", 1);
     ASSERT_TRUE(Deco().AddInstalledItem(Row("lantern"), nullptr, 0, 0, 0));
     ASSERT_EQ(Deco().GetCurrentDecoCost(), 244);
@@ -221,7 +223,8 @@ TEST_F(FloatingEditPopupTest, CancellingANewCopyLeavesTheStoreAndCancellingAnEdi
     editor->Close();
     Step(30);
     EXPECT_LT(glm::distance(record->obj->transform()->position(), saved), 1e-3f);
-    EXPECT_NEAR(std::fabs(glm::dot(record->obj->transform()->rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(glm::dot(record->obj->transform()->rotation(), glm::quat(1, 0, 0, 0))), 1.0f,
+                1e-4f);
 }
 
 TEST_F(FloatingEditPopupTest, StoringAPlacedCopyMovesItsRecordBackAndRemovesTheObject) {

@@ -14,23 +14,26 @@
 
 namespace {
 
-// The cats' side of the edit mode. A seated cat told that its decoration moves: the cat behaviour
-// has no answer for it yet, so the seat is freed and the cat finishes its visit as it stands.
+// The cats' side of the edit mode. (A seated cat whose decoration moves is told through
+// ActionDecoItem::usingDecoModified(), which stays empty until the cat behaviour answers it: the
+// seat is freed and the cat goes on as it stands.)
 struct GameDecoCats final : DecoCats {
     void ShowCatEmoticon(bool show) override {
         if (CatManager::HasInstance()) CatManager::Instance()->ShowCatEmoticon(show);
     }
-    void UsingDecoModified(engine::Component&) override {}
 };
 
 }  // namespace
 
 void InstallDecoEditLinks() {
-    if (!InputManager::DecoEditModeSource()) InputManager::DecoEditModeSource() = [] { return EditModePopup::IsEditMode(); };
+    if (!InputManager::DecoEditModeSource())
+        InputManager::DecoEditModeSource() = [] { return EditModePopup::IsEditMode(); };
     FacilityLinks& facilities = FacilityLinks::Get();
-    if (!facilities.decoEditPreventTouch) facilities.decoEditPreventTouch = [] { return FloatingEditPopup::IsOn(); };
+    if (!facilities.decoEditPreventTouch)
+        facilities.decoEditPreventTouch = [] { return FloatingEditPopup::IsOn(); };
     WorldDrop::Links& drops = WorldDrop::links();
-    if (!drops.floatingEditPreventTouch) drops.floatingEditPreventTouch = [] { return FloatingEditPopup::IsOn(); };
+    if (!drops.floatingEditPreventTouch)
+        drops.floatingEditPreventTouch = [] { return FloatingEditPopup::IsOn(); };
     if (!DecoCatsPort::IsInstalled()) DecoCatsPort::Install(std::make_shared<GameDecoCats>());
     // The HUD's edit button; every other button goes on to the window opener before.
     MainUI::Sources& hud = MainUI::sources();

@@ -76,7 +76,8 @@ protected:
         window->OnClickSetItem(window->decoSetList->FindSetIcon("defaultDeco"));
         ui->Step(2);
         for (const auto& icon : window->decoItemList->decoIcons)
-            if (icon && icon->gameObject()->activeSelf() && icon->decoItem.name == "bench") icon->Button()->Press();
+            if (icon && icon->gameObject()->activeSelf() && icon->decoItem.name == "bench")
+                icon->Button()->Press();
         ui->Step(90);
         return Popups()->CurrentFloatingEditPopup.get();
     }
@@ -93,7 +94,8 @@ TEST_F(DecoEditSceneTest, AStoredBenchPlacedByADragAndOkStandsThereAfterARestart
     EditModePopup* window = OpenAndStoreTheBench();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Stored("bench"), 1);
-    EXPECT_EQ(window->messageText->text().find("/250") != std::string::npos, true) << window->messageText->text();
+    EXPECT_EQ(window->messageText->text().find("/250") != std::string::npos, true)
+        << window->messageText->text();
     FloatingEditPopup* editor = PickTheStoredBench(window);
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(ui->DragBy("moveXZButton", {-90, 60}, 0.4f));

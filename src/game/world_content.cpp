@@ -175,7 +175,8 @@ void BuildIslandDecorations(GameObject* root, const IslandShape& shape, GameObje
     const char* names[] = {"bench", "flowerPot"};
     for (int i = 0; i < 2; ++i) {
         engine::Prefab prefab = Resources::Load(DecoItem::PrefabFolder + names[i]);
-        GameObject* go = prefab ? Instantiate(prefab, holder->transform()) : Child(names[i], holder->transform());
+        GameObject* go =
+            prefab ? Instantiate(prefab, holder->transform()) : Child(names[i], holder->transform());
         go->set_name(names[i]);
         go->transform()->set_localPosition(OnGrass(shape, 4.4f + 0.6f * static_cast<float>(i), 0.5f));
         go->transform()->set_localEulerAngles({0, 180, 0});

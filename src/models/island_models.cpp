@@ -322,12 +322,14 @@ std::shared_ptr<CollisionMesh> Band(const IslandShape& s, Inner inner, Outer out
             if (skip((a + b + c + d) * 0.25f)) continue;
             const auto base = static_cast<uint32_t>(mesh->vertices.size());
             mesh->vertices.insert(mesh->vertices.end(), {a, b, c, d});
-            mesh->triangles.insert(mesh->triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            mesh->triangles.insert(mesh->triangles.end(),
+                                   {base, base + 1, base + 2, base, base + 2, base + 3});
         }
     return mesh;
 }
 
-GameObject* AreaGroup(Transform* parent, const std::string& name, int layer, std::shared_ptr<CollisionMesh> mesh) {
+GameObject* AreaGroup(Transform* parent, const std::string& name, int layer,
+                      std::shared_ptr<CollisionMesh> mesh) {
     GameObject* group = AddEmpty(parent, name, {0, 0, 0});
     GameObject* area = AddEmpty(group->transform(), name + "_surface", {0, 0, 0});
     area->set_layer(layer);
@@ -351,10 +353,12 @@ GameObject* BuildDecoAreas(GameObject* islandRoot, const std::string& islandKey,
             if (glm::distance(glm::vec2(p.x, p.z), glm::vec2(k.x, k.z)) < clearRadius) return true;
         return false;
     };
-    AreaGroup(holder->transform(), "collisionDecoArea", layer, Band(s, centre, grassEdge, 24, std::nullopt, clear));
+    AreaGroup(holder->transform(), "collisionDecoArea", layer,
+              Band(s, centre, grassEdge, 24, std::nullopt, clear));
     auto beachIn = [&s](float a) { return GrassRadiusAt(s, a) + 0.3f; };
     auto beachOut = [&s](float a) { return BeachRadiusAt(s, a) - 0.2f; };
-    AreaGroup(holder->transform(), "decoCollisionBlocks", layer, Band(s, beachIn, beachOut, 3, std::nullopt, none));
+    AreaGroup(holder->transform(), "decoCollisionBlocks", layer,
+              Band(s, beachIn, beachOut, 3, std::nullopt, none));
     auto seaIn = [&s](float a) { return BeachRadiusAt(s, a) + 1.5f; };
     auto seaOut = [&s](float a) { return BeachRadiusAt(s, a) + 14.0f; };
     AreaGroup(holder->transform(), "waterDecoCollision", layer, Band(s, seaIn, seaOut, 4, 0.0f, none));

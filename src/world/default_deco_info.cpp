@@ -12,7 +12,8 @@ void DefaultDecoInfo::BuildRecords() {
         if (!go) continue;
         const DecoItem* row = GameData::FindDecoItemByPrefabName(go->name());
         if (!row) {
-            Log::Error(Format("DefaultDecoInfo: island {0} holds {1}, which is no decoration", islandIndex, go->name()));
+            Log::Error(Format("DefaultDecoInfo: island {0} holds {1}, which is no decoration", islandIndex,
+                              go->name()));
             continue;
         }
         const glm::vec3 p = go->transform()->position();

@@ -22,7 +22,6 @@ public:
     std::string waterMaterial;
 };
 
-
 // Authoring geometry that stays invisible in play: its mesh is hidden on the first frame.
 class HidemeshOnGame : public engine::Component {
 public:
