@@ -37,6 +37,8 @@ struct QuestWorld {
         Application::Facts().persistentDataPath = dir.string();
         PlayerPrefs::Open(dir.string());
         Screen::SetResolution(1080, 1920);
+        // The shipped tables: the main chain, the daily pool and the quest window's texts.
+        Resources::SetContentRoot(VELMORA_CONTENT_DIR);
         GameData::Instance()->Initialize();
         StringData::InitTable(LocaleData::Instance()->stringList);
         Locale::SetLocale(SystemLanguage::English);
@@ -79,11 +81,18 @@ BENCHMARK(BM_GoalEventWith40Listeners)->Unit(benchmark::kMicrosecond);
 // dailies drawn and started, the all-clear record reset.
 void BM_QuestManagerInitWithRedraw(benchmark::State& state) {
     QuestWorld w("quest-init");
+    if (GameData::Instance()->mainQuests.empty() || GameData::Instance()->dailyQuests.size() < 4) {
+        state.SkipWithError("the quest tables were not read");
+        return;
+    }
     for (auto _ : state) {
         w.manager->resetDailyQuest = true;
         w.manager->Init();
     }
-    benchmark::DoNotOptimize(PlayData::Data()->dailyQuests.size());
+    const SaveData& save = *PlayData::Data();
+    if (save.dailyQuests.size() != 3 || !save.mainQuest || save.mainQuest->questPhase != QuestPhase::Started)
+        state.SkipWithError("Init did not resume the main link and draw three dailies");
+    state.counters["dailies"] = static_cast<double>(save.dailyQuests.size());
 }
 BENCHMARK(BM_QuestManagerInitWithRedraw)->Unit(benchmark::kMillisecond);
 
@@ -94,14 +103,22 @@ void BM_OpenQuestWindow(benchmark::State& state) {
     PopupManager::Build();
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     QuestPopup::RegisterTemplates();
+    w.manager->Init();
+    size_t rows = 0;
     for (auto _ : state) {
         QuestPopup* window = QuestPopup::Open();
         Canvas::ForceUpdateCanvases();
         state.PauseTiming();
-        if (window) DestroyImmediate(window->gameObject());
+        if (!window) {
+            state.SkipWithError("the quest window did not open");
+            break;
+        }
+        rows = window->dailyQuestItems.size();
+        DestroyImmediate(window->gameObject());
         w.engine.Step(1.0f / 60.0f);
         state.ResumeTiming();
     }
+    state.counters["dailyRows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_OpenQuestWindow)->Unit(benchmark::kMillisecond);
 

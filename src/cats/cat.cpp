@@ -129,7 +129,10 @@ void Cat::Initialize(std::shared_ptr<CatData> catData, bool startThinkAfterSpawn
     catData->remainTime = catData->type == CatType::tutorial ? INT_MAX : (common ? common->visitTime : 0);
     catData->facilityUseCount = 0;
     SetUpParts(catData);
-    if (startThinkAfterSpawn && ai) ai->Init(this);
+    if (startThinkAfterSpawn && ai) {
+        ai->Init(this);
+        ai->Think(true);
+    }
     // Held weakly: once this cat is gone a level-up of the record shows nothing.
     Ref<Cat> self(this);
     catData->onLevelUp = [self] {
@@ -315,6 +318,10 @@ void Cat::OnInvitable() {
 
 void Cat::SetInviteIcon() {
     if (ui && ui->inviteIcon) ui->inviteIcon->SetActive(false);
+}
+
+void Cat::SetSlopeCheck(bool value) {
+    if (ai) ai->SetSlopeCheck(value);
 }
 
 void Cat::ShowCatEmoticon(bool show) {

@@ -93,6 +93,8 @@ public:
     void OnInvitable();
     void SetInviteIcon();
     void ShowCatEmoticon(bool show);
+    // Switches the model's tilt to the ground.
+    void SetSlopeCheck(bool value);
     void DisplayRequestInteraction(bool show);
     // The camera's follow target: the model's "Bip001 Spine2" (tagged "Cat"), else the cat itself.
     engine::GameObject* Find_Spine2_Bone();

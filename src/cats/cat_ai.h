@@ -1,10 +1,22 @@
 #pragma once
 // A cat's behaviour component: what the cat is doing now (`currentAction`), from which the rest of
 // the game reads whether it is free, may be petted or may drop a hair ball, and the parts its
-// behaviour drives (agent, animator, the facility seat it holds). The think loop that chooses the
-// next activity runs on this component, so stopping its routines stops the whole behaviour.
+// behaviour drives (agent, animator, slope checker, the facility seat it holds). The think loop that
+// chooses the next activity runs on this component, so stopping its routines stops the whole
+// behaviour. The cat's moves on the navigation mesh are here too (cat_ai_moves.cpp).
+//
+// Whatever an activity takes hold of (a seat, the agent switched off, the slope tilt, a partner in
+// pair play) is recorded here, so a forced stop gives it all back.
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "foundation/cat_anim_state.h"
+#include "foundation/random_selection.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace engine {
 class NavMeshAgent;
@@ -14,6 +26,7 @@ class Transform;
 class Cat;
 class CatAnimator;
 class Facility;
+class SlopeChecker;
 
 class CatAI : public engine::Component {
 public:
@@ -36,14 +49,34 @@ public:
     // The agent's avoidance priority: lower is more important, the others steer around it.
     enum class AgentPriority : int { notMoving = 1, onFacility = 5, onMoving = 98, idleSitorLie = 99 };
 
+    // An activity of the think loop.
+    using Activity = engine::Routine (CatAI::*)();
+
+    // ---- move constants ----
+    static constexpr float WalkBelowDistance = 15;
+    static constexpr float RunFullFromDistance = 40;
+    static constexpr float RunChanceSpeed = 0.7f;
+    static constexpr float TutorialWalkFactor = 1.3f;
+    static constexpr float MaxMoveSeconds = 40;
+    static constexpr float StallSpeed = 0.4f;
+    static constexpr float RandomPositionSearch = 60;
+    static constexpr float MoveToReaimInterval = 0.2f;
+    // How far a target or a warp looks for the nearest point of the mesh.
+    static constexpr float SnapSearch = 1000;
+
     engine::Ref<engine::NavMeshAgent> navMeshAgent;
     engine::Ref<CatAnimator> animator;
+    engine::Ref<SlopeChecker> slopeChecker;
     bool facilityEnabled = false;
     engine::Ref<engine::Transform> facilitySeat;
     engine::Ref<Facility> targetFacility;
     float defaultFacilityCoolTime = 30;
     float facilityCoolTime = -1;
+    glm::vec3 LineOffset{0, 1, 0};
     engine::Ref<Cat> cat;
+    float avoidenceCheckInterval = 0.5f;
+    float avoidanceCheckTime = 0;
+    bool avoidanceWarning = false;
     float walkSpeed = 2;
     float RunSpeed = 12;
     CatAction currentAction = CatAction::moveAround;
@@ -53,13 +86,93 @@ public:
         return action == CatAction::moveAround || action == CatAction::idle_normal ||
                action == CatAction::outFromFacility || action == CatAction::outFromActionDeco;
     }
+    bool IsBusy() const { return !IsFreeAction(currentAction); }
     // A cat may be offered petting while free or already being petted.
     bool canTryInteraction() const {
         return IsFreeAction(currentAction) || currentAction == CatAction::interaction;
     }
-    // The action allows a hair ball (the cat also must not ride a boat).
-    bool CanMakeHairball() const { return IsFreeAction(currentAction); }
+    // As canTryInteraction, and the cat neither refuses nor sulks and its rub cool-down is over.
+    bool canInteraction() const;
+    // The action allows a hair ball and the camera is not on this cat (the cat also must not ride a
+    // boat: Cat::CanMakeHairball).
+    bool CanMakeHairball() const;
+    bool IsRidingBoat() const;
+    bool AniFinished() const;
 
     // Binds the behaviour to its cat and the parts of the cat's object.
     void Init(Cat* owner);
+    // true: starts the think loop (an error, and nothing more, while one runs); false: stops it.
+    void Think(bool isStart);
+    bool IsThinking() const { return thinkHandle_.IsRunning(); }
+    // Unless forced, only a cat on a free action is stopped. Stops every routine of the behaviour,
+    // gives back what the cat holds and resets the area mask to the walkable areas.
+    void StopCurrentAction(bool bForce);
+    void SetAgentPriority(AgentPriority priority);
+    void SetAreaMask(int areaMask);
+    static int CombineAreaMask(const std::vector<int>& areas);
+    void ClearAttachedObject();
+    void SetSlopeCheck(bool enabled);
+
+    // ---- what the cat holds ----
+    // A seat taken; `release` gives it back to its facility or decoration.
+    void HoldSeat(engine::Transform* seat, std::function<void()> release);
+    // The seat given back (without a forced stop), if any.
+    void ReleaseSeat();
+    // The agent switched off while seated; switched on again, on the mesh, at release.
+    void DisableAgent();
+    // The partner of a pair play: started thinking again at release.
+    void HoldPartner(CatAI* partner);
+    CatAI* PairPartner() const { return pairPartner_.get(); }
+    bool HoldsAnything() const;
+
+    // ---- the think loop and its activities ----
+    std::vector<WeightedEntity<Activity>> IdleActions() const;
+    std::vector<WeightedEntity<CatAnimState>> IdleAnimations() const;
+    // The loop's choice for one decision from its coin (0 or 1) and, after the tutorial's facility
+    // step, a weighted draw of the idle actions.
+    Activity ChooseActivity(int coin) const;
+    engine::Routine Idle();
+    // The state an idle draw starts with: a "loop" state from its "start" state.
+    static CatAnimState IdleStartState(CatAnimState drawn);
+    engine::Routine SearchFacility();
+    engine::Routine PlayWithOtherCats();
+    engine::Routine SearchActionDeco();
+
+    // ---- moves (cat_ai_moves.cpp) ----
+    engine::Routine GoTo(engine::Transform* destination, float marginDist);
+    engine::Routine GoTo(glm::vec3 target, float marginDist);
+    engine::Routine WalkTo(glm::vec3 target, float marginDist);
+    engine::Routine RunTo(glm::vec3 target, float fullSpeed, float marginDist);
+    engine::Routine MoveTo(engine::Ref<engine::Transform> target, float distance);
+    engine::Routine MoveAround();
+    bool IsArrived(float marginDist);
+    void ResetAvoidanceCheck();
+    // A point on the walkable mesh at about `range` from `from` (the unsnapped point without one).
+    glm::vec3 GetRandomPosition(glm::vec3 from, float range) const;
+    // The nearest mesh point within `distance` on the areas of `mask`, or `pos` itself.
+    static glm::vec3 SamplePosition(glm::vec3 pos, float distance, int mask);
+    static float RoamDistance();
+    static float FleeDistance();
+    // Puts the cat at the mesh point nearest to `target` (at `target` itself without a mesh).
+    void PlaceAt(glm::vec3 target);
+    // The speed of a walk now: slower cats before the tutorial's facility step are sped up.
+    float WalkSpeedNow() const;
+
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine _Think();
+    engine::Routine MoveUntilArrived(glm::vec3 target, float marginDist);
+    // The departure of a visitor whose time ran out, asked for once.
+    bool RequestExit();
+    void ReleaseHoldings();
+
+    engine::RoutineHandle thinkHandle_;
+    // Bumped by every stop: a loop that finds it changed after a step does not go on.
+    uint64_t thinkGeneration_ = 0;
+    bool exitRequested_ = false;
+    std::function<void()> releaseSeat_;
+    bool agentDisabled_ = false;
+    engine::Ref<CatAI> pairPartner_;
 };

@@ -33,6 +33,10 @@ struct CatLinks {
     virtual bool IsBeingPetted(const Cat& cat) = 0;
     // A tap on the focused cat while its window is open: petting, when the cat lets it.
     virtual void TryInteraction(Cat& cat) = 0;
+    // The cat's petting is set up for its behaviour (when the behaviour is set up).
+    virtual void InitInteraction(Cat& cat) = 0;
+    // The cat neither refuses nor sulks and its rub cool-down is over.
+    virtual bool IsInteractionReady(const Cat& cat) = 0;
 
     // ---- costumes ----
     // Puts on the parts the cat's record wears.
@@ -76,6 +80,8 @@ struct NullCatLinks : CatLinks {
     void CloseFacilityPopupKeepFocus() override {}
     bool IsBeingPetted(const Cat&) override { return false; }
     void TryInteraction(Cat&) override {}
+    void InitInteraction(Cat&) override {}
+    bool IsInteractionReady(const Cat&) override { return true; }
     void InitCostume(Cat&) override {}
     bool IsMiniTutorial() override { return false; }
     void SetFirstTimeUsedFacility() override {}

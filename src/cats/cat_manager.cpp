@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include <glm/gtc/constants.hpp>
@@ -25,6 +26,8 @@
 #include "platform/core/transform.h"
 #include "platform/nav/nav_mesh.h"
 #include "player/play_data.h"
+#include "world/camera_controller.h"
+#include "world/camera_event.h"
 #include "world/environment_components.h"
 #include "world/world_links.h"
 
@@ -58,15 +61,24 @@ void CatManager::OnCreated() {
 }
 
 void CatManager::InstallLinks() {
-    // The start-up and the camera reach the roster through the game's cat roster port.
-    // The marina draws its visitor from the roster's tables. (Its guest count and boat sending stay
-    // the marina's own until the roster sends visitors by boat.)
+    // The start-up and the camera reach the roster through the game's cat roster port. The marina
+    // draws its visitor from the roster's tables, counts the roster's guests and sends by the roster.
     MarinaManager::Links& marina = MarinaManager::links();
     if (!marina.confirmVisitCatGrade)
         marina.confirmVisitCatGrade = [] { return CatManager::ConfirmVisitCatGrade(); };
     if (!marina.getRandomCatKey)
         marina.getRandomCatKey = [](Grade grade) {
             return CatManager::HasInstance() ? CatManager::Instance()->GetRandomCatKey(grade) : std::string();
+        };
+    if (!marina.guestCatCount)
+        marina.guestCatCount = [] {
+            return CatManager::HasInstance() ? static_cast<int>(CatManager::Instance()->GuestCatDatas.size())
+                                             : 0;
+        };
+    if (!marina.spawnBoatCat)
+        marina.spawnBoatCat = [](std::shared_ptr<CatData> cat, const std::string& rewardItemKey) {
+            return CatManager::HasInstance() &&
+                   CatManager::Instance()->SpawnBoatCat(std::move(cat), rewardItemKey);
         };
 }
 
@@ -88,12 +100,14 @@ void CatManager::Init() {
 glm::vec3 CatManager::IslandCentre() {
     const SaveData* save = PlayData::Data();
     const GameData* data = GameData::Instance();
-    if (save && data && save->currentIslandIndex >= 0 &&
-        save->currentIslandIndex < static_cast<int>(data->islands.size()))
-        if (GameObject* island =
-                GameObject::Find(data->islands[static_cast<size_t>(save->currentIslandIndex)].key))
-            return island->transform()->position();
-    return glm::vec3(0.0f);
+    if (!save || !data || save->currentIslandIndex < 0 ||
+        save->currentIslandIndex >= static_cast<int>(data->islands.size()))
+        return glm::vec3(0.0f);
+    // The island model is named by its key, or by its key as a copy of its template.
+    const std::string& key = data->islands[static_cast<size_t>(save->currentIslandIndex)].key;
+    GameObject* island = GameObject::Find(key);
+    if (!island) island = GameObject::Find(key + "(Clone)");
+    return island ? island->transform()->position() : glm::vec3(0.0f);
 }
 
 glm::vec3 CatManager::GetRandomPosition(glm::vec3 centre, float range) {
@@ -128,8 +142,9 @@ Cat* CatManager::SpawnResidantCat(std::shared_ptr<CatData> catData, bool useRand
     }
     Cat* cat = MakeCat(at, static_cast<float>(Random::Range(0, 360)));
     if (!cat) return nullptr;
-    cat->Initialize(catData, true);
     cat->onLeft = [this](Cat* leaving) { DespawnCat(leaving); };
+    cat->Initialize(catData, true);
+    cat->SetSlopeCheck(true);
     cats.emplace_back(cat);
     return cat;
 }
@@ -153,12 +168,68 @@ Cat* CatManager::SpawnRenderOnlyCat(std::shared_ptr<CatData> catData, Transform*
 Cat* CatManager::SpawnTutorialCat() {
     auto record = std::make_shared<CatData>(GameData::TutorialCatKey);
     record->SetType(CatType::tutorial);
-    if (!PlayData::IsTutorialComplete(TutorialProgress::CatVisit)) {
-        // The first visit comes by boat with the tutorial's step.
-        Log::Warning("SpawnTutorialCat: the tutorial cat's first visit comes by boat");
+    if (!PlayData::IsTutorialComplete(TutorialProgress::CatVisit))
+        return SpawnBoatVisitCat(record, CatType::tutorial, nullptr);
+    return SpawnResidantCat(record, false);
+}
+
+bool CatManager::SpawnBoatCat(std::shared_ptr<CatData> catData, const std::string& rewardStr) {
+    return SpawnBoatVisitCat(std::move(catData), CatType::guest, &rewardStr) != nullptr;
+}
+
+Cat* CatManager::SpawnBoatVisitCat(std::shared_ptr<CatData> catData, CatType type,
+                                   const std::string* rewardStr) {
+    if (!catData) catData = GetSpawnableCat(Grade::None);
+    if (!catData) {
+        Log::Error("no spawnable cat!!!");
         return nullptr;
     }
-    return SpawnResidantCat(record, false);
+    BoatManager* boats = BoatManager::HasInstance() ? BoatManager::Instance() : nullptr;
+    // A free berth first: a visitor with no boat to come by is not recorded as a guest (it would
+    // count toward the guest limit for good with no cat to leave).
+    if (!boats || boats->IsFull()) {
+        Log::Warning("Can't park boat anymore!!!");
+        return nullptr;
+    }
+    Boat* boat = boats->SpawnBoat();
+    if (!boat) return nullptr;
+    SharedList<CatData>* saved = Residents();
+    if (saved && HasRecordOfKind(*saved, catData->key)) catData->isDuplicate = true;
+    GuestCatDatas.push_back(catData);
+    CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
+    if (cam) cam->onEventSequence = true;
+    const glm::vec3 berth = boats->GetParkPosition(boat);
+    Cat* cat = MakeCat(boat->transform()->position(), 0);
+    if (!cat) return nullptr;
+    cat->transform()->set_rotation(glm::quat(1, 0, 0, 0));
+    cat->transform()->SetParent(boat->transform(), true);
+    cat->onLeft = [this](Cat* leaving) { DespawnCat(leaving); };
+    cat->Initialize(catData, false);
+    if (cat->animator) cat->animator->StartAni(CatAnimState::sit_idle_wait);
+    cats.emplace_back(cat);
+    Transform* t = boat->transform();
+    t->LookAt({berth.x, t->position().y, berth.z});
+    Ref<Cat> visitor(cat);
+    Ref<Boat> ride(boat);
+    const std::optional<std::string> reward =
+        rewardStr ? std::optional<std::string>(*rewardStr) : std::nullopt;
+    boat->onArrived = [visitor, ride, type, reward] {
+        if (visitor) visitor->EnterIsland(ride.get(), type, reward ? &*reward : nullptr);
+    };
+    StartRoutine(SailToBerth(ride, berth));
+    if (cam && cam->camEvent) {
+        const bool visited = PlayData::IsTutorialComplete(TutorialProgress::CatVisit);
+        Ref<GameObject> target(cat->gameObject());
+        cam->EnterEvent(visited ? cam->camEvent->VisitEvent(target) : cam->camEvent->FirstVisitEvent(target),
+                        visited ? CameraBlendStyle::HardOut : CameraBlendStyle::Cut);
+    }
+    return cat;
+}
+
+Routine CatManager::SailToBerth(Ref<Boat> boat, glm::vec3 berth) {
+    if (!boat) co_return;
+    Routine sail = boat->Go(berth);
+    co_await sail;
 }
 
 Cat* CatManager::InviteCat(std::shared_ptr<CatData> catData) {
@@ -194,6 +265,11 @@ Cat* CatManager::InviteCat(std::shared_ptr<CatData> catData) {
 }
 
 void CatManager::DespawnCat(Cat* cat) {
+    if (cat && cat->data) {
+        const std::shared_ptr<CatData> record = cat->data;
+        GuestCatDatas.erase(std::remove(GuestCatDatas.begin(), GuestCatDatas.end(), record),
+                            GuestCatDatas.end());
+    }
     std::erase_if(cats, [cat](const Ref<Cat>& c) { return !c || c.get() == cat; });
 }
 
@@ -262,6 +338,46 @@ Grade CatManager::ConfirmVisitCatGrade() {
     draw.Add(Grade::Rare, GameData::VisitCatRareProbability);
     draw.Add(Grade::Special, 0);
     return draw.Get().value_or(Grade::Normal);
+}
+
+std::vector<InviteConditionData> CatManager::GetInviteConditions(const std::string& catKey) {
+    return InviteConditions::GetInviteConditions(catKey);
+}
+
+bool CatManager::IsInviteConditionMet(const std::vector<InviteConditionData>& conditions) {
+    return InviteConditions::IsInviteConditionMet(conditions);
+}
+
+bool CatManager::IsInvitable(const std::string& catKey) {
+    const SharedList<CatData>* saved = Residents();
+    if (saved && HasRecordOfKind(*saved, catKey)) return false;
+    return IsInviteConditionMet(GetInviteConditions(catKey));
+}
+
+bool CatManager::CanMakeResidentCat() {
+    const GameData* data = GameData::Instance();
+    if (!data) return false;
+    return std::any_of(data->catBaseDatas.begin(), data->catBaseDatas.end(),
+                       [](const CatBaseData& kind) { return IsInvitable(kind.key); });
+}
+
+bool CatManager::IsInviteItemCollected(const std::string& catKey) {
+    const SaveData* save = PlayData::Data();
+    if (!save || HasRecordOfKind(save->residentCatDatas, catKey)) return false;
+    const auto& shown = save->inviteItemCollectedCats;
+    if (std::find(shown.begin(), shown.end(), catKey) != shown.end()) return false;
+    return InviteConditions::GetInviteConditionCatItem(catKey).IsMet();
+}
+
+bool CatManager::IsInviteItemCollected() {
+    const GameData* data = GameData::Instance();
+    if (!data) return false;
+    return std::any_of(data->catBaseDatas.begin(), data->catBaseDatas.end(),
+                       [](const CatBaseData& kind) { return IsInviteItemCollected(kind.key); });
+}
+
+float CatManager::GetTotalCatGoldBonus() {
+    return FacilityManager::GetTotalCatGoldBonus();
 }
 
 bool CatManager::IsIdle(const Cat* cat) const {

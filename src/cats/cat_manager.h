@@ -12,13 +12,16 @@
 #include <glm/glm.hpp>
 
 #include "cats/cat_data.h"
+#include "facilities/invite_condition.h"
 #include "foundation/singleton.h"
 #include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace engine {
 class Transform;
 }
 
+class Boat;
 class Cat;
 
 class CatManager : public Singleton<CatManager> {
@@ -35,7 +38,14 @@ public:
     // Spawns the saved residents; a saved record of another type comes back as a resident when its
     // grade is above 0 (with the warning "*Fix cattype: " + key), else stays unspawned as `ready`.
     void Init();
-    // The tutorial cat once its visit step is done: placed at the boat entry point.
+    // Sends a visitor by boat (a kind of any rarity when no record is given). False, with nothing
+    // recorded, when no kind can visit or no boat can leave (every berth taken).
+    bool SpawnBoatCat(std::shared_ptr<CatData> catData, const std::string& rewardStr);
+    // The visitor (or the tutorial cat's first visit) on a boat to a free berth: a child of the boat,
+    // not thinking, waiting on `sit_idle_wait`; it lands with `Cat::EnterIsland`. The record joins
+    // `GuestCatDatas` only once a boat leaves. Answers the cat, or nothing.
+    Cat* SpawnBoatVisitCat(std::shared_ptr<CatData> catData, CatType type, const std::string* rewardStr);
+    // The tutorial cat: by boat on its first visit, later at the boat entry point.
     Cat* SpawnTutorialCat();
     // A cat of the record, thinking, at a random point of the island (or the boat entry point).
     Cat* SpawnResidantCat(std::shared_ptr<CatData> catData, bool useRandomPosition);
@@ -55,6 +65,18 @@ public:
     std::shared_ptr<CatData> GetSpawnableCat(Grade grade) const;
     std::shared_ptr<CatData> GetSpawnableCat(const std::vector<const CatBaseData*>& candidates) const;
     std::string GetRandomCatKey(Grade grade) const;
+    // The invite conditions of a kind (favourite items, a free room, the kind's own conditions).
+    static std::vector<InviteConditionData> GetInviteConditions(const std::string& catKey);
+    static bool IsInviteConditionMet(const std::vector<InviteConditionData>& conditions);
+    // No resident of the kind yet and its conditions met.
+    static bool IsInvitable(const std::string& catKey);
+    // Some kind is invitable.
+    static bool CanMakeResidentCat();
+    // The kind's favourite items collected, no resident of it, and not yet shown to the player.
+    static bool IsInviteItemCollected(const std::string& catKey);
+    static bool IsInviteItemCollected();
+    // The island's cat gold bonus, the one the HUD shows and the facilities earn by.
+    static float GetTotalCatGoldBonus();
     // Normal 0.6, Rare 0.3, Special the rest.
     static Grade ConfirmVisitCatGrade();
     // The free cats nearest to a point first (equal distances keep the roster's order). Cats still
@@ -62,7 +84,8 @@ public:
     std::vector<Cat*> GetNearestIdleCats(glm::vec3 position, const Cat* except = nullptr) const;
     void ShowCatEmoticon(bool show);
 
-    // The current island's centre (the island model named by its key; the origin without one).
+    // The current island's centre (the island model named by its key, or a copy of its template so
+    // named; the origin without one).
     static glm::vec3 IslandCentre();
     // A point drawn inside `range` around `centre`, snapped onto the walkable navigation mesh.
     static glm::vec3 GetRandomPosition(glm::vec3 centre, float range);
@@ -78,5 +101,6 @@ protected:
 
 private:
     Cat* MakeCat(glm::vec3 position, float yaw);
+    engine::Routine SailToBerth(engine::Ref<Boat> boat, glm::vec3 berth);
     bool IsIdle(const Cat* cat) const;
 };

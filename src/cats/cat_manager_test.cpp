@@ -23,7 +23,9 @@ namespace {
 
 struct CeremonyLinks : NullCatLinks {
     std::vector<Cat*> ceremonies;
+    std::vector<Cat*> landings;
     void StartInviteCeremony(Cat& cat) override { ceremonies.push_back(&cat); }
+    void StartLanding(Cat& cat, Boat*) override { landings.push_back(&cat); }
 };
 
 class CatManagerTest : public CatTestBase {
@@ -73,6 +75,13 @@ TEST_F(CatManagerTest, ResidentsSpawnAroundTheCurrentIslandsCentre) {
         const float yaw = cat->transform()->eulerAngles().y;
         EXPECT_NEAR(yaw, std::round(yaw), 1e-2f);
     }
+}
+
+TEST_F(CatManagerTest, TheCentreIsFoundOnAnIslandMadeFromItsTemplate) {
+    PlayData::Data()->currentIslandIndex = 2;
+    const glm::vec3 centre(-30, 0, 40);
+    engine::GameObject::Create(GameData::Instance()->islands[2].key + "(Clone)")->transform()->set_position(centre);
+    EXPECT_EQ(CatManager::IslandCentre(), centre);
 }
 
 TEST_F(CatManagerTest, TheInviteRunsOnTheCatOfThatRecord) {
@@ -221,6 +230,105 @@ TEST_F(CatManagerTest, AllPosesAreThePoseStatesInOrder) {
     ASSERT_EQ(manager->AllPoses.size(), 26u);
     EXPECT_EQ(manager->AllPoses.front(), CatAnimState::sit_pose_angry);
     EXPECT_EQ(manager->AllPoses.back(), CatAnimState::sit_pose_zoneOut_loop);
+}
+
+// ---- visitors by boat ----
+
+class CatVisitTest : public CatManagerTest {
+protected:
+    CatVisitTest() {
+        engine::GameObject* island = engine::GameObject::Create("velmora01");
+        BoatManager::BuildHarbour(island->transform(), "velmora01", 4.7f);
+        Step();
+        boats = BoatManager::Instance();
+        CatManager::InstallLinks();
+    }
+    BoatManager* boats = nullptr;
+};
+
+TEST_F(CatVisitTest, AVisitorSailsInOnItsBoatAndLands) {
+    auto record = Record("coco", CatType::ready, 0);
+    ASSERT_TRUE(MarinaManager::links().spawnBoatCat(record, "visitCatRewardNormal"));
+    ASSERT_EQ(manager->GuestCatDatas.size(), 1u);
+    EXPECT_EQ(manager->GuestCatDatas[0], record);
+    EXPECT_EQ(MarinaManager::links().guestCatCount(), 1);
+    ASSERT_EQ(manager->cats.size(), 1u);
+    Cat* cat = manager->cats[0].get();
+    EXPECT_TRUE(cat->ai->IsRidingBoat());
+    EXPECT_FALSE(cat->ai->IsThinking()) << "a visitor on its boat does not think";
+    EXPECT_EQ(cat->animator->currentState.name, "sit_idle_wait");
+    EXPECT_TRUE(manager->GetNearestIdleCats(glm::vec3(0.0f)).empty());
+    for (int i = 0; i < 60 * 10 && links->landings.empty(); ++i) Step();
+    ASSERT_EQ(links->landings.size(), 1u);
+    EXPECT_EQ(links->landings[0], cat);
+    EXPECT_EQ(record->type, CatType::guest);
+    // Sailed away: the record is forgotten.
+    cat->Left();
+    Step();
+    EXPECT_TRUE(manager->GuestCatDatas.empty());
+    EXPECT_TRUE(manager->cats.empty());
+}
+
+TEST_F(CatVisitTest, AVisitorOfAResidentsKindIsADuplicate) {
+    Saved() = {Record("coco", CatType::resident, 1)};
+    auto record = Record("coco", CatType::ready, 0);
+    ASSERT_TRUE(manager->SpawnBoatCat(record, "visitCatRewardNormal"));
+    EXPECT_TRUE(record->isDuplicate);
+}
+
+TEST_F(CatVisitTest, WithEveryBerthTakenNoVisitorIsRecorded) {
+    while (!boats->IsFull()) ASSERT_NE(boats->SpawnBoat(), nullptr);
+    LogCapture logs;
+    EXPECT_FALSE(
+        MarinaManager::links().spawnBoatCat(Record("coco", CatType::ready, 0), "visitCatRewardNormal"));
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "Can't park boat anymore!!!"), 1);
+    EXPECT_TRUE(manager->GuestCatDatas.empty()) << "no phantom guest toward the limit of six";
+    EXPECT_TRUE(manager->cats.empty());
+    EXPECT_EQ(MarinaManager::links().guestCatCount(), 0);
+}
+
+TEST_F(CatVisitTest, NoKindToVisitSendsNothing) {
+    for (const CatBaseData& kind : GameData::Instance()->catBaseDatas)
+        manager->GuestCatDatas.push_back(Record(kind.key, CatType::guest, 0));
+    const size_t guests = manager->GuestCatDatas.size();
+    LogCapture logs;
+    EXPECT_EQ(manager->SpawnBoatVisitCat(nullptr, CatType::guest, nullptr), nullptr);
+    EXPECT_EQ(logs.Count(LogLevel::Error, "no spawnable cat!!!"), 1);
+    EXPECT_EQ(manager->GuestCatDatas.size(), guests);
+}
+
+TEST_F(CatVisitTest, TheTutorialCatsFirstVisitComesByBoat) {
+    PlayData::Data()->tutorialProgress = 1;
+    Cat* cat = manager->SpawnTutorialCat();
+    ASSERT_NE(cat, nullptr);
+    EXPECT_TRUE(cat->ai->IsRidingBoat());
+    EXPECT_EQ(cat->data->type, CatType::tutorial);
+    ASSERT_EQ(manager->GuestCatDatas.size(), 1u);
+    // Invited from the boat's road: no guest any more, a resident of grade 1.
+    manager->InviteCat(cat->data);
+    EXPECT_TRUE(manager->GuestCatDatas.empty());
+    EXPECT_EQ(cat->data->type, CatType::resident);
+    EXPECT_EQ(cat->data->grade, 1);
+}
+
+TEST_F(CatManagerTest, TheCatBonusIsTheResidentsSum) {
+    Saved() = {Record("coco", CatType::resident, 1), Record("miso", CatType::resident, 2),
+               Record("butter", CatType::ready, 0)};
+    const float sum = Saved()[0]->CatGoldBonus() + Saved()[1]->CatGoldBonus();
+    EXPECT_GT(sum, 0.0f);
+    EXPECT_NEAR(CatManager::GetTotalCatGoldBonus(), sum, 1e-5f);
+}
+
+TEST_F(CatManagerTest, AKindIsInvitableOnceItsConditionsAreMetAndNoneLivesHere) {
+    const std::string key = "coco";
+    const auto conditions = CatManager::GetInviteConditions(key);
+    ASSERT_GE(conditions.size(), 2u);
+    EXPECT_EQ(conditions[0].mainType, InviteConditionType::inviteItem);
+    EXPECT_EQ(CatManager::IsInvitable(key), CatManager::IsInviteConditionMet(conditions));
+    EXPECT_TRUE(CatManager::IsInviteConditionMet({}));
+    Saved() = {Record(key, CatType::resident, 1)};
+    EXPECT_FALSE(CatManager::IsInvitable(key));
+    EXPECT_FALSE(CatManager::IsInviteItemCollected(key));
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include "cats/cat_animator.h"
 #include "cats/cat_attach_ui.h"
 #include "cats/cat_talk.h"
+#include "cats/slope_checker.h"
 #include "foundation/game_data.h"
 #include "foundation/world_layers.h"
+#include "models/models.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -18,7 +20,6 @@
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 #include "player/world_drop.h"
-#include "models/models.h"
 #include "world/world_links.h"
 
 using namespace engine;
@@ -52,6 +53,7 @@ GameObject* BuildCatTemplate() {
     auto* local = root->AddComponent<AudioSource>();
     auto* animator = root->AddComponent<CatAnimator>();
     auto* ai = root->AddComponent<CatAI>();
+    auto* slope = root->AddComponent<SlopeChecker>();
     auto* talk = root->AddComponent<CatTalk>();
     auto* fx = root->AddComponent<CatFx>();
     auto* cat = root->AddComponent<Cat>();
@@ -93,6 +95,7 @@ GameObject* BuildCatTemplate() {
     cat->audioSource_local = Ref<AudioSource>(local);
     ai->navMeshAgent = Ref<NavMeshAgent>(agent);
     ai->animator = Ref<CatAnimator>(animator);
+    ai->slopeChecker = Ref<SlopeChecker>(slope);
     return root;
 }
 

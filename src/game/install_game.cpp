@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cats/cat.h"
@@ -32,6 +33,7 @@
 #include "platform/core/static_state.h"
 #include "platform/core/transform.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 #include "player/sound_switches.h"
 #include "quests/quest_links.h"
 #include "world/world_ports.h"
@@ -198,6 +200,47 @@ void InstallMarinaHudSources() {
     };
 }
 
+// ---- the cat roster's answers ---------------------------------------------------------------------
+
+CatManager* Roster() {
+    return CatManager::HasInstance() ? CatManager::Instance() : nullptr;
+}
+
+// (The marina's slots are the roster's once the main scene has one: CatManager::InstallLinks.)
+void InstallCatRosterLinks() {
+    MainUI::Sources& hud = MainUI::sources();
+    if (!hud.totalCatGoldBonus)
+        hud.totalCatGoldBonus = [] { return static_cast<double>(CatManager::GetTotalCatGoldBonus()); };
+    if (!hud.canMakeResidentCat) hud.canMakeResidentCat = [] { return CatManager::CanMakeResidentCat(); };
+    if (!hud.isInviteItemCollected)
+        hud.isInviteItemCollected = [] { return CatManager::IsInviteItemCollected(); };
+    QuestLinks& quests = QuestLinks::Get();
+    if (!quests.catsInScene)
+        quests.catsInScene = [] {
+            std::vector<std::shared_ptr<CatData>> records;
+            if (CatManager* roster = Roster())
+                for (const auto& c : roster->cats)
+                    if (c && c->data) records.push_back(c->data);
+            return records;
+        };
+    auto& reward = RewardPopup::links();
+    if (!reward.renderDeliveryCat)
+        reward.renderDeliveryCat = [](const std::string& catKey, Transform* parent) -> engine::GameObject* {
+            CatManager* roster = Roster();
+            Cat* cat = roster ? roster->SpawnRenderOnlyCat(std::make_shared<CatData>(catKey), parent, true)
+                              : nullptr;
+            return cat ? cat->gameObject() : nullptr;
+        };
+    if (!CatData::allPosesSource())
+        CatData::allPosesSource() = []() -> std::vector<CatAnimState> {
+            if (CatManager* roster = Roster()) return roster->AllPoses;
+            std::vector<CatAnimState> poses;  // no roster: the states named like a pose
+            for (const auto& [value, name] : EnumInfo<CatAnimState>::values)
+                if (std::string_view(name).find("pose") != std::string_view::npos) poses.push_back(value);
+            return poses;
+        };
+}
+
 }  // namespace
 
 void InstallGame() {
@@ -220,10 +263,15 @@ void InstallGame() {
     InstallFacilityPopupLinks();
     InstallMarinaWindowLinks();
     InstallMarinaHudSources();
+<<<<<<< HEAD
     // The decoration edit mode (after the HUD's window opener, which it wraps).
     InstallDecoEditLinks();
     // The cats' templates and their animation-event relay.
+=======
+    // The cats' templates and their animation-event relay, and the roster's answers.
+>>>>>>> main
     InstallCatLinks();
+    InstallCatRosterLinks();
     // The music and sound switches read the loaded save.
     InstallSoundSwitches();
     // The full reset of the developer tools.

@@ -3,9 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "facilities/marina_manager.h"
+#include "foundation/widgets.h"
 #include "hud/screenshot_ui.h"
+#include "player/play_data.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_popup.h"
+#include "quests/quest_ports.h"
+#include "tutorial/guide_manager.h"
 #include "world/world_ports.h"
 
 namespace {
@@ -21,6 +26,60 @@ struct GameQuestBoard final : QuestBoard {
     }
 };
 
+// The quest rows' guides, answered by the scene's guide manager.
+struct GameQuestGuide final : QuestGuide {
+    void StartGuide(GuideType guide) override {
+        if (GuideManager::HasInstance()) GuideManager::Instance()->StartGuide(guide);
+    }
+    GuideType CurrentGuideType() const override { return GuideManager::CurrentGuideType(); }
+    void SetGuideType(GuideType guide) override {
+        if (GuideManager::HasInstance()) GuideManager::Instance()->SetGuideType(guide);
+    }
+};
+
+GuideSlotPhase SlotPhase(bool idle, bool onGoing) {
+    return idle ? GuideSlotPhase::Idle : onGoing ? GuideSlotPhase::OnGoing : GuideSlotPhase::Other;
+}
+
+// What the guide markers of the marina and search rows read.
+void InstallGuideSources() {
+    GuideIcon::Sources& sources = GuideIcon::sources();
+    if (!sources.currentGuideType) sources.currentGuideType = [] { return GuideManager::CurrentGuideType(); };
+    if (!sources.canGetFreeReward) sources.canGetFreeReward = [] { return PlayData::CanGetFreeReward(); };
+    if (!sources.marinaSlotPhase)
+        sources.marinaSlotPhase = [](int slot) -> std::optional<GuideSlotPhase> {
+            const SaveData* save = PlayData::Data();
+            if (!save || slot < 0 || slot >= static_cast<int>(save->catVisits.size()) ||
+                !save->catVisits[slot])
+                return std::nullopt;
+            const CatVisitPhase phase = save->catVisits[slot]->phase;
+            return SlotPhase(phase == CatVisitPhase::Idle, phase == CatVisitPhase::OnGoing);
+        };
+    if (!sources.resourceSearchPhase)
+        sources.resourceSearchPhase = [](int slot) -> std::optional<GuideSlotPhase> {
+            const SaveData* save = PlayData::Data();
+            if (!save || slot < 0 || slot >= static_cast<int>(save->resourceSearchData.size()) ||
+                !save->resourceSearchData[slot])
+                return std::nullopt;
+            const SearchPhase phase = save->resourceSearchData[slot]->phase;
+            return SlotPhase(phase == SearchPhase::Idle, phase == SearchPhase::OnGoing);
+        };
+}
+
+void InstallGuideLinks() {
+    if (!QuestGuidePort::IsInstalled()) QuestGuidePort::Install(std::make_shared<GameQuestGuide>());
+    InstallGuideSources();
+    MarinaManager::Links& marina = MarinaManager::links();
+    if (!marina.guideCompleteCatVisit)
+        marina.guideCompleteCatVisit = [] {
+            if (GuideManager::HasInstance()) GuideManager::Instance()->GuideCompleteCatVisit();
+        };
+    if (!marina.guideCompleteWatchAd)
+        marina.guideCompleteWatchAd = [] {
+            if (GuideManager::HasInstance()) GuideManager::Instance()->GuideCompleteWatchAd();
+        };
+}
+
 }  // namespace
 
 void InstallQuestLinks() {
@@ -28,4 +87,5 @@ void InstallQuestLinks() {
     if (!QuestBoardPort::IsInstalled()) QuestBoardPort::Install(std::make_shared<GameQuestBoard>());
     auto& screenshot = ScreenshotUI::links().isScreenshotQuest;
     if (!screenshot) screenshot = [] { return QuestManager::IsScreenshotQuest(); };
+    InstallGuideLinks();
 }

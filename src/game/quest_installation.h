@@ -1,6 +1,7 @@
 #pragma once
 // The quests' place in the game: the quest manager behind the start-up's quest port, the screenshot
-// panel's question, and the quest window's template.
+// panel's question, the quest window's template, and the guide manager behind the quest rows' guide
+// buttons, the guide markers and the marina's end requests.
 //
 // The installed object looks the quest manager up when it is called, so a reloaded scene (an island
 // transfer) finds the new scene's manager.

@@ -20,6 +20,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_popup.h"
 #include "quests/quest_status.h"
@@ -83,12 +84,14 @@ protected:
         row->getRewardButton->Press();
         Step(12);
     }
-    // Closes the reward windows a claim opened.
+    // Taps away the reward windows a claim opened (each page waits for a tap).
     void CloseRewardWindows() {
-        for (int i = 0; i < 5 && PopupManager::Instance()->IsRewardPopupOpen(); ++i) {
-            PopupManager::Instance()->CurrentRewardPopup->Close();
+        for (int i = 0; i < 20 && PopupManager::Instance()->IsRewardPopupOpen(); ++i) {
+            if (auto* reward = dynamic_cast<RewardPopup*>(PopupManager::Instance()->CurrentRewardPopup.get()))
+                if (reward->nextButton) reward->nextButton->Press();
             Step(30);
         }
+        EXPECT_FALSE(PopupManager::Instance()->IsRewardPopupOpen());
     }
     // Claims the main quest through the window opened from the HUD.
     void ClaimMainQuest() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/locale.h"
+#include "foundation/popup_manager.h"
 #include "foundation/ui_style.h"
 #include "game/world_content.h"
 #include "platform/core/clock.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/ui.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_popup.h"
 #include "quests/quest_status.h"
@@ -64,6 +66,13 @@ TEST_F(QuestWindowPictureTest, TheMainRowThreeDailiesAndTheAllClearCountdown) {
     s.dailyQuests[1]->questProgress = 2;
     s.dailyQuests[2]->UpdateQuest(3);
     Step(600);  // the opening session's windows come and go
+    // The ad quest's reward window is tapped away before the quest window opens.
+    for (int i = 0; i < 20 && PopupManager::Instance()->IsRewardPopupOpen(); ++i) {
+        if (auto* reward = dynamic_cast<RewardPopup*>(PopupManager::Instance()->CurrentRewardPopup.get()))
+            if (reward->nextButton) reward->nextButton->Press();
+        Step(30);
+    }
+    ASSERT_FALSE(PopupManager::Instance()->IsRewardPopupOpen());
 
     QuestPopup* window = QuestPopup::Open();
     ASSERT_TRUE(window);

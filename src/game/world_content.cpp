@@ -47,6 +47,7 @@
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
 #include "quests/quest_manager.h"
+#include "tutorial/guide_manager.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
@@ -236,23 +237,24 @@ GameObject* BuildIslandModel(const IslandShape& shape) {
     return root;
 }
 
-// The island's walkable ground for the navigation bake: its grass plateau as a fan of triangles,
-// with an area volume around each facility's door.
+// The island's walkable ground for the navigation bake: its grass on the ground's own heights (the
+// model kit's walkable ground), the lawns where two cats may play together ("pairAniSafe"), and an
+// area volume around each facility's door.
 GameObject* BuildNavMesh(const IslandShape& shape) {
     GameObject* root = GameObject::Create(shape.key + "_NavMesh");
     NavMeshSurface* surface = root->AddComponent<NavMeshSurface>();
-    NavMeshBuildSource plateau;
-    constexpr int kSegments = 36;
-    plateau.vertices.push_back(shape.centre + glm::vec3(0, models::IslandGrassHeight, 0));
-    for (int j = 0; j < kSegments; ++j) {
-        const float a = 6.2832f * static_cast<float>(j) / kSegments;
-        glm::vec3 p = OnGrass(shape, a, 0.97f);
-        p.y = models::IslandGrassHeight;
-        plateau.vertices.push_back(shape.centre + p);
-        plateau.triangles.insert(plateau.triangles.end(), {0u, static_cast<uint32_t>(1 + (j + 1) % kSegments),
-                                                           static_cast<uint32_t>(1 + j)});
+    const models::IslandWalkableGround walkable = models::IslandWalkable(shape.key);
+    NavMeshBuildSource grass;
+    for (const glm::vec3& p : walkable.vertices) grass.vertices.push_back(shape.centre + p);
+    grass.triangles = walkable.triangles;
+    surface->extraSources.push_back(grass);
+    for (size_t i = 0; i < walkable.pairAniSafe.size(); ++i) {
+        GameObject* lawn = Child("pairAniSafe_" + std::to_string(i), root->transform(),
+                                 shape.centre + walkable.pairAniSafe[i].centre);
+        auto* volume = lawn->AddComponent<NavMeshModifierVolume>();
+        volume->area = NavMesh::GetAreaFromName("pairAniSafe");
+        volume->size = walkable.pairAniSafe[i].size;
     }
-    surface->extraSources.push_back(plateau);
     surface->layerMask = 0;  // the plateau alone: buildings and trees are not ground
     for (size_t i = 0; i < shape.facilities.size(); ++i) {
         GameObject* area = Child("Facility_" + shape.facilities[i], root->transform());
@@ -470,6 +472,7 @@ void BuildMainScene() {
     CatManager::InstallLinks();
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
+    GameObject::Create("GuideManager")->AddComponent<GuideManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
 }

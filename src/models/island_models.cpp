@@ -11,6 +11,7 @@
 #include "models/water_surface.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -243,6 +244,29 @@ void BuildRocks(GameObject* root, const IslandShape& s) {
     rockPart->set_isStatic(true);
 }
 
+// The ground grid's rings from the centre out to ring `last`, as triangles (the centre ring is one
+// point).
+void GridTriangles(const std::vector<std::vector<glm::vec3>>& grid, size_t last,
+                   std::vector<glm::vec3>& vertices, std::vector<uint32_t>& triangles) {
+    const auto index = [](size_t k, size_t j) { return static_cast<uint32_t>(k * kGroundSegments + j); };
+    for (size_t k = 0; k <= last; ++k)
+        for (const glm::vec3& p : grid[k]) vertices.push_back(p);
+    for (size_t k = 0; k < last; ++k)
+        for (size_t j = 0; j < static_cast<size_t>(kGroundSegments); ++j) {
+            const size_t j1 = (j + 1) % kGroundSegments;
+            triangles.insert(triangles.end(), {index(k, j), index(k + 1, j1), index(k + 1, j)});
+            if (k > 0) triangles.insert(triangles.end(), {index(k, j), index(k, j1), index(k + 1, j1)});
+        }
+}
+
+// A collider of the ground's own shape, for rays that look for the ground under a point.
+void AddGroundCollider(GameObject* site, const IslandShape& s) {
+    auto mesh = std::make_shared<CollisionMesh>();
+    const auto grid = GroundGrid(s);
+    GridTriangles(grid, grid.size() - 1, mesh->vertices, mesh->triangles);
+    site->AddComponent<MeshCollider>()->set_sharedMesh(mesh);
+}
+
 }  // namespace
 
 GameObject* BuildIslandTerrain(const std::string& islandKey) {
@@ -250,8 +274,26 @@ GameObject* BuildIslandTerrain(const std::string& islandKey) {
     GameObject* root = GameObject::Create(islandKey);
     GameObject* map = AddEmpty(root->transform(), "Map", {0, 0, 0});
     BuildGround(map, s);
+    if (Transform* site = map->transform()->Find("defaultSite")) AddGroundCollider(site->gameObject(), s);
     BuildRocks(root, s);
     return root;
+}
+
+IslandWalkableGround IslandWalkable(const std::string& islandKey) {
+    const IslandShape& s = ShapeOf(islandKey);
+    IslandWalkableGround ground;
+    // The grass up to its last ring before the bank: cats stay off the beach.
+    const std::vector<float>& rings = GroundRings();
+    size_t last = 0;
+    while (last + 1 < rings.size() && rings[last + 1] <= 0.94f) ++last;
+    GridTriangles(GroundGrid(s), last, ground.vertices, ground.triangles);
+    // Two lawns left and right of the middle, clear of the buildings (back middle and the front arc)
+    // and of the trees round the edge.
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = side * 0.42f * s.radius, z = 0.08f * s.radius;
+        ground.pairAniSafe.push_back({{x, IslandGroundHeight(islandKey, x, z), z}, {2.6f, 2.0f, 2.6f}});
+    }
+    return ground;
 }
 
 std::shared_ptr<Material> DefaultWaterMaterial() {

@@ -28,7 +28,9 @@ namespace models {
 constexpr float IslandGrassHeight = 0.6f;
 // The three ground slots of an island's "defaultSite" (sand, grass, path), in material order.
 enum class LandSlot { Sand = 0, Grass = 1, Path = 2 };
-// "velmora01".."velmora03"; an unknown key builds the first island's shape (logged).
+// "velmora01".."velmora03"; an unknown key builds the first island's shape (logged). The ground
+// ("Map/defaultSite") carries a mesh collider of its own shape, so rays meet the ground (the cats'
+// tilt to the slope).
 engine::GameObject* BuildIslandTerrain(const std::string& islandKey);
 // Ground height of the island's terrain at a point (the water line is 0).
 float IslandGroundHeight(const std::string& islandKey, float x, float z);
@@ -41,6 +43,19 @@ float IslandGrassRadius(const std::string& islandKey, float x, float z);
 // placement editor switches it on.
 engine::GameObject* BuildDecoAreas(engine::GameObject* islandRoot, const std::string& islandKey, int layer,
                                    const std::vector<glm::vec3>& keepClear, float clearRadius = 1.8f);
+// Where cats walk on an island, in island space: the grass on the ground's own heights (the hills
+// toward the edge are its slopes) as triangles, and the open lawns where two cats may play together
+// (boxes given by centre and size, for the "pairAniSafe" area).
+struct IslandWalkableGround {
+    std::vector<glm::vec3> vertices;
+    std::vector<uint32_t> triangles;
+    struct Box {
+        glm::vec3 centre;
+        glm::vec3 size;
+    };
+    std::vector<Box> pairAniSafe;
+};
+IslandWalkableGround IslandWalkable(const std::string& islandKey);
 // A moving water surface around the islands.
 engine::GameObject* BuildWater(float size = 90.0f, int cells = 36);
 std::shared_ptr<engine::Material> DefaultWaterMaterial();

@@ -110,10 +110,10 @@ void QuestManager::OnCreated() {
         };
     if (!links.onGoalReached)
         links.onGoalReached = [](GoalType goal) {
-            QuestTutorial& tutorial = QuestTutorialPort::Get();
+            QuestGuide& guides = QuestGuidePort::Get();
             const GuideType guide = Goal2Guide(goal);
-            if (guide != GuideType::none && tutorial.CurrentGuideType() == guide)
-                tutorial.SetGuideType(GuideType::none);
+            if (guide != GuideType::none && guides.CurrentGuideType() == guide)
+                guides.SetGuideType(GuideType::none);
         };
     if (!links.takeDailyAllClearEvent)
         links.takeDailyAllClearEvent = [] {

@@ -24,9 +24,12 @@ namespace {
 struct TutorialRecorder final : QuestTutorial {
     std::vector<MiniTutorial> started;
     MiniTutorial running = MiniTutorial::None;
-    GuideType guide = GuideType::none;
     void StartMiniTutorial(MiniTutorial t) override { started.push_back(t); }
     MiniTutorial CurrentMiniTutorial() const override { return running; }
+};
+
+struct GuideRecorder final : QuestGuide {
+    GuideType guide = GuideType::none;
     void StartGuide(GuideType g) override { guide = g; }
     GuideType CurrentGuideType() const override { return guide; }
     void SetGuideType(GuideType g) override { guide = g; }
@@ -55,7 +58,9 @@ protected:
         }
         tutorial = std::make_shared<TutorialRecorder>();
         cats = std::make_shared<CatsRecorder>();
+        guides = std::make_shared<GuideRecorder>();
         QuestTutorialPort::Install(tutorial);
+        QuestGuidePort::Install(guides);
         QuestCatsPort::Install(cats);
         PlayData::Data()->tutorialProgress = 2047;  // past the first-run tutorial
         DeviceClock::SetUtcOffsetMinutes(9 * 60);
@@ -65,6 +70,7 @@ protected:
     }
     ~QuestManagerTest() override {
         QuestTutorialPort::Reset();
+        QuestGuidePort::Reset();
         QuestCatsPort::Reset();
         QuestRemap::Set({});
     }
@@ -78,6 +84,7 @@ protected:
     }
 
     std::shared_ptr<TutorialRecorder> tutorial;
+    std::shared_ptr<GuideRecorder> guides;
     std::shared_ptr<CatsRecorder> cats;
     QuestManager* manager = nullptr;
 };
@@ -306,11 +313,11 @@ TEST_F(QuestManagerTest, TheManagerGoingAwayEmptiesTheEventsOfOtherOwners) {
 
 TEST_F(QuestManagerTest, AReachedGoalEndsItsGuide) {
     Sync(true);
-    tutorial->guide = GuideType::watchAd;
+    guides->guide = GuideType::watchAd;
     QuestStatus ad("daily_ad");
     ad.StartQuest();
     ad.UpdateQuest(2);
-    EXPECT_EQ(tutorial->guide, GuideType::none);
+    EXPECT_EQ(guides->guide, GuideType::none);
     EXPECT_EQ(QuestManager::Goal2Guide(GoalType::catVisit), GuideType::catVisit);
     EXPECT_EQ(QuestManager::Goal2Guide(GoalType::hairBall), GuideType::none);
 }

@@ -51,14 +51,6 @@ void AlertNoConnection() {
         PopupManager::Instance()->AlertError("required_connection", nullptr, "error.title");
 }
 
-const QuestData* MainRow(const std::string& id) {
-    GameData* data = GameData::Instance();
-    if (!data) return nullptr;
-    for (const auto& row : data->mainQuests)
-        if (row.id == id) return &row;
-    return nullptr;
-}
-
 bool HasNextMainLink(const std::string& id) {
     GameData* data = GameData::Instance();
     if (!data) return false;
@@ -226,12 +218,12 @@ void QuestItem::OnClickGetReward() {
 void QuestItem::OnClickGuide() {
     const QuestStatus* quest = Quest();
     if (!quest || static_cast<int>(quest->questPhase) > static_cast<int>(QuestPhase::Started)) return;
-    Log::Info("guide start!: " + quest->questId);
-    QuestTutorial& tutorial = QuestTutorialPort::Get();
+    Log::Warning("guide start!: " + quest->questId);
+    QuestGuide& guides = QuestGuidePort::Get();
     const GuideType guide = QuestManager::Goal2Guide(quest->GetGoalType());
-    tutorial.SetGuideType(GuideType::none);
-    tutorial.SetGuideType(guide);
-    tutorial.StartGuide(guide);
+    guides.SetGuideType(GuideType::none);
+    guides.SetGuideType(guide);
+    guides.StartGuide(guide);
     if (QuestPopup* window = QuestPopup::Current()) {
         if (!PlayData::IsMiniTutorialComplete(MiniTutorial::DailyQuest))
             window->tutorialDailyQuestGuideStarted = true;

@@ -17,11 +17,9 @@
 
 namespace {
 
-struct GuideRecorder final : QuestTutorial {
+struct GuideRecorder final : QuestGuide {
     GuideType started = GuideType::none;
     GuideType guide = GuideType::none;
-    void StartMiniTutorial(MiniTutorial) override {}
-    MiniTutorial CurrentMiniTutorial() const override { return MiniTutorial::None; }
     void StartGuide(GuideType g) override { started = g; }
     GuideType CurrentGuideType() const override { return guide; }
     void SetGuideType(GuideType g) override { guide = g; }
@@ -38,9 +36,9 @@ protected:
         NetworkTimeSynchronizer::set_Synced(true);
         manager = engine::GameObject::Create("QuestManager")->AddComponent<QuestManager>();
         guides = std::make_shared<GuideRecorder>();
-        QuestTutorialPort::Install(guides);
+        QuestGuidePort::Install(guides);
     }
-    ~QuestPopupTest() override { QuestTutorialPort::Reset(); }
+    ~QuestPopupTest() override { QuestGuidePort::Reset(); }
 
     static SaveData& Save() { return *PlayData::Data(); }
     QuestPopup* Open() {

@@ -1,6 +1,6 @@
 #pragma once
-// What the quests ask of features beside them: the tutorial and its guides (the mini tutorials a
-// quest's open action starts), the cats (hair balls, the meal bowl, the petting requests) and the
+// What the quests ask of features beside them: the tutorial (the mini tutorials a quest's open
+// action starts) and its guides, the cats (hair balls, the meal bowl, the petting requests) and the
 // windows of the shop and the season event. Each is a port with a null object: until its owner is
 // installed by the game's composition root a call does nothing (and says so once in the log for a
 // mini tutorial), so the quest chain never waits for a feature that is not there.
@@ -10,26 +10,35 @@
 #include "foundation/widgets.h"
 #include "tutorial/tutorial_progress.h"
 
-// The tutorial manager and the guide manager.
+// The tutorial manager: the mini tutorials.
 struct QuestTutorial {
     virtual ~QuestTutorial() = default;
     virtual void StartMiniTutorial(MiniTutorial tutorial) = 0;
     // The mini tutorial running now; None when none runs.
     virtual MiniTutorial CurrentMiniTutorial() const = 0;
-    // Starts the ad, screenshot or marina guide.
-    virtual void StartGuide(GuideType guide) = 0;
-    virtual GuideType CurrentGuideType() const = 0;
-    virtual void SetGuideType(GuideType guide) = 0;
 };
 
 struct NullQuestTutorial final : QuestTutorial {
     void StartMiniTutorial(MiniTutorial tutorial) override;
     MiniTutorial CurrentMiniTutorial() const override { return MiniTutorial::None; }
+};
+using QuestTutorialPort = Port<QuestTutorial, NullQuestTutorial>;
+
+// The guide manager: the guide shown now, and the guides a daily row's guide button starts.
+struct QuestGuide {
+    virtual ~QuestGuide() = default;
+    // Starts the ad, screenshot or marina guide (nothing for none).
+    virtual void StartGuide(GuideType guide) = 0;
+    virtual GuideType CurrentGuideType() const = 0;
+    virtual void SetGuideType(GuideType guide) = 0;
+};
+
+struct NullQuestGuide final : QuestGuide {
     void StartGuide(GuideType) override {}
     GuideType CurrentGuideType() const override { return GuideType::none; }
     void SetGuideType(GuideType) override {}
 };
-using QuestTutorialPort = Port<QuestTutorial, NullQuestTutorial>;
+using QuestGuidePort = Port<QuestGuide, NullQuestGuide>;
 
 // The cat managers the start actions reach.
 struct QuestCats {

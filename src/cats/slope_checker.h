@@ -1,0 +1,34 @@
+#pragma once
+// Tilts a cat's model to the ground under it: two rays straight down, at the front and the back of
+// the body, against the island's ground layer "Map". The model keeps the heading of the cat's root
+// (it never turns about its own vertical axis); only pitch and roll follow the slope.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace engine {
+class Transform;
+}
+
+class SlopeChecker : public engine::Component {
+public:
+    bool updateEnabled = false;
+    float catLengthMod = 0.5f;
+    float slopeRotChangeSpeed = 5;
+    float rayLength = 5;
+    engine::Ref<engine::Transform> targetTransform;
+    glm::vec3 baseOffset{0, 1, 0};
+    float maxRayDist = 10;
+    int mapLayerMask = 0;
+
+    void SetTargetTransform(engine::Transform* t);
+    // Puts the model upright: no pitch nor roll, and no turn of its own either when `resetY`.
+    void ResetRotation(bool resetY);
+    // The rotation the model should reach over the ground under it (identity where no ray hits).
+    glm::quat WantedRotation(glm::vec3& averageNormal) const;
+
+    void Awake() override;
+    void Update() override;
+};

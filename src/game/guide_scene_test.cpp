@@ -1,0 +1,151 @@
+// The guides on the real main scene: a daily row's guide button takes the player to the marina and
+// points at the berth to use; the visit started there ends the guide, and a reached goal clears the
+// guide the quest rows asked for.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "facilities/facility_data.h"
+#include "facilities/marina_manager.h"
+#include "facilities/marina_popup.h"
+#include "facilities/marina_slot_data.h"
+#include "foundation/game_data.h"
+#include "foundation/popup_manager.h"
+#include "foundation/quest_events.h"
+#include "game/world_content.h"
+#include "platform/core/core.h"
+#include "platform/core/date_text.h"
+#include "platform/ui/ui.h"
+#include "player/network_time_synchronizer.h"
+#include "player/play_data.h"
+#include "player/reward_popup.h"
+#include "quests/quest_manager.h"
+#include "quests/quest_ports.h"
+#include "quests/quest_status.h"
+#include "testing/test_support.h"
+#include "tutorial/guide_manager.h"
+#include "world/game_manager.h"
+
+namespace {
+
+struct PointerRecorder final : GuidePointer {
+    std::vector<engine::GameObject*> targets;
+    int clears = 0;
+    void CircleAndFinger(engine::GameObject* target) override { targets.push_back(target); }
+    void Clear() override { ++clears; }
+};
+
+class GuideSceneTest : public engine::testing::ShippedContentTest {
+protected:
+    GuideSceneTest() {
+        RegisterWorldContent();
+        pointer = std::make_shared<PointerRecorder>();
+        GuidePointerPort::Install(pointer);
+    }
+    ~GuideSceneTest() override { GuidePointerPort::Reset(); }
+
+    // A player past the tutorial with the marina built and its dailies unlocked.
+    bool Start() {
+        SaveData save;
+        save.tutorialProgress = 2047;
+        save.golds = 1e9;
+        save.canShowDailyQuest = true;
+        auto marina = std::make_shared<FacilityData>("marina");
+        marina->level = 1;
+        save.facilityDatas.push_back(marina);
+        // The marina's berth as the tutorial's first visit left it.
+        auto berth = std::make_shared<MarinaSlotData>();
+        berth->phase = CatVisitPhase::Idle;
+        save.catVisits.push_back(berth);
+        if (!PlayData::Load(save)) return false;
+        PlayData::SaveToDisk();
+        PlayData::Clear();
+        engine::SceneManager::LoadScene("main");
+        auto started = [] {
+            const SaveData* s = PlayData::Data();
+            return s && s->mainQuest && s->mainQuest->questPhase != QuestPhase::None;
+        };
+        for (int i = 0; i < 600 && !started(); ++i) Step();
+        NetworkTimeSynchronizer::set_Synced(true);
+        Step(600);  // the opening session's windows come and go
+        for (int i = 0; i < 20 && PopupManager::Instance()->IsRewardPopupOpen(); ++i) {
+            if (auto* reward = dynamic_cast<RewardPopup*>(PopupManager::Instance()->CurrentRewardPopup.get()))
+                if (reward->nextButton) reward->nextButton->Press();
+            Step(30);
+        }
+        return GuideManager::HasInstance() && QuestManager::HasInstance();
+    }
+
+    std::shared_ptr<PointerRecorder> pointer;
+};
+
+TEST_F(GuideSceneTest, TheVisitGuideOpensTheMarinaPointsAtAnIdleBerthAndTheVisitEndsIt) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(MarinaManager::IsMarinaIdle());
+    // What a daily row's guide button does (the quest window's own test presses it).
+    QuestGuide& guides = QuestGuidePort::Get();
+    guides.SetGuideType(GuideType::none);
+    guides.SetGuideType(GuideType::catVisit);
+    guides.StartGuide(GuideType::catVisit);
+    Step(20);
+    MarinaFacilityPopup* window = GuideManager::OpenMarinaWindow();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(pointer->targets.size(), 1u);
+    const MarinaSlotItem* berth = window->marinaSlots.front().get();
+    ASSERT_TRUE(berth && berth->Data && berth->Data->phase == CatVisitPhase::Idle);
+    EXPECT_EQ(pointer->targets.front(), berth->actionButton->gameObject());
+
+    // The player taps where the finger points: the visit starts and the guide ends.
+    berth->actionButton->Press();
+    Step(10);
+    EXPECT_EQ(berth->Data->phase, CatVisitPhase::OnGoing);
+    EXPECT_EQ(pointer->clears, 1);
+    EXPECT_FALSE(GuideManager::Instance()->shouldEndGuide);
+}
+
+TEST_F(GuideSceneTest, TheAdGuidePointsAtTheSkipOfAVisitUnderWayAndClosingTheWindowEndsIt) {
+    ASSERT_TRUE(Start());
+    std::shared_ptr<MarinaSlotData> slot = MarinaManager::GetMarinaSlotData(0);
+    ASSERT_TRUE(slot);
+    slot->phase = CatVisitPhase::OnGoing;
+    slot->catKey = "butter";
+    slot->startDate = engine::FormatDateTime(QuestManager::ServerNow());
+    slot->finishDate = engine::FormatDateTime(QuestManager::ServerNow().AddHours(4));
+    PlayData::SetCooldown(GameData::FreeLuckyBox,
+                          QuestManager::ServerNow().AddHours(20).ticks);  // box taken today
+    ASSERT_EQ(GuideManager::WatchAdOffers(), std::vector<std::string>{GuideManager::OfferMarina});
+
+    GuideManager* guides = GuideManager::Instance();
+    guides->SetGuideType(GuideType::watchAd);
+    guides->StartGuide(GuideType::watchAd);
+    Step(20);
+    MarinaFacilityPopup* window = GuideManager::OpenMarinaWindow();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(pointer->targets.size(), 1u);
+    EXPECT_EQ(pointer->targets.front(), window->marinaSlots.front()->skipInviteButton->gameObject());
+
+    window->Close();
+    Step(30);
+    EXPECT_EQ(pointer->clears, 1);
+}
+
+TEST_F(GuideSceneTest, AReachedGoalClearsItsGuideAndLeavesAnotherGuideShown) {
+    ASSERT_TRUE(Start());
+    GuideManager* guides = GuideManager::Instance();
+    guides->SetGuideType(GuideType::watchAd);
+    // A visit daily reaches its goal while the ad guide is shown: the ad guide stays.
+    auto visit = std::make_shared<QuestStatus>("catVisit");
+    visit->StartQuest();
+    QuestEvents::Raise(&QuestEvents::onCatVisit);
+    ASSERT_EQ(visit->questPhase, QuestPhase::WaitForReward);
+    EXPECT_EQ(guides->GetGuideType(), GuideType::watchAd);
+    // The ad daily reaches its goal: its guide is cleared.
+    auto ad = std::make_shared<QuestStatus>("watchAd");
+    ad->StartQuest();
+    QuestEvents::Raise(&QuestEvents::onShowRewardedAd);
+    ASSERT_EQ(ad->questPhase, QuestPhase::WaitForReward);
+    EXPECT_EQ(guides->GetGuideType(), GuideType::none);
+}
+
+}  // namespace
