@@ -11,8 +11,10 @@
 #include "foundation/game_data.h"
 #include "foundation/popup_manager.h"
 #include "game/world_content.h"
+#include "hud/main_ui.h"
 #include "platform/core/core.h"
 #include "platform/render/screen.h"
+#include "platform/ui/ui.h"
 #include "player/play_data.h"
 #include "testing/picture_capture.h"
 #include "testing/test_support.h"
@@ -39,10 +41,33 @@ protected:
         save.facilityDatas.push_back(atelier);
         return save;
     }
+    // The main scene, stepped until the island's own decorations stand (after the logo).
     void Start() {
         SceneManager::LoadScene("main");
         ui = std::make_unique<engine::testing::UIDriver>(engine());
-        ui->Step(240);
+        auto ready = [] {
+            const SaveData* save = PlayData::Data();
+            if (!save) return false;
+            for (const auto& r : save->decoData.installedDecos)
+                if (r && r->name == "bench" && r->obj) return true;
+            return false;
+        };
+        for (int i = 0; i < 900 && !ready(); ++i) Step();
+        Step(3);
+    }
+    // Presses the HUD's edit button once the HUD has faded in.
+    bool PressEditButton() {
+        if (!MainUI::HasInstance()) return false;
+        Button* button = nullptr;
+        for (Button* b : MainUI::Instance()->gameObject()->GetComponentsInChildren<Button>(true))
+            if (b->gameObject()->name() == "EditDecoButton") button = b;
+        if (!button) return false;
+        for (int i = 0; i < 600 && !(button->IsInteractable() && button->gameObject()->activeInHierarchy());
+             ++i)
+            Step();
+        if (!button->gameObject()->activeInHierarchy()) return false;
+        button->Press();
+        return true;
     }
     static PopupManager* Popups() { return PopupManager::Instance(); }
     static std::shared_ptr<InstalledDecoData> Placed(const std::string& name) {
@@ -58,7 +83,7 @@ protected:
     }
     // Opens the edit mode with the HUD's button and stores the island's own bench.
     EditModePopup* OpenAndStoreTheBench() {
-        EXPECT_TRUE(ui->Tap("EditDecoButton"));
+        EXPECT_TRUE(PressEditButton());
         ui->Step(90);
         EditModePopup* window = Popups()->CurrentEditModePopup.get();
         if (!window) return nullptr;
@@ -113,8 +138,7 @@ TEST_F(DecoEditSceneTest, AStoredBenchPlacedByADragAndOkStandsThereAfterARestart
 
     // A restart: the saved game is read again and the island rebuilt.
     PlayData::Clear();
-    SceneManager::LoadScene("main");
-    ui->Step(240);
+    Start();
     bench = Placed("bench");
     ASSERT_NE(bench, nullptr);
     EXPECT_NEAR(bench->x, spot.x, 1e-3f);

@@ -263,13 +263,9 @@ void InstallGame() {
     InstallFacilityPopupLinks();
     InstallMarinaWindowLinks();
     InstallMarinaHudSources();
-<<<<<<< HEAD
     // The decoration edit mode (after the HUD's window opener, which it wraps).
     InstallDecoEditLinks();
-    // The cats' templates and their animation-event relay.
-=======
     // The cats' templates and their animation-event relay, and the roster's answers.
->>>>>>> main
     InstallCatLinks();
     InstallCatRosterLinks();
     // The music and sound switches read the loaded save.
