@@ -30,7 +30,6 @@
 #include "world/camera_controller.h"
 #include "world/effect_manager.h"
 #include "world/input_manager.h"
-#include "world/world_links.h"
 
 using namespace engine;
 

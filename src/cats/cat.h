@@ -130,8 +130,8 @@ public:
 // The cat template "Cat/cat": the cat's object with its parts, a capsule tap target on "Focus", the
 // pair offsets and the skin placeholder. Registered with the cats' links.
 engine::GameObject* BuildCatTemplate();
-// Registers the cat templates and fills the slot the cats own in the world's links (the
-// animation-event relay). Part of InstallGame; the cats tool scene and the cat tests call it too.
+// Registers the cat templates (the cat, its skins and props, the world drop). Part of InstallGame;
+// the cats tool scene and the cat tests call it too.
 void InstallCatLinks();
 // The bone a followed cat is tracked by: the spine of a cat that follows its bone, else nothing
 // (the camera then follows the cat's root). The cat roster's answer (game/ installs it).

@@ -29,7 +29,6 @@
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/environment_components.h"
-#include "world/world_links.h"
 
 using namespace engine;
 

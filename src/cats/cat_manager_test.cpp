@@ -14,7 +14,6 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/transform.h"
-#include "world/world_links.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

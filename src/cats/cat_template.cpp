@@ -1,4 +1,4 @@
-// The cat template "Cat/cat" and the slots the cats fill in the world's and the camera's links.
+// The cat template "Cat/cat" and the templates the cats need registered.
 #include <functional>
 
 #include "cats/animation_state.h"
@@ -20,7 +20,6 @@
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 #include "player/world_drop.h"
-#include "world/world_links.h"
 
 using namespace engine;
 
@@ -121,13 +120,6 @@ void InstallCatLinks() {
     if (const GameData* data = GameData::Instance();
         data && !data->worldDropPrefab.empty() && !Resources::Exists(data->worldDropPrefab))
         Resources::RegisterTemplate(data->worldDropPrefab, [] { return BuildWorldDropTemplate(); });
-    WorldLinks& world = WorldLinks::Get();
-    if (!world.bindAnimationEventPlay)
-        world.bindAnimationEventPlay = [](GameObject* go, std::function<void()> play) {
-            if (!go) return;
-            if (auto* relay = go->GetComponentInChildren<::AnimationEvent>(true))
-                relay->onPlay = std::move(play);
-        };
 }
 
 Transform* CatSpineBone(Transform* target) {

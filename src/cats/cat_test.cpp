@@ -25,7 +25,6 @@
 #include "world/camera_event.h"
 #include "game/game_ports.h"
 #include "models/models.h"
-#include "world/world_links.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -209,8 +208,8 @@ TEST_F(CatTest, TheSpineBoneIsTheCamerasTarget) {
 TEST_F(CatTest, TheAnimationEventRelayPlaysWhatIsBound) {
     Cat* cat = MakeCat("coco");
     int played = 0;
-    ASSERT_TRUE(WorldLinks::Get().bindAnimationEventPlay);
-    WorldLinks::Get().bindAnimationEventPlay(cat->gameObject(), [&played] { ++played; });
+    GameWorldScene scene;
+    scene.BindAnimationEventPlay(cat->gameObject(), [&played] { ++played; });
     engine::AnimationEvent e;
     e.functionName = "FishDrop";
     cat->catRenderer->targetTransform->gameObject()->GetComponent<AnimationEvent>()->OnAnimationEvent(e);

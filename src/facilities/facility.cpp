@@ -22,7 +22,7 @@
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
-#include "world/world_links.h"
+#include "foundation/call_link.h"
 #include "world/world_ports.h"
 
 using namespace engine;

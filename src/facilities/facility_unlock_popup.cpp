@@ -23,7 +23,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
-#include "world/world_links.h"
+#include "foundation/call_link.h"
 #include "world/world_ports.h"
 
 using namespace engine;

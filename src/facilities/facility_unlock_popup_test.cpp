@@ -8,7 +8,6 @@
 #include "facilities/facility_window_test_support.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
-#include "world/world_links.h"
 #include "world/world_ports.h"
 
 using namespace engine;

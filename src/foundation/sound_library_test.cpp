@@ -44,8 +44,11 @@ protected:
         return out;
     }
     // Steps frames until the background making is done (bounded: a song takes well under a second).
+    // Waits for the background maker, frame by frame; a busy machine may take long, so the bound
+    // is only there to end a run that would never finish.
     bool WaitForClips() {
-        for (int i = 0; i < 3000 && SoundLibrary::PendingClips() > 0; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (SoundLibrary::PendingClips() > 0 && std::chrono::steady_clock::now() < giveUp) {
             Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -258,7 +258,7 @@ void InstallGame() {
     // The tutorial is not in the game yet: its port keeps the null object (no tutorial).
     InstallQuestLinks();
     InstallMainSceneLinks();
-    InstallWorldContentLinks();
+    InstallWorldServices();
     InstallFacilityManagerLinks();
     InstallFacilityPopupLinks();
     InstallMarinaWindowLinks();

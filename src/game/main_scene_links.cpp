@@ -37,8 +37,8 @@
 #include "world/graphic_setting_manager.h"
 #include "world/input_manager.h"
 #include "world/logo_manager.h"
-#include "world/world_links.h"
 #include "world/world_ports.h"
+#include "world/world_services.h"
 
 using engine::Log;
 using engine::Ref;
@@ -60,61 +60,9 @@ void Fill(F& slot, G&& fn) {
     if (!slot) slot = std::forward<G>(fn);
 }
 
-// The message windows the start-up opened, by the handle it was given.
-struct OpenMessages {
-    int next = 0;
-    std::map<int, Ref<MessagePopup>> windows;
-};
-engine::EngineStatic<OpenMessages> openMessages;
-
 // ---- popups, the back key, the player state's windows ------------------------------------------
 
-void InstallPopupLinks(WorldLinks& links) {
-    Fill(links.confirm, [](ConfirmRequest request) {
-        PopupManager* popups = Popups();
-        if (!popups) return false;
-        return popups->Confirm(request.title, request.message, request.confirmText, request.cancelText,
-                               std::move(request.onConfirm), std::move(request.onClose)) != nullptr;
-    });
-    Fill(links.alert, [](std::string title, std::string message, std::function<void()> onClose) {
-        PopupManager* popups = Popups();
-        return popups && popups->Alert(title, message, std::move(onClose)) != nullptr;
-    });
-    Fill(links.openMessage, [](MessageRequest request) {
-        PopupManager* popups = Popups();
-        if (!popups) return 0;
-        MessagePopup* window = popups->OpenMessagePopup(request.text, request.delay, request.topMargin,
-                                                        request.bottomMargin, request.showNext);
-        if (!window) return 0;
-        OpenMessages& open = *openMessages;
-        // Windows that closed themselves leave the table.
-        for (auto it = open.windows.begin(); it != open.windows.end();)
-            it = it->second ? std::next(it) : open.windows.erase(it);
-        const int handle = ++open.next;
-        open.windows[handle] = Ref<MessagePopup>(window);
-        return handle;
-    });
-    Fill(links.closeMessage, [](int handle) {
-        OpenMessages& open = *openMessages;
-        auto it = open.windows.find(handle);
-        if (it == open.windows.end()) return;
-        // A message takes no input, so only its opener closes it: it fades out at once.
-        if (MessagePopup* window = it->second.get(); window && !window->isClosing) window->Close(0.0f);
-        open.windows.erase(it);
-    });
-    Fill(links.existPopup, [] {
-        PopupManager* popups = Popups();
-        return popups && popups->ExistPopup();
-    });
-    Fill(links.isWaitingPopupOpen, [] {
-        PopupManager* popups = Popups();
-        return popups && popups->IsWaitingPopupOpen();
-    });
-    Fill(links.setBackNoMoreToClose, [](std::function<void()> onNoMoreToClose) {
-        if (BackButtonHandler* back = SceneManagerOf<BackButtonHandler>())
-            back->onNoMoreToClose = std::move(onNoMoreToClose);
-    });
-
+void InstallPopupLinks() {
     Fill(NetworkManager::alertError(), [](const std::string& messageKey, const std::string& titleKey) {
         if (PopupManager* popups = Popups()) popups->AlertError(messageKey, nullptr, titleKey);
     });
@@ -127,31 +75,7 @@ void InstallPopupLinks(WorldLinks& links) {
 
 // ---- the HUD and the camera -------------------------------------------------------------------
 
-// The sequences the start-up and the island entry ask for by name.
-bool IsStartUpCameraEvent(const std::string& name) {
-    return name == "LogoStart" || name == "EnterIsland02Event" || name == "EnterIsland03Event";
-}
-
-void InstallHudAndCameraLinks(WorldLinks& links) {
-    Fill(links.enterCameraEvent, [](const std::string& name) {
-        CameraController* controller = SceneManagerOf<CameraController>();
-        CameraEvent* events = controller ? controller->camEvent.get() : nullptr;
-        if (!events) return;
-        if (!IsStartUpCameraEvent(name)) {
-            Log::Warning("CameraEvent: no sequence named " + name);
-            return;
-        }
-        controller->EnterEvent(name == "LogoStart"            ? events->LogoStart()
-                               : name == "EnterIsland02Event" ? events->EnterIsland02Event()
-                                                              : events->EnterIsland03Event(),
-                               engine::CameraBlendStyle::Cut);
-    });
-    Fill(links.prepareLogoCamera, [] {
-        CameraController* controller = SceneManagerOf<CameraController>();
-        if (CameraEvent* events = controller ? controller->camEvent.get() : nullptr)
-            events->SetEventCamBeforeLogoStart();
-    });
-
+void InstallHudLinks() {
     MainUI::Sources& hud = MainUI::sources();
     Fill(hud.goldEarning, [](int seconds) { return IslandFacilitiesPort::Get().GoldEarning(seconds); });
     Fill(hud.openWindow, [](const std::string& handler) {
@@ -172,27 +96,7 @@ void InstallHudAndCameraLinks(WorldLinks& links) {
 
 // ---- rewards, drops, offline income, settings -----------------------------------------------------
 
-void InstallRewardLinks(WorldLinks& links) {
-    Fill(links.showOfflineReward, [] {
-        if (OfflineRewardManager* offline = SceneManagerOf<OfflineRewardManager>())
-            offline->ShowOfflineReward();
-    });
-    Fill(links.openCollectedDropsReward, [](const std::vector<RewardBoxData>& rewards) {
-        OfflineRewardManager* offline = SceneManagerOf<OfflineRewardManager>();
-        if (!offline) return;
-        // The window counts the gifts the manager holds.
-        std::vector<RewardBoxData>& gifts = offline->OfflineRewards();
-        if (&gifts != &rewards) gifts = rewards;
-        CallLink(OfflineRewardManager::links().openOfflineRewardPopup);
-    });
-    Fill(links.currentDrops, [] {
-        std::vector<LiveDrop> live;
-        for (const Ref<WorldDrop>& drop : WorldDrop::currentDrops())
-            if (drop) live.push_back({drop->rewardBox, Ref<engine::GameObject>(drop->gameObject())});
-        return live;
-    });
-    Fill(links.clearDrops, [] { WorldDrop::currentDrops().clear(); });
-
+void InstallRewardLinks() {
     WorldDrop::Links& drops = WorldDrop::links();
     Fill(drops.isInputOverUI, [] { return InputManager::IsPointerOverUIObject(); });
     Fill(drops.showRewards, [](const RewardBoxData& reward, std::function<void()> onClose) {
@@ -248,7 +152,7 @@ void AskKeepLocal(std::string serverDataString) {
     sure.onClose = [kept, serverDataString] {
         if (!*kept) OpenCloudChoice(serverDataString, false);
     };
-    CallLink(WorldLinks::Get().confirm, std::move(sure));
+    WorldWindowsPort::Get().Confirm(std::move(sure));
 }
 
 }  // namespace
@@ -284,7 +188,7 @@ void OpenCloudChoice(const std::string& serverDataString, bool force) {
         AskKeepLocal(serverDataString);
     };
     if (LogoManager* logo = SceneManagerOf<LogoManager>()) logo->HideLogo();
-    if (!CallLink(WorldLinks::Get().confirm, std::move(choice)))
+    if (!WorldWindowsPort::Get().Confirm(std::move(choice)))
         Log::Error("The cloud save choice could not be opened; saving stays blocked");
 }
 
@@ -311,17 +215,8 @@ void InstallWorkshopLinks() {
 }  // namespace
 
 void InstallMainSceneLinks() {
-    WorldLinks& links = WorldLinks::Get();
     InstallWorkshopLinks();
-    Fill(links.adminInit, [] {
-        if (Admin* admin = Admin::Instance()) admin->Init();
-    });
-    Fill(links.adminRunOnInit, [] { Admin::RunOnInit(); });
-    Fill(links.userId, []() -> std::string {
-        AuthenticationManager* auth = AuthenticationManager::Instance();
-        return auth ? auth->UserId() : std::string();
-    });
-    InstallPopupLinks(links);
-    InstallHudAndCameraLinks(links);
-    InstallRewardLinks(links);
+    InstallPopupLinks();
+    InstallHudLinks();
+    InstallRewardLinks();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The main scene's part of InstallGame: the slots through which managers built in other folders
-// reach each other: the start-up and the focus handlers (WorldLinks), the HUD's sources
+// reach each other: the HUD's sources
 // (MainUI::sources), the reward, settings and offline income windows, world drops, the server clock
 // and the player state's windows. Each slot gets its real owner where that owner exists in the game
 // today; a slot somebody already filled (a test's recorder, a feature that installs itself) is left

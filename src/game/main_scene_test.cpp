@@ -37,7 +37,7 @@
 #include "world/game_manager.h"
 #include "world/logo_manager.h"
 #include "world/touch_blocker.h"
-#include "world/world_links.h"
+#include "world/world_services.h"
 #include "world/world_ports.h"
 
 using engine::GameObject;
@@ -181,17 +181,25 @@ TEST_F(MainSceneTest, TheGameManagersQuestionsOpenRealWindows) {
     BackButtonHandler::Instance()->OnBackKey();
     Step();
     EXPECT_TRUE(popups->ExistPopup());
-    EXPECT_TRUE(CallLink(WorldLinks::Get().existPopup));
+    EXPECT_TRUE(WorldWindowsPort::Get().ExistPopup());
 
     // The island entry's messages open and close by their handle.
-    const int handle = CallLink(WorldLinks::Get().openMessage, MessageRequest{"hello", 0, 800, 0, false});
+    const int handle = WorldWindowsPort::Get().OpenMessage(MessageRequest{"hello", 0, 800, 0, false});
     ASSERT_GT(handle, 0);
     auto* message = engine::FindObjectOfType<MessagePopup>();
     ASSERT_NE(message, nullptr);
     engine::Ref<MessagePopup> shown(message);
-    CallLink(WorldLinks::Get().closeMessage, handle);
+    WorldWindowsPort::Get().CloseMessage(handle);
     Step(120);
     EXPECT_FALSE(shown);
+}
+
+TEST_F(MainSceneTest, TheBugReportNamesTheSignedInAccount) {
+    StoreSave(Veteran());
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(WorldServicesPort::Get().UserId(), AuthenticationManager::Instance()->UserId());
+    AuthenticationManager::Instance()->SetSignedInUser("user one");
+    EXPECT_EQ(WorldServicesPort::Get().UserId(), "user one");
 }
 
 TEST_F(MainSceneTest, TheConnectionErrorOfTheServerClockIsAnAlert) {

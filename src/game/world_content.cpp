@@ -57,7 +57,6 @@
 #include "world/loading_scene_manager.h"
 #include "world/logo_locale.h"
 #include "world/logo_manager.h"
-#include "world/world_links.h"
 #include "world/world_materials.h"
 
 using namespace engine;
@@ -298,70 +297,6 @@ GameObject* BuildUnderWater(const IslandShape& shape) {
     return root;
 }
 
-// ---- links this content serves --------------------------------------------------------------
-
-// Fills the links the renderer and the island content can answer, where nobody installed one.
-void InstallWorldLinkDefaults() {
-    WorldLinks& links = WorldLinks::Get();
-    if (!links.combineStatic)
-        links.combineStatic = [](GameObject* go) { StaticBatchingUtility::Combine(go); };
-    if (!links.setAmbientLight)
-        links.setAmbientLight = [](glm::vec4 sky, glm::vec4 equator, glm::vec4 ground) {
-            RenderSettings& rs = RenderSettings::Current();
-            rs.ambientSkyColor = sky;
-            rs.ambientEquatorColor = equator;
-            rs.ambientGroundColor = ground;
-        };
-    // Sound.
-    if (!links.soundInitialize)
-        links.soundInitialize = [] {
-            if (SoundManager* sound = SoundManager::Instance()) sound->Initialize();
-        };
-    if (!links.playMainBgm)
-        links.playMainBgm = [] {
-            if (SoundManager* sound = SoundManager::Instance())
-                sound->PlayBGM(BGMClip::BGM_main, SoundStartMode::Immediately);
-        };
-    if (!links.playWaveAmbience)
-        links.playWaveAmbience = [] {
-            if (SoundManager* sound = SoundManager::Instance())
-                sound->PlayLoopingSFx(SfxClip::waveEmbient, 1.0f, SoundStartMode::Immediately);
-        };
-    // The server clock, the server save and the cloud read.
-    if (!links.clockSynced) links.clockSynced = [] { return NetworkTimeSynchronizer::Synced(); };
-    if (!links.clockNow) links.clockNow = [] { return NetworkTimeSynchronizer::GetCurrentTime(); };
-    if (!links.setOnSyncedAttendance)
-        links.setOnSyncedAttendance = [](std::function<void()> fn) {
-            NetworkTimeSynchronizer::onSyncedAttendance() = std::move(fn);
-        };
-    if (!links.setOnSyncedOfflineReward)
-        links.setOnSyncedOfflineReward = [](std::function<void()> fn) {
-            NetworkTimeSynchronizer::onSyncedOfflineRewardByGameManager() = std::move(fn);
-        };
-    if (!links.saveToServer)
-        links.saveToServer = [](int reason) { PlayData::SaveToServer(static_cast<SaveReason>(reason)); };
-    if (!links.cloudLoadFinished)
-        links.cloudLoadFinished = [] {
-            return AuthenticationManager::HasInstance() &&
-                   AuthenticationManager::Instance()->loadDataInitialized;
-        };
-    if (!links.cameraInit)
-        // The world camera's own start on the current island; a scene without one gets the top view.
-        links.cameraInit = [] {
-            if (CameraController::HasInstance()) {
-                CameraController::Instance()->Init();
-                return;
-            }
-            Camera* cam = Camera::main();
-            const SaveData* data = PlayData::Data();
-            if (!cam || !data) return;
-            const int index = data->currentIslandIndex;
-            if (index < 0 || index >= static_cast<int>(Islands().size())) return;
-            cam->transform()->set_position(Islands()[static_cast<size_t>(index)].centre + TopViewOffset);
-            cam->transform()->set_eulerAngles({40, 0, 0});
-        };
-}
-
 // ---- scenes -------------------------------------------------------------------------------------
 
 // The rendering camera with the rig the world camera drives: the brain that resolves the pose, the
@@ -502,8 +437,19 @@ void BuildLoadingScene() {
 
 }  // namespace
 
-void InstallWorldContentLinks() {
-    InstallWorldLinkDefaults();
+// The world camera's own start on the current island; a scene without one gets the top view.
+void InitWorldCamera() {
+    if (CameraController::HasInstance()) {
+        CameraController::Instance()->Init();
+        return;
+    }
+    Camera* cam = Camera::main();
+    const SaveData* data = PlayData::Data();
+    if (!cam || !data) return;
+    const int index = data->currentIslandIndex;
+    if (index < 0 || index >= static_cast<int>(Islands().size())) return;
+    cam->transform()->set_position(Islands()[static_cast<size_t>(index)].centre + TopViewOffset);
+    cam->transform()->set_eulerAngles({40, 0, 0});
 }
 
 void RegisterWorldContent() {

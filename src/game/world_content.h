@@ -18,8 +18,7 @@ inline const std::string Cat = "Cat";
 // Names the layers, registers the island pieces and both scenes (idempotent).
 void RegisterWorldContent();
 
-// Fills the seams the renderer, the sound, the server clock and the island content answer (part of
-// InstallGame).
-void InstallWorldContentLinks();
+// Starts the world camera on the current island (the scene's camera controller, else the top view).
+void InitWorldCamera();
 // The island keys the content builds.
 inline constexpr int WorldIslandCount = 3;

@@ -218,14 +218,103 @@ std::vector<Finding> CheckRecords(const std::vector<SourceFile>& files, const Ru
     return out;
 }
 
+namespace {
+
+// Units (or folders) and the units they include, one include line kept per edge.
+using UnitGraph = std::map<std::string, std::map<std::string, std::pair<std::string, int>>>;
+
+// Strongly connected parts (Tarjan); each part with more than one member is a loop.
+std::vector<std::vector<std::string>> Loops(const UnitGraph& g) {
+    std::map<std::string, int> index, low;
+    std::set<std::string> onStack;
+    std::vector<std::string> stack;
+    std::vector<std::vector<std::string>> parts;
+    int next = 0;
+    std::function<void(const std::string&)> visit = [&](const std::string& v) {
+        index[v] = low[v] = next++;
+        stack.push_back(v);
+        onStack.insert(v);
+        auto it = g.find(v);
+        if (it != g.end())
+            for (const auto& [w, where] : it->second) {
+                if (!index.count(w)) {
+                    visit(w);
+                    low[v] = std::min(low[v], low[w]);
+                } else if (onStack.count(w)) {
+                    low[v] = std::min(low[v], index[w]);
+                }
+            }
+        if (low[v] == index[v]) {
+            std::vector<std::string> part;
+            std::string w;
+            do {
+                w = stack.back();
+                stack.pop_back();
+                onStack.erase(w);
+                part.push_back(w);
+            } while (w != v);
+            if (part.size() > 1) {
+                std::sort(part.begin(), part.end());
+                parts.push_back(part);
+            }
+        }
+    };
+    for (const auto& [v, edges] : g)
+        if (!index.count(v)) visit(v);
+    return parts;
+}
+
+// One cycle through a part for the message: across folders where it can, so it shows the
+// include that crosses.
+std::string CycleIn(const UnitGraph& g, const std::vector<std::string>& part) {
+    std::set<std::string> members(part.begin(), part.end());
+    std::string from = part.front(), to;
+    for (const auto& u : part) {
+        for (const auto& [w, where] : g.at(u))
+            if (members.count(w) && FirstComponent(w) != FirstComponent(u)) {
+                from = u;
+                to = w;
+                break;
+            }
+        if (!to.empty()) break;
+    }
+    if (to.empty())
+        for (const auto& [w, where] : g.at(from))
+            if (members.count(w)) {
+                to = w;
+                break;
+            }
+    // The shortest way back from `to` to `from`.
+    std::map<std::string, std::string> parent{{to, ""}};
+    std::vector<std::string> queue{to};
+    for (size_t i = 0; i < queue.size() && !parent.count(from); ++i)
+        for (const auto& [w, where] : g.at(queue[i]))
+            if (members.count(w) && !parent.count(w)) {
+                parent[w] = queue[i];
+                queue.push_back(w);
+            }
+    std::vector<std::string> path;
+    for (std::string v = from; !v.empty(); v = parent[v]) path.push_back(v);
+    std::reverse(path.begin(), path.end());  // to ... from
+    path.insert(path.begin(), from);         // from -> to ... from
+    std::string text;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const auto& where = g.at(path[i]).at(path[i + 1]);
+        text += path[i] + " (" + where.first + ":" + std::to_string(where.second) + ") -> ";
+    }
+    return text + path.back() + " [" + std::to_string(part.size()) + " units in the loop]";
+}
+
+}  // namespace
+
 std::vector<Finding> CheckLoops(const std::vector<SourceFile>& files, const Rules& rules) {
     std::set<std::string> headers;
     for (const auto& f : files)
         if (IsHeader(f.path)) headers.insert(f.path);
 
     // The unit graph of the game's own code, tests aside; one include line kept per edge.
-    std::map<std::string, std::map<std::string, std::pair<std::string, int>>> graph;
-    std::map<std::string, std::map<std::string, std::pair<std::string, int>>> folders;
+    UnitGraph graph;
+    UnitGraph folders;
     for (const auto& f : files) {
         if (IsTestFile(f.path)) continue;
         const std::string from = UnitOf(f.path, headers);
@@ -243,97 +332,15 @@ std::vector<Finding> CheckLoops(const std::vector<SourceFile>& files, const Rule
     }
 
     std::vector<Finding> out;
-    // Strongly connected parts (Tarjan); each part with more than one member is a loop.
-    auto loops = [](const auto& g) {
-        std::map<std::string, int> index, low;
-        std::set<std::string> onStack;
-        std::vector<std::string> stack;
-        std::vector<std::vector<std::string>> parts;
-        int next = 0;
-        std::function<void(const std::string&)> visit = [&](const std::string& v) {
-            index[v] = low[v] = next++;
-            stack.push_back(v);
-            onStack.insert(v);
-            auto it = g.find(v);
-            if (it != g.end())
-                for (const auto& [w, where] : it->second) {
-                    if (!index.count(w)) {
-                        visit(w);
-                        low[v] = std::min(low[v], low[w]);
-                    } else if (onStack.count(w)) {
-                        low[v] = std::min(low[v], index[w]);
-                    }
-                }
-            if (low[v] == index[v]) {
-                std::vector<std::string> part;
-                std::string w;
-                do {
-                    w = stack.back();
-                    stack.pop_back();
-                    onStack.erase(w);
-                    part.push_back(w);
-                } while (w != v);
-                if (part.size() > 1) {
-                    std::sort(part.begin(), part.end());
-                    parts.push_back(part);
-                }
-            }
-        };
-        for (const auto& [v, edges] : g)
-            if (!index.count(v)) visit(v);
-        return parts;
-    };
-    // One cycle through a part for the message: across folders where it can, so it shows the
-    // include that crosses.
-    using Graph = std::map<std::string, std::map<std::string, std::pair<std::string, int>>>;
-    auto cycleIn = [](const Graph& g, const std::vector<std::string>& part) {
-        std::set<std::string> members(part.begin(), part.end());
-        std::string from = part.front(), to;
-        for (const auto& u : part) {
-            for (const auto& [w, where] : g.at(u))
-                if (members.count(w) && FirstComponent(w) != FirstComponent(u)) {
-                    from = u;
-                    to = w;
-                    break;
-                }
-            if (!to.empty()) break;
-        }
-        if (to.empty())
-            for (const auto& [w, where] : g.at(from))
-                if (members.count(w)) {
-                    to = w;
-                    break;
-                }
-        // The shortest way back from `to` to `from`.
-        std::map<std::string, std::string> parent{{to, ""}};
-        std::vector<std::string> queue{to};
-        for (size_t i = 0; i < queue.size() && !parent.count(from); ++i)
-            for (const auto& [w, where] : g.at(queue[i]))
-                if (members.count(w) && !parent.count(w)) {
-                    parent[w] = queue[i];
-                    queue.push_back(w);
-                }
-        std::vector<std::string> path;
-        for (std::string v = from; !v.empty(); v = parent[v]) path.push_back(v);
-        std::reverse(path.begin(), path.end());  // to ... from
-        path.insert(path.begin(), from);         // from -> to ... from
-        std::string text;
-        for (size_t i = 0; i + 1 < path.size(); ++i) {
-            const auto& where = g.at(path[i]).at(path[i + 1]);
-            text += path[i] + " (" + where.first + ":" + std::to_string(where.second) + ") -> ";
-        }
-        return text + path.back() + " [" + std::to_string(part.size()) + " units in the loop]";
-    };
-
-    for (const auto& part : loops(graph)) {
+    for (const auto& part : Loops(graph)) {
         std::set<std::string> spanned;
         for (const auto& unit : part) spanned.insert(FirstComponent(unit));
         if (spanned.size() < 2) continue;
-        out.push_back({part.front(), 0, "include loop across folders: " + cycleIn(graph, part)});
+        out.push_back({part.front(), 0, "include loop across folders: " + CycleIn(graph, part)});
     }
-    for (const auto& part : loops(folders))
+    for (const auto& part : Loops(folders))
         out.push_back(
-            {part.front(), 0, "include loop among the folders of one level: " + cycleIn(folders, part)});
+            {part.front(), 0, "include loop among the folders of one level: " + CycleIn(folders, part)});
     return out;
 }
 

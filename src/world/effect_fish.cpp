@@ -2,16 +2,16 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "world/world_links.h"
+#include "world/world_services.h"
 
 void EffectFishingBucket::Start() {
     if (engine::SceneManager::ActiveSceneName() != "main") return;
     engine::Ref<EffectFishingBucket> self(this);
     engine::Transform* parent = transform()->parent();
-    CallLink(WorldLinks::Get().bindAnimationEventPlay, parent ? parent->gameObject() : gameObject(),
-             std::function<void()>([self] {
-                 if (self) self->Play();
-             }));
+    WorldScenePort::Get().BindAnimationEventPlay(parent ? parent->gameObject() : gameObject(),
+                                                 std::function<void()>([self] {
+                                                     if (self) self->Play();
+                                                 }));
 }
 
 void EffectFishingBucket::Play() {

@@ -2,7 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
-#include "world/world_links.h"
+#include "world/world_services.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ engine::GameObject* Make(const std::string& path, engine::Transform* parent) {
 engine::GameObject* EffectManager::SpawnPooled(const std::string& pool, engine::Transform* target,
                                                float lifetime) {
     if (!target) return nullptr;
-    WorldLinks& links = WorldLinks::Get();
-    if (links.poolSpawn) return links.poolSpawn(pool, target->position(), lifetime);
+    if (engine::GameObject* pooled = WorldScenePort::Get().PoolSpawn(pool, target->position(), lifetime))
+        return pooled;
     // Without the object pools the effect is made and destroyed like the others.
     engine::GameObject* go = Make(pool, nullptr);
     if (!go) return nullptr;

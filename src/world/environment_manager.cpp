@@ -10,8 +10,8 @@
 #include "platform/core/text_format.h"
 #include "platform/render/mesh_renderer.h"
 #include "player/play_data.h"
-#include "world/world_links.h"
 #include "world/world_materials.h"
+#include "world/world_services.h"
 
 using engine::Log;
 
@@ -189,7 +189,7 @@ void EnvironmentManager::SetAmbient(glm::vec4 sky, glm::vec4 equator, glm::vec4 
     ambientSkyColor = sky;
     ambientEquatorColor = equator;
     ambientGroundColor = ground;
-    CallLink(WorldLinks::Get().setAmbientLight, sky, equator, ground);
+    WorldScenePort::Get().SetAmbientLight(sky, equator, ground);
 }
 
 void EnvironmentManager::SetWater(const std::string& material) {

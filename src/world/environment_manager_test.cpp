@@ -286,7 +286,7 @@ TEST_F(EnvironmentTest, TheFishingBucketPlaysTheFishAndTheCatchSplashes) {
     auto* bucket = bucketObject->AddComponent<EffectFishingBucket>();
     engine::GameObject* bound = nullptr;
     std::function<void()> onPlay;
-    WorldLinks::Get().bindAnimationEventPlay = [&](engine::GameObject* go, std::function<void()> fn) {
+    bindAnimationEventPlay = [&](engine::GameObject* go, std::function<void()> fn) {
         bound = go;
         onPlay = std::move(fn);
     };

@@ -20,8 +20,8 @@
 #include "player/storage_fault_notice.h"
 #include "world/graphic_setting_manager.h"
 #include "world/logo_manager.h"
-#include "world/world_links.h"
 #include "world/world_ports.h"
+#include "world/world_services.h"
 
 using engine::Log;
 
@@ -63,7 +63,7 @@ bool GameManager::Is_iOS_Review() {
 
 void GameManager::OnCreated() {
     Singleton<GameManager>::OnCreated();
-    CallLink(WorldLinks::Get().adCreateMediationManager);
+    WorldServicesPort::Get().AdCreateMediationManager();
 }
 
 void GameManager::Start() {
@@ -85,37 +85,32 @@ void GameManager::Start() {
 }
 
 void GameManager::InstallStartHandlers() {
-    WorldLinks& links = WorldLinks::Get();
     // 2. The back key with nothing left to close asks whether to quit.
-    CallLink(links.setBackNoMoreToClose, std::function<void()>([] {
-                 ConfirmRequest exit;
-                 exit.title = Locale::Get("ui.popup.exit.title");
-                 exit.message = Locale::Get("ui.popup.exit.msg");
-                 exit.onConfirm = [] { engine::Application::Quit(); };
-                 CallLink(WorldLinks::Get().confirm, std::move(exit));
-             }));
+    WorldWindowsPort::Get().SetBackNoMoreToClose(std::function<void()>([] {
+        ConfirmRequest exit;
+        exit.title = Locale::Get("ui.popup.exit.title");
+        exit.message = Locale::Get("ui.popup.exit.msg");
+        exit.onConfirm = [] { engine::Application::Quit(); };
+        WorldWindowsPort::Get().Confirm(std::move(exit));
+    }));
 
     // 3. The first synchronisation of the server clock checks attendance once.
     engine::Ref<GameManager> self(this);
-    CallLink(links.setOnSyncedAttendance, std::function<void()>([self] {
-                 CallLink(WorldLinks::Get().setOnSyncedAttendance, std::function<void()>());
-                 if (self) self->CheckAttendanceAndAdCount();
-             }));
+    WorldClockPort::Get().SetOnSyncedAttendance(std::function<void()>([self] {
+        WorldClockPort::Get().SetOnSyncedAttendance(nullptr);
+        if (self) self->CheckAttendanceAndAdCount();
+    }));
 }
 
 bool GameManager::LoadSaveOrReport() {
-    WorldLinks& links = WorldLinks::Get();
     engine::Ref<GameManager> self(this);
     // 5. The save. A storage fault of the preferences (met reading it, or later while saving) is told
     // to the player in a window.
     StorageFaultNotice::Install([](const std::string& title, const std::string& message) {
-        return CallLink(WorldLinks::Get().alert, title, message, std::function<void()>());
+        return WorldWindowsPort::Get().Alert(title, message, nullptr);
     });
     if (!PlayData::Data()) {
-        if (links.loadSave)
-            links.loadSave();
-        else
-            PlayData::Load();
+        if (!WorldServicesPort::Get().LoadSave()) PlayData::Load();
     }
     if (!PlayData::Data()) {
         if (LogoManager* logo = LogoManager::Instance()) logo->FadeScreen(0, 0);
@@ -127,10 +122,10 @@ bool GameManager::LoadSaveOrReport() {
         error.onConfirm = [self] {
             if (self) self->SendBugReport();
         };
-        CallLink(links.confirm, std::move(error));
+        WorldWindowsPort::Get().Confirm(std::move(error));
         Log::Error("GameManager: the save could not be loaded; the island is not started");
         // 6. The developer tools come up all the same, for a look at what went wrong.
-        CallLink(links.adminInit);
+        WorldServicesPort::Get().AdminInit();
         return false;
     }
     StorageFaultNotice::ShowPending();
@@ -138,9 +133,8 @@ bool GameManager::LoadSaveOrReport() {
 }
 
 void GameManager::StartServices(SaveData* data) {
-    WorldLinks& links = WorldLinks::Get();
     // 6. Developer tools.
-    CallLink(links.adminInit);
+    WorldServicesPort::Get().AdminInit();
 
     // 7. First run: the number format for this device.
     if (data->tutorialProgress == 0) {
@@ -149,16 +143,16 @@ void GameManager::StartServices(SaveData* data) {
     }
 
     // 8-10. Platform game service, sound, the database reader with the event offers and the season.
-    CallLink(links.gameServiceInit);
-    CallLink(links.soundInitialize);
+    WorldServicesPort::Get().GameServiceInit();
+    WorldServicesPort::Get().SoundInitialize();
     if (DBManager* db = DBManager::Instance()) db->Init();
     CheckShopEventProducts();
     if (DBManager* db = DBManager::Instance()) db->GetSeasonInfo();
 
     // 11-12. The HUD, the music and the waves.
     HudPort::Get().Init();
-    if (data->bgmOn) CallLink(links.playMainBgm);
-    if (data->sfxOn) CallLink(links.playWaveAmbience);
+    if (data->bgmOn) WorldServicesPort::Get().PlayMainBgm();
+    if (data->sfxOn) WorldServicesPort::Get().PlayWaveAmbience();
 
     // 13. The logo backdrop goes.
     LogoManager* logo = LogoManager::Instance();
@@ -182,7 +176,6 @@ void GameManager::StartManagers() {
 }
 
 void GameManager::StartIsland() {
-    WorldLinks& links = WorldLinks::Get();
     // 15. Repairs and checks of the save.
     FixTutorialQuests();
     CheckWrongNameCat();
@@ -195,7 +188,7 @@ void GameManager::StartIsland() {
 
     // 17. Graphics quality and the camera.
     if (GraphicSettingManager* quality = GraphicSettingManager::Instance()) quality->Init();
-    CallLink(links.cameraInit);
+    WorldScenePort::Get().CameraInit();
 
     // 18. After a transfer: the entry sequence of the island reached.
     if (PlayData::showTransferEvent() && islandReady) StartEnterIslandEvent(data->currentIslandIndex);
@@ -216,7 +209,7 @@ void GameManager::StartIsland() {
 
     // 21-22. The cat house's label and the balance panel.
     IslandFacilitiesPort::Get().InitCatHouseWorldUI();
-    CallLink(links.balanceAdminInit);
+    WorldServicesPort::Get().BalanceAdminInit();
     started_ = true;
     Log::Info(engine::Format(
         "GameManager: the island is up {0:0.000} s after the program started (frame {1})",
@@ -224,22 +217,20 @@ void GameManager::StartIsland() {
 }
 
 void GameManager::InitManagers() {
-    WorldLinks& links = WorldLinks::Get();
     TutorialGuidePort::Get().Init();
     CatRosterPort::Get().InitCatMeals();
     QuestBoardPort::Get().Init();
-    CallLink(links.goldBuffInit);
-    CallLink(links.seasonEventInit);
-    CallLink(links.adInit);
+    WorldServicesPort::Get().GoldBuffInit();
+    WorldServicesPort::Get().SeasonEventInit();
+    WorldServicesPort::Get().AdInit();
     StartTutorialIf();
-    CallLink(links.resourceSearchInit);
+    WorldServicesPort::Get().ResourceSearchInit();
 }
 
 void GameManager::StartTutorialIf() {
-    WorldLinks& links = WorldLinks::Get();
     if (PlayData::IsTutorialCompleteAll()) {
         IslandFacilitiesPort::Get().ShowNextUnlockable();
-        CallLink(links.adCreateAndLoadAd);
+        WorldServicesPort::Get().AdCreateAndLoadAd();
     } else if (SaveData* data = PlayData::Data()) {
         if (TutorialGuide& tutorial = TutorialGuidePort::Get(); tutorial.InGame()) {
             tutorial.Start(data->tutorialProgress);
@@ -317,7 +308,7 @@ void GameManager::CheckShopEventProducts() {
 void GameManager::Update() {
     // Everything below reads the save: nothing runs when it could not be loaded.
     if (!started_) return;
-    if (CallLink(WorldLinks::Get().clockSynced) && IsNetworkAvailable()) CheckAttendanceAndAdCount();
+    if (WorldClockPort::Get().Synced() && IsNetworkAvailable()) CheckAttendanceAndAdCount();
     AutoQualityStep(engine::Time::unscaledDeltaTime());
 }
 
@@ -327,11 +318,11 @@ void GameManager::CheckAttendanceAndAdCount() {
     leftAttendanceCheckTime = 5;
     // The day is the server clock's, in the device's time zone: setting the device clock forward
     // gives no new day.
-    const auto& now = WorldLinks::Get().clockNow;
+    const std::optional<engine::DateTime> now = WorldClockPort::Get().Now();
     if (!now) return;
     SaveData* data = PlayData::Data();
     if (!data) return;
-    if (PlayData::CheckAttendance(now().ToLocalTime())) {
+    if (PlayData::CheckAttendance(now->ToLocalTime())) {
         data->marinaAdWatchCount = 0;
         engine::PlayerPrefs::SetInt(PrefsKeys::AD_WACHED_TODAY, 0);
     }
@@ -343,11 +334,10 @@ void GameManager::CheckAttendanceAndAdCount() {
 void GameManager::AutoQualityStep(float unscaledDeltaTime) {
     SaveData* data = PlayData::Data();
     if (!data || data->autoQualtiySetting == SaveData::AutoQualtiySetting::AutoOff) return;
-    WorldLinks& links = WorldLinks::Get();
     // Hitches, the tutorial and open windows say nothing about how fast the island draws.
     if (unscaledDeltaTime >= GameData::autoQualtiyFPSautoMinSkipDeltaTime ||
-        !PlayData::IsTutorialCompleteAll() || CallLink(links.existPopup) ||
-        CallLink(links.isWaitingPopupOpen) || autoQualityPopup)
+        !PlayData::IsTutorialCompleteAll() || WorldWindowsPort::Get().ExistPopup() ||
+        WorldWindowsPort::Get().IsWaitingPopupOpen() || autoQualityPopup)
         return;
     autoQualityFPSFrameCount += 1;
     autoQualtiyFPSAccumulatedTime += unscaledDeltaTime;
@@ -396,7 +386,7 @@ void GameManager::AskAutoQuality(bool lower) {
     question.onClose = [self] {
         if (self) self->autoQualityPopup = false;
     };
-    autoQualityPopup = CallLink(WorldLinks::Get().confirm, std::move(question));
+    autoQualityPopup = WorldWindowsPort::Get().Confirm(std::move(question));
 }
 
 void GameManager::ChangeGraphicSetting(int addStep) {

@@ -4,7 +4,8 @@
 // the save, moves the player to the next island, and turns the platform's pause and quit
 // notifications into one focus event whose handlers keep the save and the last online dates right.
 //
-// Calls into managers built elsewhere go through WorldLinks (an empty slot answers nothing).
+// Calls into services above the world go through its ports (world/world_services.h,
+// world/world_ports.h), which answer nothing until the game installs their owners.
 #include <functional>
 #include <string>
 #include <vector>

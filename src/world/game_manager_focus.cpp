@@ -15,8 +15,8 @@
 #include "player/db_manager.h"
 #include "player/play_data.h"
 #include "world/game_manager.h"
-#include "world/world_links.h"
 #include "world/world_ports.h"
+#include "world/world_services.h"
 
 using engine::Log;
 
@@ -65,49 +65,47 @@ void GameManager::CollectDrops(bool focus) {
     if (!PlayData::IsTutorialCompleteAll()) return;
     SaveData* data = PlayData::Data();
     if (!data) return;
-    WorldLinks& links = WorldLinks::Get();
     if (!focus) {
         // Drops still lying around are granted before the game goes to the background, and listed
         // so the player is told on return.
-        for (const LiveDrop& drop : CallLink(links.currentDrops)) {
+        for (const LiveDrop& drop : WorldDropsPort::Get().CurrentDrops()) {
             if (!drop.object || !drop.rewardBox) continue;
             PlayData::AddReward(drop.rewardBox, "catDropOffline");
             engine::Destroy(drop.object.get());
             data->skippedCatVisitRewards.push_back(*drop.rewardBox);
         }
-        CallLink(links.clearDrops);
+        WorldDropsPort::Get().ClearDrops();
         return;
     }
     // The list is only a report of what was already granted; it stays until a window shows it.
-    if (data->skippedCatVisitRewards.empty() || !links.openCollectedDropsReward) return;
-    links.openCollectedDropsReward(data->skippedCatVisitRewards);
-    data->skippedCatVisitRewards.clear();
+    if (data->skippedCatVisitRewards.empty()) return;
+    if (WorldWindowsPort::Get().OpenCollectedDropsReward(data->skippedCatVisitRewards))
+        data->skippedCatVisitRewards.clear();
 }
 
 void GameManager::OpenOfflineRewardPopupIf(bool focus) {
     if (isApplicationQuitting || !PlayData::IsTutorialCompleteAll()) return;
     SaveData* data = PlayData::Data();
     if (!data) return;
-    WorldLinks& links = WorldLinks::Get();
-    const bool synced = CallLink(links.clockSynced);
+    const bool synced = WorldClockPort::Get().Synced();
     if (!focus) {
         // Only a synchronised clock may date the departure: before that the time is the device's,
         // and a device clock set back would inflate the offline income.
-        if (synced && links.clockNow)
-            data->lastOnlineDate = engine::FormatDateTime(links.clockNow());
+        const std::optional<engine::DateTime> now = synced ? WorldClockPort::Get().Now() : std::nullopt;
+        if (now)
+            data->lastOnlineDate = engine::FormatDateTime(*now);
         else
             Log::Warning("GameManager: the server clock is not synchronised; the last online date is kept");
         return;
     }
     if (synced) {
-        CallLink(links.showOfflineReward);
+        WorldServicesPort::Get().ShowOfflineReward();
         return;
     }
-    CallLink(links.setOnSyncedOfflineReward, std::function<void()>([] {
-                 WorldLinks& l = WorldLinks::Get();
-                 CallLink(l.setOnSyncedOfflineReward, std::function<void()>());
-                 CallLink(l.showOfflineReward);
-             }));
+    WorldClockPort::Get().SetOnSyncedOfflineReward(std::function<void()>([] {
+        WorldClockPort::Get().SetOnSyncedOfflineReward(nullptr);
+        WorldServicesPort::Get().ShowOfflineReward();
+    }));
 }
 
 void GameManager::UpdateSaveData(bool focus) {
@@ -159,7 +157,7 @@ std::string GameManager::EscapeURL(const std::string& text) {
 }
 
 void GameManager::SendBugReport() {
-    const std::string userId = CallLink(WorldLinks::Get().userId);
+    const std::string userId = WorldServicesPort::Get().UserId();
     const std::string rule = "__________";
     const std::string device = "\n" + rule + "\nUID: " + userId +
                                "\nDevice: " + engine::Application::Facts().deviceModel +

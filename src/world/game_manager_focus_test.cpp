@@ -1,5 +1,4 @@
 // The focus event's handlers, the refresh after an absence and the bug-report mail.
-#include "accounts/authentication_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "platform/core/date_text.h"
@@ -139,7 +138,7 @@ TEST_F(WorldTest, TheBugReportIsAMailDraftWithTheDeviceBlock) {
     StoreSave(Veteran());
     GameManager* gm = StartMainScene();
     engine::Application::Facts().deviceModel = "Pixel 7 Pro";
-    AuthenticationManager::Instance()->SetSignedInUser("user one");
+    userId = "user one";  // the signed-in account
     gm->SendBugReport();
     ASSERT_FALSE(engine::Application::openedUrls().empty());
     const std::string url = engine::Application::openedUrls().back();

@@ -13,8 +13,8 @@
 #include "world/environment_manager.h"
 #include "world/game_manager.h"
 #include "world/logo_manager.h"
-#include "world/world_links.h"
 #include "world/world_ports.h"
+#include "world/world_services.h"
 
 using engine::Log;
 
@@ -33,7 +33,7 @@ engine::GameObject* MakeIslandPiece(const std::string& path) {
 }
 
 void CombineStatic(engine::GameObject* go) {
-    if (go) CallLink(WorldLinks::Get().combineStatic, go);
+    if (go) WorldScenePort::Get().CombineStatic(go);
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ bool GameManager::InitIsland() {
     const std::function<void()> hook = onInit();
     if (hook) hook();
     // The developer tools' one-shot hook: the full reset a save migration or the tools scheduled.
-    CallLink(WorldLinks::Get().adminRunOnInit);
+    WorldServicesPort::Get().AdminRunOnInit();
     return true;
 }
 
@@ -100,7 +100,6 @@ bool GameManager::TransferIsland() {
         return false;
     }
     const std::string sceneName = engine::SceneManager::ActiveSceneName();
-    WorldLinks& links = WorldLinks::Get();
     CatRosterPort::Get().DestroyHairBalls();
     Log::Warning(engine::Format("CurrentIslandIndex: {0}", data->currentIslandIndex + 1));
     for (const auto& facility : data->facilityDatas)
@@ -110,9 +109,7 @@ bool GameManager::TransferIsland() {
     if (onTransferIsland) onTransferIsland();
     // The transfer quests count it (their handler writes the save) before the server save below.
     QuestEvents::Raise(&QuestEvents::onTransferIsland);
-    if (links.saveToServer)
-        links.saveToServer(SaveReasonTransferIsland);
-    else
+    if (!WorldClockPort::Get().SaveToServer(SaveReasonTransferIsland))
         PlayData::SaveToDisk();  // the move is kept on this device at least
     engine::SceneManager::LoadScene(sceneName);
     engine::DOTween::KillAll(false);
@@ -125,7 +122,6 @@ void GameManager::StartEnterIslandEvent(int islandIndex) {
 }
 
 engine::Routine GameManager::EnterIslandEvent(int islandIndex) {
-    WorldLinks& links = WorldLinks::Get();
     const bool second = islandIndex == 1;
     const std::string message1 = Locale::Get(second ? "enterIsland02_00" : "enterIsland03_00");
     const std::string message2 = Locale::Get(second ? "enterIsland02_01" : "enterIsland03_01");
@@ -133,19 +129,19 @@ engine::Routine GameManager::EnterIslandEvent(int islandIndex) {
 
     HudPort::Get().ShowUI(false, 0.0f, true, false);
     IslandFacilitiesPort::Get().HideNextUnlockable();
-    CallLink(links.enterCameraEvent, std::string(second ? "EnterIsland02Event" : "EnterIsland03Event"));
+    WorldScenePort::Get().EnterCameraEvent(std::string(second ? "EnterIsland02Event" : "EnterIsland03Event"));
 
-    int shown = CallLink(links.openMessage, MessageRequest{message1, 0, 800, 0, false});
+    int shown = WorldWindowsPort::Get().OpenMessage(MessageRequest{message1, 0, 800, 0, false});
     co_await engine::WaitForSeconds{2};
-    CallLink(links.closeMessage, shown);
+    WorldWindowsPort::Get().CloseMessage(shown);
     co_await engine::WaitForSeconds{2};
-    shown = CallLink(links.openMessage, MessageRequest{message2, 0, 800, 0, false});
+    shown = WorldWindowsPort::Get().OpenMessage(MessageRequest{message2, 0, 800, 0, false});
     co_await engine::WaitForSeconds{2};
-    CallLink(links.closeMessage, shown);
+    WorldWindowsPort::Get().CloseMessage(shown);
     co_await engine::WaitForSeconds{5};
-    shown = CallLink(links.openMessage, MessageRequest{islandName, 0, 0, 0, false});
+    shown = WorldWindowsPort::Get().OpenMessage(MessageRequest{islandName, 0, 0, 0, false});
     co_await engine::WaitForSeconds{2};
-    CallLink(links.closeMessage, shown);
+    WorldWindowsPort::Get().CloseMessage(shown);
 
     PlayData::showTransferEvent() = false;
     IslandFacilitiesPort::Get().ShowNextUnlockable();
@@ -156,8 +152,7 @@ engine::Routine GameManager::EnterIslandEvent(int islandIndex) {
 
 engine::Routine GameManager::OpeningSessionCoroutine() {
     co_await engine::WaitForSeconds{LogoManager::ShowDuration + LogoManager::FadeDuration + 0.5f};
-    co_await engine::WaitUntil(
-        [] { return CallLink(WorldLinks::Get().clockSynced) || IsNetworkAvailable(); });
+    co_await engine::WaitUntil([] { return WorldClockPort::Get().Synced() || IsNetworkAvailable(); });
 
     if (PlayData::IsForceUpdateRequired()) ShowForceUpdatePopup();
     co_await engine::WaitWhile([] { return PlayData::IsForceUpdateRequired(); });
@@ -173,17 +168,17 @@ engine::Routine GameManager::OpeningSessionCoroutine() {
         update.onClose = [self] {
             if (self) self->updateQuestionOpen_ = false;
         };
-        updateQuestionOpen_ = CallLink(WorldLinks::Get().confirm, std::move(update));
+        updateQuestionOpen_ = WorldWindowsPort::Get().Confirm(std::move(update));
     }
     co_await engine::WaitWhile([this] { return updateQuestionOpen_; });
 
     if (engine::Application::isDevelopmentBuild())
-        CallLink(WorldLinks::Get().openMessage,
-                 MessageRequest{"NetworkTimeSynchronizer.Synced", 0.5f, 1000, 0, true});
+        WorldWindowsPort::Get().OpenMessage(
+            MessageRequest{"NetworkTimeSynchronizer.Synced", 0.5f, 1000, 0, true});
     co_await engine::WaitForSeconds{0.5f};
 
-    CallLink(WorldLinks::Get().giftShowNoti);
-    CallLink(WorldLinks::Get().showOfflineReward);
+    WorldServicesPort::Get().GiftShowNoti();
+    WorldServicesPort::Get().ShowOfflineReward();
     // The focus handlers were subscribed at start-up; this keeps them should that ever change.
     SubscribeFocusHandlers();
     openingSessionDone_ = true;
@@ -191,9 +186,9 @@ engine::Routine GameManager::OpeningSessionCoroutine() {
 
 void GameManager::ShowForceUpdatePopup() {
     engine::Ref<GameManager> self(this);
-    CallLink(WorldLinks::Get().alert, Locale::Get("ui.popup.update.title"),
-             Locale::Get("ui.popup.forceupdate.msg"), std::function<void()>([self] {
-                 engine::Application::OpenURL(GameData::AndroidLink());
-                 if (self) self->ShowForceUpdatePopup();
-             }));
+    WorldWindowsPort::Get().Alert(Locale::Get("ui.popup.update.title"),
+                                  Locale::Get("ui.popup.forceupdate.msg"), std::function<void()>([self] {
+                                      engine::Application::OpenURL(GameData::AndroidLink());
+                                      if (self) self->ShowForceUpdatePopup();
+                                  }));
 }

@@ -225,7 +225,7 @@ TEST_F(WorldTest, AttendanceWaitsFiveSecondsBetweenChecks) {
 }
 
 TEST_F(WorldTest, AFailedSaveLoadOffersABugReportAndStartsNothingThatReadsTheSave) {
-    WorldLinks::Get().loadSave = [] {};  // the load finds nothing usable
+    loadSave = [] {};  // the load finds nothing usable
     GameManager* gm = StartMainScene();
     ASSERT_NE(gm, nullptr);
     EXPECT_FALSE(gm->IsStarted());
@@ -357,7 +357,7 @@ TEST_F(WorldTest, TransfersReachIslandsTwoAndThreeAndRefuseToGoPastTheLast) {
 TEST_F(WorldTest, WithoutTheServerSaveTheTransferIsKeptOnThisDevice) {
     StoreSave(Veteran(0));
     GameManager* gm = StartMainScene();
-    WorldLinks::Get().saveToServer = nullptr;
+    serverSave = false;
     ASSERT_TRUE(gm->TransferIsland());
     auto stored = SaveData::LoadFromString(engine::PlayerPrefs::GetString(PlayData::SaveFileName));
     ASSERT_TRUE(stored.has_value());

@@ -8,7 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/text_format.h"
 #include "world/game_manager.h"
-#include "world/world_links.h"
+#include "world/world_services.h"
 
 void LoadingSceneManager::Start() {
     engine::Application::set_sleepTimeout(engine::Application::SleepTimeoutNeverSleep);
@@ -25,11 +25,10 @@ std::string LoadingSceneManager::ProgressLabel(float progress) {
 
 engine::Routine LoadingSceneManager::LoadRoutine() {
     co_await engine::NextFrame{};
-    WorldLinks& links = WorldLinks::Get();
     // Asking for the analytics service makes it, and it starts itself on its first frame.
     AnalyticsManager::Instance();
-    CallLink(links.gameServiceInit);
-    CallLink(links.adCreateMediationManager);
+    WorldServicesPort::Get().GameServiceInit();
+    WorldServicesPort::Get().AdCreateMediationManager();
     std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync("main");
     if (!op) {
         engine::Log::Error("LoadingSceneManager: the main scene could not be loaded");
@@ -42,7 +41,7 @@ engine::Routine LoadingSceneManager::LoadRoutine() {
         if (progress >= 0.9f) {
             elapsedTime += engine::Time::deltaTime();
             AnalyticsManager* analytics = AnalyticsManager::Instance();
-            if (analytics && analytics->IsInitialized() && CallLink(links.cloudLoadFinished))
+            if (analytics && analytics->IsInitialized() && WorldClockPort::Get().CloudLoadFinished())
                 op->allowSceneActivation = true;
             const float grace = GameManager::IsNetworkAvailable() ? OnlineGraceSeconds : OfflineGraceSeconds;
             if (elapsedTime > grace) op->allowSceneActivation = true;

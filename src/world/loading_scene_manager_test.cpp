@@ -50,7 +50,7 @@ TEST_F(LoadingTest, OnlineWithoutTheCloudReadTheGraceIsSixSeconds) {
 }
 
 TEST_F(LoadingTest, WithAnalyticsAndTheCloudReadReadyTheSceneComesAsSoonAsItIsLoaded) {
-    WorldLinks::Get().cloudLoadFinished = [] { return true; };
+    cloudLoadFinished = true;
     const int frames = FramesToMain();
     ASSERT_GT(frames, 0);
     EXPECT_LT(frames, 20);

@@ -7,7 +7,7 @@
 #include "platform/core/tween.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
-#include "world/world_links.h"
+#include "world/world_services.h"
 
 void LogoManager::OnCreated() {
     Singleton<LogoManager>::OnCreated();
@@ -65,10 +65,9 @@ engine::Routine LogoManager::LogoRoutine(std::function<void()> onComplete) {
     engine::DOTween::Init();
     co_await engine::WaitUntil([] { return engine::DOTween::IsInitialized(); });
 
-    WorldLinks& links = WorldLinks::Get();
-    CallLink(links.prepareLogoCamera);
+    WorldScenePort::Get().PrepareLogoCamera();
     FadeScreen(0, FadeDuration);
-    CallLink(links.enterCameraEvent, std::string("LogoStart"));
+    WorldScenePort::Get().EnterCameraEvent(std::string("LogoStart"));
     PlayLogoAnimation();
     if (back) back->gameObject()->SetActive(true);
     BlurBackgroundSize = 5;

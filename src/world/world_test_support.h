@@ -19,8 +19,8 @@
 #include "player/play_data.h"
 #include "testing/test_support.h"
 #include "world/game_manager.h"
-#include "world/world_links.h"
 #include "world/world_ports.h"
+#include "world/world_services.h"
 
 class WorldTest : public engine::testing::ShippedContentTest {
 protected:
@@ -59,6 +59,14 @@ protected:
         engine::DateTime::FromParts(2026, 5, 4, 10, 0, 0, 0, engine::DateTimeKind::Utc);
     bool popupOpen = false;
     std::function<void()> backNoMoreToClose;
+    // What a test sets for the world's services: the start-up's load (none: the local save), whether
+    // the server save is there, whether the cloud read finished, the account, the animation-event
+    // relay.
+    std::function<void()> loadSave;
+    bool serverSave = true;
+    bool cloudLoadFinished = false;
+    std::string userId;  // the signed-in account
+    std::function<void(engine::GameObject*, std::function<void()>)> bindAnimationEventPlay;
 
     int Count(const std::string& call) const {
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -137,6 +145,89 @@ protected:
         std::vector<std::string>& calls;
         std::set<std::string> completed;
     };
+    // The world's services, recorded into the fixture.
+    struct RecordingWorld final : WorldWindows, WorldServices, WorldClock, WorldDrops, WorldScene {
+        explicit RecordingWorld(WorldTest& test) : t(test) {}
+        WorldTest& t;
+        void Record(const char* name) { t.calls.push_back(name); }
+        // Windows and the back key.
+        void SetBackNoMoreToClose(std::function<void()> fn) override {
+            Record("BackButtonHandler.onNoMoreToClose");
+            t.backNoMoreToClose = std::move(fn);
+        }
+        bool Confirm(ConfirmRequest r) override {
+            t.calls.push_back("Confirm:" + r.title);
+            t.confirms.push_back(std::move(r));
+            return true;
+        }
+        bool Alert(const std::string& title, const std::string&, std::function<void()>) override {
+            t.calls.push_back("Alert:" + title);
+            t.alerts.push_back(title);
+            return true;
+        }
+        int OpenMessage(const MessageRequest& m) override {
+            t.messages.push_back(m.text);
+            return static_cast<int>(t.messages.size());
+        }
+        void CloseMessage(int) override { Record("Message.Close"); }
+        bool ExistPopup() override { return t.popupOpen; }
+        bool IsWaitingPopupOpen() override { return false; }
+        bool OpenCollectedDropsReward(const std::vector<RewardBoxData>& r) override {
+            t.collectedDropReports.push_back(r);
+            return true;
+        }
+        // The start-up's services.
+        bool LoadSave() override {
+            if (!t.loadSave) return false;
+            t.loadSave();
+            return true;
+        }
+        void AdminInit() override { Record("Admin.Init"); }
+        void AdminRunOnInit() override {}
+        std::string UserId() override { return t.userId; }
+        void GameServiceInit() override { Record("GameServiceManager.Init"); }
+        void BalanceAdminInit() override { Record("BalanceAdmin.Init"); }
+        void SoundInitialize() override { Record("SoundManager.Initialize"); }
+        void PlayMainBgm() override { Record("SoundManager.PlayBGM"); }
+        void PlayWaveAmbience() override { Record("SoundManager.PlayLoopingSFx"); }
+        void ShowOfflineReward() override { Record("OfflineRewardManager.ShowOfflineReward"); }
+        void GiftShowNoti() override { Record("GiftManager.ShowNoti"); }
+        void GoldBuffInit() override { Record("GoldBuffManager.Init"); }
+        void SeasonEventInit() override { Record("SeasonEventManager.Init"); }
+        void AdCreateMediationManager() override { Record("AdManager.CreateMediationManager"); }
+        void AdInit() override { Record("AdManager.Init"); }
+        void AdCreateAndLoadAd() override { Record("AdManager.CreateAndLoadAd"); }
+        void ResourceSearchInit() override { Record("ResourceSearchManager.Init"); }
+        // The server clock.
+        bool Synced() override { return t.clockSynced; }
+        std::optional<engine::DateTime> Now() override { return t.clockNow; }
+        void SetOnSyncedAttendance(std::function<void()> fn) override {
+            t.onSyncedAttendance = std::move(fn);
+        }
+        void SetOnSyncedOfflineReward(std::function<void()> fn) override {
+            t.onSyncedOfflineReward = std::move(fn);
+        }
+        bool SaveToServer(int reason) override {
+            if (!t.serverSave) return false;
+            t.calls.push_back("SaveToServer:" + std::to_string(reason));
+            return true;
+        }
+        bool CloudLoadFinished() override { return t.cloudLoadFinished; }
+        // Drops.
+        std::vector<LiveDrop> CurrentDrops() override { return t.drops; }
+        void ClearDrops() override { t.drops.clear(); }
+        // The scene.
+        void CombineStatic(engine::GameObject* go) override { t.combined.push_back(go->name()); }
+        engine::GameObject* PoolSpawn(const std::string&, glm::vec3, float) override { return nullptr; }
+        void SetAmbientLight(glm::vec4, glm::vec4, glm::vec4) override {}
+        void BindAnimationEventPlay(engine::GameObject* go, std::function<void()> play) override {
+            if (t.bindAnimationEventPlay) t.bindAnimationEventPlay(go, std::move(play));
+        }
+        void CameraInit() override { Record("CameraController.Init"); }
+        void EnterCameraEvent(const std::string& e) override { t.cameraEvents.push_back(e); }
+        void PrepareLogoCamera() override { Record("CameraEvent.SetEventCamBeforeLogoStart"); }
+    };
+    std::shared_ptr<RecordingWorld> world;
     std::shared_ptr<RecordingFacilities> facilities;
     std::shared_ptr<RecordingTutorial> tutorial;
     std::shared_ptr<RecordingQuests> quests;
@@ -150,59 +241,12 @@ protected:
         TutorialGuidePort::Install(tutorial);
         quests = std::make_shared<RecordingQuests>(calls);
         QuestBoardPort::Install(quests);
-        WorldLinks& l = WorldLinks::Get();
-        auto rec = [this](std::string name) { return [this, name] { calls.push_back(name); }; };
-        l.adminInit = rec("Admin.Init");
-        l.gameServiceInit = rec("GameServiceManager.Init");
-        l.balanceAdminInit = rec("BalanceAdmin.Init");
-        l.soundInitialize = rec("SoundManager.Initialize");
-        l.playMainBgm = rec("SoundManager.PlayBGM");
-        l.playWaveAmbience = rec("SoundManager.PlayLoopingSFx");
-        l.setBackNoMoreToClose = [this](std::function<void()> fn) {
-            calls.push_back("BackButtonHandler.onNoMoreToClose");
-            backNoMoreToClose = std::move(fn);
-        };
-        l.confirm = [this](ConfirmRequest r) {
-            calls.push_back("Confirm:" + r.title);
-            confirms.push_back(std::move(r));
-            return true;
-        };
-        l.alert = [this](std::string title, std::string, std::function<void()>) {
-            calls.push_back("Alert:" + title);
-            alerts.push_back(title);
-            return true;
-        };
-        l.openMessage = [this](MessageRequest m) {
-            messages.push_back(m.text);
-            return static_cast<int>(messages.size());
-        };
-        l.closeMessage = [this](int) { calls.push_back("Message.Close"); };
-        l.existPopup = [this] { return popupOpen; };
-        l.isWaitingPopupOpen = [] { return false; };
-        l.openCollectedDropsReward = [this](const std::vector<RewardBoxData>& r) {
-            collectedDropReports.push_back(r);
-        };
-        l.clockSynced = [this] { return clockSynced; };
-        l.clockNow = [this] { return clockNow; };
-        l.setOnSyncedAttendance = [this](std::function<void()> fn) { onSyncedAttendance = std::move(fn); };
-        l.setOnSyncedOfflineReward = [this](std::function<void()> fn) {
-            onSyncedOfflineReward = std::move(fn);
-        };
-        l.saveToServer = [this](int reason) { calls.push_back("SaveToServer:" + std::to_string(reason)); };
-        l.showOfflineReward = rec("OfflineRewardManager.ShowOfflineReward");
-        l.giftShowNoti = rec("GiftManager.ShowNoti");
-        l.goldBuffInit = rec("GoldBuffManager.Init");
-        l.seasonEventInit = rec("SeasonEventManager.Init");
-        l.adCreateMediationManager = rec("AdManager.CreateMediationManager");
-        l.adInit = rec("AdManager.Init");
-        l.adCreateAndLoadAd = rec("AdManager.CreateAndLoadAd");
-        l.resourceSearchInit = rec("ResourceSearchManager.Init");
-        l.currentDrops = [this] { return drops; };
-        l.clearDrops = [this] { drops.clear(); };
-        l.combineStatic = [this](engine::GameObject* go) { combined.push_back(go->name()); };
-        l.cameraInit = rec("CameraController.Init");
-        l.enterCameraEvent = [this](const std::string& e) { cameraEvents.push_back(e); };
-        l.prepareLogoCamera = rec("CameraEvent.SetEventCamBeforeLogoStart");
+        world = std::make_shared<RecordingWorld>(*this);
+        WorldWindowsPort::Install(world);
+        WorldServicesPort::Install(world);
+        WorldClockPort::Install(world);
+        WorldDropsPort::Install(world);
+        WorldScenePort::Install(world);
     }
 
     // ---- saves --------------------------------------------------------------------------------
