@@ -66,6 +66,8 @@ void MarinaSlotItem::BindParts() {
     waitAdButton = obj("waitAdButton");
     skipInviteButtonText = FindPart<Text>("skipInviteButtonText");
     gradeImage = FindPart<Image>("gradeImage");
+    // A copied row's guide marker still names the template's picture.
+    if (auto* guide = gameObject()->GetComponent<GuideIcon>()) guide->icon = obj("guideIcon");
     // The row is not one button: its own buttons act.
     button = nullptr;
 }
@@ -151,8 +153,9 @@ void MarinaSlotItem::SetFlagIcon(int i) {
 }
 
 void MarinaSlotItem::SetGradeIcon() {
-    if (!Data || Data->catKey.empty() || !gradeImage) return;
-    const CatBaseData* kind = CatBaseData::Find(Data->catKey);
+    if (!gradeImage) return;
+    // A berth without a visitor shows no rarity (the picture has no sprite then).
+    const CatBaseData* kind = Data && !Data->catKey.empty() ? CatBaseData::Find(Data->catKey) : nullptr;
     const Grade grade = kind ? kind->grade : Grade::None;
     SetShown(gradeImage->gameObject(), grade != Grade::None);
     if (grade != Grade::None) gradeImage->set_sprite(ImageData::Get("Grade." + Enums::Name(grade)));

@@ -79,6 +79,17 @@ GameObject* BuildRow(GameObject* parent) {
     wait->set_sprite(UIStyle::Skin("button.disabled"));
     Label(wait->gameObject(), "waitText", {0, 0}, {220, 100}, 28, Locale::Get("ui.popup.marina.wait"));
 
+    // The guide marker on the berth the visit or ad guide leads to (the window names the row's slot).
+    Image* mark = ub::Image("guideIcon", unlocked, {175, 55}, {64, 64});
+    mark->set_sprite(UIStyle::Icon("Etc.guideMark"));
+    mark->raycastTarget = false;
+    mark->gameObject()->SetActive(false);
+    auto* guide = row->AddComponent<GuideIcon>();
+    guide->icon = Ref<GameObject>(mark->gameObject());
+    guide->guideType = GuideType::catVisit;
+    guide->guideType2 = GuideType::watchAd;
+    guide->id = "marina";  // no slot yet: hidden
+
     row->AddComponent<MarinaSlotItem>();
     return row;
 }

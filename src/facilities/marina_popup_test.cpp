@@ -85,6 +85,7 @@ TEST_F(MarinaPopupTest, OnTheFirstIslandTheRowsShowTheirLooks) {
     // A fresh record turns Idle the first time its row is drawn.
     EXPECT_EQ(PlayData::Data()->catVisits[0]->phase, CatVisitPhase::Idle);
     EXPECT_TRUE(Shown(0, "searchButtonImage"));
+    EXPECT_FALSE(Shown(0, "gradeImage"));  // no visitor yet: no rarity picture (not a blank square)
     EXPECT_TRUE(Shown(1, "unlockReady"));
     EXPECT_TRUE(Shown(2, "lockedNextIsland"));
     EXPECT_TRUE(Shown(3, "lockedNextIsland"));

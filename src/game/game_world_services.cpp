@@ -13,6 +13,7 @@
 #include "foundation/sound_manager.h"
 #include "foundation/widgets.h"
 #include "game/game_ports.h"
+#include "game/scene_lookup.h"
 #include "game/world_content.h"
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
@@ -29,15 +30,6 @@ using engine::Log;
 using engine::Ref;
 
 namespace {
-
-template <class T>
-T* SceneManagerOf() {
-    return T::HasInstance() ? T::Instance() : nullptr;
-}
-
-PopupManager* Popups() {
-    return SceneManagerOf<PopupManager>();
-}
 
 // The message windows the start-up opened, by the handle it was given.
 struct OpenMessages {

@@ -1,6 +1,6 @@
 // The guides on the real main scene: a daily row's guide button takes the player to the marina and
-// points at the berth to use; the visit started there ends the guide, and a reached goal clears the
-// guide the quest rows asked for.
+// points at the berth to use (its guide marker shows); the visit started there ends the guide, and a reached
+// goal clears the guide the quest rows asked for.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "foundation/game_data.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
+#include "foundation/ui_style.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
 #include "platform/core/date_text.h"
@@ -23,6 +24,7 @@
 #include "quests/quest_manager.h"
 #include "quests/quest_ports.h"
 #include "quests/quest_status.h"
+#include "testing/picture_capture.h"
 #include "testing/test_support.h"
 #include "tutorial/guide_manager.h"
 #include "world/game_manager.h"
@@ -77,6 +79,13 @@ protected:
         return GuideManager::HasInstance() && QuestManager::HasInstance();
     }
 
+    // The guide marker of the window's slot row `index` is on screen.
+    static bool GuideMarkerShown(MarinaFacilityPopup& window, size_t index) {
+        if (index >= window.marinaSlots.size() || !window.marinaSlots[index]) return false;
+        auto* guide = window.marinaSlots[index]->gameObject()->GetComponent<GuideIcon>();
+        return guide && guide->icon && guide->icon->activeInHierarchy();
+    }
+
     std::shared_ptr<PointerRecorder> pointer;
 };
 
@@ -95,6 +104,10 @@ TEST_F(GuideSceneTest, TheVisitGuideOpensTheMarinaPointsAtAnIdleBerthAndTheVisit
     const MarinaSlotItem* berth = window->marinaSlots.front().get();
     ASSERT_TRUE(berth && berth->Data && berth->Data->phase == CatVisitPhase::Idle);
     EXPECT_EQ(pointer->targets.front(), berth->actionButton->gameObject());
+    // The berth's guide marker shows; the slot still to buy shows none.
+    Step(30);
+    EXPECT_TRUE(GuideMarkerShown(*window, 0));
+    EXPECT_FALSE(GuideMarkerShown(*window, 1));
 
     // The player taps where the finger points: the visit starts and the guide ends.
     berth->actionButton->Press();
@@ -124,6 +137,8 @@ TEST_F(GuideSceneTest, TheAdGuidePointsAtTheSkipOfAVisitUnderWayAndClosingTheWin
     ASSERT_TRUE(window);
     ASSERT_EQ(pointer->targets.size(), 1u);
     EXPECT_EQ(pointer->targets.front(), window->marinaSlots.front()->skipInviteButton->gameObject());
+    Step(30);
+    EXPECT_TRUE(GuideMarkerShown(*window, 0));
 
     window->Close();
     Step(30);
@@ -146,6 +161,34 @@ TEST_F(GuideSceneTest, AReachedGoalClearsItsGuideAndLeavesAnotherGuideShown) {
     QuestEvents::Raise(&QuestEvents::onShowRewardedAd);
     ASSERT_EQ(ad->questPhase, QuestPhase::WaitForReward);
     EXPECT_EQ(guides->GetGuideType(), GuideType::none);
+}
+
+// The marina window as the visit guide shows it: the idle berth with its marker. With
+// VELMORA_SCREENSHOT_DIR set the PNG is also written there for a look.
+class GuidePictureTest : public GuideSceneTest {
+protected:
+    void SetUp() override {
+        if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
+    }
+    void TearDown() override { capture.Detach(); }
+    engine::testing::PictureCapture capture;
+};
+
+TEST_F(GuidePictureTest, TheMarinaWindowWithTheVisitGuidesMarker) {
+    ASSERT_TRUE(Start());
+    GuideManager* guides = GuideManager::Instance();
+    guides->SetGuideType(GuideType::catVisit);
+    guides->StartGuide(GuideType::catVisit);
+    Step(60);
+    MarinaFacilityPopup* window = GuideManager::OpenMarinaWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(GuideMarkerShown(*window, 0));
+    const engine::PixelImage shot = capture.Render();
+    capture.Save(shot, "guide_marina.png");
+    // The marina's sheet is drawn over the lower part of the screen (picture rows count from the
+    // bottom).
+    const glm::vec3 paper = engine::testing::PictureCapture::Pixel(shot, 60, 570);
+    EXPECT_NEAR(paper.r, UIStyle::Palette("panel").r, 0.08f);
 }
 
 }  // namespace

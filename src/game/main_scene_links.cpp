@@ -17,6 +17,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
 #include "foundation/widgets.h"
+#include "game/scene_lookup.h"
 #include "hud/main_ui.h"
 #include "hud/settings_popup.h"
 #include "platform/core/engine.h"
@@ -44,15 +45,6 @@ using engine::Log;
 using engine::Ref;
 
 namespace {
-
-template <class T>
-T* SceneManagerOf() {
-    return T::HasInstance() ? T::Instance() : nullptr;
-}
-
-PopupManager* Popups() {
-    return SceneManagerOf<PopupManager>();
-}
 
 // Fills a slot only when nobody did.
 template <class F, class G>

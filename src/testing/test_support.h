@@ -1,7 +1,9 @@
 #pragma once
 // Shared test support: a fresh engine per test case and a private data folder per test.
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,11 @@ namespace engine::testing {
 
 // The data folder of the running test (created empty for every test case).
 std::string TestDataDir();
+
+// A file's bytes as they are on disk ("" when it cannot be read).
+std::string FileBytes(const std::filesystem::path& path);
+// The copies a damaged store at `path` was moved aside to ("<name>.corrupt-<time>" beside it).
+std::vector<std::filesystem::path> MovedAsideCopies(const std::filesystem::path& path);
 
 // Fixture: a fresh engine (so a fresh game) for each test case.
 class EngineTest : public ::testing::Test {

@@ -150,18 +150,8 @@ std::string RawBody(const std::string& path, const std::string& id) {
     return body;
 }
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::filesystem::path> MovedAside(const std::string& path) {
-    std::vector<std::filesystem::path> found;
-    const std::string prefix = std::filesystem::path(path).filename().string() + ".corrupt-";
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
-    return found;
-}
+using testing::FileBytes;
+using testing::MovedAsideCopies;
 
 // A gift box nested far deeper than any reader takes: reading it is refused, and the first save
 // after it (a merge) neither crashes nor writes over it.
@@ -190,7 +180,7 @@ TEST_F(CloudAccountTest, ADamagedOrForeignStoreIsMovedAsideUnchanged) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "damaged" : "foreign");
         std::filesystem::remove(path);
-        for (const auto& moved : MovedAside(path)) std::filesystem::remove(moved);
+        for (const auto& moved : MovedAsideCopies(path)) std::filesystem::remove(moved);
         if (round == 0) {
             std::ofstream(path, std::ios::binary)
                 << "SQLite format 3" << std::string(1, '\0') << std::string(4000, 'x');
@@ -207,7 +197,7 @@ TEST_F(CloudAccountTest, ADamagedOrForeignStoreIsMovedAsideUnchanged) {
         LogCapture log;
         const std::string uid = SignIn();
         EXPECT_EQ(uid.size(), 28u);
-        const auto moved = MovedAside(path);
+        const auto moved = MovedAsideCopies(path);
         ASSERT_EQ(moved.size(), 1u);
         EXPECT_EQ(FileBytes(moved[0].string()), found);
         EXPECT_GE(log.Count(LogLevel::Error, "cannot be read"), 1);

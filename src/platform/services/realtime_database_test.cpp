@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <sqlite3.h>
 
@@ -107,18 +106,8 @@ TEST_F(RealtimeDatabaseTest, WritesAreStoredAndReadBackOverThePublishedTree) {
     EXPECT_EQ(read.snapshot.Child("2024-01/user1/k1/p0").ValueText(), "gem");
 }
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::filesystem::path> MovedAside(const std::string& path) {
-    std::vector<std::filesystem::path> found;
-    const std::string prefix = std::filesystem::path(path).filename().string() + ".corrupt-";
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
-    return found;
-}
+using testing::FileBytes;
+using testing::MovedAsideCopies;
 
 // The store of the game's writes is looked at before it is written to: a damaged file, or a
 // database that is not ours, is moved aside exactly as found and a new store takes the write. A
@@ -136,13 +125,13 @@ TEST_F(RealtimeDatabaseTest, ADamagedOrForeignStoreIsMovedAsideUnchanged) {
     ASSERT_TRUE(write());
     db.set_storePath(path);  // a new connection looks at the file again
     ASSERT_TRUE(write());
-    EXPECT_TRUE(MovedAside(path).empty());
+    EXPECT_TRUE(MovedAsideCopies(path).empty());
     EXPECT_EQ(db.StoredWrites().size(), 2u);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "damaged" : "foreign");
         db.set_storePath(path);
         std::filesystem::remove(path);
-        for (const auto& moved : MovedAside(path)) std::filesystem::remove(moved);
+        for (const auto& moved : MovedAsideCopies(path)) std::filesystem::remove(moved);
         if (round == 0) {
             std::ofstream(path, std::ios::binary)
                 << "SQLite format 3" << std::string(1, '\0') << std::string(4000, 'x');
@@ -158,7 +147,7 @@ TEST_F(RealtimeDatabaseTest, ADamagedOrForeignStoreIsMovedAsideUnchanged) {
         const std::string found = FileBytes(path);
         LogCapture log;
         EXPECT_TRUE(write());
-        const auto moved = MovedAside(path);
+        const auto moved = MovedAsideCopies(path);
         ASSERT_EQ(moved.size(), 1u);
         EXPECT_EQ(FileBytes(moved[0].string()), found);
         EXPECT_EQ(log.Count(LogLevel::Error, "cannot be read"), 1);

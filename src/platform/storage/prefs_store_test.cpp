@@ -32,18 +32,8 @@ protected:
     std::string dir_ = engine::testing::TestDataDir();
     std::string path_ = dir_ + "/prefs.db";
 
-    std::vector<fs::path> MovedAside() const {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            if (entry.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0)
-                found.push_back(entry.path());
-        return found;
-    }
-
-    static std::string ReadBytes(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::vector<fs::path> MovedAside() const { return engine::testing::MovedAsideCopies(path_); }
+    static std::string ReadBytes(const fs::path& path) { return engine::testing::FileBytes(path); }
 
     // A database of someone else's making at path_.
     void MakeDatabase(const char* sql) const {
