@@ -6,6 +6,7 @@
 #include "cats/cat_ai.h"
 #include "cats/cat_animator.h"
 #include "cats/cat_attach_ui.h"
+#include "cats/cat_interaction.h"
 #include "cats/cat_talk.h"
 #include "cats/slope_checker.h"
 #include "foundation/game_data.h"
@@ -56,6 +57,7 @@ GameObject* BuildCatTemplate() {
     auto* talk = root->AddComponent<CatTalk>();
     auto* fx = root->AddComponent<CatFx>();
     auto* cat = root->AddComponent<Cat>();
+    AddCatInteraction(root);
 
     GameObject* rendererObject = GameObject::Create("renderer", root->transform());
     auto* renderer = rendererObject->AddComponent<CatRenderer>();
@@ -115,6 +117,7 @@ void InstallCatLinks() {
     // The skins, props and effects the cats make come from the model kit.
     if (!Resources::Exists("Models/Cat/ashort") || !Resources::Exists("Models/Effect/gradeUp"))
         models::RegisterModelTemplates();
+    RegisterCatInteractionTemplates();
     if (!Resources::Exists("Cat/cat"))
         Resources::RegisterTemplate("Cat/cat", [] { return BuildCatTemplate(); });
     if (const GameData* data = GameData::Instance();

@@ -23,6 +23,9 @@
 #include "platform/core/routine.h"
 #include "platform/ui/layout.h"
 
+class Cat;
+class CatData;
+class CatInfoPopup;
 class DecoItem;
 class DecoItemCountPopup;
 class DecoItemCraftPopup;
@@ -196,6 +199,15 @@ public:
     QuestPopup* CurrentQuestPopup() const;
     bool IsQuestPopupOpen() const { return CurrentQuestPopup() != nullptr; }
     QuestPopup* OpenQuestPopup();
+
+    // ---- the cat detail window (defined beside the window, cats/cat_info_popup.cpp) ----
+    // The open cat detail window (one at a time), none when closed.
+    CatInfoPopup* CurrentCatInfoPopup() const;
+    bool IsCatInfoPopupOpen() const;
+    // The window for a live cat (search mode keeps the previous and next buttons hidden), or for a
+    // record without a live cat (the cat list's kinds); recorded as the current one until it closes.
+    CatInfoPopup* OpenCatInfoPopup(Cat* cat, bool isSearchMode = false);
+    CatInfoPopup* OpenCatInfoPopup(std::shared_ptr<CatData> data);
 
     // The popup layers (overlay canvas, and a camera canvas on the "UICamera" when there is one), the
     // back-key handler when the scene has none, and this manager, under `parent`.

@@ -24,6 +24,7 @@
 #include "foundation/enums.h"
 #include "foundation/facility_base_data.h"
 #include "foundation/hud_port.h"
+#include "game/cat_window_installation.h"
 #include "game/deco_edit_installation.h"
 #include "game/game_ports.h"
 #include "game/main_scene_links.h"
@@ -268,6 +269,8 @@ void InstallGame() {
     // The cats' templates and their animation-event relay, and the roster's answers.
     InstallCatLinks();
     InstallCatRosterLinks();
+    // The cat detail window and petting.
+    InstallCatWindowLinks();
     // The music and sound switches read the loaded save.
     InstallSoundSwitches();
     // The full reset of the developer tools.

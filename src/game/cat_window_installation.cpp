@@ -1,0 +1,85 @@
+#include "game/cat_window_installation.h"
+
+#include <memory>
+
+#include "cats/cat.h"
+#include "cats/cat_ai.h"
+#include "cats/cat_info_popup.h"
+#include "cats/cat_interaction.h"
+#include "cats/cat_links.h"
+#include "facilities/facility_links.h"
+#include "foundation/hud_port.h"
+#include "foundation/popup_manager.h"
+#include "hud/main_ui.h"
+#include "hud/screenshot_ui.h"
+#include "platform/core/game_object.h"
+
+namespace {
+
+PopupManager* Popups() {
+    return PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
+}
+
+// The cats' calls of the detail window and of petting; the others (costumes, the ceremony, the
+// arrival and departure) keep the null answers until their owners install theirs.
+struct GameCatLinks : NullCatLinks {
+    void OpenCatInfoPopup(Cat& cat) override {
+        if (PopupManager* popups = Popups()) {
+            HudPort::Get().ShowUI(false, 1.0f, false, false);
+            popups->OpenCatInfoPopup(&cat, false);
+        }
+    }
+    Cat* CatInfoPopupCat() override {
+        PopupManager* popups = Popups();
+        CatInfoPopup* window = popups ? popups->CurrentCatInfoPopup() : nullptr;
+        return window ? window->cat.get() : nullptr;
+    }
+    void ReopenCatInfoPopup(Cat& cat) override {
+        PopupManager* popups = Popups();
+        if (!popups) return;
+        if (CatInfoPopup* window = popups->CurrentCatInfoPopup()) window->CloseWithKeepFocus();
+        popups->OpenCatInfoPopup(&cat, false);
+    }
+    bool IsBeingPetted(const Cat& cat) override {
+        return cat.ai && cat.ai->currentAction == CatAI::CatAction::interaction;
+    }
+    void TryInteraction(Cat& cat) override {
+        if (auto* interaction = cat.gameObject()->GetComponent<CatInteraction>())
+            interaction->TryInteraction();
+    }
+    void InitInteraction(Cat& cat) override {
+        if (auto* interaction = cat.gameObject()->GetComponent<CatInteraction>())
+            interaction->Init(cat.ai.get());
+    }
+    bool IsInteractionReady(const Cat& cat) override {
+        auto* interaction = const_cast<Cat&>(cat).gameObject()->GetComponent<CatInteraction>();
+        return !interaction || interaction->IsReady();
+    }
+    bool IsScreenshotMode() override { return HudPort::Get().IsScreenshotMode(); }
+};
+
+// The HUD's screenshot panel takes the window's fade handlers.
+struct GameCatWindowHost : NullCatWindowHost {
+    void SetScreenshotHandlers(std::function<void()> onReady, std::function<void()> onUnready) override {
+        if (!MainUI::HasInstance() || !MainUI::Instance()->screenshotUI) return;
+        ScreenshotUI* panel = MainUI::Instance()->screenshotUI.get();
+        panel->onReady = std::move(onReady);
+        panel->onUnready = std::move(onUnready);
+    }
+};
+
+bool CatWindowOpen() {
+    PopupManager* popups = Popups();
+    return popups && popups->IsCatInfoPopupOpen();
+}
+
+}  // namespace
+
+void InstallCatWindowLinks() {
+    if (!CatLinksPort::IsInstalled()) CatLinksPort::Install(std::make_shared<GameCatLinks>());
+    if (!CatWindowHostPort::IsInstalled()) CatWindowHostPort::Install(std::make_shared<GameCatWindowHost>());
+    FacilityLinks& facilities = FacilityLinks::Get();
+    if (!facilities.isCatPopupOpen) facilities.isCatPopupOpen = CatWindowOpen;
+    ScreenshotUI::Links& screenshot = ScreenshotUI::links();
+    if (!screenshot.isCatWindowOpen) screenshot.isCatWindowOpen = CatWindowOpen;
+}

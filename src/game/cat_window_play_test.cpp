@@ -1,0 +1,129 @@
+// A resident on the real main scene with its own links: a tap on the cat focuses the camera and
+// opens its window with its figures; a tap on the focused cat begins petting, rubbing the glowing
+// spot fills the gauge and pays a minute of the island's income without bonus.
+#include <gtest/gtest.h>
+
+#include "cats/cat.h"
+#include "cats/cat_info_popup.h"
+#include "cats/cat_interaction.h"
+#include "cats/cat_manager.h"
+#include "facilities/facility_data.h"
+#include "facilities/facility_manager.h"
+#include "foundation/popup_manager.h"
+#include "game/world_content.h"
+#include "platform/core/core.h"
+#include "platform/render/camera.h"
+#include "platform/ui/text.h"
+#include "player/play_data.h"
+#include "testing/test_support.h"
+#include "testing/ui_driver.h"
+#include "world/camera_controller.h"
+#include "world/game_manager.h"
+
+namespace {
+
+using State = CatInteraction::InteractionState;
+
+class CatWindowPlayTest : public engine::testing::ShippedContentTest {
+protected:
+    CatWindowPlayTest() { RegisterWorldContent(); }
+
+    // A player past the tutorial with a built island and one resident.
+    static SaveData Veteran() {
+        SaveData save;
+        save.tutorialProgress = 2047;
+        save.golds = 1e9;
+        for (const char* key : {"marina", "catHouse", "fishingSpot"}) {
+            auto f = std::make_shared<FacilityData>();
+            f->key = key;
+            f->level = 10;
+            save.facilityDatas.push_back(f);
+        }
+        auto cat = std::make_shared<CatData>("ashort");
+        cat->type = CatType::resident;
+        cat->grade = 1;
+        save.residentCatDatas.push_back(cat);
+        return save;
+    }
+    static void StoreSave(const SaveData& save) {
+        ASSERT_TRUE(PlayData::Load(save));
+        PlayData::SaveToDisk();
+        PlayData::Clear();
+    }
+    // The main scene, stepped until the logo is over and the resident stands on the island.
+    Cat* Start() {
+        engine::SceneManager::LoadScene("main");
+        auto ready = [] {
+            CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
+            return cam && !cam->onEventSequence && CatManager::HasInstance() &&
+                   !CatManager::Instance()->cats.empty();
+        };
+        for (int i = 0; i < 1200 && !ready(); ++i) Step();
+        Step(600);  // the opening session's windows come and go
+        if (!ready()) return nullptr;
+        return CatManager::Instance()->cats.front().get();
+    }
+    static CatInfoPopup* Window() { return PopupManager::Instance()->CurrentCatInfoPopup(); }
+};
+
+TEST_F(CatWindowPlayTest, TappingAResidentOpensItsWindowAndRubbingItPaysAMinuteOfIncome) {
+    StoreSave(Veteran());
+    Cat* cat = Start();
+    ASSERT_NE(cat, nullptr);
+    CameraController* cam = CameraController::Instance();
+    cat->OnClick();
+    Step(90);
+    EXPECT_EQ(cam->cameraMode, CameraController::CameraMode::focus);
+    EXPECT_EQ(cam->cameraTarget.get(), cat->transform());
+    CatInfoPopup* window = Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->cat.get(), cat);
+    EXPECT_EQ(window->nameText->text(), cat->data->Name());
+    EXPECT_EQ(window->levelText->text(), "Lv.1");
+
+    // The first tap on the focused cat: it looks up and waits.
+    CatInteraction* petting = cat->gameObject()->GetComponent<CatInteraction>();
+    ASSERT_NE(petting, nullptr);
+    cat->OnClick();
+    EXPECT_EQ(petting->interActionState, State::start);
+    Step(80);
+    // The second: a rub this time (the draw of the refusal made to come out as a rub).
+    for (uint64_t seed = 1; seed < 100; ++seed) {
+        engine::Random::Seed(seed);
+        if (engine::Random::Value() >= CatInteraction::RefuseChance) {
+            engine::Random::Seed(seed);
+            break;
+        }
+    }
+    cat->OnClick();
+    ASSERT_EQ(petting->interActionState, State::rub);
+    Step(150);
+    EXPECT_TRUE(window->rubGaugeGO->activeSelf());
+    EXPECT_TRUE(window->isMovedDown);
+
+    FacilityManager* facilities = FacilityManager::Instance();
+    const double minute = facilities->GetElapseTimeGoldEarningWithoutBonus(60);
+    ASSERT_GT(minute, 0);
+    std::vector<double> gains;
+    double last = PlayData::Golds().Value();
+    auto watch = PlayData::Golds().Subscribe([&](double gold) {
+        gains.push_back(gold - last);
+        last = gold;
+    });
+    engine::testing::UIDriver ui(*engine_);
+    engine::GameObject* point = petting->catInteractionCollision[petting->rubPointIndex].get();
+    for (int i = 0; i < 200 && petting->rubGauge < 1; ++i) {
+        const glm::vec3 screen = engine::Camera::main()->WorldToScreenPoint(point->transform()->position());
+        ui.Drag({screen.x - 30, screen.y}, {screen.x + 30, screen.y}, 0.1f);
+    }
+    EXPECT_GE(petting->rubGauge, 1.0f);
+    Step(600);
+    watch.Dispose();
+    EXPECT_NE(std::find_if(gains.begin(), gains.end(), [&](double g) { return std::abs(g - minute) < 1e-6; }),
+              gains.end());
+    EXPECT_TRUE(petting->isRubCoolTime);
+    EXPECT_EQ(petting->interActionState, State::none);
+    EXPECT_FALSE(window->isMovedDown);
+}
+
+}  // namespace
