@@ -87,14 +87,37 @@ void BM_RubFrame(benchmark::State& state) {
     input.mousePosition = {screen.x, screen.y};
     input.mouseDelta = {6, 0};
     input.mouseHeld = 1;
-    Input::SetSnapshot(input);
+    // The finger stays on the rub point and rubs to and fro, frame after frame.
+    auto frame = std::make_shared<int>(0);
+    engine.AddHook(FramePhase::Input, [input, frame]() mutable {
+        const float step = (++*frame / 4) % 2 == 0 ? 6.0f : -6.0f;
+        input.mousePosition.x += step;
+        input.mouseDelta = {step, 0};
+        Input::SetSnapshot(input);
+    });
     for (auto _ : state) {
         // The gauge never fills, so every frame is a rubbing one.
         petting->rubGauge = 0;
         engine.StepFrames(1, 1.0f / 60.0f);
     }
+    // The growth of the last frame: above 0 when the finger was on the rub point.
+    state.counters["growth"] = petting->rubGauge;
 }
 BENCHMARK(BM_RubFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the window open and the cat waiting, without a rub: the difference to
+// BM_RubFrame is what the rub costs.
+void BM_FrameWithoutRub(benchmark::State& state) {
+    Engine engine;
+    CatWindowStage stage(CatType::resident);
+    engine.StepFrames(2, 1.0f / 60.0f);
+    PopupManager::Instance()->OpenCatInfoPopup(stage.cat, false);
+    CatInteraction* petting = stage.Petting();
+    petting->TryInteraction();
+    engine.StepFrames(240, 1.0f / 60.0f);
+    for (auto _ : state) engine.StepFrames(1, 1.0f / 60.0f);
+}
+BENCHMARK(BM_FrameWithoutRub)->Unit(benchmark::kMicrosecond);
 
 void BM_HeldFeedStep(benchmark::State& state) {
     Engine engine;

@@ -138,7 +138,7 @@ void BuildHeader(GameObject* window, CatInfoPopup* popup) {
     popup->nameEditButton = Ref<Button>(IconButton(nameRow, "nameEditButton", "Etc.Editmode", 56));
     popup->additionalCatinfoPopupBtn =
         Ref<Button>(ActionButton(names, "additionalCatinfoPopupBtn", Locale::Get("ui.catInfo.story"),
-                                 UIStyle::ButtonKind::Normal, 200, 56));
+                                 UIStyle::ButtonKind::Normal, 280, 56));
     popup->screenshotButton = Ref<Button>(IconButton(header, "screenshotButton", "Etc.screenShot", 84));
     popup->changePopupButton = Ref<Button>(IconButton(header, "changePopupButton", "Etc.costume", 84));
     popup->SelectNextButton =

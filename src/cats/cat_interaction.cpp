@@ -83,9 +83,15 @@ void Say(Cat* cat, CatTalkSituation situation, bool balloon,
     if (cat && cat->catTalk) cat->catTalk->Talk(situation, balloon, type);
 }
 
+// Moves a petting mark to a screen point; a mark already there is left alone (the canvas is not
+// rebuilt for nothing).
 void ScreenPlace(const Ref<GameObject>& go, glm::vec2 screen) {
     if (!go) return;
-    if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) rt->set_position({screen.x, screen.y, 0});
+    auto* rt = dynamic_cast<RectTransform*>(go->transform());
+    if (!rt) return;
+    const glm::vec3 at = rt->position();
+    if (std::abs(at.x - screen.x) < 0.5f && std::abs(at.y - screen.y) < 0.5f) return;
+    rt->set_position({screen.x, screen.y, at.z});
 }
 
 // The rub animations of each rub point: preparation start (none when the loop plays at once), the

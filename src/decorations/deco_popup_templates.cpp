@@ -159,7 +159,7 @@ CraftResourceUI* BuildResourceBar(GameObject* parent) {
 
 // The card of one set: picture, name, progress gauge, and the bonus mark or the bonus hint.
 GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide) {
-    Image* back = ub::Image(name, parent, {0, 0}, {wide ? 900.0f : 300.0f, wide ? 150.0f : 330.0f});
+    Image* back = ub::Image(name, parent, {0, 0}, {wide ? 900.0f : 300.0f, wide ? 190.0f : 330.0f});
     UIStyle::Panel(back, true);
     GameObject* card = back->gameObject();
     auto* button = card->AddComponent<Button>();
@@ -333,10 +333,11 @@ GameObject* BuildDecoItemCraftPopup() {
     GameObject* root = BigWindow("DecoItemCraftPopup", panel);
     auto* popup = root->AddComponent<DecoItemCraftPopup>();
 
+    // The wide card holds the name, the gauge and the bonus or its hint, one over the other.
     GameObject* header = HBox("Header", panel, 12, 0, TextAnchor::MiddleLeft);
-    Size(header, -1, 170);
+    Size(header, -1, 200);
     GameObject* card = BuildSetCard(header, "setItem", true);
-    Size(card, 560, 150, 1);
+    Size(card, 560, 190, 1);
     popup->setItem = Ref<DecoSetListItem>(card->GetComponent<DecoSetListItem>());
     popup->closeButton = CloseButton(header);
 

@@ -163,91 +163,165 @@ void ShipFacilityPopup::Upgrade() {
 }
 
 // ---- templates ---------------------------------------------------------------------------------------
+// Both windows are columns of rows laid out by groups: every text takes the room its row leaves and
+// shrinks (best fit) before it would overflow, so long names and descriptions fit in every language.
 
 namespace {
 
-Text* Label(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size, int fontSize,
-            const std::string& text = {}) {
-    Text* t = ub::Text(name, parent, pos, size, text);
-    t->fontSize = fontSize;
-    t->raycastTarget = false;
+Text* Label(GameObject* parent, const std::string& name, int fontSize, const std::string& text = {},
+            TextAnchor alignment = TextAnchor::MiddleCenter) {
+    Text* t = ub::Text(name, parent, {0, 0}, {100, 60}, text);
     UIStyle::Body(t);
     t->fontSize = fontSize;
+    t->alignment = alignment;
+    t->raycastTarget = false;
     return t;
 }
 
-// The header every facility window of this kind has; answers the panel.
+template <class Group>
+GameObject* Box(const std::string& name, GameObject* parent, float spacing, TextAnchor alignment,
+                bool expandWidth) {
+    GameObject* go = ub::Rect(name, parent, {0, 0}, {100, 100});
+    auto* g = go->AddComponent<Group>();
+    g->spacing = spacing;
+    g->childAlignment = alignment;
+    g->childControlWidth = g->childControlHeight = true;
+    g->childForceExpandWidth = expandWidth;
+    g->childForceExpandHeight = false;
+    return go;
+}
+
+// Stretches a child over its parent, less a margin, out of the parent's layout.
+void Overlay(GameObject* go, float margin) {
+    go->AddComponent<LayoutElement>()->set_ignoreLayout(true);
+    RectTransform* rt = ub::RectOf(go);
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->set_sizeDelta({-2 * margin, -2 * margin});
+    rt->set_anchoredPosition({0, 0});
+}
+
+// The panel and the header every facility window of this kind has: picture, name, level and close
+// on one row, the description under them; answers the panel, whose column the rows join.
 template <class T>
-GameObject* BuildHeader(const std::string& name, T*& popup, float height) {
+GameObject* BuildHeader(const std::string& name, T*& popup) {
     GameObject* root = ub::Stretch(name, nullptr);
     UIStyle::Dim(root->AddComponent<Image>());
     popup = root->AddComponent<T>();
-    Image* panel = ub::Image("Window", root, {0, -200}, {980, height});
+    Image* panel = ub::Image("Window", root, {0, -200}, {980, 900});
     UIStyle::Panel(panel);
     GameObject* window = panel->gameObject();
-    const float top = height * 0.5f;
-    Image* thumb = ub::Image("facilityThumbnail", window, {-340, top - 130}, {180, 180});
+    auto* column = window->AddComponent<VerticalLayoutGroup>();
+    column->padding = {40, 40, 32, 40};
+    column->spacing = 20;
+    column->childControlWidth = column->childControlHeight = true;
+    column->childForceExpandWidth = true;
+    column->childForceExpandHeight = false;
+    window->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+
+    GameObject* header = Box<HorizontalLayoutGroup>("Header", window, 20, TextAnchor::UpperLeft, false);
+    Image* thumb = ub::Image("facilityThumbnail", header, {0, 0}, {170, 170});
+    thumb->preserveAspect = true;
     thumb->raycastTarget = false;
+    ub::LayoutSize(thumb->gameObject(), 170, 170);
     popup->facilityThumbnail = Ref<Image>(thumb);
-    Text* title = ub::Text("nameText", window, {60, top - 90}, {560, 90});
+    GameObject* info = Box<VerticalLayoutGroup>("Info", header, 6, TextAnchor::UpperLeft, true);
+    ub::LayoutSize(info, -1, -1, 1);
+    GameObject* titleRow = Box<HorizontalLayoutGroup>("TitleRow", info, 12, TextAnchor::MiddleLeft, false);
+    Text* title = ub::Text("nameText", titleRow, {0, 0}, {400, 96});
     UIStyle::Title(title);
     title->alignment = TextAnchor::MiddleLeft;
+    ub::LayoutSize(title->gameObject(), -1, 96, 1);
+    title->gameObject()->GetComponent<LayoutElement>()->set_minWidth(0);
     popup->nameText = Ref<Text>(title);
-    popup->levelText = Ref<Text>(Label(window, "levelText", {360, top - 90}, {160, 80}, 40));
-    Text* desc = Label(window, "facilityDescription", {90, top - 190}, {640, 100}, 30);
-    desc->alignment = TextAnchor::UpperLeft;
+    Text* level = Label(titleRow, "levelText", 40, {}, TextAnchor::MiddleRight);
+    ub::LayoutSize(level->gameObject(), 150, 96);
+    popup->levelText = Ref<Text>(level);
+    Button* close = ub::Button("CloseButton", titleRow, {0, 0}, {96, 96}, UIStyle::ButtonKind::Close, "X");
+    ub::LayoutSize(close->gameObject(), 96, 96);
+    popup->closeButton = close;
+    Text* desc = Label(info, "facilityDescription", 30, {}, TextAnchor::UpperLeft);
     desc->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
+    ub::LayoutSize(desc->gameObject(), -1, 110);
     popup->facilityDescription = Ref<Text>(desc);
-    popup->closeButton =
-        ub::Button("CloseButton", window, {440, top - 30}, {96, 96}, UIStyle::ButtonKind::Close, "X");
     return window;
 }
 
-// An upgrade row: caption, description, delta and a price button; answers the row.
-GameObject* UpgradeRow(GameObject* window, const std::string& name, float y, Ref<Button>& button,
-                       Ref<Text>* title, Ref<Text>* desc, Ref<Text>* delta, Ref<GameObject>& lock,
-                       const std::string& lockName, const std::string& lockKey) {
-    Image* back = ub::Image(name, window, {0, y}, {880, 200});
+// An upgrade row: caption and description, the delta, and a price button; answers the row. Its
+// cover (shown while the row is locked) lies over the whole row with its message.
+GameObject* UpgradeRow(GameObject* window, const std::string& name, Ref<Button>& button, Ref<Text>* title,
+                       Ref<Text>* desc, Ref<Text>* delta, Ref<GameObject>& lock, const std::string& lockName,
+                       const std::string& lockKey) {
+    Image* back = ub::Image(name, window, {0, 0}, {880, 190});
     UIStyle::Panel(back, true);
     GameObject* row = back->gameObject();
-    Text* t = Label(row, "title", {-150, 45}, {520, 60}, 36);
-    t->alignment = TextAnchor::MiddleLeft;
+    auto* line = row->AddComponent<HorizontalLayoutGroup>();
+    line->padding = {24, 24, 16, 16};
+    line->spacing = 16;
+    line->childAlignment = TextAnchor::MiddleLeft;
+    line->childControlWidth = line->childControlHeight = true;
+    line->childForceExpandWidth = line->childForceExpandHeight = false;
+    ub::LayoutSize(row, -1, 190);
+    GameObject* texts = Box<VerticalLayoutGroup>("texts", row, 4, TextAnchor::MiddleLeft, true);
+    ub::LayoutSize(texts, -1, -1, 1);
+    texts->GetComponent<LayoutElement>()->set_minWidth(0);
+    Text* t = Label(texts, "title", 36, {}, TextAnchor::MiddleLeft);
+    ub::LayoutSize(t->gameObject(), -1, 60);
     if (title) *title = Ref<Text>(t);
-    Text* d = Label(row, "desc", {-150, -25}, {520, 60}, 28);
-    d->alignment = TextAnchor::MiddleLeft;
+    Text* d = Label(texts, "desc", 28, {}, TextAnchor::UpperLeft);
+    ub::LayoutSize(d->gameObject(), -1, 84);
     if (desc) *desc = Ref<Text>(d);
-    Text* plus = Label(row, "delta", {160, 0}, {120, 80}, 40);
+    Text* plus = Label(row, "delta", 40);
+    ub::LayoutSize(plus->gameObject(), 110, 80);
     if (delta) *delta = Ref<Text>(plus);
-    Button* buy = ub::Button("UpgradeButton", row, {320, 0}, {200, 110}, UIStyle::ButtonKind::Green, "0");
+    Button* buy = ub::Button("UpgradeButton", row, {0, 0}, {220, 110}, UIStyle::ButtonKind::Green, "0");
+    ub::LayoutSize(buy->gameObject(), 220, 110);
     button = Ref<Button>(buy);
-    Image* cover = ub::Image(lockName, row, {0, 0}, {880, 200});
-    cover->set_color(UIStyle::Palette("dim"));
-    Label(cover->gameObject(), "lockText", {0, 0}, {800, 90}, 34, Locale::Get(lockKey));
+    Image* cover = ub::Image(lockName, row, {0, 0}, {880, 190});
+    cover->set_color(UIStyle::Palette("cover"));
+    Overlay(cover->gameObject(), 0);
+    Text* message = Label(cover->gameObject(), "lockText", 34, Locale::Get(lockKey));
+    message->set_color(UIStyle::Palette("text.light"));
+    // Beside the covered price button, not over it.
+    Overlay(message->gameObject(), 24);
+    ub::RectOf(message->gameObject())->set_sizeDelta({-(24 + 260), -24});
+    ub::RectOf(message->gameObject())->set_anchoredPosition({(24 - 260) * 0.5f, 0});
     lock = Ref<GameObject>(cover->gameObject());
     return row;
+}
+
+// The cat house's three counts, each a caption over its value.
+void BuildHouseCounts(CatHouseFacilityPopup* popup, GameObject* window) {
+    GameObject* counts = Box<HorizontalLayoutGroup>("Counts", window, 16, TextAnchor::MiddleCenter, true);
+    const char* captions[] = {"ui.popup.catHouse.rooms", "ui.popup.catHouse.cats", "ui.popup.catHouse.empty"};
+    Ref<Text>* values[] = {&popup->houseCount, &popup->catCount, &popup->emptyHouseCount};
+    const char* names[] = {"houseCount", "catCount", "emptyHouseCount"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* cell = Box<VerticalLayoutGroup>(std::string(names[i]) + "Cell", counts, 2,
+                                                    TextAnchor::MiddleCenter, true);
+        ub::LayoutSize(cell, -1, -1, 1);
+        cell->GetComponent<LayoutElement>()->set_minWidth(0);
+        Text* caption = Label(cell, std::string(names[i]) + "Caption", 30, Locale::Get(captions[i]));
+        ub::LayoutSize(caption->gameObject(), -1, 50);
+        Text* value = Label(cell, names[i], 44);
+        ub::LayoutSize(value->gameObject(), -1, 60);
+        *values[i] = Ref<Text>(value);
+    }
 }
 
 GameObject* BuildCatHousePopup() {
     BuildScope scope;
     CatHouseFacilityPopup* popup = nullptr;
-    GameObject* window = BuildHeader("CatHouseFacilityPopup", popup, 1100);
-    const char* captions[] = {"ui.popup.catHouse.rooms", "ui.popup.catHouse.cats", "ui.popup.catHouse.empty"};
-    Ref<Text>* values[] = {&popup->houseCount, &popup->catCount, &popup->emptyHouseCount};
-    const char* names[] = {"houseCount", "catCount", "emptyHouseCount"};
-    for (int i = 0; i < 3; ++i) {
-        const float x = -300.0f + 300.0f * static_cast<float>(i);
-        Label(window, std::string(names[i]) + "Caption", {x, 230}, {280, 50}, 30, Locale::Get(captions[i]));
-        *values[i] = Ref<Text>(Label(window, names[i], {x, 175}, {280, 60}, 44));
-    }
+    GameObject* window = BuildHeader("CatHouseFacilityPopup", popup);
+    BuildHouseCounts(popup, window);
     Ref<Button> room, expand;
     Ref<GameObject> roomLock, expandLock;
     Ref<Text> expandDelta;
-    popup->UpgradeList_catRoom = Ref<GameObject>(UpgradeRow(
-        window, "UpgradeList_catRoom", -20, room, &popup->addRoomTitleText, &popup->addRoomDescText,
-        &popup->addRoomDelta, roomLock, "UpgradeCatRoomLock", "ui.popup.catHouse.full"));
+    popup->UpgradeList_catRoom = Ref<GameObject>(
+        UpgradeRow(window, "UpgradeList_catRoom", room, &popup->addRoomTitleText, &popup->addRoomDescText,
+                   &popup->addRoomDelta, roomLock, "UpgradeCatRoomLock", "ui.popup.catHouse.full"));
     Ref<Text> expandTitle, expandDesc;
     popup->UpgradeList_expand =
-        Ref<GameObject>(UpgradeRow(window, "UpgradeList_expand", -250, expand, &expandTitle, &expandDesc,
+        Ref<GameObject>(UpgradeRow(window, "UpgradeList_expand", expand, &expandTitle, &expandDesc,
                                    &expandDelta, expandLock, "expandLock", "ui.popup.catHouse.expand.lock"));
     expandTitle->set_text(Locale::Get("ui.popup.catHouse.expand.title"));
     expandDesc->set_text(Locale::Get("ui.popup.catHouse.expand.desc"));
@@ -261,29 +335,46 @@ GameObject* BuildCatHousePopup() {
     return popup->gameObject();
 }
 
-GameObject* BuildShipPopup() {
-    BuildScope scope;
-    ShipFacilityPopup* popup = nullptr;
-    GameObject* window = BuildHeader("ShipFacilityPopup", popup, 980);
-    GameObject* bonus = ub::Rect("levelBonusObject", window, {-330, 150}, {140, 140});
+// The ship's progress to its next bonus: the bonus picture beside the level bar.
+void BuildShipProgress(ShipFacilityPopup* popup, GameObject* window) {
+    GameObject* progress = Box<HorizontalLayoutGroup>("Progress", window, 20, TextAnchor::MiddleLeft, false);
+    GameObject* bonus = ub::Rect("levelBonusObject", progress, {0, 0}, {130, 130});
+    ub::LayoutSize(bonus, 130, 130);
     Image* bonusImage = ub::Image("bonusThumbnail", bonus, {0, 0}, {120, 120});
+    bonusImage->preserveAspect = true;
+    bonusImage->raycastTarget = false;
     popup->bonusThumbnail = Ref<Image>(bonusImage);
     popup->levelBonusObject = Ref<GameObject>(bonus);
-    Image* barBack = ub::Image("levelBarBack", window, {90, 150}, {560, 44});
+    Image* barBack = ub::Image("levelBarBack", progress, {0, 0}, {560, 48});
     barBack->set_sprite(UIStyle::Skin("bar.back"));
-    Image* bar = ub::Image("levelBar", barBack->gameObject(), {0, 0}, {560, 44});
+    ub::LayoutSize(barBack->gameObject(), -1, 48, 1);
+    Image* bar = ub::Image("levelBar", barBack->gameObject(), {0, 0}, {560, 48});
+    Overlay(bar->gameObject(), 0);
     bar->set_sprite(UIStyle::Skin("bar.fill"));
     bar->type = Image::Type::Filled;
     bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->raycastTarget = false;
     popup->levelBar = Ref<Image>(bar);
-    popup->levelBarText = Ref<Text>(Label(barBack->gameObject(), "levelBarText", {0, 0}, {560, 44}, 28));
-    Text* goal = Label(window, "shipFacilitypopupText", {0, 50}, {860, 70}, 32);
+    Text* barText = Label(barBack->gameObject(), "levelBarText", 28);
+    Overlay(barText->gameObject(), 2);
+    barText->set_color(UIStyle::Palette("text.light"));
+    popup->levelBarText = Ref<Text>(barText);
+}
+
+GameObject* BuildShipPopup() {
+    BuildScope scope;
+    ShipFacilityPopup* popup = nullptr;
+    GameObject* window = BuildHeader("ShipFacilityPopup", popup);
+    BuildShipProgress(popup, window);
+    Text* goal = Label(window, "shipFacilitypopupText", 32);
+    goal->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
+    ub::LayoutSize(goal->gameObject(), -1, 90);
     popup->shipFacilitypopupText = Ref<Text>(goal);
     Ref<Button> main;
     Ref<GameObject> lock;
     Ref<Text> title;
     popup->UpgradeListMain =
-        Ref<GameObject>(UpgradeRow(window, "UpgradeListMain", -180, main, &title, nullptr, nullptr, lock,
+        Ref<GameObject>(UpgradeRow(window, "UpgradeListMain", main, &title, nullptr, nullptr, lock,
                                    "lockUpgradeMain", "ui.popup.ship.goal"));
     title->set_text(Locale::Get("ui.popup.upgrade"));
     main->gameObject()->set_name("UpgradeButtonMain");

@@ -1,12 +1,16 @@
 // The facility windows' templates, put together in code: the ordinary facility window (a panel over
 // the lower half of the screen, so the focused building stays in view above it), the add-on
 // information window and the unlock window.
+#include "facilities/facility.h"
+#include "facilities/facility_manager.h"
 #include "facilities/facility_popups.h"
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/normal_facility_popup.h"
 #include "facilities/upgrade_button.h"
 #include "foundation/locale.h"
 #include "foundation/locale_text.h"
+#include "foundation/popup_manager.h"
+#include "foundation/popup_samples.h"
 #include "foundation/sound_manager.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
@@ -55,7 +59,8 @@ GameObject* Cover(const std::string& name, GameObject* row, glm::vec2 size, cons
     Image* cover = ub::Image(name, row, {0, 0}, size);
     cover->set_sprite(UIStyle::Skin("panel.inner"));
     cover->type = Image::Type::Sliced;
-    cover->set_color(UIStyle::Palette("dim"));
+    // Nearly opaque: the locked row's own texts do not show through its message.
+    cover->set_color(UIStyle::Palette("cover"));
     Text* t = Caption("Text", cover->gameObject(), {0, 0}, size, 34, key, TextAnchor::MiddleCenter);
     t->set_color(UIStyle::Palette("text.light"));
     return cover->gameObject();
@@ -241,6 +246,12 @@ GameObject* BuildFacilityUnlockPopup() {
     popup->leftTimeTitleText =
         Label("LeftTimeTitleText", leftTime, {-150, 0}, {400, 60}, 32, TextAnchor::MiddleRight);
     popup->leftTimeText = Label("LeftTimeText", leftTime, {200, 0}, {320, 60}, 34);
+    // The caption and the time side by side at their own widths, whatever the language.
+    auto* row = leftTime->AddComponent<HorizontalLayoutGroup>();
+    row->spacing = 12;
+    row->childAlignment = TextAnchor::MiddleCenter;
+    row->childForceExpandWidth = false;
+    row->childControlHeight = row->childForceExpandHeight = true;
     popup->leftTimeRoot = leftTime;
 
     UpgradeButton* unlock = UpgradeButton::Build("UnlockButton", w, {0, -330}, {420, 150});
@@ -262,13 +273,50 @@ GameObject* BuildFacilityUnlockPopup() {
     return popup->gameObject();
 }
 
+Facility* LongestNamed(const std::vector<Facility*>& facilities, const std::function<bool(Facility*)>& take) {
+    Facility* best = nullptr;
+    size_t bestLength = 0;
+    for (Facility* f : facilities) {
+        if (!f || !f->data || !take(f)) continue;
+        const size_t n = Locale::Get("facilityName." + f->key()).size() +
+                         Locale::Get("facilityName." + f->key() + ".desc").size();
+        if (!best || n > bestLength) {
+            best = f;
+            bestLength = n;
+        }
+    }
+    return best;
+}
+
 }  // namespace
+
+Facility* SampleFacility(const std::string& templatePath, bool locked) {
+    if (!FacilityManager::HasInstance()) return nullptr;
+    FacilityManager* manager = FacilityManager::Instance();
+    PopupManager* popups = PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
+    return LongestNamed(locked ? manager->LockedFacilities() : manager->UnlockedFacilities(),
+                        [&](Facility* f) {
+                            return templatePath.empty() ||
+                                   (popups && popups->FacilityPopupTemplate(f->key()) == templatePath);
+                        });
+}
 
 void RegisterFacilityPopupTemplates() {
     static const bool registered = [] {
         Resources::RegisterTemplate(NormalFacilityPopup::TemplatePath, BuildNormalFacilityPopup);
         Resources::RegisterTemplate(SpecialAddOnInfoPopup::TemplatePath, BuildSpecialAddOnInfoPopup);
         Resources::RegisterTemplate(FacilityUnlockPopup::TemplatePath, BuildFacilityUnlockPopup);
+        // The built facility with the longest name and description, and the locked one for building.
+        PopupSamples::Register(NormalFacilityPopup::TemplatePath, [](PopupManager& m) -> Popup* {
+            Facility* f = SampleFacility(NormalFacilityPopup::TemplatePath, false);
+            return f ? m.OpenFacilityPopup(f) : nullptr;
+        });
+        PopupSamples::Register(FacilityUnlockPopup::TemplatePath, [](PopupManager& m) -> Popup* {
+            Facility* f = SampleFacility({}, true);
+            return f ? m.OpenFacilityUnlockPopup(f) : nullptr;
+        });
+        PopupSamples::Register(SpecialAddOnInfoPopup::TemplatePath,
+                               [](PopupManager& m) -> Popup* { return m.OpenSpecialAddOnInfoPopup(); });
         return true;
     }();
     (void)registered;

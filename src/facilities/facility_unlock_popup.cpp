@@ -183,6 +183,8 @@ Routine FacilityUnlockPopup::Countdown(Ref<FacilityUnlockPopup> self) {
         const double left = (cost - PlayData::Golds().Value()) / rate;
         bool showGroup = true;
         const std::string text = LeftTimeText(left, &showGroup);
+        // Nothing to wait for once the price is in the purse.
+        if (left <= 0) showGroup = false;
         if (self->leftTimeText) self->leftTimeText->set_text(text);
         if (self->leftTimeRoot) self->leftTimeRoot->SetActive(showGroup);
         co_await WaitForSeconds{1.0f};
@@ -237,13 +239,14 @@ UnlockFacilityUI* UnlockFacilityUI::Build(Transform* parent) {
     auto* sign = root->AddComponent<UnlockFacilityUI>();
     sign->layerGroup = root->AddComponent<CanvasGroup>();
     // The sign itself: a plate with the facility's icon over the price.
-    GameObject* plate = ub::Rect("Sign", root, {0, 0}, {220, 250});
+    // The whole sign is its button: the plate and the price under it are both part of it.
+    GameObject* plate = ub::Rect("Sign", root, {0, 0}, {220, 260});
     sign->canvasGroup = plate->AddComponent<CanvasGroup>();
     Image* back = ub::Image("Plate", plate, {0, 20}, {200, 200});
     UIStyle::Panel(back, true);
-    auto* button = back->gameObject()->AddComponent<Button>();
+    auto* button = plate->AddComponent<Button>();
     button->targetGraphic = back;
-    back->gameObject()->AddComponent<PlayClickFx>();
+    plate->AddComponent<PlayClickFx>();
     sign->button = button;
     Image* icon = ub::Image("Icon", back->gameObject(), {0, 14}, {150, 150});
     icon->preserveAspect = true;

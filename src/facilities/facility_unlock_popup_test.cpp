@@ -88,8 +88,8 @@ TEST_F(FacilityUnlockPopupTest, TheSignStandsOverTheNextFacilityAndATapBuildsItT
     EXPECT_EQ(w->facilityNameText->text(), Locale::Get("facilityName." + keys[0]));
     EXPECT_EQ(w->messageText->text(), Locale::Get("facilityName." + keys[0] + ".desc"));
     EXPECT_EQ(w->unlockButton->costText->text(), Numbers::NumberFormat(UnlockCost(keys[0])));
-    // Gold already covers the price: zero time left and the button on.
-    EXPECT_EQ(w->leftTimeText->text(), Locale::Get("ui.left_time_overday", 0, 0, 0, 0));
+    // Gold already covers the price: no time to wait is shown, and the button is on.
+    EXPECT_FALSE(w->leftTimeRoot->activeSelf());
     EXPECT_TRUE(w->unlockButton->IsButtonEnabled());
     EXPECT_FALSE(w->requestQuestComplete->activeSelf());
     ui->Step(12);

@@ -3,6 +3,7 @@
 #include "facilities/cat_house_popup.h"
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
+#include "facilities/facility_popups.h"
 #include "facilities/island_info_popup.h"
 #include "facilities/marina_manager.h"
 #include "facilities/marina_popup.h"
@@ -10,6 +11,7 @@
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
+#include "foundation/popup_samples.h"
 #include "foundation/ui_builder.h"
 #include "foundation/widgets.h"
 #include "platform/core/core.h"
@@ -51,6 +53,20 @@ void RegisterMarinaAndIslandWindowTemplates() {
     RegisterCatHouseAndShipTemplates();
     MarinaFacilityPopup::RegisterTemplate();
     IslandInfoPopup::RegisterTemplates();
+    // Samples: the built facility of each window's kind, the island of the save.
+    for (const std::string& path : {CatHouseFacilityPopup::TemplatePath, ShipFacilityPopup::TemplatePath,
+                                    MarinaFacilityPopup::TemplatePath})
+        if (!PopupSamples::Has(path))
+            PopupSamples::Register(path, [path](PopupManager& m) -> Popup* {
+                Facility* f = SampleFacility(path, false);
+                return f ? m.OpenFacilityPopup(f) : nullptr;
+            });
+    if (!PopupSamples::Has(IslandInfoPopup::TemplatePath))
+        PopupSamples::Register(IslandInfoPopup::TemplatePath,
+                               [](PopupManager&) -> Popup* { return IslandInfoPopup::Open(); });
+    if (!PopupSamples::Has(TransferPopup::TemplatePath))
+        PopupSamples::Register(TransferPopup::TemplatePath,
+                               [](PopupManager&) -> Popup* { return TransferPopup::Open(); });
 }
 
 FacilityBasePopup* OpenFacilityWindow(Facility* facility) {

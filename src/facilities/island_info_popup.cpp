@@ -154,14 +154,17 @@ void FacilityListItem::UpdateUI() {
     if (k == GameData::CatHouse) {
         SetShown(LevelGroup.get(), false);
         const int rooms = facilities ? facilities->CatHouseRoomCount() : 0;
-        SetText(totalHouseCount, Format("{0}", rooms));
-        SetText(currentCatCount, Format("{0}", Residents()));
-        SetText(emptyHouseCount, Format("{0}", facilities ? facilities->EmptyCatHouseRoomCount() : 0));
+        // Each figure says what it counts.
+        SetText(totalHouseCount, Locale::Get("ui.popup.islandInfo.houseRooms", std::max(0, rooms)));
+        SetText(currentCatCount, Locale::Get("ui.popup.islandInfo.houseCats", Residents()));
+        SetText(emptyHouseCount,
+                Locale::Get("ui.popup.islandInfo.houseEmpty",
+                            std::max(0, facilities ? facilities->EmptyCatHouseRoomCount() : 0)));
         SetShown(catHouseUI.get(), level > 0);
     } else if (k == GameData::Marina) {
         SetShown(LevelGroup.get(), false);
         SetShown(marinaUI.get(), level > 0);
-        SetText(marinaSlotText, std::to_string(level));
+        SetText(marinaSlotText, Locale::Get("ui.popup.islandInfo.marinaSlots", level));
     } else if (k == "ship01" || k == "ship02") {
         const IslandBaseData* island = IslandAtSaveIndex();
         if (shipDescText) {
@@ -177,12 +180,14 @@ void FacilityListItem::UpdateUI() {
         SetText(levelText, Format("Lv.{0}", level));
         const FacilityBaseData* row = d.FacilityBaseData();
         const float interval = row ? row->goldEarningInterval : 0;
-        SetText(goldText, Numbers::NumberFormat(d.GoldEarningPerSecondWithoutTemporaryBonus() * interval) +
-                              Locale::Get("facilityUpgradePopup.goldEarning.desc2", Format("{0}", interval)));
+        SetText(goldText,
+                Locale::Get("ui.goldPerInterval",
+                            Numbers::NumberFormat(d.GoldEarningPerSecondWithoutTemporaryBonus() * interval),
+                            Format("{0}", interval)));
         if (scoreTypeIcon && row)
             scoreTypeIcon->set_sprite(ImageData::Get("ScoreType." + Enums::Name(row->scoreType)));
         SetText(scorePointsText, Format("{0}", d.ScorePoints()));
-        SetText(seatText, Format("{0}", d.seatLevel));
+        SetText(seatText, Locale::Get("facilityUpgradePopup.seat") + " " + Format("{0}", d.seatLevel));
         SetShown(openedUI.get(), level > 0);
     }
     SetShown(lockedUI.get(), level <= 0);
@@ -278,7 +283,8 @@ void IslandInfoPopup::UpdateUI() {
         if (scoretypeImageArray[i]) scoretypeImageArray[i]->set_sprite(ImageData::Get("ScoreType." + name));
         SetText(scoreTextArray[i], std::to_string(facilities->ScorePoints(kScoreTypes[i])));
     }
-    SetText(catHouseLevelText, std::to_string(facilities->CatHouseRoomCount()));
+    // No cat house yet: no rooms (not -1).
+    SetText(catHouseLevelText, std::to_string(std::max(0, facilities->CatHouseRoomCount())));
     SetText(residentCatsText, std::to_string(Residents()));
     SetText(currentIslandName, Locale::Get("islandName." + current));
     if (facilities->CurrentIslandIndex() >= GameData::LastIslandIndex) return;

@@ -38,15 +38,25 @@ void BuildFacilityRow(GameObject* content) {
     Label(levelGroup, "levelText", {0, 0}, {180, 56}, 34);
     GameObject* locked = ub::Rect("lockedUI", row, {40, -30}, {620, 70});
     Label(locked, "descText", {0, 0}, {620, 70}, 26, {}, TextAnchor::MiddleLeft);
+    // The built facility's figures side by side: its gold, its kind's points and its seats.
     GameObject* opened = ub::Rect("openedUI", row, {40, -30}, {620, 70});
-    Label(opened, "goldText", {-140, 0}, {340, 60}, 28, {}, TextAnchor::MiddleLeft);
-    ub::Image("scoreTypeIcon", opened, {70, 0}, {52, 52})->raycastTarget = false;
-    Label(opened, "scorePointsText", {140, 0}, {80, 60}, 28);
-    Label(opened, "seatText", {260, 0}, {100, 60}, 28);
+    auto* figures = opened->AddComponent<HorizontalLayoutGroup>();
+    figures->spacing = 14;
+    figures->childAlignment = TextAnchor::MiddleLeft;
+    figures->childControlWidth = figures->childControlHeight = true;
+    figures->childForceExpandWidth = figures->childForceExpandHeight = false;
+    ub::LayoutSize(Label(opened, "goldText", {0, 0}, {300, 60}, 28, {}, TextAnchor::MiddleLeft)->gameObject(),
+                   -1, 60, 1);
+    Image* kind = ub::Image("scoreTypeIcon", opened, {0, 0}, {52, 52});
+    kind->raycastTarget = false;
+    kind->preserveAspect = true;
+    ub::LayoutSize(kind->gameObject(), 52, 52);
+    ub::LayoutSize(Label(opened, "scorePointsText", {0, 0}, {80, 60}, 28)->gameObject(), 80, 60);
+    ub::LayoutSize(Label(opened, "seatText", {0, 0}, {150, 60}, 28)->gameObject(), 150, 60);
     GameObject* house = ub::Rect("catHouseUI", row, {40, -30}, {620, 70});
-    Label(house, "totalHouseCount", {-200, 0}, {180, 60}, 30);
-    Label(house, "currentCatCount", {0, 0}, {180, 60}, 30);
-    Label(house, "emptyHouseCount", {200, 0}, {180, 60}, 30);
+    Label(house, "totalHouseCount", {-210, 0}, {200, 60}, 30);
+    Label(house, "currentCatCount", {0, 0}, {200, 60}, 30);
+    Label(house, "emptyHouseCount", {210, 0}, {200, 60}, 30);
     GameObject* marina = ub::Rect("marinaUI", row, {40, -30}, {620, 70});
     Label(marina, "marinaSlotText", {0, 0}, {620, 60}, 30);
     Label(row, "shipDescText", {40, -30}, {620, 70}, 26, {}, TextAnchor::MiddleLeft);
@@ -71,22 +81,24 @@ GameObject* BuildIslandInfo() {
     popup->currentIslandImage = Ref<Image>(ub::Image("currentIslandImage", window, {-360, 680}, {180, 180}));
     popup->currentIslandName = Ref<Text>(Label(window, "currentIslandName", {-360, 560}, {240, 60}, 34));
     // Totals.
-    Label(window, "goldCaption", {-60, 740}, {300, 50}, 28, Locale::Get("ui.popup.islandInfo.gold"));
-    popup->goldText = Ref<Text>(Label(window, "goldText", {-60, 690}, {300, 60}, 40));
-    Label(window, "bonusCaption", {240, 740}, {280, 50}, 28, Locale::Get("ui.popup.islandInfo.catBonus"));
-    popup->catGoldBonusText = Ref<Text>(Label(window, "catGoldBonusText", {240, 690}, {280, 60}, 40));
-    Label(window, "roomsCaption", {-60, 620}, {300, 50}, 28, Locale::Get("ui.popup.islandInfo.rooms"));
-    popup->catHouseLevelText = Ref<Text>(Label(window, "catHouseLevelText", {-60, 575}, {300, 50}, 36));
-    Label(window, "residentsCaption", {240, 620}, {280, 50}, 28,
+    // Totals: each caption over its amount (two lines of caption where a language needs them).
+    Label(window, "goldCaption", {-60, 748}, {300, 60}, 28, Locale::Get("ui.popup.islandInfo.gold"));
+    popup->goldText = Ref<Text>(Label(window, "goldText", {-60, 690}, {300, 56}, 40));
+    Label(window, "bonusCaption", {240, 748}, {280, 60}, 28, Locale::Get("ui.popup.islandInfo.catBonus"));
+    popup->catGoldBonusText = Ref<Text>(Label(window, "catGoldBonusText", {240, 690}, {280, 56}, 40));
+    Label(window, "roomsCaption", {-60, 627}, {300, 56}, 28, Locale::Get("ui.popup.islandInfo.rooms"));
+    popup->catHouseLevelText = Ref<Text>(Label(window, "catHouseLevelText", {-60, 575}, {300, 48}, 36));
+    Label(window, "residentsCaption", {240, 627}, {280, 56}, 28,
           Locale::Get("ui.popup.islandInfo.residents"));
-    popup->residentCatsText = Ref<Text>(Label(window, "residentCatsText", {240, 575}, {280, 50}, 36));
+    popup->residentCatsText = Ref<Text>(Label(window, "residentCatsText", {240, 575}, {280, 48}, 36));
+    // The four kinds of points: the kind's icon and points, its name under them across the column.
     for (int i = 0; i < 4; ++i) {
-        const float x = -360.0f + 240.0f * static_cast<float>(i);
+        const float x = -345.0f + 230.0f * static_cast<float>(i);
         const std::string n = std::to_string(i);
         popup->scoretypeImageArray[i] =
-            Ref<Image>(ub::Image("scoreTypeImage" + n, window, {x - 70, 480}, {60, 60}));
-        popup->typeTextArray[i] = Ref<Text>(Label(window, "typeText" + n, {x + 40, 495}, {160, 40}, 24));
-        popup->scoreTextArray[i] = Ref<Text>(Label(window, "scoreText" + n, {x + 40, 455}, {160, 44}, 32));
+            Ref<Image>(ub::Image("scoreTypeImage" + n, window, {x - 50, 500}, {52, 52}));
+        popup->scoreTextArray[i] = Ref<Text>(Label(window, "scoreText" + n, {x + 40, 500}, {120, 48}, 32));
+        popup->typeTextArray[i] = Ref<Text>(Label(window, "typeText" + n, {x, 446}, {224, 56}, 24));
     }
     // The facility rows in a scroll view.
     GameObject* view = ub::Rect("facility_ScrollView", window, {0, 0}, {900, 870});

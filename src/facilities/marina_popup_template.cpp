@@ -107,11 +107,12 @@ GameObject* BuildMarinaPopup() {
     Image* thumb = ub::Image("facilityThumbnail", window, {-370, 465}, {150, 150});
     thumb->raycastTarget = false;
     popup->facilityThumbnail = Ref<Image>(thumb);
-    Text* name = Label(window, "nameText", {40, 505}, {560, 80}, 52, {}, TextAnchor::MiddleLeft);
+    Text* name = Label(window, "nameText", {40, 505}, {480, 80}, 52, {}, TextAnchor::MiddleLeft);
     UIStyle::Title(name);
     name->fontSize = 52;
     popup->nameText = Ref<Text>(name);
-    Text* level = Label(window, "levelText", {370, 505}, {160, 70}, 40);
+    // Clear of the close button in the corner.
+    Text* level = Label(window, "levelText", {350, 505}, {120, 70}, 40);
     UIStyle::Body(level);
     popup->levelText = Ref<Text>(level);
     Text* desc = Label(window, "facilityDescription", {80, 430}, {680, 80}, 28, {}, TextAnchor::UpperLeft);

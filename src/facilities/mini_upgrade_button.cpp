@@ -156,8 +156,10 @@ void MiniUpgradeButton::Hide(float duration) {
 
 Tween MiniUpgradeButton::MoveUI(bool visible, float duration) {
     if (!rect) return {};
+    // It slides in from the right edge, so on its way it never passes over the Photo button or the
+    // feature row below it.
     return DOAnchorPos(rect.get(),
-                       {defaultPosition.x, visible ? defaultPosition.y : defaultPosition.y - moveOffset},
+                       {visible ? defaultPosition.x : defaultPosition.x + moveOffset, defaultPosition.y},
                        duration);
 }
 
@@ -171,7 +173,9 @@ void MiniUpgradeButton::StopUpgrade() {
 }
 
 MiniUpgradeButton* MiniUpgradeButton::Build(GameObject* parent, glm::vec2 pos) {
-    GameObject* root = ub::Rect("MiniUpgradeButton", parent, {0, 0}, {420, 150});
+    // Icon, name and level, and the price button side by side, laid out by a row: the texts take
+    // the room the icon and the button leave and shrink before they would reach the button.
+    GameObject* root = ub::Rect("MiniUpgradeButton", parent, {0, 0}, {580, 150});
     RectTransform* rt = ub::RectOf(root);
     rt->SetAnchors({1, 0}, {1, 0});
     rt->set_pivot({1, 0});
@@ -179,24 +183,45 @@ MiniUpgradeButton* MiniUpgradeButton::Build(GameObject* parent, glm::vec2 pos) {
     auto* group = root->AddComponent<CanvasGroup>();
     group->set_alpha(0);
     group->blocksRaycasts = false;
-    Image* plate = ub::Image("Plate", root, {0, 0}, {420, 150});
+    auto* row = root->AddComponent<HorizontalLayoutGroup>();
+    row->padding = {14, 14, 8, 8};
+    row->spacing = 12;
+    row->childAlignment = TextAnchor::MiddleLeft;
+    row->childControlWidth = row->childControlHeight = true;
+    row->childForceExpandWidth = row->childForceExpandHeight = false;
+    Image* plate = ub::Image("Plate", root, {0, 0}, {580, 150});
     UIStyle::Panel(plate, true);
     plate->raycastTarget = false;
-    Image* icon = ub::Image("FacilityThumbnail", root, {-150, 18}, {96, 96});
+    plate->gameObject()->AddComponent<LayoutElement>()->set_ignoreLayout(true);
+    ub::RectOf(plate->gameObject())->SetAnchors({0, 0}, {1, 1});
+    ub::RectOf(plate->gameObject())->set_sizeDelta({0, 0});
+    Image* icon = ub::Image("FacilityThumbnail", root, {0, 0}, {96, 96});
     icon->preserveAspect = true;
     icon->raycastTarget = false;
-    Text* name = ub::Text("FacilityNameText", root, {-20, 42}, {170, 44});
-    name->fontSize = 26;
-    name->raycastTarget = false;
-    Text* level = ub::Text("FacilityLevelText", root, {-20, 2}, {170, 40});
-    level->fontSize = 26;
-    level->raycastTarget = false;
-    Text* caption =
-        ub::Text("UpgradeText", root, {-110, -50}, {200, 40}, Locale::Get("facilityUpgradePopup.upgrade"));
-    caption->fontSize = 26;
-    caption->raycastTarget = false;
+    ub::LayoutSize(icon->gameObject(), 96, 96);
+    GameObject* texts = ub::Rect("Texts", root, {0, 0}, {180, 120});
+    auto* column = texts->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 2;
+    column->childAlignment = TextAnchor::MiddleLeft;
+    column->childControlWidth = column->childControlHeight = true;
+    column->childForceExpandWidth = true;
+    column->childForceExpandHeight = false;
+    ub::LayoutSize(texts, -1, -1, 1);
+    auto line = [texts](const std::string& name, float height, const std::string& text) {
+        Text* t = ub::Text(name, texts, {0, 0}, {180, height}, text);
+        t->fontSize = 26;
+        t->alignment = TextAnchor::MiddleLeft;
+        t->raycastTarget = false;
+        ub::LayoutSize(t->gameObject(), -1, height);
+        return t;
+    };
+    // A long name takes two lines.
+    Text* name = line("FacilityNameText", 56, "");
+    Text* level = line("FacilityLevelText", 34, "");
+    Text* caption = line("UpgradeText", 34, Locale::Get("facilityUpgradePopup.upgrade"));
     caption->gameObject()->AddComponent<LocaleText>()->key = "facilityUpgradePopup.upgrade";
-    UpgradeButton* button = UpgradeButton::Build("UpgradeButton", root, {120, -20}, {170, 100});
+    UpgradeButton* button = UpgradeButton::Build("UpgradeButton", root, {0, 0}, {200, 100});
+    ub::LayoutSize(button->gameObject(), 200, 100);
     auto* mini = root->AddComponent<MiniUpgradeButton>();
     mini->upgradeButton = button;
     mini->facilityThumbnail = icon;

@@ -130,17 +130,35 @@ UpgradeButton* UpgradeButton::Build(const std::string& name, GameObject* parent,
                                     glm::vec2 size) {
     Button* b = ub::Button(name, parent, pos, size, UIStyle::ButtonKind::Green, "");
     b->gameObject()->AddComponent<PlayClickFx>();
-    Image* coin = ub::Image("GoldIcon", b->gameObject(), {-size.x / 2 + size.y * 0.45f, 4},
-                            {size.y * 0.6f, size.y * 0.6f});
+    // The coin and the price side by side, a gap between them whatever the price's length: the price
+    // takes the rest of the button and shrinks (best fit) before it would reach the coin.
+    auto* row = b->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    const int margin = static_cast<int>(UIStyle::ButtonLabelMargin);
+    row->padding.left = row->padding.right = margin;
+    row->padding.top = row->padding.bottom = 6;
+    row->spacing = std::max(8.0f, size.y * 0.1f);
+    row->childAlignment = TextAnchor::MiddleCenter;
+    row->childControlWidth = row->childControlHeight = true;
+    row->childForceExpandWidth = row->childForceExpandHeight = false;
+    const float coinSize = size.y * 0.5f;
+    Image* coin = ub::Image("GoldIcon", b->gameObject(), {0, 0}, {coinSize, coinSize});
     coin->set_sprite(UIStyle::Icon("Price.Gold"));
     coin->preserveAspect = true;
     coin->raycastTarget = false;
-    // The button's label becomes the price, beside the coin.
+    ub::LayoutSize(coin->gameObject(), coinSize, coinSize);
+    // The button's label becomes the price, after the coin.
     Text* price = ub::LabelOf(b);
     price->gameObject()->set_name("CostText");
-    ub::RectOf(price->gameObject())->set_anchoredPosition({size.y * 0.3f, 4});
-    ub::RectOf(price->gameObject())->set_sizeDelta({size.x - size.y * 0.8f, size.y});
+    price->transform()->SetAsLastSibling();
     price->raycastTarget = false;
+    price->horizontalOverflow = Text::HorizontalWrapMode::Overflow;
+    // The largest prices ("8,888.8T") still fit a small button.
+    price->resizeTextMinSize = 18;
+    auto* room = price->gameObject()->AddComponent<LayoutElement>();
+    room->set_minWidth(0);
+    room->set_flexibleWidth(1);
+    room->set_minHeight(size.y - 12);
+    room->set_preferredHeight(size.y - 12);
     auto* upgrade = b->gameObject()->AddComponent<UpgradeButton>();
     upgrade->costText = price;
     return upgrade;

@@ -215,9 +215,10 @@ std::string LanguageHelper::Get2LetterISOCodeFromSystemLanguage() {
 
 const std::vector<SystemLanguage>& Locale::availableLanguage() {
     using L = SystemLanguage;
-    static const std::vector<SystemLanguage> languages = {L::Korean,  L::English,           L::Japanese,
-                                                          L::ChineseSimplified, L::ChineseTraditional,
-                                                          L::Russian, L::French, L::German, L::Spanish};
+    // The ten languages of the string table.
+    static const std::vector<SystemLanguage> languages = {
+        L::Korean,  L::English, L::Japanese, L::ChineseSimplified, L::ChineseTraditional,
+        L::Russian, L::French,  L::German,   L::Spanish,           L::Portuguese};
     return languages;
 }
 

@@ -48,8 +48,8 @@ TEST_F(LocaleTest, FirstStartFollowsTheDeviceLanguage) {
         EXPECT_TRUE(Locale::Initialized());
     }
     const auto& offered = Locale::availableLanguage();
-    EXPECT_EQ(std::count(offered.begin(), offered.end(), L::Portuguese), 0) << "supported but not offered";
-    EXPECT_EQ(offered.size(), 9u);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), L::Portuguese), 1) << "the picker offers Portuguese";
+    EXPECT_EQ(offered.size(), 10u) << "every language of the string table is offered";
 }
 
 TEST_F(LocaleTest, StoredLanguageIsUsedAsStored) {

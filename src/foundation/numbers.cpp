@@ -50,7 +50,8 @@ std::string NumberFormatter::Format(double number) const {
     }
     const std::string unit = divisions > 0 ? units[divisions] : std::string();
     if (unit.empty()) {
-        if (isDigit4) return engine::Format(formatNoUnit, value, std::string());
+        // An amount below the first unit is whole in every language (no "262.4" gold).
+        if (isDigit4) return engine::Format(formatNoUnit, std::trunc(value), std::string());
         return engine::Format(format3NoUnit, value);
     }
     // Truncate to one decimal; the small allowance keeps 4100 / 1000 * 10 from flooring to 40.

@@ -53,8 +53,9 @@ TEST_F(NumbersTest, MyriadUnits) {
         double value;
         const char* text;
     };
-    for (const Case& c : {Case{1234, "1,234"}, Case{9999, "9,999"}, Case{10000, "1만"}, Case{12345, "1.2만"},
-                          Case{123456789, "1.2억"}, Case{12.34, "12.3"}, Case{-20000.5, "-20,000.5"}})
+    for (const Case& c :
+         {Case{1234, "1,234"}, Case{9999, "9,999"}, Case{10000, "1만"}, Case{12345, "1.2만"},
+          Case{123456789, "1.2억"}, Case{12.34, "12"}, Case{262.4, "262"}, Case{-20000.5, "-20,000"}})
         EXPECT_EQ(f.Format(c.value), c.text) << c.value;
 }
 

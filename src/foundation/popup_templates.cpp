@@ -1,7 +1,10 @@
 // The window templates built in code, and the popup layers.
 #include "foundation/capture_and_blur_ui.h"
+#include "foundation/game_data.h"
+#include "foundation/item_info_popup.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
+#include "foundation/popup_samples.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
 #include "foundation/widgets.h"
@@ -33,7 +36,8 @@ GameObject* Panel(GameObject* root, glm::vec2 size) {
 }
 
 engine::Text* TitleText(GameObject* window, float y) {
-    engine::Text* t = ub::Text("TitleText", window, {0, y}, {760, 90});
+    // Clear of the close button in the corner.
+    engine::Text* t = ub::Text("TitleText", window, {0, y}, {640, 90});
     UIStyle::Title(t);
     return t;
 }
@@ -154,9 +158,59 @@ GameObject* Layer(const std::string& canvasName, const std::string& layerName, T
     auto* scaler = go->AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080, 1920};
-    scaler->matchWidthOrHeight = 0.0f;
+    // The whole reference screen fits on any screen shape (a wide window shows windows whole).
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     go->AddComponent<GraphicRaycaster>();
     return Stretch(layerName, go);
+}
+
+// The keys of the string table that start with `prefix`.
+std::vector<std::string> KeysUnder(const std::string& prefix) {
+    std::vector<std::string> keys;
+    for (const StringData* row : StringData::All())
+        if (row->stringKey.rfind(prefix, 0) == 0) keys.push_back(row->stringKey);
+    return keys;
+}
+
+// The window titles among the keys under `prefix` (the rows whose key names a title).
+std::vector<std::string> TitleKeysUnder(const std::string& prefix) {
+    std::vector<std::string> keys;
+    for (const std::string& key : KeysUnder(prefix))
+        if (key.find("title") != std::string::npos) keys.push_back(key);
+    return keys;
+}
+
+void RegisterSamples() {
+    // The longest error title and message the game can show.
+    PopupSamples::Register("Popup/AlertPopup", [](PopupManager& m) -> Popup* {
+        return m.Alert(PopupSamples::LongestText(KeysUnder("ui.popup.error.title")),
+                       PopupSamples::LongestText(KeysUnder("ui.popup.error.")));
+    });
+    PopupSamples::Register("Popup/ConfirmPopup", [](PopupManager& m) -> Popup* {
+        // The longest title over the longest message of the windows' rows.
+        return m.Confirm(
+            PopupSamples::LongestText(TitleKeysUnder("ui.popup.")),
+            PopupSamples::LongestText(KeysUnder("ui.popup.")), "", "", [] {}, CurrencyType::Gem, 999999);
+    });
+    PopupSamples::Register("Popup/MessagePopup", [](PopupManager& m) -> Popup* {
+        return m.OpenMessagePopup(PopupSamples::LongestText(KeysUnder("ui.popup.error.")), 0);
+    });
+    PopupSamples::Register("Popup/WaitingPopup",
+                           [](PopupManager& m) -> Popup* { return m.ShowWaitingPopup(); });
+    // The item whose explanation is the longest, with a count of four digits.
+    PopupSamples::Register("Popup/ItemInfoPopup", [](PopupManager& m) -> Popup* {
+        std::string best;
+        size_t bestLength = 0;
+        for (const InvenItemInfo& item : GameData::Instance()->invenItems) {
+            const std::string key = ItemInfoPopup::ExplanationKey(item.category, item.name);
+            const size_t n = key.empty() ? 0 : Locale::Get(key).size();
+            if (best.empty() || n > bestLength) {
+                best = item.name;
+                bestLength = n;
+            }
+        }
+        return m.OpenItemInfoPopup(best, 8888);
+    });
 }
 
 }  // namespace
@@ -167,6 +221,7 @@ void RegisterPopupTemplates() {
     Resources::RegisterTemplate("Popup/MessagePopup", BuildMessage);
     Resources::RegisterTemplate("Popup/WaitingPopup", BuildWaiting);
     Resources::RegisterTemplate("Popup/ItemInfoPopup", BuildItemInfo);
+    RegisterSamples();
 }
 
 PopupManager* PopupManager::Build(Transform* parent) {

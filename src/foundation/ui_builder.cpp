@@ -36,6 +36,10 @@ engine::Text* Text(const std::string& name, GameObject* parent, glm::vec2 pos, g
     auto* t = Rect(name, parent, pos, size)->AddComponent<engine::Text>();
     t->set_text(text);
     UIStyle::Body(t);
+    // A text that would overflow its box in some language shrinks first, down to the smallest
+    // size the windows use.
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = UIStyle::MinTextSize;
     return t;
 }
 
@@ -45,8 +49,44 @@ engine::Button* Button(const std::string& name, GameObject* parent, glm::vec2 po
     auto* button = image->gameObject()->AddComponent<engine::Button>();
     UIStyle::Button(button, kind);
     engine::Text* text = Text("Text", image->gameObject(), {0, 0}, size, label);
+    // The label follows the button's size (a layout group may change it), inside a small margin.
+    RectOf(text->gameObject())->SetAnchors({0, 0}, {1, 1});
+    RectOf(text->gameObject())->set_sizeDelta({-2 * UIStyle::ButtonLabelMargin, -8});
+    RectOf(text->gameObject())->set_anchoredPosition({0, 0});
     UIStyle::ButtonLabel(text);
     return button;
+}
+
+void FitToLabel(engine::Button* button, float horizontalPadding, float verticalPadding, bool fitSelf) {
+    if (!button) return;
+    engine::Text* label = LabelOf(button);
+    GameObject* go = button->gameObject();
+    for (Transform* child : go->transform()->children())
+        if (!label || child != label->transform())
+            child->gameObject()->AddComponent<LayoutElement>()->set_ignoreLayout(true);
+    auto* row = go->AddComponent<HorizontalLayoutGroup>();
+    row->padding.left = row->padding.right = static_cast<int>(horizontalPadding);
+    row->padding.top = row->padding.bottom = static_cast<int>(verticalPadding);
+    row->childControlWidth = row->childControlHeight = true;
+    row->childForceExpandWidth = true;
+    // Not taller than the label needs: a row of such buttons keeps them at their own height.
+    row->childForceExpandHeight = false;
+    row->childAlignment = TextAnchor::MiddleCenter;
+    if (fitSelf) {
+        auto* fitter = go->AddComponent<ContentSizeFitter>();
+        fitter->horizontalFit = fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    }
+}
+
+void LayoutSize(GameObject* go, float width, float height, float flexibleWidth) {
+    if (!go) return;
+    auto* e = go->GetComponent<LayoutElement>();
+    if (!e) e = go->AddComponent<LayoutElement>();
+    e->set_minWidth(width);
+    e->set_preferredWidth(width);
+    e->set_minHeight(height);
+    e->set_preferredHeight(height);
+    e->set_flexibleWidth(flexibleWidth);
 }
 
 engine::Text* LabelOf(engine::Button* button) {

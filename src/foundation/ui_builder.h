@@ -30,5 +30,13 @@ engine::Text* Text(const std::string& name, engine::GameObject* parent, glm::vec
 engine::Button* Button(const std::string& name, engine::GameObject* parent, glm::vec2 pos, glm::vec2 size,
                        UIStyle::ButtonKind kind, const std::string& label = {});
 engine::Text* LabelOf(engine::Button* button);
+// Makes a button as wide and tall as its label needs (plus the padding): its label is laid out by a
+// horizontal group on the button, so a layout group above it (a row, a wrapping flow) gives it that
+// size; `fitSelf` adds a size fitter for a button that stands alone. Other children of the button
+// (a dot, an icon) are left out of the layout.
+void FitToLabel(engine::Button* button, float horizontalPadding = 28, float verticalPadding = 12,
+                bool fitSelf = false);
+// Fixes the size a layout group gives an object (negative: no opinion).
+void LayoutSize(engine::GameObject* go, float width, float height, float flexibleWidth = -1);
 
 }  // namespace ui_build

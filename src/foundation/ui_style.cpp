@@ -39,6 +39,7 @@ const std::unordered_map<std::string, std::string>& SkinKeys() {
 const std::unordered_map<std::string, Color>& OwnColours() {
     static const std::unordered_map<std::string, Color> colours = {
         {"dim", Hex(0x1E1812, 0.55f)},
+        {"cover", Hex(0x3A3128, 0.94f)},
         {"toast", Hex(0x2E2620, 0.85f)},
         {"text.toast", Hex(0xFFF8EC)},
     };

@@ -24,6 +24,11 @@ public:
 
     static void Panel(engine::Image* image, bool inner = false);
     static void Button(engine::Button* button, ButtonKind kind);
+    // The smallest size a text shrinks to (best fit) before it would overflow, in reference pixels
+    // of the 1080 x 1920 screen.
+    static constexpr int MinTextSize = 24;
+    // The room a button keeps between its edges and its label, on each side.
+    static constexpr float ButtonLabelMargin = 12.0f;
     static void Title(engine::Text* text);
     static void Body(engine::Text* text);
     static void ButtonLabel(engine::Text* text);

@@ -8,6 +8,7 @@
 #include "cats/cat_interaction.h"
 #include "cats/cat_manager.h"
 #include "facilities/facility_data.h"
+#include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
@@ -107,6 +108,26 @@ TEST_F(CatWindowPictureTest, TheDefaultLayoutOverTheFocusedCatAndTheMiddleOfARub
     EXPECT_GT(hair->particleCount(), 0);
     const engine::PixelImage rub = capture.Render();
     capture.Save(rub, "cat_window_rub.png");
+}
+
+// The same window in the languages with the longest words: every label stays inside the window.
+TEST_F(CatWindowPictureTest, TheDefaultLayoutInGermanAndRussian) {
+    Cat* cat = StartWithAResident();
+    ASSERT_NE(cat, nullptr);
+    const std::pair<SystemLanguage, const char*> languages[] = {
+        {SystemLanguage::German, "cat_window_de.png"}, {SystemLanguage::Russian, "cat_window_ru.png"}};
+    for (const auto& [language, file] : languages) {
+        Locale::SetLocale(language);
+        cat->OnClick();
+        Step(120);
+        CatInfoPopup* window = Window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->levelUpButtonText->text(), Locale::Get("catInfoPopup.upGradeBtn.churu"));
+        const engine::PixelImage shot = capture.Render();
+        capture.Save(shot, file);
+        window->Close();
+        Step(120);
+    }
 }
 
 }  // namespace

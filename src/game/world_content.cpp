@@ -13,7 +13,9 @@
 #include "facilities/cat_house_invite_fx.h"
 #include "facilities/cat_house_world_ui.h"
 #include "facilities/facility_manager.h"
+#include "facilities/facility_popups.h"
 #include "facilities/facility_template.h"
+#include "facilities/facility_window.h"
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
 #include "foundation/locale.h"
@@ -21,6 +23,7 @@
 #include "foundation/sound_manager.h"
 #include "foundation/world_layers.h"
 #include "game/install_game.h"
+#include "hud/settings_popup.h"
 #include "models/models.h"
 #include "models/water_surface.h"
 #include "platform/camera/camera_brain.h"
@@ -46,6 +49,7 @@
 #include "player/notification_manager.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 #include "quests/quest_manager.h"
 #include "tutorial/guide_manager.h"
 #include "world/camera_controller.h"
@@ -402,6 +406,12 @@ void BuildMainScene() {
     uiCamera->depth = 10;
     // The window layers with the back key; the HUD and its touch blocker come with the start-up.
     PopupManager::Build();
+    // The whole window catalogue is registered with the scene, so every window can be opened (and
+    // the layout test finds them all under "Popup/").
+    SettingsPopup::RegisterTemplate();
+    RewardPopup::RegisterTemplate();
+    RegisterFacilityPopupTemplates();
+    RegisterMarinaAndIslandWindowTemplates();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
     CatManager::InstallLinks();

@@ -79,6 +79,10 @@ void MainUI::Init() {
     if (preventTouchCanvasRaycaster) preventTouchCanvasRaycaster->set_enabled(false);
     if (miniUpgradeButton)
         if (auto* mini = miniUpgradeButton->GetComponent<MiniUpgradeButton>()) mini->Init();
+    // The first frame already shows what is known: no status button, no "No internet" and no empty
+    // label waits a second for the first refresh.
+    Refresh();
+    time = 0;
 }
 
 void MainUI::PreventTouchUntil(int frame) {
@@ -201,6 +205,7 @@ void MainUI::Refresh() {
     UpdateMarinaButton();
     UpdateNoInternetGO();
     UpdateDecoButtons();
+    UpdateSeasonEventButton();
 }
 
 void MainUI::UpdateNotification() {
@@ -220,9 +225,11 @@ void MainUI::UpdateShopButton() {
 }
 
 void MainUI::UpdateGoldBuffUI() {
-    const bool buff = Ask(sources().isGoldBuff);
+    // Neither the offer nor the running coin shows before the boost's state is known.
+    const bool known = static_cast<bool>(sources().isGoldBuff);
+    const bool buff = known && sources().isGoldBuff();
     SetShown(goldBuffIcon.get(), buff);
-    SetShown(GoldBuffBtn.get(), !buff);
+    SetShown(GoldBuffBtn.get(), known && !buff);
 }
 
 Text* MainUI::OfflineRewardButtonText() {
@@ -252,6 +259,10 @@ void MainUI::UpdateMarinaButton() {
 
 void MainUI::UpdateNoInternetGO() {
     SetShown(noInternetGO.get(), Application::internetReachability() == NetworkReachability::NotReachable);
+}
+
+void MainUI::UpdateSeasonEventButton() {
+    SetShown(seasonEventGO.get(), Ask(sources().isSeasonEventOpen));
 }
 
 void MainUI::UpdateDecoButtons() {

@@ -53,6 +53,8 @@ public:
         std::function<bool()> isInviteItemCollected;
         std::function<bool()> canTransferIsland;
         std::function<bool()> seasonEventShowNoti;
+        // A season event runs (its button shows).
+        std::function<bool()> isSeasonEventOpen;
         std::function<bool()> resourceSearchIdleOrFinished;
         std::function<bool()> isGoldBuff;
         std::function<bool()> isMarinaIdle;
@@ -134,6 +136,7 @@ public:
     void UpdateMarinaButton();
     void UpdateNoInternetGO();
     void UpdateDecoButtons();
+    void UpdateSeasonEventButton();
 
     // ---- button handlers -----------------------------------------------------------------------
     void OpenWindow(const std::string& handler);

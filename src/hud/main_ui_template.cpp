@@ -76,6 +76,8 @@ NotificationIcon* Dot(const std::string& id, GameObject* button) {
     dot->set_color(UIStyle::Palette("dot"));
     dot->raycastTarget = false;
     icon->notiObject = dot->gameObject();
+    // Off until a refresh knows its feature has something new (a dot on a hidden button too).
+    dot->gameObject()->SetActive(false);
     return icon;
 }
 
@@ -91,15 +93,24 @@ CanvasGroup* BuildTopBar(MainUI* ui, GameObject* safe) {
     auto* counters = topGo->AddComponent<ResourceUI>();
     counters->goldText = Counter("Gold", topGo, {0, 1}, {24, -24}, "Price.Gold");
     counters->gemText = Counter("Gem", topGo, {0, 1}, {378, -24}, "Price.Gem");
+    // The income line: the amount, "per 10 s", the cat icon and the bonus side by side at the widths
+    // their texts need.
     GameObject* income = ub::Rect("IncomeLine", topGo, {0, 0}, {700, 70});
     Pin(income, {0, 1}, {24, -132});
-    ui->incomeGoldsText = Label("IncomeGoldsText", income, {-210, 0}, {260, 64}, 38, TextAnchor::MiddleLeft);
+    auto* line = income->AddComponent<HorizontalLayoutGroup>();
+    line->spacing = 12;
+    line->childAlignment = TextAnchor::MiddleLeft;
+    line->childControlWidth = line->childControlHeight = true;
+    line->childForceExpandWidth = line->childForceExpandHeight = false;
+    ui->incomeGoldsText = Label("IncomeGoldsText", income, {0, 0}, {260, 64}, 38, TextAnchor::MiddleLeft);
     ui->incomeGoldsPerSecondText =
-        Label("IncomeGoldsPerSecondText", income, {50, 0}, {260, 64}, 30, TextAnchor::MiddleLeft);
-    Image* catIcon = ub::Image("CatBonusIcon", income, {210, 0}, {56, 56});
+        Label("IncomeGoldsPerSecondText", income, {0, 0}, {260, 64}, 30, TextAnchor::MiddleLeft);
+    Image* catIcon = ub::Image("CatBonusIcon", income, {0, 0}, {56, 56});
     catIcon->set_sprite(UIStyle::Icon("Cat.ashort"));
     catIcon->raycastTarget = false;
-    ui->catGoldBonusText = Label("CatGoldBonusText", income, {300, 0}, {120, 64}, 34, TextAnchor::MiddleLeft);
+    catIcon->preserveAspect = true;
+    ub::LayoutSize(catIcon->gameObject(), 56, 56);
+    ui->catGoldBonusText = Label("CatGoldBonusText", income, {0, 0}, {120, 64}, 34, TextAnchor::MiddleLeft);
     Button* settings = HudButton("SettingsButton", topGo, {1, 1}, {-24, -24}, {200, 96},
                                  UIStyle::ButtonKind::Normal, "ui.hud.settings");
     Ref<MainUI> self(ui);
@@ -111,6 +122,8 @@ CanvasGroup* BuildTopBar(MainUI* ui, GameObject* safe) {
                                  ->gameObject();
     noInternet->AddComponent<LocaleText>()->key = "ui.hud.noInternet";
     Pin(noInternet, {1, 1}, {-240, -40});
+    // Shown by the first refresh when the device is offline, never before the state is known.
+    noInternet->SetActive(false);
     ui->noInternetGO = noInternet;
     return top;
 }
@@ -132,38 +145,64 @@ CanvasGroup* BuildBottomBar(MainUI* ui, GameObject* safe, std::vector<Ref<Notifi
                          {"TradeButton", "OpenTradePopup", "ui.hud.trade", 3},
                          {"GiftButton", "OpenGiftPopup", "ui.hud.gift", -1},
                          {"ShopButton", "OpenShopPopup", "ui.hud.shop", -1}};
-    float x = 24;
+    // The row shares the screen's width between its buttons, whatever the shape.
+    GameObject* bar = ub::Rect("FeatureRow", bottomGo, {0, 30}, {-48, 130});
+    ub::RectOf(bar)->SetAnchors({0, 0}, {1, 0});
+    ub::RectOf(bar)->set_pivot({0.5f, 0});
+    ub::RectOf(bar)->set_anchoredPosition({0, 30});
+    auto* barLayout = bar->AddComponent<HorizontalLayoutGroup>();
+    barLayout->spacing = 14;
+    barLayout->childControlWidth = barLayout->childForceExpandWidth = true;
+    barLayout->childControlHeight = barLayout->childForceExpandHeight = true;
     for (const Entry& e : row) {
         Button* b =
-            HudButton(e.name, bottomGo, {0, 0}, {x, 30}, {158, 130}, UIStyle::ButtonKind::Yellow, e.label);
+            ub::Button(e.name, bar, {0, 0}, {158, 130}, UIStyle::ButtonKind::Yellow, Locale::Get(e.label));
+        if (Text* label = ub::LabelOf(b)) {
+            label->fontSize = 34;
+            label->gameObject()->AddComponent<LocaleText>()->key = e.label;
+        }
         const std::string handler = e.handler;
         b->onClick.AddPersistentListener([self, handler] {
             if (self) self->OpenWindow(handler);
         });
         if (e.dot >= 0) dots[e.dot] = Dot(e.handler, b->gameObject());
         if (std::string(e.name) == "ShopButton") ui->shopButton = b->gameObject();
-        x += 172;
     }
     return bottom;
 }
 
 // Group 2: the status buttons down the left side, shown when they have something to offer.
+// Hidden until the first refresh knows their state; a column, so a hidden one leaves no gap.
 CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<NotificationIcon>>& dots) {
     Ref<MainUI> self(ui);
     CanvasGroup* side = Group("SideUI", safe);
     GameObject* sideGo = side->gameObject();
-    float y = -230;
+    GameObject* column = ub::Rect("StatusColumn", sideGo, {0, 0}, {250, 800});
+    Pin(column, {0, 1}, {24, -230});
+    auto* columnLayout = column->AddComponent<VerticalLayoutGroup>();
+    columnLayout->spacing = 14;
+    columnLayout->childControlWidth = columnLayout->childForceExpandWidth = true;
+    columnLayout->childControlHeight = columnLayout->childForceExpandHeight = false;
     auto sideButton = [&](const char* name, const char* labelKey, UIStyle::ButtonKind kind,
                           bool fixedLabel = true) {
-        Button* b = HudButton(name, sideGo, {0, 1}, {24, y}, {250, 96}, kind, labelKey, fixedLabel);
-        y -= 110;
+        Button* b =
+            ub::Button(name, column, {0, 0}, {250, 96}, kind, fixedLabel ? Locale::Get(labelKey) : "");
+        if (Text* label = ub::LabelOf(b)) {
+            label->fontSize = 34;
+            if (fixedLabel) label->gameObject()->AddComponent<LocaleText>()->key = labelKey;
+        }
+        b->gameObject()->SetActive(false);
         return b;
     };
     ui->GoldBuffBtn = sideButton("GoldBuffButton", "ui.hud.goldBuff", UIStyle::ButtonKind::Yellow);
-    Image* buffIcon = ub::Image("GoldBuffIcon", sideGo, {0, 0}, {96, 96});
-    Pin(buffIcon->gameObject(), {0, 1}, {24, -230});
+    // While the boost runs its coin stands in the button's place.
+    GameObject* buffSlot = ub::Rect("GoldBuffIcon", column, {0, 0}, {250, 96});
+    Image* buffIcon = ub::Image("Icon", buffSlot, {0, 0}, {96, 96});
+    Pin(buffIcon->gameObject(), {0, 0.5f}, {0, 0});
     buffIcon->set_sprite(UIStyle::Icon("Price.Gold"));
-    ui->goldBuffIcon = buffIcon->gameObject();
+    buffIcon->raycastTarget = false;
+    buffSlot->SetActive(false);
+    ui->goldBuffIcon = buffSlot;
     // The offline reward button shows the amount on offer, not a fixed label.
     Button* offline = sideButton("OfflineRewardButton", "", UIStyle::ButtonKind::Green, false);
     offline->onClick.AddPersistentListener([] {
@@ -192,13 +231,15 @@ CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<Noti
         if (self) self->OpenWindow("OpenEditModePopup");
     });
     ui->editDecoButton = edit->gameObject();
+    // Above the feature row on the right: the Photo button, and over it (never on it) the quick
+    // upgrade panel.
     Button* shot = HudButton("ScreenshotButton", sideGo, {1, 0}, {-24, 200}, {200, 96},
                              UIStyle::ButtonKind::Normal, "ui.hud.screenshot");
     shot->onClick.AddPersistentListener([self] {
         if (self) self->ReadyScreenshot();
     });
     ui->screenshotButton = shot;
-    ui->miniUpgradeButton = MiniUpgradeButton::Build(sideGo, {-24, 310})->gameObject();
+    ui->miniUpgradeButton = MiniUpgradeButton::Build(sideGo, {-24, 200 + 96 + 24})->gameObject();
     Button* admin = HudButton("AdminButton", sideGo, {1, 1}, {-24, -140}, {120, 80},
                               UIStyle::ButtonKind::Normal, "ui.hud.admin");
     ui->adminButton = admin->gameObject();
@@ -213,12 +254,17 @@ GameObject* BuildMainUI() {
     auto* scaler = root->AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1080, 1920};
-    scaler->matchWidthOrHeight = 0.0f;
+    // The whole reference screen fits on any shape: a wide window keeps the side column clear of the
+    // feature row.
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     root->AddComponent<GraphicRaycaster>();
     auto* ui = root->AddComponent<MainUI>();
     // The sign over the next facility to build stands in the island, under every HUD group.
     UnlockFacilityUI::Build(root->transform());
     GameObject* safe = ub::Stretch("SafeArea", root);
+    // Clear of a notch, rounded corners and the home bar.
+    safe->AddComponent<SafeAreaFitter>();
+
     std::vector<Ref<NotificationIcon>> dots(6);
     CanvasGroup* top = BuildTopBar(ui, safe);
     CanvasGroup* bottom = BuildBottomBar(ui, safe, dots);

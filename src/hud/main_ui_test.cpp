@@ -59,17 +59,16 @@ TEST_F(MainUITest, TheCountersFollowGoldAndGems) {
     EXPECT_EQ(ui->TextOf("GoldText"), Numbers::NumberFormat(2234, false));
 }
 
-TEST_F(MainUITest, TheIncomeLineAndCatBonusRefreshOnceASecond) {
-    EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "");
-    Seconds(0.5f);
-    EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "");
-    NextRefresh();
+TEST_F(MainUITest, TheIncomeLineShowsAtOnceThenRefreshesOnceASecond) {
+    // The first frame already holds the income line, with its unit and the cat bonus.
     EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "+20");
     EXPECT_EQ(ui->TextOf("IncomeGoldsPerSecondText"),
               Locale::Get("facilityUpgradePopup.goldEarning.desc2", 10));
     EXPECT_EQ(ui->TextOf("CatGoldBonusText"), "25 %");
     earningPerSecond = 150;
     catBonus = 0.126;
+    Seconds(0.5f);
+    EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "+20") << "no refresh before its second";
     NextRefresh();
     EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "+" + Numbers::NumberFormat(1500, false));
     EXPECT_EQ(ui->TextOf("CatGoldBonusText"), "13 %");
@@ -103,6 +102,36 @@ TEST_F(MainUITest, TheDotsWaitForTheTutorialThenFollowTheirFeatures) {
     EXPECT_FALSE(Dot(3));
     EXPECT_TRUE(Dot(4));
     EXPECT_TRUE(Dot(5));
+}
+
+TEST_F(MainUITest, TheFirstFrameShowsOnlyWhatIsKnown) {
+    // Before any refresh second has passed: online, no gold on offer, no boost running.
+    EXPECT_FALSE(ui->IsVisible("NoInternet"));
+    EXPECT_FALSE(ui->IsVisible("OfflineRewardButton"));
+    EXPECT_FALSE(ui->IsVisible("GoldBuffIcon"));
+    EXPECT_FALSE(ui->IsVisible("SeasonEventButton")) << "no season event is known";
+    EXPECT_TRUE(ui->IsVisible("GoldBuffButton"));
+    EXPECT_EQ(ui->TextOf("IncomeGoldsText"), "+" + Numbers::NumberFormat(20, false));
+    // Set up again while offline, with gold on offer: the marker at once, the offer not at all.
+    engine::Application::Facts().internetReachability = engine::NetworkReachability::NotReachable;
+    PlayData::Data()->additionalRewardGold = 4200;
+    hud->Init();
+    EXPECT_TRUE(hud->noInternetGO->activeSelf());
+    EXPECT_FALSE(hud->offlineRewardButton->gameObject()->activeSelf());
+}
+
+TEST_F(MainUITest, TheGoldBoostShowsNothingBeforeItsStateIsKnown) {
+    MainUI::sources().isGoldBuff = nullptr;
+    hud->Init();
+    Step();
+    EXPECT_FALSE(ui->IsVisible("GoldBuffButton")) << "no offer before the boost is known";
+    EXPECT_FALSE(ui->IsVisible("GoldBuffIcon")) << "no coin before the boost is known";
+    NextRefresh();
+    EXPECT_FALSE(ui->IsVisible("GoldBuffButton"));
+    EXPECT_FALSE(ui->IsVisible("GoldBuffIcon"));
+    MainUI::sources().isGoldBuff = [this] { return goldBuff; };
+    NextRefresh();
+    EXPECT_TRUE(ui->IsVisible("GoldBuffButton")) << "the offer once the boost is known to be off";
 }
 
 TEST_F(MainUITest, TheStatusButtonsFollowTheirRules) {
@@ -215,6 +244,7 @@ TEST_F(MainUITest, TheButtonsOpenTheirWindows) {
     PlayData::Data()->canResourceSearch = true;
     PlayData::Data()->canInstallDeco = true;
     MainUI::sources().isMarinaIdle = [] { return true; };
+    MainUI::sources().isSeasonEventOpen = [] { return true; };
     NextRefresh();
     struct Case {
         const char* button;

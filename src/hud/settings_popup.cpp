@@ -168,16 +168,24 @@ void SettingsPopup::RefreshAccountSetting() {
 void SettingsPopup::SetAccount() {
     if (authButton) {
         authButton->onClick.RemoveAllListeners();
-        OnClick(authButton.get(), [] {
-            if (auto& open = links().openAuthSelectPopup) open();
+        Ref<SettingsPopup> self(this);
+        OnClick(authButton.get(), [self] {
+            if (self) self->AskToLinkAccount();
         });
     }
     RefreshAccountSetting();
+}
+
+void SettingsPopup::AskToLinkAccount() {
     const bool linked = links().isLinked && links().isLinked();
-    if (linked) return;
+    if (linked) {
+        if (auto& open = links().openAuthSelectPopup) open();
+        return;
+    }
     PopupManager* popups = PopupManager::Instance();
     if (!popups) return;
-    // Asked on every opening while the account is not linked.
+    // Asked when the player presses "Link account", never on opening: the question is then the top
+    // window, which the back key closes first.
     const bool iOS = Application::platform() == RuntimePlatform::IPhonePlayer;
     Ref<SettingsPopup> self(this);
     popups->Confirm(Locale::Get("ui.btn.ok"),

@@ -1,7 +1,7 @@
 #pragma once
-// The settings window: the account line with its link question, music and sound toggles, the
-// graphics quality (four levels or automatic), the language and the number format, the three
-// notification switches, the page links, the version label and, in development builds, the backup
+// The settings window: the account line (its link question asked when "Link account" is pressed), music and
+// sound toggles, the graphics quality (four levels or automatic), the language and the number format, the
+// three notification switches, the page links, the version label and, in development builds, the backup
 // buttons. Every control is wired when the window is made (each opening makes a fresh one); the
 // settings live in the save, the language in the localisation. A language change re-labels every
 // open window, this one included.
@@ -93,6 +93,9 @@ protected:
 
 private:
     void SetAccount();
+    // The "Link account" button: the link question while the account is not linked, else the
+    // account choice.
+    void AskToLinkAccount();
     void LinkAccount();
     void SetSound();
     void SetGraphics();

@@ -12,169 +12,203 @@ namespace ub = ui_build;
 
 namespace {
 
-Text* Caption(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
-              const std::string& key, int fontSize = 34) {
-    Text* t = ub::Text(name, parent, pos, size, Locale::Get(key));
+constexpr float kRowHeight = 76;
+constexpr float kSwitchWidth = 150;
+constexpr float kCaptionWidth = 250;
+
+// A caption that follows the language, taking the room its row leaves.
+Text* Caption(GameObject* parent, const std::string& name, const std::string& key, int fontSize = 34) {
+    Text* t = ub::Text(name, parent, {0, 0}, {300, kRowHeight}, Locale::Get(key));
     t->fontSize = fontSize;
     t->alignment = TextAnchor::MiddleLeft;
     t->raycastTarget = false;
     t->gameObject()->AddComponent<LocaleText>()->key = key;
+    ub::LayoutSize(t->gameObject(), -1, kRowHeight, 1);
     return t;
 }
 
-// A toggle: the off skin, the on skin as its check mark, and a label child named "Label".
-Toggle* MakeToggle(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
-                   const std::string& label = {}) {
-    Image* back = ub::Image(name, parent, pos, size);
+// A horizontal row of its children at their own widths (captions take what is left).
+GameObject* Row(GameObject* parent, const std::string& name, float spacing = 16) {
+    GameObject* row = ub::Rect(name, parent, {0, 0}, {900, kRowHeight});
+    auto* layout = row->AddComponent<HorizontalLayoutGroup>();
+    layout->spacing = spacing;
+    layout->childAlignment = TextAnchor::MiddleLeft;
+    layout->childControlWidth = layout->childControlHeight = true;
+    layout->childForceExpandWidth = layout->childForceExpandHeight = false;
+    return row;
+}
+
+// A wrapping group of option buttons or page buttons.
+GameObject* Flow(GameObject* parent, const std::string& name) {
+    GameObject* flow = ub::Rect(name, parent, {0, 0}, {900, kRowHeight});
+    auto* layout = flow->AddComponent<FlowLayoutGroup>();
+    layout->spacing = {12, 12};
+    layout->childAlignment = TextAnchor::MiddleLeft;
+    return flow;
+}
+
+// An on/off switch: the off skin, the on skin as its check mark.
+Toggle* Switch(const std::string& name, GameObject* parent) {
+    Image* back = ub::Image(name, parent, {0, 0}, {kSwitchWidth, 64});
     back->set_sprite(UIStyle::Skin("toggle.off"));
     back->set_color(UIStyle::Palette("tab.off"));
     auto* toggle = back->gameObject()->AddComponent<Toggle>();
     toggle->targetGraphic = back;
-    Image* mark = ub::Image("Checkmark", back->gameObject(), {0, 0}, size);
+    Image* mark = ub::Image("Checkmark", back->gameObject(), {0, 0}, {kSwitchWidth, 64});
+    ub::RectOf(mark->gameObject())->SetAnchors({0, 0}, {1, 1});
+    ub::RectOf(mark->gameObject())->set_sizeDelta({0, 0});
     mark->set_sprite(UIStyle::Skin("toggle.on"));
     mark->set_color(UIStyle::Palette("button.green"));
     mark->raycastTarget = false;
     toggle->graphic = mark;
-    Text* text = ub::Text("Label", back->gameObject(), {0, 0}, size, label);
-    text->fontSize = 28;
-    text->alignment = TextAnchor::MiddleCenter;
-    text->raycastTarget = false;
-    UIStyle::ButtonLabel(text);
-    text->fontSize = 28;
+    ub::LayoutSize(back->gameObject(), kSwitchWidth, 64);
     return toggle;
 }
 
-// A row of toggles under a group; `keys` label them (empty keys: labelled later by the window).
-ToggleGroup* ToggleRow(const std::string& name, GameObject* window, float y,
-                       const std::vector<std::string>& keys, float width) {
-    GameObject* row = ub::Rect(name + "Row", window, {80, y}, {720, 70});
-    GameObject* groupGo = ub::Rect(name, row, {0, 0}, {720, 70});
-    auto* group = groupGo->AddComponent<ToggleGroup>();
-    float x = -360 + width / 2;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        Toggle* t = MakeToggle(name + "Toggle" + std::to_string(i), groupGo, {x, 0}, {width - 8, 64},
-                               keys[i].empty() ? "" : Locale::Get(keys[i]));
-        if (!keys[i].empty())
-            t->transform()->Find("Label")->gameObject()->AddComponent<LocaleText>()->key = keys[i];
-        t->set_group(group);
-        x += width;
-    }
+// A caption and its switch on one row: the caption never reaches under the switch.
+Toggle* SwitchRow(GameObject* parent, const std::string& name, const std::string& key) {
+    GameObject* row = Row(parent, name + "Row");
+    Caption(row, name + "Caption", key);
+    return Switch(name + "Toggle", row);
+}
+
+// An option button: a tab that is lit while chosen, as wide as its label (child "Label").
+Toggle* Option(const std::string& name, GameObject* parent, const std::string& key) {
+    Image* back = ub::Image(name, parent, {0, 0}, {200, 64});
+    back->set_sprite(UIStyle::Skin("tab.off"));
+    back->set_color(UIStyle::Palette("tab.off"));
+    auto* toggle = back->gameObject()->AddComponent<Toggle>();
+    toggle->targetGraphic = back;
+    Image* mark = ub::Image("Checkmark", back->gameObject(), {0, 0}, {200, 64});
+    ub::RectOf(mark->gameObject())->SetAnchors({0, 0}, {1, 1});
+    ub::RectOf(mark->gameObject())->set_sizeDelta({0, 0});
+    mark->set_sprite(UIStyle::Skin("tab.on"));
+    mark->set_color(UIStyle::Palette("button.green"));
+    mark->raycastTarget = false;
+    mark->gameObject()->AddComponent<LayoutElement>()->set_ignoreLayout(true);
+    toggle->graphic = mark;
+    Text* text =
+        ub::Text("Label", back->gameObject(), {0, 0}, {200, 64}, key.empty() ? "" : Locale::Get(key));
+    UIStyle::ButtonLabel(text);
+    text->fontSize = 30;
+    text->raycastTarget = false;
+    if (!key.empty()) text->gameObject()->AddComponent<LocaleText>()->key = key;
+    auto* layout = back->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    layout->padding = {24, 24, 10, 10};
+    layout->childControlWidth = layout->childControlHeight = true;
+    layout->childForceExpandWidth = layout->childForceExpandHeight = true;
+    return toggle;
+}
+
+// A caption beside a wrapping group of options, one per key (empty keys: labelled later by the
+// window, which clones the first option per choice).
+ToggleGroup* OptionGroup(GameObject* parent, const std::string& name, const std::string& captionKey,
+                         const std::vector<std::string>& keys) {
+    GameObject* row = Row(parent, name + "Row");
+    row->GetComponent<HorizontalLayoutGroup>()->childAlignment = TextAnchor::UpperLeft;
+    Text* caption = Caption(row, name + "Caption", captionKey);
+    ub::LayoutSize(caption->gameObject(), kCaptionWidth, kRowHeight);
+    GameObject* flow = Flow(row, name);
+    auto* grow = flow->AddComponent<LayoutElement>();
+    grow->set_flexibleWidth(1);
+    auto* group = flow->AddComponent<ToggleGroup>();
+    for (size_t i = 0; i < keys.size(); ++i)
+        Option(name + "Toggle" + std::to_string(i), flow, keys[i])->set_group(group);
     return group;
 }
 
-Button* SmallButton(const std::string& name, GameObject* parent, glm::vec2 pos, const std::string& key,
-                    glm::vec2 size = {210, 80}) {
-    Button* b = ub::Button(name, parent, pos, size, UIStyle::ButtonKind::Normal, Locale::Get(key));
+// A button as wide as its label.
+Button* PageButton(const std::string& name, GameObject* parent, const std::string& key,
+                   UIStyle::ButtonKind kind = UIStyle::ButtonKind::Normal) {
+    Button* b = ub::Button(name, parent, {0, 0}, {210, 80}, kind, Locale::Get(key));
     if (Text* label = ub::LabelOf(b)) {
-        label->fontSize = 28;
+        label->fontSize = 30;
         label->gameObject()->AddComponent<LocaleText>()->key = key;
     }
+    ub::FitToLabel(b, 28, 14);
     return b;
 }
 
-// The account, sound, graphics, language and number format rows from `y` down; answers the y of
-// the last row.
-float BuildPreferenceRows(SettingsPopup* popup, GameObject* w, float y) {
-    // Account.
-    Caption(w, "AccountCaption", {-330, y}, {300, 60}, "ui.settings.account");
-    popup->userIdText = ub::Text("UserIdText", w, {40, y}, {420, 60});
+// The account, sound, graphics, language and number format rows.
+void BuildPreferenceRows(SettingsPopup* popup, GameObject* content) {
+    // Account: the caption, the user id with the linked mark under it, and the link button.
+    GameObject* account = Row(content, "AccountRow");
+    Caption(account, "AccountCaption", "ui.settings.account");
+    GameObject* idColumn = ub::Rect("AccountId", account, {0, 0}, {360, kRowHeight});
+    auto* idLayout = idColumn->AddComponent<VerticalLayoutGroup>();
+    idLayout->childControlWidth = idLayout->childForceExpandWidth = true;
+    idLayout->childControlHeight = true;
+    idLayout->childForceExpandHeight = false;
+    idLayout->childAlignment = TextAnchor::MiddleLeft;
+    ub::LayoutSize(idColumn, 360, -1);
+    popup->userIdText = ub::Text("UserIdText", idColumn, {0, 0}, {360, 44});
     popup->userIdText->fontSize = 28;
-    popup->isAuthenticated =
-        Caption(w, "IsAuthenticated", {300, y + 40}, {200, 40}, "ui.settings.linked", 24)->gameObject();
-    popup->authButton = SmallButton("AuthButton", w, {350, y}, "ui.settings.link");
+    popup->userIdText->alignment = TextAnchor::MiddleLeft;
+    ub::LayoutSize(popup->userIdText->gameObject(), -1, 44);
+    Text* linkedMark =
+        ub::Text("IsAuthenticated", idColumn, {0, 0}, {360, 36}, Locale::Get("ui.settings.linked"));
+    linkedMark->fontSize = 24;
+    linkedMark->alignment = TextAnchor::MiddleLeft;
+    linkedMark->gameObject()->AddComponent<LocaleText>()->key = "ui.settings.linked";
+    ub::LayoutSize(linkedMark->gameObject(), -1, 36);
+    popup->isAuthenticated = linkedMark->gameObject();
+    popup->authButton = PageButton("AuthButton", account, "ui.settings.link");
 
-    // Sound.
-    y -= 110;
-    Caption(w, "MusicCaption", {-330, y}, {300, 60}, "ui.settings.music");
-    popup->bgmToggle = MakeToggle("BgmToggle", w, {-80, y}, {150, 64});
-    Caption(w, "SoundCaption", {60, y}, {300, 60}, "ui.settings.sound");
-    popup->sfxSoundToggle = MakeToggle("SfxSoundToggle", w, {380, y}, {150, 64});
+    // Sound: music and effects, each caption beside its own switch.
+    popup->bgmToggle = SwitchRow(content, "Bgm", "ui.settings.music");
+    popup->sfxSoundToggle = SwitchRow(content, "SfxSound", "ui.settings.sound");
 
-    // Graphics: four levels and the automatic one.
-    y -= 110;
-    Caption(w, "GraphicsCaption", {-330, y + 60}, {300, 50}, "ui.settings.graphics", 30);
-    popup->graphicsToggleGroup = ToggleRow("GraphicsToggleGroup", w, y - 10,
-                                           {"ui.graphicSetting.low", "ui.graphicSetting.medium",
-                                            "ui.graphicSetting.high", "ui.graphicSetting.veryHigh", ""},
-                                           144);
-
-    // Language: one toggle in the template, cloned per language.
-    y -= 150;
-    Caption(w, "LanguageCaption", {-330, y + 60}, {300, 50}, "ui.settings.language", 30);
-    popup->languageToggleGroup = ToggleRow("LanguageToggleGroup", w, y - 10, {""}, 144);
-    if (auto* grid = popup->languageToggleGroup->gameObject()->AddComponent<GridLayoutGroup>()) {
-        grid->cellSize = {172, 60};
-        grid->spacing = {8, 8};
-        grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
-        grid->constraintCount = 5;
-        grid->startCorner = GridLayoutGroup::Corner::UpperLeft;
-    }
-    ub::RectOf(popup->languageToggleGroup->gameObject())->set_sizeDelta({900, 130});
-
-    // Number format.
-    y -= 210;
-    Caption(w, "NumberFormatCaption", {-330, y}, {300, 60}, "ui.settings.numberFormat", 30);
-    GameObject* formatRow = ub::Rect("NumberFormatRow", w, {150, y}, {500, 70});
-    GameObject* formatGroup = ub::Rect("NumberFormatToggleGroup", formatRow, {0, 0}, {500, 70});
-    auto* fg = formatGroup->AddComponent<ToggleGroup>();
-    MakeToggle("NumberFormatToggle0", formatGroup, {-120, 0}, {220, 64})->set_group(fg);
-    popup->numberFormatToggleGroup = fg;
-    return y;
+    // Choices: option buttons in wrapping groups. Graphics: four levels and the automatic one;
+    // language: one option cloned per language; number format: one cloned per mode.
+    popup->graphicsToggleGroup = OptionGroup(content, "GraphicsToggleGroup", "ui.settings.graphics",
+                                             {"ui.graphicSetting.low", "ui.graphicSetting.medium",
+                                              "ui.graphicSetting.high", "ui.graphicSetting.veryHigh", ""});
+    popup->languageToggleGroup = OptionGroup(content, "LanguageToggleGroup", "ui.settings.language", {""});
+    popup->numberFormatToggleGroup =
+        OptionGroup(content, "NumberFormatToggleGroup", "ui.settings.numberFormat", {""});
 }
 
-// One caption and toggle per notification kind; answers the y below them.
-float BuildNotificationRows(SettingsPopup* popup, GameObject* w, float y) {
+// The notification switches, the pages and services, the social links, the backups (development
+// builds) and the version.
+void BuildServiceRows(SettingsPopup* popup, GameObject* content) {
     // Notifications.
-    y -= 110;
-    const char* notiKeys[] = {"ui.settings.notification.use", "ui.settings.notification.marina",
-                              "ui.settings.notification.meal"};
-    Ref<Toggle>* notiToggles[] = {&popup->useNotificationToggle, &popup->marinaNotificationToggle,
-                                  &popup->mealNotificationToggle};
-    for (int i = 0; i < 3; ++i) {
-        Caption(w, std::string("NotificationCaption") + std::to_string(i), {-330, y}, {420, 60}, notiKeys[i],
-                30);
-        *notiToggles[i] = MakeToggle(std::string(i == 0   ? "UseNotification"
-                                                 : i == 1 ? "MarinaNotification"
-                                                          : "MealNotification") +
-                                         "Toggle",
-                                     w, {330, y}, {150, 60});
-        y -= 80;
-    }
-    return y;
-}
+    popup->useNotificationToggle = SwitchRow(content, "UseNotification", "ui.settings.notification.use");
+    popup->marinaNotificationToggle =
+        SwitchRow(content, "MarinaNotification", "ui.settings.notification.marina");
+    popup->mealNotificationToggle = SwitchRow(content, "MealNotification", "ui.settings.notification.meal");
 
-// The pages and services, the social links, the backups (development builds) and the version.
-void BuildServiceRows(SettingsPopup* popup, GameObject* w, float y) {
-    // Pages and services.
-    y -= 40;
-    popup->showNoticeButton = SmallButton("ShowNoticeButton", w, {-330, y}, "ui.settings.notice");
-    popup->couponButton = SmallButton("CouponButton", w, {-110, y}, "ui.settings.coupon");
-    popup->bugReportButton = SmallButton("BugReportButton", w, {110, y}, "ui.settings.bugReport");
-    popup->reviewButton = SmallButton("ReviewButton", w, {330, y}, "ui.settings.review");
-    y -= 100;
-    popup->termsOfServiceButton =
-        SmallButton("TermsOfServiceButton", w, {-220, y}, "ui.settings.terms", {320, 80});
-    popup->privacyButton = SmallButton("PrivacyButton", w, {120, y}, "ui.settings.privacy", {320, 80});
-    popup->importButton = SmallButton("ImportButton", w, {380, y}, "ui.hud.admin", {160, 80});
+    // Pages and services, as wide as their labels, wrapping.
+    GameObject* pages = Flow(content, "PageButtons");
+    popup->showNoticeButton = PageButton("ShowNoticeButton", pages, "ui.settings.notice");
+    popup->couponButton = PageButton("CouponButton", pages, "ui.settings.coupon");
+    popup->bugReportButton = PageButton("BugReportButton", pages, "ui.settings.bugReport");
+    popup->reviewButton = PageButton("ReviewButton", pages, "ui.settings.review");
+    popup->termsOfServiceButton = PageButton("TermsOfServiceButton", pages, "ui.settings.terms");
+    popup->privacyButton = PageButton("PrivacyButton", pages, "ui.settings.privacy");
+    popup->importButton = PageButton("ImportButton", pages, "ui.hud.admin");
     popup->importButton->gameObject()->SetActive(false);
-    y -= 100;
+    GameObject* socialRow = Flow(content, "SocialButtons");
     const char* social[] = {"FacebookButton", "TwitterButton", "InstagramButton", "KakaoButton"};
     Ref<Button>* socialButtons[] = {&popup->facebookButton, &popup->twitterButton, &popup->instagramButton,
                                     &popup->kakaoButton};
     const char* socialLabels[] = {"f", "X", "IG", "Talk"};
-    for (int i = 0; i < 4; ++i)
-        *socialButtons[i] = ub::Button(social[i], w, {-270.0f + 180.0f * i, y}, {150, 80},
-                                       UIStyle::ButtonKind::Yellow, socialLabels[i]);
+    for (int i = 0; i < 4; ++i) {
+        *socialButtons[i] =
+            ub::Button(social[i], socialRow, {0, 0}, {150, 80}, UIStyle::ButtonKind::Yellow, socialLabels[i]);
+        ub::LayoutSize((*socialButtons[i])->gameObject(), 150, 80);
+    }
 
     // Backups (development builds) and the version.
-    y -= 100;
-    GameObject* cloud = ub::Rect("CloudGroup", w, {0, y}, {900, 80});
-    popup->saveButton = SmallButton("SaveButton", cloud, {-160, 0}, "ui.settings.cloud.save", {300, 80});
-    popup->loadButton = SmallButton("LoadButton", cloud, {160, 0}, "ui.settings.cloud.load", {300, 80});
+    GameObject* cloud = Flow(content, "CloudGroup");
+    popup->saveButton = PageButton("SaveButton", cloud, "ui.settings.cloud.save");
+    popup->loadButton = PageButton("LoadButton", cloud, "ui.settings.cloud.load");
     popup->cloudGroup = cloud;
-    popup->showHideAdmin = SmallButton("ShowHideAdmin", w, {400, -830}, "ui.hud.admin", {120, 60});
-    popup->versionText = ub::Text("VersionText", w, {0, -830}, {600, 50});
+    GameObject* footer = Row(content, "Footer");
+    popup->versionText = ub::Text("VersionText", footer, {0, 0}, {600, 50});
     popup->versionText->fontSize = 26;
+    popup->versionText->alignment = TextAnchor::MiddleLeft;
+    ub::LayoutSize(popup->versionText->gameObject(), -1, 50, 1);
+    popup->showHideAdmin = PageButton("ShowHideAdmin", footer, "ui.hud.admin");
 }
 
 GameObject* BuildSettings() {
@@ -183,17 +217,27 @@ GameObject* BuildSettings() {
     auto* backdrop = root->AddComponent<Image>();
     UIStyle::Dim(backdrop);
     auto* popup = root->AddComponent<SettingsPopup>();
-    Image* panel = ub::Image("Window", root, {0, 0}, {1000, 1760});
+    Image* panel = ub::Image("Window", root, {0, 0}, {1000, 1840});
     UIStyle::Panel(panel);
     GameObject* w = panel->gameObject();
-    Text* title = ub::Text("TitleText", w, {0, 810}, {700, 90}, Locale::Get("ui.settings.title"));
+    Text* title = ub::Text("TitleText", w, {0, 850}, {700, 90}, Locale::Get("ui.settings.title"));
     UIStyle::Title(title);
     title->gameObject()->AddComponent<LocaleText>()->key = "ui.settings.title";
-    Button* close = ub::Button("CloseButton", w, {440, 810}, {96, 96}, UIStyle::ButtonKind::Close, "X");
+    Button* close = ub::Button("CloseButton", w, {440, 850}, {96, 96}, UIStyle::ButtonKind::Close, "X");
     popup->closeButton = close;
-    float y = BuildPreferenceRows(popup, w, 700);
-    y = BuildNotificationRows(popup, w, y);
-    BuildServiceRows(popup, w, y);
+
+    // Everything under the title, one row under the other at the height each needs.
+    GameObject* content = ub::Stretch("Content", w);
+    ub::RectOf(content)->set_offsetMin({50, 30});
+    ub::RectOf(content)->set_offsetMax({-50, -120});
+    auto* column = content->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 10;
+    column->childControlWidth = column->childForceExpandWidth = true;
+    column->childControlHeight = true;
+    column->childForceExpandHeight = false;
+
+    BuildPreferenceRows(popup, content);
+    BuildServiceRows(popup, content);
     return root;
 }
 

@@ -53,35 +53,40 @@ protected:
     std::vector<GraphicSetting> applied;
 };
 
-TEST_F(SettingsPopupTest, AnUnlinkedAccountIsAskedOnEveryOpeningAndDecliningKeepsTheWindow) {
+TEST_F(SettingsPopupTest, TheLinkQuestionComesWhenLinkAccountIsPressedAndTheBackKeyClosesItFirst) {
     linked = false;
     engine::Application::Facts().platform = engine::RuntimePlatform::Android;
     for (int opening = 0; opening < 2; ++opening) {
         Open();
+        EXPECT_FALSE(ui->IsVisible("ConfirmPopup(Clone)")) << "opening asks nothing, opening " << opening;
+        ASSERT_TRUE(ui->Tap("AuthButton"));
+        Seconds(0.4f);
         ASSERT_TRUE(ui->IsVisible("ConfirmPopup(Clone)")) << opening;
         EXPECT_EQ(ui->TextOf("ConfirmPopup(Clone)/Window/MessageText"),
                   Locale::Get("ui.popup.auth.android.autoAuth"));
-        ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/CancelButton"));
+        // The back key closes the question on top, not the settings under it.
+        ui->Back();
         Seconds(0.5f);
         EXPECT_FALSE(ui->IsVisible("ConfirmPopup(Clone)"));
         EXPECT_TRUE(ui->IsVisible("SettingsPopup(Clone)"));
         EXPECT_FALSE(Window()->isAuthenticated->activeSelf());
-        ASSERT_TRUE(ui->Tap("SettingsPopup(Clone)/Window/CloseButton"));
+        ui->Back();
         Seconds(0.5f);
+        EXPECT_FALSE(ui->IsVisible("SettingsPopup(Clone)"));
         ui->Step(12);
     }
     EXPECT_EQ(linkAttempts, 0);
     // Confirming links the account; offline it explains instead.
     Open();
+    ASSERT_TRUE(ui->Tap("AuthButton"));
+    Seconds(0.4f);
     ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/ConfirmButton"));
     EXPECT_EQ(linkAttempts, 1);
     Seconds(0.5f);
     ui->Step(12);
-    ASSERT_TRUE(ui->Tap("SettingsPopup(Clone)/Window/CloseButton"));
-    Seconds(0.5f);
-    ui->Step(12);
     engine::Application::Facts().internetReachability = engine::NetworkReachability::NotReachable;
-    Open();
+    ASSERT_TRUE(ui->Tap("AuthButton"));
+    Seconds(0.4f);
     ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/ConfirmButton"));
     Seconds(0.5f);
     EXPECT_EQ(linkAttempts, 1);

@@ -3,6 +3,7 @@
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
+#include "foundation/popup_samples.h"
 #include "foundation/touch_block.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
@@ -97,6 +98,27 @@ void RegisterTemplates() {
     static const bool registered = [] {
         Resources::RegisterTemplate(OfflineRewardPopup::TemplatePath, BuildOfflineReward);
         Resources::RegisterTemplate(GetAdditionalOfflineRewardPopup::TemplatePath, BuildAdditionalOffer);
+        // Samples: a day away with gifts, and the largest amount in both windows.
+        PopupSamples::Register(OfflineRewardPopup::TemplatePath, [](PopupManager& m) -> Popup* {
+            auto* popup = m.CreatePopupAs<OfflineRewardPopup>(OfflineRewardPopup::TemplatePath);
+            if (!popup) return nullptr;
+            popup->Show();
+            ShowText(popup->rewardMessageText.get(),
+                     Locale::Get("ui.popup.offlinereward.gift.message", "88"));
+            popup->SetGoldMessageText(Locale::Get("ui.popup.offlinereward.message", "1440"));
+            popup->SetIncomeText(Numbers::NumberFormat(PopupSamples::LargestAmount()));
+            return popup;
+        });
+        PopupSamples::Register(GetAdditionalOfflineRewardPopup::TemplatePath, [](PopupManager& m) -> Popup* {
+            auto* popup = m.CreatePopupAs<GetAdditionalOfflineRewardPopup>(
+                GetAdditionalOfflineRewardPopup::TemplatePath);
+            if (!popup) return nullptr;
+            popup->SetTitle(Locale::Get("ui.popup.offlinereward.title"));
+            popup->SetMessage(Locale::Get("ui.additionalOfflineReward.desc"));
+            popup->Show();
+            popup->SetIncomeText(Numbers::NumberFormat(PopupSamples::LargestAmount()));
+            return popup;
+        });
         return true;
     }();
     (void)registered;

@@ -1,6 +1,8 @@
 // The reward window's template, put together in code.
 #include "foundation/locale.h"
 #include "foundation/locale_text.h"
+#include "foundation/popup_manager.h"
+#include "foundation/popup_samples.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
 #include "foundation/widgets.h"
@@ -121,6 +123,11 @@ GameObject* BuildRewardPopup() {
 void RewardPopup::RegisterTemplate() {
     static const bool registered = [] {
         Resources::RegisterTemplate(TemplatePath, BuildRewardPopup);
+        // The sample: the largest amount of gold.
+        PopupSamples::Register(TemplatePath, [](PopupManager& m) -> Popup* {
+            m.ShowRewards(PopupSamples::LargestAmount());
+            return m.CurrentRewardPopup.get();
+        });
         return true;
     }();
     (void)registered;

@@ -90,7 +90,8 @@ Rules GameRules() {
     Rules rules;
     rules.levels = {
         {"app"},
-        {"game"},
+        // layout/ holds only the layout test, which assembles the game like game/'s own tests.
+        {"game", "layout"},
         {"hud"},
         {"facilities", "cats", "quests", "decorations", "costumes", "shop", "tutorial", "accounts",
          "devtools"},

@@ -42,5 +42,11 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!std::getenv("VELMORA_TEST_VERBOSE")) engine::Log::SetStderrLevel(engine::LogLevel::Error);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DataDirListener);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The process's folder goes too once its cases have left nothing behind (a failed case keeps
+    // its data folder for a look).
+    std::error_code ec;
+    std::filesystem::remove(
+        std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(getpid())), ec);
+    return result;
 }

@@ -8,12 +8,15 @@
 #include <unordered_map>
 
 #include "platform/core/game_object.h"
+#include "platform/render/screen.h"
 #include "platform/ui/ui_registry.h"
 
 namespace engine {
 namespace {
 
-bool Enabled(const Component* c) { return c && !c->IsDestroyed() && c->enabled(); }
+bool Enabled(const Component* c) {
+    return c && !c->IsDestroyed() && c->enabled();
+}
 
 // The layout parts of each object of a rebuild, found once per rebuild instead of once per question
 // (type tests across interfaces are the expensive part of a rebuild).
@@ -33,8 +36,10 @@ LayoutNode Scan(const GameObject* go) {
         Component* comp = c.get();
         if (auto* e = dynamic_cast<ILayoutElement*>(comp)) n.elements.push_back(e);
         if (auto* ctl = dynamic_cast<ILayoutController*>(comp)) {
-            if (dynamic_cast<ILayoutSelfController*>(comp)) n.controllers.push_back(ctl);
-            else groups.push_back(ctl);
+            if (dynamic_cast<ILayoutSelfController*>(comp))
+                n.controllers.push_back(ctl);
+            else
+                groups.push_back(ctl);
             if (dynamic_cast<ILayoutGroup*>(comp)) n.hasGroup = true;
         }
         if (auto* i = dynamic_cast<ILayoutIgnorer*>(comp); i && i->ignoreLayout()) n.ignores = true;
@@ -74,7 +79,9 @@ float GetLayoutProperty(RectTransform* rect, float (ILayoutElement::*getter)() c
     return value;
 }
 
-bool IgnoresLayout(RectTransform* rt) { return NodeOf(rt->gameObject()).ignores; }
+bool IgnoresLayout(RectTransform* rt) {
+    return NodeOf(rt->gameObject()).ignores;
+}
 
 template <class I>
 std::vector<I*> EnabledOf(RectTransform* rt) {
@@ -85,17 +92,22 @@ std::vector<I*> EnabledOf(RectTransform* rt) {
     return out;
 }
 
-bool HasLayoutGroup(RectTransform* rt) { return NodeOf(rt->gameObject()).hasGroup; }
+bool HasLayoutGroup(RectTransform* rt) {
+    return NodeOf(rt->gameObject()).hasGroup;
+}
 
 void PerformLayoutCalculation(RectTransform* rect, bool horizontal) {
     if (!rect || !rect->gameObject()->activeInHierarchy()) return;
     const LayoutNode& node = NodeOf(rect->gameObject());
     if (node.elements.empty() && !node.hasGroup) return;
     const auto& elements = node.elements;
-    for (Transform* child : rect->children()) PerformLayoutCalculation(dynamic_cast<RectTransform*>(child), horizontal);
+    for (Transform* child : rect->children())
+        PerformLayoutCalculation(dynamic_cast<RectTransform*>(child), horizontal);
     for (ILayoutElement* e : elements) {
-        if (horizontal) e->CalculateLayoutInputHorizontal();
-        else e->CalculateLayoutInputVertical();
+        if (horizontal)
+            e->CalculateLayoutInputHorizontal();
+        else
+            e->CalculateLayoutInputVertical();
     }
 }
 
@@ -105,10 +117,13 @@ void PerformLayoutControl(RectTransform* rect, bool horizontal) {
     const auto& controllers = NodeOf(rect->gameObject()).controllers;
     if (controllers.empty()) return;
     for (ILayoutController* c : controllers) {
-        if (horizontal) c->SetLayoutHorizontal();
-        else c->SetLayoutVertical();
+        if (horizontal)
+            c->SetLayoutHorizontal();
+        else
+            c->SetLayoutVertical();
     }
-    for (Transform* child : rect->children()) PerformLayoutControl(dynamic_cast<RectTransform*>(child), horizontal);
+    for (Transform* child : rect->children())
+        PerformLayoutControl(dynamic_cast<RectTransform*>(child), horizontal);
 }
 
 void Rebuild(RectTransform* root) {
@@ -138,28 +153,39 @@ void CollectTopmostControllers(RectTransform* rt, std::vector<RectTransform*>& o
         out.push_back(rt);
         return;
     }
-    for (Transform* child : rt->children()) CollectTopmostControllers(dynamic_cast<RectTransform*>(child), out);
+    for (Transform* child : rt->children())
+        CollectTopmostControllers(dynamic_cast<RectTransform*>(child), out);
 }
 
 }  // namespace
 
-float LayoutUtility::GetMinWidth(RectTransform* r) { return GetLayoutProperty(r, &ILayoutElement::minWidth, 0); }
-float LayoutUtility::GetMinHeight(RectTransform* r) { return GetLayoutProperty(r, &ILayoutElement::minHeight, 0); }
+float LayoutUtility::GetMinWidth(RectTransform* r) {
+    return GetLayoutProperty(r, &ILayoutElement::minWidth, 0);
+}
+float LayoutUtility::GetMinHeight(RectTransform* r) {
+    return GetLayoutProperty(r, &ILayoutElement::minHeight, 0);
+}
 float LayoutUtility::GetPreferredWidth(RectTransform* r) {
     return std::max(GetMinWidth(r), GetLayoutProperty(r, &ILayoutElement::preferredWidth, 0));
 }
 float LayoutUtility::GetPreferredHeight(RectTransform* r) {
     return std::max(GetMinHeight(r), GetLayoutProperty(r, &ILayoutElement::preferredHeight, 0));
 }
-float LayoutUtility::GetFlexibleWidth(RectTransform* r) { return GetLayoutProperty(r, &ILayoutElement::flexibleWidth, 0); }
+float LayoutUtility::GetFlexibleWidth(RectTransform* r) {
+    return GetLayoutProperty(r, &ILayoutElement::flexibleWidth, 0);
+}
 float LayoutUtility::GetFlexibleHeight(RectTransform* r) {
     return GetLayoutProperty(r, &ILayoutElement::flexibleHeight, 0);
 }
 
 // ---------------------------------------------------------------- LayoutGroup
 
-void LayoutGroup::OnEnable() { detail::Registry().layoutControllers.Add(this); }
-void LayoutGroup::OnDisable() { detail::Registry().layoutControllers.Remove(this); }
+void LayoutGroup::OnEnable() {
+    detail::Registry().layoutControllers.Add(this);
+}
+void LayoutGroup::OnDisable() {
+    detail::Registry().layoutControllers.Remove(this);
+}
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
     rectChildren_.clear();
@@ -182,7 +208,8 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-    const float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+    const float required = requiredSpaceWithoutPadding +
+                           static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
     const float available = rectTransform()->rect().size()[axis];
     const float surplus = available - required;
     return static_cast<float>(axis == 0 ? padding.left : padding.top) + surplus * GetAlignmentOnAxis(axis);
@@ -190,19 +217,21 @@ float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) c
 
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos) {
     if (!child) return;
-    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos,
-                                         child->sizeDelta()[axis]);
+    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top,
+                                         pos, child->sizeDelta()[axis]);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) {
     if (!child) return;
-    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
+    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top,
+                                         pos, size);
 }
 
 // ---------------------------------------------------------------- horizontal and vertical
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
-                                                    float& min, float& pref, float& flex) const {
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize,
+                                                    bool forceExpand, float& min, float& pref,
+                                                    float& flex) const {
     if (!controlSize) {
         min = child->sizeDelta()[axis];
         pref = min;
@@ -255,7 +284,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     const int endIndex = reverseArrangement ? -1 : count;
     const int step = reverseArrangement ? -1 : 1;
     if (alongOtherAxis) {
-        const float innerSize = size - static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+        const float innerSize =
+            size - static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
         for (int i = startIndex; i != endIndex; i += step) {
             RectTransform* child = kids[static_cast<size_t>(i)];
             float min, pref, flex;
@@ -276,15 +306,17 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     const float surplus = size - GetTotalPreferredSize(axis);
     if (surplus > 0) {
         if (GetTotalFlexibleSize(axis) == 0)
-            pos = GetStartOffset(axis, GetTotalPreferredSize(axis) -
-                                           static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical()));
+            pos = GetStartOffset(
+                axis, GetTotalPreferredSize(axis) -
+                          static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical()));
         else if (GetTotalFlexibleSize(axis) > 0)
             itemFlexibleMultiplier = surplus / GetTotalFlexibleSize(axis);
     }
     float minMaxLerp = 0;
     if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
-        minMaxLerp = std::clamp((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)),
-                                0.0f, 1.0f);
+        minMaxLerp =
+            std::clamp((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)),
+                       0.0f, 1.0f);
     for (int i = startIndex; i != endIndex; i += step) {
         RectTransform* child = kids[static_cast<size_t>(i)];
         float min, pref, flex;
@@ -320,32 +352,36 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
     if (constraint == Constraint::FixedColumnCount) {
         minColumns = preferredColumns = constraintCount;
     } else if (constraint == Constraint::FixedRowCount) {
-        minColumns = preferredColumns =
-            static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(std::max(1, constraintCount)) - 0.001f));
+        minColumns = preferredColumns = static_cast<int>(
+            std::ceil(static_cast<float>(n) / static_cast<float>(std::max(1, constraintCount)) - 0.001f));
     } else {
         minColumns = 1;
         preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
     }
     const float h = static_cast<float>(padding.horizontal());
     SetLayoutInputForAxis(h + (cellSize.x + spacing.x) * static_cast<float>(minColumns) - spacing.x,
-                          h + (cellSize.x + spacing.x) * static_cast<float>(preferredColumns) - spacing.x, -1, 0);
+                          h + (cellSize.x + spacing.x) * static_cast<float>(preferredColumns) - spacing.x, -1,
+                          0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical() {
     const int n = static_cast<int>(rectChildren().size());
     int minRows = 0;
     if (constraint == Constraint::FixedColumnCount) {
-        minRows = static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(std::max(1, constraintCount)) - 0.001f));
+        minRows = static_cast<int>(
+            std::ceil(static_cast<float>(n) / static_cast<float>(std::max(1, constraintCount)) - 0.001f));
     } else if (constraint == Constraint::FixedRowCount) {
         minRows = constraintCount;
     } else {
         const float width = rectTransform()->rect().width;
         const int cellCountX = std::max(
-            1, static_cast<int>(std::floor((width - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f) /
-                                           (cellSize.x + spacing.x))));
+            1, static_cast<int>(
+                   std::floor((width - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f) /
+                              (cellSize.x + spacing.x))));
         minRows = static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(cellCountX)));
     }
-    const float minSpace = static_cast<float>(padding.vertical()) + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
+    const float minSpace = static_cast<float>(padding.vertical()) +
+                           (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
     SetLayoutInputForAxis(minSpace, minSpace, -1, 1);
 }
 
@@ -370,16 +406,18 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         cellCountY = std::max(1, constraintCount);
         if (n > cellCountY) cellCountX = n / cellCountY + (n % cellCountY > 0 ? 1 : 0);
     } else {
-        cellCountX = cellSize.x + spacing.x <= 0
-                         ? INT_MAX
-                         : std::max(1, static_cast<int>(std::floor((width - static_cast<float>(padding.horizontal()) +
-                                                                    spacing.x + 0.001f) /
-                                                                   (cellSize.x + spacing.x))));
-        cellCountY = cellSize.y + spacing.y <= 0
-                         ? INT_MAX
-                         : std::max(1, static_cast<int>(std::floor((height - static_cast<float>(padding.vertical()) +
-                                                                    spacing.y + 0.001f) /
-                                                                   (cellSize.y + spacing.y))));
+        cellCountX =
+            cellSize.x + spacing.x <= 0
+                ? INT_MAX
+                : std::max(1, static_cast<int>(std::floor(
+                                  (width - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f) /
+                                  (cellSize.x + spacing.x))));
+        cellCountY =
+            cellSize.y + spacing.y <= 0
+                ? INT_MAX
+                : std::max(1, static_cast<int>(std::floor(
+                                  (height - static_cast<float>(padding.vertical()) + spacing.y + 0.001f) /
+                                  (cellSize.y + spacing.y))));
     }
     const int cornerX = static_cast<int>(startCorner) % 2;
     const int cornerY = static_cast<int>(startCorner) / 2;
@@ -388,15 +426,18 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         cellsPerMainAxis = cellCountX;
         actualX = std::clamp(cellCountX, 1, std::max(1, n));
         actualY = std::clamp(cellCountY, 1,
-                             std::max(1, static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)))));
+                             std::max(1, static_cast<int>(std::ceil(static_cast<float>(n) /
+                                                                    static_cast<float>(cellsPerMainAxis)))));
     } else {
         cellsPerMainAxis = cellCountY;
         actualY = std::clamp(cellCountY, 1, std::max(1, n));
         actualX = std::clamp(cellCountX, 1,
-                             std::max(1, static_cast<int>(std::ceil(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)))));
+                             std::max(1, static_cast<int>(std::ceil(static_cast<float>(n) /
+                                                                    static_cast<float>(cellsPerMainAxis)))));
     }
-    const glm::vec2 required{static_cast<float>(actualX) * cellSize.x + static_cast<float>(actualX - 1) * spacing.x,
-                             static_cast<float>(actualY) * cellSize.y + static_cast<float>(actualY - 1) * spacing.y};
+    const glm::vec2 required{
+        static_cast<float>(actualX) * cellSize.x + static_cast<float>(actualX - 1) * spacing.x,
+        static_cast<float>(actualY) * cellSize.y + static_cast<float>(actualY - 1) * spacing.y};
     const glm::vec2 start{GetStartOffset(0, required.x), GetStartOffset(1, required.y)};
     for (int i = 0; i < n; ++i) {
         int posX, posY;
@@ -409,23 +450,133 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         }
         if (cornerX == 1) posX = actualX - 1 - posX;
         if (cornerY == 1) posY = actualY - 1 - posY;
-        SetChildAlongAxis(kids[static_cast<size_t>(i)], 0, start.x + (cellSize.x + spacing.x) * static_cast<float>(posX), cellSize.x);
-        SetChildAlongAxis(kids[static_cast<size_t>(i)], 1, start.y + (cellSize.y + spacing.y) * static_cast<float>(posY), cellSize.y);
+        SetChildAlongAxis(kids[static_cast<size_t>(i)], 0,
+                          start.x + (cellSize.x + spacing.x) * static_cast<float>(posX), cellSize.x);
+        SetChildAlongAxis(kids[static_cast<size_t>(i)], 1,
+                          start.y + (cellSize.y + spacing.y) * static_cast<float>(posY), cellSize.y);
+    }
+}
+
+// ---------------------------------------------------------------- flow
+
+void FlowLayoutGroup::CalculateLayoutInputHorizontal() {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    float widest = 0, total = 0;
+    for (RectTransform* child : rectChildren()) {
+        const float w = LayoutUtility::GetPreferredWidth(child);
+        widest = std::max(widest, w);
+        total += w;
+    }
+    const auto n = rectChildren().size();
+    if (n > 1) total += spacing.x * static_cast<float>(n - 1);
+    const float h = static_cast<float>(padding.horizontal());
+    SetLayoutInputForAxis(widest + h, total + h, -1, 0);
+}
+
+std::vector<FlowLayoutGroup::Row> FlowLayoutGroup::Rows(float innerWidth) const {
+    std::vector<Row> rows;
+    const auto& kids = rectChildren();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const float w =
+            std::min(innerWidth, i < widths_.size() ? widths_[i] : LayoutUtility::GetPreferredWidth(kids[i]));
+        if (rows.empty() || (rows.back().count > 0 && rows.back().width + spacing.x + w > innerWidth + 0.01f))
+            rows.push_back(Row{i, 0, 0, 0});
+        Row& row = rows.back();
+        row.width += (row.count > 0 ? spacing.x : 0.0f) + w;
+        row.height = std::max(row.height, LayoutUtility::GetPreferredHeight(kids[i]));
+        ++row.count;
+    }
+    return rows;
+}
+
+void FlowLayoutGroup::SetLayoutHorizontal() {
+    const float inner =
+        std::max(0.0f, rectTransform()->rect().width - static_cast<float>(padding.horizontal()));
+    const auto& kids = rectChildren();
+    widths_.clear();
+    for (RectTransform* child : kids) widths_.push_back(LayoutUtility::GetPreferredWidth(child));
+    for (const Row& row : Rows(inner)) {
+        float x = static_cast<float>(padding.left) + (inner - row.width) * GetAlignmentOnAxis(0);
+        for (size_t k = row.first; k < row.first + row.count; ++k) {
+            const float w = std::min(inner, widths_[k]);
+            SetChildAlongAxis(kids[k], 0, x, w);
+            x += w + spacing.x;
+        }
+    }
+}
+
+void FlowLayoutGroup::CalculateLayoutInputVertical() {
+    const float inner =
+        std::max(0.0f, rectTransform()->rect().width - static_cast<float>(padding.horizontal()));
+    float total = static_cast<float>(padding.vertical());
+    const auto rows = Rows(inner);
+    for (const Row& row : rows) total += row.height;
+    if (rows.size() > 1) total += spacing.y * static_cast<float>(rows.size() - 1);
+    SetLayoutInputForAxis(total, total, -1, 1);
+}
+
+void FlowLayoutGroup::SetLayoutVertical() {
+    const float inner =
+        std::max(0.0f, rectTransform()->rect().width - static_cast<float>(padding.horizontal()));
+    const auto& kids = rectChildren();
+    const auto rows = Rows(inner);
+    float required = 0;
+    for (const Row& row : rows) required += row.height;
+    if (rows.size() > 1) required += spacing.y * static_cast<float>(rows.size() - 1);
+    float y = GetStartOffset(1, required);
+    for (const Row& row : rows) {
+        for (size_t k = row.first; k < row.first + row.count; ++k) {
+            const float h = LayoutUtility::GetPreferredHeight(kids[k]);
+            SetChildAlongAxis(kids[k], 1, y + (row.height - h) * GetAlignmentOnAxis(1), h);
+        }
+        y += row.height + spacing.y;
     }
 }
 
 // ---------------------------------------------------------------- content size fitter
 
-void ContentSizeFitter::OnEnable() { detail::Registry().layoutControllers.Add(this); }
-void ContentSizeFitter::OnDisable() { detail::Registry().layoutControllers.Remove(this); }
+void ContentSizeFitter::OnEnable() {
+    detail::Registry().layoutControllers.Add(this);
+}
+void ContentSizeFitter::OnDisable() {
+    detail::Registry().layoutControllers.Remove(this);
+}
 
 void ContentSizeFitter::Fit(int axis) {
     auto* rt = dynamic_cast<RectTransform*>(transform());
     if (!rt) return;
     const FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (mode == FitMode::Unconstrained) return;
-    const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
+    const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
+                                                : LayoutUtility::GetPreferredSize(rt, axis);
     rt->SetSizeWithCurrentAnchors(static_cast<RectTransform::Axis>(axis), size);
+}
+
+// ---------------------------------------------------------------- safe area
+
+void SafeAreaFitter::OnEnable() {
+    detail::Registry().layoutControllers.Add(this);
+}
+void SafeAreaFitter::OnDisable() {
+    detail::Registry().layoutControllers.Remove(this);
+}
+
+void SafeAreaFitter::Fit(int axis) {
+    auto* rt = dynamic_cast<RectTransform*>(transform());
+    const float screen = static_cast<float>(axis == 0 ? Screen::width() : Screen::height());
+    if (!rt || screen <= 0) return;
+    const Rect safe = Screen::safeArea();
+    const float low = std::clamp((axis == 0 ? safe.xMin() : safe.yMin()) / screen, 0.0f, 1.0f);
+    const float high = std::clamp((axis == 0 ? safe.xMax() : safe.yMax()) / screen, low, 1.0f);
+    glm::vec2 min = rt->anchorMin(), max = rt->anchorMax();
+    min[axis] = low;
+    max[axis] = high;
+    if (min != rt->anchorMin() || max != rt->anchorMax()) rt->SetAnchors(min, max);
+    glm::vec2 delta = rt->sizeDelta(), position = rt->anchoredPosition();
+    delta[axis] = 0;
+    position[axis] = 0;
+    if (delta != rt->sizeDelta()) rt->set_sizeDelta(delta);
+    if (position != rt->anchoredPosition()) rt->set_anchoredPosition(position);
 }
 
 // ---------------------------------------------------------------- rebuilder

@@ -14,7 +14,17 @@
 namespace engine {
 
 // Anchor of text and of layout groups' children (nine positions).
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // Sizes of a layout element; a negative value means "no opinion".
 class ILayoutElement {
@@ -56,7 +66,9 @@ struct RectOffset {
 
 class LayoutUtility {
 public:
-    static float GetMinSize(RectTransform* rect, int axis) { return axis == 0 ? GetMinWidth(rect) : GetMinHeight(rect); }
+    static float GetMinSize(RectTransform* rect, int axis) {
+        return axis == 0 ? GetMinWidth(rect) : GetMinHeight(rect);
+    }
     static float GetPreferredSize(RectTransform* rect, int axis) {
         return axis == 0 ? GetPreferredWidth(rect) : GetPreferredHeight(rect);
     }
@@ -146,8 +158,8 @@ protected:
     void SetChildrenAlongAxis(int axis, bool isVertical);
 
 private:
-    void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min, float& pref,
-                       float& flex) const;
+    void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min,
+                       float& pref, float& flex) const;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
@@ -188,12 +200,48 @@ private:
     void SetCellsAlongAxis(int axis);
 };
 
+// Wrapping rows: children keep their preferred sizes and are placed left to right, starting a new row
+// when the next child would pass the right edge; a child wider than the row gets the row's width. Each
+// row is aligned by childAlignment across, and each child within its row's height. Its preferred
+// height is that of the rows at its current width, so a content size fitter grows it as rows wrap.
+class FlowLayoutGroup : public LayoutGroup {
+public:
+    glm::vec2 spacing{0.0f};
+
+    void CalculateLayoutInputHorizontal() override;
+    void CalculateLayoutInputVertical() override;
+    void SetLayoutHorizontal() override;
+    void SetLayoutVertical() override;
+
+private:
+    struct Row {
+        size_t first = 0, count = 0;
+        float width = 0, height = 0;
+    };
+    std::vector<Row> Rows(float innerWidth) const;
+    std::vector<float> widths_;
+};
+
 // Sizes its own rectangle to the minimum or preferred size of its layout elements.
 class ContentSizeFitter : public Component, public ILayoutSelfController {
 public:
     enum class FitMode { Unconstrained, MinSize, PreferredSize };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
+    void SetLayoutHorizontal() override { Fit(0); }
+    void SetLayoutVertical() override { Fit(1); }
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Fit(int axis);
+};
+
+// Fits its own rectangle to the screen's safe area (clear of notches, rounded corners and the home
+// bar), so what lies inside it stays visible and reachable; its parent is a canvas's root, which
+// covers the screen. It follows every change of the screen's size or safe area.
+class SafeAreaFitter : public Component, public ILayoutSelfController {
+public:
     void SetLayoutHorizontal() override { Fit(0); }
     void SetLayoutVertical() override { Fit(1); }
     void OnEnable() override;

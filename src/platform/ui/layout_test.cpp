@@ -1,3 +1,4 @@
+#include "platform/render/screen.h"
 #include "platform/ui/ui_test_support.h"
 
 using namespace engine;
@@ -11,8 +12,8 @@ protected:
         rt->set_sizeDelta(size);
         return rt;
     }
-    RectTransform* Child(RectTransform* parent, const std::string& name, glm::vec2 sizeDelta, float prefW = -1,
-                         float prefH = -1) {
+    RectTransform* Child(RectTransform* parent, const std::string& name, glm::vec2 sizeDelta,
+                         float prefW = -1, float prefH = -1) {
         RectTransform* rt = RT(GameObject::CreateWith<RectTransform>(name, parent));
         rt->set_sizeDelta(sizeDelta);
         if (prefW >= 0 || prefH >= 0) {
@@ -27,7 +28,8 @@ protected:
         const Rect pr = child->parentRect()->rect();
         const auto c = child->GetWorldCorners();
         const glm::vec3 parentPos = child->parentRect()->position();
-        return {c[0].x - (parentPos.x + pr.xMin()), (parentPos.y + pr.yMax()) - c[1].y, c[2].x - c[0].x, c[1].y - c[0].y};
+        return {c[0].x - (parentPos.x + pr.xMin()), (parentPos.y + pr.yMax()) - c[1].y, c[2].x - c[0].x,
+                c[1].y - c[0].y};
     }
 };
 
@@ -78,10 +80,12 @@ TEST_F(LayoutTest, HorizontalGroupExpandsFlexiblyOrAlignsRight) {
         h->spacing = 10;
         h->childForceExpandWidth = c.forceExpand;
         h->childAlignment = c.alignment;
-        RectTransform* kids[3] = {Child(g, "0", {1, 1}, 100, -1), Child(g, "1", {1, 1}, 50, -1), Child(g, "2", {1, 1}, 150, -1)};
+        RectTransform* kids[3] = {Child(g, "0", {1, 1}, 100, -1), Child(g, "1", {1, 1}, 50, -1),
+                                  Child(g, "2", {1, 1}, 150, -1)};
         LayoutRebuilder::ForceRebuildLayoutImmediate(g);
         for (int i = 0; i < 3; ++i)
-            ExpectPlacement(Placement(kids[i]), {c.lefts[i], 0, c.widths[i], 100}, std::string(c.name) + " " + std::to_string(i));
+            ExpectPlacement(Placement(kids[i]), {c.lefts[i], 0, c.widths[i], 100},
+                            std::string(c.name) + " " + std::to_string(i));
     }
 }
 
@@ -111,7 +115,8 @@ TEST_F(LayoutTest, ForceUpdateCanvasesRebuildsAFittedListAfterRowsChange) {
     auto* v = content->gameObject()->AddComponent<VerticalLayoutGroup>();
     v->spacing = 4;
     v->childForceExpandHeight = false;
-    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    content->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
     for (int i = 0; i < 10; ++i) Child(content, "row", {1, 1}, -1, 80);
     Canvas::ForceUpdateCanvases();
     EXPECT_FLOAT_EQ(content->rect().height, 10 * 80 + 9 * 4);
@@ -139,4 +144,64 @@ TEST_F(LayoutTest, TextAndImageReportTheirPreferredSizes) {
     EXPECT_NEAR(label->rect().width, text->preferredWidth(), 1e-3f);
     EXPECT_GT(label->rect().width, 40.0f);
     EXPECT_FLOAT_EQ(icon->rect().width, 64);
+}
+
+TEST_F(LayoutTest, AFlowWrapsItsChildrenIntoRowsAndGrowsWithThem) {
+    RectTransform* group = Group({300, 10});
+    auto* flow = group->gameObject()->AddComponent<FlowLayoutGroup>();
+    flow->spacing = {10, 5};
+    flow->padding = {4, 4, 2, 2};
+    auto* fitter = group->gameObject()->AddComponent<ContentSizeFitter>();
+    fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    RectTransform* a = Child(group, "A", {0, 0}, 120, 40);
+    RectTransform* b = Child(group, "B", {0, 0}, 140, 30);
+    RectTransform* c = Child(group, "C", {0, 0}, 100, 40);  // 4 + 120 + 10 + 140 + 10 + 100 > 296: wraps
+    RectTransform* wide = Child(group, "Wide", {0, 0}, 500, 20);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+    // Row one: A and B, each centred in the row's height of 40 by the upper-left alignment's top.
+    ExpectPlacement(Placement(a), {4, 2, 120, 40}, "A");
+    ExpectPlacement(Placement(b), {134, 2, 140, 30}, "B");
+    ExpectPlacement(Placement(c), {4, 47, 100, 40}, "C on the second row");
+    // A child wider than the row gets the row's inner width, on a row of its own.
+    ExpectPlacement(Placement(wide), {4, 92, 292, 20}, "the wide child");
+    EXPECT_NEAR(group->rect().height, 2 + 40 + 5 + 40 + 5 + 20 + 2, 1e-3f);
+    // Wider, everything but the wide child fits on one row.
+    fitter->horizontalFit = ContentSizeFitter::FitMode::Unconstrained;
+    group->set_sizeDelta({600, group->rect().height});
+    LayoutRebuilder::ForceRebuildLayoutImmediate(group);
+    ExpectPlacement(Placement(c), {284, 2, 100, 40}, "C on the first row");
+    EXPECT_NEAR(group->rect().height, 2 + 40 + 5 + 20 + 2, 1e-3f);
+}
+
+TEST_F(LayoutTest, ASafeAreaFitterKeepsItsRectangleClearOfTheNotchAndFollowsTheScreen) {
+    Screen::SetResolution(1000, 2000);
+    RectTransform* screen = Group({1000, 2000});
+    RectTransform* safe = Child(screen, "SafeArea", {0, 0});
+    safe->SetAnchors({0, 0}, {1, 1});
+    safe->gameObject()->AddComponent<SafeAreaFitter>();
+    RectTransform* button = Child(safe, "TopButton", {200, 100});
+    button->SetAnchors({1, 1}, {1, 1});
+    button->set_pivot({1, 1});
+    button->set_anchoredPosition({0, 0});
+    struct Case {
+        Rect area;
+        glm::vec4 placement;  // left, top, width, height from the screen's top-left corner
+    };
+    const Case cases[] = {
+        // The whole screen safe: the rectangle is the screen.
+        {Rect(0, 0, 1000, 2000), {0, 0, 1000, 2000}},
+        // A notch of 120 at the top and a home bar of 60 at the bottom.
+        {Rect(0, 60, 1000, 1820), {0, 120, 1000, 1820}},
+        // Turned sideways: a notch of 80 on the left, rounded corners of 30 on the right.
+        {Rect(80, 0, 890, 2000), {80, 0, 890, 2000}},
+    };
+    for (const Case& c : cases) {
+        Screen::SetSafeArea(c.area);
+        LayoutRebuilder::ForceRebuildLayoutImmediate(screen);
+        ExpectPlacement(Placement(safe), c.placement, "the safe area");
+        // What is pinned to the safe area's corner stays clear of the notch.
+        const glm::vec3 corner = button->GetWorldCorners()[2] - screen->GetWorldCorners()[0];
+        EXPECT_NEAR(corner.x, c.area.xMax(), 1e-3f);
+        EXPECT_NEAR(corner.y, c.area.yMax(), 1e-3f);
+    }
 }

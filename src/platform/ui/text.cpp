@@ -5,15 +5,36 @@
 namespace engine {
 namespace {
 
-bool IsBreakAfter(char32_t c) { return c == U' ' || c == U'\t'; }
-// Chinese, Japanese and Korean text may break between any two characters.
+bool IsBreakAfter(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
+// Hangul syllables and jamo: Korean words are separated by spaces and never broken.
+bool IsHangul(char32_t c) {
+    return (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F);
+}
+// Katakana (with the long vowel mark): a katakana word is kept whole.
+bool IsKatakana(char32_t c) {
+    return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0x31F0 && c <= 0x31FF);
+}
+// Chinese and Japanese text may break between any two of these characters.
 bool IsCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF);
+    if (IsHangul(c) || IsKatakana(c)) return false;
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+// Marks that never begin a line: they stay with the character before them.
+bool IsClosing(char32_t c) {
+    static const std::u32string kClosing = U"、。，．,.!?！？:：;；)）]」』】〕〉》ー～…・%％";
+    return kClosing.find(c) != std::u32string::npos;
+}
+// Marks that never end a line: they stay with the character after them.
+bool IsOpening(char32_t c) {
+    static const std::u32string kOpening = U"(（[「『【〔〈《";
+    return kOpening.find(c) != std::u32string::npos;
 }
 
 std::u32string StripTags(const std::u32string& s) {
-    static const char32_t* kTags[] = {U"b", U"/b", U"i", U"/i", U"color", U"/color", U"size", U"/size", U"material", U"/material"};
+    static const char32_t* kTags[] = {U"b",      U"/b",   U"i",     U"/i",       U"color",
+                                      U"/color", U"size", U"/size", U"material", U"/material"};
     std::u32string out;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == U'<') {
@@ -44,15 +65,15 @@ std::u32string Text::Visible() const {
     return supportRichText ? StripTags(s) : s;
 }
 
-float Text::lineHeight() const {
-    return (font ? font->LineHeight(fontSize) : 1.2f * static_cast<float>(fontSize)) * lineSpacing;
+float Text::lineHeightAt(int size) const {
+    return (font ? font->LineHeight(size) : 1.2f * static_cast<float>(size)) * lineSpacing;
 }
 
-std::vector<Text::Line> Text::LayoutLines(float width) const {
+std::vector<Text::Line> Text::LayoutLinesAt(float width, int size) const {
     std::vector<Line> lines;
     const std::u32string all = Visible();
     Font* f = font.get();
-    auto advance = [&](char32_t c) { return f ? f->Advance(c, fontSize) : 0.6f * static_cast<float>(fontSize); };
+    auto advance = [&](char32_t c) { return f ? f->Advance(c, size) : 0.6f * static_cast<float>(size); };
     // A wrapped line ends without the spaces it broke at.
     auto trimTrailingBreaks = [&](Line& line) {
         while (!line.text.empty() && IsBreakAfter(line.text.back())) {
@@ -64,48 +85,43 @@ std::vector<Text::Line> Text::LayoutLines(float width) const {
     size_t start = 0;
     while (true) {
         size_t end = all.find(U'\n', start);
-        const std::u32string para = all.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
+        const std::u32string para =
+            all.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start);
         if (!wrap) {
             float w = 0;
             for (char32_t c : para) w += advance(c);
             lines.push_back({para, w});
         } else {
-            // Greedy wrapping at spaces and between CJK characters; a word wider than the box breaks
-            // between characters.
+            // Greedy wrapping by units: a word (with the spaces after it), or one ideograph; opening
+            // marks join the unit after them, closing marks the unit before them.
             Line current;
             size_t i = 0;
             while (i < para.size()) {
                 size_t j = i;
-                if (IsCjk(para[i])) {
-                    j = i + 1;
+                while (j < para.size() && IsOpening(para[j])) ++j;
+                if (j < para.size() && IsCjk(para[j]) && !IsClosing(para[j])) {
+                    ++j;
                 } else {
-                    while (j < para.size() && !IsBreakAfter(para[j]) && !IsCjk(para[j])) ++j;
-                    while (j < para.size() && IsBreakAfter(para[j])) ++j;
+                    while (j < para.size() && !IsBreakAfter(para[j]) &&
+                           (!IsCjk(para[j]) || IsClosing(para[j])) && !(j > i && IsOpening(para[j])))
+                        ++j;
                 }
-                std::u32string word = para.substr(i, j - i);
-                float wordWidth = 0, trimmedWidth = 0;
+                while (j < para.size() && IsClosing(para[j])) ++j;
+                if (j == i) ++j;
+                while (j < para.size() && IsBreakAfter(para[j])) ++j;
+                const std::u32string word = para.substr(i, j - i);
+                float wordWidth = 0;
                 for (char32_t c : word) wordWidth += advance(c);
-                trimmedWidth = wordWidth;
-                for (size_t k = word.size(); k > 0 && IsBreakAfter(word[k - 1]); --k) trimmedWidth -= advance(word[k - 1]);
+                float trimmedWidth = wordWidth;
+                for (size_t k = word.size(); k > 0 && IsBreakAfter(word[k - 1]); --k)
+                    trimmedWidth -= advance(word[k - 1]);
                 if (!current.text.empty() && current.width + trimmedWidth > width + 0.001f) {
                     trimTrailingBreaks(current);
                     lines.push_back(current);
                     current = Line{};
                 }
-                if (current.text.empty() && trimmedWidth > width + 0.001f) {
-                    for (char32_t c : word) {
-                        const float a = advance(c);
-                        if (!current.text.empty() && current.width + a > width + 0.001f && !IsBreakAfter(c)) {
-                            lines.push_back(current);
-                            current = Line{};
-                        }
-                        current.text.push_back(c);
-                        current.width += a;
-                    }
-                } else {
-                    current.text += word;
-                    current.width += wordWidth;
-                }
+                current.text += word;
+                current.width += wordWidth;
                 i = j;
             }
             trimTrailingBreaks(current);
@@ -117,10 +133,46 @@ std::vector<Text::Line> Text::LayoutLines(float width) const {
     return lines;
 }
 
+bool Text::FitsAt(glm::vec2 box, int size) const {
+    const auto lines = LayoutLinesAt(box.x, size);
+    for (const Line& l : lines)
+        if (l.width > box.x + 0.5f) return false;
+    return static_cast<float>(lines.size()) * lineHeightAt(size) <= box.y + 0.5f;
+}
+
+int Text::DrawnFontSize(glm::vec2 box) const {
+    if (!resizeTextForBestFit || text_.empty()) return fontSize;
+    const int top = std::min(fontSize, resizeTextMaxSize);
+    const int bottom = std::min(top, std::max(1, resizeTextMinSize));
+    const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    FitCache key{text_, font.get(), fontSize, bottom, top, wrap, supportRichText, lineSpacing, box, 0};
+    if (fitCache_.text == key.text && fitCache_.font == key.font && fitCache_.size == key.size &&
+        fitCache_.minSize == key.minSize && fitCache_.maxSize == key.maxSize && fitCache_.wrap == key.wrap &&
+        fitCache_.rich == key.rich && fitCache_.lineSpacing == key.lineSpacing && fitCache_.box == key.box)
+        return fitCache_.fitted;
+    int fitted = bottom;
+    if (FitsAt(box, top)) {
+        fitted = top;
+    } else {
+        // The largest size that fits, by halving the range between one that fits and one that does not.
+        int lo = bottom, hi = top;
+        if (FitsAt(box, lo)) {
+            while (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                (FitsAt(box, mid) ? lo : hi) = mid;
+            }
+        }
+        fitted = lo;
+    }
+    key.fitted = fitted;
+    fitCache_ = std::move(key);
+    return fitted;
+}
+
 bool Text::CacheValid() const {
     const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
-    if (cache_.text == text_ && cache_.font == font.get() && cache_.size == fontSize && cache_.rich == supportRichText &&
-        cache_.lineSpacing == lineSpacing && cache_.wrap == wrap)
+    if (cache_.text == text_ && cache_.font == font.get() && cache_.size == fontSize &&
+        cache_.rich == supportRichText && cache_.lineSpacing == lineSpacing && cache_.wrap == wrap)
         return true;
     cache_ = Cache{text_, font.get(), fontSize, supportRichText, lineSpacing, wrap};
     return false;

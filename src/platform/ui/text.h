@@ -35,9 +35,12 @@ public:
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     float lineSpacing = 1.0f;
+    // Best fit: the text is drawn at the largest size from min(fontSize, resizeTextMaxSize) down to
+    // resizeTextMinSize at which it fits its rectangle (every word whole on its line, every line
+    // inside the box); below that it is drawn at the minimum size and may overflow.
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10;
-    int resizeTextMaxSize = 40;
+    int resizeTextMaxSize = 300;
     bool alignByGeometry = false;
 
     // Width of the longest line without wrapping.
@@ -47,9 +50,18 @@ public:
     float minWidth() const override { return 0.0f; }
     float minHeight() const override { return 0.0f; }
 
-    // Lines as drawn in a box of this width (wrapping when horizontalOverflow is Wrap).
-    std::vector<Line> LayoutLines(float width) const;
-    float lineHeight() const;
+    // Lines at the font size in a box of this width (wrapping when horizontalOverflow is Wrap).
+    // Lines break at spaces, between Chinese and Japanese ideographs and kana, never inside a word
+    // (a run of Latin, Cyrillic, Hangul or katakana letters): a word wider than the box stands alone
+    // on its line, wider than the box. Closing punctuation stays with the character before it.
+    std::vector<Line> LayoutLines(float width) const { return LayoutLinesAt(width, fontSize); }
+    std::vector<Line> LayoutLinesAt(float width, int size) const;
+    float lineHeight() const { return lineHeightAt(fontSize); }
+    float lineHeightAt(int size) const;
+    // The size the text is drawn at in a box of this size: fontSize, or the best fit.
+    int DrawnFontSize(glm::vec2 box) const;
+    // Whether the text at this size fits the box: no line wider, the lines not taller.
+    bool FitsAt(glm::vec2 box, int size) const;
 
 private:
     std::u32string Visible() const;
@@ -69,6 +81,16 @@ private:
     };
     bool CacheValid() const;
     mutable Cache cache_;
+    struct FitCache {
+        std::string text;
+        const Font* font = nullptr;
+        int size = 0, minSize = 0, maxSize = 0;
+        bool wrap = false, rich = false;
+        float lineSpacing = 0;
+        glm::vec2 box{-1.0f};
+        int fitted = 0;
+    };
+    mutable FitCache fitCache_;
 };
 
 }  // namespace engine

@@ -77,7 +77,52 @@ TEST_F(TextTest, AMissingFontFileIsLoggedAndFallsBackToAFixedAdvance) {
 
 TEST(Utf8, DecodesAndReplacesMalformedBytes) {
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9猫"), std::u32string(U"aé猫"));
-    EXPECT_EQ(DecodeUtf8("a\xFF" "b"), std::u32string(U"a\uFFFDb"));
+    EXPECT_EQ(DecodeUtf8("a\xFF"
+                         "b"),
+              std::u32string(U"a\uFFFDb"));
     EXPECT_EQ(DecodeUtf8("\xE7\x8C"), std::u32string(U"\uFFFD"));
     EXPECT_EQ(EncodeUtf8(U"aé猫😺"), std::string("a\xC3\xA9猫😺"));
+}
+
+TEST_F(TextTest, LinesNeverBreakInsideAWord) {
+    struct Case {
+        const char* text;
+        float width;
+        std::vector<std::u32string> lines;
+    };
+    Text* probe = MakeText("Aufgaben", 20);
+    const float word = probe->preferredWidth();
+    for (const Case& c : std::vector<Case>{
+             // A word wider than the box stands alone on its line instead of breaking.
+             {"Aufgaben", word / 2, {U"Aufgaben"}},
+             {"Neue Aufgaben", word * 1.2f, {U"Neue", U"Aufgaben"}},
+             // Korean breaks at spaces only; katakana runs stay whole; kanji and kana may break.
+             {"고양이 집", word * 0.75f, {U"고양이", U"집"}},
+             {"クエスト", 30, {U"クエスト"}},
+             // A closing mark stays with the character before it.
+             {"猫。猫", 25, {U"猫。", U"猫"}},
+         }) {
+        Text* t = MakeText(c.text, 20);
+        std::vector<std::u32string> got;
+        for (const auto& l : t->LayoutLines(c.width)) got.push_back(l.text);
+        EXPECT_EQ(got, c.lines) << c.text;
+    }
+}
+
+TEST_F(TextTest, BestFitShrinksToTheLargestSizeThatFitsAndStopsAtTheMinimum) {
+    Text* t = MakeText("Soundeffekte einstellen", 40);
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = 10;
+    const glm::vec2 roomy{2000, 100};
+    EXPECT_EQ(t->DrawnFontSize(roomy), 40) << "a text that fits keeps its size";
+    const glm::vec2 tight{t->preferredWidth() * 0.3f, t->lineHeight() * 1.1f};
+    const int fitted = t->DrawnFontSize(tight);
+    EXPECT_LT(fitted, 40);
+    EXPECT_TRUE(t->FitsAt(tight, fitted));
+    EXPECT_FALSE(t->FitsAt(tight, fitted + 1)) << "the largest size that fits";
+    // A box too small for any size: the minimum, which still overflows.
+    EXPECT_EQ(t->DrawnFontSize({5, 5}), 10);
+    EXPECT_FALSE(t->FitsAt({5, 5}, 10));
+    t->resizeTextForBestFit = false;
+    EXPECT_EQ(t->DrawnFontSize(tight), 40);
 }

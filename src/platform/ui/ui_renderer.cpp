@@ -11,12 +11,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
-#include "platform/ui/screen_capture.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/screen_capture.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_registry.h"
 
@@ -385,13 +385,13 @@ void DrawImage(const Walk& w, const glm::mat4& m, const Image& img, const Rect& 
 void DrawText(const Walk& w, const glm::mat4& m, const Text& text, const Rect& rc, glm::vec4 colour) {
     if (!text.font || text.text().empty() || text.fontSize <= 0) return;
     Font& font = *text.font;
+    const int size = text.DrawnFontSize({rc.width, rc.height});
     // Rasterise at the size the text has on screen, so glyphs stay sharp under the canvas scale.
     const float scale = std::max(1e-3f, glm::length(w.Map(m, {0, 1}) - w.Map(m, {0, 0})));
-    const int raster =
-        std::clamp(static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)), 1, 512);
-    const float toLocal = static_cast<float>(text.fontSize) / static_cast<float>(raster);
-    const auto lines = text.LayoutLines(rc.width);
-    const float lh = text.lineHeight();
+    const int raster = std::clamp(static_cast<int>(std::lround(static_cast<float>(size) * scale)), 1, 512);
+    const float toLocal = static_cast<float>(size) / static_cast<float>(raster);
+    const auto lines = text.LayoutLinesAt(rc.width, size);
+    const float lh = text.lineHeightAt(size);
     size_t count = lines.size();
     if (text.verticalOverflow == Text::VerticalWrapMode::Truncate && lh > 0)
         count = std::min(count, static_cast<size_t>(std::floor(rc.height / lh + 1e-3f)));
@@ -402,7 +402,7 @@ void DrawText(const Walk& w, const glm::mat4& m, const Text& text, const Rect& r
     float top = rc.yMax();
     if (row == 1) top = rc.center().y + block * 0.5f;
     if (row == 2) top = rc.yMin() + block;
-    const float ascender = font.Ascender(text.fontSize);
+    const float ascender = font.Ascender(size);
     for (size_t i = 0; i < count; ++i) {
         const auto& line = lines[i];
         float x = rc.xMin();
@@ -417,7 +417,7 @@ void DrawText(const Walk& w, const glm::mat4& m, const Text& text, const Rect& r
                              static_cast<float>(g.width) * toLocal, static_cast<float>(g.height) * toLocal);
                 Quad(w, m, q, colour, w.glyphs.texture(), g.uv);
             }
-            x += font.Advance(cp, text.fontSize);
+            x += font.Advance(cp, size);
         }
     }
 }

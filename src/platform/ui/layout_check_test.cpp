@@ -1,0 +1,109 @@
+// The layout check finds each kind of fault, and nothing on a clean layout.
+#include "testing/layout_check.h"
+
+#include "platform/render/screen.h"
+#include "platform/ui/ui_test_support.h"
+
+using namespace engine;
+
+namespace {
+
+class LayoutCheckTest : public engine::testing::UITest {
+public:
+    void SetUp() override {
+        Screen::SetResolution(1080, 1920);
+        canvas = MakeCanvas("Canvas");
+    }
+    Text* MakeText(const std::string& name, glm::vec2 pos, glm::vec2 size, const std::string& s) {
+        auto* t = MakeRect(name, canvas, pos, size)->AddComponent<Text>();
+        t->fontSize = 40;
+        t->set_text(s);
+        return t;
+    }
+    Button* Btn(const std::string& name, glm::vec2 pos, glm::vec2 size) {
+        return MakeButton(name, canvas, pos, size);
+    }
+    std::vector<std::string> Problems() {
+        Canvas::ForceUpdateCanvases();
+        return engine::testing::CheckLayout(canvas->transform());
+    }
+    static bool Has(const std::vector<std::string>& problems, const std::string& part) {
+        for (const auto& p : problems)
+            if (p.find(part) != std::string::npos) return true;
+        return false;
+    }
+    GameObject* canvas = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LayoutCheckTest, ACleanLayoutHasNoProblems) {
+    MakeText("Title", {0, 300}, {800, 80}, "Settings");
+    Button* ok = MakeButton("OkButton", canvas, {-200, 0}, {300, 120});
+    MakeText("Label", {0, 0}, {280, 100}, "OK")->transform()->SetParent(ok->transform(), false);
+    MakeButton("CancelButton", canvas, {200, 0}, {300, 120});
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+TEST_F(LayoutCheckTest, EachFaultIsReportedWithItsPath) {
+    struct Case {
+        std::function<void(LayoutCheckTest&)> build;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {[](LayoutCheckTest& t) {
+             t.MakeText("Narrow", {0, 0}, {60, 400}, "Benachrichtigungen");
+         },
+         "a word is wider than its line"},
+        {[](LayoutCheckTest& t) {
+             t.MakeText("Short", {0, 0}, {800, 30}, "Sound effects");
+         },
+         "text taller than its rectangle"},
+        {[](LayoutCheckTest& t) {
+             t.MakeText("Music", {0, 0}, {400, 80}, "Music");
+             t.MakeText("Sound", {20, 10}, {400, 80}, "Sound");
+         },
+         "texts overlap"},
+        {[](LayoutCheckTest& t) {
+             t.Btn("A", {0, 0}, {300, 120});
+             t.Btn("B", {100, 0}, {300, 120});
+         },
+         "controls overlap"},
+        {[](LayoutCheckTest& t) {
+             t.Btn("Switch", {0, 0}, {150, 64});
+             t.MakeText("Caption", {0, 0}, {400, 80}, "Sound effects");
+         },
+         "text on a control it is not part of"},
+        {[](LayoutCheckTest& t) {
+             t.Btn("Away", {600, 0}, {300, 120});
+         },
+         "control outside the safe area"},
+        {[](LayoutCheckTest& t) {
+             Button* narrow = t.Btn("Narrow", {0, 0}, {100, 80});
+             t.MakeText("Label", {0, 0}, {400, 80}, "A long label")
+                 ->transform()
+                 ->SetParent(narrow->transform(), false);
+         },
+         "text spills out of its control"},
+    };
+    for (const Case& c : cases) {
+        for (Transform* child : std::vector<Transform*>(canvas->transform()->children()))
+            DestroyImmediate(child->gameObject());
+        c.build(*this);
+        const auto problems = Problems();
+        EXPECT_TRUE(Has(problems, c.expected)) << c.expected;
+        EXPECT_TRUE(Has(problems, "Canvas/")) << "the path names the object";
+    }
+}
+
+TEST_F(LayoutCheckTest, HiddenInvisibleAndMaskedPartsAreSkipped) {
+    MakeButton("A", canvas, {0, 0}, {300, 120});
+    MakeButton("B", canvas, {100, 0}, {300, 120})->gameObject()->SetActive(false);
+    MakeText("Faded", {0, 300}, {10, 10}, "Far too long a text")->set_color({1, 1, 1, 0});
+    // A row scrolled out of its viewport is not seen.
+    GameObject* viewport = MakeRect("Viewport", canvas, {0, -500}, {400, 100});
+    viewport->AddComponent<RectMask2D>();
+    auto* below = MakeRect("Row", viewport, {0, -300}, {300, 60})->AddComponent<Text>();
+    below->set_text("Far too long for this little row of the list");
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
