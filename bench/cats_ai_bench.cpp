@@ -36,16 +36,17 @@ std::atomic<long> gAllocations{0};
 
 }  // namespace
 
-// Counts every allocation of the bench program (a relaxed add: no measurable cost of its own).
-void* operator new(std::size_t size) {
+// Counts every allocation of the bench program (a relaxed add: no measurable cost of its own). Kept
+// out of line, so callers see the replaced pair and never a bare malloc or free.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 

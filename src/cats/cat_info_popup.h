@@ -100,7 +100,7 @@ public:
     // Invite.
     engine::Ref<ExButton> inviteButton;
     engine::Ref<InviteConditionListUI> inviteConditionList;
-    std::string favoriteItemSourcePrefab = "Popup/CatInfoPopup/favoriteItemSource";
+    std::string favoriteItemSourcePrefab = "UI/CatInfoPopup/favoriteItemSource";
     engine::Ref<engine::GameObject> favoriteItemSourceRow;
     // Feed and grade-up.
     engine::Ref<UpgradeButton> levelUpButton;
@@ -171,6 +171,7 @@ public:
     // The favourite item's grade-up price at the record's grade (0 without a row).
     static int GradeUpCost(const CatData& record);
 
+    // The window and its row, with the layout test's sample: a resident with a long name.
     static void RegisterTemplates();
 
 protected:

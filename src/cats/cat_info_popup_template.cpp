@@ -4,10 +4,13 @@
 // hands, touch effect) float over the screen, placed where the rub point and the finger are.
 #include <algorithm>
 
+#include "cats/cat_data.h"
 #include "cats/cat_info_popup.h"
 #include "facilities/invite_condition.h"
 #include "facilities/upgrade_button.h"
 #include "foundation/locale.h"
+#include "foundation/popup_manager.h"
+#include "foundation/popup_samples.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
 #include "foundation/widgets.h"
@@ -415,6 +418,15 @@ GameObject* BuildFavoriteItemSource() {
 
 void CatInfoPopup::RegisterTemplates() {
     if (!Resources::Exists(TemplatePath)) Resources::RegisterTemplate(TemplatePath, BuildCatInfoPopup);
-    if (!Resources::Exists("Popup/CatInfoPopup/favoriteItemSource"))
-        Resources::RegisterTemplate("Popup/CatInfoPopup/favoriteItemSource", BuildFavoriteItemSource);
+    if (!Resources::Exists("UI/CatInfoPopup/favoriteItemSource"))
+        Resources::RegisterTemplate("UI/CatInfoPopup/favoriteItemSource", BuildFavoriteItemSource);
+    if (!PopupSamples::Has(TemplatePath))
+        PopupSamples::Register(TemplatePath, [](PopupManager& m) -> Popup* {
+            auto sample = std::make_shared<CatData>("ashort");
+            sample->type = CatType::resident;
+            sample->level = 7;
+            sample->grade = 3;
+            sample->name = std::string(12, 'W');  // a long name of wide letters
+            return m.OpenCatInfoPopup(sample);
+        });
 }

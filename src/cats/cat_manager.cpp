@@ -34,6 +34,8 @@ using namespace engine;
 
 namespace {
 
+constexpr int kSpawnDraws = 12;
+
 bool OnABoat(const Cat* cat) {
     for (Transform* p = const_cast<Cat*>(cat)->transform()->parent(); p; p = p->parent())
         if (p->gameObject()->GetComponent<Boat>()) return true;
@@ -110,13 +112,22 @@ glm::vec3 CatManager::IslandCentre() {
 }
 
 glm::vec3 CatManager::GetRandomPosition(glm::vec3 centre, float range) {
-    const float angle = Random::Range(0.0f, glm::two_pi<float>());
-    const float radius = std::sqrt(Random::Value()) * range;
-    const glm::vec3 point = centre + glm::vec3(std::cos(angle) * radius, 0, std::sin(angle) * radius);
-    NavMeshHit hit;
     const GameData* data = GameData::Instance();
-    if (NavMesh::SamplePosition(point, hit, 1000.0f, data ? data->WalkableAreaMask : -1)) return hit.position;
-    return point;
+    const int mask = data ? data->WalkableAreaMask : -1;
+    // The islands are smaller than the circle: a point out at sea would snap to the nearest shore
+    // point, and cats would pile up there. A few draws look for one that lies on the island.
+    glm::vec3 snapped(0.0f);
+    for (int attempt = 0; attempt < kSpawnDraws; ++attempt) {
+        const float angle = Random::Range(0.0f, glm::two_pi<float>());
+        const float radius = std::sqrt(Random::Value()) * range;
+        const glm::vec3 point = centre + glm::vec3(std::cos(angle) * radius, 0, std::sin(angle) * radius);
+        NavMeshHit hit;
+        if (!NavMesh::SamplePosition(point, hit, 1000.0f, mask)) return point;
+        snapped = hit.position;
+        const glm::vec2 moved(hit.position.x - point.x, hit.position.z - point.z);
+        if (glm::length(moved) < 1.0f) break;
+    }
+    return snapped;
 }
 
 Cat* CatManager::MakeCat(glm::vec3 position, float yaw) {

@@ -87,7 +87,8 @@ public:
     // The current island's centre (the island model named by its key, or a copy of its template so
     // named; the origin without one).
     static glm::vec3 IslandCentre();
-    // A point drawn inside `range` around `centre`, snapped onto the walkable navigation mesh.
+    // A point drawn inside `range` around `centre`, snapped onto the walkable navigation mesh (drawn
+    // again, a few times, while it falls beside the island rather than on it).
     static glm::vec3 GetRandomPosition(glm::vec3 centre, float range);
     // One candidate: each gets a key from 0 to 99, the lowest key wins, equal keys keep their order.
     static const CatBaseData* DrawKind(const std::vector<const CatBaseData*>& candidates);

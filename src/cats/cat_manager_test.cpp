@@ -9,11 +9,15 @@
 #include "cats/cat_test_support.h"
 #include "facilities/boat.h"
 #include "facilities/marina_manager.h"
+#include "foundation/world_layers.h"
 #include "platform/app/application.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/transform.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_surface.h"
+#include "platform/physics/collider.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -76,10 +80,30 @@ TEST_F(CatManagerTest, ResidentsSpawnAroundTheCurrentIslandsCentre) {
     }
 }
 
+TEST_F(CatManagerTest, OnAnIslandSmallerThanTheCircleResidentsDoNotPileUpOnTheShore) {
+    WorldLayers::Install();
+    GameData::Instance()->Initialize();
+    engine::GameObject* nav = engine::GameObject::Create("nav");
+    engine::GameObject* ground = engine::GameObject::Create("ground", nav->transform());
+    ground->AddComponent<engine::BoxCollider>()->set_size({16, 1, 16});
+    ground->transform()->set_position({0, -0.5f, 0});
+    nav->AddComponent<engine::NavMeshSurface>();
+    ASSERT_TRUE(engine::NavMesh::HasData());
+    int inside = 0;
+    for (int i = 0; i < 40; ++i) {
+        const glm::vec3 p = CatManager::GetRandomPosition({0, 2, 0}, CatManager::SpawnRange);
+        inside += std::abs(p.x) < 7.4f && std::abs(p.z) < 7.4f;
+    }
+    // A point out at sea would sit on the mesh's rim (7.5 out) every time.
+    EXPECT_GE(inside, 30);
+}
+
 TEST_F(CatManagerTest, TheCentreIsFoundOnAnIslandMadeFromItsTemplate) {
     PlayData::Data()->currentIslandIndex = 2;
     const glm::vec3 centre(-30, 0, 40);
-    engine::GameObject::Create(GameData::Instance()->islands[2].key + "(Clone)")->transform()->set_position(centre);
+    engine::GameObject::Create(GameData::Instance()->islands[2].key + "(Clone)")
+        ->transform()
+        ->set_position(centre);
     EXPECT_EQ(CatManager::IslandCentre(), centre);
 }
 

@@ -7,6 +7,7 @@
 #include "cats/cat_animator.h"
 #include "cats/cat_attach_ui.h"
 #include "cats/cat_interaction.h"
+#include "cats/cat_jump.h"
 #include "cats/cat_talk.h"
 #include "cats/slope_checker.h"
 #include "foundation/game_data.h"
@@ -54,6 +55,7 @@ GameObject* BuildCatTemplate() {
     auto* animator = root->AddComponent<CatAnimator>();
     auto* ai = root->AddComponent<CatAI>();
     auto* slope = root->AddComponent<SlopeChecker>();
+    root->AddComponent<CatJump>();
     auto* talk = root->AddComponent<CatTalk>();
     auto* fx = root->AddComponent<CatFx>();
     auto* cat = root->AddComponent<Cat>();

@@ -2,8 +2,9 @@
 // The island's physics layers and navigation areas, by the numbers the island scenes use.
 //
 // Layers: 8 "Ground" (the ground quad of the camera), 9 "Map" (island ground for slopes and zoom),
-// 10 "Focus" (facilities), 11 "Interactable" (cats, drops, hair balls), 12 "DecoFocus" (decorations
-// in edit mode), 13 "DecoArea" (where decorations may stand), 14 "CatInteraction" (petting spots).
+// 10 "Focus" (what a tap reaches: facilities, cats, gift drops), 11 "Interactable", 12 "DecoFocus"
+// (decorations in edit mode), 13 "DecoArea" (where decorations may stand), 14 "CatInteraction"
+// (petting spots).
 // Areas (besides the built-in "Walkable" 0, "Not Walkable" 1, "Jump" 2): 3 "pairAniSafe", 4 "Facility".
 namespace WorldLayers {
 

@@ -5,6 +5,7 @@
 
 #include "accounts/authentication_manager.h"
 #include "cats/cat.h"
+#include "cats/cat_info_popup.h"
 #include "cats/cat_manager.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_set_popup.h"
@@ -258,6 +259,21 @@ GameObject* BuildNavMesh(const IslandShape& shape) {
         volume->area = NavMesh::GetAreaFromName("pairAniSafe");
         volume->size = walkable.pairAniSafe[i].size;
     }
+    for (size_t i = 0; i < walkable.notWalkable.size(); ++i) {
+        GameObject* cut = Child("notWalkable_" + std::to_string(i), root->transform(),
+                                shape.centre + walkable.notWalkable[i].centre);
+        auto* volume = cut->AddComponent<NavMeshModifierVolume>();
+        volume->area = NavMesh::NotWalkable;
+        volume->size = walkable.notWalkable[i].size;
+    }
+    // The jumps onto the ledge and down again; cats cross them with their own jumps.
+    for (size_t i = 0; i < walkable.links.size(); ++i) {
+        GameObject* go = Child("ledgeLink_" + std::to_string(i), root->transform(), shape.centre);
+        auto* link = go->AddComponent<OffMeshLink>();
+        link->startTransform = Child("start", go->transform(), walkable.links[i].start)->transform();
+        link->endTransform = Child("end", go->transform(), walkable.links[i].end)->transform();
+        link->biDirectional = true;
+    }
     surface->layerMask = 0;  // the plateau alone: buildings and trees are not ground
     for (size_t i = 0; i < shape.facilities.size(); ++i) {
         GameObject* area = Child("Facility_" + shape.facilities[i], root->transform());
@@ -412,6 +428,7 @@ void BuildMainScene() {
     RewardPopup::RegisterTemplate();
     RegisterFacilityPopupTemplates();
     RegisterMarinaAndIslandWindowTemplates();
+    CatInfoPopup::RegisterTemplates();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
     CatManager::InstallLinks();

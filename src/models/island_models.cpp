@@ -240,6 +240,10 @@ void BuildRocks(GameObject* root, const IslandShape& s) {
             AddRock(rocks, {x * 1.04f + 0.4f, Profile(s, a, r, x, z), z * 1.04f}, size * 0.5f,
                     static_cast<float>(i) * 13.0f, s.seed + 77u + static_cast<uint32_t>(i));
     }
+    // The ledge cats jump onto: a wide rock with a flat top.
+    const IslandLedge ledge = IslandLedgeOf(s.key);
+    rocks.AddCylinder(ledge.centre - glm::vec3(0, 0.2f, 0), ledge.radius + 0.3f, ledge.radius + 0.05f,
+                      ledge.height + 0.2f, 12, palette::rock);
     GameObject* rockPart = AddPart(rocksGroup->transform(), "rocks", rocks);
     rockPart->set_isStatic(true);
 }
@@ -279,6 +283,39 @@ GameObject* BuildIslandTerrain(const std::string& islandKey) {
     return root;
 }
 
+IslandLedge IslandLedgeOf(const std::string& islandKey) {
+    const IslandShape& s = ShapeOf(islandKey);
+    // Between the trees on the right and the cat house at the back.
+    const float x = 0.37f * s.radius, z = 0.47f * s.radius;
+    // Wide enough that its top, an agent's radius in from the edge, stays a piece of the mesh.
+    return {{x, IslandGroundHeight(islandKey, x, z), z}, 1.7f, 0.65f};
+}
+
+namespace {
+
+// The ledge's top as a fan of triangles, a walkable piece of its own.
+void AddLedgeTop(const IslandLedge& ledge, IslandWalkableGround& ground) {
+    constexpr int kSides = 12;
+    const uint32_t first = static_cast<uint32_t>(ground.vertices.size());
+    const glm::vec3 top = ledge.centre + glm::vec3(0, ledge.height, 0);
+    ground.vertices.push_back(top);
+    for (int i = 0; i < kSides; ++i) {
+        const float a = glm::two_pi<float>() * static_cast<float>(i) / kSides;
+        ground.vertices.push_back(top + glm::vec3(std::cos(a), 0, std::sin(a)) * ledge.radius);
+        ground.triangles.insert(ground.triangles.end(),
+                                {first, first + 1 + static_cast<uint32_t>((i + 1) % kSides),
+                                 first + 1 + static_cast<uint32_t>(i)});
+    }
+    ground.notWalkable.push_back({ledge.centre, {4.2f, 0.6f, 4.2f}});
+    // Up from the grass on either side along x, onto the middle of the top.
+    for (float side : {-1.0f, 1.0f}) {
+        const float gx = ledge.centre.x + side * 3.0f, gz = ledge.centre.z;
+        ground.links.push_back({{gx, 0, gz}, top + glm::vec3(side * 0.5f, 0, 0)});
+    }
+}
+
+}  // namespace
+
 IslandWalkableGround IslandWalkable(const std::string& islandKey) {
     const IslandShape& s = ShapeOf(islandKey);
     IslandWalkableGround ground;
@@ -293,6 +330,8 @@ IslandWalkableGround IslandWalkable(const std::string& islandKey) {
         const float x = side * 0.42f * s.radius, z = 0.08f * s.radius;
         ground.pairAniSafe.push_back({{x, IslandGroundHeight(islandKey, x, z), z}, {2.6f, 2.0f, 2.6f}});
     }
+    AddLedgeTop(IslandLedgeOf(islandKey), ground);
+    for (auto& link : ground.links) link.start.y = IslandGroundHeight(islandKey, link.start.x, link.start.z);
     return ground;
 }
 

@@ -54,7 +54,23 @@ struct IslandWalkableGround {
         glm::vec3 size;
     };
     std::vector<Box> pairAniSafe;
+    // Ground the cats do not walk (under and around the ledge rock).
+    std::vector<Box> notWalkable;
+    // The off-mesh links up onto the ledge and down again (both ways), start on the grass, end on top.
+    struct Link {
+        glm::vec3 start;
+        glm::vec3 end;
+    };
+    std::vector<Link> links;
 };
+// The flat-topped rock on the island's grass that cats jump onto: centre on the ground, top radius,
+// height above the ground.
+struct IslandLedge {
+    glm::vec3 centre;
+    float radius;
+    float height;
+};
+IslandLedge IslandLedgeOf(const std::string& islandKey);
 IslandWalkableGround IslandWalkable(const std::string& islandKey);
 // A moving water surface around the islands.
 engine::GameObject* BuildWater(float size = 90.0f, int cells = 36);
