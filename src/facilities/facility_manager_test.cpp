@@ -125,6 +125,8 @@ TEST_F(FacilityManagerTest, TheMarinaUnlocksQuietlyAndHidesTheSignDuringTheTutor
 }
 
 TEST_F(FacilityManagerTest, WithoutATutorialTheMarinaLeavesTheSignUp) {
+    // A build without the tutorial: its port answers that it is not in the game.
+    TutorialGuidePort::Install(std::make_shared<NullTutorialGuide>());
     Scene({{"marina", 0}, {"cafe", 0}});
     ASSERT_FALSE(TutorialGuidePort::Get().InGame());
     ASSERT_TRUE(manager->UnlockFacility("marina", false, false));

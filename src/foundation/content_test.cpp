@@ -170,6 +170,7 @@ TEST_F(ShippedContentTest, EverySpriteKeyTheCodeAndContentNameIsMappedToAPicture
 
     // Whole keys in string literals of the code (tests aside) and in the content tables.
     const std::set<std::string> prefixes = {"Etc",
+                                            "Tutorial",
                                             "Cat",
                                             "CatItem",
                                             "Costume",

@@ -14,6 +14,7 @@
 #include "hud/main_ui.h"
 #include "models/models.h"
 #include "platform/core/core.h"
+#include "platform/core/random.h"
 #include "platform/core/text_format.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/ui/ui.h"
@@ -65,14 +66,16 @@ protected:
             const glm::vec3 d = p - centre;
             EXPECT_LE(glm::length(glm::vec2(d.x, d.z)), models::IslandGrassRadius(key, d.x, d.z) + 0.2f)
                 << key;
+            // On the mesh, unless in the middle of a jump onto the ledge or off it.
             engine::NavMeshHit hit;
-            EXPECT_TRUE(engine::NavMesh::SamplePosition(p, hit, 0.5f, engine::NavMesh::AllAreas));
+            EXPECT_TRUE(engine::NavMesh::SamplePosition(p, hit, 1.5f, engine::NavMesh::AllAreas));
         }
         for (size_t i = 0; i < at.size(); ++i)
             for (size_t j = i + 1; j < at.size(); ++j) EXPECT_GT(glm::distance(at[i], at[j]), 0.5f);
     }
 
     void PlayAndPicture(int island, const std::string& name) {
+        engine::Random::Seed(20261228);  // the same walks every run
         StoreThreeResidents(island);
         engine::SceneManager::LoadScene("main");
         for (int i = 0; i < 600 && !(GameManager::HasInstance() && GameManager::Instance()->IsStarted()); ++i)

@@ -3,14 +3,21 @@
 // goal clears the guide the quest rows asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "cats/cat.h"
+#include "cats/cat_data.h"
+#include "cats/cat_info_popup.h"
+#include "cats/cat_manager.h"
 #include "facilities/facility_data.h"
 #include "facilities/marina_manager.h"
 #include "facilities/marina_popup.h"
 #include "facilities/marina_slot_data.h"
 #include "foundation/game_data.h"
+#include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
 #include "foundation/ui_style.h"
@@ -22,6 +29,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "quests/quest_manager.h"
+#include "quests/quest_popup.h"
 #include "quests/quest_ports.h"
 #include "quests/quest_status.h"
 #include "testing/picture_capture.h"
@@ -48,7 +56,7 @@ protected:
     ~GuideSceneTest() override { GuidePointerPort::Reset(); }
 
     // A player past the tutorial with the marina built and its dailies unlocked.
-    bool Start() {
+    bool Start(const std::function<void(SaveData&)>& prepare = {}) {
         SaveData save;
         save.tutorialProgress = 2047;
         save.golds = 1e9;
@@ -60,6 +68,10 @@ protected:
         auto berth = std::make_shared<MarinaSlotData>();
         berth->phase = CatVisitPhase::Idle;
         save.catVisits.push_back(berth);
+        // The day's dailies: a visit, an ad and the hair balls.
+        for (const char* id : {"catVisit", "watchAd", "hairBall"})
+            save.dailyQuests.push_back(std::make_shared<QuestStatus>(id));
+        if (prepare) prepare(save);
         if (!PlayData::Load(save)) return false;
         PlayData::SaveToDisk();
         PlayData::Clear();
@@ -117,6 +129,36 @@ TEST_F(GuideSceneTest, TheVisitGuideOpensTheMarinaPointsAtAnIdleBerthAndTheVisit
     EXPECT_FALSE(GuideManager::Instance()->shouldEndGuide);
 }
 
+TEST_F(GuideSceneTest, TheVisitRowsGuideButtonInTheQuestWindowTakesThePlayerToTheMarina) {
+    ASSERT_TRUE(Start());
+    QuestPopup* quests = PopupManager::Instance()->OpenQuestPopup();
+    Step(20);
+    ASSERT_TRUE(quests);
+    QuestItem* visitRow = nullptr;
+    for (const auto& row : quests->dailyQuestItems)
+        if (row && row->Data && row->Data->questId == "catVisit") visitRow = row.get();
+    ASSERT_TRUE(visitRow && visitRow->guideButton);
+    ASSERT_TRUE(visitRow->guideButton->gameObject()->activeInHierarchy());
+    visitRow->guideButton->Press();
+    Step(30);
+    EXPECT_FALSE(QuestPopup::Current());
+    EXPECT_EQ(GuideManager::Instance()->GetGuideType(), GuideType::catVisit);
+    MarinaFacilityPopup* window = GuideManager::OpenMarinaWindow();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(pointer->targets.size(), 1u);
+    EXPECT_EQ(pointer->targets.front(), window->marinaSlots.front()->actionButton->gameObject());
+
+    // The visit started where the finger points reaches the daily's goal and clears its guide.
+    window->marinaSlots.front()->actionButton->Press();
+    Step(10);
+    EXPECT_EQ(GuideManager::Instance()->GetGuideType(), GuideType::none);
+    const auto& dailies = PlayData::Data()->dailyQuests;
+    auto visit = std::find_if(dailies.begin(), dailies.end(),
+                              [](const auto& q) { return q && q->questId == "catVisit"; });
+    ASSERT_NE(visit, dailies.end());
+    EXPECT_EQ((*visit)->questPhase, QuestPhase::WaitForReward);
+}
+
 TEST_F(GuideSceneTest, TheAdGuidePointsAtTheSkipOfAVisitUnderWayAndClosingTheWindowEndsIt) {
     ASSERT_TRUE(Start());
     std::shared_ptr<MarinaSlotData> slot = MarinaManager::GetMarinaSlotData(0);
@@ -142,6 +184,36 @@ TEST_F(GuideSceneTest, TheAdGuidePointsAtTheSkipOfAVisitUnderWayAndClosingTheWin
 
     window->Close();
     Step(30);
+    EXPECT_EQ(pointer->clears, 1);
+}
+
+TEST_F(GuideSceneTest, TheScreenshotGuideOpensAResidentsWindowAndClosingItEndsTheGuide) {
+    ASSERT_TRUE(Start([](SaveData& save) {
+        auto cat = std::make_shared<CatData>("butter");
+        cat->type = CatType::resident;
+        save.residentCatDatas.push_back(cat);
+    }));
+    ASSERT_TRUE(CatManager::HasInstance());
+    ASSERT_FALSE(CatManager::Instance()->ResidentCats().empty());
+    GuideManager* guides = GuideManager::Instance();
+    guides->SetGuideType(GuideType::shareScreenshot);
+    guides->StartGuide(GuideType::shareScreenshot);
+    Step(40);
+    CatInfoPopup* window = PopupManager::Instance()->CurrentCatInfoPopup();
+    ASSERT_TRUE(window && window->screenshotButton);
+    EXPECT_EQ(window->cat.get(), CatManager::Instance()->ResidentCats().front());
+    // The finger goes to the photo button only while the window shows it.
+    engine::GameObject* photo = window->screenshotButton->gameObject();
+    if (photo->activeInHierarchy()) {
+        ASSERT_EQ(pointer->targets.size(), 1u);
+        EXPECT_EQ(pointer->targets.front(), photo);
+    } else {
+        EXPECT_TRUE(pointer->targets.empty());
+    }
+
+    window->Close();
+    Step(60);
+    EXPECT_FALSE(PopupManager::Instance()->CurrentCatInfoPopup());
     EXPECT_EQ(pointer->clears, 1);
 }
 

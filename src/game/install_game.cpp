@@ -29,6 +29,7 @@
 #include "game/game_ports.h"
 #include "game/main_scene_links.h"
 #include "game/quest_installation.h"
+#include "game/tutorial_installation.h"
 #include "game/world_content.h"
 #include "hud/main_ui.h"
 #include "platform/core/static_state.h"
@@ -256,7 +257,8 @@ void InstallGame() {
     if (!IslandFacilitiesPort::IsInstalled())
         IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>());
     if (!CatRosterPort::IsInstalled()) CatRosterPort::Install(std::make_shared<GameCatRoster>());
-    // The tutorial is not in the game yet: its port keeps the null object (no tutorial).
+    // The first-run tutorial, its pointers and the first gift box's marks.
+    InstallTutorial();
     InstallQuestLinks();
     InstallMainSceneLinks();
     InstallWorldServices();

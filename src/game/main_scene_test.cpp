@@ -328,9 +328,12 @@ TEST_F(MainSceneTest, AScheduledFullResetRunsAtTheEndOfTheIslandSetUp) {
     Step(3);
     EXPECT_FALSE(Admin::IsResetScheduled());
     ASSERT_NE(PlayData::Data(), nullptr);
-    EXPECT_EQ(PlayData::Data()->tutorialProgress, 0);
+    // A fresh player: the veteran's gold is gone, and the tutorial is no further than its first
+    // launch's set-up, which the new scene runs at once.
+    EXPECT_NE(PlayData::Data()->golds, 1234);
+    EXPECT_LE(PlayData::Data()->tutorialProgress, 1);
     ASSERT_TRUE(Stored().has_value());
-    EXPECT_EQ(Stored()->tutorialProgress, 0);
+    EXPECT_LE(Stored()->tutorialProgress, 1);
     EXPECT_TRUE(GameManager::HasInstance());
 }
 
@@ -346,6 +349,8 @@ TEST_F(MainSceneTest, ACloudStepRefreshesTheSettingsWindow) {
 }  // namespace
 
 TEST_F(MainSceneTest, WithoutATutorialAFreshStartShowsTheSignOverTheFirstFacilityToBuild) {
+    // A build without the tutorial: its port answers that it is not in the game.
+    TutorialGuidePort::Install(std::make_shared<NullTutorialGuide>());
     ASSERT_FALSE(TutorialGuidePort::Get().InGame());
     GameManager* game = Start();
     ASSERT_NE(game, nullptr);

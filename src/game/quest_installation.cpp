@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "cats/cat_info_popup.h"
 #include "facilities/marina_manager.h"
+#include "foundation/popup_manager.h"
 #include "foundation/widgets.h"
 #include "hud/screenshot_ui.h"
 #include "player/play_data.h"
@@ -34,6 +36,22 @@ struct GameQuestGuide final : QuestGuide {
     GuideType CurrentGuideType() const override { return GuideManager::CurrentGuideType(); }
     void SetGuideType(GuideType guide) override {
         if (GuideManager::HasInstance()) GuideManager::Instance()->SetGuideType(guide);
+    }
+};
+
+// The guides' windows: the cat window's photo button; the shop's free box and the resource search
+// have no guide until their windows are in the game.
+struct GameGuideWindows final : GuideWindows {
+    bool CanGuideFreeBox() override { return false; }
+    void StartFreeBoxGuide() override {}
+    bool CanGuideResourceSearch() override { return false; }
+    void StartResourceSearchGuide() override {}
+    engine::GameObject* CatInfoScreenshotButton() override {
+        CatInfoPopup* window =
+            PopupManager::HasInstance() ? PopupManager::Instance()->CurrentCatInfoPopup() : nullptr;
+        if (!window || !window->screenshotButton) return nullptr;
+        engine::GameObject* button = window->screenshotButton->gameObject();
+        return button->activeInHierarchy() ? button : nullptr;
     }
 };
 
@@ -68,6 +86,7 @@ void InstallGuideSources() {
 
 void InstallGuideLinks() {
     if (!QuestGuidePort::IsInstalled()) QuestGuidePort::Install(std::make_shared<GameQuestGuide>());
+    if (!GuideWindowsPort::IsInstalled()) GuideWindowsPort::Install(std::make_shared<GameGuideWindows>());
     InstallGuideSources();
     MarinaManager::Links& marina = MarinaManager::links();
     if (!marina.guideCompleteCatVisit)

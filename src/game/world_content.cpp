@@ -53,6 +53,8 @@
 #include "player/reward_popup.h"
 #include "quests/quest_manager.h"
 #include "tutorial/guide_manager.h"
+#include "tutorial/highlighter.h"
+#include "tutorial/tutorial_manager.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
@@ -435,6 +437,9 @@ void BuildMainScene() {
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
     GameObject::Create("GuideManager")->AddComponent<GuideManager>();
+    // The tutorial and its pointers, on a canvas above every window layer.
+    Highlighter::Build(nullptr, GameObject::Find("PopupCameraCanvas/PopupUILayerCamera"));
+    GameObject::Create("TutorialManager")->AddComponent<TutorialManager>();
     BuildLogoOverlay();
     GameObject::Create("GameManager")->AddComponent<GameManager>();
 }

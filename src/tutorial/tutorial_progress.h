@@ -43,40 +43,38 @@ enum class MiniTutorial : int {
 template <>
 struct EnumInfo<TutorialProgress> {
     using T = TutorialProgress;
-    static constexpr std::pair<T, const char*> values[] = {
-        {T::NotStarted, "NotStarted"},
-        {T::CatVisit, "CatVisit"},
-        {T::FacilityBuild, "FacilityBuild"},
-        {T::UseFacilityAndReward, "UseFacilityAndReward"},
-        {T::FacilityUpgrade, "FacilityUpgrade"},
-        {T::CatHouseBuild, "CatHouseBuild"},
-        {T::CatHouseUpgrade, "CatHouseUpgrade"},
-        {T::InviteCat, "InviteCat"},
-        {T::NameEdit, "NameEdit"},
-        {T::Complete, "Complete"}};
+    static constexpr std::pair<T, const char*> values[] = {{T::NotStarted, "NotStarted"},
+                                                           {T::CatVisit, "CatVisit"},
+                                                           {T::FacilityBuild, "FacilityBuild"},
+                                                           {T::UseFacilityAndReward, "UseFacilityAndReward"},
+                                                           {T::FacilityUpgrade, "FacilityUpgrade"},
+                                                           {T::CatHouseBuild, "CatHouseBuild"},
+                                                           {T::CatHouseUpgrade, "CatHouseUpgrade"},
+                                                           {T::InviteCat, "InviteCat"},
+                                                           {T::NameEdit, "NameEdit"},
+                                                           {T::Complete, "Complete"}};
 };
 
 template <>
 struct EnumInfo<MiniTutorial> {
     using T = MiniTutorial;
-    static constexpr std::pair<T, const char*> values[] = {
-        {T::None, "None"},
-        {T::Quest, "Quest"},
-        {T::FacilityBuild02, "FacilityBuild02"},
-        {T::FacilityUpgrade02, "FacilityUpgrade02"},
-        {T::InviteCat02, "InviteCat02"},
-        {T::Interaction, "Interaction"},
-        {T::Shop, "Shop"},
-        {T::Costume, "Costume"},
-        {T::ShareScreenshot, "ShareScreenshot"},
-        {T::CatInviteBonus, "CatInviteBonus"},
-        {T::CatLevelBonus, "CatLevelBonus"},
-        {T::CatCostumeBonus, "CatCostumeBonus"},
-        {T::RequestReview, "RequestReview"},
-        {T::Pose, "Pose"},
-        {T::FavoriteCat, "FavoriteCat"},
-        {T::InstallDecoItem, "InstallDecoItem"},
-        {T::BuyRecipe, "BuyRecipe"},
-        {T::ResourceSearch, "ResourceSearch"},
-        {T::DailyQuest, "DailyQuest"}};
+    static constexpr std::pair<T, const char*> values[] = {{T::None, "None"},
+                                                           {T::Quest, "Quest"},
+                                                           {T::FacilityBuild02, "FacilityBuild02"},
+                                                           {T::FacilityUpgrade02, "FacilityUpgrade02"},
+                                                           {T::InviteCat02, "InviteCat02"},
+                                                           {T::Interaction, "Interaction"},
+                                                           {T::Shop, "Shop"},
+                                                           {T::Costume, "Costume"},
+                                                           {T::ShareScreenshot, "ShareScreenshot"},
+                                                           {T::CatInviteBonus, "CatInviteBonus"},
+                                                           {T::CatLevelBonus, "CatLevelBonus"},
+                                                           {T::CatCostumeBonus, "CatCostumeBonus"},
+                                                           {T::RequestReview, "RequestReview"},
+                                                           {T::Pose, "Pose"},
+                                                           {T::FavoriteCat, "FavoriteCat"},
+                                                           {T::InstallDecoItem, "InstallDecoItem"},
+                                                           {T::BuyRecipe, "BuyRecipe"},
+                                                           {T::ResourceSearch, "ResourceSearch"},
+                                                           {T::DailyQuest, "DailyQuest"}};
 };

@@ -1,0 +1,117 @@
+#include "game/tutorial_installation.h"
+
+#include <memory>
+
+#include "cats/cat_ai.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "player/network_manager.h"
+#include "player/world_drop.h"
+#include "tutorial/guide_manager.h"
+#include "tutorial/highlighter.h"
+#include "tutorial/tutorial_manager.h"
+#include "tutorial/tutorial_ports.h"
+#include "world/world_ports.h"
+
+namespace {
+
+TutorialManager* Manager() {
+    return TutorialManager::HasInstance() ? TutorialManager::Instance() : nullptr;
+}
+
+Highlighter* Pointers() {
+    return Highlighter::HasInstance() ? Highlighter::Instance() : nullptr;
+}
+
+// The world's tutorial port, answered by the main scene's TutorialManager (looked up per call, so a
+// reloaded scene is found afresh).
+class GameTutorialGuide final : public TutorialGuide {
+public:
+    bool InGame() override { return true; }
+    void Init() override {
+        if (TutorialManager* m = Manager()) m->Init();
+    }
+    void Start(int progress) override {
+        if (TutorialManager* m = Manager()) m->StartTutorial(progress);
+    }
+    int RunningMiniTutorial() override {
+        TutorialManager* m = Manager();
+        return static_cast<int>(m ? m->currentMiniTutorial : MiniTutorial::None);
+    }
+    void HighlighterStopAll() override {
+        if (Highlighter* h = Pointers()) h->StopAll();
+    }
+    void SetFirstTimeInviteEvent() override {
+        if (TutorialManager* m = Manager()) m->firstTimeInviteEvent = true;
+    }
+};
+
+// The cats' part of the tutorial. Whether the cat is busy is the cat's own; the tutorial's facility
+// use (going to the fishing spot on the tutorial's word) comes with the cats' facility use, so until
+// then the cat is only kept off facilities and the use step waits for it to sit fishing.
+class GameTutorialCatBehaviour final : public TutorialCatBehaviour {
+public:
+    bool IsBusy(CatAI& cat) override { return cat.IsBusy(); }
+    void TutorialUseFacility(CatAI&) override {}
+    void TutorialNotUseFacility(CatAI& cat) override { cat.facilityEnabled = false; }
+};
+
+// The guides point with the tutorial's pointers: a window control by its screen point (through the
+// converter on the camera window layer), anything else by its place on the island.
+class GameGuidePointer final : public GuidePointer {
+public:
+    void CircleAndFinger(engine::GameObject* target) override {
+        Highlighter* h = Pointers();
+        if (!h || !target) return;
+        auto* rect = dynamic_cast<engine::RectTransform*>(target->transform());
+        engine::Canvas* canvas = target->GetComponentInParent<engine::Canvas>();
+        engine::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+        if (rect && root && root->renderMode == engine::RenderMode::ScreenSpaceCamera) {
+            h->CircleCameraCanvasTransform(rect, -1);
+            h->FingerCameraCanvasTransform(rect, -1);
+        } else if (rect) {
+            h->CircleScreenPointTransform(rect, -1);
+            h->FingerScreenPointTransform(rect, -1);
+        } else {
+            h->CircleWorldTransform(target->transform(), -1);
+            h->FingerWorldTransform(target->transform(), -1);
+        }
+    }
+    void Clear() override {
+        if (Highlighter* h = Pointers()) h->StopAll();
+    }
+};
+
+}  // namespace
+
+void InstallTutorial() {
+    Highlighter::RegisterTemplates();
+    if (!TutorialGuidePort::IsInstalled()) TutorialGuidePort::Install(std::make_shared<GameTutorialGuide>());
+    if (!TutorialCatBehaviourPort::IsInstalled())
+        TutorialCatBehaviourPort::Install(std::make_shared<GameTutorialCatBehaviour>());
+    if (!GuidePointerPort::IsInstalled()) GuidePointerPort::Install(std::make_shared<GameGuidePointer>());
+    WorldDrop::Links& drops = WorldDrop::links();
+    if (!drops.onFirstTimeOpenedReward)
+        drops.onFirstTimeOpenedReward = [] {
+            if (TutorialManager* m = Manager()) m->OnFirstTimeOpenedReward();
+        };
+    if (!drops.onFirstTimeRewardPopupClosed)
+        drops.onFirstTimeRewardPopupClosed = [] {
+            if (TutorialManager* m = Manager()) m->OnFirstTimeRewardPopupClosed();
+        };
+    if (!NetworkManager::tutorialHighlightOn())
+        NetworkManager::tutorialHighlightOn() = [] {
+            Highlighter* h = Pointers();
+            return h && h->IsOn();
+        };
+}
+
+bool TutorialIsMiniTutorial() {
+    TutorialManager* m = Manager();
+    return m && m->IsMiniTutorial();
+}
+
+void TutorialSetFirstTimeUsedFacility() {
+    if (TutorialManager* m = Manager()) m->firstTimeUsedFacility = true;
+}

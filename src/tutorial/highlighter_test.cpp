@@ -1,0 +1,172 @@
+// The pointers on the main scene: where they draw, that they take no touch, the pulse, following
+// and stopping.
+#include "platform/render/camera.h"
+#include "tutorial/tutorial_test_support.h"
+
+using engine::GameObject;
+
+namespace {
+
+class HighlighterTest : public TutorialSceneTest {
+protected:
+    Highlighter* StartDone() {
+        SaveData save;
+        save.tutorialProgress = 2047;
+        EXPECT_TRUE(PlayData::Load(save));
+        PlayData::SaveToDisk();
+        PlayData::Clear();
+        EXPECT_NE(Start(), nullptr);
+        Step(5);
+        return Pointers();
+    }
+    static bool Shown(const engine::Ref<GameObject>& go) { return go && go->activeSelf(); }
+};
+
+TEST_F(HighlighterTest, ThePointersDrawAboveEveryWindowLayerAndATapGoesThroughToWhatTheyPointAt) {
+    Highlighter* pointers = StartDone();
+    ASSERT_NE(pointers, nullptr);
+    auto* canvas = pointers->GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_TRUE(canvas->isRootCanvas());
+    for (const char* layer : {"PopupCanvas", "PopupCameraCanvas"}) {
+        GameObject* go = GameObject::Find(layer);
+        ASSERT_NE(go, nullptr) << layer;
+        EXPECT_GT(canvas->sortingOrder, go->GetComponent<engine::Canvas>()->sortingOrder) << layer;
+    }
+    EXPECT_EQ(pointers->GetComponent<engine::GraphicRaycaster>(), nullptr);
+
+    // A button on the window layer, with both pointers right on it.
+    PopupManager* popups = PopupManager::Instance();
+    GameObject* layer = popups->popupUILayerOverlay->gameObject();
+    engine::Button* button =
+        ui_build::Button("Target", layer, {0, 0}, {300, 150}, UIStyle::ButtonKind::Normal, "Go");
+    int pressed = 0;
+    button->onClick.AddListener([&pressed] { ++pressed; });
+    Step(2);
+    pointers->CircleScreenPointTransform(button->transform(), -1);
+    pointers->FingerScreenPointTransform(button->transform(), -1);
+    Step(30);
+    for (const auto& p : {pointers->circle, pointers->finger}) {
+        ASSERT_TRUE(Shown(p));
+        EXPECT_FALSE(p->GetComponent<engine::Image>()->raycastTarget);
+    }
+    ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(button->gameObject()));
+    Step(2);
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(HighlighterTest, ThePulseGrowsFromTwoToFourAndFadesToClearThenStartsAgain) {
+    Highlighter* pointers = StartDone();
+    ASSERT_NE(pointers, nullptr);
+    pointers->CircleScreenPointPosition({300, 400, 0}, -1);
+    Step();
+    GameObject* circle = pointers->circle.get();
+    ASSERT_TRUE(circle && circle->activeSelf());
+    EXPECT_NEAR(circle->transform()->position().x, 300, 0.5f);
+    EXPECT_NEAR(circle->transform()->position().y, 400, 0.5f);
+    Seconds(0.5f);
+    const float mid = circle->transform()->localScale().x;
+    EXPECT_GT(mid, 2.1f);
+    EXPECT_LT(mid, 3.99f);
+    const float alpha = circle->GetComponent<engine::Image>()->color().a;
+    EXPECT_GT(alpha, 0.05f);
+    EXPECT_LT(alpha, 0.95f);
+    Seconds(0.25f);
+    EXPECT_GT(circle->transform()->localScale().x, mid);
+    Seconds(0.35f);  // the next loop started again from the start values
+    EXPECT_LT(circle->transform()->localScale().x, mid);
+}
+
+TEST_F(HighlighterTest, ANewCirclePlacementReplacesThePulseAndTheCameraLayerConverterGoes) {
+    Highlighter* pointers = StartDone();
+    ASSERT_NE(pointers, nullptr);
+    ASSERT_TRUE(pointers->canvasCamera);
+    GameObject* target = ui_build::Rect("OnCameraLayer", pointers->canvasCamera.get(), {100, -200}, {80, 80});
+    pointers->CircleCameraCanvasTransform(ui_build::RectOf(target), -1);
+    Step(3);
+    EXPECT_TRUE(GameObject::Find("circleTargetHelper"));
+    Seconds(0.5f);
+    pointers->CircleScreenPointPosition({50, 60, 0}, -1);
+    Step(3);
+    EXPECT_FALSE(GameObject::Find("circleTargetHelper"));
+    EXPECT_LT(pointers->circle->transform()->localScale().x, 2.2f);
+    EXPECT_NEAR(pointers->circle->transform()->position().x, 50, 0.5f);
+}
+
+TEST_F(HighlighterTest, IsOnWhileEitherPointerShowsAndStopCircleLeavesTheFingerFollowing) {
+    Highlighter* pointers = StartDone();
+    ASSERT_NE(pointers, nullptr);
+    EXPECT_FALSE(pointers->IsOn());
+    GameObject* target = ui_build::Rect("Moving", PopupManager::Instance()->popupUILayerOverlay->gameObject(),
+                                        {0, 0}, {50, 50});
+    pointers->CircleScreenPointPosition({10, 10, 0}, -1);
+    EXPECT_TRUE(pointers->IsOn());
+    pointers->FingerScreenPointTransform(target->transform(), -1);
+    pointers->StopCircle();
+    EXPECT_TRUE(pointers->IsOn());
+    EXPECT_FALSE(Shown(pointers->circle));
+    ui_build::RectOf(target)->set_anchoredPosition({200, 300});
+    Step(2);
+    EXPECT_NEAR(pointers->finger->transform()->position().x, target->transform()->position().x, 0.5f);
+    EXPECT_NEAR(pointers->finger->transform()->position().y, target->transform()->position().y, 0.5f);
+    pointers->StopFinger();
+    EXPECT_FALSE(pointers->IsOn());
+    EXPECT_FALSE(pointers->onFingerUpdate);
+    pointers->FingerScreenPointPosition({5, 5, 0}, -1);
+    pointers->CircleScreenPointPosition({10, 10, 0}, -1);
+    pointers->StopAll();
+    EXPECT_FALSE(pointers->IsOn());
+}
+
+TEST_F(HighlighterTest, AWorldCircleFollowsTheCameraAFixedPointDoesNotAndALostTargetStaysPut) {
+    Highlighter* pointers = StartDone();
+    ASSERT_NE(pointers, nullptr);
+    Seconds(8);  // the logo's camera sequence is over
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    GameObject* thing = GameObject::Create("ThingOnTheIsland");
+    thing->transform()->set_position(cam->transform()->position() + cam->transform()->forward() * 30.0f);
+    pointers->CircleWorldTransform(thing->transform(), -1);
+    pointers->FingerWorldTransform(thing->transform(), -1);
+    Step(2);
+    const glm::vec3 before = pointers->circle->transform()->position();
+    thing->transform()->set_position(thing->transform()->position() + cam->transform()->right() * 3.0f);
+    Step(2);
+    const glm::vec3 after = pointers->circle->transform()->position();
+    EXPECT_GT(after.x, before.x + 5);
+    EXPECT_NEAR(pointers->finger->transform()->position().x, after.x, 0.5f);
+    const glm::vec3 expected = cam->WorldToScreenPoint(thing->transform()->position());
+    EXPECT_NEAR(after.x, expected.x, 1);
+    EXPECT_NEAR(after.y, expected.y, 1);
+
+    engine::Destroy(thing);
+    Step(3);
+    EXPECT_NEAR(pointers->finger->transform()->position().x, after.x, 0.5f);
+    EXPECT_NEAR(pointers->circle->transform()->position().x, after.x, 0.5f);
+
+    pointers->CircleWorldPosition(cam->transform()->position() + cam->transform()->forward() * 30.0f, -1);
+    Step(2);
+    const glm::vec3 fixed = pointers->circle->transform()->position();
+    cam->transform()->set_position(cam->transform()->position() + glm::vec3(5, 0, 0));
+    Step(2);
+    EXPECT_NEAR(pointers->circle->transform()->position().x, fixed.x, 0.5f);
+}
+
+TEST_F(HighlighterTest, TheCatIsPointedAtByItsNamedPartOrNotAtAll) {
+    Highlighter* pointers = StartDone();
+    ASSERT_NE(pointers, nullptr);
+    GameObject* cat = GameObject::Create("SomeCat");
+    GameObject* hidden = GameObject::Create("Head", cat->transform());
+    hidden->SetActive(false);
+    engine::LogCapture log;
+    pointers->HighlightCat(cat, "Head", true);
+    EXPECT_FALSE(pointers->IsOn());
+    EXPECT_TRUE(log.Contains("has no active part named Head"));
+    hidden->SetActive(true);
+    pointers->HighlightCat(cat, "Head", true);
+    EXPECT_TRUE(Shown(pointers->circle));
+    EXPECT_TRUE(Shown(pointers->finger));
+    EXPECT_TRUE(log.Contains("HighlightCatPart: SomeCat, transformName: Head"));
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#pragma once
+// TutorialManager: the main scene's manager of the first-run tutorial. The tutorial is a chain of
+// stages (TutorialProgress), each one routine of this manager; each finished stage is one bit of the
+// save's `tutorialProgress`, so a relaunch resumes at the first unfinished stage. The manager also
+// holds what every stage uses: the toasts that wait for a press, the pointers on facilities, windows
+// and named interface objects, the waits on a facility's level, routines run one after another, the
+// tutorial cat, and the flags other features set when something happens for the first time.
+//
+// It is found in the main scene, never made on demand. Stopping its routines stops the tutorial.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/singleton.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "tutorial/tutorial_progress.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+
+class CameraController;
+class CatAI;
+class FacilityBasePopup;
+class FacilityUnlockPopup;
+class Highlighter;
+class Popup;
+class QuestPopup;
+
+class TutorialManager : public Singleton<TutorialManager> {
+public:
+    // How long the first launch waits for analytics to report ready before it goes on without.
+    static constexpr float AnalyticsWaitSeconds = 5.0f;
+
+    float facilityUnlockDuration = 5;
+    bool firstTimeArrived = false;
+    bool firstTimeUsedFacility = false;
+    bool firstTimeOpenedReward = false;
+    bool firstTimeRewardPopupClosed = false;
+    bool firstTimeInvite = false;
+    bool firstTimeInviteEvent = false;
+    engine::Ref<CameraController> cam;
+    // Ends in the first frame in which the primary pointer (or the first touch) goes down.
+    std::function<bool()> waitForClick;
+    engine::Ref<CatAI> tutorialCat;
+    MiniTutorial currentMiniTutorial = MiniTutorial::None;
+    engine::Ref<CatAI> randomResidentCat;
+    engine::Ref<Highlighter> highlighter;
+    bool shouldEndGuide = false;
+
+    void Init();
+    void StartTutorial(int tutorialProgress);
+    static TutorialProgress GetNextTutorial(int tutorialProgress);
+    void CompleteTutorial();
+    void ResetTutorialUseFacilityAndReward();
+
+    bool IsMiniTutorial() const { return currentMiniTutorial != MiniTutorial::None; }
+    bool IsTutorialInteraction() const { return currentMiniTutorial == MiniTutorial::Interaction; }
+    bool IsTutorialPose() const { return currentMiniTutorial == MiniTutorial::Pose; }
+    bool IsTutorialCostume() const { return currentMiniTutorial == MiniTutorial::Costume; }
+
+    // The tutorial cat: the cached one while it lives, else the last live cat of the roster. None
+    // (logged) when the island has no cat.
+    CatAI* TutorialCat();
+    // A resident cat drawn once and kept while it lives. None (logged) without residents.
+    CatAI* RandomResidentCat();
+
+    // ---- toasts ----
+    engine::Routine OpenMessageAndWaitForClick(std::string msg, float preDelay, float closeDelay);
+    engine::Routine OpenMessageAndWaitForClick(std::string msg, engine::Ref<engine::GameObject> parent,
+                                               float preDelay, float closeDelay);
+    engine::Routine OpenMessageAndWaitForClickWithMargin(std::string msg, float topMargin, float bottomMargin,
+                                                         float preDelay, float closeDelay);
+    void OpenMessage(const std::string& msg, float preDelay, float closeDelay);
+
+    // ---- pointers ----
+    engine::Routine StopHighlight(float duration);
+    // Circle (and finger) on the facility's "TouchCollider"; answers it, or none.
+    engine::Transform* HighlightFacility(const std::string& facilityKey, bool showFinger);
+    engine::Routine HighlightCloseButton(engine::Ref<Popup> popup, bool showFinger);
+    engine::Routine HighlightUIByName(engine::Ref<Popup> popup, std::string objectName, bool showFinger);
+    engine::Routine HighlightUIByName(engine::Ref<engine::GameObject> uiRoot, std::string objectName,
+                                      bool showFinger, bool isCanvasCamera);
+    engine::Routine HighlightInviteCondition(int index);
+
+    // ---- waits ----
+    engine::Routine WaitforFacilityUpgrade(std::string facilityKey, int level);
+    engine::Routine SequentialCoroutine(std::vector<engine::Routine> enumerators);
+    void OpenReviewURL();
+
+    // ---- windows ----
+    bool IsFacilityPopupOpen() const;
+    FacilityBasePopup* CurrentFacilityPopup() const;
+    bool IsCatInfoPopupOpen() const;
+    Popup* CurrentCatInfoPopup() const;
+    bool IsFacilityUnlockPopupOpen() const;
+    FacilityUnlockPopup* CurrentFacilityUnlockPopup() const;
+    bool IsQuestPopupOpen() const;
+    QuestPopup* CurrentQuestPopup() const;
+
+    // The first gift box was opened: the circle stops, and the stage's bit is written with the
+    // reward the box has just saved (a kill after it never grants the box twice).
+    void OnFirstTimeOpenedReward();
+    void OnFirstTimeRewardPopupClosed() { firstTimeRewardPopupClosed = true; }
+
+    // ---- the stages (tutorial_stages.cpp) ----
+    engine::Routine FirstStartTutorial();
+    engine::Routine TutorialCatVisit();
+    engine::Routine TutorialFacilityBuild();
+    engine::Routine TutorialUseFacilityAndReward();
+    engine::Routine TutorialComplete();
+
+    // Fired by the stages and the set-up (the analytics event without parameters).
+    static void LogEvent(const std::string& eventName);
+
+private:
+    // The cat info window's close button pointed at until the window is closed.
+    engine::Routine CloseCatInfoPopupIfOpen();
+    // "message K": the key's text in a toast that waits for a press (0.5 s before it counts).
+    engine::Routine Message(const char* key);
+    engine::Routine CatVisitGreeting(engine::Ref<Popup> window);
+    // The use-and-reward stage's parts: the cat fishing and the player rotating the view, then the
+    // gift box found and opened (or made again when none lies in the world).
+    engine::Routine UseFacilityWithCat(bool sendEvents);
+    engine::Routine OpenFirstReward();
+    // Waits for the tutorial cat to exist (logged once) and answers it.
+    engine::Routine WaitForTutorialCat();
+    // The scene's pointers (the cached ones, else found).
+    Highlighter* Pointers();
+    void PointAt(engine::Transform* target);
+    void CameraTo(engine::Transform* target);
+    void StopPointers();
+    void FinishStage(TutorialProgress stage);
+    engine::RoutineHandle sequenceHandle_;
+    bool stageRunning_ = false;
+};
