@@ -10,6 +10,7 @@
 #include "decorations/deco_manager.h"
 #include "decorations/deco_set_popup.h"
 #include "foundation/game_data.h"
+#include "foundation/image_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "platform/app/application.h"
@@ -79,7 +80,24 @@ BENCHMARK(BM_GetCurrentDecoCost)->Unit(benchmark::kMicrosecond);
 void BM_DecoSetWindow40Sets(benchmark::State& state) {
     LateWorkshop workshop;
     engine::Screen::SetResolution(1080, 1920);
-    StringData::InitTable(LocaleData::Instance()->stringList);
+    // The bench sets have names like the shipped ones, in every language.
+    auto& strings = LocaleData::Instance()->stringList;
+    for (int s = 0; s < kSets; ++s) {
+        StringData row;
+        row.stringKey = "decoSet.set" + std::to_string(s);
+        const std::string name = "Garden set " + std::to_string(s + 1);
+        for (std::string* column :
+             {&row.Korean, &row.English, &row.Japanese, &row.ChineseSimplified, &row.ChineseTraditional,
+              &row.Russian, &row.French, &row.German, &row.Spanish, &row.Portuguese})
+            *column = name;
+        strings.push_back(row);
+    }
+    StringData::InitTable(strings);
+    // And pictures: the shipped sets' pictures in turn.
+    ImageData* images = ImageData::Instance();
+    const char* pictures[] = {"DecoSet.cherryBlossom", "DecoSet.summer", "DecoSet.seaside", "DecoSet.fall"};
+    for (int s = 0; s < kSets; ++s)
+        images->keySpriteMap.Add("DecoSet.set" + std::to_string(s), ImageData::Get(pictures[s % 4]));
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     PopupManager* popups = PopupManager::Build();
     RegisterDecoPopupTemplates();

@@ -104,8 +104,8 @@ TEST_F(DecoContentTest, EveryRowHasItsObjectOrMaterialWithAColliderAndASeatForCa
         if (row.type == DecoItemType::action) {
             auto* seat = go->GetComponentInChildren<ActionDecoItem>(true);
             ASSERT_NE(seat, nullptr) << row.name;
-            EXPECT_TRUE(seat->seatTransform && seat->enterTransform && seat->exitTransform) << row.name;
-            EXPECT_EQ(seat->activityAnim.rfind("sit_decoaction_", 0), 0u) << row.name;
+            EXPECT_TRUE(seat->availableSeat && seat->enterTransform && seat->exitTransform) << row.name;
+            EXPECT_EQ(seat->ActivityAnim.rfind("sit_decoaction_", 0), 0u) << row.name;
         }
     }
 }

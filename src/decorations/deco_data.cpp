@@ -159,7 +159,8 @@ bool DecoData::AddInstalledItem(const DecoItem& decoItem, engine::GameObject* in
     placed->addY = addY;
     placed->rotY = rotY;
     placed->obj = engine::Ref<engine::GameObject>(installedObj);
-    placed->set_decoItem(&decoItem);
+    // The catalogue's own row: the caller's may be a copy that goes away.
+    placed->set_decoItem(GameData::FindDecoItem(decoItem.name));
     installedDecos.push_back(placed);
     std::shared_ptr<InventoryDecoData> stack = *it;
     if (--stack->count <= 0) inventoryDecos.erase(it);

@@ -489,3 +489,7 @@ void RegisterDecoPopupTemplates() {
     if (!Resources::Exists(DecoItemCountPopup::TemplatePath))
         Resources::RegisterTemplate(DecoItemCountPopup::TemplatePath, BuildDecoItemCountPopup);
 }
+
+GameObject* BuildDecoSetCard(GameObject* parent, const std::string& name) {
+    return BuildSetCard(parent, name, false);
+}

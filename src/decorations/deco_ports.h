@@ -32,3 +32,14 @@ struct NullDecoResourceSearchWindows final : DecoResourceSearchWindows {
     void OpenDecoResourceSearchPopup() override {}
 };
 using DecoResourceSearchPort = Port<DecoResourceSearchWindows, NullDecoResourceSearchWindows>;
+
+// What the edit mode asks of the cats: the world UI above every cat hidden while the placement
+// editor is open. (A seated cat is told through the seat's own slot, ActionDecoItem.)
+struct DecoCats {
+    virtual ~DecoCats() = default;
+    virtual void ShowCatEmoticon(bool show) = 0;
+};
+struct NullDecoCats final : DecoCats {
+    void ShowCatEmoticon(bool) override {}
+};
+using DecoCatsPort = Port<DecoCats, NullDecoCats>;

@@ -71,3 +71,5 @@ private:
 // Registers the workshop's window templates ("Popup/DecoSetPopup", "Popup/DecoItemCraftPopup",
 // "Popup/DecoItemCountPopup").
 void RegisterDecoPopupTemplates();
+// The set card of the set window, also listed by the edit-mode window.
+engine::GameObject* BuildDecoSetCard(engine::GameObject* parent, const std::string& name);

@@ -4,13 +4,16 @@
 #include <string>
 
 #include "decorations/action_deco_item.h"
+#include "decorations/deco_collider.h"
 #include "foundation/game_data.h"
 #include "foundation/world_layers.h"
-#include "platform/core/game_object.h"
-#include "platform/core/resources.h"
-#include "world/environment_components.h"
 #include "models/model_parts.h"
 #include "models/models.h"
+#include "platform/core/game_object.h"
+#include "platform/core/resources.h"
+#include "platform/physics/collider.h"
+#include "platform/render/model_kit.h"
+#include "world/environment_components.h"
 
 using namespace engine;
 
@@ -46,6 +49,31 @@ const std::map<std::string, SkyLook>& SkyLooks() {
     return looks;
 }
 
+// A red pad under the decoration's footprint, shown while the spot is refused.
+void AddNotOnColliderMarker(GameObject* root) {
+    auto* box = root->GetComponent<BoxCollider>();
+    const glm::vec3 size = box ? box->size() : glm::vec3(1, 0, 1);
+    const glm::vec3 centre = box ? box->center() : glm::vec3(0);
+    ModelBuilder pad;
+    pad.AddBox({centre.x, 0.03f, centre.z}, {size.x + 0.1f, 0.04f, size.z + 0.1f}, {0.92f, 0.22f, 0.2f, 1});
+    GameObject* marker = models::AddPart(root->transform(), "NotOnCollider", pad);
+    marker->SetActive(false);
+}
+
+// The seat of an action decoration, on a child of the root: where a cat walks in, sits and leaves.
+void AddSeat(GameObject* root, const std::string& activity) {
+    GameObject* holder = models::AddEmpty(root->transform(), "ActionDecoItem", {0, 0, 0});
+    auto* seat = holder->AddComponent<ActionDecoItem>();
+    seat->enterTransform =
+        Ref<Transform>(models::AddEmpty(holder->transform(), "enterTransform", {0, 0, -0.7f})->transform());
+    seat->availableSeat =
+        Ref<Transform>(models::AddEmpty(holder->transform(), "availableSeat", {0, 0.2f, 0})->transform());
+    seat->exitTransform =
+        Ref<Transform>(models::AddEmpty(holder->transform(), "exitTransform", {0.6f, 0, -0.7f})->transform());
+    seat->ActivityAnim = activity;
+    seat->actionDecoName = root->name();
+}
+
 GameObject* BuildPlacedDecoration(const std::string& name) {
     GameObject* root = models::BuildDecoration(name);
     if (auto look = SkyLooks().find(name); look != SkyLooks().end()) {
@@ -60,18 +88,12 @@ GameObject* BuildPlacedDecoration(const std::string& name) {
     root->set_layer(WorldLayers::DecoFocus);
     for (Transform* child : root->transform()->children())
         child->gameObject()->set_layer(WorldLayers::DecoFocus);
+    root->AddComponent<DecoCollider>();
+    AddNotOnColliderMarker(root);
     const DecoItem* row = GameData::FindDecoItem(name);
     auto anim = SeatAnims().find(name);
-    if ((row && row->type == DecoItemType::action) || anim != SeatAnims().end()) {
-        auto* seat = root->AddComponent<ActionDecoItem>();
-        seat->enterTransform =
-            Ref<Transform>(models::AddEmpty(root->transform(), "enterTransform", {0, 0, -0.7f})->transform());
-        seat->seatTransform =
-            Ref<Transform>(models::AddEmpty(root->transform(), "seatTransform", {0, 0.2f, 0})->transform());
-        seat->exitTransform = Ref<Transform>(
-            models::AddEmpty(root->transform(), "exitTransform", {0.6f, 0, -0.7f})->transform());
-        seat->activityAnim = anim != SeatAnims().end() ? anim->second : "sit_idle_wait";
-    }
+    if ((row && row->type == DecoItemType::action) || anim != SeatAnims().end())
+        AddSeat(root, anim != SeatAnims().end() ? anim->second : "sit_idle_wait");
     return root;
 }
 

@@ -32,6 +32,9 @@ class NameEditPopup;
 class DecoItem;
 class DecoItemCountPopup;
 class DecoItemCraftPopup;
+class EditModePopup;
+class FloatingEditPopup;
+class InstalledDecoData;
 class Facility;
 class FacilityBasePopup;
 class FacilityUnlockPopup;
@@ -197,6 +200,17 @@ public:
     DecoItemCraftPopup* OpenDecoItemCraftPopup(const std::string& setName);
     // The count window of the decoration, recorded as the current one until it closes.
     DecoItemCountPopup* OpenDecoItemCountPopup(const DecoItem& data);
+
+    // ---- edit mode (defined beside the windows, decorations/edit_mode_popup.cpp) ----
+    engine::Ref<EditModePopup> CurrentEditModePopup;
+    engine::Ref<FloatingEditPopup> CurrentFloatingEditPopup;
+    bool IsEditModePopupOpen() const;
+    bool IsFloatingEditPopupOpen() const;
+    // Nothing while one is open; otherwise hides the HUD but its top group (1 s) and opens it.
+    EditModePopup* OpenEditModePopup();
+    // Nothing while one is open; otherwise the handle for a stored copy (no record) or a placed one.
+    FloatingEditPopup* OpenFloatingEditPopup(EditModePopup* editModePopup, const DecoItem& decoItem,
+                                             std::shared_ptr<InstalledDecoData> installedDecoData);
 
     // ---- the quest window (defined beside the window, quests/quest_popup.cpp) ----
     // The open quest window, whoever opened it (the window records itself); none when closed.

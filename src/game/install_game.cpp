@@ -28,6 +28,7 @@
 #include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
 #include "game/cat_window_installation.h"
+#include "game/deco_edit_installation.h"
 #include "game/game_ports.h"
 #include "game/main_scene_links.h"
 #include "game/quest_installation.h"
@@ -300,6 +301,8 @@ void InstallGame() {
     InstallFacilityPopupLinks();
     InstallMarinaWindowLinks();
     InstallMarinaHudSources();
+    // The decoration edit mode (after the HUD's window opener, which it wraps).
+    InstallDecoEditLinks();
     // The cats' templates and their animation-event relay, and the roster's answers.
     InstallCatLinks();
     InstallCatRosterLinks();

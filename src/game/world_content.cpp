@@ -170,6 +170,29 @@ glm::vec3 OnGrass(const IslandShape& shape, float angle, float fraction) {
     return {x, models::IslandGroundHeight(shape.key, x, z), z};
 }
 
+// The island's decorations: its placement areas (the buildings' spots kept clear for decorations
+// that stand in the way) and the pre-placed default decorations, which become the island's
+// default records and are hidden.
+void BuildIslandDecorations(GameObject* root, const IslandShape& shape, GameObject* facilities) {
+    std::vector<glm::vec3> buildings;
+    for (Transform* f : facilities->transform()->children()) buildings.push_back(f->localPosition());
+    models::BuildDecoAreas(root, shape.key, LayerMask::NameToLayer("DecoArea"), buildings);
+    GameObject* holder = Child("DefaultDecos", root->transform());
+    DefaultDecoInfo* defaults = root->AddComponent<DefaultDecoInfo>();
+    defaults->islandIndex = IslandIndexOf(shape);
+    const char* names[] = {"bench", "flowerPot"};
+    for (int i = 0; i < 2; ++i) {
+        engine::Prefab prefab = Resources::Load(DecoItem::PrefabFolder + names[i]);
+        GameObject* go =
+            prefab ? Instantiate(prefab, holder->transform()) : Child(names[i], holder->transform());
+        go->set_name(names[i]);
+        go->transform()->set_localPosition(OnGrass(shape, 4.4f + 0.6f * static_cast<float>(i), 0.5f));
+        go->transform()->set_localEulerAngles({0, 180, 0});
+        defaults->defaultDecos.emplace_back(go);
+    }
+    defaults->BuildRecords();
+}
+
 // An island model: the terrain (its ground on layer "Map" with the static three-slot
 // "defaultSite"), the island's facility buildings by key, trees, the boat points and the island's
 // default decorations.
@@ -217,20 +240,7 @@ GameObject* BuildIslandModel(const IslandShape& shape) {
     Child("boatPoint_arrive", boats->transform(), {2.5f, 0.05f, -reach - 4.5f});
     Child("boatPoint_leave", boats->transform(), {reach + 6, 0.05f, -reach - 2});
 
-    DefaultDecoInfo* defaults = root->AddComponent<DefaultDecoInfo>();
-    const char* names[] = {"bench", "flowerPot"};
-    for (int i = 0; i < 2; ++i) {
-        const glm::vec3 at = shape.centre + OnGrass(shape, 4.4f + 0.6f * static_cast<float>(i), 0.5f);
-        InstalledDecoData d;
-        d.name = names[i];
-        d.x = at.x;
-        d.y = at.y;
-        d.z = at.z;
-        d.rotY = 180;
-        d.islandIndex = IslandIndexOf(shape);
-        d.defaultDecoIndex = i;
-        defaults->installedDecos.push_back(d);
-    }
+    BuildIslandDecorations(root, shape, facilities);
     return root;
 }
 

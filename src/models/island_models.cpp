@@ -2,6 +2,7 @@
 // and the moving water around it.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <glm/gtc/constants.hpp>
 
@@ -374,6 +375,75 @@ GameObject* BuildWater(float size, int cells) {
     water->cells = cells;
     water->Generate();
     return root;
+}
+
+// ---- decoration placement areas ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kAreaSegments = 48;
+
+// A polar band of quads between the radii inner(angle) and outer(angle), with the terrain's heights
+// (or flat at `flatY` when set); a quad whose centre `skip` refuses is left out.
+template <class Inner, class Outer, class Skip>
+std::shared_ptr<CollisionMesh> Band(const IslandShape& s, Inner inner, Outer outer, int rings,
+                                    std::optional<float> flatY, Skip skip) {
+    auto mesh = std::make_shared<CollisionMesh>();
+    auto point = [&](int ring, int seg) {
+        const float a = glm::two_pi<float>() * static_cast<float>(seg % kAreaSegments) / kAreaSegments;
+        const float r0 = inner(a), r1 = outer(a);
+        const float r = r0 + (r1 - r0) * static_cast<float>(ring) / static_cast<float>(rings);
+        const float x = std::cos(a) * r, z = std::sin(a) * r;
+        return glm::vec3(x, flatY ? *flatY : Profile(s, a, r, x, z), z);
+    };
+    for (int ring = 0; ring < rings; ++ring)
+        for (int seg = 0; seg < kAreaSegments; ++seg) {
+            const glm::vec3 a = point(ring, seg), b = point(ring, seg + 1), c = point(ring + 1, seg + 1),
+                            d = point(ring + 1, seg);
+            if (skip((a + b + c + d) * 0.25f)) continue;
+            const auto base = static_cast<uint32_t>(mesh->vertices.size());
+            mesh->vertices.insert(mesh->vertices.end(), {a, b, c, d});
+            mesh->triangles.insert(mesh->triangles.end(),
+                                   {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+    return mesh;
+}
+
+GameObject* AreaGroup(Transform* parent, const std::string& name, int layer,
+                      std::shared_ptr<CollisionMesh> mesh) {
+    GameObject* group = AddEmpty(parent, name, {0, 0, 0});
+    GameObject* area = AddEmpty(group->transform(), name + "_surface", {0, 0, 0});
+    area->set_layer(layer);
+    area->AddComponent<MeshCollider>()->set_sharedMesh(std::move(mesh));
+    group->SetActive(false);
+    return group;
+}
+
+}  // namespace
+
+GameObject* BuildDecoAreas(GameObject* islandRoot, const std::string& islandKey, int layer,
+                           const std::vector<glm::vec3>& keepClear, float clearRadius) {
+    const IslandShape& s = ShapeOf(islandKey);
+    GameObject* holder = AddEmpty(islandRoot->transform(), "DecoAreas", {0, 0, 0});
+    auto none = [](glm::vec3) { return false; };
+    auto centre = [](float) { return 0.0f; };
+    auto grassEdge = [&s](float a) { return GrassRadiusAt(s, a) - 0.3f; };
+    AreaGroup(holder->transform(), "decoArea", layer, Band(s, centre, grassEdge, 12, std::nullopt, none));
+    auto clear = [&keepClear, clearRadius](glm::vec3 p) {
+        for (const glm::vec3& k : keepClear)
+            if (glm::distance(glm::vec2(p.x, p.z), glm::vec2(k.x, k.z)) < clearRadius) return true;
+        return false;
+    };
+    AreaGroup(holder->transform(), "collisionDecoArea", layer,
+              Band(s, centre, grassEdge, 24, std::nullopt, clear));
+    auto beachIn = [&s](float a) { return GrassRadiusAt(s, a) + 0.3f; };
+    auto beachOut = [&s](float a) { return BeachRadiusAt(s, a) - 0.2f; };
+    AreaGroup(holder->transform(), "decoCollisionBlocks", layer,
+              Band(s, beachIn, beachOut, 3, std::nullopt, none));
+    auto seaIn = [&s](float a) { return BeachRadiusAt(s, a) + 1.5f; };
+    auto seaOut = [&s](float a) { return BeachRadiusAt(s, a) + 14.0f; };
+    AreaGroup(holder->transform(), "waterDecoCollision", layer, Band(s, seaIn, seaOut, 4, 0.0f, none));
+    return holder;
 }
 
 }  // namespace models

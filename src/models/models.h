@@ -36,6 +36,13 @@ engine::GameObject* BuildIslandTerrain(const std::string& islandKey);
 float IslandGroundHeight(const std::string& islandKey, float x, float z);
 // The radius of the island's grass plateau in the direction of (x, z) (from its centre).
 float IslandGrassRadius(const std::string& islandKey, float x, float z);
+// The island's decoration placement areas, under `islandRoot` in island space: "decoArea" (the
+// grass), "decoCollisionBlocks" (the beach), "collisionDecoArea" (the grass less a circle of
+// `clearRadius` around each point of `keepClear`, where buildings stand) and "waterDecoCollision"
+// (a ring of sea around the beach). Each is a surface collider on `layer`, switched off until the
+// placement editor switches it on.
+engine::GameObject* BuildDecoAreas(engine::GameObject* islandRoot, const std::string& islandKey, int layer,
+                                   const std::vector<glm::vec3>& keepClear, float clearRadius = 1.8f);
 // Where cats walk on an island, in island space: the grass on the ground's own heights (the hills
 // toward the edge are its slopes) as triangles, and the open lawns where two cats may play together
 // (boxes given by centre and size, for the "pairAniSafe" area).

@@ -10,6 +10,7 @@
 #include "decorations/deco_data.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "world/default_deco_info.h"
 
 // On a sky decoration's object: the ambient light and water that go with that sky.
 class DecoSkyInfo : public engine::Component {
@@ -19,12 +20,6 @@ public:
     glm::vec4 ambientSkyColor{0.7f, 0.7f, 0.8f, 1};
     // The water's material, by resource path.
     std::string waterMaterial;
-};
-
-// On an island model: the decorations the island comes with.
-class DefaultDecoInfo : public engine::Component {
-public:
-    std::vector<InstalledDecoData> installedDecos;
 };
 
 // Authoring geometry that stays invisible in play: its mesh is hidden on the first frame.

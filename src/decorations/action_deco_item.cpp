@@ -1,0 +1,44 @@
+#include "decorations/action_deco_item.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/static_state.h"
+
+using namespace engine;
+
+bool& ActionDecoItem::seatsHeld() {
+    static EngineStatic<bool> held;
+    return *held;
+}
+
+std::function<void(Component&)>& ActionDecoItem::usingDecoModified() {
+    static EngineStatic<std::function<void(Component&)>> slot;
+    return *slot;
+}
+
+void ActionDecoItem::Awake() {
+    if (Transform* parent = transform()->parent()) actionDecoName = parent->gameObject()->name();
+}
+
+bool ActionDecoItem::CanTakeSeat() const {
+    if (seatsHeld()) return false;
+    return !usingCatAI;
+}
+
+Transform* ActionDecoItem::TakeSeat(Component* catAI) {
+    if (!catAI || !CanTakeSeat()) return nullptr;
+    usingCatAI = Ref<Component>(catAI);
+    if (availableSeat) availableSeat->gameObject()->SetActive(false);
+    return availableSeat.get();
+}
+
+void ActionDecoItem::ReturnSeat() {
+    usingCatAI = {};
+    if (availableSeat) availableSeat->gameObject()->SetActive(true);
+}
+
+void ActionDecoItem::StartDecoModify() {
+    if (!usingCatAI) return;
+    Component* cat = usingCatAI.get();
+    usingCatAI = {};
+    if (auto& tell = usingDecoModified()) tell(*cat);
+}

@@ -1,0 +1,48 @@
+#include "game/deco_edit_installation.h"
+
+#include <memory>
+
+#include "cats/cat_manager.h"
+#include "decorations/deco_ports.h"
+#include "decorations/edit_mode_popup.h"
+#include "decorations/floating_edit_popup.h"
+#include "facilities/facility_links.h"
+#include "foundation/popup_manager.h"
+#include "hud/main_ui.h"
+#include "player/world_drop.h"
+#include "world/input_manager.h"
+
+namespace {
+
+// The cats' side of the edit mode. (A seated cat whose decoration moves is told through
+// ActionDecoItem::usingDecoModified(), which stays empty until the cat behaviour answers it: the
+// seat is freed and the cat goes on as it stands.)
+struct GameDecoCats final : DecoCats {
+    void ShowCatEmoticon(bool show) override {
+        if (CatManager::HasInstance()) CatManager::Instance()->ShowCatEmoticon(show);
+    }
+};
+
+}  // namespace
+
+void InstallDecoEditLinks() {
+    if (!InputManager::DecoEditModeSource())
+        InputManager::DecoEditModeSource() = [] { return EditModePopup::IsEditMode(); };
+    FacilityLinks& facilities = FacilityLinks::Get();
+    if (!facilities.decoEditPreventTouch)
+        facilities.decoEditPreventTouch = [] { return FloatingEditPopup::IsOn(); };
+    WorldDrop::Links& drops = WorldDrop::links();
+    if (!drops.floatingEditPreventTouch)
+        drops.floatingEditPreventTouch = [] { return FloatingEditPopup::IsOn(); };
+    if (!DecoCatsPort::IsInstalled()) DecoCatsPort::Install(std::make_shared<GameDecoCats>());
+    // The HUD's edit button; every other button goes on to the window opener before.
+    MainUI::Sources& hud = MainUI::sources();
+    auto previous = hud.openWindow;
+    hud.openWindow = [previous](const std::string& handler) {
+        if (handler == "OpenEditModePopup") {
+            if (PopupManager::HasInstance()) PopupManager::Instance()->OpenEditModePopup();
+        } else if (previous) {
+            previous(handler);
+        }
+    };
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The edit mode's links: world input's edit mode, the world taps held while the placement editor is
+// open (facilities, drops), the HUD's edit button and the cats' part of the edit mode.
+void InstallDecoEditLinks();
