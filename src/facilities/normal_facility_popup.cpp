@@ -180,7 +180,10 @@ void NormalFacilityPopup::UpdateDisplay() {
 
     SaveData* save = PlayData::Data();
     const bool firstIsland = FacilityManager::CurrentIslandIndex() == 1;
-    if (favoriteCatLock) favoriteCatLock->SetActive(firstIsland || !save || !save->canAddFavoriteCat);
+    const bool favouritesLocked = firstIsland || !save || !save->canAddFavoriteCat;
+    if (favoriteCatLock) favoriteCatLock->SetActive(favouritesLocked);
+    // Under the cover the slots are out of reach: they show once the cover goes.
+    if (favoriteCatList) favoriteCatList->SetActive(!favouritesLocked);
 }
 
 void NormalFacilityPopup::UpdateFacility() {
