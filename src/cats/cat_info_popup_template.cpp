@@ -8,6 +8,7 @@
 #include "cats/cat_info_popup.h"
 #include "facilities/invite_condition.h"
 #include "facilities/upgrade_button.h"
+#include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/popup_samples.h"
@@ -22,33 +23,8 @@ namespace ub = ui_build;
 
 namespace {
 
-LayoutElement* Sized(GameObject* go, float width, float height, float flexibleWidth = -1) {
-    auto* e = go->AddComponent<LayoutElement>();
-    if (width >= 0) {
-        e->set_preferredWidth(width);
-        e->set_minWidth(width);
-    }
-    if (height >= 0) {
-        e->set_preferredHeight(height);
-        e->set_minHeight(height);
-    }
-    e->set_flexibleWidth(flexibleWidth);
-    return e;
-}
-
-template <class Group>
-Group* Lay(GameObject* go, float spacing, RectOffset padding = {},
-           TextAnchor align = TextAnchor::MiddleLeft) {
-    auto* g = go->AddComponent<Group>();
-    g->spacing = spacing;
-    g->padding = padding;
-    g->childAlignment = align;
-    g->childControlWidth = true;
-    g->childControlHeight = true;
-    g->childForceExpandWidth = false;
-    g->childForceExpandHeight = false;
-    return g;
-}
+using ui_build::Lay;
+using ui_build::Sized;
 
 GameObject* Row(const std::string& name, GameObject* parent, float height, float spacing = 14) {
     GameObject* row = ub::Rect(name, parent, {0, 0}, {800, height});

@@ -3,6 +3,7 @@
 // (picture, reward, buttons) leave, and texts shrink to fit before they would overflow.
 #include <mutex>
 
+#include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/sound_manager.h"
 #include "foundation/ui_builder.h"
@@ -18,33 +19,8 @@ namespace ub = ui_build;
 
 namespace {
 
-LayoutElement* Sized(GameObject* go, float width, float height, float flexibleWidth = -1) {
-    auto* e = go->AddComponent<LayoutElement>();
-    if (width >= 0) {
-        e->set_preferredWidth(width);
-        e->set_minWidth(width);
-    }
-    if (height >= 0) {
-        e->set_preferredHeight(height);
-        e->set_minHeight(height);
-    }
-    e->set_flexibleWidth(flexibleWidth);
-    return e;
-}
-
-template <class Group>
-Group* Lay(GameObject* go, float spacing, RectOffset padding = {},
-           TextAnchor align = TextAnchor::MiddleLeft) {
-    auto* g = go->AddComponent<Group>();
-    g->spacing = spacing;
-    g->padding = padding;
-    g->childAlignment = align;
-    g->childControlWidth = true;
-    g->childControlHeight = true;
-    g->childForceExpandWidth = false;
-    g->childForceExpandHeight = false;
-    return g;
-}
+using ui_build::Lay;
+using ui_build::Sized;
 
 // A text that shrinks to fit its box (never below `minSize`) and wraps between words.
 Text* Label(GameObject* parent, const std::string& name, const std::string& text, int size, int minSize,
