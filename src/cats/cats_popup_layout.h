@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/image_data.h"
+#include "foundation/layout_build.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
@@ -14,23 +15,7 @@
 
 namespace cat_layout {
 
-// A size wish for the parent's layout group; a negative value leaves that wish open.
-inline engine::LayoutElement* Size(engine::GameObject* go, float prefW, float prefH, float flexW = -1,
-                                   float flexH = -1) {
-    auto* e = go->GetComponent<engine::LayoutElement>();
-    if (!e) e = go->AddComponent<engine::LayoutElement>();
-    if (prefW >= 0) {
-        e->set_preferredWidth(prefW);
-        e->set_minWidth(prefW);
-    }
-    if (prefH >= 0) {
-        e->set_preferredHeight(prefH);
-        e->set_minHeight(prefH);
-    }
-    if (flexW >= 0) e->set_flexibleWidth(flexW);
-    if (flexH >= 0) e->set_flexibleHeight(flexH);
-    return e;
-}
+using ui_build::Size;
 
 template <class Group>
 Group* Stack(engine::GameObject* go, float spacing, int pad, engine::TextAnchor align, bool expandWidth,

@@ -152,7 +152,8 @@ TEST(CatTypeChangeEventTest, ListenersMayComeAndGoWhileItRuns) {
     EXPECT_EQ(calls, (std::vector<std::string>{"third:2", "late"}));
     EXPECT_EQ(data.onChangeType.Count(), 2);
     EXPECT_EQ(data.onChangeType.Add(nullptr), 0);
-    // A copy of a record starts without the original's listeners.
+    // A record made from another (a display copy of a cat) has none of the first record's
+    // listeners: the rows showing it subscribe to it themselves.
     CatData copy = data;
     EXPECT_EQ(copy.onChangeType.Count(), 0);
     calls.clear();

@@ -8,6 +8,7 @@
 #include "decorations/deco_item_craft_popup.h"
 #include "decorations/deco_set_popup.h"
 #include "foundation/image_data.h"
+#include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
@@ -20,22 +21,7 @@ namespace ub = ui_build;
 
 namespace {
 
-// A size wish for the parent's layout group; a negative value leaves that wish open.
-LayoutElement* Size(GameObject* go, float prefW, float prefH, float flexW = -1, float flexH = -1) {
-    auto* e = go->GetComponent<LayoutElement>();
-    if (!e) e = go->AddComponent<LayoutElement>();
-    if (prefW >= 0) {
-        e->set_preferredWidth(prefW);
-        e->set_minWidth(prefW);
-    }
-    if (prefH >= 0) {
-        e->set_preferredHeight(prefH);
-        e->set_minHeight(prefH);
-    }
-    if (flexW >= 0) e->set_flexibleWidth(flexW);
-    if (flexH >= 0) e->set_flexibleHeight(flexH);
-    return e;
-}
+using ui_build::Size;
 
 template <class Group>
 Group* Stack(GameObject* go, float spacing, int pad, TextAnchor align, bool expandWidth, bool expandHeight) {

@@ -1,6 +1,6 @@
 #pragma once
-// The two steps every window template takes with the toolkit's layout groups: a size wish for the
-// parent's group (a fixed width or height, a share of the free width), and a group that lays out
+// The steps every window template takes with the toolkit's layout groups: size wishes for the
+// parent's group (a fixed width or height, a share of the free space), and a group that lays out
 // its children at their preferred sizes without stretching them.
 #include "platform/ui/ui.h"
 
@@ -20,6 +20,25 @@ inline engine::LayoutElement* Sized(engine::GameObject* go, float width, float h
         e->set_minHeight(height);
     }
     e->set_flexibleWidth(flexibleWidth);
+    return e;
+}
+
+// A size wish on the object's own layout element (made when it has none): a negative width or
+// height leaves that wish open, a negative share leaves the share as it is.
+inline engine::LayoutElement* Size(engine::GameObject* go, float prefW, float prefH, float flexW = -1,
+                                   float flexH = -1) {
+    auto* e = go->GetComponent<engine::LayoutElement>();
+    if (!e) e = go->AddComponent<engine::LayoutElement>();
+    if (prefW >= 0) {
+        e->set_preferredWidth(prefW);
+        e->set_minWidth(prefW);
+    }
+    if (prefH >= 0) {
+        e->set_preferredHeight(prefH);
+        e->set_minHeight(prefH);
+    }
+    if (flexW >= 0) e->set_flexibleWidth(flexW);
+    if (flexH >= 0) e->set_flexibleHeight(flexH);
     return e;
 }
 
