@@ -164,6 +164,9 @@ public:
     inline static const std::string SurfingPhotoZoneName = "[summer]surfingPhotoZone(Clone)";
 
     // ---- facility use (cat_ai_facility.cpp) ----
+    // The facility decision: a uniformly random facility cats use, when it has a free seat or
+    // waiting seat (else none).
+    static Facility* ChooseFacility();
     // Takes a seat or a waiting seat and carries out the whole use, up to the wander after it.
     engine::Routine UseFacility(engine::Ref<Facility> facility);
     // The tutorial's use of its first facility: run on the tutorial's own component, so stopping

@@ -160,9 +160,11 @@ Routine CatAI::TubeActivity(Ref<Transform> seat) {
     // The ride lasts this tube's own using time.
     const float t = static_cast<float>(f->data->UsingTime());
     const glm::vec3 p2 = Point(*f, 2), p3 = Point(*f, 3), at = seat->position();
+    // Two Bezier segments, each its first control point, its second and its end: down to the seat,
+    // then on to the end of the tube.
     DOPath(s.Me(),
-           {at, p2 + glm::vec3(0, 0, 1), at + glm::vec3(0, 0, 1), p3, at + glm::vec3(0, 0, -1),
-            p3 + glm::vec3(-1, 0, 0)},
+           {p2 + glm::vec3(0, 0, 1), at + glm::vec3(0, 0, 1), at, at + glm::vec3(0, 0, -1),
+            p3 + glm::vec3(-1, 0, 0), p3},
            t, PathType::CubicBezier, PathMode::Full3D, 10);
     co_await WaitForSeconds{t};
     DOLookAt(s.Me(), Point(*f, 4), 1);
@@ -207,8 +209,8 @@ Routine CatAI::SpringrideActivity() {
     });
     co_await WaitForSeconds{1};
     const glm::vec3 seatAt = ride ? ride->position() : Point(*f, 3);
-    DOPath(s.Me(), {Point(*f, 0), Point(*f, 1), seatAt}, PathSeconds, PathType::CatmullRom)
-        .SetEase(Ease::Linear);
+    // Through points 0 (where the cat stands) and 1 onto the seat.
+    DOPath(s.Me(), {Point(*f, 1), seatAt}, PathSeconds, PathType::CatmullRom).SetEase(Ease::Linear);
     co_await WaitUntil([s] { return s.Finished(); });
     s.Me()->set_localRotation(glm::quat(1, 0, 0, 0));
     s.Me()->set_localPosition(glm::vec3(0.0f));
@@ -219,9 +221,8 @@ Routine CatAI::SpringrideActivity() {
     PlayFacility(*f, "sit_facility_springride_end");
     DropRepair(Repair::facilityAnimator);
     co_await WaitForSeconds{1.4f};
-    DOPath(s.Me(), {ride ? ride->position() : seatAt, Point(*f, 2), Point(*f, 3)}, PathSeconds,
-           PathType::CatmullRom)
-        .SetEase(Ease::Linear);
+    // From the seat (where the cat sits) through points 2 and 3.
+    DOPath(s.Me(), {Point(*f, 2), Point(*f, 3)}, PathSeconds, PathType::CatmullRom).SetEase(Ease::Linear);
     co_await WaitUntil([s] { return s.Finished(); });
     s.Dismount();
     s.Tilt(true);

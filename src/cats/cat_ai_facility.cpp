@@ -72,15 +72,19 @@ std::optional<CatTalkSituation> CatAI::SeatedTalk(ScoreType scoreType) {
     return std::nullopt;
 }
 
-Routine CatAI::SearchFacility() {
-    SetAreaMask(NavMesh::AllAreas);
-    co_await WaitForSeconds{0.1f};
+Facility* CatAI::ChooseFacility() {
     FacilityManager* manager = Facilities();
     const std::vector<Facility*> usable = manager ? manager->CatUsableFacilities() : std::vector<Facility*>{};
     Facility* picked = usable.empty()
                            ? nullptr
                            : usable[static_cast<size_t>(Random::Range(0, static_cast<int>(usable.size())))];
-    if (picked && picked->CanUse()) {
+    return picked && picked->CanUse() ? picked : nullptr;
+}
+
+Routine CatAI::SearchFacility() {
+    SetAreaMask(NavMesh::AllAreas);
+    co_await WaitForSeconds{0.1f};
+    if (Facility* picked = ChooseFacility()) {
         targetFacility = Ref<Facility>(picked);
         SetAgentPriority(AgentPriority::onMoving);
         if (cat && cat->catTalk) cat->catTalk->Talk(CatTalkSituation::TrivialThink, false);

@@ -5,6 +5,7 @@
 
 #include "facilities/facility.h"
 #include "facilities/facility_collider.h"
+#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -23,6 +24,15 @@ std::vector<Ref<Transform>> Numbered(Transform* root, const std::string& prefix)
         out.emplace_back(t);
     }
     return out;
+}
+
+// The first object of that name anywhere below `root`.
+Transform* FindBelow(Transform* root, const std::string& name) {
+    for (Transform* child : root->children()) {
+        if (child->gameObject()->name() == name) return child;
+        if (Transform* below = FindBelow(child, name)) return below;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -82,6 +92,14 @@ Facility* AttachFacility(GameObject* building) {
     facility->eventPoints = Numbered(main, "eventPoint");
     if (Transform* particle = main->Find("facilityParticle"))
         facility->facilityParticle = Ref<GameObject>(particle->gameObject());
+    // The rides' seat objects (the first may move with the ride) and the facility's own animator.
+    for (int i = 0;; ++i) {
+        Transform* seat = FindBelow(main, "seatObject" + std::to_string(i));
+        if (!seat) break;
+        facility->facilityObject_seat.emplace_back(seat->gameObject());
+    }
+    if (Transform* animated = main->Find("facilityAnimator"))
+        facility->facilityAnimator = Ref<Animator>(animated->GetComponent<Animator>());
     facility->ActivityAnims = FacilitySeatStates(building->name());
     if (Transform* touch = root->Find("TouchCollider"))
         facility->facilityCollider =

@@ -137,7 +137,8 @@ TEST_F(NavMeshAgentTest, TheGameCarriesAnAgentAcrossALink) {
 
 TEST_F(NavMeshAgentTest, AnAgentStartingNextToALinkStopsAtItToo) {
     // Standing right at the link's start, the walk steps onto the link in its very first update.
-    for (glm::vec3 at : {glm::vec3(-2.2f, 0, 0), glm::vec3(-2.0f, 0, 0.3f)}) {
+    for (glm::vec3 at : {glm::vec3(-2.6f, 0, 0), glm::vec3(-2.8f, 0, 0.3f), glm::vec3(-3.2f, 0, 0)}) {
+        SCOPED_TRACE(at.x);
         NavMeshAgent* agent = Agent("jumper", at);
         agent->autoTraverseOffMeshLink = false;
         ASSERT_TRUE(agent->SetDestination(glm::vec3(10, 0, 0)));
