@@ -105,6 +105,10 @@ TEST_F(CatCarePlayTest, FiveHoursAwayLeaveOneHairBallPerResidentAndTheyGoAfterAM
     }
     const std::vector<engine::Ref<engine::GameObject>> offline =
         HairBallManager::Instance()->currentHairBalls;
+    // The player takes the offline income and looks at the island.
+    engine::testing::UIDriver ui(*engine_);
+    Step(30);
+    EXPECT_TRUE(ui.Tap("ConfirmButton"));
     Step(60 * 2);
     Picture("hair_balls_on_the_grass.png");
     Step(60 * 60);
