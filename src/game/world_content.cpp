@@ -218,10 +218,11 @@ struct FacilityPlace {
 FacilityPlace FacilityPlaceOf(const IslandShape& shape, size_t i) {
     const size_t front = shape.front > 0 ? shape.front : shape.facilities.size();
     if (i >= front) {
-        // The rides: a ring round the back, each facing the middle.
+        // The rides: an arc round the back left (the ledge stands back right, the lawns left and
+        // right of the middle), each facing the middle.
         const size_t rides = shape.facilities.size() - front;
-        const float a = 3.1416f * (0.12f + 0.76f * (static_cast<float>(i - front) + 0.5f) / static_cast<float>(rides));
-        return {a, OnGrass(shape, a, 0.7f), 90.0f - glm::degrees(a)};
+        const float a = 3.1416f * (0.55f + 0.3f * (static_cast<float>(i - front) + 0.5f) / static_cast<float>(rides));
+        return {a, OnGrass(shape, a, 0.78f), 90.0f - glm::degrees(a)};
     }
     const size_t count = front;
     const float a =
@@ -339,11 +340,11 @@ GameObject* BuildNavMesh(const IslandShape& shape) {
         // Round the building's door (in front of it, along the building's own turn).
         const FacilityPlace place = FacilityPlaceOf(shape, i);
         const float yaw = glm::radians(place.yaw);
-        const glm::vec3 door = place.position + glm::vec3(-std::sin(yaw), 0, -std::cos(yaw)) * 1.4f;
+        const glm::vec3 door = place.position + glm::vec3(-std::sin(yaw), 0, -std::cos(yaw)) * 1.2f;
         GameObject* area = Child("Facility_" + shape.facilities[i], root->transform(), shape.centre + door);
         auto* volume = area->AddComponent<NavMeshModifierVolume>();
         volume->area = NavMesh::GetAreaFromName("Facility");
-        volume->size = {2.5f, 2, 2.5f};
+        volume->size = {1.6f, 2, 1.2f};
     }
     return root;
 }
