@@ -154,7 +154,8 @@ GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide)
         Stack<HorizontalLayoutGroup>(card, 14, 14, TextAnchor::MiddleLeft, false, false);
     else
         Stack<VerticalLayoutGroup>(card, 6, 14, TextAnchor::UpperCenter, true, false);
-    Image* bg = Icon(card, "bgImage", wide ? 110 : 130);
+    // A narrow card holds its picture, two lines of name, the gauge and the bonus line or hint.
+    Image* bg = Icon(card, "bgImage", 110);
     GameObject* lock = Icon(card, "lockImage", 0, "Etc.lock")->gameObject();
     lock->GetComponent<LayoutElement>()->set_ignoreLayout(true);
     lock->SetActive(false);
@@ -164,7 +165,7 @@ GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide)
     // Two lines of room: long set names wrap between words.
     Text* label = Label(info, "nameText", "", 32, TextAnchor::MiddleCenter);
     label->fontStyle = Text::FontStyle::Bold;
-    Size(label->gameObject(), -1, wide ? 56 : 84);
+    Size(label->gameObject(), -1, wide ? 56 : 76);
     // The gauge: a bar with its fill and the "owned/total" text.
     Image* bar = ub::Image("progress", info, {0, 0}, {240, 40});
     bar->set_sprite(UIStyle::Skin("bar.back"));

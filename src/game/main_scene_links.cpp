@@ -99,8 +99,9 @@ void InstallRewardLinks() {
 
     OfflineRewardManager::Links& offline = OfflineRewardManager::links();
     Fill(offline.clockSynced, [] { return NetworkTimeSynchronizer::Synced(); });
-    Fill(offline.setOnSynced,
-         [](std::function<void()> fn) { NetworkTimeSynchronizer::onSyncedOfflineReward() = std::move(fn); });
+    Fill(offline.setOnSynced, [](std::function<void()> fn) {
+        NetworkTimeSynchronizer::onSynced().Set(SyncedCallback::OfflineReward, std::move(fn));
+    });
 
     SettingsPopup::Links& settings = SettingsPopup::links();
     // After a cloud step the settings window shows the account again.
