@@ -41,9 +41,9 @@ GameObject* BuildCatTemplate() {
     GameObject* root = GameObject::Create("cat");
     root->set_layer(WorldLayers::Focus);
     auto* capsule = root->AddComponent<CapsuleCollider>();
-    capsule->set_center({0, 0.45f, 0.05f});
-    capsule->set_radius(0.38f);
-    capsule->set_height(1.0f);
+    capsule->set_center({0, 0.6f, 0.05f});
+    capsule->set_radius(0.6f);
+    capsule->set_height(1.4f);
     capsule->set_direction(2);
     auto* agent = root->AddComponent<NavMeshAgent>();
     agent->set_radius(0.3f);
