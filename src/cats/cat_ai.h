@@ -158,10 +158,20 @@ public:
     // The speed of a walk now: slower cats before the tutorial's facility step are sped up.
     float WalkSpeedNow() const;
 
+    // ---- occasions: group events (cat_event_move.cpp), arrival, departure, the invite ceremony and
+    // the happy action (cat_visit.cpp, cat_visit_invite.cpp) ----
+    // A group event: the cat is taken over (forced), walks or runs to `seat`, plays `eventAni` for
+    // `time` seconds (until its sequence ends when below 0), gives the seat back and wanders off.
+    void EventMove(engine::Transform* seat, CatAnimState eventAni, float time = -1);
+    // The time a move that follows a clip may take: the clip's length minus a wait, never below 0.
+    float MoveDuration(CatAnimState clip, float wait) const;
+
     void Update() override;
     void OnDestroy() override;
 
 private:
+    engine::Routine _EventMove(engine::Ref<engine::Transform> seat, CatAnimState eventAni, float time);
+
     engine::Routine _Think();
     engine::Routine MoveUntilArrived(glm::vec3 target, float marginDist);
     // The departure of a visitor whose time ran out, asked for once.
