@@ -19,6 +19,7 @@
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/model_kit.h"
@@ -67,6 +68,8 @@ public:
             models::IslandWalkable(GameData::Instance()->islands[shot.island].key);
         if (shot.name == "fishing" || shot.name == "ride" || shot.name == "balloon") {
             for (const Ref<Cat>& cat : cats) {
+                // As the facility search does: the walk may cross the facility's own area.
+                cat->ai->SetAreaMask(NavMesh::AllAreas);
                 cat->ai->currentAction = CatAI::CatAction::goToFacility;
                 cat->ai->StartRoutine(cat->ai->UseFacility(facility));
             }
@@ -146,7 +149,8 @@ void BuildCatUseScene(const Shot& shot) {
     GameObject* camObject = GameObject::Create("Main Camera");
     camObject->set_tag("MainCamera");
     const glm::vec3 look = target + glm::vec3(0, 0.8f, 0) + front * 1.5f;
-    camObject->transform()->set_position(look + front * 7.0f + glm::vec3(0, 4.5f, 0));
+    // Steep enough to see over the buildings in front of a ride.
+    camObject->transform()->set_position(look + front * 4.5f + glm::vec3(0, 6.5f, 0));
     camObject->transform()->LookAt(look);
     auto* cam = camObject->AddComponent<Camera>();
     cam->fieldOfView = 40.0f;
