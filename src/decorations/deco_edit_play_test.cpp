@@ -17,6 +17,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup.h"
 #include "foundation/popup_manager.h"
+#include "foundation/popup_samples.h"
 #include "game/game_ports.h"
 #include "hud/main_ui.h"
 #include "platform/render/screen.h"
@@ -234,6 +235,35 @@ TEST_F(DecoEditPlayTest, TheResetBringsBackTheIslandsDecorationsAndTheDefaultSky
     EXPECT_EQ(after, defaults);
     EXPECT_EQ(Stored("[summer]sunsetSky"), 1);
     EXPECT_EQ(Stored("bench"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The layout test opens every window of the catalogue: both edit-mode windows are in it from the
+// scene's start, and the editor's sample opens it over edit mode with a new copy on the island.
+TEST_F(DecoEditPlayTest, TheEditModeWindowsAreInTheWindowCatalogueWithTheirSamples) {
+    for (const std::string& path : {EditModePopup::TemplatePath, FloatingEditPopup::TemplatePath}) {
+        EXPECT_TRUE(Resources::Exists(path)) << path;
+        EXPECT_TRUE(PopupSamples::Has(path)) << path;
+    }
+    StoreSave(EditSave());
+    StartWithHud();
+    Popup* editor = PopupSamples::Open(*Popups(), FloatingEditPopup::TemplatePath);
+    ASSERT_NE(editor, nullptr);
+    Seconds(0.6f);
+    EXPECT_TRUE(Popups()->IsEditModePopupOpen());
+    ASSERT_TRUE(Popups()->CurrentFloatingEditPopup);
+    Ref<GameObject> copy = Popups()->CurrentFloatingEditPopup->decoObject;
+    EXPECT_TRUE(copy);
+    // Dismissed as the layout test dismisses its windows: the copy goes and the HUD comes back.
+    Popups()->CurrentFloatingEditPopup->Dismiss();
+    Popups()->CurrentEditModePopup->Dismiss();
+    Seconds(1.5f);
+    EXPECT_FALSE(copy);
+    EXPECT_FALSE(FloatingEditPopup::IsOn());
+    for (const auto& group : hud->UICanvasGroups) EXPECT_GT(group->alpha(), 0.99f);
 }
 
 }  // namespace

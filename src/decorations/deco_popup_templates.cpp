@@ -187,7 +187,8 @@ void BuildSetCardParts(GameObject* column, bool wide) {
 // level and group a card holds is laid out again for each card in every frame the window is open.
 // The wide card of the craft window sets the picture beside a column of the parts.
 GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide) {
-    Image* back = ub::Image(name, parent, {0, 0}, {wide ? 900.0f : 300.0f, wide ? 190.0f : 330.0f});
+    Image* back = ub::Image(name, parent, {0, 0},
+                            {wide ? 900.0f : DecoSetCardWidth, wide ? 190.0f : DecoSetCardHeight});
     UIStyle::Panel(back, true);
     GameObject* card = back->gameObject();
     auto* button = card->AddComponent<Button>();
@@ -316,7 +317,7 @@ GameObject* BuildDecoSetPopup() {
     GameObject* content = nullptr;
     ScrollArea(panel, "SetScrollView", scroll, content);
     auto* grid = content->AddComponent<GridLayoutGroup>();
-    grid->cellSize = {300, 330};
+    grid->cellSize = {DecoSetCardWidth, DecoSetCardHeight};
     grid->spacing = {20, 20};
     grid->padding = {10, 10, 10, 10};
     grid->childAlignment = TextAnchor::UpperCenter;

@@ -11,9 +11,12 @@
 #include "decorations/deco_set_popup.h"
 #include "decorations/edit_mode_popup.h"
 #include "decorations/floating_edit_popup.h"
+#include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/layout_build.h"
 #include "foundation/locale.h"
+#include "foundation/popup_manager.h"
+#include "foundation/popup_samples.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
@@ -158,7 +161,7 @@ void BuildSetPage(GameObject* panel, EditModePopup* popup) {
     Size(page, -1, 200, 1, 1);
     ScrollRect* scroll = nullptr;
     GameObject* content = ScrollArea(page, "SetScrollView", scroll);
-    Grid(content, {300, 330});
+    Grid(content, {DecoSetCardWidth, DecoSetCardHeight});
     auto* list = content->AddComponent<DecoSetList>();
     list->scrollRect = Ref<ScrollRect>(scroll);
     popup->setItemObj = Ref<GameObject>(BuildDecoSetCard(content, "DecoSetListItem"));
@@ -283,16 +286,30 @@ GameObject* BuildFloatingEditPopup() {
     return root;
 }
 
+// The placement editor's sample: edit mode open and a new copy of the first decoration that stands
+// on the ground on the handle.
+Popup* OpenFloatingEditSample(PopupManager& manager) {
+    EditModePopup* edit =
+        manager.CurrentEditModePopup ? manager.CurrentEditModePopup.get() : manager.OpenEditModePopup();
+    if (!edit) return nullptr;
+    for (const DecoItem& row : GameData::Instance()->decoItems)
+        if (row.type == DecoItemType::collision) return manager.OpenFloatingEditPopup(edit, row, nullptr);
+    return nullptr;
+}
+
 }  // namespace
 
 void RegisterEditModePopupTemplate() {
-    if (!Resources::Exists(EditModePopup::TemplatePath))
-        Resources::RegisterTemplate(EditModePopup::TemplatePath, BuildEditModePopup);
+    if (Resources::Exists(EditModePopup::TemplatePath)) return;
+    Resources::RegisterTemplate(EditModePopup::TemplatePath, BuildEditModePopup);
+    PopupSamples::Register(EditModePopup::TemplatePath,
+                           [](PopupManager& manager) -> Popup* { return manager.OpenEditModePopup(); });
 }
 
 void RegisterFloatingEditPopupTemplate() {
-    if (!Resources::Exists(FloatingEditPopup::TemplatePath))
-        Resources::RegisterTemplate(FloatingEditPopup::TemplatePath, BuildFloatingEditPopup);
+    if (Resources::Exists(FloatingEditPopup::TemplatePath)) return;
+    Resources::RegisterTemplate(FloatingEditPopup::TemplatePath, BuildFloatingEditPopup);
+    PopupSamples::Register(FloatingEditPopup::TemplatePath, OpenFloatingEditSample);
 }
 
 void RegisterEditModeTemplates() {
