@@ -52,7 +52,9 @@ void ManyKinds(int kinds, int residents) {
     SaveData& save = *PlayData::Data();
     save.residentCatDatas.clear();
     for (int i = 0; i < residents; ++i) {
-        auto cat = std::make_shared<CatData>(data->catBaseDatas[static_cast<size_t>(i) * 2].key);
+        // Every other kind while there are enough of them, then round again.
+        const size_t kind = (static_cast<size_t>(i) * 2) % data->catBaseDatas.size();
+        auto cat = std::make_shared<CatData>(data->catBaseDatas[kind].key);
         cat->type = CatType::resident;
         cat->level = 1 + i % 30;
         cat->grade = 1 + i % 5;

@@ -5,22 +5,31 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cats/cat_list_item.h"
 #include "cats/cat_manager.h"
 #include "cats/cat_meal_manager.h"
+#include "cats/cats_popup.h"
+#include "cats/grade_info_popup.h"
+#include "cats/grade_reward_button.h"
 #include "cats/hair_ball.h"
+#include "cats/name_edit_popup.h"
 #include "facilities/facility_data.h"
 #include "facilities/facility_manager.h"
+#include "foundation/popup_manager.h"
+#include "foundation/widgets.h"
 #include "game/world_content.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
 #include "platform/core/date_text.h"
 #include "platform/core/random.h"
 #include "platform/render/camera.h"
+#include "platform/ui/ui.h"
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
@@ -163,6 +172,92 @@ TEST_F(CatCarePlayTest, AMealAtTheMealPlacePaysFiveMinutesOfIncomeOnceAndTheNext
     EXPECT_EQ(meals->remainTimeText->text().substr(0, 4), "03:5");
     Picture("meal_bar.png");
     watch.Dispose();
+}
+
+// The HUD's Cats button: the residents on the island tab, every kind on the other, in rarity order
+// after the sort button.
+TEST_F(CatCarePlayTest, TheCatsButtonListsTheResidentsAndEveryKindAndSortsThemByRarity) {
+    StoreVeteran(engine::TimeSpan::FromMinutes(1));
+    ASSERT_TRUE(Start());
+    engine::testing::UIDriver ui(*engine_);
+    ASSERT_TRUE(ui.Tap("CatsButton"));
+    Step(60);
+    CatsPopup* list = PopupManager::Instance()->CurrentCatsPopup.get();
+    ASSERT_NE(list, nullptr);
+    const auto shown = [](CatList* rows) {
+        std::vector<std::shared_ptr<CatData>> records;
+        for (const auto& row : rows->list)
+            if (row && row->gameObject()->activeSelf() && row->Data) records.push_back(row->Data);
+        return records;
+    };
+    EXPECT_EQ(shown(list->residentList.get()).size(), 6u);
+    list->tabButtons[1]->GetComponent<engine::Button>()->onClick.Invoke();
+    Step(20);
+    ASSERT_TRUE(list->isAll);
+    const auto kinds = shown(list->allList.get());
+    EXPECT_EQ(kinds.size(), CatsPopup::AllKindRecords().size());
+    EXPECT_GE(kinds.size(), 6u);
+    list->sortButton->onClick.Invoke();  // Basic -> Rarity
+    Step(20);
+    ASSERT_EQ(list->sortMode, CatSortMode::Rarity);
+    const auto sorted = shown(list->allList.get());
+    ASSERT_EQ(sorted.size(), kinds.size());
+    for (size_t i = 1; i < sorted.size(); ++i)
+        EXPECT_GE(static_cast<int>(sorted[i - 1]->CatBaseData()->grade),
+                  static_cast<int>(sorted[i]->CatBaseData()->grade))
+            << sorted[i - 1]->key << " before " << sorted[i]->key;
+}
+
+// A paid rename is in the save the game writes when it stops, so it is there at the next start.
+TEST_F(CatCarePlayTest, ARenameSticksAfterARestart) {
+    StoreVeteran(engine::TimeSpan::FromMinutes(1));
+    ASSERT_TRUE(Start());
+    std::shared_ptr<CatData> coco = PlayData::Data()->residentCatDatas[0];
+    NameEditPopup* popup = PopupManager::Instance()->OpenNameEditPopup(coco, false);
+    ASSERT_NE(popup, nullptr);
+    Step(3);
+    const double gold = PlayData::Golds().Value();
+    popup->nameInputField->set_text("Sir Whiskers");
+    popup->confirmButton->onClick.Invoke();
+    Step(30);
+    EXPECT_EQ(coco->Name(), "Sir Whiskers");
+    EXPECT_LT(PlayData::Golds().Value(), gold) << "a rename outside an invite costs gold";
+    engine().NotifyQuit();
+    Step();
+    PlayData::Clear();
+    ASSERT_TRUE(PlayData::Load());
+    ASSERT_FALSE(PlayData::Data()->residentCatDatas.empty());
+    EXPECT_EQ(PlayData::Data()->residentCatDatas[0]->name, "Sir Whiskers");
+}
+
+// The claim's save holds the gems and the received mark together: a kill right after it finds the
+// reward taken, and the window offers it no more.
+TEST_F(CatCarePlayTest, AGradeRewardIsClaimedOnceEvenIfTheGameIsKilledRightAfter) {
+    StoreVeteran(engine::TimeSpan::FromMinutes(1));
+    ASSERT_TRUE(Start());
+    std::shared_ptr<CatData> coco = PlayData::Data()->residentCatDatas[0];
+    coco->GradeUp();  // grade 2: its reward becomes claimable
+    ASSERT_EQ(coco->gradeRewardStatus[2], GradeRewardStatus::Available);
+    const double gems = PlayData::Gems().Value();
+    GradeInfoPopup* popup = GradeInfoPopup::Open(coco);
+    ASSERT_NE(popup, nullptr);
+    Step(3);
+    GradeRewardButton* grade2 = popup->rewardButtons[0].get();
+    grade2->rewardButton->onClick.Invoke();
+    grade2->rewardButton->onClick.Invoke();
+    const int reward = coco->GradeUpGemReward(2);
+    EXPECT_EQ(PlayData::Gems().Value(), gems + reward);
+    // Killed now: only what is on disk counts.
+    const std::optional<SaveData> stored = PlayData::LoadFromDiskAndServer();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->gems, gems + reward);
+    EXPECT_EQ(stored->residentCatDatas[0]->gradeRewardStatus[2], GradeRewardStatus::Received);
+    ASSERT_TRUE(PlayData::Load(*stored));
+    GradeInfoPopup* again = GradeInfoPopup::Open(PlayData::Data()->residentCatDatas[0]);
+    ASSERT_NE(again, nullptr);
+    Step(3);
+    again->rewardButtons[0]->rewardButton->onClick.Invoke();
+    EXPECT_EQ(PlayData::Gems().Value(), gems + reward);
 }
 
 }  // namespace
