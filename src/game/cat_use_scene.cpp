@@ -6,6 +6,7 @@
 
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
+#include "cats/cat_animator.h"
 #include "cats/cat_event_move_manager.h"
 #include "cats/cat_manager.h"
 #include "facilities/facility.h"
@@ -81,6 +82,14 @@ public:
             CatEventMoveManager::Instance()->CallOpenCongratulationEvent(facility->openCongratulationSeats);
         }
     }
+
+    // The island scene's state behaviour hangs the rod on a fishing cat; the tool scene does it here.
+    void Update() override {
+        for (const Ref<Cat>& cat : cats)
+            if (cat && cat->animator && cat->animator->currentState.name == "sit_facility_fishing" &&
+                cat->animator->facilityObjects.empty())
+                cat->animator->AttachObject({"sit_facility_fishing"});
+    }
 };
 
 glm::vec3 ShotTarget(const Shot& shot, glm::vec3 centre, Facility* facility) {
@@ -143,7 +152,10 @@ void BuildCatUseScene(const Shot& shot) {
     show->islandCentre = centre;
     show->facility = Ref<Facility>(focus);
     // The camera stands before the building's door (its front is the building's -z).
-    const glm::vec3 front = focus ? -focus->transform()->forward() : glm::vec3(0, 0, -1);
+    // (The ledge is seen from the island's right, past the cat house.)
+    const glm::vec3 front = focus                 ? -focus->transform()->forward()
+                            : shot.name == "leap" ? glm::normalize(glm::vec3(1, 0, -0.3f))
+                                                  : glm::vec3(0, 0, -1);
     show->cats = ShotCats(shot, target, front);
 
     GameObject* camObject = GameObject::Create("Main Camera");
