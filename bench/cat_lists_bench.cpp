@@ -16,6 +16,7 @@
 #include "cats/cat_manager.h"
 #include "cats/cats_popup.h"
 #include "cats/hair_ball.h"
+#include "facilities/facility_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
 #include "foundation/popup_manager.h"
@@ -68,6 +69,8 @@ void BM_CatsPopupAllKindsTab(benchmark::State& state) {
     Screen::SetResolution(1080, 1920);
     ManyKinds(100, 40);
     PopupManager::Build();
+    // The island's managers the rows' invite conditions ask, as in the main scene.
+    GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
     CatsPopup* window = PopupManager::Instance()->OpenCatsPopup();
     engine.StepFrames(3, 1.0f / 60.0f);

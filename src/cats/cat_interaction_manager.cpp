@@ -4,6 +4,7 @@
 
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
+#include "cats/cat_data.h"
 #include "cats/cat_manager.h"
 #include "platform/core/core.h"
 #include "platform/core/random.h"
@@ -12,9 +13,18 @@
 
 using namespace engine;
 
+namespace {
+
+bool IsResident(const Ref<Cat>& cat) {
+    return cat && cat->data && cat->data->type == CatType::resident;
+}
+
+}  // namespace
+
 int CatInteractionManager::maxRequstRubCount() const {
-    const int residents =
-        CatManager::HasInstance() ? static_cast<int>(CatManager::Instance()->ResidentCats().size()) : 0;
+    int residents = 0;
+    if (CatManager::HasInstance())
+        for (const Ref<Cat>& cat : CatManager::Instance()->cats) residents += IsResident(cat) ? 1 : 0;
     return std::clamp(residents / 4, 1, MAX_COUNT);
 }
 
@@ -50,11 +60,13 @@ void CatInteractionManager::FinishRub(Cat* cat) {
 
 bool CatInteractionManager::AddRequestCat() {
     if (!CatManager::HasInstance()) return false;
-    std::vector<Cat*> candidates;
-    for (Cat* cat : CatManager::Instance()->ResidentCats())
-        if (cat && IsAvailable(*cat) && !CheckRequestList(cat)) candidates.push_back(cat);
-    if (candidates.empty()) return false;
-    Cat* chosen = candidates[static_cast<size_t>(Random::Range(0, static_cast<int>(candidates.size())))];
+    // The list is kept between passes: a pass makes no allocation once it has grown.
+    candidates_.clear();
+    for (const Ref<Cat>& cat : CatManager::Instance()->cats)
+        if (IsResident(cat) && IsAvailable(*cat) && !CheckRequestList(cat.get()))
+            candidates_.push_back(cat.get());
+    if (candidates_.empty()) return false;
+    Cat* chosen = candidates_[static_cast<size_t>(Random::Range(0, static_cast<int>(candidates_.size())))];
     chosen->DisplayRequestInteraction(true);
     requestRubCat.emplace_back(chosen);
     return true;

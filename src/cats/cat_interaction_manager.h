@@ -49,4 +49,5 @@ public:
 private:
     engine::Routine UpdateRequest();
     engine::RoutineHandle loop_;
+    std::vector<Cat*> candidates_;
 };

@@ -75,7 +75,8 @@ void CatMealCollider::OnClick() {
         return;
     }
     CatMealManager* meals = CatMealManager::HasInstance() ? CatMealManager::Instance() : nullptr;
-    if (!meals) return;
+    // Only the meal place of the island the player is on gives meals.
+    if (!meals || !meals->IsBoundTo(gameObject()->GetComponentInParent<CatMealPlace>())) return;
     if (CatMealManager::IsTimeOver())
         meals->GiveMeal();
     else
@@ -114,6 +115,7 @@ std::string CatMealManager::RemainTimeText(TimeSpan left) {
 void CatMealManager::Start() {
     // Every island's place starts hidden; the current one shows its state at Init.
     for (CatMealPlace* place : FindObjectsOfType<CatMealPlace>(true)) {
+        if (place == place_.get()) continue;  // bound (and shown as it stands) before this start
         if (place->giveCatMealEffect) place->giveCatMealEffect->gameObject()->SetActive(false);
         SetShown(place->mealObject, false);
         SetShown(place->remainTimeBar, false);

@@ -119,6 +119,7 @@ public:
     // Progress routines running now (one at most).
     int RunningProgressRoutines() const { return runningProgress_; }
     bool IsBound() const { return static_cast<bool>(place_); }
+    bool IsBoundTo(const CatMealPlace* place) const { return place && place == place_.get(); }
 
 private:
     void Bind(CatMealPlace* place);

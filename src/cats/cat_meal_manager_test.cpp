@@ -245,4 +245,23 @@ TEST_F(CatMealTest, TheCoolDownIsKeptInTheSaveAndADevelopmentBuildShortensIt) {
     EXPECT_EQ(CatMealManager::RemainTime().ticks, 0);
 }
 
+TEST_F(CatMealTest, OnlyTheMealPlaceOfTheIslandThePlayerIsOnGivesMeals) {
+    Build("catHouse", 1);
+    Build("fishingSpot", 10);
+    engine::GameObject* second = engine::GameObject::Create("velmora02");
+    CatMealPlace* other = CatMealPlace::Build(second->transform(), "velmora02", {0, 0, 0});
+    Meals();
+    Step();
+    Meals()->Init();
+    EXPECT_TRUE(Meals()->IsBoundTo(place));
+    EXPECT_FALSE(Shown(other->giveMealUI));
+    const double before = PlayData::Golds().Value();
+    second->GetComponentInChildren<CatMealCollider>(true)->OnClick();
+    Step(5);
+    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), before);
+    EXPECT_TRUE(CatMealManager::IsTimeOver());
+    TapAndWait();
+    EXPECT_GT(PlayData::Golds().Value(), before);
+}
+
 }  // namespace
