@@ -46,6 +46,8 @@ struct CatLinks {
     virtual bool IsMiniTutorial() = 0;
     // The tutorial cat has used its first facility (the facility step waits for it).
     virtual void SetFirstTimeUsedFacility() = 0;
+    // Whether it has: until then the tutorial cat's first seat lasts until the tutorial ends it.
+    virtual bool FirstTimeUsedFacility() = 0;
 
     // ---- decorations ----
     // The placement editor holds world taps.
@@ -85,6 +87,7 @@ struct NullCatLinks : CatLinks {
     void InitCostume(Cat&) override {}
     bool IsMiniTutorial() override { return false; }
     void SetFirstTimeUsedFacility() override {}
+    bool FirstTimeUsedFacility() override { return false; }
     bool DecoEditPreventTouch() override { return false; }
     bool IsFloatingEditOn() override { return false; }
     void ResetResourceSearchSlot(const std::string&) override {}

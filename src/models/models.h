@@ -18,6 +18,7 @@ namespace engine {
 class GameObject;
 class Material;
 class Mesh;
+class Transform;
 class AnimatorController;
 class AnimationClip;
 }  // namespace engine
@@ -86,8 +87,15 @@ std::shared_ptr<engine::Material> DefaultWaterMaterial();
 // The atelier's main part also holds its two figures "eventPoint0" and "eventPoint1" (each an
 // Animator with the states "Idle", "craft" and "make_recipe") and "facilityParticle", sparkles
 // that wait to be played.
+// The eight facilities with a ride (tubelent, springride, cave, stoneMountainObservatory,
+// balloonRider, lightHouse, hotAirBalloon, catTree) also hold under the main part their marked
+// points "eventPoint0".., their seat objects "seatObject0".. (the first of a ride moves with it),
+// "facilityAnimator" (an Animator with "idle" and the states their routines play) and, for the
+// cave, "facilityParticle"; their seats and walk-in and walk-out points stand on the ride.
 constexpr int FacilitySeatCount = 3;
 engine::GameObject* BuildFacilityBuilding(const std::string& key, int stage);
+bool IsActivityFacility(const std::string& key);
+void BuildActivityFacilityParts(engine::GameObject* root, engine::Transform* main, const std::string& key);
 // Shows the add-on groups of a stage on a built facility (Lv1..stage shown, the rest hidden).
 void ShowFacilityStage(engine::GameObject* building, int stage);
 
