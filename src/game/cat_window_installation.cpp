@@ -16,6 +16,7 @@
 #include "hud/main_ui.h"
 #include "hud/screenshot_ui.h"
 #include "platform/core/game_object.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ PopupManager* Popups() {
     return PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
 }
 
-// The cats' calls of the detail window and of petting; the others (costumes, the ceremony, the
-// arrival and departure) keep the null answers until their owners install theirs.
+// The cats' calls of the detail window, of petting and of the tutorial's arrival flag; the others
+// (costumes, ...) keep the null answers until their owners install theirs.
 struct GameCatLinks : NullCatLinks {
     void OpenCatInfoPopup(Cat& cat) override {
         if (PopupManager* popups = Popups()) {
@@ -59,6 +60,9 @@ struct GameCatLinks : NullCatLinks {
         return !interaction || interaction->IsReady();
     }
     bool IsScreenshotMode() override { return HudPort::Get().IsScreenshotMode(); }
+    void SetFirstTimeArrived() override {
+        if (TutorialManager::HasInstance()) TutorialManager::Instance()->firstTimeArrived = true;
+    }
 };
 
 // The HUD's screenshot panel takes the window's fade handlers.

@@ -85,7 +85,10 @@ std::shared_ptr<engine::Material> DefaultWaterMaterial();
 // "congratulationSeat0".."congratulationSeat3" and "TouchCollider" (a box around the building).
 // The atelier's main part also holds its two figures "eventPoint0" and "eventPoint1" (each an
 // Animator with the states "Idle", "craft" and "make_recipe") and "facilityParticle", sparkles
-// that wait to be played.
+// that wait to be played. The cat house also holds the invite ceremony's stage in front of its door:
+// "eventPoint0" (the door), "eventPoint1" (the new resident's place, facing out), the audience seats
+// "inviteEventSeat0".."inviteEventSeat4" facing that place, and "inviteCameraPoint" (the camera's
+// pose on the stage).
 constexpr int FacilitySeatCount = 3;
 engine::GameObject* BuildFacilityBuilding(const std::string& key, int stage);
 // Shows the add-on groups of a stage on a built facility (Lv1..stage shown, the rest hidden).
