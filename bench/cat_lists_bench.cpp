@@ -1,7 +1,8 @@
 // The cat windows and the hair balls: the all-kinds tab of the cat list with 100 kinds and 40
 // residents (the merge with the visitors' and residents' records, the stable sort by rarity, and the
-// pooled rows with their invite conditions), and the offline batch of 20 hair balls (positions on
-// the navigation mesh, the template, the colour of a cat).
+// pooled rows with their invite conditions), a pass of the petting requests over 40 residents, and
+// the offline batch of 20 hair balls (positions on the navigation mesh, the template, the colour of
+// a cat).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "cats/cat.h"
+#include "cats/cat_ai.h"
+#include "cats/cat_interaction_manager.h"
 #include "cats/cat_manager.h"
 #include "cats/cats_popup.h"
 #include "cats/hair_ball.h"
@@ -49,7 +52,9 @@ void ManyKinds(int kinds, int residents) {
     SaveData& save = *PlayData::Data();
     save.residentCatDatas.clear();
     for (int i = 0; i < residents; ++i) {
-        auto cat = std::make_shared<CatData>(data->catBaseDatas[static_cast<size_t>(i) * 2].key);
+        // Every other kind while there are enough of them, then round again.
+        const size_t kind = (static_cast<size_t>(i) * 2) % data->catBaseDatas.size();
+        auto cat = std::make_shared<CatData>(data->catBaseDatas[kind].key);
         cat->type = CatType::resident;
         cat->level = 1 + i % 30;
         cat->grade = 1 + i % 5;
@@ -95,5 +100,31 @@ void BM_OfflineHairBalls(benchmark::State& state) {
     state.counters["hairballs"] = HairBallManager::MAX_HAIRBALL_COUNT;
 }
 BENCHMARK(BM_OfflineHairBalls)->Unit(benchmark::kMillisecond);
+
+// A pass of the petting requests over 40 live residents at its dearest: the pause is over and a
+// request is missing, so every resident is looked at and one is drawn.
+void BM_PettingRequestPass(benchmark::State& state) {
+    Engine engine;
+    LoadContent("velmora-bench-requests");
+    ManyKinds(80, 40);
+    CatManager* cats = GameObject::Create("CatManager")->AddComponent<CatManager>();
+    for (const auto& record : PlayData::Data()->residentCatDatas) {
+        Cat* cat = Instantiate(Resources::Load("Cat/cat"))->GetComponent<Cat>();
+        cat->Initialize(record, false);
+        cat->ai->currentAction = CatAI::CatAction::idle_normal;
+        cats->cats.emplace_back(cat);
+    }
+    auto* manager = GameObject::Create("CatInteractionManager")->AddComponent<CatInteractionManager>();
+    int added = 0;
+    for (auto _ : state) {
+        manager->requestRubCat.clear();
+        manager->remainCoolTime = 0;
+        manager->UpdatePass();
+        added += static_cast<int>(manager->requestRubCat.size());
+    }
+    if (added == 0) state.SkipWithError("no request was added: the pass measured nothing");
+    state.counters["residents"] = static_cast<double>(cats->ResidentCats().size());
+}
+BENCHMARK(BM_PettingRequestPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

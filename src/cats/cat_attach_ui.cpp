@@ -167,6 +167,8 @@ Routine CatAttachUI::RisingUI() {
     at.y = originY;
     copy->transform()->set_localPosition(at);
     copy->SetActive(true);
+    // The copy goes after its 1.8 s even when the UI is hidden meanwhile (which ends this routine).
+    Destroy(copy, 1.8f);
 
     if (risingUISequence && risingUISequence.IsActive()) risingUISequence.Kill();
     if (auto* group = copy->GetComponent<CanvasGroup>()) {
@@ -198,7 +200,6 @@ Routine CatAttachUI::RisingUI() {
             });
     }
     co_await WaitForSeconds{1.8f};
-    if (label) Destroy(label.get());
 }
 
 void CatAttachUI::DisplayCatTalkUI(TalkBallonType type) {

@@ -6,6 +6,7 @@
 
 #include "cats/cat_data.h"
 #include "cats/cat_info_popup.h"
+#include "cats/cat_popup_title.h"
 #include "facilities/invite_condition.h"
 #include "facilities/upgrade_button.h"
 #include "foundation/layout_build.h"
@@ -368,7 +369,13 @@ GameObject* BuildCatInfoPopup() {
     GameObject* root = ub::Stretch("CatInfoPopup", nullptr);
     auto* popup = root->AddComponent<CatInfoPopup>();
     popup->canvasGroup = Ref<CanvasGroup>(root->AddComponent<CanvasGroup>());
-    BuildWindow(root, popup);
+    GameObject* window = BuildWindow(root, popup);
+    // The title bar's screenshot button; the whole window leaves the picture while the mode is on.
+    if (Transform* header = window->transform()->Find("Header")) {
+        auto* title = header->gameObject()->AddComponent<CatPopupTitle>();
+        title->screenShotButton = popup->screenshotButton;
+        title->canvasGroup = popup->canvasGroup;
+    }
     // The backdrop of a window shown for a record without a live cat (the root's own picture, off
     // otherwise, so taps reach the focused cat around the window).
     Image* blurred = root->AddComponent<Image>();

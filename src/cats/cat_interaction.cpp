@@ -6,6 +6,7 @@
 #include "cats/cat_ai.h"
 #include "cats/cat_animator.h"
 #include "cats/cat_info_popup.h"
+#include "cats/cat_interaction_manager.h"
 #include "cats/cat_manager.h"
 #include "cats/cat_talk.h"
 #include "facilities/facility_manager.h"
@@ -305,7 +306,8 @@ void CatInteraction::HandleTap(bool fromStart) {
 // The second tap: a rub during the interaction tutorial or for a cat that asked to be petted, else a
 // refusal four times in ten.
 void CatInteraction::ChooseAfterStart() {
-    const bool requested = false;  // the petting requests are not in the game yet
+    const bool requested = CatInteractionManager::HasInstance() &&
+                           CatInteractionManager::Instance()->CheckRequestList(OwnerCat());
     if (MiniTutorialRuns(MiniTutorial::Interaction) || requested)
         interActionState = State::rub;
     else
@@ -491,6 +493,7 @@ Routine CatInteraction::RubComplete() {
     Cat* cat = OwnerCat();
     if (EffectManager::HasInstance() && cat) EffectManager::Instance()->PlayCatFX_happy(cat->transform());
     if (cat && cat->catSound) cat->catSound->PlayLocalSound(SfxClip::event_happy);
+    if (CatInteractionManager::HasInstance()) CatInteractionManager::Instance()->FinishRub(cat);
     isRubCoolTime = true;
     RestartCoolTimer(rubCoolTime);
     {

@@ -11,6 +11,7 @@
 #include "cats/cat_ai.h"
 #include "cats/cat_animator.h"
 #include "cats/cat_attach_ui.h"
+#include "cats/cat_meal_manager.h"
 #include "facilities/boat.h"
 #include "facilities/facility_manager.h"
 #include "facilities/marina_manager.h"
@@ -274,6 +275,8 @@ Cat* CatManager::InviteCat(std::shared_ptr<CatData> catData) {
     if (!cat) cat = SpawnResidantCat(catData, true);
     if (!cat) return nullptr;
     if (onInviteCat) onInviteCat(*cat->data);
+    // The meal place's sign and bowl leave the picture until the ceremony ends.
+    if (CatMealManager::HasInstance()) CatMealManager::Instance()->HideUI();
     cat->StartInviteEvent();
     return cat;
 }

@@ -189,4 +189,23 @@ TEST_F(CatTalkTest, TreatsCloserThanATenthOfASecondShowOneLabel) {
     EXPECT_FALSE(static_cast<bool>(kept));
 }
 
+// Hiding the UI (a decoration being edited, a window) ends its routines; a label made before goes
+// after its 1.8 s all the same, and never shows again when the UI comes back.
+TEST_F(CatTalkTest, ARisingLabelGoesAfterItsTimeEvenWhenTheUIIsHiddenMeanwhile) {
+    CatAttachUI* ui = cat->ui.get();
+    engine::Transform* parent = ui->risingUI->transform()->parent();
+    const int before = parent->childCount();
+    Step(1, 0.2f);
+    cat->AddXp(2);
+    ASSERT_EQ(parent->childCount(), before + 1);
+    engine::Ref<engine::Transform> label(parent->GetChild(before));
+    Step(3, 0.1f);
+    ui->Show(false);
+    Step(20, 0.1f);
+    EXPECT_FALSE(static_cast<bool>(label)) << "gone after 1.8 s while hidden";
+    ui->Show(true);
+    Step();
+    EXPECT_EQ(parent->childCount(), before);
+}
+
 }  // namespace

@@ -82,6 +82,10 @@ public:
     static std::vector<std::shared_ptr<CatData>> InIslandRecords();
 
     static void RegisterTemplates();
+    // The cat list and the windows around it (rename, grade, extra information, cat selection),
+    // each registered with a sample opener of long texts, so the whole set is in the window
+    // catalogue from the start (cats_popup_samples.cpp).
+    static void RegisterCatalogue();
     // The open list window, none when closed.
     static CatsPopup* Current();
     // Hides nothing itself: makes the window from its template, shows it and records it.

@@ -60,22 +60,23 @@ namespace {
 GameObject* StateMark(GameObject* parent, const std::string& name, const std::string& sprite,
                       const std::string& textKey) {
     GameObject* mark = HBox(name, parent, 4, 0, TextAnchor::MiddleCenter);
-    Size(mark, 200, 70);
+    Size(mark, 220, 70);
     Icon(mark, name + "Icon", 44, sprite);
     if (!textKey.empty()) {
         Text* t = Label(mark, name + "Text", Locale::Get(textKey), 26, TextAnchor::MiddleCenter, false);
         UIStyle::ButtonLabel(t);
         t->fontSize = 26;
-        Size(t->gameObject(), 140, 60);
+        Size(t->gameObject(), 160, 60);
     }
     mark->SetActive(false);
     return mark;
 }
 
 GradeRewardButton* RewardButton(GameObject* row, int grade) {
-    Button* b = ub::Button("rewardButton" + std::to_string(grade), row, {0, 0}, {300, 90},
+    // Wide enough for the gem, the amount and the widest state mark side by side in every language.
+    Button* b = ub::Button("rewardButton" + std::to_string(grade), row, {0, 0}, {360, 90},
                            UIStyle::ButtonKind::Green);
-    Size(b->gameObject(), 300, 90);
+    Size(b->gameObject(), 360, 90);
     if (Text* label = ub::LabelOf(b)) label->gameObject()->SetActive(false);
     Stack<HorizontalLayoutGroup>(b->gameObject(), 4, 8, TextAnchor::MiddleCenter, false, false);
     Icon(b->gameObject(), "gemIcon", 40, "Price.Gem");

@@ -60,14 +60,22 @@ InventoryDecoData* DecoData::AddDecoToInven(const DecoItem& decoItem, int amount
 // ---- recipes and sets --------------------------------------------------------------------------
 
 int DecoData::GetOwnedRecipeNumber(const std::vector<std::string>& recipes, const std::string& setName) {
-    // A recipe owned twice counts once.
-    std::vector<const DecoItem*> owned;
+    GameData* data = GameData::Instance();
+    const GameData::DecoIndex& index = data->decoIndex();
+    const auto set = std::find(index.setNames.begin(), index.setNames.end(), setName);
+    if (set == index.setNames.end()) return 0;
+    const int wanted = static_cast<int>(set - index.setNames.begin());
+    // A recipe owned twice counts once. Every set card of the workshop asks this over all the
+    // player's recipes, so it goes by the row index rather than by comparing set names.
+    std::vector<char> counted(index.rowCount, 0);
+    int owned = 0;
     for (const std::string& name : recipes) {
-        const DecoItem* row = Row(name);
-        if (row && row->setName == setName && std::find(owned.begin(), owned.end(), row) == owned.end())
-            owned.push_back(row);
+        const int row = data->FindDecoItemIndex(name);
+        if (row < 0 || counted[static_cast<size_t>(row)]) continue;
+        counted[static_cast<size_t>(row)] = 1;
+        if (index.setOfRow[static_cast<size_t>(row)] == wanted) ++owned;
     }
-    return static_cast<int>(owned.size());
+    return owned;
 }
 
 int DecoData::GetTotalRecipeNumber(const std::string& setName) {

@@ -143,30 +143,9 @@ CraftResourceUI* BuildResourceBar(GameObject* parent) {
     return ui;
 }
 
-// The card of one set: picture, name, progress gauge, and the bonus mark or the bonus hint.
-GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide) {
-    Image* back = ub::Image(name, parent, {0, 0}, {wide ? 900.0f : 300.0f, wide ? 190.0f : 330.0f});
-    UIStyle::Panel(back, true);
-    GameObject* card = back->gameObject();
-    auto* button = card->AddComponent<Button>();
-    button->targetGraphic = back;
-    if (wide)
-        Stack<HorizontalLayoutGroup>(card, 14, 14, TextAnchor::MiddleLeft, false, false);
-    else
-        Stack<VerticalLayoutGroup>(card, 6, 14, TextAnchor::UpperCenter, true, false);
-    Image* bg = Icon(card, "bgImage", wide ? 110 : 130);
-    GameObject* lock = Icon(card, "lockImage", 0, "Etc.lock")->gameObject();
-    lock->GetComponent<LayoutElement>()->set_ignoreLayout(true);
-    lock->SetActive(false);
-    (void)bg;
-    GameObject* info = VBox("info", card, 4, 0, TextAnchor::MiddleCenter);
-    Size(info, wide ? 560 : -1, -1, 1);
-    // Two lines of room: long set names wrap between words.
-    Text* label = Label(info, "nameText", "", 32, TextAnchor::MiddleCenter);
-    label->fontStyle = Text::FontStyle::Bold;
-    Size(label->gameObject(), -1, wide ? 56 : 84);
-    // The gauge: a bar with its fill and the "owned/total" text.
-    Image* bar = ub::Image("progress", info, {0, 0}, {240, 40});
+// The gauge of a set card: a bar with its fill and the "owned/total" text laid over it.
+void BuildSetGauge(GameObject* parent) {
+    Image* bar = ub::Image("progress", parent, {0, 0}, {240, 40});
     bar->set_sprite(UIStyle::Skin("bar.back"));
     Size(bar->gameObject(), -1, 40);
     Image* fill = ub::Image("progressFill", bar->gameObject(), {0, 0}, {0, 0});
@@ -185,13 +164,48 @@ GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide)
     auto* gauge = bar->gameObject()->AddComponent<ProgressGauge>();
     gauge->prgressImage = Ref<Image>(fill);
     gauge->progressText = Ref<Text>(progressText);
-    GameObject* bonus = HBox("decoGoldBonus", info, 6, 0, TextAnchor::MiddleCenter);
+}
+
+// The parts of a set card under `column`: name, gauge, and the bonus mark or the bonus hint.
+void BuildSetCardParts(GameObject* column, bool wide) {
+    // Two lines of room: long set names wrap between words.
+    Text* label = Label(column, "nameText", "", 32, TextAnchor::MiddleCenter);
+    label->fontStyle = Text::FontStyle::Bold;
+    Size(label->gameObject(), -1, wide ? 56 : 84);
+    BuildSetGauge(column);
+    GameObject* bonus = HBox("decoGoldBonus", column, 6, 0, TextAnchor::MiddleCenter);
     Size(bonus, -1, 48);
     Icon(bonus, "bonusIcon", 40, "Price.Gold");
     Text* done = Label(bonus, "bonusText", Locale::Get("ui.DecoSetPopup.bonusDone"), 28);
     Size(done->gameObject(), 180, 44, 1);
-    Text* hint = Label(info, "decoGoldBonusDesc", Locale::Get("ui.DecoSetPopup.bonusDesc"), 24);
+    Text* hint = Label(column, "decoGoldBonusDesc", Locale::Get("ui.DecoSetPopup.bonusDesc"), 24);
     Size(hint->gameObject(), -1, 56);
+}
+
+// The card of one set: picture, then its parts. The set window shows dozens of these cards in its
+// grid, so the compact card stacks everything in its own column with no group inside: every
+// level and group a card holds is laid out again for each card in every frame the window is open.
+// The wide card of the craft window sets the picture beside a column of the parts.
+GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide) {
+    Image* back = ub::Image(name, parent, {0, 0}, {wide ? 900.0f : 300.0f, wide ? 190.0f : 330.0f});
+    UIStyle::Panel(back, true);
+    GameObject* card = back->gameObject();
+    auto* button = card->AddComponent<Button>();
+    button->targetGraphic = back;
+    if (wide)
+        Stack<HorizontalLayoutGroup>(card, 14, 14, TextAnchor::MiddleLeft, false, false);
+    else
+        Stack<VerticalLayoutGroup>(card, 6, 14, TextAnchor::UpperCenter, true, false);
+    Icon(card, "bgImage", wide ? 110 : 130);
+    GameObject* lock = Icon(card, "lockImage", 0, "Etc.lock")->gameObject();
+    lock->GetComponent<LayoutElement>()->set_ignoreLayout(true);
+    lock->SetActive(false);
+    GameObject* column = card;
+    if (wide) {
+        column = VBox("info", card, 4, 0, TextAnchor::MiddleCenter);
+        Size(column, 560, -1, 1);
+    }
+    BuildSetCardParts(column, wide);
     card->AddComponent<DecoSetListItem>();
     return card;
 }

@@ -26,13 +26,12 @@ public:
     engine::Transform* LastBoat() override;
 };
 
-// The cat roster: the scene's CatManager and HairBallManager (the island transfer takes the hair
-// balls away). The meals are not in the game yet: that call does nothing. The camera tracks a
-// followed cat by its spine bone.
+// The cat roster: the scene's CatManager, CatMealManager and HairBallManager (the island transfer
+// takes the hair balls away). The camera tracks a followed cat by its spine bone.
 class GameCatRoster final : public CatRoster {
 public:
     void Init() override;
-    void InitCatMeals() override {}
+    void InitCatMeals() override;  // game/cat_care_installation.cpp
     void SpawnTutorialCat() override;
     void DestroyHairBalls() override;
     int CatCount() override;

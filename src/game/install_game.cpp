@@ -27,6 +27,7 @@
 #include "foundation/facility_base_data.h"
 #include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
+#include "game/cat_care_installation.h"
 #include "game/cat_window_installation.h"
 #include "game/deco_edit_installation.h"
 #include "game/game_ports.h"
@@ -37,12 +38,10 @@
 #include "hud/main_ui.h"
 #include "platform/core/static_state.h"
 #include "platform/core/transform.h"
-#include "player/offline_reward_manager.h"
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "player/sound_switches.h"
 #include "quests/quest_links.h"
-#include "quests/quest_ports.h"
 #include "world/world_ports.h"
 
 using engine::Transform;
@@ -253,28 +252,6 @@ void InstallCatRosterLinks() {
         };
 }
 
-// ---- the hair balls: the offline batch and the quest's start action --------------------------------
-
-// The quests' start actions reach the hair balls; the meal and the petting requests are not in the
-// game yet, so their actions do nothing.
-struct HairBallQuestCats final : QuestCats {
-    void MakeHairBall(int count) override {
-        if (HairBallManager::HasInstance()) HairBallManager::Instance()->MakeHairBall(count);
-    }
-    void ResetCatMealRemainTime() override {}
-    void StartCatInteractionLoop() override {}
-};
-
-void InstallHairBallLinks() {
-    HairBallManager::RegisterTemplates();
-    auto& offline = OfflineRewardManager::links();
-    if (!offline.makeOfflineHairBall)
-        offline.makeOfflineHairBall = [](float minutes) {
-            if (HairBallManager::HasInstance()) HairBallManager::Instance()->MakeOfflineHairBall(minutes);
-        };
-    if (!QuestCatsPort::IsInstalled()) QuestCatsPort::Install(std::make_shared<HairBallQuestCats>());
-}
-
 }  // namespace
 
 void InstallGame() {
@@ -291,7 +268,8 @@ void InstallGame() {
     if (!CatRosterPort::IsInstalled()) CatRosterPort::Install(std::make_shared<GameCatRoster>());
     if (!FavoriteCatSlotsPort::IsInstalled())
         FavoriteCatSlotsPort::Install(std::make_shared<FavoriteCatListSlots>());
-    InstallHairBallLinks();
+    // The meals, the hair balls and the petting requests.
+    InstallCatCareLinks();
     // The first-run tutorial, its pointers and the first gift box's marks.
     InstallTutorial();
     InstallQuestLinks();

@@ -6,7 +6,10 @@
 #include "accounts/authentication_manager.h"
 #include "cats/cat.h"
 #include "cats/cat_info_popup.h"
+#include "cats/cat_interaction_manager.h"
 #include "cats/cat_manager.h"
+#include "cats/cat_meal_manager.h"
+#include "cats/cats_popup.h"
 #include "cats/hair_ball.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_set_popup.h"
@@ -240,6 +243,8 @@ GameObject* BuildIslandModel(const IslandShape& shape) {
     Child("boatPoint_arrive", boats->transform(), {2.5f, 0.05f, -reach - 4.5f});
     Child("boatPoint_leave", boats->transform(), {reach + 6, 0.05f, -reach - 2});
 
+    // The meal place at the back on the left, across from the ledge.
+    CatMealPlace::Build(root->transform(), shape.key, OnGrass(shape, 2.3f, 0.55f));
     BuildIslandDecorations(root, shape, facilities);
     return root;
 }
@@ -432,10 +437,13 @@ void BuildMainScene() {
     RegisterFacilityPopupTemplates();
     RegisterMarinaAndIslandWindowTemplates();
     CatInfoPopup::RegisterTemplates();
+    CatsPopup::RegisterCatalogue();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
     CatManager::InstallLinks();
     GameObject::Create("HairBallManager")->AddComponent<HairBallManager>();
+    GameObject::Create("CatMealManager")->AddComponent<CatMealManager>();
+    GameObject::Create("CatInteractionManager")->AddComponent<CatInteractionManager>();
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
     GameObject::Create("GuideManager")->AddComponent<GuideManager>();

@@ -19,11 +19,6 @@ namespace {
 
 EngineStatic<ScreenshotUI::Links> linkSlots;
 
-template <class F, class... A>
-void Call(const F& slot, A... args) {
-    if (slot) slot(args...);
-}
-
 CameraController* WorldCamera() {
     return CameraController::HasInstance() ? CameraController::Instance() : nullptr;
 }
@@ -104,11 +99,13 @@ void ShowUnlockFacilitySign(bool visible) {
 
 void ScreenshotUI::ReadyScreenshot() {
     if (!GameManager::IsScreenshotAvailable()) return;
-    const Links& l = links();
-    Call(l.showCatMealUI, false);
+    ScreenshotIsland& island = ScreenshotIslandPort::Get();
+    island.ShowCatMealUI(false);
     ShowUnlockFacilitySign(false);
-    Call(l.runCatInteractionRequests, false);
-    Call(l.hideCatRequestBubbles);
+    // Entering again while the mode is on keeps what the first entry found.
+    if (!ScreenshotReady()) requestsRanAtEntry_ = island.CatInteractionRequestsRunning();
+    island.StopCatInteractionRequests();
+    island.HideCatRequestBubbles();
     gameObject()->SetActive(true);
     FadeIn();
     if (onReady) onReady();
@@ -186,9 +183,11 @@ void ScreenshotUI::BackToCaptureState(bool immediate) {
 void ScreenshotUI::UnreadyScreenshot(bool immediate) {
     if (Screenshot* shot = screenshot.get()) shot->RemoveCapture();
     const Links& l = links();
-    Call(l.showCatMealUI, true);
+    ScreenshotIsland& island = ScreenshotIslandPort::Get();
+    island.ShowCatMealUI(true);
     ShowUnlockFacilitySign(true);
-    Call(l.runCatInteractionRequests, true);
+    if (requestsRanAtEntry_) island.RestartCatInteractionRequests();
+    requestsRanAtEntry_ = false;
     FadeOut(immediate);
     if (!targetCanvasGroups.empty()) {
         const float duration = GetFadeDuration(immediate);

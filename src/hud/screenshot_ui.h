@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/port.h"
 #include "foundation/widgets.h"
 #include "platform/core/object.h"
 
@@ -24,16 +25,32 @@ class Transform;
 class Screenshot;
 class ScreenshotPreviewer;
 
+// What the mode asks of the island's care features (the cats' meal place and petting requests):
+// they leave the picture while the mode is on. Installed by the game; the null object has neither.
+struct ScreenshotIsland {
+    virtual ~ScreenshotIsland() = default;
+    // The meal place's sign and bowl hidden (false), or shown again as the meal stands (true).
+    virtual void ShowCatMealUI(bool visible) = 0;
+    // The petting requests' loop runs now.
+    virtual bool CatInteractionRequestsRunning() = 0;
+    virtual void StopCatInteractionRequests() = 0;
+    virtual void RestartCatInteractionRequests() = 0;
+    // Every cat's request balloon hidden.
+    virtual void HideCatRequestBubbles() = 0;
+};
+struct NullScreenshotIsland final : ScreenshotIsland {
+    void ShowCatMealUI(bool) override {}
+    bool CatInteractionRequestsRunning() override { return false; }
+    void StopCatInteractionRequests() override {}
+    void RestartCatInteractionRequests() override {}
+    void HideCatRequestBubbles() override {}
+};
+using ScreenshotIslandPort = Port<ScreenshotIsland, NullScreenshotIsland>;
+
 class ScreenshotUI : public UIPanel {
 public:
     // What the mode asks of features built elsewhere; an empty slot is skipped (or answers false).
     struct Links {
-        // CatMealManager: its overlay over the island, hidden during the mode.
-        std::function<void(bool visible)> showCatMealUI;
-        // CatManager: the cats' interaction requests stopped (false) or started again (true), and
-        // every cat's request bubble hidden.
-        std::function<void(bool run)> runCatInteractionRequests;
-        std::function<void()> hideCatRequestBubbles;
         // PopupManager: the cat information window or the cat costume window is open.
         std::function<bool()> isCatWindowOpen;
         // QuestManager.IsScreenshotQuest: a screenshot quest runs (the share help then shows).
@@ -66,7 +83,8 @@ public:
     engine::Button* OtherShareButton() const { return otherShareButton.get(); }
 
     // Enters the mode (only while screenshots are available: the tutorial done, no mini tutorial but
-    // the share one running).
+    // the share one running). The petting requests stop; leaving the mode starts them again only
+    // when they ran as it was entered (before the petting tutorial they do not run at all).
     void ReadyScreenshot();
     // The back button and the back key: from the preview back to the shutter, else out of the mode.
     void Close() override;
@@ -91,4 +109,5 @@ private:
     void OnShot();
     static void BlockTouches();
     bool screenshotTaken_ = false;
+    bool requestsRanAtEntry_ = false;
 };

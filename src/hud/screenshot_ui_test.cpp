@@ -1,6 +1,10 @@
 #include "hud/screenshot_ui.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,23 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The island's care features as the screenshot mode sees them: each call recorded in order.
+struct IslandRecorder final : ScreenshotIsland {
+    std::vector<std::string> calls;
+    bool running = false;
+    void ShowCatMealUI(bool visible) override { calls.push_back(visible ? "meal on" : "meal off"); }
+    bool CatInteractionRequestsRunning() override { return running; }
+    void StopCatInteractionRequests() override {
+        calls.push_back("requests off");
+        running = false;
+    }
+    void RestartCatInteractionRequests() override {
+        calls.push_back("requests on");
+        running = true;
+    }
+    void HideCatRequestBubbles() override { calls.push_back("bubbles off"); }
+};
 
 // The HUD with its screenshot panel over a loaded save with the tutorial done, drawn headless so
 // the shutter captures a real picture; shares go to the stand-ins' outbox and gallery.
@@ -54,6 +75,7 @@ protected:
     }
     void TearDown() override {
         ScreenshotUI::links() = {};
+        ScreenshotIslandPort::Reset();
         NativeGallery::SetPermissionAnswer(NativeGallery::Permission::Granted);
         DeviceClock::UseSystemClock();
         if (screen) screen->Detach();
@@ -187,11 +209,9 @@ TEST_F(ScreenshotUITest, TheModeWaitsForTheTutorial) {
 }
 
 TEST_F(ScreenshotUITest, TheModeHidesTheIslandsSignsAndRequestsAndBringsThemBack) {
-    std::vector<std::string> calls;
-    ScreenshotUI::Links& l = ScreenshotUI::links();
-    l.showCatMealUI = [&](bool v) { calls.push_back(v ? "meal on" : "meal off"); };
-    l.runCatInteractionRequests = [&](bool v) { calls.push_back(v ? "requests on" : "requests off"); };
-    l.hideCatRequestBubbles = [&] { calls.push_back("bubbles off"); };
+    auto island = std::make_shared<IslandRecorder>();
+    island->running = true;
+    ScreenshotIslandPort::Install(island);
     // The sign over the next facility to build leaves the picture with its whole layer.
     ASSERT_TRUE(UnlockFacilityUI::HasInstance());
     engine::CanvasGroup* sign = UnlockFacilityUI::Instance()->layerGroup.get();
@@ -200,16 +220,37 @@ TEST_F(ScreenshotUITest, TheModeHidesTheIslandsSignsAndRequestsAndBringsThemBack
     hud->ReadyScreenshot(
         false, [&] { ++ready; }, [&] { ++unready; });
     EXPECT_EQ(ready, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"meal off", "requests off", "bubbles off"}));
+    EXPECT_EQ(island->calls, (std::vector<std::string>{"meal off", "requests off", "bubbles off"}));
     EXPECT_FLOAT_EQ(sign->alpha(), 0.0f);
     EXPECT_FALSE(sign->blocksRaycasts);
     Seconds(0.6f);
     panel->Close();
     EXPECT_EQ(unready, 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"meal off", "requests off", "bubbles off", "meal on",
-                                               "requests on"}));
+    EXPECT_EQ(island->calls, (std::vector<std::string>{"meal off", "requests off", "bubbles off", "meal on",
+                                                       "requests on"}));
     EXPECT_FLOAT_EQ(sign->alpha(), 1.0f);
     EXPECT_TRUE(sign->blocksRaycasts);
+}
+
+// Before the petting tutorial the requests do not run; a screenshot must not start them early.
+TEST_F(ScreenshotUITest, LeavingTheModeRestartsTheRequestsOnlyIfTheyRanWhenItWasEntered) {
+    auto island = std::make_shared<IslandRecorder>();
+    ScreenshotIslandPort::Install(island);
+    for (bool ranBefore : {false, true, false}) {
+        SCOPED_TRACE(ranBefore ? "requests ran" : "requests did not run");
+        island->running = ranBefore;
+        island->calls.clear();
+        EnterTheMode();
+        // A second entry while the mode is on (a cat window's title button) keeps what the first found.
+        hud->ReadyScreenshot(false, nullptr, nullptr);
+        ui->Back();
+        Seconds(0.6f);
+        ASSERT_FALSE(hud->IsScreenshotMode());
+        const bool restarted =
+            std::find(island->calls.begin(), island->calls.end(), "requests on") != island->calls.end();
+        EXPECT_EQ(restarted, ranBefore);
+        EXPECT_EQ(island->running, ranBefore);
+    }
 }
 
 TEST_F(ScreenshotUITest, TheShareHelpShowsAfterAShotOnlyWhileAScreenshotQuestRuns) {

@@ -17,8 +17,6 @@
 
 namespace {
 
-engine::EngineStatic<std::function<double()>> mealLink;
-
 // "hh:mm:ss" as a time of day; midnight (logged) when it does not read.
 engine::TimeSpan TimeOfDay(const std::string& text) {
     int h = 0, m = 0, s = 0;
@@ -113,10 +111,10 @@ void PlatformNotification::RegisterMarinaNotification() {
 void PlatformNotification::RegisterMealNotification() {
     SaveData* save = PlayData::Data();
     if (!save || !PlayData::IsTutorialCompleteAll() || !save->mealNotification) return;
-    const auto& remaining = NotificationManager::mealRemainingSeconds();
-    if (!remaining) return;
+    MealClock& meal = MealClockPort::Get();
+    if (!meal.HasMeal()) return;
     const engine::DateTime now = engine::DeviceClock::Now();
-    const engine::DateTime fire = now.AddSeconds(remaining());
+    const engine::DateTime fire = now.AddSeconds(meal.RemainingSeconds());
     if (fire < now) return;
     ScheduleNotification(fire, Locale::Get("notification.meal.title"),
                          Locale::Get("notification.meal.message"));
@@ -158,10 +156,6 @@ void AndroidNotification::ScheduleNotification(engine::TimeSpan delay, const std
 }
 
 // ---------------------------------------------------------------------------------------------
-
-std::function<double()>& NotificationManager::mealRemainingSeconds() {
-    return *mealLink;
-}
 
 void NotificationManager::OnCreated() {
     PersistentSingleton<NotificationManager>::OnCreated();

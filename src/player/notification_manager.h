@@ -10,8 +10,23 @@
 #include <memory>
 #include <string>
 
+#include "foundation/port.h"
 #include "foundation/singleton.h"
 #include "platform/core/datetime.h"
+
+// The cat meal's cool-down, kept by the cats' meal place (installed by the game): the seconds left
+// on the server clock, negative once the meal is due. The null object has no meal, so no meal
+// notification is scheduled.
+struct MealClock {
+    virtual ~MealClock() = default;
+    virtual bool HasMeal() = 0;
+    virtual double RemainingSeconds() = 0;
+};
+struct NullMealClock final : MealClock {
+    bool HasMeal() override { return false; }
+    double RemainingSeconds() override { return 0; }
+};
+using MealClockPort = Port<MealClock, NullMealClock>;
 
 class PlatformNotification {
 public:
@@ -54,10 +69,6 @@ public:
 
     void Start() override;
     void OnApplicationPause(bool paused) override;
-
-    // The cat meal's remaining seconds on the server clock (installed by the cat meal manager);
-    // no meal notification while unset.
-    static std::function<double()>& mealRemainingSeconds();
 
 protected:
     void OnCreated() override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
@@ -13,6 +14,14 @@
 #include "player/player_test_support.h"
 
 namespace {
+
+// A meal whose cool-down has a fixed time left.
+struct FixedMeal final : MealClock {
+    explicit FixedMeal(double seconds) : seconds(seconds) {}
+    double seconds;
+    bool HasMeal() override { return true; }
+    double RemainingSeconds() override { return seconds; }
+};
 
 class NotificationTest : public PlayerTest {
 protected:
@@ -92,7 +101,7 @@ TEST_F(NotificationTest, FlagsSwitchTheirKindsAndHarbourVisitsUseTheServerClock)
     finished->finishDate = engine::FormatDateTime(server.AddMinutes(-1));  // done while in front
     auto idle = std::make_shared<MarinaSlotData>();                        // no visit running
     save->catVisits = {running, finished, idle};
-    NotificationManager::mealRemainingSeconds() = [] { return 600.0; };
+    MealClockPort::Install(std::make_shared<FixedMeal>(600.0));
     StartManager();
     Pause();
     EXPECT_EQ(Titles(), (std::vector<std::string>{Locale::Get("notification.meal.title"),
@@ -122,7 +131,7 @@ TEST_F(NotificationTest, AMealAlreadyDueSchedulesNothing) {
     PlayData::SetTutorialComplete(TutorialProgress::Complete);
     PlayData::Data()->useNotification = false;
     PlayData::Data()->marinaNotification = false;
-    NotificationManager::mealRemainingSeconds() = [] { return -5.0; };
+    MealClockPort::Install(std::make_shared<FixedMeal>(-5.0));
     StartManager();
     Pause();
     EXPECT_TRUE(engine::LocalNotifications::Scheduled().empty());
