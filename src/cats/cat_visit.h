@@ -9,7 +9,6 @@ struct CatVisitEvents {
     // resident's rename window opens here (its owner subscribes).
     static CallbackList<Cat&>& onInviteEnd();
     // The invite ceremony has ended, on every path (its last step, or a stop part-way): the music,
-    // the HUD and the island's cats are back; the meal button comes back here (its owner
-    // subscribes).
+    // the HUD, the meal place and the island's cats are back.
     static CallbackList<Cat&>& onInviteEventFinished();
 };

@@ -15,6 +15,7 @@
 #include "cats/cat_ai.h"
 #include "cats/cat_animator.h"
 #include "cats/cat_manager.h"
+#include "cats/cat_meal_manager.h"
 #include "cats/cat_talk.h"
 #include "cats/cat_visit.h"
 #include "facilities/cat_house_invite_fx.h"
@@ -127,6 +128,7 @@ struct InviteCeremony {
         if (cam) cam->onEventSequence = false;
         HudPort::Get().ShowUI(true, 1.0f, true, false);
         HudPort::Get().ShowCanvasOverlay(true);
+        if (CatMealManager::HasInstance()) CatMealManager::Instance()->ShowUI();
         if (ai && ai->cat) CatVisitEvents::onInviteEventFinished().Invoke(*ai->cat);
     }
 };
