@@ -209,6 +209,7 @@ void CatInfoPopup::Show(Cat* liveCat, bool isSearchMode) {
 }
 
 void CatInfoPopup::Show(std::shared_ptr<CatData> record) {
+    if (record) Popup::Show();  // opens like every window: sound, animation, kept in the safe area
     SetShownOf(screenshotButton, false);
     SetShownOf(nameEditButton, false);
     if (blurredBg) blurredBg->set_enabled(true);

@@ -171,7 +171,8 @@ void BuildSetCardParts(GameObject* column, bool wide) {
     // Two lines of room: long set names wrap between words.
     Text* label = Label(column, "nameText", "", 32, TextAnchor::MiddleCenter);
     label->fontStyle = Text::FontStyle::Bold;
-    Size(label->gameObject(), -1, wide ? 56 : 84);
+    // A narrow card's column: picture, name, gauge and the bonus line or hint, within its height.
+    Size(label->gameObject(), -1, wide ? 56 : 76);
     BuildSetGauge(column);
     GameObject* bonus = HBox("decoGoldBonus", column, 6, 0, TextAnchor::MiddleCenter);
     Size(bonus, -1, 48);
@@ -196,7 +197,7 @@ GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide)
         Stack<HorizontalLayoutGroup>(card, 14, 14, TextAnchor::MiddleLeft, false, false);
     else
         Stack<VerticalLayoutGroup>(card, 6, 14, TextAnchor::UpperCenter, true, false);
-    Icon(card, "bgImage", wide ? 110 : 130);
+    Icon(card, "bgImage", 110);
     GameObject* lock = Icon(card, "lockImage", 0, "Etc.lock")->gameObject();
     lock->GetComponent<LayoutElement>()->set_ignoreLayout(true);
     lock->SetActive(false);

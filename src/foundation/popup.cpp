@@ -1,5 +1,7 @@
 #include "foundation/popup.h"
 
+#include <algorithm>
+
 #include "foundation/capture_and_blur_ui.h"
 #include "foundation/enums.h"
 #include "foundation/numbers.h"
@@ -7,6 +9,7 @@
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/core/static_state.h"
+#include "platform/render/screen.h"
 #include "platform/ui/ui.h"
 
 using namespace engine;
@@ -41,16 +44,109 @@ void Popup::Show() {
     if (openSfx != static_cast<int>(PopupSfx::None) && *sfxPlayer_) (*sfxPlayer_)(openSfx);
     Transform* window = Window();
     gameObject()->SetActive(true);
+    KeepWindowInSafeArea();
     if (window) {
         const float up = enlargeScale;
         const float half = duration;
         Ref<Transform> w(window);
-        DOScale(window, up, half).SetEase(Ease::InOutSine).OnComplete([w, half] {
-            if (w) DOScale(w.get(), 1.0f, half).SetEase(Ease::InOutSine);
+        Ref<Popup> self(this);
+        // Settles at the scale that keeps the laid-out window inside the safe area.
+        DOScale(window, up, half).SetEase(Ease::InOutSine).OnComplete([self, w, half] {
+            if (!self || !w) return;
+            self->fitScale_ = self->FitWindowToSafeArea();
+            DOScale(w.get(), self->fitScale_, half).SetEase(Ease::InOutSine);
         });
     }
     AddBackground();
     OnShow();
+}
+
+// A window that covers the screen on an axis is fitted to the safe area on it (its margins kept); a
+// smaller one is centred on the safe area. The shift is worked out again at every opening.
+void Popup::KeepWindowInSafeArea() {
+    auto* window = dynamic_cast<RectTransform*>(Window());
+    auto* root = dynamic_cast<RectTransform*>(transform());
+    if (!window || !root) return;
+    const Rect onScreen = RectTransformUtility::ScreenRect(root);
+    if (onScreen.width <= 0 || onScreen.height <= 0) return;
+    glm::vec2 min = window->anchorMin(), max = window->anchorMax(), shift{0.0f, 0.0f};
+    if (windowCoverAxes_ < 0)
+        windowCoverAxes_ = (min.x <= 0 && max.x >= 1 ? 1 : 0) | (min.y <= 0 && max.y >= 1 ? 2 : 0);
+    const Rect safe = Screen::safeArea();
+    const glm::vec2 safeMin{safe.xMin(), safe.yMin()}, safeMax{safe.xMax(), safe.yMax()};
+    const glm::vec2 origin{onScreen.xMin(), onScreen.yMin()}, extent{onScreen.width, onScreen.height};
+    const glm::vec2 units{root->rect().width / extent.x, root->rect().height / extent.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (windowCoverAxes_ & (1 << axis)) {
+            min[axis] = std::clamp((safeMin[axis] - origin[axis]) / extent[axis], 0.0f, 1.0f);
+            max[axis] = std::clamp((safeMax[axis] - origin[axis]) / extent[axis], min[axis], 1.0f);
+        } else {
+            shift[axis] = (safe.center()[axis] - onScreen.center()[axis]) * units[axis];
+        }
+    }
+    if (min != window->anchorMin() || max != window->anchorMax()) window->SetAnchors(min, max);
+    window->set_anchoredPosition(window->anchoredPosition() - safeAreaShift_ + shift);
+    safeAreaShift_ = shift;
+}
+
+namespace {
+
+// The screen rectangle of everything drawn under `t` (active objects with an enabled graphic).
+void DrawnBounds(Transform* t, glm::vec2& lo, glm::vec2& hi) {
+    if (!t->gameObject()->activeSelf()) return;
+    auto* rect = dynamic_cast<RectTransform*>(t);
+    auto* graphic = t->gameObject()->GetComponent<Graphic>();
+    if (rect && graphic && graphic->enabled()) {
+        const Rect r = RectTransformUtility::ScreenRect(rect);
+        if (r.width > 0 && r.height > 0) {
+            lo = glm::min(lo, glm::vec2(r.xMin(), r.yMin()));
+            hi = glm::max(hi, glm::vec2(r.xMax(), r.yMax()));
+        }
+    }
+    for (Transform* child : t->children()) DrawnBounds(child, lo, hi);
+}
+
+}  // namespace
+
+float Popup::FitWindowToSafeArea() {
+    auto* window = dynamic_cast<RectTransform*>(Window());
+    auto* root = dynamic_cast<RectTransform*>(transform());
+    if (!window || !root) return 1.0f;
+    const Rect onScreen = RectTransformUtility::ScreenRect(root);
+    const Rect own = root->rect();
+    const float now = window->localScale().x;
+    if (onScreen.width <= 0 || onScreen.height <= 0 || own.width <= 0 || own.height <= 0 || now <= 0)
+        return 1.0f;
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    DrawnBounds(window, lo, hi);
+    if (lo.x > hi.x || lo.y > hi.y) return 1.0f;
+    const Rect safe = Screen::safeArea();
+    // The drawn bounds at scale 1, around the window's pivot.
+    const Rect drawn = RectTransformUtility::ScreenRect(window);
+    const glm::vec2 pivot{drawn.xMin() + drawn.width * window->pivot().x,
+                          drawn.yMin() + drawn.height * window->pivot().y};
+    lo = pivot + (lo - pivot) / now;
+    hi = pivot + (hi - pivot) / now;
+    float scale = 1.0f;
+    if (hi.x - lo.x > safe.width) scale = std::min(scale, safe.width / (hi.x - lo.x));
+    if (hi.y - lo.y > safe.height) scale = std::min(scale, safe.height / (hi.y - lo.y));
+    lo = pivot + (lo - pivot) * scale;
+    hi = pivot + (hi - pivot) * scale;
+    // What still sticks out (a close button over the corner) is moved in.
+    glm::vec2 move{0.0f, 0.0f};
+    const glm::vec2 safeLo{safe.xMin(), safe.yMin()}, safeHi{safe.xMax(), safe.yMax()};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (lo[axis] < safeLo[axis])
+            move[axis] = safeLo[axis] - lo[axis];
+        else if (hi[axis] > safeHi[axis])
+            move[axis] = safeHi[axis] - hi[axis];
+    }
+    if (move != glm::vec2(0.0f)) {
+        const glm::vec2 units{own.width / onScreen.width, own.height / onScreen.height};
+        window->set_anchoredPosition(window->anchoredPosition() + move * units);
+        safeAreaShift_ += move * units;
+    }
+    return scale;
 }
 
 void Popup::SetCloseButtonText(const std::string& text) {
@@ -96,9 +192,9 @@ Routine Popup::HideRoutine() {
     Transform* window = Window();
     if (onClose.HasCallbacks()) onClose.Invoke();
     if (window) {
-        Tween grow = DOScale(window, enlargeScale, duration * 0.5f).SetEase(Ease::InOutSine);
+        Tween grow = DOScale(window, enlargeScale * fitScale_, duration * 0.5f).SetEase(Ease::InOutSine);
         co_await WaitForCompletion(grow);
-        Tween shrink = DOScale(window, smallWindowSize, duration * 0.5f);
+        Tween shrink = DOScale(window, smallWindowSize * fitScale_, duration * 0.5f);
         co_await WaitForCompletion(shrink);
     }
     Destroy(gameObject());

@@ -81,7 +81,18 @@ protected:
 
 private:
     engine::Routine HideRoutine();
+    // Keeps the visual window clear of notches, rounded corners and the home bar while the backdrop
+    // still covers the screen.
+    void KeepWindowInSafeArea();
+    // Once the window is laid out: the scale at which what it draws fits the safe area (1 when it
+    // fits as it is), moving it in where it still sticks out.
+    float FitWindowToSafeArea();
+    float fitScale_ = 1.0f;
     bool closing_ = false;
+    glm::vec2 safeAreaShift_{0.0f, 0.0f};
+    // The axes on which the template's window covers the screen (bit 0 across, bit 1 up), read at
+    // the first opening; -1 before it.
+    int windowCoverAxes_ = -1;
 };
 
 // A window with a title and a message.

@@ -144,10 +144,10 @@ std::optional<engine::DateTime> GameWorldClock::Now() {
     return NetworkTimeSynchronizer::GetCurrentTime();
 }
 void GameWorldClock::SetOnSyncedAttendance(std::function<void()> action) {
-    NetworkTimeSynchronizer::onSyncedAttendance() = std::move(action);
+    NetworkTimeSynchronizer::onSynced().Set(SyncedCallback::Attendance, std::move(action));
 }
 void GameWorldClock::SetOnSyncedOfflineReward(std::function<void()> action) {
-    NetworkTimeSynchronizer::onSyncedOfflineRewardByGameManager() = std::move(action);
+    NetworkTimeSynchronizer::onSynced().Set(SyncedCallback::OfflineRewardByGameManager, std::move(action));
 }
 bool GameWorldClock::SaveToServer(int reason) {
     PlayData::SaveToServer(static_cast<SaveReason>(reason));

@@ -20,6 +20,7 @@
 #include "game/scene_lookup.h"
 #include "hud/main_ui.h"
 #include "hud/settings_popup.h"
+#include "hud/settings_services.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -88,6 +89,51 @@ void InstallHudLinks() {
 
 // ---- rewards, drops, offline income, settings -----------------------------------------------------
 
+// The settings window's services: the game's sound, graphics quality, bug report and saved games.
+// The account link, the notices, the coupon window and the platform's sign-in are not in this game
+// yet and answer nothing.
+class GameSettingsServices final : public SettingsServices {
+public:
+    bool IsLinked() override { return false; }
+    void LinkPlatformAccount() override {}
+    void OpenAuthSelectPopup() override {}
+    void ShowNotices() override {}
+    void OpenCouponPopup() override {}
+    void SendBugReport() override {
+        if (GameManager* game = SceneManagerOf<GameManager>()) game->SendBugReport();
+    }
+    bool IsIOSReview() override { return GameManager::Is_iOS_Review(); }
+    void SetMusic(bool on) override {
+        SoundManager* sound = SoundManager::Instance();
+        if (!sound) return;
+        if (on)
+            sound->PlayBGM(BGMClip::BGM_main, SoundStartMode::Immediately);
+        else
+            sound->StopBGM();
+    }
+    void SetSound(bool on) override {
+        if (SoundManager* sound = SoundManager::Instance()) {
+            if (on)
+                sound->PlayLoopingSFx(SfxClip::waveEmbient, 1.0f, SoundStartMode::Immediately);
+            else
+                sound->StopLoopingSFx();
+        }
+        for (LocalAudioSource* source : engine::FindObjectsOfType<LocalAudioSource>()) source->PlaySound(on);
+    }
+    void ChangeGraphicSetting(GraphicSetting level) override {
+        if (GraphicSettingManager* quality = GraphicSettingManager::Instance())
+            quality->ChangeGraphicSetting(level);
+    }
+    bool HasGameService() override { return false; }
+    void GameServiceAuthenticate(std::function<void(bool, const std::string&)>) override {}
+    void CheckSave() override {}
+    bool LoadCloudData() override {
+        const auto& savedGame = PlayData::platformSavedGame();
+        return savedGame && savedGame().has_value();
+    }
+    void OpenLoadBackupPopup() override {}
+};
+
 void InstallRewardLinks() {
     WorldDrop::Links& drops = WorldDrop::links();
     Fill(drops.isInputOverUI, [] { return InputManager::IsPointerOverUIObject(); });
@@ -99,24 +145,13 @@ void InstallRewardLinks() {
 
     OfflineRewardManager::Links& offline = OfflineRewardManager::links();
     Fill(offline.clockSynced, [] { return NetworkTimeSynchronizer::Synced(); });
-    Fill(offline.setOnSynced,
-         [](std::function<void()> fn) { NetworkTimeSynchronizer::onSyncedOfflineReward() = std::move(fn); });
+    Fill(offline.setOnSynced, [](std::function<void()> fn) {
+        NetworkTimeSynchronizer::onSynced().Set(SyncedCallback::OfflineReward, std::move(fn));
+    });
 
-    SettingsPopup::Links& settings = SettingsPopup::links();
     // After a cloud step the settings window shows the account again.
     Fill(AuthenticationManager::requestRefresh(), [] { SettingsPopup::shouldRefresh() = true; });
-    Fill(settings.changeGraphicSetting, [](GraphicSetting level) {
-        if (GraphicSettingManager* quality = GraphicSettingManager::Instance())
-            quality->ChangeGraphicSetting(level);
-    });
-    Fill(settings.sendBugReport, [] {
-        if (GameManager* game = SceneManagerOf<GameManager>()) game->SendBugReport();
-    });
-    Fill(settings.isIOSReview, [] { return GameManager::Is_iOS_Review(); });
-    Fill(settings.loadCloudData, [] {
-        const auto& savedGame = PlayData::platformSavedGame();
-        return savedGame && savedGame().has_value();
-    });
+    SettingsServicesPort::Install(std::make_shared<GameSettingsServices>());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/world_content.h"
 #include "hud/main_ui.h"
 #include "hud/settings_popup.h"
+#include "hud/settings_services.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
@@ -37,8 +38,8 @@
 #include "world/game_manager.h"
 #include "world/logo_manager.h"
 #include "world/touch_blocker.h"
-#include "world/world_services.h"
 #include "world/world_ports.h"
+#include "world/world_services.h"
 
 using engine::GameObject;
 
@@ -114,6 +115,24 @@ TEST_F(MainSceneTest, TheStartUpBuildsTheHudThePopupLayersTheTouchBlockerAndTheC
     // The controller found the island's pan limits when the start-up set it up.
     EXPECT_TRUE(controller->panLimitCollider_outbound);
     EXPECT_TRUE(controller->panLimitCollider_inbound);
+}
+
+// The settings window's music switch reaches the game's sound: off stops the music, on plays it.
+TEST_F(MainSceneTest, TheSettingsMusicSwitchStopsAndPlaysTheMusic) {
+    StoreSave(Veteran());
+    ASSERT_NE(Start(), nullptr);
+    SoundManager* sound = SoundManager::Instance();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(SettingsServicesPort::IsInstalled());
+    SettingsServicesPort::Get().SetMusic(true);
+    Step(2);
+    ASSERT_TRUE(sound->bgmSource && sound->bgmSource->isPlaying());
+    SettingsServicesPort::Get().SetMusic(false);
+    Step(2);
+    EXPECT_FALSE(sound->bgmSource->isPlaying());
+    SettingsServicesPort::Get().SetMusic(true);
+    Step(2);
+    EXPECT_TRUE(sound->bgmSource->isPlaying());
 }
 
 TEST_F(MainSceneTest, TheSceneHasItsUiCameraSoWindowsGetTheirBackdrop) {

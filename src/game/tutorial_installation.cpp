@@ -7,10 +7,12 @@
 #include "facilities/invite_condition.h"
 #include "foundation/popup_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "player/network_manager.h"
 #include "player/world_drop.h"
+#include "quests/quest_ports.h"
 #include "tutorial/guide_manager.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_manager.h"
@@ -47,6 +49,21 @@ public:
     }
     void SetFirstTimeInviteEvent() override {
         if (TutorialManager* m = Manager()) m->firstTimeInviteEvent = true;
+    }
+};
+
+// The quests' open actions start the mini tutorials on the scene's manager.
+class GameQuestTutorial final : public QuestTutorial {
+public:
+    void StartMiniTutorial(MiniTutorial tutorial) override {
+        if (TutorialManager* m = Manager())
+            m->StartMiniTutorial(tutorial);
+        else
+            engine::Log::Warning("StartMiniTutorial: no tutorial manager in the scene");
+    }
+    MiniTutorial CurrentMiniTutorial() const override {
+        TutorialManager* m = Manager();
+        return m ? m->currentMiniTutorial : MiniTutorial::None;
     }
 };
 
@@ -119,6 +136,7 @@ void InstallTutorial() {
     if (!TutorialGuidePort::IsInstalled()) TutorialGuidePort::Install(std::make_shared<GameTutorialGuide>());
     if (!TutorialCatBehaviourPort::IsInstalled())
         TutorialCatBehaviourPort::Install(std::make_shared<GameTutorialCatBehaviour>());
+    if (!QuestTutorialPort::IsInstalled()) QuestTutorialPort::Install(std::make_shared<GameQuestTutorial>());
     if (!GuidePointerPort::IsInstalled()) GuidePointerPort::Install(std::make_shared<GameGuidePointer>());
     if (!TutorialCatWindowPort::IsInstalled())
         TutorialCatWindowPort::Install(std::make_shared<GameTutorialCatWindow>());

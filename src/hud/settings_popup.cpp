@@ -8,7 +8,6 @@
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
-#include "foundation/sound_manager.h"
 #include "foundation/touch_block.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
@@ -20,7 +19,6 @@ using namespace engine;
 
 namespace {
 using AutoQualtiySetting = SaveData::AutoQualtiySetting;
-EngineStatic<SettingsPopup::Links> linkSlots;
 EngineStatic<bool> refreshFlag;
 
 constexpr int LastFixedQuality = 3;
@@ -80,9 +78,6 @@ Text* LabelOf(Toggle* toggle) {
 }
 }  // namespace
 
-SettingsPopup::Links& SettingsPopup::links() {
-    return *linkSlots;
-}
 bool& SettingsPopup::shouldRefresh() {
     return *refreshFlag;
 }
@@ -97,37 +92,14 @@ std::vector<Toggle*> SettingsPopup::TogglesOf(ToggleGroup* group) const {
 
 void SettingsPopup::OnCreated() {
     Popup::OnCreated();
-    // The game's sound service, unless something else was installed.
-    Links& l = links();
-    if (!l.setMusic)
-        l.setMusic = [](bool on) {
-            SoundManager* sound = SoundManager::Instance();
-            if (!sound) return;
-            if (on)
-                sound->PlayBGM(BGMClip::BGM_main, SoundStartMode::Immediately);
-            else
-                sound->StopBGM();
-        };
-    if (!l.setSound)
-        l.setSound = [](bool on) {
-            if (SoundManager* sound = SoundManager::Instance()) {
-                if (on)
-                    sound->PlayLoopingSFx(SfxClip::waveEmbient, 1.0f, SoundStartMode::Immediately);
-                else
-                    sound->StopLoopingSFx();
-            }
-            for (LocalAudioSource* source : FindObjectsOfType<LocalAudioSource>()) source->PlaySound(on);
-        };
     shouldRefresh() = false;
     SetAccount();
     SetSound();
     SetGraphics();
     SetBackupButtons();
     if (couponButton) {
-        OnClick(couponButton.get(), [] {
-            if (auto& open = links().openCouponPopup) open();
-        });
-        const bool review = links().isIOSReview && links().isIOSReview();
+        OnClick(couponButton.get(), [] { SettingsServicesPort::Get().OpenCouponPopup(); });
+        const bool review = SettingsServicesPort::Get().IsIOSReview();
         couponButton->gameObject()->SetActive(!review);
     }
     SetNotifications();
@@ -161,7 +133,7 @@ void SettingsPopup::Update() {
 
 void SettingsPopup::RefreshAccountSetting() {
     if (userIdText) userIdText->set_text(AuthenticationManager::Instance()->UserId());
-    const bool linked = links().isLinked && links().isLinked();
+    const bool linked = SettingsServicesPort::Get().IsLinked();
     if (isAuthenticated) isAuthenticated->SetActive(linked);
 }
 
@@ -177,9 +149,9 @@ void SettingsPopup::SetAccount() {
 }
 
 void SettingsPopup::AskToLinkAccount() {
-    const bool linked = links().isLinked && links().isLinked();
+    const bool linked = SettingsServicesPort::Get().IsLinked();
     if (linked) {
-        if (auto& open = links().openAuthSelectPopup) open();
+        SettingsServicesPort::Get().OpenAuthSelectPopup();
         return;
     }
     PopupManager* popups = PopupManager::Instance();
@@ -203,7 +175,7 @@ void SettingsPopup::LinkAccount() {
     }
     const RuntimePlatform platform = Application::platform();
     if (platform != RuntimePlatform::IPhonePlayer && platform != RuntimePlatform::Android) return;
-    if (auto& link = links().linkPlatformAccount) link();
+    SettingsServicesPort::Get().LinkPlatformAccount();
 }
 
 // ---- sound ---------------------------------------------------------------------------------------
@@ -218,7 +190,7 @@ void SettingsPopup::SetSound() {
             if (!d || v == d->bgmOn) return;
             d->bgmOn = v;
             PlayData::SetSaveData();
-            if (auto& music = links().setMusic) music(v);
+            SettingsServicesPort::Get().SetMusic(v);
         });
     }
     if (sfxSoundToggle) {
@@ -228,7 +200,7 @@ void SettingsPopup::SetSound() {
             if (!d || v == d->sfxOn) return;
             d->sfxOn = v;
             PlayData::SetSaveData();
-            if (auto& sound = links().setSound) sound(v);
+            SettingsServicesPort::Get().SetSound(v);
         });
     }
 }
@@ -274,7 +246,7 @@ void SettingsPopup::OnGraphicsToggle(bool value) {
         data->graphicSetting = static_cast<GraphicSetting>(i);
         PlayData::SetSaveData();
     }
-    if (auto& change = links().changeGraphicSetting) change(static_cast<GraphicSetting>(i));
+    SettingsServicesPort::Get().ChangeGraphicSetting(static_cast<GraphicSetting>(i));
 }
 
 void SettingsPopup::SetAutoQualityText(Text* text) {
@@ -301,14 +273,14 @@ void SettingsPopup::SetBackupButtons() {
 }
 
 void SettingsPopup::WithSignIn(std::function<void()> action) {
-    auto& signIn = links().gameServiceAuthenticate;
-    if (Application::isEditor() || !signIn) {
+    SettingsServices& services = SettingsServicesPort::Get();
+    if (Application::isEditor() || !services.HasGameService()) {
         action();
         return;
     }
     PopupManager* popups = PopupManager::Instance();
     if (popups) popups->ShowWaitingPopup();
-    signIn([action](bool success, const std::string& error) {
+    services.GameServiceAuthenticate([action](bool success, const std::string& error) {
         PopupManager* p = PopupManager::Instance();
         if (p) p->HideWaitingPopup();
         if (success)
@@ -319,9 +291,7 @@ void SettingsPopup::WithSignIn(std::function<void()> action) {
 }
 
 void SettingsPopup::SaveBackup() {
-    WithSignIn([] {
-        if (auto& check = links().checkSave) check();
-    });
+    WithSignIn([] { SettingsServicesPort::Get().CheckSave(); });
 }
 
 void SettingsPopup::LoadBackup() {
@@ -332,9 +302,9 @@ void SettingsPopup::LoadBackup() {
 }
 
 void SettingsPopup::LoadCloudData() {
-    const bool found = links().loadCloudData && links().loadCloudData();
+    const bool found = SettingsServicesPort::Get().LoadCloudData();
     if (found) {
-        if (auto& open = links().openLoadBackupPopup) open();
+        SettingsServicesPort::Get().OpenLoadBackupPopup();
         return;
     }
     if (PopupManager* popups = PopupManager::Instance())
@@ -365,9 +335,7 @@ void SettingsPopup::SetNotifications() {
             PlayData::SaveToDisk();
         });
     }
-    OnClick(showNoticeButton.get(), [] {
-        if (auto& show = links().showNotices) show();
-    });
+    OnClick(showNoticeButton.get(), [] { SettingsServicesPort::Get().ShowNotices(); });
 }
 
 void SettingsPopup::SetOtherButtons() {
@@ -375,9 +343,7 @@ void SettingsPopup::SetOtherButtons() {
     OpenPage(termsOfServiceButton.get(), &GameData::TermsOfserviceURL);
     OpenPage(privacyButton.get(), &GameData::PrivacyURL);
     OnClick(importButton.get(), nullptr);
-    OnClick(bugReportButton.get(), [] {
-        if (auto& report = links().sendBugReport) report();
-    });
+    OnClick(bugReportButton.get(), [] { SettingsServicesPort::Get().SendBugReport(); });
     const bool publisher = EditionSettings::IsPublisherEdition();
     const SystemLanguage language = Locale::currentLanguage();
     if (publisher && language == SystemLanguage::Japanese) {

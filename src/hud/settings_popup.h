@@ -11,6 +11,7 @@
 
 #include "foundation/game_enums.h"
 #include "foundation/popup.h"
+#include "hud/settings_services.h"
 #include "player/graphic_setting.h"
 
 namespace engine {
@@ -21,29 +22,9 @@ class Toggle;
 class ToggleGroup;
 }  // namespace engine
 
+// What it asks of the rest of the game goes through SettingsServicesPort (hud/settings_services.h).
 class SettingsPopup : public Popup {
 public:
-    // Account, sound, quality and platform services built elsewhere; an empty slot does nothing.
-    struct Links {
-        std::function<bool()> isLinked;
-        // Links the account to the platform's game account (Game Center, Google Play Games).
-        std::function<void()> linkPlatformAccount;
-        std::function<void()> openAuthSelectPopup;
-        std::function<void()> showNotices;
-        std::function<void()> openCouponPopup;
-        std::function<void()> sendBugReport;
-        std::function<bool()> isIOSReview;
-        std::function<void(bool on)> setMusic;  // plays the main music at once, or stops it
-        std::function<void(bool on)> setSound;  // the waves and every local sound source
-        std::function<void(GraphicSetting level)> changeGraphicSetting;
-        // The platform's saved games: sign-in (callback: success, error text), save check, load.
-        std::function<void(std::function<void(bool, const std::string&)>)> gameServiceAuthenticate;
-        std::function<void()> checkSave;
-        std::function<bool()> loadCloudData;  // true when a saved game came back
-        std::function<void()> openLoadBackupPopup;
-    };
-    static Links& links();
-
     engine::Ref<engine::Text> userIdText;
     engine::Ref<engine::Button> authButton;
     engine::Ref<engine::GameObject> isAuthenticated;

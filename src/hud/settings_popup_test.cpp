@@ -13,6 +13,30 @@
 
 namespace {
 
+// Records what the window asks of the game.
+struct RecordedSettingsServices final : SettingsServices {
+    bool linked = true;
+    int linkAttempts = 0;
+    std::vector<bool> music, sound;
+    std::vector<GraphicSetting> applied;
+
+    bool IsLinked() override { return linked; }
+    void LinkPlatformAccount() override { ++linkAttempts; }
+    void OpenAuthSelectPopup() override {}
+    void ShowNotices() override {}
+    void OpenCouponPopup() override {}
+    void SendBugReport() override {}
+    bool IsIOSReview() override { return false; }
+    void SetMusic(bool on) override { music.push_back(on); }
+    void SetSound(bool on) override { sound.push_back(on); }
+    void ChangeGraphicSetting(GraphicSetting level) override { applied.push_back(level); }
+    bool HasGameService() override { return false; }
+    void GameServiceAuthenticate(std::function<void(bool, const std::string&)>) override {}
+    void CheckSave() override {}
+    bool LoadCloudData() override { return false; }
+    void OpenLoadBackupPopup() override {}
+};
+
 // The settings window opened from the HUD's settings button over a loaded save.
 class SettingsPopupTest : public PopupSceneTest {
 protected:
@@ -21,12 +45,7 @@ protected:
         PopupSceneTest::SetUp();
         ASSERT_TRUE(PlayData::Load());
         PlayData::SetTutorialComplete(TutorialProgress::Complete);
-        auto& l = SettingsPopup::links();
-        l.isLinked = [this] { return linked; };
-        l.linkPlatformAccount = [this] { ++linkAttempts; };
-        l.setMusic = [this](bool on) { music.push_back(on); };
-        l.setSound = [this](bool on) { sound.push_back(on); };
-        l.changeGraphicSetting = [this](GraphicSetting level) { applied.push_back(level); };
+        SettingsServicesPort::Install(services);
         hud = MainUI::Build();
         hud->Init();
         TouchBlock::Install([this](int frames) { blocks.push_back(frames); });
@@ -46,11 +65,12 @@ protected:
     }
 
     MainUI* hud = nullptr;
-    bool linked = true;
-    int linkAttempts = 0;
-    std::vector<bool> music;
-    std::vector<bool> sound;
-    std::vector<GraphicSetting> applied;
+    std::shared_ptr<RecordedSettingsServices> services = std::make_shared<RecordedSettingsServices>();
+    bool& linked = services->linked;
+    int& linkAttempts = services->linkAttempts;
+    std::vector<bool>& music = services->music;
+    std::vector<bool>& sound = services->sound;
+    std::vector<GraphicSetting>& applied = services->applied;
 };
 
 TEST_F(SettingsPopupTest, TheLinkQuestionComesWhenLinkAccountIsPressedAndTheBackKeyClosesItFirst) {

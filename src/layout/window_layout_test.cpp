@@ -12,25 +12,17 @@ struct Shape {
 };
 const Shape kShapes[] = {{1080, 1920}, {540, 960}, {1000, 700}};
 
-class WindowLayoutTest : public LateGameSceneTest, public ::testing::WithParamInterface<SystemLanguage> {};
-
-TEST_P(WindowLayoutTest, EveryWindowAndTheHudFitAtEveryWindowShape) {
-    ASSERT_TRUE(StartIn(GetParam()));
-    const std::vector<std::string> catalogue = engine::Resources::TemplatePathsUnder("Popup");
-    ASSERT_GE(catalogue.size(), 15u) << "the main scene registers the whole window catalogue";
-    PopupManager* popups = PopupManager::Instance();
-    const std::string language = Enums::Name(GetParam());
-    for (const Shape& shape : kShapes) {
-        engine::Screen::SetResolution(shape.width, shape.height);
-        Seconds(1.1f);  // a HUD refresh at the new size
-        for (int frame = 0; frame < 60 * 5 && !HudShown(); ++frame) Step();
-        Settle();
-        const std::string at =
-            language + " " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
-        EXPECT_TRUE(HudShown()) << at << ": the HUD is on screen for its check";
-        Report("HUD " + at, engine::testing::CheckLayout(MainUI::Instance()->transform()));
+class CatalogueLayoutTest : public LateGameSceneTest {
+protected:
+    // Opens each window of the catalogue with its sample data and checks its layout against the
+    // screen's safe area.
+    void CheckEveryWindow(const std::vector<std::string>& catalogue, const std::string& at) {
+        PopupManager* popups = PopupManager::Instance();
         for (const std::string& path : catalogue) {
-            Popup* popup = PopupSamples::Open(*popups, path);
+            // A window without a sample opens as the game opens it, empty; one whose sample has
+            // nothing to show here (no such facility on this island) is checked as built.
+            Popup* popup =
+                PopupSamples::Has(path) ? PopupSamples::Open(*popups, path) : popups->OpenPopup(path);
             if (!popup) popup = popups->CreatePopup(path);
             if (!popup) {
                 ADD_FAILURE() << path << " " << at << ": the window cannot be opened";
@@ -43,6 +35,26 @@ TEST_P(WindowLayoutTest, EveryWindowAndTheHudFitAtEveryWindowShape) {
             CloseAllWindows();
         }
     }
+};
+
+class WindowLayoutTest : public CatalogueLayoutTest, public ::testing::WithParamInterface<SystemLanguage> {};
+
+TEST_P(WindowLayoutTest, EveryWindowAndTheHudFitAtEveryWindowShape) {
+    ASSERT_TRUE(StartIn(GetParam()));
+    const std::vector<std::string> catalogue = engine::Resources::TemplatePathsUnder("Popup");
+    ASSERT_GE(catalogue.size(), 15u) << "the main scene registers the whole window catalogue";
+    const std::string language = Enums::Name(GetParam());
+    for (const Shape& shape : kShapes) {
+        engine::Screen::SetResolution(shape.width, shape.height);
+        Seconds(1.1f);  // a HUD refresh at the new size
+        for (int frame = 0; frame < 60 * 5 && !HudShown(); ++frame) Step();
+        Settle();
+        const std::string at =
+            language + " " + std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        EXPECT_TRUE(HudShown()) << at << ": the HUD is on screen for its check";
+        Report("HUD " + at, engine::testing::CheckLayout(MainUI::Instance()->transform()));
+        CheckEveryWindow(catalogue, at);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowLayoutTest, ::testing::ValuesIn(Locale::availableLanguage()),
@@ -52,17 +64,20 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowLayoutTest, ::testing::ValuesIn(Locale
 
 // A phone with a notch and a home bar, and the same phone turned sideways: the HUD keeps every text
 // and button inside the safe area.
-class HudSafeAreaTest : public LateGameSceneTest {};
+class HudSafeAreaTest : public CatalogueLayoutTest {};
+
+// Tall: a notch over the top and a home bar under the bottom; wide: the notch on the left.
+engine::Rect NotchedSafeArea(float w, float h) {
+    return h > w ? engine::Rect(0, h * 0.03f, w, h * 0.91f)
+                 : engine::Rect(w * 0.06f, h * 0.04f, w * 0.90f, h * 0.96f);
+}
 
 TEST_F(HudSafeAreaTest, TheHudKeepsClearOfTheNotchAtEveryWindowShape) {
     ASSERT_TRUE(StartIn(SystemLanguage::German));
     for (const Shape& shape : kShapes) {
         engine::Screen::SetResolution(shape.width, shape.height);
         const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
-        const bool tall = h > w;
-        // Tall: a notch over the top and a home bar under the bottom; wide: the notch on the left.
-        const engine::Rect safe = tall ? engine::Rect(0, h * 0.03f, w, h * 0.91f)
-                                       : engine::Rect(w * 0.06f, h * 0.04f, w * 0.90f, h * 0.96f);
+        const engine::Rect safe = NotchedSafeArea(w, h);
         engine::Screen::SetSafeArea(safe);
         Seconds(1.1f);
         Settle();
@@ -75,6 +90,22 @@ TEST_F(HudSafeAreaTest, TheHudKeepsClearOfTheNotchAtEveryWindowShape) {
             dynamic_cast<engine::RectTransform*>(MainUI::Instance()->transform()->Find("SafeArea")));
         EXPECT_NEAR(area.yMax(), safe.yMax(), 1.0f) << at;
         EXPECT_NEAR(area.xMin(), safe.xMin(), 1.0f) << at;
+    }
+}
+
+// The same phones: every window keeps its texts and buttons clear of the notch and the home bar, while
+// its backdrop still covers the screen.
+TEST_F(HudSafeAreaTest, EveryWindowKeepsClearOfTheNotchAtEveryWindowShape) {
+    ASSERT_TRUE(StartIn(SystemLanguage::German));
+    const std::vector<std::string> catalogue = engine::Resources::TemplatePathsUnder("Popup");
+    for (const Shape& shape : kShapes) {
+        engine::Screen::SetResolution(shape.width, shape.height);
+        const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+        engine::Screen::SetSafeArea(NotchedSafeArea(w, h));
+        Seconds(1.1f);
+        Settle();
+        CheckEveryWindow(catalogue,
+                         "with a notch " + std::to_string(shape.width) + "x" + std::to_string(shape.height));
     }
 }
 

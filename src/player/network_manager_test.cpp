@@ -385,31 +385,42 @@ TEST_F(ServerClockTest, CallbacksRunInOrderAndTheOfflineRewardReplacesTheGameMan
     StartServices(engine::kDeviceClockTimeSource);
     Step(2);
     std::vector<std::string> order;
-    NetworkTimeSynchronizer::onSyncedShop() = [&] { order.push_back("shop"); };
-    NetworkTimeSynchronizer::onSyncedBuffManager() = [&] { order.push_back("buff"); };
-    NetworkTimeSynchronizer::onSyncedMarinaInitButtons() = [&] { order.push_back("marinaButtons"); };
-    NetworkTimeSynchronizer::onSyncedMarinaReward() = [&] {
+    SyncedCallbacks& onSynced = NetworkTimeSynchronizer::onSynced();
+    // Registered out of order: the list runs them in its own order.
+    onSynced.Set(SyncedCallback::OfflineRewardByGameManager, [&] { order.push_back("byGameManager"); });
+    onSynced.Set(SyncedCallback::OfflineReward, [&] { order.push_back("offline"); });
+    onSynced.Set(SyncedCallback::Attendance, [&] { order.push_back("attendance"); });
+    onSynced.Set(SyncedCallback::MarinaReward, [&] {
         order.push_back("marinaReward");
-        NetworkTimeSynchronizer::onSyncedMarinaReward() = nullptr;  // an owner clears its own
-    };
-    NetworkTimeSynchronizer::onSyncedAttendance() = [&] { order.push_back("attendance"); };
-    NetworkTimeSynchronizer::onSyncedOfflineReward() = [&] { order.push_back("offline"); };
-    NetworkTimeSynchronizer::onSyncedOfflineRewardByGameManager() = [&] { order.push_back("byGameManager"); };
+        NetworkTimeSynchronizer::onSynced().Clear(SyncedCallback::MarinaReward);  // an owner clears its own
+    });
+    onSynced.Set(SyncedCallback::MarinaInitButtons, [&] { order.push_back("marinaButtons"); });
+    onSynced.Set(SyncedCallback::BuffManager, [&] { order.push_back("stale buff"); });
+    onSynced.Set(SyncedCallback::BuffManager, [&] {  // a later registration replaces the earlier
+        order.push_back("buff");
+        NetworkTimeSynchronizer::onSynced().Set(SyncedCallback::BuffManager,
+                                                [&] { order.push_back("next buff"); });
+    });
+    onSynced.Set(SyncedCallback::Shop, [&] { order.push_back("shop"); });
     NetworkTimeSynchronizer::OnlineTimeResult ok;
     ok.success = true;
     ok.utcDateTime = Utc(2026, 1, 1, 0, 0, 0);
     NetworkTimeSynchronizer::Instance()->OnOnlineTimeReceived(ok);
     EXPECT_EQ(order, (std::vector<std::string>{"shop", "buff", "marinaButtons", "marinaReward", "attendance",
                                                "offline"}));
-    EXPECT_FALSE(NetworkTimeSynchronizer::onSyncedOfflineRewardByGameManager());
-    EXPECT_FALSE(NetworkTimeSynchronizer::onSyncedMarinaReward());
-    EXPECT_TRUE(NetworkTimeSynchronizer::onSyncedShop());
+    EXPECT_FALSE(onSynced.IsSet(SyncedCallback::OfflineRewardByGameManager));
+    EXPECT_FALSE(onSynced.IsSet(SyncedCallback::MarinaReward));
+    EXPECT_TRUE(onSynced.IsSet(SyncedCallback::Shop));
 
+    // A failed answer runs nothing; the next good one runs what is left, the replacement included.
     order.clear();
-    NetworkTimeSynchronizer::onSyncedOfflineReward() = nullptr;
-    NetworkTimeSynchronizer::onSyncedOfflineRewardByGameManager() = [&] { order.push_back("byGameManager"); };
+    onSynced.Clear(SyncedCallback::OfflineReward);
+    onSynced.Set(SyncedCallback::OfflineRewardByGameManager, [&] { order.push_back("byGameManager"); });
+    NetworkTimeSynchronizer::Instance()->OnOnlineTimeReceived(NetworkTimeSynchronizer::OnlineTimeResult{});
+    EXPECT_TRUE(order.empty());
     NetworkTimeSynchronizer::Instance()->OnOnlineTimeReceived(ok);
-    EXPECT_EQ(order.back(), "byGameManager");
+    EXPECT_EQ(order, (std::vector<std::string>{"shop", "next buff", "marinaButtons", "attendance",
+                                               "byGameManager"}));
 }
 
 TEST_F(ServerClockTest, TheDevelopmentOverlayShowsBothTimesOnlyWhenSynced) {

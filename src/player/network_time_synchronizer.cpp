@@ -17,18 +17,11 @@ namespace {
 
 struct SyncState {
     bool synced = false;
-    std::function<void()> onSyncedShop, onSyncedBuffManager, onSyncedMarinaInitButtons, onSyncedMarinaReward,
-        onSyncedAttendance, onSyncedOfflineReward, onSyncedOfflineRewardByGameManager;
+    SyncedCallbacks onSynced;
     double lastOnlineSecondsUtc = 0;
     float timeElapsedFromLastSynced = 0;
 };
 engine::EngineStatic<SyncState> syncState;
-
-void RunIfSet(std::function<void()>& callback) {
-    if (!callback) return;
-    auto run = callback;  // the callback may clear or replace itself
-    run();
-}
 
 }  // namespace
 
@@ -38,27 +31,20 @@ bool NetworkTimeSynchronizer::Synced() {
 void NetworkTimeSynchronizer::set_Synced(bool value) {
     syncState->synced = value;
 }
-std::function<void()>& NetworkTimeSynchronizer::onSyncedShop() {
-    return syncState->onSyncedShop;
+SyncedCallbacks& NetworkTimeSynchronizer::onSynced() {
+    return syncState->onSynced;
 }
-std::function<void()>& NetworkTimeSynchronizer::onSyncedBuffManager() {
-    return syncState->onSyncedBuffManager;
+
+void SyncedCallbacks::Run() {
+    for (int i = 0; i < Count; ++i) {
+        const auto owner = static_cast<SyncedCallback>(i);
+        if (!IsSet(owner)) continue;
+        auto run = At(owner);  // the callback may clear or replace itself
+        run();
+        if (owner == SyncedCallback::OfflineReward) Clear(SyncedCallback::OfflineRewardByGameManager);
+    }
 }
-std::function<void()>& NetworkTimeSynchronizer::onSyncedMarinaInitButtons() {
-    return syncState->onSyncedMarinaInitButtons;
-}
-std::function<void()>& NetworkTimeSynchronizer::onSyncedMarinaReward() {
-    return syncState->onSyncedMarinaReward;
-}
-std::function<void()>& NetworkTimeSynchronizer::onSyncedAttendance() {
-    return syncState->onSyncedAttendance;
-}
-std::function<void()>& NetworkTimeSynchronizer::onSyncedOfflineReward() {
-    return syncState->onSyncedOfflineReward;
-}
-std::function<void()>& NetworkTimeSynchronizer::onSyncedOfflineRewardByGameManager() {
-    return syncState->onSyncedOfflineRewardByGameManager;
-}
+
 double NetworkTimeSynchronizer::lastOnlineSecondsUtc() {
     return syncState->lastOnlineSecondsUtc;
 }
@@ -153,14 +139,5 @@ void NetworkTimeSynchronizer::OnOnlineTimeReceived(const OnlineTimeResult& resul
     // Every answer moves the one clock.
     if (NetworkManager* manager = NetworkManager::Instance()) manager->SetOnlineTime(result.utcDateTime);
 
-    RunIfSet(s.onSyncedShop);
-    RunIfSet(s.onSyncedBuffManager);
-    RunIfSet(s.onSyncedMarinaInitButtons);
-    RunIfSet(s.onSyncedMarinaReward);
-    RunIfSet(s.onSyncedAttendance);
-    if (s.onSyncedOfflineReward) {
-        RunIfSet(s.onSyncedOfflineReward);
-        s.onSyncedOfflineRewardByGameManager = nullptr;
-    }
-    RunIfSet(s.onSyncedOfflineRewardByGameManager);
+    s.onSynced.Run();
 }

@@ -3,11 +3,46 @@
 // successful answer. While synced it asks again every 30 s of unscaled time; while not synced it
 // asks at once, backing off after failures (1 s doubling up to 30 s) so a failing server is not
 // asked every frame. Every successful answer also sets the server clock of NetworkManager.
+#include <array>
 #include <functional>
 #include <string>
 
 #include "foundation/singleton.h"
 #include "platform/core/datetime.h"
+
+// The features that wait for the next successful answer, in the order their callbacks run.
+enum class SyncedCallback {
+    Shop,
+    BuffManager,
+    MarinaInitButtons,
+    MarinaReward,
+    Attendance,
+    OfflineReward,
+    // The main scene's deferred offline offer when focus came back unsynchronised; the offline
+    // income's own callback supersedes it.
+    OfflineRewardByGameManager,
+};
+
+// One ordered list of what runs after each successful answer: one callback per owner, a later
+// registration replacing the earlier one (several starts before the clock synchronises give one
+// run). Each owner clears its own callback when it has run; the list clears none but the deferred
+// offline offer, which an offline income callback makes unneeded.
+class SyncedCallbacks {
+public:
+    static constexpr int Count = static_cast<int>(SyncedCallback::OfflineRewardByGameManager) + 1;
+
+    void Set(SyncedCallback owner, std::function<void()> callback) { At(owner) = std::move(callback); }
+    void Clear(SyncedCallback owner) { At(owner) = nullptr; }
+    bool IsSet(SyncedCallback owner) const { return static_cast<bool>(callbacks_[Index(owner)]); }
+    // Runs every callback that is set, in order. A callback may clear or replace itself while the
+    // list runs; its replacement runs at the next answer.
+    void Run();
+
+private:
+    static size_t Index(SyncedCallback owner) { return static_cast<size_t>(owner); }
+    std::function<void()>& At(SyncedCallback owner) { return callbacks_[Index(owner)]; }
+    std::array<std::function<void()>, Count> callbacks_;
+};
 
 class NetworkTimeSynchronizer : public PersistentSingleton<NetworkTimeSynchronizer> {
 public:
@@ -33,13 +68,8 @@ public:
     float retryDelay = 0;
     float retryWaited = 0;
 
-    static std::function<void()>& onSyncedShop();
-    static std::function<void()>& onSyncedBuffManager();
-    static std::function<void()>& onSyncedMarinaInitButtons();
-    static std::function<void()>& onSyncedMarinaReward();
-    static std::function<void()>& onSyncedAttendance();
-    static std::function<void()>& onSyncedOfflineReward();
-    static std::function<void()>& onSyncedOfflineRewardByGameManager();
+    // What runs after each successful answer.
+    static SyncedCallbacks& onSynced();
     static double lastOnlineSecondsUtc();
     static float timeElapsedFromLastSynced();
 

@@ -1,5 +1,8 @@
 // Everything the first stages name is in the content: the texts in every language, the pictures,
 // the facility, the cat, the navigation area and the fishing state.
+#include <string>
+#include <vector>
+
 #include "foundation/cat_anim_state.h"
 #include "foundation/facility_base_data.h"
 #include "foundation/game_data.h"
@@ -35,5 +38,43 @@ TEST_F(TutorialContentTest, TheFirstStagesTextsPicturesAndNamesAreInTheContent) 
     EXPECT_GE(engine::NavMesh::GetAreaFromName("Walkable"), 0);
     EXPECT_TRUE(Enums::Parse<CatAnimState>(TutorialNames::FishingState).has_value());
     EXPECT_STREQ(TutorialNames::HudButton("quest"), "QuestButton");
+    EXPECT_STREQ(TutorialNames::HudButton("cats"), "CatsButton");
     EXPECT_EQ(TutorialNames::HudButton("nothing"), nullptr);
+}
+
+TEST_F(TutorialContentTest,
+       TheLaterStagesTextsAreInEveryLanguageAndTheTutorialCatsWishesAreOnesTheStagesMeet) {
+    GameData::Instance()->Initialize();
+    StringData::InitTable(LocaleData::Instance()->stringList);
+    const std::vector<std::string> keys = {"tutorial.facilityupgrade0",    "tutorial.facilityupgrade1",
+                                           "tutorial.facilityupgrade2",    "tutorial.facilityupgrade3",
+                                           "tutorial.facilityupgrade4",    "tutorial.facilityupgrade5",
+                                           "tutorial.facilityupgrade6",    "tutorial.cathousebuild0",
+                                           "tutorial.cathousebuild1",      "tutorial.cathousebuild2",
+                                           "tutorial.cathouseupgrade0",    "tutorial.invitecat0",
+                                           "tutorial.nameedit0",           "tutorial.nameedit1",
+                                           "tutorial.complete0",           "tutorial.complete1",
+                                           "tutorial.complete2",           "tutorial.complete3",
+                                           "tutorial.favoriteCat",         "catTalk.Tutorial.usedFacility",
+                                           "catTalk.Tutorial.beforeHouse", "catTalk.Tutorial.beforeInvite",
+                                           "catTalk.Tutorial.afterInvite"};
+    for (const std::string& key : keys)
+        for (SystemLanguage language : Locale::availableLanguage()) {
+            const std::string text = Locale::Get(language, key, 10);
+            EXPECT_FALSE(text.empty()) << key;
+            EXPECT_NE(text, "[" + key + "]") << key << " " << Enums::Name(language);
+        }
+    // The level the upgrade message names reaches every language.
+    for (SystemLanguage language : Locale::availableLanguage())
+        EXPECT_NE(Locale::Get(language, "tutorial.facilityupgrade4", 10).find("10"), std::string::npos)
+            << Enums::Name(language);
+    // The rows the stages point at (the third and the fourth) are the cat house and the fishing spot
+    // at the levels the stages reach; the favourite item is what the first box gives.
+    const CatBaseData* cat = CatBaseData::Find(GameData::TutorialCatKey);
+    ASSERT_NE(cat, nullptr);
+    ASSERT_EQ(cat->conditions.size(), 2u);
+    EXPECT_EQ(cat->conditions[0].requiredType, TutorialNames::CatHouse);
+    EXPECT_LE(cat->conditions[0].requiredScore, 2);
+    EXPECT_EQ(cat->conditions[1].requiredType, TutorialNames::FishingSpot);
+    EXPECT_LE(cat->conditions[1].requiredScore, 10);
 }

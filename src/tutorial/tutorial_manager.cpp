@@ -22,8 +22,8 @@
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_ports.h"
 #include "world/camera_controller.h"
-#include "world/world_services.h"
 #include "world/world_ports.h"
+#include "world/world_services.h"
 
 using namespace engine;
 
@@ -39,16 +39,15 @@ PopupManager* Popups() {
     return PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
 }
 
-// The first active object named `name` below `root`, depth first, the root itself included.
-Transform* FirstActiveNamed(Transform* root, const std::string& name) {
+}  // namespace
+
+Transform* TutorialManager::FirstActiveNamed(Transform* root, const std::string& name) {
     if (!root || !root->gameObject()->activeInHierarchy()) return nullptr;
     if (root->gameObject()->name() == name) return root;
     for (int i = 0; i < root->childCount(); ++i)
         if (Transform* found = FirstActiveNamed(root->GetChild(i), name)) return found;
     return nullptr;
 }
-
-}  // namespace
 
 void TutorialManager::LogEvent(const std::string& eventName) {
     AnalyticsManager::LogEvent(eventName);
@@ -82,6 +81,8 @@ void TutorialManager::StartTutorial(int tutorialProgress) {
     PlayData::AutoSave();
     const TutorialProgress next = GetNextTutorial(tutorialProgress);
     Log::Warning(Format("StartTutorial: {0}, tutorialProgress: {1}", Enums::Name(next), tutorialProgress));
+    // A finished tutorial is never played again.
+    if ((tutorialProgress & static_cast<int>(TutorialProgress::Complete)) != 0) return;
     switch (next) {
         case TutorialProgress::NotStarted:
             StartRoutine(FirstStartTutorial());
@@ -95,9 +96,23 @@ void TutorialManager::StartTutorial(int tutorialProgress) {
         case TutorialProgress::UseFacilityAndReward:
             StartRoutine(TutorialUseFacilityAndReward());
             return;
-        default:
-            // The later stages come with the rest of the tutorial.
-            Log::Warning(Format("cannot start tutorial: {0}", Enums::Name(next)));
+        case TutorialProgress::FacilityUpgrade:
+            StartRoutine(TutorialFacilityUpgrade());
+            return;
+        case TutorialProgress::CatHouseBuild:
+            StartRoutine(TutorialCatHouseBuild());
+            return;
+        case TutorialProgress::CatHouseUpgrade:
+            StartRoutine(TutorialCatHouseUpgrade());
+            return;
+        case TutorialProgress::InviteCat:
+            StartRoutine(TutorialInviteCat());
+            return;
+        case TutorialProgress::NameEdit:
+            StartRoutine(TutorialNameEdit());
+            return;
+        case TutorialProgress::Complete:
+            StartRoutine(TutorialComplete());
             return;
     }
 }

@@ -90,6 +90,9 @@ public:
     engine::Routine SequentialCoroutine(std::vector<engine::Routine> enumerators);
     void OpenReviewURL();
 
+    // The first active object named `name` below `root`, depth first, the root itself included.
+    static engine::Transform* FirstActiveNamed(engine::Transform* root, const std::string& name);
+
     // ---- windows ----
     bool IsFacilityPopupOpen() const;
     FacilityBasePopup* CurrentFacilityPopup() const;
@@ -110,7 +113,26 @@ public:
     engine::Routine TutorialCatVisit();
     engine::Routine TutorialFacilityBuild();
     engine::Routine TutorialUseFacilityAndReward();
+    // ---- the later stages (tutorial_later_stages.cpp) ----
+    engine::Routine TutorialFacilityUpgrade();
+    engine::Routine TutorialCatHouseBuild();
+    engine::Routine TutorialCatHouseUpgrade();
+    engine::Routine TutorialInviteCat();
+    engine::Routine TutorialNameEdit();
     engine::Routine TutorialComplete();
+
+    // ---- mini tutorials (tutorial_mini_tutorials.cpp) ----
+    // Starts the routine of the value (its first step at once); an unknown value is an error, a
+    // value running already is not started again.
+    void StartMiniTutorial(MiniTutorial tutorial);
+    engine::Routine MiniTutorialQuest();
+    engine::Routine MiniTutorialFacilityBuild02();
+    engine::Routine MiniTutorialFacilityUpgrade02();
+    engine::Routine MiniTutorialInviteCat02();
+    engine::Routine MiniTutorialFavoriteCat();
+    engine::Routine MinitutorialDailyQuest();
+    // Whether a routine of the value runs now.
+    bool IsMiniTutorialRunning(MiniTutorial tutorial) const;
 
     // Fired by the stages and the set-up (the analytics event without parameters).
     static void LogEvent(const std::string& eventName);
@@ -121,6 +143,18 @@ private:
     // "message K": the key's text in a toast that waits for a press (0.5 s before it counts).
     engine::Routine Message(const char* key);
     engine::Routine CatVisitGreeting(engine::Ref<Popup> window);
+    // "message K alongside": the toast runs on its own; the step goes on at once.
+    void MessageAlongside(const std::string& text);
+    // Circle and finger on a window's control (drawn by the window camera or the overlay), following it.
+    void PointAtUIObject(engine::Transform* target, bool showFinger);
+    // The later stages' parts (tutorial_later_stages.cpp).
+    engine::Routine ShowCatInviteCondition(int row, const char* talkKey, const char* openedEvent);
+    engine::Routine UpgradeFishingSpotToTen();
+    engine::Routine CatHouseBuildUnlock();
+    engine::Routine InviteTheTutorialCat();
+    // The first invite condition of the tutorial cat the island does not meet, or -1.
+    int FirstUnmetInviteCondition();
+    void TutorialTalk(const char* key);
     // The use-and-reward stage's parts: the cat fishing and the player rotating the view, then the
     // gift box found and opened (or made again when none lies in the world).
     engine::Routine UseFacilityWithCat(bool sendEvents);
@@ -133,6 +167,19 @@ private:
     void CameraTo(engine::Transform* target);
     void StopPointers();
     void FinishStage(TutorialProgress stage);
+    // The mini tutorials' frame: the running mark set, and the finish (pointers off, the routine's own
+    // value completed, the mark cleared while it holds that value) or an early end (no completion).
+    void MarkMiniTutorialRunning(MiniTutorial tutorial);
+    void FinishMiniTutorial(MiniTutorial tutorial);
+    void EndMiniTutorial(MiniTutorial tutorial);
+    // The mini tutorials' shared steps.
+    engine::Routine CircleQuestButtonUntilOpen();
+    engine::Routine ClaimMainQuestReward();
+    engine::Routine MarinaVisitSteps();
+    engine::Routine InviteCat02CatHouseRoom(std::string catKey);
+    engine::Routine InviteCat02FromTheCatList(std::string catKey);
+    engine::Routine FavoriteCatChoice(engine::Ref<engine::GameObject> window);
+    std::vector<std::pair<MiniTutorial, engine::RoutineHandle>> miniTutorialRoutines_;
     engine::RoutineHandle sequenceHandle_;
     bool stageRunning_ = false;
 };

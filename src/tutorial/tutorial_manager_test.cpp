@@ -48,13 +48,25 @@ TEST_F(TutorialManagerTest, TheNextStageIsTheFirstClearBitInStageOrder) {
     }
 }
 
-TEST_F(TutorialManagerTest, AStageOfTheLaterTutorialIsNamedAndNotStarted) {
+TEST_F(TutorialManagerTest, EveryLaterStageStartsItsRoutineAndAFinishedTutorialNoneAgain) {
     TutorialManager* tutorial = StartDone();
     ASSERT_NE(tutorial, nullptr);
+    struct Case {
+        int bits;
+        const char* routineLog;
+    };
+    for (const Case c : {Case{15, "TutorialFacilityUpgrade"}, Case{31, "TutorialCatHouseBuild"},
+                         Case{63, "TutorialCatHouseUpgrade"}, Case{127, "TutorialInviteCat"},
+                         Case{511, "TutorialComplete"}}) {
+        LogCapture log;
+        tutorial->StartTutorial(c.bits);
+        EXPECT_EQ(log.Count(LogLevel::Warning, c.routineLog), 1) << c.bits;
+        tutorial->StopAllRoutines();
+    }
     LogCapture log;
-    tutorial->StartTutorial(15);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "StartTutorial: FacilityUpgrade, tutorialProgress: 15"), 1);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "cannot start tutorial: FacilityUpgrade"), 1);
+    tutorial->StartTutorial(1535);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "StartTutorial: Complete, tutorialProgress: 1535"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "TutorialComplete"), 0);
 }
 
 TEST_F(TutorialManagerTest, APressDuringThePreDelayIsNotCountedAndTheNextOneClosesTheToast) {

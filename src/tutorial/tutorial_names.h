@@ -10,6 +10,23 @@ inline constexpr const char* CatHouse = "catHouse";
 inline constexpr const char* FishingState = "sit_facility_fishing";
 // The unlock window's button that builds the facility.
 inline constexpr const char* UnlockWindowButton = "UnlockButton";
+// The upgrade button of a facility window's upgrade rows.
+inline constexpr const char* UpgradeButton = "UpgradeButton";
+// The cat house window's room button (its own name in that window).
+inline constexpr const char* CatHouseRoomButton = "UpgradeButton_catRoom";
+// The cat window's invite button, and the text of the cat's name (the stages' "titleText").
+inline constexpr const char* CatWindowInviteButton = "inviteButton";
+inline constexpr const char* CatWindowNameText = "nameText";
+// The parts the mini tutorials point at, by their names in the windows: the marina slot's visit
+// button (the steps' "actionBtn"), the quest row's claim button ("rewardBtn"), a daily row's guide
+// button, the cat list's all-cats tab ("all").
+inline constexpr const char* MarinaVisitButton = "actionButton";
+inline constexpr const char* QuestRewardButton = "getRewardButton";
+inline constexpr const char* QuestGuideButton = "guideBtn";
+inline constexpr const char* CatsAllTab = "AllTab";
+// The facilities and cat kinds the quest mini tutorials lead to.
+inline constexpr const char* Scratcher = "scratcher";
+inline constexpr const char* InviteCat02Kind = "bobTail";
 
 // The HUD's buttons by what they open, as the stages name them ("Button (quest)" is the quest
 // button); none for a name the HUD does not have.

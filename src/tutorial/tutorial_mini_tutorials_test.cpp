@@ -1,0 +1,187 @@
+// The mini tutorials on the real main scene after the first-run tutorial: how they start, what they
+// record, and the quest window's, the marina's, the favourite cat's and the daily quests' steps.
+#include "facilities/marina_manager.h"
+#include "facilities/marina_popup.h"
+#include "quests/quest_popup.h"
+#include "quests/quest_status.h"
+#include "tutorial/tutorial_test_support.h"
+
+using engine::LogCapture;
+using engine::LogLevel;
+
+namespace {
+
+class TutorialMiniTutorialsTest : public TutorialPlayTest {
+protected:
+    // A player past the tutorial whose main quest waits in the given phase; the scratcher built at
+    // level 10.
+    static SaveData PastTheTutorial(QuestPhase phase) {
+        SaveData save = Prepared(1535, 10, 2);
+        auto scratcher = std::make_shared<FacilityData>();
+        scratcher->key = "scratcher";
+        scratcher->level = 10;
+        save.facilityDatas.push_back(scratcher);
+        save.mainQuest = std::make_shared<QuestStatus>("buildFacility");
+        save.mainQuest->questPhase = phase;
+        return save;
+    }
+    static std::vector<MiniTutorial> Completed() {
+        return PlayData::Data() ? PlayData::Data()->miniTutorialProgress : std::vector<MiniTutorial>{};
+    }
+    static QuestPopup* QuestWindow() { return QuestPopup::Current(); }
+    static MiniTutorial Mark() { return Tutorial()->currentMiniTutorial; }
+    void OpenQuestWindow() {
+        auto shown = [this] {
+            engine::GameObject* button = ui->Find("QuestButton");
+            return button && ui->IsVisible(button);
+        };
+        ASSERT_TRUE(StepUntil(shown, 10)) << "the HUD's quest button never showed";
+        ASSERT_TRUE(ui->Tap("QuestButton"));
+        ASSERT_TRUE(StepUntil([] { return QuestWindow() != nullptr; }, 2));
+        Seconds(0.5f);
+    }
+    static void SetMainQuestPhase(QuestPhase phase) { PlayData::Data()->mainQuest->questPhase = phase; }
+};
+
+TEST_F(TutorialMiniTutorialsTest, AnUnknownValueIsRefusedAndAKnownOneIsMarkedAtOnceAndNeverStartedTwice) {
+    StoreSave(PastTheTutorial(QuestPhase::WaitForReward));
+    Start();
+    Seconds(1);
+    for (int value : {18, -1}) {
+        LogCapture log;
+        Tutorial()->StartMiniTutorial(static_cast<MiniTutorial>(value));
+        EXPECT_EQ(log.Count(LogLevel::Error, "StartMiniTutorial: not supported mini tutorial: " +
+                                                 (value == 18 ? std::string("18") : std::string("None"))),
+                  1)
+            << value;
+        EXPECT_FALSE(Tutorial()->IsMiniTutorial()) << value;
+    }
+    Tutorial()->StartMiniTutorial(MiniTutorial::Quest);
+    EXPECT_TRUE(Tutorial()->IsMiniTutorial());
+    EXPECT_EQ(Mark(), MiniTutorial::Quest);
+    EXPECT_TRUE(Pointers()->IsOn());  // the quest button is circled
+    LogCapture log;
+    Tutorial()->StartMiniTutorial(MiniTutorial::Quest);
+    EXPECT_TRUE(log.Contains("StartMiniTutorial: Quest runs already"));
+}
+
+TEST_F(TutorialMiniTutorialsTest, TheQuestTutorialWithItsRewardWaitingGoesStraightToTheClaim) {
+    StoreSave(PastTheTutorial(QuestPhase::WaitForReward));
+    Start();
+    Seconds(1);
+    Tutorial()->StartMiniTutorial(MiniTutorial::Quest);
+    ASSERT_NO_FATAL_FAILURE(OpenQuestWindow());
+    EXPECT_TRUE(Pointers()->IsOn());
+    ASSERT_NE(QuestWindow()->mainQuestItem, nullptr);
+    ASSERT_TRUE(TapIn(QuestWindow()->mainQuestItem->gameObject(), "getRewardButton"));
+    ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::Quest); }, 10));
+    EXPECT_EQ(Completed(), std::vector<MiniTutorial>{MiniTutorial::Quest});
+    EXPECT_EQ(QuestWindow(), nullptr);
+    // The claim opened the next main quest, whose open action starts the upgrade mini tutorial.
+    EXPECT_EQ(PlayData::Data()->mainQuest->questId, "levelUpFishingSpot10");
+    EXPECT_EQ(Mark(), MiniTutorial::FacilityUpgrade02);
+}
+
+TEST_F(TutorialMiniTutorialsTest, MiniTutorialsChainedThroughTheQuestsEachRecordTheirOwnValue) {
+    StoreSave(PastTheTutorial(QuestPhase::WaitForReward));
+    Start();
+    Seconds(1);
+    Tutorial()->StartMiniTutorial(MiniTutorial::Quest);
+    Tutorial()->StartMiniTutorial(MiniTutorial::FacilityBuild02);  // waits for Quest
+    EXPECT_EQ(Mark(), MiniTutorial::FacilityBuild02);
+    ASSERT_NO_FATAL_FAILURE(OpenQuestWindow());
+    SetMainQuestPhase(QuestPhase::Completed);
+    ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::Quest); }, 5));
+    // The first to end leaves the mark of the later one.
+    EXPECT_EQ(Mark(), MiniTutorial::FacilityBuild02);
+    Tutorial()->StartMiniTutorial(MiniTutorial::FacilityUpgrade02);
+    EXPECT_EQ(Mark(), MiniTutorial::FacilityUpgrade02);
+    Seconds(0.5f);
+    // The next quest's reward waits; both lead to it.
+    SetMainQuestPhase(QuestPhase::WaitForReward);
+    ASSERT_NO_FATAL_FAILURE(OpenQuestWindow());
+    SetMainQuestPhase(QuestPhase::Completed);
+    ASSERT_TRUE(StepUntil([] { return !Tutorial()->IsMiniTutorial(); }, 10));
+    EXPECT_EQ(Completed(), (std::vector<MiniTutorial>{MiniTutorial::Quest, MiniTutorial::FacilityBuild02,
+                                                      MiniTutorial::FacilityUpgrade02}));
+    EXPECT_EQ(Mark(), MiniTutorial::None);
+}
+
+TEST_F(TutorialMiniTutorialsTest, TheDailyQuestTutorialWithoutAGuideButtonReleasesTheQuestWindow) {
+    StoreSave(PastTheTutorial(QuestPhase::Started));
+    LogCapture log;
+    Start();
+    Seconds(1);
+    Tutorial()->StartMiniTutorial(MiniTutorial::DailyQuest);
+    EXPECT_EQ(Mark(), MiniTutorial::DailyQuest);
+    ASSERT_NO_FATAL_FAILURE(OpenQuestWindow());
+    Seconds(0.5f);
+    EXPECT_EQ(log.Count(LogLevel::Error, "no guide button!"), 1);
+    ASSERT_NE(QuestWindow(), nullptr);
+    EXPECT_FALSE(QuestWindow()->preventClose);
+    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::DailyQuest));
+    EXPECT_NE(Mark(), MiniTutorial::DailyQuest);
+    ASSERT_TRUE(TapIn(QuestWindow()->gameObject(), "CloseButton"));
+    EXPECT_TRUE(StepUntil([] { return QuestWindow() == nullptr; }, 2));
+}
+
+TEST_F(TutorialMiniTutorialsTest, TheFavouriteCatTutorialRunsOnceAndLeavesTheFlagAloneWhenDone) {
+    SaveData done = PastTheTutorial(QuestPhase::Started);
+    done.canAddFavoriteCat = true;
+    done.miniTutorialProgress = {MiniTutorial::FavoriteCat};
+    StoreSave(done);
+    Start();
+    Seconds(1);
+    Tutorial()->StartMiniTutorial(MiniTutorial::FavoriteCat);
+    EXPECT_FALSE(Tutorial()->IsMiniTutorial());
+    EXPECT_TRUE(PlayData::Data()->canAddFavoriteCat);
+    // Not done: the flag is cleared until the slots are shown, and the fishing spot is pointed at.
+    PlayData::Data()->miniTutorialProgress.clear();
+    Tutorial()->StartMiniTutorial(MiniTutorial::FavoriteCat);
+    EXPECT_TRUE(Tutorial()->IsMiniTutorial());
+    EXPECT_FALSE(PlayData::Data()->canAddFavoriteCat);
+    Seconds(0.5f);
+    EXPECT_TRUE(Pointers()->IsOn());
+    TapFacility("fishingSpot");
+    ASSERT_NE(FacilityWindow(), nullptr);
+    EXPECT_TRUE(FacilityWindow()->preventClose);
+    Seconds(2.2f);
+    EXPECT_TRUE(PlayData::Data()->canAddFavoriteCat);
+}
+
+TEST_F(TutorialMiniTutorialsTest, AMarinaThatRefusesTheVisitReleasesItsWindowAndTheStepsStartOver) {
+    // The marina finds no cat to send.
+    MarinaManager::links().getRandomCatKey = [](Grade) { return std::string(); };
+    // A main quest still to do (the scratcher is not built).
+    SaveData save = PastTheTutorial(QuestPhase::Started);
+    std::erase_if(save.facilityDatas, [](const auto& f) { return f->key == "scratcher"; });
+    save.mainQuest = std::make_shared<QuestStatus>("buildScratcher");
+    save.mainQuest->questPhase = QuestPhase::Started;
+    StoreSave(save);
+    LogCapture log;
+    Start();
+    Seconds(1);
+    Tutorial()->StartMiniTutorial(MiniTutorial::Quest);
+    ASSERT_NO_FATAL_FAILURE(OpenQuestWindow());
+    ASSERT_TRUE(TapIn(QuestWindow()->gameObject(), "CloseButton"));
+    Seconds(1);
+    // The marina pointed at; its window opens locked with the visit button pointed at.
+    TapFacility("marina");
+    ASSERT_NE(FacilityWindow(), nullptr);
+    Seconds(0.5f);
+    EXPECT_TRUE(FacilityWindow()->preventClose);
+    ASSERT_TRUE(TapIn(FacilityWindow()->gameObject(), "actionButton"));
+    Seconds(1.5f);
+    EXPECT_TRUE(log.Contains("no visit started; the marina window is released"));
+    ASSERT_NE(FacilityWindow(), nullptr);
+    EXPECT_FALSE(FacilityWindow()->preventClose);
+    ASSERT_TRUE(TapIn(FacilityWindow()->gameObject(), "CloseButton"));
+    ASSERT_TRUE(StepUntil([] { return FacilityWindow() == nullptr; }, 2));
+    Seconds(0.5f);
+    // Back at the marina.
+    EXPECT_TRUE(Pointers()->IsOn());
+    EXPECT_TRUE(Tutorial()->IsMiniTutorialRunning(MiniTutorial::Quest));
+    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::Quest));
+}
+
+}  // namespace
