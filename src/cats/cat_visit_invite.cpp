@@ -100,7 +100,11 @@ struct InviteCeremony {
         rest->cameraBack = cameraBack;
         rest->posted = true;
         ended = true;
-        MainThreadQueue::Post([rest] { rest->End(); });
+        // Run next frame, and only while the cat is still there: a scene that was unloaded in the
+        // meantime takes the ceremony with it, and the next scene is not touched.
+        MainThreadQueue::Post([rest] {
+            if (rest->ai) rest->End();
+        });
     }
 
     void End() {
