@@ -1,5 +1,7 @@
 #include "host_options.h"
 
+#include <cctype>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -201,6 +203,41 @@ void ResolvePaths(HostOptions& options, const std::string& callerDir) {
     for (std::string* path :
          {&options.dataDir, &options.contentDir, &options.inputScript, &options.screenshot})
         *path = ResolveFromCaller(*path, callerDir);
+}
+
+namespace {
+
+// "de_DE.UTF-8" -> German; "zh_TW", "zh_HK" and "zh_Hant" are written in traditional characters.
+std::string LanguageOfLocaleName(std::string name) {
+    if (const size_t cut = name.find_first_of(".@"); cut != std::string::npos) name.resize(cut);
+    for (char& c : name) c = c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string code = name.substr(0, name.find('_'));
+    if (code == "zh") {
+        const bool traditional =
+            name.find("_tw") != std::string::npos || name.find("_hk") != std::string::npos ||
+            name.find("_mo") != std::string::npos || name.find("hant") != std::string::npos;
+        return traditional ? "ChineseTraditional" : "ChineseSimplified";
+    }
+    static const std::pair<const char*, const char*> kLanguages[] = {
+        {"ko", "Korean"}, {"en", "English"}, {"ja", "Japanese"}, {"ru", "Russian"},
+        {"fr", "French"}, {"de", "German"},  {"es", "Spanish"},  {"pt", "Portuguese"}};
+    for (const auto& [iso, language] : kLanguages)
+        if (code == iso) return language;
+    return "";
+}
+
+}  // namespace
+
+std::string SystemLanguageFromLocale(const std::function<const char*(const char*)>& getenv) {
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = getenv(variable);
+        if (!value || !*value) continue;
+        std::string first(value);
+        first = first.substr(0, first.find(':'));  // LANGUAGE lists languages by preference
+        const std::string language = LanguageOfLocaleName(first);
+        return language.empty() ? "English" : language;
+    }
+    return "English";
 }
 
 }  // namespace velmora_host

@@ -1,5 +1,6 @@
 #pragma once
 // Command line of the game host.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,5 +59,11 @@ std::string CallerDirectory();
 std::string ResolveFromCaller(const std::string& path, const std::string& callerDir);
 // Every file and folder option resolved from `callerDir`.
 void ResolvePaths(HostOptions& options, const std::string& callerDir);
+
+// The player's language as the game names its languages ("German", "ChineseTraditional", ...), read
+// from the desktop's locale settings: the first of LANGUAGE (its first entry), LC_ALL, LC_MESSAGES
+// and LANG that is set. "English" when none names a language the game is written in (C, POSIX).
+// `getenv` is the environment to read.
+std::string SystemLanguageFromLocale(const std::function<const char*(const char*)>& getenv);
 
 }  // namespace velmora_host

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 using velmora_host::ParseHostOptions;
 
@@ -116,4 +117,37 @@ TEST(HostOptions, TheRunScriptHandsOverTheCallersFolder) {
     EXPECT_EQ(velmora_host::CallerDirectory(), "/where/i/was");
     ASSERT_EQ(unsetenv("VELMORA_CALLER_DIR"), 0);
     EXPECT_EQ(velmora_host::CallerDirectory(), std::filesystem::current_path().string());
+}
+
+// The desktop's locale settings give the first start's language; the first variable set decides.
+TEST(HostOptions, TheSystemLanguageComesFromTheLocaleSettings) {
+    struct Case {
+        std::map<std::string, std::string> environment;
+        std::string language;
+    };
+    const Case cases[] = {
+        {{}, "English"},
+        {{{"LANG", "C.UTF-8"}}, "English"},
+        {{{"LANG", "POSIX"}}, "English"},
+        {{{"LANG", "de_DE.UTF-8"}}, "German"},
+        {{{"LANG", "pt_BR.UTF-8"}}, "Portuguese"},
+        {{{"LANG", "ko_KR.UTF-8"}}, "Korean"},
+        {{{"LANG", "zh_CN.UTF-8"}}, "ChineseSimplified"},
+        {{{"LANG", "zh_TW.UTF-8"}}, "ChineseTraditional"},
+        {{{"LANG", "zh_HK"}}, "ChineseTraditional"},
+        {{{"LANG", "ja_JP.eucJP@euro"}}, "Japanese"},
+        {{{"LANG", "nl_NL.UTF-8"}}, "English"},  // a language the game is not written in
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}}, "French"},
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_ALL", "es_ES.UTF-8"}, {"LC_MESSAGES", "fr_FR"}}, "Spanish"},
+        {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "ru:en"}}, "Russian"},
+        {{{"LANG", "ru_RU.UTF-8"}, {"LANGUAGE", ""}}, "Russian"},  // set but empty counts as unset
+    };
+    for (const Case& c : cases) {
+        const auto getenv = [&c](const char* name) -> const char* {
+            const auto it = c.environment.find(name);
+            return it == c.environment.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(velmora_host::SystemLanguageFromLocale(getenv), c.language)
+            << (c.environment.empty() ? "nothing set" : c.environment.begin()->second);
+    }
 }

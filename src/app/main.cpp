@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
     Engine engine;
     auto& facts = Application::Facts();
     facts.persistentDataPath = opt.dataDir.empty() ? DefaultDataDirectory() : opt.dataDir;
+    facts.systemLanguage = SystemLanguageFromLocale([](const char* name) { return std::getenv(name); });
 #ifndef NDEBUG
     facts.isDevelopmentBuild = true;
 #endif

@@ -2,7 +2,8 @@
 // opens the set window, a set's craft window and a recipe's count window; buying the recipe pays,
 // runs the workshop's sequence and reveals the recipe and its copy; the second complete set shows
 // "100%" and raises the island's income; making copies pays and counts them; crafting at the limit
-// is refused before paying.
+// is refused before paying. The picture of the set window is written when the machine has a headless
+// display (and to VELMORA_SCREENSHOT_DIR).
 #include <gtest/gtest.h>
 
 #include "decorations/deco_item_count_popup.h"
@@ -19,6 +20,7 @@
 #include "platform/anim/animator.h"
 #include "platform/render/screen.h"
 #include "player/reward_popup.h"
+#include "testing/picture_capture.h"
 #include "testing/ui_driver.h"
 #include "world/world_test_support.h"
 
@@ -83,6 +85,7 @@ protected:
 
     MainUI* hud = nullptr;
     std::unique_ptr<engine::testing::UIDriver> ui;
+    engine::testing::PictureCapture capture;
 };
 
 TEST_F(DecoPlayTest, TheWorkshopBuysARecipeCraftsAndTwoCompleteSetsRaiseTheIncome) {
@@ -101,13 +104,19 @@ TEST_F(DecoPlayTest, TheWorkshopBuysARecipeCraftsAndTwoCompleteSetsRaiseTheIncom
     const double incomeWithOneSet = facilities->GetElapseTimeGoldEarning(100);
     ASSERT_GT(incomeWithOneSet, 0);
 
-    // The atelier opens its set window.
+    // The atelier opens its set window, once the start-up's logo is gone.
+    Seconds(2.5f);
     atelier->facilityCollider->OnClickWithTimeCheck();
     Seconds(0.6f);
     auto* sets = FindObjectOfType<DecoSetPopup>();
     ASSERT_NE(sets, nullptr);
     EXPECT_EQ(sets->completedSetCountText->text(), "1");
     EXPECT_EQ(sets->totalSetBonusText->text(), "50%");
+    // The picture of the window over the island, when the machine has a headless display.
+    if (capture.Attach(engine())) {
+        capture.Save(capture.Render(), "deco_workshop_main_scene.png");
+        capture.Detach();
+    }
     ui->TapAt(
         engine::testing::UIDriver::ScreenCenterOf(sets->setList->FindSetIcon("cherryBlossom")->gameObject()));
     Seconds(0.6f);

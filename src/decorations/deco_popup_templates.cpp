@@ -6,6 +6,7 @@
 
 #include "decorations/deco_item_count_popup.h"
 #include "decorations/deco_item_craft_popup.h"
+#include "decorations/deco_layout_build.h"
 #include "decorations/deco_set_popup.h"
 #include "foundation/image_data.h"
 #include "foundation/layout_build.h"
@@ -21,58 +22,13 @@ namespace ub = ui_build;
 
 namespace {
 
+using deco_layout::HBox;
+using deco_layout::Icon;
+using deco_layout::Label;
+using deco_layout::ScrollArea;
+using deco_layout::Stack;
+using deco_layout::VBox;
 using ui_build::Size;
-
-template <class Group>
-Group* Stack(GameObject* go, float spacing, int pad, TextAnchor align, bool expandWidth, bool expandHeight) {
-    auto* g = go->AddComponent<Group>();
-    g->spacing = spacing;
-    g->padding = {pad, pad, pad, pad};
-    g->childAlignment = align;
-    g->childControlWidth = true;
-    g->childControlHeight = true;
-    g->childForceExpandWidth = expandWidth;
-    g->childForceExpandHeight = expandHeight;
-    return g;
-}
-
-GameObject* VBox(const std::string& name, GameObject* parent, float spacing = 12, int pad = 0,
-                 TextAnchor align = TextAnchor::UpperCenter) {
-    GameObject* go = ub::Rect(name, parent);
-    Stack<VerticalLayoutGroup>(go, spacing, pad, align, true, false);
-    return go;
-}
-
-GameObject* HBox(const std::string& name, GameObject* parent, float spacing = 12, int pad = 0,
-                 TextAnchor align = TextAnchor::MiddleLeft) {
-    GameObject* go = ub::Rect(name, parent);
-    Stack<HorizontalLayoutGroup>(go, spacing, pad, align, false, false);
-    return go;
-}
-
-// A text that shrinks to fit its box before it would overflow, and wraps between words.
-Text* Label(GameObject* parent, const std::string& name, const std::string& text, int fontSize,
-            TextAnchor anchor = TextAnchor::MiddleCenter, bool body = true) {
-    Text* t = ub::Text(name, parent, {0, 0}, {100, 60}, text);
-    if (body) UIStyle::Body(t);
-    t->fontSize = fontSize;
-    t->alignment = anchor;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMaxSize = fontSize;
-    t->resizeTextMinSize = std::max(14, fontSize / 2);
-    t->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
-    t->raycastTarget = false;
-    return t;
-}
-
-Image* Icon(GameObject* parent, const std::string& name, float size, const std::string& sprite = {}) {
-    Image* image = ub::Image(name, parent, {0, 0}, {size, size});
-    if (!sprite.empty()) image->set_sprite(ImageData::Get(sprite));
-    image->preserveAspect = true;
-    image->raycastTarget = false;
-    Size(image->gameObject(), size, size);
-    return image;
-}
 
 Button* StyledButton(GameObject* parent, const std::string& name, UIStyle::ButtonKind kind, float w,
                      float h) {
@@ -95,28 +51,6 @@ GameObject* BigWindow(const std::string& name, GameObject*& panel) {
     panel = back->gameObject();
     Stack<VerticalLayoutGroup>(panel, 14, 28, TextAnchor::UpperCenter, true, false);
     return root;
-}
-
-// A vertical scroll view that takes the height its window has left.
-GameObject* ScrollArea(GameObject* parent, const std::string& name, ScrollRect*& scroll,
-                       GameObject*& content) {
-    GameObject* view = ub::Rect(name, parent);
-    Size(view, -1, 80, 1, 1);
-    view->AddComponent<RectMask2D>();
-    auto* back = view->AddComponent<Image>();
-    back->set_color({1, 1, 1, 0.0f});
-    scroll = view->AddComponent<ScrollRect>();
-    content = ub::Rect("Content", view);
-    RectTransform* c = ub::RectOf(content);
-    c->SetAnchors({0, 1}, {1, 1});
-    c->set_pivot({0.5f, 1});
-    c->set_sizeDelta({0, 0});
-    c->set_anchoredPosition({0, 0});
-    content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = Ref<RectTransform>(c);
-    scroll->viewport = Ref<RectTransform>(ub::RectOf(view));
-    scroll->horizontal = false;
-    return view;
 }
 
 // The gems and the four resources, each an icon over its count.
@@ -188,7 +122,8 @@ void BuildSetCardParts(GameObject* column, bool wide) {
 // level and group a card holds is laid out again for each card in every frame the window is open.
 // The wide card of the craft window sets the picture beside a column of the parts.
 GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide) {
-    Image* back = ub::Image(name, parent, {0, 0}, {wide ? 900.0f : 300.0f, wide ? 190.0f : 330.0f});
+    Image* back = ub::Image(name, parent, {0, 0},
+                            {wide ? 900.0f : DecoSetCardWidth, wide ? 190.0f : DecoSetCardHeight});
     UIStyle::Panel(back, true);
     GameObject* card = back->gameObject();
     auto* button = card->AddComponent<Button>();
@@ -314,10 +249,9 @@ GameObject* BuildDecoSetPopup() {
     BuildResourceBar(panel);
 
     ScrollRect* scroll = nullptr;
-    GameObject* content = nullptr;
-    ScrollArea(panel, "SetScrollView", scroll, content);
+    GameObject* content = ScrollArea(panel, "SetScrollView", 80, scroll);
     auto* grid = content->AddComponent<GridLayoutGroup>();
-    grid->cellSize = {300, 330};
+    grid->cellSize = {DecoSetCardWidth, DecoSetCardHeight};
     grid->spacing = {20, 20};
     grid->padding = {10, 10, 10, 10};
     grid->childAlignment = TextAnchor::UpperCenter;
@@ -389,8 +323,8 @@ GameObject* BuildDecoItemCraftPopup() {
     }
 
     ScrollRect* scroll = nullptr;
-    GameObject* content = nullptr;
-    GameObject* view = ScrollArea(panel, "RecipeScrollView", scroll, content);
+    GameObject* content = ScrollArea(panel, "RecipeScrollView", 80, scroll);
+    GameObject* view = scroll->viewport->gameObject();
     Stack<VerticalLayoutGroup>(content, 12, 8, TextAnchor::UpperCenter, true, false);
     popup->scrollRect = Ref<ScrollRect>(scroll);
     popup->rootGroup = Ref<GameObject>(view);

@@ -131,8 +131,17 @@ void EditModePopup::Show() {
 
 void EditModePopup::Close() {
     if (preventClose || IsClosing()) return;
+    hudGivenBack_ = true;
     HudPort::Get().ShowUI(true, 1.0f, false, false);
     Popup::Close();
+}
+
+void EditModePopup::OnDestroy() {
+    if (!hudGivenBack_) {
+        hudGivenBack_ = true;
+        HudPort::Get().ShowUI(true, 1.0f, false, false);
+    }
+    Popup::OnDestroy();
 }
 
 std::string EditModePopup::BudgetText() {

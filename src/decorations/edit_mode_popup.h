@@ -78,8 +78,12 @@ public:
 
 protected:
     void OnCreated() override;
+    // A window that goes without closing (dismissed with every other window, or its scene ending)
+    // still gives the HUD back.
+    void OnDestroy() override;
 
 private:
+    bool hudGivenBack_ = false;
     // The set of the chosen card (its first row's); empty without one.
     std::string ChosenSet() const;
     void SelectMaterial(const DecoItem& decoItem, const std::shared_ptr<InstalledDecoData>& placed);

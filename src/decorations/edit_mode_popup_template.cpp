@@ -8,12 +8,16 @@
 #include <algorithm>
 
 #include "decorations/deco_item_list.h"
+#include "decorations/deco_layout_build.h"
 #include "decorations/deco_set_popup.h"
 #include "decorations/edit_mode_popup.h"
 #include "decorations/floating_edit_popup.h"
+#include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/layout_build.h"
 #include "foundation/locale.h"
+#include "foundation/popup_manager.h"
+#include "foundation/popup_samples.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
@@ -24,40 +28,16 @@ namespace ub = ui_build;
 
 namespace {
 
+using deco_layout::Icon;
+using deco_layout::Label;
+using deco_layout::ScrollArea;
+using deco_layout::Stack;
 using ui_build::Size;
 
-template <class Group>
-Group* Stack(GameObject* go, float spacing, int pad, TextAnchor align, bool expandWidth) {
-    auto* g = go->AddComponent<Group>();
-    g->spacing = spacing;
-    g->padding = {pad, pad, pad, pad};
-    g->childAlignment = align;
-    g->childControlWidth = true;
-    g->childControlHeight = true;
-    g->childForceExpandWidth = expandWidth;
-    g->childForceExpandHeight = false;
-    return g;
-}
-
 GameObject* Row(const std::string& name, GameObject* parent, float height, float spacing = 12) {
-    GameObject* go = ub::Rect(name, parent);
-    Stack<HorizontalLayoutGroup>(go, spacing, 0, TextAnchor::MiddleCenter, false);
+    GameObject* go = deco_layout::HBox(name, parent, spacing, 0, TextAnchor::MiddleCenter);
     Size(go, -1, height);
     return go;
-}
-
-Text* Label(GameObject* parent, const std::string& name, const std::string& text, int fontSize,
-            TextAnchor anchor = TextAnchor::MiddleCenter) {
-    Text* t = ub::Text(name, parent, {0, 0}, {100, 60}, text);
-    UIStyle::Body(t);
-    t->fontSize = fontSize;
-    t->alignment = anchor;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMaxSize = fontSize;
-    t->resizeTextMinSize = std::max(14, fontSize / 2);
-    t->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
-    t->raycastTarget = false;
-    return t;
 }
 
 // A button whose label shrinks to fit before it would overflow.
@@ -72,26 +52,6 @@ Button* TextButton(GameObject* parent, const std::string& name, const std::strin
         label->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
     }
     return b;
-}
-
-// A vertical scroll view taking the height its page has left; its content fits its rows.
-GameObject* ScrollArea(GameObject* parent, const std::string& name, ScrollRect*& scroll) {
-    GameObject* view = ub::Rect(name, parent);
-    Size(view, -1, 120, 1, 1);
-    view->AddComponent<RectMask2D>();
-    view->AddComponent<Image>()->set_color({1, 1, 1, 0});
-    scroll = view->AddComponent<ScrollRect>();
-    GameObject* content = ub::Rect("Content", view);
-    RectTransform* c = ub::RectOf(content);
-    c->SetAnchors({0, 1}, {1, 1});
-    c->set_pivot({0.5f, 1});
-    c->set_sizeDelta({0, 0});
-    c->set_anchoredPosition({0, 0});
-    content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = Ref<RectTransform>(c);
-    scroll->viewport = Ref<RectTransform>(ub::RectOf(view));
-    scroll->horizontal = false;
-    return content;
 }
 
 GridLayoutGroup* Grid(GameObject* content, glm::vec2 cell) {
@@ -109,8 +69,7 @@ void BuildDecoIcon(GameObject* parent) {
     UIStyle::Panel(back, true);
     GameObject* row = back->gameObject();
     row->AddComponent<Button>()->targetGraphic = back;
-    auto* v = Stack<VerticalLayoutGroup>(row, 2, 8, TextAnchor::UpperCenter, true);
-    v->childForceExpandWidth = true;
+    Stack<VerticalLayoutGroup>(row, 2, 8, TextAnchor::UpperCenter, true);
     Image* icon = ub::Image("icon", row, {0, 0}, {110, 110});
     icon->preserveAspect = true;
     icon->raycastTarget = false;
@@ -118,10 +77,7 @@ void BuildDecoIcon(GameObject* parent) {
     Text* name = Label(row, "nameText", "", 24);
     Size(name->gameObject(), -1, 56);
     GameObject* line = Row("info", row, 44, 6);
-    Image* grade = ub::Image("rarityGradeImage", line, {0, 0}, {36, 36});
-    grade->preserveAspect = true;
-    grade->raycastTarget = false;
-    Size(grade->gameObject(), 36, 36);
+    Icon(line, "rarityGradeImage", 36);
     Text* cost = Label(line, "cost", "0", 24);
     Size(cost->gameObject(), 60, 40);
     Text* count = Label(line, "countText", "x0", 24);
@@ -135,11 +91,7 @@ void BuildHeader(GameObject* panel, EditModePopup* popup) {
         Ref<Button>(TextButton(header, "BackButton", "<", UIStyle::ButtonKind::Normal, 96, 88));
     GameObject* budget = Row("Budget", header, 88, 8);
     Size(budget, 300, 88, 1);
-    Image* icon = ub::Image("budgetIcon", budget, {0, 0}, {56, 56});
-    icon->set_sprite(ImageData::Get("Etc.seat"));
-    icon->preserveAspect = true;
-    icon->raycastTarget = false;
-    Size(icon->gameObject(), 56, 56);
+    Icon(budget, "budgetIcon", 56, "Etc.seat");
     Text* caption =
         Label(budget, "budgetCaption", Locale::Get("ui.EditModePopup.budget"), 30, TextAnchor::MiddleRight);
     Size(caption->gameObject(), 160, 80, 1);
@@ -157,8 +109,8 @@ void BuildSetPage(GameObject* panel, EditModePopup* popup) {
     Stack<VerticalLayoutGroup>(page, 8, 0, TextAnchor::UpperCenter, true);
     Size(page, -1, 200, 1, 1);
     ScrollRect* scroll = nullptr;
-    GameObject* content = ScrollArea(page, "SetScrollView", scroll);
-    Grid(content, {300, 330});
+    GameObject* content = ScrollArea(page, "SetScrollView", 120, scroll);
+    Grid(content, {DecoSetCardWidth, DecoSetCardHeight});
     auto* list = content->AddComponent<DecoSetList>();
     list->scrollRect = Ref<ScrollRect>(scroll);
     popup->setItemObj = Ref<GameObject>(BuildDecoSetCard(content, "DecoSetListItem"));
@@ -207,7 +159,7 @@ void BuildItemPage(GameObject* panel, EditModePopup* popup) {
         Ref<Button>(TextButton(tools, "resetToDefaultSetButton", Locale::Get("ui.EditModePopup.reset"),
                                UIStyle::ButtonKind::Yellow, 320, 76, 1));
     ScrollRect* scroll = nullptr;
-    GameObject* content = ScrollArea(page, "DecoScrollView", scroll);
+    GameObject* content = ScrollArea(page, "DecoScrollView", 120, scroll);
     Grid(content, {200, 250});
     auto* list = content->AddComponent<DecoItemList>();
     list->scrollRect = Ref<ScrollRect>(scroll);
@@ -283,16 +235,30 @@ GameObject* BuildFloatingEditPopup() {
     return root;
 }
 
+// The placement editor's sample: edit mode open and a new copy of the first decoration that stands
+// on the ground on the handle.
+Popup* OpenFloatingEditSample(PopupManager& manager) {
+    EditModePopup* edit =
+        manager.CurrentEditModePopup ? manager.CurrentEditModePopup.get() : manager.OpenEditModePopup();
+    if (!edit) return nullptr;
+    for (const DecoItem& row : GameData::Instance()->decoItems)
+        if (row.type == DecoItemType::collision) return manager.OpenFloatingEditPopup(edit, row, nullptr);
+    return nullptr;
+}
+
 }  // namespace
 
 void RegisterEditModePopupTemplate() {
-    if (!Resources::Exists(EditModePopup::TemplatePath))
-        Resources::RegisterTemplate(EditModePopup::TemplatePath, BuildEditModePopup);
+    if (Resources::Exists(EditModePopup::TemplatePath)) return;
+    Resources::RegisterTemplate(EditModePopup::TemplatePath, BuildEditModePopup);
+    PopupSamples::Register(EditModePopup::TemplatePath,
+                           [](PopupManager& manager) -> Popup* { return manager.OpenEditModePopup(); });
 }
 
 void RegisterFloatingEditPopupTemplate() {
-    if (!Resources::Exists(FloatingEditPopup::TemplatePath))
-        Resources::RegisterTemplate(FloatingEditPopup::TemplatePath, BuildFloatingEditPopup);
+    if (Resources::Exists(FloatingEditPopup::TemplatePath)) return;
+    Resources::RegisterTemplate(FloatingEditPopup::TemplatePath, BuildFloatingEditPopup);
+    PopupSamples::Register(FloatingEditPopup::TemplatePath, OpenFloatingEditSample);
 }
 
 void RegisterEditModeTemplates() {

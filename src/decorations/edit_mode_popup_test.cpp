@@ -69,6 +69,23 @@ TEST_F(EditModePopupTest, OpeningHidesTheHudButItsTopAndClosingShowsItAgain) {
     EXPECT_EQ(shown.back(), (Shown{true, 1.0f, false}));
 }
 
+// Dismissed with every other window (or ended with its scene) instead of closed: the HUD still comes
+// back, once.
+TEST_F(EditModePopupTest, AWindowDismissedWithoutClosingStillGivesTheHudBack) {
+    EditModePopup* window = OpenEditMode();
+    ASSERT_NE(window, nullptr);
+    window->Dismiss();
+    Step(2);
+    EXPECT_FALSE(EditModePopup::IsEditMode());
+    EXPECT_EQ(shown, (std::vector<Shown>{{false, 1.0f, false}, {true, 1.0f, false}}));
+
+    window = OpenEditMode();
+    ASSERT_NE(window, nullptr);
+    window->Close();
+    Step(30);
+    EXPECT_EQ(shown.size(), 4u) << "a closed window gives the HUD back only once";
+}
+
 TEST_F(EditModePopupTest, TheBudgetLineCountsEveryPlacedCopyOfTheTwoHundredFifty) {
     PlaceRecord("[seaside]lighthouse");
     PlaceRecord("bench");

@@ -48,8 +48,12 @@ void FloatingEditPopup::OnCreated() {
 }
 
 void FloatingEditPopup::OnDestroy() {
-    // A window destroyed without closing (a scene change) must not leave the world's taps held.
-    if (!closed_ && preventTouch()) {
+    // A window destroyed without closing (dismissed with every other window, or a scene change)
+    // must not leave the world's taps held, nor a copy that was never placed standing on the island,
+    // nor a placed copy where the handle had dragged it.
+    if (closed_) return;
+    PutBackOrRemoveObject();
+    if (preventTouch()) {
         preventTouch() = false;
         ActionDecoItem::seatsHeld() = false;
         DisableColliders();
@@ -372,6 +376,11 @@ void FloatingEditPopup::OnClick_Uninstall() {
 
 void FloatingEditPopup::Close() {
     if (closed_) return;
+    PutBackOrRemoveObject();
+    CloseSteps(false);
+}
+
+void FloatingEditPopup::PutBackOrRemoveObject() {
     if (decoObject) {
         if (_installedDecoData) {
             const InstalledDecoData& r = *_installedDecoData;
@@ -385,7 +394,6 @@ void FloatingEditPopup::Close() {
         }
     }
     decoObject = {};
-    CloseSteps(false);
 }
 
 void FloatingEditPopup::CloseSteps(bool afterAction) {

@@ -145,6 +145,8 @@ private:
     void SetButtonsInteractable(bool close, bool store, bool moveXZ, bool moveY, bool rotate, bool ok);
     bool okEnabled_ = true;
     bool closed_ = false;
+    // Cancelling: a placed copy back where its record says, a new one removed.
+    void PutBackOrRemoveObject();
 };
 
 // Registers "Popup/FloatingEditPopup".

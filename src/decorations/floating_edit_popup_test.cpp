@@ -227,6 +227,42 @@ TEST_F(FloatingEditPopupTest, CancellingANewCopyLeavesTheStoreAndCancellingAnEdi
                 1e-4f);
 }
 
+// Dismissed with every other window (or ended with its scene) instead of closed: the new copy goes,
+// a placed copy is back at its saved spot, and the world's taps are free again.
+TEST_F(FloatingEditPopupTest, AnEditorDismissedWithoutClosingCancelsAsClosingDoes) {
+    Stock("flowerPot", 2);
+    EditModePopup* window = OpenEditMode();
+    FloatingEditPopup* editor = PlaceStored(window, "flowerPot");
+    ASSERT_NE(editor, nullptr);
+    Ref<GameObject> made = editor->decoObject;
+    ASSERT_TRUE(made);
+    editor->Dismiss();
+    Step(2);
+    EXPECT_FALSE(made) << "the copy that was never placed is gone";
+    EXPECT_FALSE(FloatingEditPopup::IsOn());
+    EXPECT_EQ(Stored("flowerPot"), 2);
+
+    editor = PlaceStored(window, "flowerPot");
+    ASSERT_NE(editor, nullptr);
+    editor->OnClick_InstallMode_OK();
+    editor->Close();
+    Step(30);
+    auto record = Deco().installedDecos.back();
+    ASSERT_TRUE(record->obj);
+    const glm::vec3 saved{record->x, record->y + record->addY, record->z};
+    window->SelectItem(Row("flowerPot"), record);
+    Step(2);
+    editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->OnMoveXZDrag({80, 40});
+    ASSERT_GT(glm::distance(record->obj->transform()->position(), saved), 0.1f);
+    editor->Dismiss();
+    Step(2);
+    ASSERT_TRUE(record->obj);
+    EXPECT_LT(glm::distance(record->obj->transform()->position(), saved), 1e-3f);
+    EXPECT_FALSE(FloatingEditPopup::IsOn());
+}
+
 TEST_F(FloatingEditPopupTest, StoringAPlacedCopyMovesItsRecordBackAndRemovesTheObject) {
     Stock("flowerPot", 1);
     EditModePopup* window = OpenEditMode();

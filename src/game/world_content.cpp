@@ -14,6 +14,7 @@
 #include "decorations/deco_manager.h"
 #include "decorations/deco_set_popup.h"
 #include "decorations/deco_templates.h"
+#include "decorations/edit_mode_popup.h"
 #include "facilities/boat.h"
 #include "facilities/cat_house_invite_fx.h"
 #include "facilities/cat_house_world_ui.h"
@@ -512,7 +513,7 @@ void RegisterWorldContent() {
         }
         // The decorations' objects by catalogue path, and the effects by name.
         RegisterDecoTemplates();
-        RegisterDecoPopupTemplates();
+        RegisterEditModeTemplates();
         for (const auto& [path, effect] :
              std::vector<std::pair<std::string, std::string>>{{"Fx/levelUpFx", "levelUp"},
                                                               {"Fx/majorLevelUpFx", "confetti"},
