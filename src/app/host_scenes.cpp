@@ -1,6 +1,7 @@
 #include "host_scenes.h"
 
 #include "cats/cats_scene.h"
+#include "game/cat_use_scene.h"
 #include "game/world_content.h"
 
 namespace velmora_host {
@@ -8,6 +9,7 @@ namespace velmora_host {
 void RegisterDefaultScenes() {
     RegisterWorldContent();
     RegisterCatsScene();
+    RegisterCatUseScenes();
 }
 
 }  // namespace velmora_host

@@ -1,9 +1,11 @@
 #include "cats/cat_ai.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cats/cat.h"
 #include "cats/cat_animator.h"
+#include "cats/cat_jump.h"
 #include "cats/cat_links.h"
 #include "cats/cat_talk.h"
 #include "cats/slope_checker.h"
@@ -101,6 +103,9 @@ void CatAI::StopCurrentAction(bool bForce) {
     if (!bForce && !IsFreeAction(currentAction)) return;
     ++thinkGeneration_;
     StopAllRoutines();
+    // A cat taken over in mid-leap lands where it is: the jump must not carry it on, complete the
+    // link elsewhere or start a walk over the taker's animation.
+    if (CatJump* jump = GetComponent<CatJump>()) jump->CancelJump();
     thinkHandle_ = {};
     ReleaseHoldings();
     SetAreaMask(WalkableMask());
@@ -161,20 +166,40 @@ void CatAI::HoldPartner(CatAI* partner) {
     pairPartner_ = Ref<CatAI>(partner);
 }
 
+void CatAI::EnableAgent() {
+    agentDisabled_ = false;
+    if (navMeshAgent && !navMeshAgent->enabled()) {
+        navMeshAgent->set_enabled(true);
+        PlaceAt(transform()->position());
+    }
+}
+
+void CatAI::HoldRepair(Repair kind, std::function<void()> repair) {
+    DropRepair(kind);
+    repairs_.emplace_back(kind, std::move(repair));
+}
+
+void CatAI::DropRepair(Repair kind) {
+    std::erase_if(repairs_, [kind](const auto& r) { return r.first == kind; });
+}
+
 bool CatAI::HoldsAnything() const {
-    return static_cast<bool>(releaseSeat_) || facilitySeat || agentDisabled_ || pairPartner_;
+    return static_cast<bool>(releaseSeat_) || facilitySeat || agentDisabled_ || pairPartner_ ||
+           !repairs_.empty();
 }
 
 void CatAI::ReleaseHoldings() {
+    // Tweens first (they would carry the cat on), then the cat off its moving seat and visible
+    // again, then the seat it held.
+    auto repairs = std::move(repairs_);
+    repairs_.clear();
+    std::stable_sort(repairs.begin(), repairs.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [kind, repair] : repairs)
+        if (repair) repair();
     ReleaseSeat();
     targetFacility = nullptr;
-    if (agentDisabled_) {
-        agentDisabled_ = false;
-        if (navMeshAgent) {
-            navMeshAgent->set_enabled(true);
-            PlaceAt(transform()->position());
-        }
-    }
+    if (agentDisabled_) EnableAgent();
     // Upright again; the tilt follows the ground once the cat walks.
     if (slopeChecker) {
         slopeChecker->ResetRotation(false);
@@ -191,7 +216,10 @@ void CatAI::ReleaseHoldings() {
 }
 
 void CatAI::OnDestroy() {
-    // A seat or a partner must not stay taken by a cat that is gone.
+    // A seat or a partner must not stay taken by a cat that is gone, nor a facility left changed.
+    for (auto& [kind, repair] : repairs_)
+        if (kind != Repair::tweens && kind != Repair::model && kind != Repair::parent && repair) repair();
+    repairs_.clear();
     ReleaseSeat();
     if (Ref<CatAI> partner = pairPartner_) {
         pairPartner_ = nullptr;
@@ -285,18 +313,4 @@ Routine CatAI::Idle() {
     animator->StartAni(state, false, false, -1, 1);
     if (cat && cat->catTalk) cat->catTalk->Talk(IdleTalkSituation(state), false);
     co_await WaitUntil([this] { return !animator || animator->aniFinished; });
-}
-
-// Facility use, action decorations and play with other cats are not in the game yet: each ends at
-// once and the loop decides again after a frame.
-Routine CatAI::SearchFacility() {
-    co_return;
-}
-
-Routine CatAI::PlayWithOtherCats() {
-    co_return;
-}
-
-Routine CatAI::SearchActionDeco() {
-    co_return;
 }

@@ -9,11 +9,16 @@
 // pair play) is recorded here, so a forced stop gives it all back.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "foundation/cat_anim_state.h"
+#include "foundation/data_rows.h"
+#include "foundation/game_enums.h"
 #include "foundation/random_selection.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -24,6 +29,7 @@ class NavMeshAgent;
 class Transform;
 }  // namespace engine
 
+class ActionDecoItem;
 class Boat;
 class Cat;
 struct InviteCeremony;
@@ -126,6 +132,12 @@ public:
     // The partner of a pair play: started thinking again at release.
     void HoldPartner(CatAI* partner);
     CatAI* PairPartner() const { return pairPartner_.get(); }
+    // What an activity changed on the cat or its facility beyond the seat and the agent (the model
+    // hidden, the cat parented to a moving seat, the bone followed, an effect hidden): put right by
+    // a forced stop, dropped unrun once the activity has put it right itself.
+    enum class Repair : int { model, parent, followBone, particle, facilityAnimator, seatAnimator, tweens };
+    void HoldRepair(Repair kind, std::function<void()> repair);
+    void DropRepair(Repair kind);
     bool HoldsAnything() const;
 
     // ---- the think loop and its activities ----
@@ -140,6 +152,49 @@ public:
     engine::Routine SearchFacility();
     engine::Routine PlayWithOtherCats();
     engine::Routine SearchActionDeco();
+
+    // ---- action decorations and pair play (cat_ai_pair.cpp) ----
+    engine::Routine UseActionDeco(engine::Ref<ActionDecoItem> actionDeco);
+    // The placement editor picked up the decoration this cat sits on.
+    void UsingDecoModified();
+    engine::Routine StopToUsingDeco();
+    engine::Routine PlayPairAnimation_Common(engine::Ref<Cat> other, CatPairAnimation catPairAnimation,
+                                             engine::Ref<engine::Transform> otherOffset);
+    engine::Routine PlayPairAnimation_lie_idle_sleep_start(engine::Ref<Cat> other,
+                                                           CatPairAnimation catPairAnimation,
+                                                           engine::Ref<engine::Transform> otherOffset);
+    // The decoration whose seat is used with the photo sequence.
+    inline static const std::string SurfingPhotoZoneName = "[summer]surfingPhotoZone(Clone)";
+
+    // ---- facility use (cat_ai_facility.cpp) ----
+    // The facility decision: a uniformly random facility cats use, when it has a free seat or
+    // waiting seat (else none).
+    static Facility* ChooseFacility();
+    // Takes a seat or a waiting seat and carries out the whole use, up to the wander after it.
+    engine::Routine UseFacility(engine::Ref<Facility> facility);
+    // The tutorial's use of its first facility: run on the tutorial's own component, so stopping
+    // the cat's routines does not stop it; the cat thinks again afterwards.
+    engine::Routine TutorialUseFacility();
+    void TutorialNotUseFacility();
+    // Developer hook: the cat drops what it does and uses the facility of that key at once.
+    void StartFacility_test(const std::string& name);
+    // The name a waiting seat carries while a cat holds it.
+    static std::string WaitingSeatName(const std::string& catObjectName);
+    // The keys whose facility has an activity routine of its own.
+    static bool HasOwnActivity(const std::string& facilityKey);
+    // The line a seated cat thinks for the facility's score kind (none for `none`).
+    static std::optional<CatTalkSituation> SeatedTalk(ScoreType scoreType);
+
+    // ---- the facilities' own activities (cat_ai_activities.cpp) ----
+    engine::Routine RunOwnActivity(engine::Ref<Facility> facility);
+    engine::Routine TubeActivity(engine::Ref<engine::Transform> seat);
+    engine::Routine SpringrideActivity();
+    engine::Routine CaveActivity(engine::Ref<Facility> facility);
+    engine::Routine StoneMountainActivity();
+    engine::Routine BalloonRiderActivity();
+    engine::Routine LightHouseActivity();
+    engine::Routine HotAirBalloonActivity();
+    engine::Routine CatTreeActivity();
 
     // ---- moves (cat_ai_moves.cpp) ----
     engine::Routine GoTo(engine::Transform* destination, float marginDist);
@@ -204,6 +259,20 @@ private:
 
     engine::Routine _Think();
     engine::Routine MoveUntilArrived(glm::vec3 target, float marginDist);
+    // The parts of a facility use (cat_ai_facility.cpp).
+    engine::Routine WaitOnWaitingSeat(engine::Ref<Facility> facility);
+    engine::Routine CommonSeatActivity(engine::Ref<Facility> facility);
+    engine::Routine LeaveFacility(engine::Ref<Facility> facility);
+    float SeatLoopTime(const Facility& facility) const;
+    // Switches the agent back on (on the mesh) after DisableAgent.
+    void EnableAgent();
+    // The parts of a decoration use and of a pair play (cat_ai_pair.cpp).
+    engine::Routine SitOnDeco(engine::Ref<ActionDecoItem> actionDeco);
+    void StartDecoSeatAnimation(ActionDecoItem& actionDeco);
+    // The partner walks to its spot by the first cat and turns to face along it.
+    engine::Routine CallPartner(engine::Ref<Cat> other, engine::Ref<engine::Transform> otherOffset);
+    // The partner is still in this pair play (not taken over by something else).
+    bool PartnerStays(const engine::Ref<Cat>& other) const;
     // The departure of a visitor whose time ran out, asked for once.
     bool RequestExit();
     void ReleaseHoldings();
@@ -215,6 +284,7 @@ private:
     std::function<void()> releaseSeat_;
     bool agentDisabled_ = false;
     engine::Ref<CatAI> pairPartner_;
+    std::vector<std::pair<Repair, std::function<void()>>> repairs_;
     // The boat marked for this cat's departure until the cat is aboard.
     engine::Ref<Boat> leavingBoat_;
 };

@@ -77,6 +77,19 @@ void CatJump::Update() {
     StartRoutine(Jump(jumpType, stateLength));
 }
 
+void CatJump::CancelJump() {
+    if (!isJumping) return;
+    StopAllRoutines();
+    DOKill(transform());
+    isJumping = false;
+    if (animator && animator->animator) animator->animator->speed = 1;
+    if (!agent) return;
+    agent->set_speed(defaultSpeed);
+    // Off the link: the agent stands at the mesh point nearest to where the cat came down.
+    if (agent->isActiveAndEnabled() && !agent->Warp(transform()->position()))
+        Log::Warning("CatJump: " + gameObject()->name() + " was stopped off the mesh in mid-leap");
+}
+
 Routine CatJump::Jump(CatAnimState jumpKind, float stateLength) {
     if (animator) animator->StartAni(jumpKind, true, true);
     if (agent) agent->set_speed(0);

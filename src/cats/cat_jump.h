@@ -51,6 +51,9 @@ public:
     // Up or down beyond the threshold (strictly), else forward.
     static CatAnimState JumpTypeOf(glm::vec3 linkDirection, float threshold);
     engine::Routine Jump(CatAnimState jumpKind, float stateLength);
+    // A takeover's end of a jump: the leap's tweens and routine stop, the cat stays where it is and
+    // stands on the mesh again at the agent's first speed, and no walk is started.
+    void CancelJump();
 
     void Awake() override;
     void Update() override;

@@ -44,6 +44,8 @@ struct CatLinks {
     virtual bool IsMiniTutorial() = 0;
     // The tutorial cat has used its first facility (the facility step waits for it).
     virtual void SetFirstTimeUsedFacility() = 0;
+    // Whether it has: until then the tutorial cat's first seat lasts until the tutorial ends it.
+    virtual bool FirstTimeUsedFacility() = 0;
     // The tutorial cat has landed and reached the entry point (the cat visit step waits for it).
     virtual void SetFirstTimeArrived() = 0;
 
@@ -74,6 +76,7 @@ struct NullCatLinks : CatLinks {
     void InitCostume(Cat&) override {}
     bool IsMiniTutorial() override { return false; }
     void SetFirstTimeUsedFacility() override {}
+    bool FirstTimeUsedFacility() override { return false; }
     void SetFirstTimeArrived() override {}
     bool DecoEditPreventTouch() override { return false; }
     bool IsFloatingEditOn() override { return false; }

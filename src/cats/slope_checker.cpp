@@ -11,22 +11,6 @@
 
 using namespace engine;
 
-namespace {
-
-// The part of a local rotation that turns about the local vertical axis.
-glm::quat Twist(glm::quat q) {
-    glm::quat twist(q.w, 0, q.y, 0);
-    const float len = glm::length(twist);
-    return len < 1e-6f ? glm::quat(1, 0, 0, 0) : twist / len;
-}
-
-// The local rotation with its turn about the vertical axis taken out (pitch and roll kept).
-glm::quat Swing(glm::quat q) {
-    return glm::normalize(q * glm::inverse(Twist(q)));
-}
-
-}  // namespace
-
 void SlopeChecker::Awake() {
     mapLayerMask = LayerMask::GetMask({"Map"});
 }
@@ -38,7 +22,8 @@ void SlopeChecker::SetTargetTransform(Transform* t) {
 void SlopeChecker::ResetRotation(bool resetY) {
     Transform* target = targetTransform.get();
     if (!target) return;
-    target->set_localRotation(resetY ? glm::quat(1, 0, 0, 0) : Twist(target->localRotation()));
+    const float yaw = resetY ? 0.0f : target->eulerAngles().y;
+    target->set_rotation(QuatFromEuler({0, yaw, 0}));
 }
 
 glm::quat SlopeChecker::WantedRotation(glm::vec3& averageNormal) const {
@@ -72,6 +57,8 @@ void SlopeChecker::Update() {
     if (glm::all(glm::lessThan(glm::abs(target->up() - normal), glm::vec3(1e-4f)))) return;
     const float t = std::min(1.0f, Time::deltaTime() * slopeRotChangeSpeed);
     target->set_rotation(glm::slerp(target->rotation(), wanted, t));
-    // Only pitch and roll: the cat's root carries the heading.
-    target->set_localRotation(Swing(target->localRotation()));
+    // Only pitch and roll (of the world rotation's angles, turned in the order Z, X, Y): the cat's
+    // root carries the heading.
+    const glm::vec3 angles = target->eulerAngles();
+    target->set_localRotation(QuatFromEuler({angles.x, 0, angles.z}));
 }

@@ -24,7 +24,8 @@ public:
     int mapLayerMask = 0;
 
     void SetTargetTransform(engine::Transform* t);
-    // Puts the model upright: no pitch nor roll, and no turn of its own either when `resetY`.
+    // Puts the model upright: no pitch nor roll, facing the world's forward when `resetY`, else
+    // keeping its heading.
     void ResetRotation(bool resetY);
     // The rotation the model should reach over the ground under it (identity where no ray hits).
     glm::quat WantedRotation(glm::vec3& averageNormal) const;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "facilities/facility_collider.h"
+#include "facilities/facility_cats_port.h"
 #include "facilities/facility_links.h"
 #include "facilities/facility_manager.h"
 #include "facilities/world_facility_ui.h"
@@ -387,7 +388,7 @@ Routine Facility::HighLightMaterials(std::vector<Ref<GameObject>> objects, float
 }
 
 Routine Facility::Unlock_effect(std::vector<Ref<Transform>> unlockObjs) {
-    CallLink(FacilityLinks::Get().callOpenCongratulationEvent, this);
+    FacilityCatsPort::Get().CallOpenCongratulationEvent(*this);
     for (const auto& t : unlockObjs)
         if (t) t->gameObject()->SetActive(false);
     for (const auto& t : unlockObjs) {

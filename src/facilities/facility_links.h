@@ -1,6 +1,6 @@
 #pragma once
 // What the facilities need of features built elsewhere: the facility windows and the unlock sign
-// (their owners install these when they are built), the cats' celebration, and the
+// (their owners install these when they are built), the cat windows being open, and the
 // guards of a facility tap. Each slot is empty until its owner installs it; an empty slot answers
 // nothing (no window, false) and the facility goes on without that step.
 #include <functional>
@@ -34,9 +34,7 @@ struct FacilityLinks {
     // Fades the sign to alpha over seconds; it is interactable exactly when alpha > 0.5.
     std::function<void(float alpha, float seconds)> fadeUnlockFacilityUI;
 
-    // ---- cats ----
-    // Nearby cats gather at the points to celebrate a new building.
-    std::function<void(Facility*)> callOpenCongratulationEvent;
+    // ---- cats (the opening's gathering is FacilityCatsPort, facility_cats_port.h) ----
     // A cat's detail window or costume window is open.
     std::function<bool()> isCatPopupOpen;
 

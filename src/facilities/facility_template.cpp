@@ -1,9 +1,11 @@
 #include "facilities/facility_template.h"
 
+#include <map>
 #include <string>
 
 #include "facilities/facility.h"
 #include "facilities/facility_collider.h"
+#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -24,7 +26,42 @@ std::vector<Ref<Transform>> Numbered(Transform* root, const std::string& prefix)
     return out;
 }
 
+// The first object of that name anywhere below `root`.
+Transform* FindBelow(Transform* root, const std::string& name) {
+    for (Transform* child : root->children()) {
+        if (child->gameObject()->name() == name) return child;
+        if (Transform* below = FindBelow(child, name)) return below;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+std::vector<CatAnimState> FacilitySeatStates(const std::string& key) {
+    using S = CatAnimState;
+    static const std::map<std::string, std::vector<S>> states = {
+        {"fishingSpot", {S::sit_facility_fishing}},
+        {"scratcher", {S::sit_facility_scratcher}},
+        {"sunbed", {S::lie_facility_sunbed01, S::lie_facility_sunbed02}},
+        {"cafe", {S::sit_facility_fancyRestaurant_start, S::sit_facility_drinkshop_start}},
+        // On deck the cats look out to sea.
+        {"ship01", {S::sit_facility_waterfallObservatory_start}},
+        {"ship02", {S::sit_facility_waterfallObservatory_start}},
+        {"ship03", {S::sit_facility_waterfallObservatory_start}},
+        // The scripted facilities play their own states; these are what a plain seat would show.
+        {"tubelent", {S::stand_facility_tube_loop}},
+        {"springride", {S::sit_facility_springride_loop}},
+        {"cave", {S::sit_facility_cave}},
+        {"stoneMountainObservatory", {S::sit_facility_stoneMountainObservatory00_start}},
+        {"balloonRider", {S::sit_facility_balloonRider_loop}},
+        {"lightHouse", {S::sit_facility_lightHouse_start}},
+        {"hotAirBalloon", {S::sit_facility_hotAirBalloon_loop}},
+        {"catTree", {S::sit_facility_catTree01_start, S::sit_facility_catTree02_start}},
+    };
+    const auto it = states.find(key);
+    // The cat house, the marina and the workshop are no seats for cats.
+    return it != states.end() ? it->second : std::vector<S>{S::sit_idle_wait};
+}
 
 Facility* AttachFacility(GameObject* building) {
     if (!building) return nullptr;
@@ -57,7 +94,15 @@ Facility* AttachFacility(GameObject* building) {
     if (facility->eventPoints.empty()) facility->eventPoints = Numbered(root, "eventPoint");
     if (Transform* particle = main->Find("facilityParticle"))
         facility->facilityParticle = Ref<GameObject>(particle->gameObject());
-    facility->ActivityAnims = {CatAnimState::lie_idle_sleep_start};
+    // The rides' seat objects (the first may move with the ride) and the facility's own animator.
+    for (int i = 0;; ++i) {
+        Transform* seat = FindBelow(main, "seatObject" + std::to_string(i));
+        if (!seat) break;
+        facility->facilityObject_seat.emplace_back(seat->gameObject());
+    }
+    if (Transform* animated = main->Find("facilityAnimator"))
+        facility->facilityAnimator = Ref<Animator>(animated->GetComponent<Animator>());
+    facility->ActivityAnims = FacilitySeatStates(building->name());
     if (Transform* touch = root->Find("TouchCollider"))
         facility->facilityCollider =
             Ref<FacilityCollider>(touch->gameObject()->AddComponent<FacilityCollider>());

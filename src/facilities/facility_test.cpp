@@ -1,4 +1,5 @@
 #include "facilities/facility.h"
+#include "facilities/facility_cats_port.h"
 
 #include <gtest/gtest.h>
 
@@ -338,8 +339,13 @@ TEST_F(FacilityTest, TheCatHouseShowsItsRoomsByItsSpecialLevelAndDropsThemIn) {
 
 TEST_F(FacilityTest, BuildingWithoutTheEffectShowsThePartsAtOnce) {
     Facility* f = Build("cafe", 0);
-    int calls = 0;
-    FacilityLinks::Get().callOpenCongratulationEvent = [&](Facility*) { ++calls; };
+    struct Gathering final : FacilityCats {
+        int calls = 0;
+        void CallOpenCongratulationEvent(Facility&) override { ++calls; }
+    };
+    auto gathering = std::make_shared<Gathering>();
+    FacilityCatsPort::Install(gathering);
+    const int& calls = gathering->calls;
     Transform* body = f->facilityObject_main->transform()->Find("body");
     const glm::vec3 rest = body->position();
     f->Unlock(false, false);

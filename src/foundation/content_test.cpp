@@ -433,7 +433,9 @@ TEST_F(ShippedContentTest, TheFirstHoursUnlockOrderCanBeWalked) {
         })) << row.key;
         EXPECT_GT(row.goldEarningInterval, 0) << row.key;
         EXPECT_GE(row.favoriteCatUpgradeCosts.size(), 10u) << row.key;  // slots up to the tenth
-        EXPECT_FALSE(row.addSeatCosts.empty()) << row.key;
+        // The rides carry one rider on their moving seat: they have no seat to buy.
+        const bool oneSeatRide = row.key == "springride" || row.key == "balloonRider" || row.key == "hotAirBalloon";
+        EXPECT_EQ(row.addSeatCosts.empty(), oneSeatRide) << row.key;
         for (size_t i = 1; i < row.levelBonuses.size(); ++i)
             EXPECT_LT(row.levelBonuses[i - 1].level, row.levelBonuses[i].level) << row.key;
         for (int n = 1; n <= 2; ++n) {

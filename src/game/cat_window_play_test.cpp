@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cats/cat.h"
+#include "cats/cat_ai.h"
 #include "cats/cat_info_popup.h"
 #include "cats/cat_interaction.h"
 #include "cats/cat_manager.h"
@@ -61,7 +62,14 @@ protected:
         for (int i = 0; i < 1200 && !ready(); ++i) Step();
         Step(600);  // the opening session's windows come and go
         if (!ready()) return nullptr;
-        return CatManager::Instance()->cats.front().get();
+        Cat* cat = CatManager::Instance()->cats.front().get();
+        // The resident keeps off the facilities (a cat on a seat is not to be petted) and is free now.
+        if (cat && cat->ai) {
+            cat->ai->facilityEnabled = false;
+            cat->ai->StopCurrentAction(true);
+            cat->ai->Think(true);
+        }
+        return cat;
     }
     static CatInfoPopup* Window() { return PopupManager::Instance()->CurrentCatInfoPopup(); }
 };

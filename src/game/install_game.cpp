@@ -28,6 +28,7 @@
 #include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
 #include "game/cat_care_installation.h"
+#include "game/cat_use_installation.h"
 #include "game/cat_window_installation.h"
 #include "game/deco_edit_installation.h"
 #include "game/game_ports.h"
@@ -286,6 +287,8 @@ void InstallGame() {
     InstallCatRosterLinks();
     // The cat detail window and petting.
     InstallCatWindowLinks();
+    // The cats' gatherings at new buildings and their flight from a decoration picked up.
+    InstallCatUseLinks();
     // The music and sound switches read the loaded save.
     InstallSoundSwitches();
     // The full reset of the developer tools.

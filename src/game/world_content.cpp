@@ -6,6 +6,7 @@
 #include "accounts/authentication_manager.h"
 #include "cats/cat.h"
 #include "cats/cat_info_popup.h"
+#include "cats/cat_event_move_manager.h"
 #include "cats/cat_interaction_manager.h"
 #include "cats/cat_manager.h"
 #include "cats/cat_meal_manager.h"
@@ -134,14 +135,24 @@ struct IslandShape {
     glm::vec3 centre;
     float radius;
     std::vector<std::string> facilities;
+    // The facilities after the first `front` stand in a ring at the island's back (0: none do).
+    size_t front = 0;
 };
 
 const std::vector<IslandShape>& Islands() {
     // The first island at the origin, the others out at sea within sight of it.
     static const std::vector<IslandShape> islands{
         {"velmora01", {0, 0, 0}, 9, {"catHouse", "marina", "ship01", "fishingSpot", "scratcher"}},
-        {"velmora02", {34, 0, 26}, 8, {"atelier", "ship02", "sunbed"}},
-        {"velmora03", {-30, 0, 40}, 10, {"ship03", "cafe"}},
+        {"velmora02",
+         {34, 0, 26},
+         8,
+         {"atelier", "ship02", "sunbed", "tubelent", "springride", "lightHouse", "hotAirBalloon"},
+         3},
+        {"velmora03",
+         {-30, 0, 40},
+         10,
+         {"ship03", "cafe", "balloonRider", "cave", "stoneMountainObservatory", "catTree"},
+         2},
     };
     return islands;
 }
@@ -197,6 +208,50 @@ void BuildIslandDecorations(GameObject* root, const IslandShape& shape, GameObje
     defaults->BuildRecords();
 }
 
+// Where a facility building stands on its island: the first at the back in the middle, the rest in
+// an arc in front, turned a little toward the middle.
+struct FacilityPlace {
+    float angle;
+    glm::vec3 position;
+    float yaw;
+};
+
+FacilityPlace FacilityPlaceOf(const IslandShape& shape, size_t i) {
+    const size_t front = shape.front > 0 ? shape.front : shape.facilities.size();
+    if (i >= front) {
+        // The rides: an arc round the back left (the ledge stands back right, the lawns left and
+        // right of the middle), each facing the middle.
+        const size_t rides = shape.facilities.size() - front;
+        const float a = 3.1416f * (0.55f + 0.3f * (static_cast<float>(i - front) + 0.5f) / static_cast<float>(rides));
+        return {a, OnGrass(shape, a, 0.78f), 90.0f - glm::degrees(a)};
+    }
+    const size_t count = front;
+    const float a =
+        i == 0 ? 1.5708f : 3.1416f * (1.1f + 0.8f * static_cast<float>(i - 1) / std::max<size_t>(1, count - 2));
+    return {a, OnGrass(shape, a, i == 0 ? 0.35f : 0.6f), i == 0 ? 0.0f : (std::cos(a) < 0 ? 25.0f : -25.0f)};
+}
+
+// The spots where free cats gather on the island: the meal round the cat house's front, the
+// invite ceremony in a row before it, the Christmas gathering in a ring round the island's middle.
+void BuildCatEventSeats(GameObject* root, const IslandShape& shape) {
+    GameObject* seats = Child("CatEventSeats", root->transform());
+    const glm::vec3 middle = OnGrass(shape, -1.5708f, 0.05f);
+    for (int i = 0; i < 6; ++i) {
+        const float a = 6.2832f * static_cast<float>(i) / 6.0f;
+        GameObject* seat = Child("xMasEventSeat" + std::to_string(i), seats->transform(),
+                                 middle + glm::vec3(std::cos(a) * 2.2f, 0, std::sin(a) * 2.2f));
+        // Facing the middle.
+        seat->transform()->set_localEulerAngles({0, glm::degrees(std::atan2(-std::cos(a), -std::sin(a))), 0});
+    }
+    const glm::vec3 front = OnGrass(shape, -1.5708f, 0.3f);
+    for (int i = 0; i < 4; ++i) {
+        Child("catMealSeat" + std::to_string(i), seats->transform(),
+              front + glm::vec3((static_cast<float>(i) - 1.5f) * 1.1f, 0, 0.8f));
+        Child("inviteEventSeat" + std::to_string(i), seats->transform(),
+              front + glm::vec3((static_cast<float>(i) - 1.5f) * 1.1f, 0, -0.8f));
+    }
+}
+
 // An island model: the terrain (its ground on layer "Map" with the static three-slot
 // "defaultSite"), the island's facility buildings by key, trees, the boat points and the island's
 // default decorations.
@@ -214,16 +269,13 @@ GameObject* BuildIslandModel(const IslandShape& shape) {
     GameObject* facilities = Child("Facilities", root->transform());
     const size_t count = shape.facilities.size();
     for (size_t i = 0; i < count; ++i) {
-        // The first building stands at the back in the middle, the rest in an arc in front.
-        const float a =
-            i == 0 ? 1.5708f
-                   : 3.1416f * (1.1f + 0.8f * static_cast<float>(i - 1) / std::max<size_t>(1, count - 2));
+        const FacilityPlace place = FacilityPlaceOf(shape, i);
+        const float a = place.angle;
         GameObject* building = models::BuildFacilityBuilding(shape.facilities[i], 1);
         building->set_name(shape.facilities[i]);
         building->transform()->SetParent(facilities->transform(), false);
-        building->transform()->set_localPosition(OnGrass(shape, a, i == 0 ? 0.35f : 0.6f));
-        building->transform()->set_localEulerAngles(
-            {0, i == 0 ? 0.0f : (std::cos(a) < 0 ? 25.0f : -25.0f), 0});
+        building->transform()->set_localPosition(place.position);
+        building->transform()->set_localEulerAngles({0, place.yaw, 0});
         building->set_layer(LayerMask::NameToLayer("Focus"));
         AttachFacility(building);
         if (shape.facilities[i] == "marina") BoatManager::BuildHarbour(root->transform(), shape.key, a);
@@ -247,6 +299,7 @@ GameObject* BuildIslandModel(const IslandShape& shape) {
     // The meal place at the back on the left, across from the ledge.
     CatMealPlace::Build(root->transform(), shape.key, OnGrass(shape, 2.3f, 0.55f));
     BuildIslandDecorations(root, shape, facilities);
+    BuildCatEventSeats(root, shape);
     return root;
 }
 
@@ -285,10 +338,14 @@ GameObject* BuildNavMesh(const IslandShape& shape) {
     }
     surface->layerMask = 0;  // the plateau alone: buildings and trees are not ground
     for (size_t i = 0; i < shape.facilities.size(); ++i) {
-        GameObject* area = Child("Facility_" + shape.facilities[i], root->transform());
+        // Round the building's door (in front of it, along the building's own turn).
+        const FacilityPlace place = FacilityPlaceOf(shape, i);
+        const float yaw = glm::radians(place.yaw);
+        const glm::vec3 door = place.position + glm::vec3(-std::sin(yaw), 0, -std::cos(yaw)) * 1.2f;
+        GameObject* area = Child("Facility_" + shape.facilities[i], root->transform(), shape.centre + door);
         auto* volume = area->AddComponent<NavMeshModifierVolume>();
         volume->area = NavMesh::GetAreaFromName("Facility");
-        volume->size = {2.5f, 2, 2.5f};
+        volume->size = {1.6f, 2, 1.2f};
     }
     return root;
 }
@@ -441,6 +498,7 @@ void BuildMainScene() {
     CatsPopup::RegisterCatalogue();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
+    GameObject::Create("CatEventMoveManager")->AddComponent<CatEventMoveManager>();
     CatManager::InstallLinks();
     GameObject::Create("HairBallManager")->AddComponent<HairBallManager>();
     GameObject::Create("CatMealManager")->AddComponent<CatMealManager>();

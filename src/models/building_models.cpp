@@ -460,6 +460,7 @@ GameObject* BuildFacilityBuilding(const std::string& key, int stage) {
                  {std::cos(a) * (l.width * 0.5f + 1.0f), 0.2f, std::sin(a) * (l.depth * 0.5f + 1.0f)});
     }
     if (key == "catHouse") BuildInviteCeremonyPoints(root->transform(), l);
+    if (IsActivityFacility(key)) BuildActivityFacilityParts(root, main->transform(), key);
     // The tap target: a box around the building (the facility switches it on once built).
     GameObject* touch = AddEmpty(root->transform(), "TouchCollider", {0, 0, 0});
     auto* box = touch->AddComponent<BoxCollider>();

@@ -542,6 +542,12 @@ float LengthOf(const std::string& n) {
     if (Has(n, "walk")) return 1.0f;
     // A jump turns towards the far side for a second before it leaps, so its clip runs past that.
     if (Has(n, "jump")) return 2.0f;
+    // The rides' clips outlast the waits and moves their facility routines time against them.
+    if (Has(n, "tube_start")) return 1.6f;
+    if (n == "sit_facility_springride_start") return 1.5f;
+    if (n == "sit_facility_springride_end") return 2.0f;
+    if (n == "sit_facility_balloonRider_start") return 1.4f;
+    if (n == "sit_facility_balloonRider_end") return 1.8f;
     if (Has(n, "_start") || Has(n, "_end") || Has(n, "_ready")) return 0.8f;
     if (Has(n, "refuse") || Has(n, "reaction") || Has(n, "sneeze")) return 1.2f;
     if (Has(n, "_loop") || Has(n, "sleep")) return 2.0f;

@@ -18,6 +18,7 @@ namespace engine {
 class GameObject;
 class Material;
 class Mesh;
+class Transform;
 class AnimatorController;
 class AnimationClip;
 }  // namespace engine
@@ -89,8 +90,15 @@ std::shared_ptr<engine::Material> DefaultWaterMaterial();
 // "eventPoint0" (the door), "eventPoint1" (the new resident's place, facing out), the audience seats
 // "inviteEventSeat0".."inviteEventSeat4" facing that place, and "inviteCameraPoint" (the camera's
 // pose on the stage).
+// The eight facilities with a ride (tubelent, springride, cave, stoneMountainObservatory,
+// balloonRider, lightHouse, hotAirBalloon, catTree) also hold under the main part their marked
+// points "eventPoint0".., their seat objects "seatObject0".. (the first of a ride moves with it),
+// "facilityAnimator" (an Animator with "idle" and the states their routines play) and, for the
+// cave, "facilityParticle"; their seats and walk-in and walk-out points stand on the ride.
 constexpr int FacilitySeatCount = 3;
 engine::GameObject* BuildFacilityBuilding(const std::string& key, int stage);
+bool IsActivityFacility(const std::string& key);
+void BuildActivityFacilityParts(engine::GameObject* root, engine::Transform* main, const std::string& key);
 // Shows the add-on groups of a stage on a built facility (Lv1..stage shown, the rest hidden).
 void ShowFacilityStage(engine::GameObject* building, int stage);
 

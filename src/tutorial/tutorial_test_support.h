@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/collider.h"
+
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
 #include "cats/cat_data.h"
@@ -344,13 +346,16 @@ protected:
         ASSERT_NE(f, nullptr) << key;
         engine::Transform* touch = f->transform()->Find("TouchCollider");
         engine::Transform* target = touch ? touch : f->transform();
+        // On the building's middle, above the cats that may sit at its door.
+        const engine::BoxCollider* box = touch ? touch->GetComponent<engine::BoxCollider>() : nullptr;
+        const glm::vec3 lift = box ? glm::vec3(0, box->center().y, 0) : glm::vec3(0.0f);
         // Off the screen: the player turns the view to it first.
-        const glm::vec2 at = OnScreen(target->position());
+        const glm::vec2 at = OnScreen(target->position() + lift);
         if (at.x < 0 || at.y < 0 || at.x > 1080 || at.y > 1920) {
             CameraController::Instance()->MoveTo(target, -1);
             Seconds(2);
         }
-        ui->TapAt(OnScreen(target->position()));
+        ui->TapAt(OnScreen(target->position() + lift));
         Step(3);
     }
     bool TapIn(engine::GameObject* root, const std::string& name) {

@@ -31,6 +31,26 @@ bool Nearest(NavWorld& world, glm::vec3 p, int mask, dtPolyRef& ref, glm::vec3& 
     return true;
 }
 
+// The off-mesh connection with an end nearest to `p` (within the connection's radius and a little),
+// or none: the one an agent that was standing at `p` has just stepped onto.
+const dtOffMeshConnection* ConnectionNear(const dtNavMesh& mesh, glm::vec3 p) {
+    const dtOffMeshConnection* best = nullptr;
+    float bestDistance = 0;
+    for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int i = 0; i < tile->header->offMeshConCount; ++i) {
+            const dtOffMeshConnection& con = tile->offMeshCons[i];
+            const float d = std::min(glm::length(V(con.pos) - p), glm::length(V(con.pos + 3) - p));
+            if (d <= con.rad + 1.0f && (!best || d < bestDistance)) {
+                best = &con;
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
@@ -306,8 +326,15 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
     auto world = World();
     if (!world || !world->crowd() || index_ < 0 || onLink_) return;
     const dtCrowdAgent* ag = world->crowd()->getAgent(index_);
-    if (ag->state == DT_CROWDAGENT_STATE_OFFMESH && pendingLinkRef_) {
-        if (const dtOffMeshConnection* con = world->mesh()->getOffMeshConnectionByRef(pendingLinkRef_)) {
+    if (ag->state == DT_CROWDAGENT_STATE_OFFMESH) {
+        // An agent that starts its walk next to a link steps onto it within the crowd's first update,
+        // before its corners named the link: the link is then the one at its feet (and the game
+        // still crosses it, rather than the crowd).
+        const dtOffMeshConnection* con =
+            pendingLinkRef_            ? world->mesh()->getOffMeshConnectionByRef(pendingLinkRef_)
+            : !autoTraverseOffMeshLink ? ConnectionNear(*world->mesh(), beforeUpdate_)
+                                       : nullptr;
+        if (con) {
             glm::vec3 a = V(con->pos), b = V(con->pos + 3);
             if (glm::length(b - beforeUpdate_) < glm::length(a - beforeUpdate_)) std::swap(a, b);
             link_.valid = true;

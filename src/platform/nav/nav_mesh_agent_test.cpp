@@ -135,6 +135,32 @@ TEST_F(NavMeshAgentTest, TheGameCarriesAnAgentAcrossALink) {
     }
 }
 
+TEST_F(NavMeshAgentTest, AnAgentStartingNextToALinkStopsAtItToo) {
+    // Standing right at the link's start, the walk steps onto the link in its very first update.
+    for (glm::vec3 at : {glm::vec3(-2.6f, 0, 0), glm::vec3(-2.8f, 0, 0.3f), glm::vec3(-3.2f, 0, 0)}) {
+        SCOPED_TRACE(at.x);
+        NavMeshAgent* agent = Agent("jumper", at);
+        agent->autoTraverseOffMeshLink = false;
+        ASSERT_TRUE(agent->SetDestination(glm::vec3(10, 0, 0)));
+        bool crossedAlone = false;
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                crossedAlone = crossedAlone || agent->transform()->position().x > 0;
+                return agent->isOnOffMeshLink();
+            },
+            5));
+        EXPECT_FALSE(crossedAlone) << "the crowd never carries it across";
+        const OffMeshLinkData link = agent->currentOffMeshLinkData();
+        ASSERT_TRUE(link.valid) << "the link's ends are known for the jump";
+        EXPECT_NEAR(link.startPos.x, -2.2f, 1e-3f);
+        EXPECT_NEAR(link.endPos.x, 2.2f, 1e-3f);
+        Step(20);
+        EXPECT_LT(agent->transform()->position().x, 0) << "it waits for the game";
+        DestroyImmediate(agent->gameObject());
+        Step();
+    }
+}
+
 TEST_F(NavMeshAgentTest, AnAgentCanCrossALinkByItself) {
     NavMeshAgent* agent = Agent("walker", glm::vec3(-10, 0, 0));
     ASSERT_TRUE(agent->SetDestination(glm::vec3(10, 0, 0)));

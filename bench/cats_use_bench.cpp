@@ -1,0 +1,117 @@
+// The cats' use of the island at 40 cats on the first island: the slope rays and the link check of
+// every cat for one frame (both components' per-frame work, per cat), one gathering that sends the
+// nearest free cats to 4 event seats, and one facility decision (the pick among the facilities
+// cats use and the free-seat test).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "cats/cat.h"
+#include "cats/cat_ai.h"
+#include "cats/cat_event_move_manager.h"
+#include "cats/cat_jump.h"
+#include "cats/cat_manager.h"
+#include "cats/slope_checker.h"
+#include "facilities/facility_manager.h"
+#include "foundation/game_data.h"
+#include "foundation/game_data_manager.h"
+#include "foundation/world_layers.h"
+#include "game/world_content.h"
+#include "platform/app/application.h"
+#include "platform/core/core.h"
+#include "platform/core/random.h"
+#include "player/play_data.h"
+
+using namespace engine;
+
+namespace {
+
+// The first island with its buildings built, and 40 residents standing on it with their tilt on.
+struct IslandInUse {
+    std::vector<Cat*> cats;
+    explicit IslandInUse(int count) {
+        const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-cats-use";
+        std::filesystem::create_directories(dir);
+        Application::Facts().persistentDataPath = dir.string();
+        Resources::SetContentRoot(VELMORA_CONTENT_DIR);
+        WorldLayers::Install();
+        GameDataManager::Init();
+        PlayData::Load();
+        PlayData::Data()->tutorialProgress = 2047;
+        InstallCatLinks();
+        RegisterWorldContent();
+        Instantiate(Resources::Load("Island/velmora01"));
+        Instantiate(Resources::Load("Island/velmora01_NavMesh"));
+        FacilityManager* facilities = GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
+        for (Facility* f : FindObjectsOfType<Facility>()) {
+            auto record = std::make_shared<FacilityData>(f->key());
+            record->level = 1;
+            f->Initialize(record);
+            facilities->facilities.emplace_back(f);
+        }
+        CatManager* roster = GameObject::Create("CatManager")->AddComponent<CatManager>();
+        GameObject::Create("CatEventMoveManager")->AddComponent<CatEventMoveManager>();
+        const auto& kinds = GameData::Instance()->catBaseDatas;
+        Random::Seed(11);
+        for (int i = 0; i < count; ++i) {
+            auto record = std::make_shared<CatData>(kinds[static_cast<size_t>(i) % kinds.size()].key);
+            record->type = CatType::resident;
+            record->grade = 1;
+            Cat* cat = roster->SpawnResidantCat(record, true);
+            cat->ai->StopCurrentAction(true);
+            cat->ai->SetSlopeCheck(true);
+            cats.push_back(cat);
+        }
+    }
+};
+
+void BM_SlopeAndLinkChecksPerCat(benchmark::State& state) {
+    Engine engine;
+    IslandInUse island(static_cast<int>(state.range(0)));
+    engine.StepFrames(30, 1.0f / 60.0f);
+    std::vector<std::pair<SlopeChecker*, CatJump*>> parts;
+    for (Cat* cat : island.cats)
+        parts.emplace_back(cat->ai->slopeChecker.get(), cat->GetComponent<CatJump>());
+    for (auto _ : state)
+        for (auto& [slope, jump] : parts) {
+            slope->Update();
+            jump->Update();
+        }
+    state.counters["per_cat_us"] =
+        benchmark::Counter(static_cast<double>(parts.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SlopeAndLinkChecksPerCat)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+void BM_CallEventCatFourSeats(benchmark::State& state) {
+    Engine engine;
+    IslandInUse island(static_cast<int>(state.range(0)));
+    engine.StepFrames(30, 1.0f / 60.0f);
+    CatEventMoveManager* manager = CatEventMoveManager::Instance();
+    std::vector<Ref<Transform>> seats;
+    for (int i = 0; i < 4; ++i)
+        seats.emplace_back(GameObject::Create("seat" + std::to_string(i))->transform());
+    for (auto _ : state) {
+        manager->CallEventCat(seats, CatAnimState::sit_event_happy, 5);
+        state.PauseTiming();
+        for (Cat* cat : island.cats)
+            if (cat->ai->currentAction == CatAI::CatAction::eventMove) {
+                cat->ai->StopCurrentAction(true);
+                cat->ai->currentAction = CatAI::CatAction::idle_normal;
+            }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CallEventCatFourSeats)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+void BM_SearchFacilityDecision(benchmark::State& state) {
+    Engine engine;
+    IslandInUse island(static_cast<int>(state.range(0)));
+    engine.StepFrames(30, 1.0f / 60.0f);
+    for (auto _ : state) benchmark::DoNotOptimize(CatAI::ChooseFacility());
+}
+BENCHMARK(BM_SearchFacilityDecision)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

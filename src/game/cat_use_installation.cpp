@@ -1,0 +1,41 @@
+#include "game/cat_use_installation.h"
+
+#include <memory>
+#include <vector>
+
+#include "cats/cat_ai.h"
+#include "cats/cat_event_move_manager.h"
+#include "cats/cat_meal_manager.h"
+#include "decorations/action_deco_item.h"
+#include "facilities/facility.h"
+#include "facilities/facility_cats_port.h"
+
+namespace {
+
+struct GameFacilityCats final : FacilityCats {
+    void CallOpenCongratulationEvent(Facility& facility) override {
+        if (CatEventMoveManager::HasInstance())
+            CatEventMoveManager::Instance()->CallOpenCongratulationEvent(facility.openCongratulationSeats);
+    }
+};
+
+// The meal place's seats: the cats eat until their eating animation ends.
+struct GameCatMealGathering final : CatMealGathering {
+    void CallCatMealEvent(const std::vector<engine::Transform*>& seats) override {
+        if (!CatEventMoveManager::HasInstance()) return;
+        std::vector<engine::Ref<engine::Transform>> list(seats.begin(), seats.end());
+        CatEventMoveManager::Instance()->CallEventCat(list, CatAnimState::sit_event_eat, -1);
+    }
+};
+
+}  // namespace
+
+void InstallCatUseLinks() {
+    if (!FacilityCatsPort::IsInstalled()) FacilityCatsPort::Install(std::make_shared<GameFacilityCats>());
+    if (!CatMealGatheringPort::IsInstalled())
+        CatMealGatheringPort::Install(std::make_shared<GameCatMealGathering>());
+    if (!ActionDecoItem::usingDecoModified())
+        ActionDecoItem::usingDecoModified() = [](engine::Component& holder) {
+            if (auto* ai = dynamic_cast<CatAI*>(&holder)) ai->UsingDecoModified();
+        };
+}
