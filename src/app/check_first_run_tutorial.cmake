@@ -4,7 +4,7 @@
 # instead of starting over.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${VELMORA}" --headless --seconds 48 --input "${SCRIPT}" --data-dir "${WORK}/data"
+execute_process(COMMAND "${VELMORA}" --headless --seconds 60 --input "${SCRIPT}" --data-dir "${WORK}/data"
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE first_log)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the first run exited with ${rc}")
@@ -29,6 +29,13 @@ endif()
 string(FIND "${second_log}" "StartTutorial: UseFacilityAndReward, tutorialProgress: 7" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the relaunch did not resume at the first use of the fishing spot")
+endif()
+# The cat has reached the fishing spot and sits fishing there.
+file(STRINGS "${WORK}/data/analytics_events.jsonl" fishing
+     REGEX "\"service\":\"app\".*\"event\":\"m_tutorial_complete_02_05_waitFishing\"")
+list(LENGTH fishing count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "the analytics file holds ${count} \"m_tutorial_complete_02_05_waitFishing\" events, not 1")
 endif()
 file(STRINGS "${WORK}/data/analytics_events.jsonl" starts REGEX "\"service\":\"app\".*\"event\":\"m_tutorial_start\"")
 list(LENGTH starts count)

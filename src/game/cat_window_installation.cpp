@@ -13,6 +13,7 @@
 #include "facilities/facility_links.h"
 #include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
+#include "game/tutorial_installation.h"
 #include "hud/main_ui.h"
 #include "hud/screenshot_ui.h"
 #include "platform/core/game_object.h"
@@ -60,6 +61,11 @@ struct GameCatLinks : NullCatLinks {
         return !interaction || interaction->IsReady();
     }
     bool IsScreenshotMode() override { return HudPort::Get().IsScreenshotMode(); }
+    // The tutorial's: the running mini tutorial, and the tutorial cat's first facility use.
+    bool IsMiniTutorial() override { return TutorialIsMiniTutorial(); }
+    void SetFirstTimeUsedFacility() override { TutorialSetFirstTimeUsedFacility(); }
+    bool FirstTimeUsedFacility() override { return TutorialFirstTimeUsedFacility(); }
+    // The tutorial cat has landed: the cat visit step waits for it.
     void SetFirstTimeArrived() override {
         if (TutorialManager::HasInstance()) TutorialManager::Instance()->firstTimeArrived = true;
     }

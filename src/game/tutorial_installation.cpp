@@ -11,6 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "player/network_manager.h"
+#include "player/play_data.h"
 #include "player/world_drop.h"
 #include "quests/quest_ports.h"
 #include "tutorial/guide_manager.h"
@@ -93,14 +94,13 @@ private:
     }
 };
 
-// The cats' part of the tutorial. Whether the cat is busy is the cat's own; the tutorial's facility
-// use (going to the fishing spot on the tutorial's word) comes with the cats' facility use, so until
-// then the cat is only kept off facilities and the use step waits for it to sit fishing.
+// The cats' part of the tutorial: whether the cat is busy, its facility use on the tutorial's word
+// (it looks for a facility, goes there and sits fishing at the spot), and its own life again.
 class GameTutorialCatBehaviour final : public TutorialCatBehaviour {
 public:
     bool IsBusy(CatAI& cat) override { return cat.IsBusy(); }
-    void TutorialUseFacility(CatAI&) override {}
-    void TutorialNotUseFacility(CatAI& cat) override { cat.facilityEnabled = false; }
+    void TutorialUseFacility(CatAI& cat) override { cat.StartRoutine(cat.TutorialUseFacility()); }
+    void TutorialNotUseFacility(CatAI& cat) override { cat.TutorialNotUseFacility(); }
 };
 
 // The guides point with the tutorial's pointers: a window control by its screen point (through the
@@ -159,6 +159,12 @@ void InstallTutorial() {
 bool TutorialIsMiniTutorial() {
     TutorialManager* m = Manager();
     return m && m->IsMiniTutorial();
+}
+
+bool TutorialFirstTimeUsedFacility() {
+    TutorialManager* m = Manager();
+    return (m && m->firstTimeUsedFacility) ||
+           PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward);
 }
 
 void TutorialSetFirstTimeUsedFacility() {

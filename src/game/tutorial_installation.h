@@ -8,3 +8,5 @@ void InstallTutorial();
 // whether a mini tutorial runs, and the tutorial cat having left its first facility.
 bool TutorialIsMiniTutorial();
 void TutorialSetFirstTimeUsedFacility();
+// Whether the tutorial cat has used its first facility (in this stage, or a finished one before).
+bool TutorialFirstTimeUsedFacility();

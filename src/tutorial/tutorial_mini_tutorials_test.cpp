@@ -184,4 +184,29 @@ TEST_F(TutorialMiniTutorialsTest, AMarinaThatRefusesTheVisitReleasesItsWindowAnd
     EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::Quest));
 }
 
+TEST_F(TutorialMiniTutorialsTest, TheScratcherWindowClosedBeforeLevelTenBringsThePointersBackToTheScratcher) {
+    SaveData save = PastTheTutorial(QuestPhase::Started);
+    for (const auto& f : save.facilityDatas)
+        if (f->key == "scratcher") f->level = 1;
+    save.mainQuest = std::make_shared<QuestStatus>("buildScratcher");
+    save.mainQuest->questPhase = QuestPhase::Started;
+    StoreSave(save);
+    Start();
+    Seconds(1);
+    Tutorial()->StartMiniTutorial(MiniTutorial::FacilityUpgrade02);
+    ASSERT_NO_FATAL_FAILURE(OpenQuestWindow());
+    ASSERT_TRUE(TapIn(QuestWindow()->gameObject(), "CloseButton"));
+    Seconds(1);
+    TapFacility("scratcher");
+    ASSERT_NE(FacilityWindow(), nullptr);
+    Seconds(0.5f);
+    EXPECT_TRUE(Pointers()->IsOn());  // on the window's upgrade button
+    ASSERT_TRUE(TapIn(FacilityWindow()->gameObject(), "CloseButton"));
+    ASSERT_TRUE(StepUntil([] { return FacilityWindow() == nullptr; }, 2));
+    Seconds(0.5f);
+    EXPECT_TRUE(Pointers()->IsOn());
+    EXPECT_TRUE(Tutorial()->IsMiniTutorialRunning(MiniTutorial::FacilityUpgrade02));
+    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::FacilityUpgrade02));
+}
+
 }  // namespace
