@@ -135,6 +135,11 @@ TEST_F(VisitSceneTest, TheCeremonyPlaysAtTheCatHouseAndTheHudComesBack) {
     ASSERT_GE(house->eventPoints.size(), 2u);
     CatHouseInviteFX* fx = house->GetComponentInChildren<CatHouseInviteFX>(true);
     ASSERT_NE(fx, nullptr);
+    // The residents free at this moment (none at a facility), so all three watch.
+    for (Cat* c : CatManager::Instance()->ResidentCats()) {
+        c->ai->StopCurrentAction(true);
+        c->ai->currentAction = Action::idle_normal;
+    }
     int finished = 0;
     CatVisitEvents::onInviteEventFinished() += [&](Cat&) { ++finished; };
     ASSERT_EQ(CatManager::Instance()->InviteCat(guest->data), guest);
