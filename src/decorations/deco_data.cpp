@@ -211,6 +211,11 @@ void DecoData::MoveDecoMapToInven(const std::shared_ptr<InstalledDecoData>& mapD
     SavedRecordLinks::SaveToDisk();
 }
 
+void DecoData::MoveDecoMapsToInven(const std::vector<std::shared_ptr<InstalledDecoData>>& mapDecos) {
+    for (const auto& placed : mapDecos) MoveBack(placed);
+    SavedRecordLinks::SaveToDisk();
+}
+
 void DecoData::MoveDecoMapToInvenByType(DecoItemType type) {
     std::vector<std::shared_ptr<InstalledDecoData>> chosen;
     for (const auto& placed : installedDecos) {

@@ -131,6 +131,8 @@ public:
     // Takes a placed copy back into the store; an island default marks its island as taken over.
     // The scene object is the caller's to remove.
     void MoveDecoMapToInven(const std::shared_ptr<InstalledDecoData>& mapDeco);
+    // Every one of these records back into the store, and the save written once for all of them.
+    void MoveDecoMapsToInven(const std::vector<std::shared_ptr<InstalledDecoData>>& mapDecos);
     void MoveDecoMapToInvenByType(DecoItemType type);
     void MoveDecoMapToInvenByMaterial(int matIndex);
 

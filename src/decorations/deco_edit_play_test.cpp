@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cats/action_deco_links.h"
+#include "decorations/action_deco_item.h"
 #include "decorations/deco_manager.h"
 #include "decorations/edit_mode_popup.h"
 #include "decorations/floating_edit_popup.h"
@@ -264,6 +266,31 @@ TEST_F(DecoEditPlayTest, TheEditModeWindowsAreInTheWindowCatalogueWithTheirSampl
     EXPECT_FALSE(copy);
     EXPECT_FALSE(FloatingEditPopup::IsOn());
     for (const auto& group : hud->UICanvasGroups) EXPECT_GT(group->alpha(), 0.99f);
+}
+
+}  // namespace
+
+namespace {
+
+// The cats look for a seat through their port, which the game answers from the placed decorations:
+// a cushion placed on the island is the seat they are given.
+TEST_F(DecoEditPlayTest, TheCatsAreGivenTheSeatOfAPlacedActionDecoration) {
+    SaveData save = EditSave();
+    auto cushion = std::make_shared<InstalledDecoData>();
+    cushion->name = GameData::TutorialDeco;
+    cushion->islandIndex = 1;
+    cushion->x = 2;
+    save.decoData.installedDecos.push_back(cushion);
+    StoreSave(save);
+    StartWithHud();
+    std::shared_ptr<InstalledDecoData> placed;
+    for (const auto& r : Deco().installedDecos)
+        if (r && r->name == GameData::TutorialDeco) placed = r;
+    ASSERT_TRUE(placed && placed->obj);
+    ActionDecoItem* seat = ActionDecoPort::Get().GetActionDeco();
+    ASSERT_NE(seat, nullptr);
+    EXPECT_EQ(seat, placed->obj->GetComponentInChildren<ActionDecoItem>(true));
+    EXPECT_TRUE(seat->CanTakeSeat());
 }
 
 }  // namespace

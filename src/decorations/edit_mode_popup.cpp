@@ -388,7 +388,6 @@ void EditModePopup::ResetToDefaultSet() {
         if (obj)
             for (ActionDecoItem* seat : obj->GetComponentsInChildren<ActionDecoItem>(true))
                 seat->StartDecoModify();
-        deco->MoveDecoMapToInven(record);
         if (row && row->type == DecoItemType::sky) {
             if (env->_decoSky && env->_decoSky->name == row->name) env->ChangeSky(*row);
         } else if (row && row->type == DecoItemType::material) {
@@ -398,6 +397,8 @@ void EditModePopup::ResetToDefaultSet() {
             record->obj = {};
         }
     }
+    // Into the store, all at once: the save is written once, not once per decoration.
+    deco->MoveDecoMapsToInven(snapshot);
     if (landMaterial) env->ChangeLandMat();
     env->RemoveDefaultDecos();
     OnClickInstallMode();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cats/action_deco_links.h"
 #include "cats/cat_manager.h"
 #include "decorations/deco_ports.h"
 #include "decorations/edit_mode_popup.h"
@@ -9,6 +10,7 @@
 #include "facilities/facility_links.h"
 #include "foundation/popup_manager.h"
 #include "hud/main_ui.h"
+#include "player/play_data.h"
 #include "player/world_drop.h"
 #include "world/input_manager.h"
 
@@ -23,9 +25,19 @@ struct GameDecoCats final : DecoCats {
     }
 };
 
+// The cats' search for a seat: one of the placed action decorations standing on the island, drawn
+// at random (DecoData::GetActionDeco), or none.
+struct GameActionDecoSeats final : ActionDecoSeats {
+    ActionDecoItem* GetActionDeco() override {
+        SaveData* data = PlayData::Data();
+        return data ? data->decoData.GetActionDeco() : nullptr;
+    }
+};
+
 }  // namespace
 
 void InstallDecoEditLinks() {
+    if (!ActionDecoPort::IsInstalled()) ActionDecoPort::Install(std::make_shared<GameActionDecoSeats>());
     if (!InputManager::DecoEditModeSource())
         InputManager::DecoEditModeSource() = [] { return EditModePopup::IsEditMode(); };
     FacilityLinks& facilities = FacilityLinks::Get();
