@@ -11,6 +11,7 @@
 #include "cats/cat_animator.h"
 #include "cats/cat_attach_ui.h"
 #include "cats/cat_links.h"
+#include "cats/cat_manager.h"
 #include "cats/cat_talk.h"
 #include "facilities/boat.h"
 #include "facilities/facility.h"
@@ -25,6 +26,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/core/tween.h"
 #include "player/play_data.h"
 #include "player/world_drop.h"
 #include "world/camera_controller.h"
@@ -269,18 +271,29 @@ void Cat::EnterIsland(Boat* boat, CatType type, const std::string* rewardStr) {
     if (ui) ui->DisplayGuestBalloon(type);
     data->Visit(rewardStr);
     if (boat) boat->boatState = Boat::BoatState::parking;
-    Links().StartLanding(*this, boat);
+    BoatManager* boats = BoatManager::HasInstance() ? BoatManager::Instance() : nullptr;
+    const glm::vec3 landPoint = boats ? boats->GetLandPoint(boat) : transform()->position();
+    if (ai) ai->StartEnterIslandEvent(this, landPoint);
 }
 
-void Cat::ExitIsland() {
-    CatLinks& links = Links();
-    if (!links.IsGuestRecord(*this)) {
+bool Cat::ExitIsland() {
+    const CatManager* roster = CatManager::HasInstance() ? CatManager::Instance() : nullptr;
+    const bool guest = roster && data &&
+                       std::find(roster->GuestCatDatas.begin(), roster->GuestCatDatas.end(), data) !=
+                           roster->GuestCatDatas.end();
+    if (!guest) {
         Log::Error("!!! resident cat is leaving !!!");
-        return;
+        return false;
     }
+    // Without a parked boat the visitor stays and asks again at a later decision.
     Boat* boat = BoatManager::HasInstance() ? BoatManager::Instance()->GetLastParkingBoat() : nullptr;
-    links.StartLeaving(*this, boat);
+    if (!boat || !ai) return false;
+    Ref<Cat> self(this);
+    ai->ExitIsland(boat, BoatManager::Instance()->GetLandPoint(boat), [self] {
+        if (self) self->Left();
+    });
     if (ui) ui->DisplayGuestBalloon(CatType::ready);
+    return true;
 }
 
 void Cat::Left() {
@@ -292,12 +305,42 @@ void Cat::Left() {
 void Cat::StartInviteEvent() {
     Log::Warning("Cat.StartInviteEvent");
     if (ui) ui->DisplayGuestBalloon(CatType::resident);
-    Links().StartInviteCeremony(*this);
+    if (!ai) return;
+    if (ai->facilitySeat) {
+        // The ceremony's takeover gives the seat back and puts the cat right.
+        Log::Warning("cat is using facility!");
+    } else {
+        Log::Warning("cat is using boat!");
+        TakeOffBoat();
+        ai->SendLeavingBoatAway();
+    }
+    ai->InviteEvent();
+}
+
+// A guest invited while still aboard (arriving or leaving): off the boat at the entry point, and
+// the boat sinks out of sight.
+void Cat::TakeOffBoat() {
+    Boat* boat = nullptr;
+    for (Transform* p = transform()->parent(); p && !boat; p = p->parent())
+        boat = p->gameObject()->GetComponent<Boat>();
+    if (!boat) return;
+    boat->StopAllRoutines();
+    boat->onArrived = nullptr;
+    DOKill(boat->transform());
+    transform()->SetParent(nullptr, true);
+    BoatManager* boats = BoatManager::HasInstance() ? BoatManager::Instance() : nullptr;
+    if (boats && boats->entryPoint) transform()->set_position(boats->entryPoint->position());
+    ai->StopCurrentAction(true);
+    ai->SetSlopeCheck(true);
+    ai->Init(this);
+    ai->PlaceAt(transform()->position());
+    boat->Submerge(10);
 }
 
 void Cat::GradeUp() {
     if (!data) return;
     data->GradeUp();
+    if (ai) ai->TryHappyAction();
     if (catFx) catFx->PlayGradeUpFX(data->grade);
     if (catTalk) catTalk->Talk(CatTalkSituation::LevelUp, false);
     SoundManager::PlaySfx(SfxClip::catGradeUp);

@@ -85,8 +85,11 @@ public:
     void OnExitFacility(Facility* facility);
     void SpawnDrop();
     void EnterIsland(Boat* boat, CatType type, const std::string* rewardStr);
-    void ExitIsland();
+    // The departure of a guest by the last parked boat; false (nothing started) for a cat that is
+    // not a guest, or when no boat is parked.
+    bool ExitIsland();
     void Left();
+    // The invite ceremony, taking the cat off a boat (which then sinks) or a facility first.
     void StartInviteEvent();
     void GradeUp();
     void PlayLevelUpfx();
@@ -106,6 +109,7 @@ public:
 
 private:
     void SetUpParts(const std::shared_ptr<CatData>& catData);
+    void TakeOffBoat();
 };
 
 // Animation-state behaviours of the cats' controller: hang props on the cat while a state plays and

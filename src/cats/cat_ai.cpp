@@ -262,11 +262,10 @@ CatAI::Activity CatAI::ChooseActivity(int coin) const {
 }
 
 bool CatAI::RequestExit() {
-    exitRequested_ = true;
-    // The departure takes the cat over: this loop and the current activity stop first.
-    StopCurrentAction(false);
-    if (cat) cat->ExitIsland();
-    return currentAction == CatAction::exitIsland || thinkHandle_ == RoutineHandle{};
+    // The departure takes the cat over (this loop and the current activity stop first). Without a
+    // parked boat nothing stops: the cat keeps its place and asks again at its next decision.
+    exitRequested_ = cat && cat->ExitIsland();
+    return exitRequested_;
 }
 
 Routine CatAI::_Think() {

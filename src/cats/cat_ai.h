@@ -8,6 +8,7 @@
 // Whatever an activity takes hold of (a seat, the agent switched off, the slope tilt, a partner in
 // pair play) is recorded here, so a forced stop gives it all back.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,7 +30,9 @@ class Transform;
 }  // namespace engine
 
 class ActionDecoItem;
+class Boat;
 class Cat;
+struct InviteCeremony;
 class CatAnimator;
 class Facility;
 class SlopeChecker;
@@ -218,6 +221,21 @@ public:
     // A group event: the cat is taken over (forced), walks or runs to `seat`, plays `eventAni` for
     // `time` seconds (until its sequence ends when below 0), gives the seat back and wanders off.
     void EventMove(engine::Transform* seat, CatAnimState eventAni, float time = -1);
+    // The jump on or off a boat: turn to `lookPos`, leap to `dest`.
+    engine::Routine ForceJump(glm::vec3 lookPos, glm::vec3 dest, float preDelay = 1);
+    // The landing from the boat the cat rides: jump to `jumpPoint`, walk to the entry point, greet
+    // (a guest leaves its gift), then its own life.
+    void StartEnterIslandEvent(Cat* i, glm::vec3 jumpPoint);
+    // The departure on `boat` from `jumpPoint`; `onLeft` runs once the boat has sailed.
+    void ExitIsland(Boat* boat, glm::vec3 jumpPoint, std::function<void()> onLeft);
+    // The invite ceremony at the cat house (the cat is a resident by now).
+    void InviteEvent();
+    // The seats of the ceremony's audience: the cat house's "inviteEventSeat0", "inviteEventSeat1"...
+    static std::vector<engine::Transform*> InviteEventSeats();
+    // A departure taken over before the cat is aboard: its boat sails away empty and is removed.
+    void SendLeavingBoatAway();
+    // A short happy moment when the grade rises, only for a cat on a free action.
+    void TryHappyAction();
     // The time a move that follows a clip may take: the clip's length minus a wait, never below 0.
     float MoveDuration(CatAnimState clip, float wait) const;
 
@@ -226,6 +244,18 @@ public:
 
 private:
     engine::Routine _EventMove(engine::Ref<engine::Transform> seat, CatAnimState eventAni, float time);
+    engine::Routine _EnterIsland(engine::Ref<Cat> i, glm::vec3 jumpPoint);
+    engine::Routine _ExitIsland(engine::Ref<Boat> boat, glm::vec3 jumpPoint, std::function<void()> onLeft);
+    engine::Routine _InviteEvent();
+    engine::Routine HappyAction();
+    // The steps of the arrival, the departure and the ceremony (cat_visit*.cpp).
+    void Greet();
+    void Board();
+    void Sailed(Boat* boat, const std::function<void()>& onLeft);
+    void BeginInviteEvent(InviteCeremony& ceremony);
+    void GatherAudience(InviteCeremony& ceremony);
+    engine::Routine WalkToInvitePlace(std::shared_ptr<InviteCeremony> ceremony);
+    engine::Routine Celebrate(std::shared_ptr<InviteCeremony> ceremony);
 
     engine::Routine _Think();
     engine::Routine MoveUntilArrived(glm::vec3 target, float marginDist);
@@ -255,4 +285,6 @@ private:
     bool agentDisabled_ = false;
     engine::Ref<CatAI> pairPartner_;
     std::vector<std::pair<Repair, std::function<void()>>> repairs_;
+    // The boat marked for this cat's departure until the cat is aboard.
+    engine::Ref<Boat> leavingBoat_;
 };

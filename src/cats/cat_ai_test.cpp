@@ -24,17 +24,8 @@ using Action = CatAI::CatAction;
 
 namespace {
 
-// Counts the departures the behaviour asks for; the departure takes the cat over as the real one
-// does (its action becomes the departure's).
-struct DepartureLinks : NullCatLinks {
-    int departures = 0;
-    bool guest = true;
-    bool IsGuestRecord(const Cat&) override { return guest; }
-    void StartLeaving(Cat& cat, Boat*) override {
-        ++departures;
-        cat.ai->currentAction = CatAI::CatAction::exitIsland;
-    }
-};
+// The cats' links with their null answers (the departure is the cat's own: cat_visit_test.cpp).
+struct DepartureLinks : NullCatLinks {};
 
 class CatAITest : public CatTestBase {
 protected:
@@ -235,49 +226,6 @@ TEST_F(CatAITest, AForcedStopGivesBackEverythingTheCatHolds) {
     EXPECT_EQ(cat->ai->navMeshAgent->areaMask(), GameData::Instance()->WalkableAreaMask);
     EXPECT_EQ(partner->ai->currentAction, Action::idle_normal);
     EXPECT_TRUE(partner->ai->IsThinking());
-}
-
-TEST_F(CatAITest, AVisitorWhoseTimeRanOutAsksToLeaveOnceItIsFree) {
-    BuildGround();
-    Cat* cat = Resident({0, 0, 0}, CatType::guest);
-    cat->data->remainTime = -1;
-    cat->ai->currentAction = Action::interaction;  // still being petted: busy
-    cat->ai->Think(true);
-    EXPECT_EQ(links->departures, 0) << "no departure beside a busy action";
-    // A later decision finds the cat free and asks, once.
-    for (int i = 0; i < 60 * 30 && links->departures == 0; ++i) Step();
-    EXPECT_EQ(links->departures, 1);
-    EXPECT_FALSE(cat->ai->IsThinking());
-    cat->ai->currentAction = Action::moveAround;
-    cat->ai->Think(true);
-    Step(60);
-    EXPECT_EQ(links->departures, 1) << "the departure is pending: nothing is asked again";
-}
-
-TEST_F(CatAITest, ALoopThatStopsItselfInItsFirstStepStartsNothing) {
-    BuildGround();
-    Cat* cat = Resident({0, 0, 0}, CatType::guest);
-    cat->data->remainTime = -1;
-    cat->ai->currentAction = Action::idle_normal;
-    cat->ai->Think(true);
-    EXPECT_EQ(links->departures, 1);
-    // No activity took the cat back from the departure.
-    EXPECT_EQ(cat->ai->currentAction, Action::exitIsland);
-    EXPECT_FALSE(cat->ai->IsThinking());
-    Step(10);
-    EXPECT_EQ(cat->ai->currentAction, Action::exitIsland);
-}
-
-TEST_F(CatAITest, ResidentsAndTheTutorialCatNeverLeave) {
-    BuildGround();
-    Cat* resident = Resident({0, 0, 0});
-    resident->data->remainTime = -5;
-    Cat* tutorial = Resident({2, 0, 0}, CatType::tutorial);
-    EXPECT_EQ(tutorial->data->remainTime, INT_MAX);
-    resident->ai->Think(true);
-    tutorial->ai->Think(true);
-    Step(120);
-    EXPECT_EQ(links->departures, 0);
 }
 
 // ---- moves ----

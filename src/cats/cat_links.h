@@ -1,7 +1,6 @@
 #pragma once
 // CatLinks: what a live cat asks of services built elsewhere, grouped by service: the cat windows,
-// petting, costumes, the tutorial, decorations, the HUD, and the arrival, departure and invite
-// routines with the roster's guests. The composition root installs the owners'
+// petting, costumes, the tutorial, decorations and the HUD. The composition root installs the owners'
 // implementation; until then every call reaches NullCatLinks, which answers nothing (no window,
 // false, zero) so the cat goes on without that step.
 #include <string>
@@ -9,7 +8,6 @@
 #include "foundation/port.h"
 
 class Cat;
-class Boat;
 
 struct CatLinks {
     virtual ~CatLinks() = default;
@@ -48,6 +46,8 @@ struct CatLinks {
     virtual void SetFirstTimeUsedFacility() = 0;
     // Whether it has: until then the tutorial cat's first seat lasts until the tutorial ends it.
     virtual bool FirstTimeUsedFacility() = 0;
+    // The tutorial cat has landed and reached the entry point (the cat visit step waits for it).
+    virtual void SetFirstTimeArrived() = 0;
 
     // ---- decorations ----
     // The placement editor holds world taps.
@@ -59,17 +59,6 @@ struct CatLinks {
 
     // ---- HUD ----
     virtual bool IsScreenshotMode() = 0;
-
-    // ---- arrival, departure and invite ceremony ----
-    // The landing walk from the boat to the land point, then the visit.
-    virtual void StartLanding(Cat& cat, Boat* boat) = 0;
-    // The walk back to the boat; `onLeft` runs when it has sailed.
-    virtual void StartLeaving(Cat& cat, Boat* boat) = 0;
-    // Releases what the cat holds (a facility seat, its props, a boat) and starts the invite
-    // ceremony at the cat house.
-    virtual void StartInviteCeremony(Cat& cat) = 0;
-    // The island's visiting cats' records hold this one (a resident never leaves).
-    virtual bool IsGuestRecord(const Cat& cat) = 0;
 };
 
 struct NullCatLinks : CatLinks {
@@ -88,14 +77,11 @@ struct NullCatLinks : CatLinks {
     bool IsMiniTutorial() override { return false; }
     void SetFirstTimeUsedFacility() override {}
     bool FirstTimeUsedFacility() override { return false; }
+    void SetFirstTimeArrived() override {}
     bool DecoEditPreventTouch() override { return false; }
     bool IsFloatingEditOn() override { return false; }
     void ResetResourceSearchSlot(const std::string&) override {}
     bool IsScreenshotMode() override { return false; }
-    void StartLanding(Cat&, Boat*) override {}
-    void StartLeaving(Cat&, Boat*) override {}
-    void StartInviteCeremony(Cat&) override {}
-    bool IsGuestRecord(const Cat&) override { return false; }
 };
 
 using CatLinksPort = Port<CatLinks, NullCatLinks>;

@@ -26,6 +26,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/transform.h"
 #include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "player/play_data.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
@@ -216,6 +217,9 @@ Cat* CatManager::SpawnBoatVisitCat(std::shared_ptr<CatData> catData, CatType typ
     cat->transform()->SetParent(boat->transform(), true);
     cat->onLeft = [this](Cat* leaving) { DespawnCat(leaving); };
     cat->Initialize(catData, false);
+    // Aboard, the agent would put the cat on the nearest shore: it waits switched off until the
+    // landing.
+    if (cat->ai && cat->ai->navMeshAgent) cat->ai->navMeshAgent->set_enabled(false);
     if (cat->animator) cat->animator->StartAni(CatAnimState::sit_idle_wait);
     cats.emplace_back(cat);
     Transform* t = boat->transform();

@@ -24,12 +24,7 @@ using engine::LogLevel;
 
 namespace {
 
-struct CeremonyLinks : NullCatLinks {
-    std::vector<Cat*> ceremonies;
-    std::vector<Cat*> landings;
-    void StartInviteCeremony(Cat& cat) override { ceremonies.push_back(&cat); }
-    void StartLanding(Cat& cat, Boat*) override { landings.push_back(&cat); }
-};
+struct CeremonyLinks : NullCatLinks {};
 
 class CatManagerTest : public CatTestBase {
 protected:
@@ -120,8 +115,9 @@ TEST_F(CatManagerTest, TheInviteRunsOnTheCatOfThatRecord) {
         EXPECT_EQ(&r, visitorRecord.get());
     };
     EXPECT_EQ(manager->InviteCat(visitorRecord), visitor);
-    ASSERT_EQ(links->ceremonies.size(), 1u);
-    EXPECT_EQ(links->ceremonies[0], visitor);
+    // The ceremony runs on the visitor, not on the tutorial cat of the same kind.
+    EXPECT_EQ(visitor->ai->currentAction, CatAI::CatAction::invite);
+    EXPECT_NE(tutorial->ai->currentAction, CatAI::CatAction::invite);
     EXPECT_EQ(invited, 1);
     EXPECT_EQ(visitorRecord->type, CatType::resident);
     EXPECT_EQ(visitorRecord->grade, 1);
@@ -139,7 +135,7 @@ TEST_F(CatManagerTest, AResidentIsNotInvitedTwice) {
     EXPECT_EQ(logs.Count(LogLevel::Error, "already lives on the island"), 1);
     EXPECT_EQ(Saved().size(), 1u);
     EXPECT_EQ(record->grade, 1);
-    EXPECT_EQ(links->ceremonies.size(), 1u);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "Cat.StartInviteEvent"), 0) << "no second ceremony";
 }
 
 TEST_F(CatManagerTest, VisitingKindsLeaveOutResidentsAndVisitorsUnlessRepeatsAreAllowed) {
@@ -281,9 +277,8 @@ TEST_F(CatVisitTest, AVisitorSailsInOnItsBoatAndLands) {
     EXPECT_FALSE(cat->ai->IsThinking()) << "a visitor on its boat does not think";
     EXPECT_EQ(cat->animator->currentState.name, "sit_idle_wait");
     EXPECT_TRUE(manager->GetNearestIdleCats(glm::vec3(0.0f)).empty());
-    for (int i = 0; i < 60 * 10 && links->landings.empty(); ++i) Step();
-    ASSERT_EQ(links->landings.size(), 1u);
-    EXPECT_EQ(links->landings[0], cat);
+    for (int i = 0; i < 60 * 10 && cat->ai->currentAction != CatAI::CatAction::enterIsland; ++i) Step();
+    ASSERT_EQ(cat->ai->currentAction, CatAI::CatAction::enterIsland) << "the cat lands once its boat moors";
     EXPECT_EQ(record->type, CatType::guest);
     // Sailed away: the record is forgotten.
     cat->Left();

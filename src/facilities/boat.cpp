@@ -219,7 +219,8 @@ GameObject* BoatManager::BuildHarbour(Transform* islandRoot, const std::string& 
         Ref<Transform>(point("spawnPoint", harbour->transform(), out * (shore + 28), 0.05f));
     manager->startPoint =
         Ref<Transform>(point("startPoint", harbour->transform(), out * (shore + 30) + side * 8.0f, 0.05f));
-    const glm::vec2 entry = out * (shore * 0.7f);
+    // Beside the marina building on its harbour side, so a landed guest greets in full view.
+    const glm::vec2 entry = out * (shore * 0.93f) + side * 0.8f;
     manager->entryPoint = Ref<Transform>(point("entryPoint", harbour->transform(), entry,
                                                models::IslandGroundHeight(islandKey, entry.x, entry.y)));
     return harbour;

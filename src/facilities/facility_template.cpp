@@ -88,8 +88,10 @@ Facility* AttachFacility(GameObject* building) {
     facility->availableSeats = Numbered(root, "seat");
     facility->waitingSeats = Numbered(root, "waitingSeat");
     facility->openCongratulationSeats = Numbered(root, "congratulationSeat");
-    // The workshop's figures and its working effect stand under the building's main part.
+    // The workshop's figures and its working effect stand under the building's main part; the cat
+    // house's ceremony points stand in front of the building.
     facility->eventPoints = Numbered(main, "eventPoint");
+    if (facility->eventPoints.empty()) facility->eventPoints = Numbered(root, "eventPoint");
     if (Transform* particle = main->Find("facilityParticle"))
         facility->facilityParticle = Ref<GameObject>(particle->gameObject());
     // The rides' seat objects (the first may move with the ride) and the facility's own animator.

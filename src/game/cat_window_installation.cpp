@@ -17,6 +17,7 @@
 #include "hud/main_ui.h"
 #include "hud/screenshot_ui.h"
 #include "platform/core/game_object.h"
+#include "tutorial/tutorial_manager.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ PopupManager* Popups() {
     return PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
 }
 
-// The cats' calls of the detail window and of petting; the others (costumes, the ceremony, the
-// arrival and departure) keep the null answers until their owners install theirs.
+// The cats' calls of the detail window, of petting and of the tutorial's arrival flag; the others
+// (costumes, ...) keep the null answers until their owners install theirs.
 struct GameCatLinks : NullCatLinks {
     void OpenCatInfoPopup(Cat& cat) override {
         if (PopupManager* popups = Popups()) {
@@ -64,6 +65,10 @@ struct GameCatLinks : NullCatLinks {
     bool IsMiniTutorial() override { return TutorialIsMiniTutorial(); }
     void SetFirstTimeUsedFacility() override { TutorialSetFirstTimeUsedFacility(); }
     bool FirstTimeUsedFacility() override { return TutorialFirstTimeUsedFacility(); }
+    // The tutorial cat has landed: the cat visit step waits for it.
+    void SetFirstTimeArrived() override {
+        if (TutorialManager::HasInstance()) TutorialManager::Instance()->firstTimeArrived = true;
+    }
 };
 
 // The HUD's screenshot panel takes the window's fade handlers.

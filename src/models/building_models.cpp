@@ -10,10 +10,10 @@
 
 #include "models/model_parts.h"
 #include "models/models.h"
-#include "platform/core/game_object.h"
-#include "platform/physics/collider.h"
 #include "platform/anim/animator.h"
+#include "platform/core/game_object.h"
 #include "platform/core/static_state.h"
+#include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 
@@ -336,7 +336,8 @@ std::shared_ptr<AnimatorController> AtelierFigureController() {
     auto c = std::make_shared<AnimatorController>();
     c->name = "AtelierFigure";
     auto idle = std::make_shared<AnimationClip>("Idle", 2.0f, true);
-    for (int i = 0; i <= 2; ++i) idle->SetEulerKey("tool", static_cast<float>(i), {0, 0, i == 1 ? 8.0f : 0.0f});
+    for (int i = 0; i <= 2; ++i)
+        idle->SetEulerKey("tool", static_cast<float>(i), {0, 0, i == 1 ? 8.0f : 0.0f});
     auto craft = std::make_shared<AnimationClip>("craft", 0.5f, true);
     craft->SetEulerKey("tool", 0.0f, {0, 0, 0});
     craft->SetEulerKey("tool", 0.25f, {0, 0, 60.0f});
@@ -358,11 +359,13 @@ std::shared_ptr<AnimatorController> AtelierFigureController() {
 void BuildAtelierFigures(Transform* root, const FacilityLook& l) {
     const float front = -l.depth * 0.5f - 0.35f;
     for (int i = 0; i < 2; ++i) {
-        GameObject* point = AddEmpty(root, "eventPoint" + std::to_string(i), {i == 0 ? -0.75f : 0.75f, 0.2f, front});
+        GameObject* point =
+            AddEmpty(root, "eventPoint" + std::to_string(i), {i == 0 ? -0.75f : 0.75f, 0.2f, front});
         ModelBuilder base;
         if (i == 0) {
             base.AddBox({0, 0.2f, 0}, {0.5f, 0.06f, 0.3f}, palette::wood);
-            for (float x : {-0.2f, 0.2f}) base.AddBox({x, 0.09f, 0}, {0.05f, 0.18f, 0.25f}, palette::darkWood);
+            for (float x : {-0.2f, 0.2f})
+                base.AddBox({x, 0.09f, 0}, {0.05f, 0.18f, 0.25f}, palette::darkWood);
         } else {
             base.AddCylinder({0, 0, 0}, 0.14f, 0.14f, 0.3f, 8, Rgb(170, 130, 220));
             base.AddCylinder({0, 0.3f, 0}, 0.18f, 0.18f, 0.04f, 8, palette::darkWood);
@@ -390,6 +393,29 @@ void BuildAtelierFigures(Transform* root, const FacilityLook& l) {
     ps->rateOverTime = 24;
     ps->startColor = Rgb(255, 236, 140);
     ps->startColor2 = Rgb(255, 180, 220);
+}
+
+// The invite ceremony's stage in front of the cat house: the door where the new resident appears
+// ("eventPoint0"), its place facing out ("eventPoint1"), an arc of five audience seats facing that
+// place ("inviteEventSeat0".."4") and the camera's pose looking at the stage ("inviteCameraPoint").
+void BuildInviteCeremonyPoints(Transform* root, const FacilityLook& l) {
+    const float front = -l.depth * 0.5f;
+    AddEmpty(root, "eventPoint0", {0, 0, front - 0.3f})->transform()->set_localEulerAngles({0, 180, 0});
+    const glm::vec3 place{0, 0, front - 2.2f};
+    AddEmpty(root, "eventPoint1", place)->transform()->set_localEulerAngles({0, 180, 0});
+    constexpr int kSeats = 5;
+    for (int i = 0; i < kSeats; ++i) {
+        // From the place's left round its back to its right, 2.2 units out.
+        const float a = glm::radians(-170.0f + 40.0f * static_cast<float>(i));
+        const glm::vec3 at = place + glm::vec3(std::cos(a) * 2.2f, 0, std::sin(a) * 2.2f);
+        const float yaw = glm::degrees(std::atan2(place.x - at.x, place.z - at.z));
+        AddEmpty(root, "inviteEventSeat" + std::to_string(i), at)
+            ->transform()
+            ->set_localEulerAngles({0, yaw, 0});
+    }
+    AddEmpty(root, "inviteCameraPoint", {0, 2.6f, front - 10.0f})
+        ->transform()
+        ->set_localEulerAngles({9, 0, 0});
 }
 
 }  // namespace
@@ -433,6 +459,7 @@ GameObject* BuildFacilityBuilding(const std::string& key, int stage) {
         AddEmpty(root->transform(), "congratulationSeat" + std::to_string(i),
                  {std::cos(a) * (l.width * 0.5f + 1.0f), 0.2f, std::sin(a) * (l.depth * 0.5f + 1.0f)});
     }
+    if (key == "catHouse") BuildInviteCeremonyPoints(root->transform(), l);
     if (IsActivityFacility(key)) BuildActivityFacilityParts(root, main->transform(), key);
     // The tap target: a box around the building (the facility switches it on once built).
     GameObject* touch = AddEmpty(root->transform(), "TouchCollider", {0, 0, 0});

@@ -86,7 +86,10 @@ std::shared_ptr<engine::Material> DefaultWaterMaterial();
 // "congratulationSeat0".."congratulationSeat3" and "TouchCollider" (a box around the building).
 // The atelier's main part also holds its two figures "eventPoint0" and "eventPoint1" (each an
 // Animator with the states "Idle", "craft" and "make_recipe") and "facilityParticle", sparkles
-// that wait to be played.
+// that wait to be played. The cat house also holds the invite ceremony's stage in front of its door:
+// "eventPoint0" (the door), "eventPoint1" (the new resident's place, facing out), the audience seats
+// "inviteEventSeat0".."inviteEventSeat4" facing that place, and "inviteCameraPoint" (the camera's
+// pose on the stage).
 // The eight facilities with a ride (tubelent, springride, cave, stoneMountainObservatory,
 // balloonRider, lightHouse, hotAirBalloon, catTree) also hold under the main part their marked
 // points "eventPoint0".., their seat objects "seatObject0".. (the first of a ride moves with it),

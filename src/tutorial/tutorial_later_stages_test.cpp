@@ -278,8 +278,9 @@ TEST_F(TutorialLaterStagesTest, AKillAfterTheInviteStartsTheNextLaunchAtTheName)
     PlayData::Clear();
     LogCapture log;
     Start();
-    Seconds(2);
-    EXPECT_TRUE(log.Contains("StartTutorial: NameEdit, tutorialProgress: 255"));
+    // The relaunch's stage starts once the logo has played.
+    EXPECT_TRUE(
+        StepUntil([&log] { return log.Contains("StartTutorial: NameEdit, tutorialProgress: 255"); }, 8));
     EXPECT_FALSE(log.Contains("StartTutorial: InviteCat"));
 }
 

@@ -123,7 +123,11 @@ struct FakeCatBehaviour final : TutorialCatBehaviour {
     int useCalls = 0;
     int notUseCalls = 0;
     bool IsBusy(CatAI&) override { return busy; }
-    void TutorialUseFacility(CatAI&) override { ++useCalls; }
+    // As the real use does, the cat is taken over: its own life stops while the test plays the use.
+    void TutorialUseFacility(CatAI& cat) override {
+        ++useCalls;
+        cat.StopCurrentAction(true);
+    }
     void TutorialNotUseFacility(CatAI&) override { ++notUseCalls; }
 };
 

@@ -1,0 +1,191 @@
+// Visits on the real main scene: a prepared marina slot sends its visitor by boat, the visitor lands
+// with its gift, roams, and sails home when its time runs out, freeing its berth; an invited guest
+// gets its ceremony at the cat house and the HUD comes back, also when the cat house lacks its
+// ceremony points.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cats/cat.h"
+#include "cats/cat_ai.h"
+#include "cats/cat_manager.h"
+#include "cats/cat_visit.h"
+#include "facilities/boat.h"
+#include "facilities/cat_house_invite_fx.h"
+#include "facilities/facility.h"
+#include "facilities/facility_data.h"
+#include "facilities/facility_manager.h"
+#include "facilities/marina_manager.h"
+#include "game/world_content.h"
+#include "hud/main_ui.h"
+#include "platform/core/core.h"
+#include "platform/ui/canvas.h"
+#include "player/play_data.h"
+#include "player/world_drop.h"
+#include "testing/test_support.h"
+#include "world/camera_controller.h"
+
+namespace {
+
+using Action = CatAI::CatAction;
+
+class VisitSceneTest : public engine::testing::ShippedContentTest {
+protected:
+    VisitSceneTest() { RegisterWorldContent(); }
+
+    // A player past the tutorial with a marina, a cat house, three residents and one marina slot
+    // whose visitor is ready to come.
+    static SaveData Prepared() {
+        SaveData save;
+        save.tutorialProgress = 2047;
+        save.golds = 1e9;
+        for (const char* key : {"marina", "catHouse", "fishingSpot"}) {
+            auto f = std::make_shared<FacilityData>();
+            f->key = key;
+            f->level = 10;
+            save.facilityDatas.push_back(f);
+        }
+        for (const char* key : {"ashort", "butter", "dotori"}) {
+            auto cat = std::make_shared<CatData>(key);
+            cat->type = CatType::resident;
+            cat->grade = 1;
+            save.residentCatDatas.push_back(cat);
+        }
+        auto slot = std::make_shared<MarinaSlotData>();
+        slot->phase = CatVisitPhase::VisitReady;
+        slot->catKey = "coco";
+        slot->rewardItemKey = "visitCatRewardNormal";
+        save.catVisits = {slot};
+        return save;
+    }
+    void Start() {
+        ASSERT_TRUE(PlayData::Load(Prepared()));
+        PlayData::SaveToDisk();
+        PlayData::Clear();
+        engine::SceneManager::LoadScene("main");
+        auto ready = [] {
+            CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
+            return cam && !cam->onEventSequence && CatManager::HasInstance() &&
+                   CatManager::Instance()->cats.size() >= 3;
+        };
+        for (int i = 0; i < 1200 && !ready(); ++i) Step();
+        Step(600);  // the opening session's windows come and go
+        ASSERT_TRUE(ready());
+    }
+    void Seconds(float s) { Step(static_cast<int>(s * 60.0f) + 1); }
+    // Sends the slot's visitor and steps until it has greeted; answers it.
+    Cat* Visitor() {
+        CatManager* roster = CatManager::Instance();
+        const size_t before = roster->cats.size();
+        EXPECT_TRUE(MarinaManager::Instance()->InviteCat(0));
+        EXPECT_EQ(roster->cats.size(), before + 1);
+        if (roster->cats.size() != before + 1) return nullptr;
+        Cat* cat = roster->cats.back().get();
+        for (int i = 0;
+             i < 60 * 60 && cat->ai->currentAction != Action::outFromFacility && !cat->ai->IsThinking(); ++i)
+            Step();
+        return cat;
+    }
+    static int Drops() {
+        const auto& drops = WorldDrop::currentDrops();
+        return static_cast<int>(std::count_if(drops.begin(), drops.end(),
+                                              [](const engine::Ref<WorldDrop>& d) { return bool(d); }));
+    }
+    static int Boats() {
+        const auto& all = BoatManager::Instance()->allBoats;
+        return static_cast<int>(std::count_if(all.begin(), all.end(), [](const auto& b) { return bool(b); }));
+    }
+    static bool HudShown() {
+        MainUI* hud = MainUI::HasInstance() ? MainUI::Instance() : nullptr;
+        if (!hud || hud->UICanvasGroups.empty()) return false;
+        return std::all_of(hud->UICanvasGroups.begin(), hud->UICanvasGroups.end(),
+                           [](const auto& g) { return g && g->alpha() > 0.99f && g->interactable; });
+    }
+};
+
+TEST_F(VisitSceneTest, APreparedSlotsVisitorLandsWithOneGiftRoamsAndSailsHome) {
+    Start();
+    const int dropsBefore = Drops();
+    Cat* cat = Visitor();
+    ASSERT_NE(cat, nullptr);
+    EXPECT_EQ(cat->data->type, CatType::guest);
+    EXPECT_FALSE(cat->ai->IsRidingBoat());
+    EXPECT_EQ(Drops(), dropsBefore + 1) << "one gift";
+    EXPECT_EQ(Boats(), 1);
+    EXPECT_EQ(MarinaManager::GetMarinaSlotData(0)->phase, CatVisitPhase::Idle);
+    // It roams.
+    Seconds(20);
+    EXPECT_TRUE(cat->ai->IsThinking() || cat->ai->currentAction == Action::moveAround);
+    // Its time runs out: home by boat, and the berth is free.
+    engine::Ref<Cat> held(cat);
+    cat->data->remainTime = -1;
+    for (int i = 0; i < 60 * 120 && held; ++i) Step();
+    EXPECT_FALSE(held);
+    EXPECT_EQ(Boats(), 0);
+    EXPECT_TRUE(CatManager::Instance()->GuestCatDatas.empty());
+}
+
+TEST_F(VisitSceneTest, TheCeremonyPlaysAtTheCatHouseAndTheHudComesBack) {
+    Start();
+    Cat* guest = Visitor();
+    ASSERT_NE(guest, nullptr);
+    Facility* house = FacilityManager::Instance()->CatHouse();
+    ASSERT_NE(house, nullptr);
+    ASSERT_GE(house->eventPoints.size(), 2u);
+    CatHouseInviteFX* fx = house->GetComponentInChildren<CatHouseInviteFX>(true);
+    ASSERT_NE(fx, nullptr);
+    // The residents free at this moment (none at a facility), so all three watch.
+    for (Cat* c : CatManager::Instance()->ResidentCats()) {
+        c->ai->StopCurrentAction(true);
+        c->ai->currentAction = Action::idle_normal;
+    }
+    int finished = 0;
+    CatVisitEvents::onInviteEventFinished() += [&](Cat&) { ++finished; };
+    ASSERT_EQ(CatManager::Instance()->InviteCat(guest->data), guest);
+    EXPECT_TRUE(CameraController::Instance()->onEventSequence);
+    EXPECT_EQ(guest->ai->currentAction, Action::invite);
+    // The new resident stands in its place with the banner shown and an audience on the seats.
+    Seconds(9);
+    EXPECT_LT(glm::distance(guest->transform()->position(), house->eventPoints[1]->position()), 1.0f);
+    EXPECT_TRUE(fx->addtionalFx->activeSelf());
+    int watching = 0;
+    for (Cat* c : CatManager::Instance()->ResidentCats())
+        if (c != guest && c->ai->currentAction == Action::invite) ++watching;
+    EXPECT_EQ(watching, 3);
+    for (int i = 0; i < 60 * 60 && finished == 0; ++i) Step();
+    Step(90);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(CameraController::Instance()->onEventSequence);
+    EXPECT_TRUE(HudShown());
+    EXPECT_FALSE(fx->addtionalFx->activeSelf());
+    for (Cat* c : CatManager::Instance()->ResidentCats()) EXPECT_TRUE(c->ai->IsThinking());
+}
+
+TEST_F(VisitSceneTest, ACatHouseWithoutItsPointsStillEndsTheCeremony) {
+    Start();
+    Cat* guest = Visitor();
+    ASSERT_NE(guest, nullptr);
+    Facility* house = FacilityManager::Instance()->CatHouse();
+    // No seats and a single event point.
+    for (int i = 0; i < 5; ++i)
+        if (engine::Transform* seat = house->transform()->Find("inviteEventSeat" + std::to_string(i)))
+            engine::DestroyImmediate(seat->gameObject());
+    house->eventPoints.resize(1);
+    engine::LogCapture logs;
+    int finished = 0;
+    CatVisitEvents::onInviteEventFinished() += [&](Cat&) { ++finished; };
+    ASSERT_EQ(CatManager::Instance()->InviteCat(guest->data), guest);
+    for (int i = 0; i < 60 * 60 && finished == 0; ++i) Step();
+    Step(90);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(logs.Count(engine::LogLevel::Error, "of its two event points"), 1);
+    EXPECT_FALSE(CameraController::Instance()->onEventSequence);
+    EXPECT_TRUE(HudShown());
+    for (Cat* c : CatManager::Instance()->ResidentCats()) {
+        EXPECT_TRUE(c->ai->IsThinking());
+        EXPECT_NE(c->ai->currentAction, Action::invite) << "no audience is left frozen";
+    }
+}
+
+}  // namespace
