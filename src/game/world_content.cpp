@@ -1,5 +1,6 @@
 #include "game/world_content.h"
 
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -231,6 +232,20 @@ FacilityPlace FacilityPlaceOf(const IslandShape& shape, size_t i) {
     return {a, OnGrass(shape, a, i == 0 ? 0.35f : 0.6f), i == 0 ? 0.0f : (std::cos(a) < 0 ? 25.0f : -25.0f)};
 }
 
+// A tree's angle on the rim, turned aside when it would stand in front of a facility of the front
+// arc: there it hides the building and the cat using it from the camera, which looks from the front
+// (the first cat's fishing at the spot was hidden by a pine). The trees stand in the gaps instead.
+float TreeAngleClearOfTheFront(const IslandShape& shape, float angle) {
+    constexpr float Clearance = 0.36f;  // radians either side of a front facility's angle
+    const size_t front = shape.front > 0 ? shape.front : shape.facilities.size();
+    for (size_t i = 1; i < front; ++i) {
+        const float facility = FacilityPlaceOf(shape, i).angle;
+        const float off = std::remainder(angle - facility, 6.2832f);
+        if (std::abs(off) < Clearance) angle = facility + (off < 0 ? -Clearance : Clearance);
+    }
+    return angle;
+}
+
 // The spots where free cats gather on the island: the meal round the cat house's front, the
 // invite ceremony in a row before it, the Christmas gathering in a ring round the island's middle.
 void BuildCatEventSeats(GameObject* root, const IslandShape& shape) {
@@ -286,7 +301,7 @@ GameObject* BuildIslandModel(const IslandShape& shape) {
     }
     GameObject* trees = Child("Trees", root->transform());
     for (int i = 0; i < 7; ++i) {
-        const float a = 6.2832f * (static_cast<float>(i) + 0.5f) / 7.0f;
+        const float a = TreeAngleClearOfTheFront(shape, 6.2832f * (static_cast<float>(i) + 0.5f) / 7.0f);
         GameObject* tree = models::BuildTree(i % 3 == 0 ? "palm" : (i % 3 == 1 ? "round" : "pine"));
         tree->transform()->SetParent(trees->transform(), false);
         tree->transform()->set_localPosition(OnGrass(shape, a, i % 2 ? 0.92f : 0.82f));
