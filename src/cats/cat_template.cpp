@@ -22,6 +22,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/particle_system.h"
 #include "player/world_drop.h"
+#include "world/world_drop_collider.h"
 
 using namespace engine;
 
@@ -112,6 +113,7 @@ GameObject* BuildWorldDropTemplate() {
     collider->set_center({0, 0.2f, 0});
     collider->set_size({0.5f, 0.45f, 0.5f});
     root->AddComponent<WorldDrop>();
+    root->AddComponent<WorldDropCollider>();
     return root;
 }
 

@@ -37,7 +37,8 @@ public:
     // The record of the cat that dropped it (its kind's key) and the reward it grants.
     std::string catKey;
     std::optional<RewardBoxData> rewardBox;
-    // Tap target: the handler and its priority (lowest wins; a box beats cats and facilities).
+    // What a tap does and its priority (lowest wins; a box beats cats and facilities); the island's
+    // input reaches them through the box's tap target (world/world_drop_collider.h).
     std::function<void()> onClick;
     int priority = 0;
 

@@ -3,6 +3,7 @@
 // points opens its window for the stage's two messages.
 #include "cats/cat_animator.h"
 #include "platform/render/mesh_renderer.h"
+#include "player/world_drop.h"
 #include "tutorial/tutorial_names.h"
 #include "tutorial/tutorial_test_support.h"
 
@@ -56,12 +57,18 @@ protected:
                 out.push_back(r->transform()->parent()->gameObject()->name());
         return out;
     }
+    // The save the fishing spot's stage leaves: the spot built, no wool balls yet.
+    static SaveData AfterTheFishingSpot() {
+        SaveData save = Prepared(7, 1, 0);
+        save.invenItems.clear();
+        return save;
+    }
     glm::vec2 FingerTip() const { return glm::vec2(Pointers()->finger->transform()->position()); }
 };
 
 TEST_F(TutorialFishingTapTest, TheFishingCatStandsInSightAndATapOnTheFingerOpensItsWindowForTheMessages) {
     // The save the fishing spot's stage leaves.
-    StoreSave(Prepared(7, 1, 0));
+    StoreSave(AfterTheFishingSpot());
     Start();
     Cat* cat = FishingCat();
     ASSERT_NE(cat, nullptr) << "the cat never sat fishing at the spot under the pointers";
@@ -84,7 +91,7 @@ TEST_F(TutorialFishingTapTest, TheFishingCatStandsInSightAndATapOnTheFingerOpens
 }
 
 TEST_F(TutorialFishingTapTest, ATapOnTheGrassBesideTheFishingCatOpensNothing) {
-    StoreSave(Prepared(7, 1, 0));
+    StoreSave(AfterTheFishingSpot());
     Start();
     Cat* cat = FishingCat();
     ASSERT_NE(cat, nullptr) << "the cat never sat fishing at the spot under the pointers";
@@ -92,6 +99,36 @@ TEST_F(TutorialFishingTapTest, ATapOnTheGrassBesideTheFishingCatOpensNothing) {
     Seconds(1);
     EXPECT_EQ(CatWindow(), nullptr);
     EXPECT_TRUE(Pointers()->IsOn());
+}
+
+TEST_F(TutorialFishingTapTest, TheGiftBoxTheCatLeavesOpensOnATapAtTheFingerAndGivesTwentyWoolBalls) {
+    StoreSave(AfterTheFishingSpot());
+    Start();
+    Cat* cat = FishingCat();
+    ASSERT_NE(cat, nullptr) << "the cat never sat fishing at the spot under the pointers";
+    ui->TapAt(FingerTip());
+    ASSERT_TRUE(PressToastOf("tutorial.focuscamera0")) << "the cat's window did not open";
+    ASSERT_TRUE(PressToastOf("tutorial.focuscamera1"));
+    ASSERT_TRUE(PressToastOf("tutorial.reward0", 30)) << "the cat never left the spot";
+    ASSERT_TRUE(PressToastOf("tutorial.reward1"));
+    ASSERT_TRUE(StepUntil([] { return CatWindow() && Pointers()->IsOn(); }, 3));
+    ASSERT_TRUE(TapIn(CatWindow()->gameObject(), "CloseButton"));
+    // The box on the grass, pointed at once the camera is there; the player taps the finger.
+    ASSERT_TRUE(StepUntil([] { return CatWindow() == nullptr && Pointers()->IsOn(); }, 3));
+    Seconds(2);
+    ASSERT_EQ(WorldDrop::currentDrops().size(), 1u);
+    engine::Ref<WorldDrop> box = WorldDrop::currentDrops().front();
+    EXPECT_LT(glm::distance(FingerTip(), OnScreen(box->transform()->position())), 60.0f);
+    ui->TapAt(FingerTip());
+    Step(3);
+    // Opened, its reward granted and the box taken off the island.
+    EXPECT_TRUE(!box || box->IsOpened()) << "a tap on the box at the finger did not open it";
+    EXPECT_TRUE(Tutorial()->firstTimeOpenedReward);
+    EXPECT_TRUE(WorldDrop::currentDrops().empty());
+    EXPECT_EQ(Progress(), 15);
+    auto wool = PlayData::FindInvenItem("woolBall_00");
+    ASSERT_TRUE(wool);
+    EXPECT_EQ(wool->value, 20);
 }
 
 }  // namespace
