@@ -10,6 +10,8 @@ PACKAGES=(
   # libraries
   nlohmann-json3-dev
   libsqlite3-dev
+  # the first-run tutorial check reads the save from the stored preferences
+  sqlite3
   libssl-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libglm-dev
