@@ -12,6 +12,7 @@
 #include "platform/ui/sprite_atlas.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
+#include "world/input_manager.h"
 
 using namespace engine;
 
@@ -246,6 +247,7 @@ void Highlighter::ShowFinger(std::function<void()> follow, glm::vec3 initial, bo
     if (!go) return;
     if (hasInitial) go->transform()->set_position(initial);
     onFingerUpdate = std::move(follow);
+    InputManager::PointedTarget() = nullptr;
     go->SetActive(true);
     go->transform()->SetAsLastSibling();
 }
@@ -260,6 +262,8 @@ void Highlighter::FingerWorldTransform(Transform* target, int) {
                 self->finger->transform()->set_position(self->ScreenPointOf(t->position()));
         },
         ScreenPointOf(target->position()), true);
+    // A tap on what the finger points at goes to it, whatever stands in front.
+    InputManager::PointedTarget() = Ref<GameObject>(target->gameObject());
 }
 
 void Highlighter::FingerScreenPointPosition(glm::vec3 screenPos, int) {
@@ -350,6 +354,7 @@ void Highlighter::StopCircle() {
 void Highlighter::StopFinger() {
     if (finger) finger->SetActive(false);
     onFingerUpdate = nullptr;
+    InputManager::PointedTarget() = nullptr;
 }
 
 void Highlighter::StopAll() {

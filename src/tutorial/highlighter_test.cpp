@@ -2,6 +2,7 @@
 // and stopping.
 #include "platform/render/camera.h"
 #include "tutorial/tutorial_test_support.h"
+#include "world/input_manager.h"
 
 using engine::GameObject;
 
@@ -109,9 +110,13 @@ TEST_F(HighlighterTest, IsOnWhileEitherPointerShowsAndStopCircleLeavesTheFingerF
     Step(2);
     EXPECT_NEAR(pointers->finger->transform()->position().x, target->transform()->position().x, 0.5f);
     EXPECT_NEAR(pointers->finger->transform()->position().y, target->transform()->position().y, 0.5f);
+    GameObject* thing = GameObject::Create("ThingOnTheIsland");
+    pointers->FingerWorldTransform(thing->transform(), -1);
+    EXPECT_EQ(InputManager::PointedTarget().get(), thing);
     pointers->StopFinger();
     EXPECT_FALSE(pointers->IsOn());
     EXPECT_FALSE(pointers->onFingerUpdate);
+    EXPECT_EQ(InputManager::PointedTarget().get(), nullptr);
     pointers->FingerScreenPointPosition({5, 5, 0}, -1);
     pointers->CircleScreenPointPosition({10, 10, 0}, -1);
     pointers->StopAll();
@@ -127,6 +132,11 @@ TEST_F(HighlighterTest, AWorldCircleFollowsTheCameraAFixedPointDoesNotAndALostTa
     GameObject* thing = GameObject::Create("ThingOnTheIsland");
     thing->transform()->set_position(cam->transform()->position() + cam->transform()->forward() * 30.0f);
     pointers->CircleWorldTransform(thing->transform(), -1);
+    pointers->FingerWorldTransform(thing->transform(), -1);
+    // The island's taps go to what the finger points at; a finger placed elsewhere gives that up.
+    EXPECT_EQ(InputManager::PointedTarget().get(), thing);
+    pointers->FingerScreenPointPosition({5, 5, 0}, -1);
+    EXPECT_EQ(InputManager::PointedTarget().get(), nullptr);
     pointers->FingerWorldTransform(thing->transform(), -1);
     Step(2);
     const glm::vec3 before = pointers->circle->transform()->position();

@@ -4,7 +4,10 @@
 
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/layers.h"
+#include "platform/core/static_state.h"
+#include "platform/core/transform.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
@@ -26,6 +29,20 @@ bool UIHitAt(glm::vec2 point) {
 std::function<bool()>& InputManager::DecoEditModeSource() {
     static EngineStatic<std::function<bool()>> source;
     return *source;
+}
+
+Ref<GameObject>& InputManager::PointedTarget() {
+    static EngineStatic<Ref<GameObject>> pointed;
+    return *pointed;
+}
+
+// The pointed object is the tap target's own object or a part of it (a cat's bone).
+bool InputManager::IsPointed(const InputBehaviour* behaviour) {
+    GameObject* pointed = PointedTarget().get();
+    if (!pointed || !behaviour) return false;
+    for (Transform* t = pointed->transform(); t; t = t->parent())
+        if (t == behaviour->transform()) return true;
+    return false;
 }
 
 bool InputManager::IsInputOverUI() {
@@ -102,6 +119,8 @@ InputBehaviour* InputManager::UpdateTarget(const Ray& ray) {
     std::stable_sort(found.begin(), found.end(), [](const InputBehaviour* a, const InputBehaviour* b) {
         return a->priority < b->priority;
     });
+    auto pointed = std::find_if(found.begin(), found.end(), [](const InputBehaviour* b) { return IsPointed(b); });
+    if (pointed != found.end()) std::rotate(found.begin(), pointed, pointed + 1);
     target = found.empty() ? Ref<InputBehaviour>() : Ref<InputBehaviour>(found.front());
     return target.get();
 }

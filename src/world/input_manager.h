@@ -35,6 +35,10 @@ public:
     // Whether the decoration edit mode is open (only "DecoFocus" objects can be pressed then). The
     // decoration editor installs it; without it the mode counts as closed.
     static std::function<bool()>& DecoEditModeSource();
+    // The island object the tutorial's finger points at (none when the finger is not on one): a
+    // press that hits it goes to it even when a cat, a box or another facility is hit first, so a
+    // cat walking past the pointed facility never takes the tap the finger asks for.
+    static engine::Ref<engine::GameObject>& PointedTarget();
 
     static bool IsInputOverUI();
     static bool IsMouseOverUI();
@@ -53,6 +57,7 @@ public:
     void Update() override;
 
 private:
+    static bool IsPointed(const InputBehaviour* behaviour);
     void BuildMasks();
     void PressBegan(glm::vec2 position);
     void PressEnded(glm::vec2 position);

@@ -97,6 +97,31 @@ TEST_F(InputManagerTest, LowestPriorityAmongOverlappingTargetsWins) {
     EXPECT_EQ(clicks.back(), "decoration");
 }
 
+TEST_F(InputManagerTest, ThePointedTargetTakesThePressFromWhatIsInFrontUntilThePointerGoes) {
+    InputBehaviour* facility = Target("facility", {0, 0, 0}, {6, 4, 6}, WorldLayers::Focus, 2);
+    InputBehaviour* cat = Target("cat", {0, 3, 0}, {1, 1, 1}, WorldLayers::Interactable, 1);
+    // The finger on the facility's tap box: a cat walking in front does not take the tap.
+    InputManager::PointedTarget() = Ref<GameObject>(facility->gameObject());
+    Press(centre, centre, 0.05f);
+    EXPECT_EQ(clicks, std::vector<std::string>{"facility"});
+    // On a part of the cat (a bone under it): the cat.
+    GameObject* bone = GameObject::Create("Bip001 HeadNub", cat->transform());
+    InputManager::PointedTarget() = Ref<GameObject>(bone);
+    Press(centre, centre, 0.05f);
+    EXPECT_EQ(clicks.back(), "cat");
+    // Pointed at but not under the press: the usual order.
+    InputManager::PointedTarget() = Ref<GameObject>(facility->gameObject());
+    Target("drop", {0, 5, 0}, {1, 1, 1}, WorldLayers::Focus, 0);
+    Press(centre + glm::vec2(0, 600), centre + glm::vec2(0, 600), 0.05f);
+    EXPECT_EQ(clicks.size(), 2u);
+    Press(centre, centre, 0.05f);
+    EXPECT_EQ(clicks.back(), "facility");
+    // The pointer gone: the box in front wins again.
+    InputManager::PointedTarget() = nullptr;
+    Press(centre, centre, 0.05f);
+    EXPECT_EQ(clicks.back(), "drop");
+}
+
 TEST_F(InputManagerTest, EqualPrioritiesKeepTheQueryOrderAndEditModeOnlyPressesDecorations) {
     Target("near", {0, 5, 0}, {1, 1, 1}, WorldLayers::Interactable, 0);
     Target("far", {0, 0, 0}, {1, 1, 1}, WorldLayers::Interactable, 0);
