@@ -119,7 +119,8 @@ InputBehaviour* InputManager::UpdateTarget(const Ray& ray) {
     std::stable_sort(found.begin(), found.end(), [](const InputBehaviour* a, const InputBehaviour* b) {
         return a->priority < b->priority;
     });
-    auto pointed = std::find_if(found.begin(), found.end(), [](const InputBehaviour* b) { return IsPointed(b); });
+    auto pointed =
+        std::find_if(found.begin(), found.end(), [](const InputBehaviour* b) { return IsPointed(b); });
     if (pointed != found.end()) std::rotate(found.begin(), pointed, pointed + 1);
     target = found.empty() ? Ref<InputBehaviour>() : Ref<InputBehaviour>(found.front());
     return target.get();
