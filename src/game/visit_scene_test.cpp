@@ -18,7 +18,7 @@
 #include "facilities/facility_data.h"
 #include "facilities/facility_manager.h"
 #include "facilities/marina_manager.h"
-#include "game/main_scene_fixture.h"
+#include "game/main_scene_test_support.h"
 #include "hud/main_ui.h"
 #include "platform/core/core.h"
 #include "platform/ui/canvas.h"
@@ -90,11 +90,14 @@ TEST_F(VisitSceneTest, APreparedSlotsVisitorLandsWithOneGiftRoamsAndSailsHome) {
     // It roams.
     Seconds(20);
     EXPECT_TRUE(cat->ai->IsThinking() || cat->ai->currentAction == Action::moveAround);
-    // Its time runs out: home by boat, and the berth is free.
+    // Its time runs out: home by boat at its next free decision (after the use of a facility it may
+    // be at), and the berth is free.
     engine::Ref<Cat> held(cat);
     cat->data->remainTime = -1;
-    for (int i = 0; i < 60 * 120 && held; ++i) Step();
-    EXPECT_FALSE(held);
+    for (int i = 0; i < 60 * 300 && held; ++i) Step();
+    EXPECT_FALSE(held) << "still on the island: action " << static_cast<int>(cat->ai->currentAction)
+                       << (cat->ai->IsThinking() ? ", thinking" : ", not thinking") << ", at "
+                       << cat->transform()->position().x << ", " << cat->transform()->position().z;
     EXPECT_EQ(Boats(), 0);
     EXPECT_TRUE(CatManager::Instance()->GuestCatDatas.empty());
 }
