@@ -17,8 +17,7 @@
 namespace {
 
 // The cats' side of the edit mode. (A seated cat whose decoration moves is told through
-// ActionDecoItem::usingDecoModified(), which stays empty until the cat behaviour answers it: the
-// seat is freed and the cat goes on as it stands.)
+// ActionDecoItem::usingDecoModified(), which InstallCatUseLinks answers with the cat's jump off.)
 struct GameDecoCats final : DecoCats {
     void ShowCatEmoticon(bool show) override {
         if (CatManager::HasInstance()) CatManager::Instance()->ShowCatEmoticon(show);
