@@ -28,14 +28,14 @@ namespace ub = ui_build;
 
 namespace {
 
-using deco_layout::Icon;
-using deco_layout::Label;
 using deco_layout::ScrollArea;
-using deco_layout::Stack;
+using ui_build::Icon;
+using ui_build::Label;
 using ui_build::Size;
+using ui_build::Stack;
 
 GameObject* Row(const std::string& name, GameObject* parent, float height, float spacing = 12) {
-    GameObject* go = deco_layout::HBox(name, parent, spacing, 0, TextAnchor::MiddleCenter);
+    GameObject* go = ui_build::HBox(name, parent, spacing, 0, TextAnchor::MiddleCenter);
     Size(go, -1, height);
     return go;
 }
@@ -202,7 +202,7 @@ Button* RoundButton(GameObject* parent, const std::string& name, const std::stri
 // The handle's buttons: two rows of three just above the frame's top edge, centred on it, so
 // neither the decoration nor the edit-mode panel below it covers them.
 GameObject* ButtonColumn(GameObject* frame) {
-    GameObject* column = deco_layout::VBox("Buttons", frame, 20, 0, TextAnchor::LowerCenter);
+    GameObject* column = ui_build::VBox("Buttons", frame, 20, 0, TextAnchor::LowerCenter);
     RectTransform* rt = ub::RectOf(column);
     rt->set_anchorMin({0.5f, 1.0f});
     rt->set_anchorMax({0.5f, 1.0f});
