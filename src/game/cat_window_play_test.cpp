@@ -10,7 +10,7 @@
 #include "cats/cat_manager.h"
 #include "facilities/facility_manager.h"
 #include "foundation/popup_manager.h"
-#include "game/main_scene_fixture.h"
+#include "game/main_scene_test_support.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/ui/text.h"
