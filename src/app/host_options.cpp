@@ -77,6 +77,8 @@ std::string HostUsage() {
            "                       existing file is replaced only when it is a PNG picture, never one in\n"
            "                       the data folder); a picture that cannot be written ends the run with 1\n"
            "  --input SCRIPT       play an input script (commands below); a bad script ends the run with 2\n"
+           "  --seed N             start the game's random source from N (0 or more), so a scripted\n"
+           "                       run plays the same way again\n"
            "  --data-dir DIR       keep the save and caches in DIR instead of the default data folder\n"
            "                       ($VELMORA_DATA_DIR, else $XDG_DATA_HOME/velmora, else\n"
            "                       ~/.local/share/velmora)\n"
@@ -142,6 +144,14 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
                 return out;
             }
             o.seconds = s;
+        } else if (a == "--seed") {
+            long n = 0;
+            if (!value(v)) return out;
+            if (!ParseNumber(v, n) || n < 0) {
+                out.error = "--seed takes a whole number from 0";
+                return out;
+            }
+            o.seed = n;
         } else if (a == "--step") {
             double s = 0;
             if (!value(v)) return out;

@@ -11,7 +11,7 @@ using velmora_host::ParseHostOptions;
 TEST(HostOptions, ReadsEveryOption) {
     auto r = ParseHostOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--edition",
                                "brambleton", "--input", "taps.txt", "--step", "0.02", "--content", "/c",
-                               "--screenshot", "shot.png", "--scene", "showcase"});
+                               "--screenshot", "shot.png", "--scene", "showcase", "--seed", "42"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 600);
@@ -22,12 +22,15 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_FLOAT_EQ(r.options.fixedStep, 0.02f);
     EXPECT_EQ(r.options.screenshot, "shot.png");
     EXPECT_EQ(r.options.scene, "showcase");
+    EXPECT_EQ(r.options.seed, 42);
+    EXPECT_FALSE(ParseHostOptions({}).options.seed.has_value());
 }
 
 TEST(HostOptions, RejectsBadValues) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"},   {"--seconds", "x"}, {"--step", "0"},
-        {"--what"},   {"--screenshot"},    {"--screenshot", ""}, {"--scene"},        {"--scene", ""}};
+        {"--what"},   {"--screenshot"},    {"--screenshot", ""}, {"--scene"},        {"--scene", ""},
+        {"--seed"},   {"--seed", "-3"},    {"--seed", "x"}};
     for (const auto& args : bad) EXPECT_NE(ParseHostOptions(args).error, "") << args[0];
 }
 
@@ -84,7 +87,7 @@ TEST(HostOptions, UsageListsEveryOptionAndTheScriptCommands) {
     const std::string usage = velmora_host::HostUsage();
     for (const char* option :
          {"--headless", "--frames", "--seconds", "--step", "--size", "--screenshot", "--input", "--data-dir",
-          "--content", "--edition", "--scene", "--help", "540x960", "1080x1920", ".local/share/velmora"})
+          "--content", "--edition", "--scene", "--seed", "--help", "540x960", "1080x1920", ".local/share/velmora"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command :
          {"pointer", "wait", "tap", "drag", "move", "scroll", "key", "text", "screenshot FILE"})

@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
     if (!opt.contentDir.empty()) Resources::SetContentRoot(opt.contentDir);
 
     Engine engine;
+    if (opt.seed) Random::Seed(static_cast<uint64_t>(*opt.seed));
     auto& facts = Application::Facts();
     facts.persistentDataPath = opt.dataDir.empty() ? DefaultDataDirectory() : opt.dataDir;
     facts.systemLanguage = SystemLanguageFromLocale([](const char* name) { return std::getenv(name); });

@@ -29,6 +29,7 @@ namespace {
 
 struct CatLook {
     std::string key, pattern = "solid";
+    std::string tail = "long";  // "bob": a short round tail
     glm::vec4 body{1.0f}, belly{1.0f}, marking{0.5f}, marking2{0.2f}, earInner{1.0f}, eyes{0.2f}, nose{1.0f};
 };
 
@@ -63,6 +64,7 @@ const std::vector<CatLook>& Looks() {
                 };
                 if (row.contains("pattern") && row["pattern"].is_string())
                     l.pattern = row["pattern"].get<std::string>();
+                if (row.contains("tail") && row["tail"].is_string()) l.tail = row["tail"].get<std::string>();
                 colour("body", l.body);
                 colour("belly", l.belly);
                 colour("marking", l.marking);
@@ -237,12 +239,19 @@ std::shared_ptr<Mesh> BuildCatMesh(const CatLook& l) {
     // The tail: a curl of capsules, the tip darker on marked cats.
     const glm::vec4 tail = point ? l.marking : l.body;
     const glm::vec3 t0 = BindPosition(kTail), t1 = BindPosition(kTail1), t2 = BindPosition(kTail2);
-    k.SetBone(kTail);
-    k.AddCapsule(t0, t1, 0.03f, 6, tail);
-    k.SetBone(kTail1);
-    k.AddCapsule(t1, t2, 0.028f, 6, tail);
-    k.SetBone(kTail2);
-    k.AddCapsule(t2, t2 + glm::vec3(0, 0.07f, 0.03f), 0.027f, 6, tabby || tux ? l.marking : tail);
+    if (l.tail == "bob") {
+        // A bobtail: a round puff at the tail's root, on the root bone only.
+        k.SetBone(kTail);
+        k.AddEllipsoid(t0 + glm::vec3(0, 0.01f, -0.025f), {0.045f, 0.045f, 0.04f}, 5, 8,
+                       calico ? l.marking2 : tail);
+    } else {
+        k.SetBone(kTail);
+        k.AddCapsule(t0, t1, 0.03f, 6, tail);
+        k.SetBone(kTail1);
+        k.AddCapsule(t1, t2, 0.028f, 6, tail);
+        k.SetBone(kTail2);
+        k.AddCapsule(t2, t2 + glm::vec3(0, 0.07f, 0.03f), 0.027f, 6, tabby || tux ? l.marking : tail);
+    }
     return k.Build("cat_" + l.key);
 }
 

@@ -2,31 +2,14 @@
 // then the quest button circled by the first mini tutorial. Written as PNG into the test's data
 // folder (and into VELMORA_SCREENSHOT_DIR when set, for a look).
 #include "hud/main_ui.h"
-#include "testing/picture_capture.h"
+#include "tutorial/tutorial_picture_support.h"
 #include "tutorial/tutorial_test_support.h"
 
 namespace {
 
-using engine::testing::PictureCapture;
-
-class TutorialCompletePictureTest : public TutorialPlayTest {
-protected:
-    // Pixels of the pulse's yellow in the square of `half` pixels around the point.
-    static int YellowAround(const engine::PixelImage& shot, glm::vec2 at, int half) {
-        int count = 0;
-        for (int y = static_cast<int>(at.y) - half; y <= static_cast<int>(at.y) + half; y += 3)
-            for (int x = static_cast<int>(at.x) - half; x <= static_cast<int>(at.x) + half; x += 3) {
-                if (x < 0 || y < 0 || x >= 1080 || y >= 1920) continue;
-                const glm::vec3 c = PictureCapture::Pixel(shot, x, y);
-                if (c.r > 0.8f && c.g > 0.7f && c.b < 0.45f) ++count;
-            }
-        return count;
-    }
-};
+class TutorialCompletePictureTest : public TutorialPictures<TutorialPlayTest> {};
 
 TEST_F(TutorialCompletePictureTest, TheWholeHudAfterTheClosingWordsThenTheQuestButtonCircled) {
-    PictureCapture capture;
-    if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
     // The named cat lives on the island; only the closing words are left.
     SaveData save = Prepared(511, 10, 2);
     auto cat = std::make_shared<CatData>(GameData::TutorialCatKey);
@@ -50,8 +33,7 @@ TEST_F(TutorialCompletePictureTest, TheWholeHudAfterTheClosingWordsThenTheQuestB
     ASSERT_TRUE(StepUntil([] { return Tutorial()->currentMiniTutorial == MiniTutorial::Quest; }, 5));
     Highlighter* pointers = Pointers();
     ASSERT_TRUE(pointers->IsOn());
-    for (int i = 0; i < 120 && pointers->circle->GetComponent<engine::Image>()->color().a < 0.8f; ++i) Step();
-    Step();
+    UntilTheRingIsBright(pointers);
     const engine::PixelImage circled = capture.Render();
     capture.Save(circled, "tutorial_quest_button_circled.png");
     engine::GameObject* button = ui->Find("QuestButton");

@@ -5,40 +5,21 @@
 #include "foundation/hud_port.h"
 #include "hud/main_ui.h"
 #include "platform/render/camera.h"
-#include "testing/picture_capture.h"
+#include "tutorial/tutorial_picture_support.h"
 #include "tutorial/tutorial_test_support.h"
 
 namespace {
 
-using engine::testing::PictureCapture;
-
-class TutorialPictureTest : public TutorialSceneTest {
-protected:
-    // Pixels of the pulse's yellow in the square of `half` pixels around the point.
-    static int YellowAround(const engine::PixelImage& shot, glm::vec2 at, int half) {
-        int count = 0;
-        for (int y = static_cast<int>(at.y) - half; y <= static_cast<int>(at.y) + half; y += 3)
-            for (int x = static_cast<int>(at.x) - half; x <= static_cast<int>(at.x) + half; x += 3) {
-                if (x < 0 || y < 0 || x >= 1080 || y >= 1920) continue;
-                const glm::vec3 c = PictureCapture::Pixel(shot, x, y);
-                if (c.r > 0.8f && c.g > 0.7f && c.b < 0.45f) ++count;
-            }
-        return count;
-    }
-};
+class TutorialPictureTest : public TutorialPictures<TutorialSceneTest> {};
 
 TEST_F(TutorialPictureTest, TheTutorialCatUnderThePointersAndThenTheFirstMessageOverItsWindow) {
-    PictureCapture capture;
-    if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
     ASSERT_NE(Start(), nullptr);
     Cat* cat = WaitForTheCatsArrival();
     ASSERT_NE(cat, nullptr);
     Seconds(2);
     Highlighter* pointers = Pointers();
     ASSERT_TRUE(pointers->IsOn());
-    // Early in a pulse, while the ring is still bright.
-    for (int i = 0; i < 120 && pointers->circle->GetComponent<engine::Image>()->color().a < 0.8f; ++i) Step();
-    Step();
+    UntilTheRingIsBright(pointers);
     const engine::PixelImage shot = capture.Render();
     capture.Save(shot, "tutorial_cat_pointers.png");
     const glm::vec3 catOnScreen = engine::Camera::main()->WorldToScreenPoint(cat->transform()->position());
