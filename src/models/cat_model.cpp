@@ -29,8 +29,8 @@ namespace {
 
 struct CatLook {
     std::string key, pattern = "solid";
-    std::string tail = "long";  // "bob": a short round tail
     glm::vec4 body{1.0f}, belly{1.0f}, marking{0.5f}, marking2{0.2f}, earInner{1.0f}, eyes{0.2f}, nose{1.0f};
+    std::string tail = "long";  // "bob": a short round tail
 };
 
 struct LookTable {
