@@ -85,9 +85,9 @@ TEST(HostOptions, SizeIsWidthByHeight) {
 
 TEST(HostOptions, UsageListsEveryOptionAndTheScriptCommands) {
     const std::string usage = velmora_host::HostUsage();
-    for (const char* option :
-         {"--headless", "--frames", "--seconds", "--step", "--size", "--screenshot", "--input", "--data-dir",
-          "--content", "--edition", "--scene", "--seed", "--help", "540x960", "1080x1920", ".local/share/velmora"})
+    for (const char* option : {"--headless", "--frames", "--seconds", "--step", "--size", "--screenshot",
+                               "--input", "--data-dir", "--content", "--edition", "--scene", "--seed",
+                               "--help", "540x960", "1080x1920", ".local/share/velmora"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command :
          {"pointer", "wait", "tap", "drag", "move", "scroll", "key", "text", "screenshot FILE"})

@@ -142,19 +142,20 @@ TEST_F(CatManagerTest, AResidentIsNotInvitedTwice) {
 
 TEST_F(CatManagerTest, VisitingKindsLeaveOutResidentsAndVisitorsUnlessRepeatsAreAllowed) {
     Saved() = {Record("coco", CatType::resident, 1)};
-    manager->GuestCatDatas = {Record("miso", CatType::guest, 0)};
+    manager->GuestCatDatas = {Record("miso", CatType::guest, 0), Record("bobTail", CatType::guest, 0)};
     const auto keys = [](const std::vector<const CatBaseData*>& kinds) {
         std::vector<std::string> out;
         for (const auto* k : kinds) out.push_back(k->key);
         return out;
     };
     EXPECT_EQ(keys(manager->GetSpawnableCats(Grade::None, false)),
-              (std::vector<std::string>{"ashort", "butter", "dotori", "nabi"}));
+              (std::vector<std::string>{"ashort", "butter", "dotori", "nabi", "burmese"}));
     EXPECT_EQ(keys(manager->GetSpawnableCats(Grade::Rare, false)), std::vector<std::string>{});
-    EXPECT_EQ(keys(manager->GetSpawnableCats(Grade::Rare, true)), (std::vector<std::string>{"coco", "miso"}));
+    EXPECT_EQ(keys(manager->GetSpawnableCats(Grade::Rare, true)),
+              (std::vector<std::string>{"coco", "miso", "bobTail"}));
     // Every Rare kind is taken, yet the marina may still draw one for a repeat visit.
     const std::string key = manager->GetRandomCatKey(Grade::Rare);
-    EXPECT_TRUE(key == "coco" || key == "miso") << key;
+    EXPECT_TRUE(key == "coco" || key == "miso" || key == "bobTail") << key;
     EXPECT_EQ(manager->GetSpawnableCat(Grade::Rare), nullptr);
     const auto fresh = manager->GetSpawnableCat(Grade::Normal);
     ASSERT_NE(fresh, nullptr);
@@ -166,10 +167,14 @@ TEST_F(CatManagerTest, ReleaseBuildsDrawOnlyReleasedKindsOfARarity) {
         if (kind.key == "butter") kind.isOpen = false;
     engine::Application::Facts().isDevelopmentBuild = false;
     auto normal = manager->GetSpawnableCats(Grade::Normal, false);
-    EXPECT_EQ(normal.size(), 2u);                                         // ashort and dotori
-    EXPECT_EQ(manager->GetSpawnableCats(Grade::None, false).size(), 6u);  // any rarity: closed kinds too
+    std::vector<std::string> keys;
+    for (const CatBaseData* kind : normal) keys.push_back(kind->key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"ashort", "dotori", "burmese"}));  // butter is closed
+    // Any rarity: closed kinds too.
+    EXPECT_EQ(manager->GetSpawnableCats(Grade::None, false).size(),
+              GameData::Instance()->catBaseDatas.size());
     engine::Application::Facts().isDevelopmentBuild = true;
-    EXPECT_EQ(manager->GetSpawnableCats(Grade::Normal, false).size(), 3u);
+    EXPECT_EQ(manager->GetSpawnableCats(Grade::Normal, false).size(), 4u);
 }
 
 TEST_F(CatManagerTest, TheKindDrawGivesEveryCandidateItsChance) {
@@ -179,8 +184,9 @@ TEST_F(CatManagerTest, TheKindDrawGivesEveryCandidateItsChance) {
     std::map<std::string, int> drawn;
     engine::Random::Seed(5);
     for (int i = 0; i < 1200; ++i) ++drawn[CatManager::DrawKind(kinds)->key];
-    EXPECT_EQ(drawn.size(), 6u);
-    for (const auto& [key, count] : drawn) EXPECT_NEAR(count, 200, 60) << key;
+    EXPECT_EQ(drawn.size(), kinds.size());
+    const double share = 1200.0 / static_cast<double>(kinds.size());
+    for (const auto& [key, count] : drawn) EXPECT_NEAR(count, share, share * 0.3) << key;
     EXPECT_EQ(CatManager::DrawKind({}), nullptr);
 }
 

@@ -2,7 +2,7 @@
 // then the quest button circled by the first mini tutorial. Written as PNG into the test's data
 // folder (and into VELMORA_SCREENSHOT_DIR when set, for a look).
 #include "hud/main_ui.h"
-#include "tutorial/tutorial_picture_support.h"
+#include "tutorial/tutorial_picture_test_support.h"
 #include "tutorial/tutorial_test_support.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/core/text_format.h"
 #include "platform/storage/player_prefs.h"
 #include "tutorial/tutorial_test_support.h"
+#include "world/logo_manager.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -278,9 +279,18 @@ TEST_F(TutorialLaterStagesTest, AKillAfterTheInviteStartsTheNextLaunchAtTheName)
     PlayData::Clear();
     LogCapture log;
     Start();
-    // The relaunch's stage starts once the logo has played.
-    EXPECT_TRUE(
-        StepUntil([&log] { return log.Contains("StartTutorial: NameEdit, tutorialProgress: 255"); }, 8));
+    // The relaunch's stage starts once the logo has played (2.5 s), as every launch after the first
+    // visit does; the ceremony the killed run was in costs the relaunch nothing.
+    const auto named = [&log] { return log.Contains("StartTutorial: NameEdit, tutorialProgress: 255"); };
+    int frames = 0;
+    while (!named() && frames < 60 * 8) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_TRUE(named()) << "the relaunch never started the name stage";
+    const float seconds = static_cast<float>(frames) / 60.0f;
+    EXPECT_GE(seconds, LogoManager::ShowDuration - 0.1f) << "the name stage came before the logo had played";
+    EXPECT_LE(seconds, LogoManager::ShowDuration + LogoManager::FadeDuration + 0.5f);
     EXPECT_FALSE(log.Contains("StartTutorial: InviteCat"));
 }
 

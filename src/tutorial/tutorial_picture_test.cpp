@@ -5,7 +5,7 @@
 #include "foundation/hud_port.h"
 #include "hud/main_ui.h"
 #include "platform/render/camera.h"
-#include "tutorial/tutorial_picture_support.h"
+#include "tutorial/tutorial_picture_test_support.h"
 #include "tutorial/tutorial_test_support.h"
 
 namespace {
