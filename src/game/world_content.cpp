@@ -59,6 +59,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "quests/quest_manager.h"
+#include "quests/xmas_event_manager.h"
 #include "tutorial/guide_manager.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_manager.h"
@@ -542,6 +543,8 @@ void BuildMainScene() {
     GameObject::Create("CatInteractionManager")->AddComponent<CatInteractionManager>();
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
+    // The Christmas bell (shown on 24 and 25 December), back a minute after each ring.
+    XmasEventManager::Build(60);
     GameObject::Create("GuideManager")->AddComponent<GuideManager>();
     // The tutorial and its pointers, on a canvas above every window layer.
     Highlighter::Build(nullptr, GameObject::Find("PopupCameraCanvas/PopupUILayerCamera"));
