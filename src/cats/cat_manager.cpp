@@ -63,28 +63,6 @@ void CatManager::OnCreated() {
     std::sort(AllPoses.begin(), AllPoses.end());
 }
 
-void CatManager::InstallLinks() {
-    // The start-up and the camera reach the roster through the game's cat roster port. The marina
-    // draws its visitor from the roster's tables, counts the roster's guests and sends by the roster.
-    MarinaManager::Links& marina = MarinaManager::links();
-    if (!marina.confirmVisitCatGrade)
-        marina.confirmVisitCatGrade = [] { return CatManager::ConfirmVisitCatGrade(); };
-    if (!marina.getRandomCatKey)
-        marina.getRandomCatKey = [](Grade grade) {
-            return CatManager::HasInstance() ? CatManager::Instance()->GetRandomCatKey(grade) : std::string();
-        };
-    if (!marina.guestCatCount)
-        marina.guestCatCount = [] {
-            return CatManager::HasInstance() ? static_cast<int>(CatManager::Instance()->GuestCatDatas.size())
-                                             : 0;
-        };
-    if (!marina.spawnBoatCat)
-        marina.spawnBoatCat = [](std::shared_ptr<CatData> cat, const std::string& rewardItemKey) {
-            return CatManager::HasInstance() &&
-                   CatManager::Instance()->SpawnBoatCat(std::move(cat), rewardItemKey);
-        };
-}
-
 void CatManager::Init() {
     SharedList<CatData>* saved = Residents();
     if (!saved) return;

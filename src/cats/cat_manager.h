@@ -93,10 +93,6 @@ public:
     // One candidate: each gets a key from 0 to 99, the lowest key wins, equal keys keep their order.
     static const CatBaseData* DrawKind(const std::vector<const CatBaseData*>& candidates);
 
-    // Fills the marina's slots the roster answers (the start-up and the camera reach it through the
-    // cat roster port).
-    static void InstallLinks();
-
 protected:
     void OnCreated() override;
 

@@ -9,7 +9,9 @@
 #include "cats/cat_test_support.h"
 #include "facilities/boat.h"
 #include "facilities/marina_manager.h"
+#include "facilities/marina_ports.h"
 #include "foundation/world_layers.h"
+#include "game/marina_installation.h"
 #include "platform/app/application.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
@@ -238,10 +240,9 @@ TEST_F(CatManagerTest, TheRosterSpawnsTheResidentsAndTheTutorialCat) {
 }
 
 TEST_F(CatManagerTest, TheMarinaFindsTheRoster) {
-    CatManager::InstallLinks();
-    MarinaManager::Links& marina = MarinaManager::links();
-    ASSERT_TRUE(marina.getRandomCatKey && marina.confirmVisitCatGrade);
-    const std::string key = marina.getRandomCatKey(Grade::Special);
+    InstallMarinaLinks();
+    ASSERT_TRUE(MarinaRosterPort::IsInstalled());
+    const std::string key = MarinaRosterPort::Get().GetRandomCatKey(Grade::Special);
     EXPECT_EQ(CatBaseData::Find(key)->grade, Grade::Special);
 }
 
@@ -260,17 +261,17 @@ protected:
         BoatManager::BuildHarbour(island->transform(), "velmora01", 4.7f);
         Step();
         boats = BoatManager::Instance();
-        CatManager::InstallLinks();
+        InstallMarinaLinks();
     }
     BoatManager* boats = nullptr;
 };
 
 TEST_F(CatVisitTest, AVisitorSailsInOnItsBoatAndLands) {
     auto record = Record("coco", CatType::ready, 0);
-    ASSERT_TRUE(MarinaManager::links().spawnBoatCat(record, "visitCatRewardNormal"));
+    ASSERT_TRUE(MarinaRosterPort::Get().SpawnBoatCat(record, "visitCatRewardNormal"));
     ASSERT_EQ(manager->GuestCatDatas.size(), 1u);
     EXPECT_EQ(manager->GuestCatDatas[0], record);
-    EXPECT_EQ(MarinaManager::links().guestCatCount(), 1);
+    EXPECT_EQ(MarinaRosterPort::Get().GuestCatCount(), 1);
     ASSERT_EQ(manager->cats.size(), 1u);
     Cat* cat = manager->cats[0].get();
     EXPECT_TRUE(cat->ai->IsRidingBoat());
@@ -298,11 +299,11 @@ TEST_F(CatVisitTest, WithEveryBerthTakenNoVisitorIsRecorded) {
     while (!boats->IsFull()) ASSERT_NE(boats->SpawnBoat(), nullptr);
     LogCapture logs;
     EXPECT_FALSE(
-        MarinaManager::links().spawnBoatCat(Record("coco", CatType::ready, 0), "visitCatRewardNormal"));
+        MarinaRosterPort::Get().SpawnBoatCat(Record("coco", CatType::ready, 0), "visitCatRewardNormal"));
     EXPECT_EQ(logs.Count(LogLevel::Warning, "Can't park boat anymore!!!"), 1);
     EXPECT_TRUE(manager->GuestCatDatas.empty()) << "no phantom guest toward the limit of six";
     EXPECT_TRUE(manager->cats.empty());
-    EXPECT_EQ(MarinaManager::links().guestCatCount(), 0);
+    EXPECT_EQ(MarinaRosterPort::Get().GuestCatCount(), 0);
 }
 
 TEST_F(CatVisitTest, NoKindToVisitSendsNothing) {

@@ -17,58 +17,12 @@ namespace cat_layout {
 
 using ui_build::Size;
 
-template <class Group>
-Group* Stack(engine::GameObject* go, float spacing, int pad, engine::TextAnchor align, bool expandWidth,
-             bool expandHeight) {
-    auto* g = go->AddComponent<Group>();
-    g->spacing = spacing;
-    g->padding = {pad, pad, pad, pad};
-    g->childAlignment = align;
-    g->childControlWidth = true;
-    g->childControlHeight = true;
-    g->childForceExpandWidth = expandWidth;
-    g->childForceExpandHeight = expandHeight;
-    return g;
-}
-
-inline engine::GameObject* VBox(const std::string& name, engine::GameObject* parent, float spacing = 12,
-                                int pad = 0, engine::TextAnchor align = engine::TextAnchor::UpperCenter) {
-    engine::GameObject* go = ui_build::Rect(name, parent);
-    Stack<engine::VerticalLayoutGroup>(go, spacing, pad, align, true, false);
-    return go;
-}
-
-inline engine::GameObject* HBox(const std::string& name, engine::GameObject* parent, float spacing = 12,
-                                int pad = 0, engine::TextAnchor align = engine::TextAnchor::MiddleLeft) {
-    engine::GameObject* go = ui_build::Rect(name, parent);
-    Stack<engine::HorizontalLayoutGroup>(go, spacing, pad, align, false, false);
-    return go;
-}
-
-inline engine::Text* Label(engine::GameObject* parent, const std::string& name, const std::string& text,
-                           int fontSize, engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter,
-                           bool body = true) {
-    engine::Text* t = ui_build::Text(name, parent, {0, 0}, {100, 60}, text);
-    if (body) UIStyle::Body(t);
-    t->fontSize = fontSize;
-    t->alignment = anchor;
-    t->resizeTextForBestFit = true;
-    t->resizeTextMaxSize = fontSize;
-    t->resizeTextMinSize = std::max(14, fontSize / 2);
-    t->horizontalOverflow = engine::Text::HorizontalWrapMode::Wrap;
-    t->raycastTarget = false;
-    return t;
-}
-
-inline engine::Image* Icon(engine::GameObject* parent, const std::string& name, float size,
-                           const std::string& sprite = {}) {
-    engine::Image* image = ui_build::Image(name, parent, {0, 0}, {size, size});
-    if (!sprite.empty()) image->set_sprite(ImageData::Get(sprite));
-    image->preserveAspect = true;
-    image->raycastTarget = false;
-    Size(image->gameObject(), size, size);
-    return image;
-}
+// The boxes every window is built of, foundation's (foundation/layout_build.h).
+using ui_build::HBox;
+using ui_build::Icon;
+using ui_build::Label;
+using ui_build::Stack;
+using ui_build::VBox;
 
 inline engine::Button* CloseButton(engine::GameObject* parent) {
     engine::Button* close =

@@ -7,6 +7,7 @@
 #include "foundation/random_selection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/static_state.h"
 
 namespace {
 
@@ -83,7 +84,26 @@ int DecoData::GetTotalRecipeNumber(const std::string& setName) {
     return rows ? static_cast<int>(rows->size()) : 0;
 }
 
-int DecoData::GetCompletedSetCount(const std::vector<std::string>& recipes) {
+namespace {
+
+// The last answer of GetCompletedSetCount with what it was worked out from: the recipe list (a
+// copy), the catalogue and its row count. Every facility asks for the set bonus at each income
+// tick, so the list is compared with the copy (cheap, and any change to it shows) instead of every
+// name being looked up again. The catalogue is the same as long as its row count is, which is what
+// its own index relies on too.
+struct CompletedSetCache {
+    const GameData* catalogue = nullptr;
+    size_t rowCount = 0;
+    std::vector<std::string> recipes;
+    int completed = -1;
+};
+
+CompletedSetCache& SetCache() {
+    static engine::EngineStatic<CompletedSetCache> cache;
+    return *cache;
+}
+
+int CountCompletedSets(const std::vector<std::string>& recipes) {
     GameData* data = GameData::Instance();
     const GameData::DecoIndex& index = data->decoIndex();
     // One pass over the recipes: the owned rows of each set, a recipe owned twice counted once.
@@ -100,6 +120,22 @@ int DecoData::GetCompletedSetCount(const std::vector<std::string>& recipes) {
         if (index.setNames[set] == DecoData::DefaultDecoSetName) continue;
         if (owned[set] > 0 && owned[set] == index.setSizes[set]) ++completed;
     }
+    return completed;
+}
+
+}  // namespace
+
+int DecoData::GetCompletedSetCount(const std::vector<std::string>& recipes) {
+    GameData* data = GameData::Instance();
+    CompletedSetCache& cache = SetCache();
+    if (cache.completed >= 0 && cache.catalogue == data && cache.rowCount == data->decoItems.size() &&
+        cache.recipes == recipes)
+        return cache.completed;
+    const int completed = CountCompletedSets(recipes);
+    cache.catalogue = data;
+    cache.rowCount = data->decoItems.size();
+    cache.recipes = recipes;
+    cache.completed = completed;
     return completed;
 }
 

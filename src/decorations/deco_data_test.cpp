@@ -182,6 +182,23 @@ TEST_F(DecoDataTest, CompleteSetsOtherThanTheIslandDefaultsGiveHalfTheEarningEac
     }
 }
 
+// The set bonus is asked at every income tick and remembered between changes: every change of the
+// recipes (one added, one replaced in place, a new save) and a row added to a set shows at once.
+TEST_F(DecoDataTest, TheSetBonusFollowsEveryChangeOfTheRecipesAndOfTheCatalogue) {
+    Own({"[sea]shell", "[sea]wave"});
+    EXPECT_FLOAT_EQ(manager->GoldBonus(), 0.5f);
+    EXPECT_FLOAT_EQ(manager->GoldBonus(), 0.5f);
+    Save().decoRecipes.back() = "[sea]gone";
+    EXPECT_FLOAT_EQ(manager->GoldBonus(), 0.0f) << "a recipe replaced in place";
+    Save().decoRecipes.back() = "[sea]wave";
+    Own({"[seaside]boat", "[seaside]sand"});
+    EXPECT_FLOAT_EQ(manager->GoldBonus(), 1.0f) << "recipes added";
+    GameData::Instance()->decoItems.push_back(TestDeco("[sea]star", "sea"));
+    EXPECT_FLOAT_EQ(manager->GoldBonus(), 0.5f) << "the sea set has grown by a row";
+    ASSERT_TRUE(PlayData::Load());
+    EXPECT_FLOAT_EQ(manager->GoldBonus(), 0.0f) << "a new save";
+}
+
 TEST_F(DecoDataTest, TakingDefaultsOutOfTheStoreLooksOnlyAtDefaultStacks) {
     Stock("bench", 3);
     Stock("[sea]shell", 4);

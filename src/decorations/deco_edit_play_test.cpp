@@ -15,6 +15,7 @@
 #include "decorations/edit_mode_popup.h"
 #include "decorations/floating_edit_popup.h"
 #include "facilities/facility_manager.h"
+#include "facilities/facility_unlock_popup.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup.h"
@@ -23,6 +24,7 @@
 #include "game/game_ports.h"
 #include "hud/main_ui.h"
 #include "platform/render/screen.h"
+#include "platform/ui/canvas.h"
 #include "testing/picture_capture.h"
 #include "testing/ui_driver.h"
 #include "world/environment_manager.h"
@@ -171,6 +173,35 @@ TEST_F(DecoEditPlayTest, AStoredBenchPlacedByADragAndConfirmStandsThereAfterARes
     const glm::vec3 again = reloaded->obj->transform()->position();
     EXPECT_NEAR(again.x, placed.x, 0.01f);
     EXPECT_NEAR(again.z, placed.z, 0.01f);
+}
+
+// The island's world signs (the cat house's count among them) step aside while edit mode is open,
+// so none stands over the HUD's top line that stays, and come back when it closes.
+TEST_F(DecoEditPlayTest, TheWorldSignsStepAsideWhileEditModeIsOpenAndComeBackAfter) {
+    StoreSave(EditSave());
+    StartWithHud();
+    auto shownSigns = [] {
+        std::vector<std::string> names;
+        for (Canvas* c : FindObjectsOfType<Canvas>())
+            if (c->isRootCanvas() && c->renderMode == RenderMode::WorldSpace && c->isActiveAndEnabled())
+                names.push_back(c->gameObject()->name());
+        return names;
+    };
+    const std::vector<std::string> before = shownSigns();
+    ASSERT_NE(std::find(before.begin(), before.end(), "CatHouseSign"), before.end())
+        << "the cat house's sign shows";
+    EditModePopup* edit = OpenEditModeFromTheHud();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(shownSigns().empty());
+    ASSERT_TRUE(UnlockFacilityUI::HasInstance());
+    const Ref<CanvasGroup> unlockLayer = UnlockFacilityUI::Instance()->layerGroup;
+    ASSERT_TRUE(unlockLayer);
+    EXPECT_EQ(unlockLayer->alpha(), 0.0f) << "nor the sign over the next facility to build";
+    ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(edit->closeButton->gameObject()));
+    Seconds(1.2f);
+    ASSERT_FALSE(Popups()->IsEditModePopupOpen());
+    EXPECT_EQ(shownSigns(), before);
+    EXPECT_EQ(unlockLayer->alpha(), 1.0f);
 }
 
 // Twelve lighthouses on the island use 240 of the 250 points: a stored lighthouse is refused with

@@ -22,13 +22,13 @@ namespace ub = ui_build;
 
 namespace {
 
-using deco_layout::HBox;
-using deco_layout::Icon;
-using deco_layout::Label;
 using deco_layout::ScrollArea;
-using deco_layout::Stack;
-using deco_layout::VBox;
+using ui_build::HBox;
+using ui_build::Icon;
+using ui_build::Label;
 using ui_build::Size;
+using ui_build::Stack;
+using ui_build::VBox;
 
 Button* StyledButton(GameObject* parent, const std::string& name, UIStyle::ButtonKind kind, float w,
                      float h) {

@@ -43,3 +43,16 @@ struct NullDecoCats final : DecoCats {
     void ShowCatEmoticon(bool) override {}
 };
 using DecoCatsPort = Port<DecoCats, NullDecoCats>;
+
+// What the edit mode asks of the island's world signs (the cat house's count, the meal place's
+// bubble, the cats' emoticons): hidden while the edit-mode window is open, since taps then reach
+// only decorations and a sign would stand over the HUD's top line that stays; shown again when it
+// closes. game/ answers it; without it the signs stay as they are.
+struct DecoWorldSigns {
+    virtual ~DecoWorldSigns() = default;
+    virtual void ShowWorldSigns(bool show) = 0;
+};
+struct NullDecoWorldSigns final : DecoWorldSigns {
+    void ShowWorldSigns(bool) override {}
+};
+using DecoWorldSignsPort = Port<DecoWorldSigns, NullDecoWorldSigns>;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "decorations/action_deco_item.h"
+#include "decorations/deco_ports.h"
 #include "decorations/floating_edit_popup.h"
 #include "foundation/game_data.h"
 #include "foundation/hud_port.h"
@@ -66,6 +67,7 @@ EditModePopup* PopupManager::OpenEditModePopup() {
         return nullptr;
     }
     Record(CurrentEditModePopup, popup);
+    DecoWorldSignsPort::Get().ShowWorldSigns(false);
     popup->Show();
     return popup;
 }
@@ -131,17 +133,20 @@ void EditModePopup::Show() {
 
 void EditModePopup::Close() {
     if (preventClose || IsClosing()) return;
-    hudGivenBack_ = true;
-    HudPort::Get().ShowUI(true, 1.0f, false, false);
+    GiveHudBack();
     Popup::Close();
 }
 
 void EditModePopup::OnDestroy() {
-    if (!hudGivenBack_) {
-        hudGivenBack_ = true;
-        HudPort::Get().ShowUI(true, 1.0f, false, false);
-    }
+    GiveHudBack();
     Popup::OnDestroy();
+}
+
+void EditModePopup::GiveHudBack() {
+    if (hudGivenBack_) return;
+    hudGivenBack_ = true;
+    HudPort::Get().ShowUI(true, 1.0f, false, false);
+    DecoWorldSignsPort::Get().ShowWorldSigns(true);
 }
 
 std::string EditModePopup::BudgetText() {

@@ -84,6 +84,8 @@ protected:
 
 private:
     bool hudGivenBack_ = false;
+    // The HUD and the world signs back, once, however the window goes.
+    void GiveHudBack();
     // The set of the chosen card (its first row's); empty without one.
     std::string ChosenSet() const;
     void SelectMaterial(const DecoItem& decoItem, const std::shared_ptr<InstalledDecoData>& placed);

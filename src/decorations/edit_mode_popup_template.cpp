@@ -28,14 +28,14 @@ namespace ub = ui_build;
 
 namespace {
 
-using deco_layout::Icon;
-using deco_layout::Label;
 using deco_layout::ScrollArea;
-using deco_layout::Stack;
+using ui_build::Icon;
+using ui_build::Label;
 using ui_build::Size;
+using ui_build::Stack;
 
 GameObject* Row(const std::string& name, GameObject* parent, float height, float spacing = 12) {
-    GameObject* go = deco_layout::HBox(name, parent, spacing, 0, TextAnchor::MiddleCenter);
+    GameObject* go = ui_build::HBox(name, parent, spacing, 0, TextAnchor::MiddleCenter);
     Size(go, -1, height);
     return go;
 }
@@ -199,33 +199,47 @@ Button* RoundButton(GameObject* parent, const std::string& name, const std::stri
     return b;
 }
 
+// The handle's buttons: two rows of three just above the frame's top edge, centred on it, so
+// neither the decoration nor the edit-mode panel below it covers them.
+GameObject* ButtonColumn(GameObject* frame) {
+    GameObject* column = ui_build::VBox("Buttons", frame, 20, 0, TextAnchor::LowerCenter);
+    RectTransform* rt = ub::RectOf(column);
+    rt->set_anchorMin({0.5f, 1.0f});
+    rt->set_anchorMax({0.5f, 1.0f});
+    rt->set_pivot({0.5f, 0.0f});
+    rt->set_sizeDelta({3 * 110 + 2 * 25, 2 * 110 + 20});
+    rt->set_anchoredPosition({0, FloatingEditPopup::RowGap});
+    return column;
+}
+
 GameObject* BuildFloatingEditPopup() {
     BuildScope scope;
     GameObject* root = ub::Stretch("FloatingEditPopup", nullptr);
     auto* popup = root->AddComponent<FloatingEditPopup>();
     // The animated window: the whole screen, so the frame can go anywhere on it.
     GameObject* window = ub::Stretch("Window", root);
-    GameObject* frame = ub::Rect("baseObj", window, {0, 0}, {380, 380});
-    Stack<VerticalLayoutGroup>(frame, 25, 0, TextAnchor::MiddleCenter, false);
-    GameObject* top = Row("Top", frame, 110, 25);
+    // The frame stands over the decoration on screen and takes its size each frame (the editor
+    // sizes it); the buttons sit above it, so the decoration stays in view.
+    GameObject* frame = ub::Rect("baseObj", window, {0, 0},
+                                 {FloatingEditPopup::MinFrameSize.x, FloatingEditPopup::MinFrameSize.y});
+    GameObject* column = ButtonColumn(frame);
+    GameObject* top = Row("Top", column, 110, 25);
     popup->closeButton =
         Ref<Button>(RoundButton(top, "CloseButton", "\xE2\x9C\x95", UIStyle::ButtonKind::Close));
     popup->uninstallButton =
         Ref<Button>(RoundButton(top, "uninstallButton", "\xE2\x87\xA9", UIStyle::ButtonKind::Yellow));
     popup->okButton = Ref<Button>(RoundButton(top, "okButton", "\xE2\x9C\x93", UIStyle::ButtonKind::Green));
-    GameObject* middle = Row("Middle", frame, 110, 25);
+    GameObject* bottom = Row("Drag", column, 110, 25);
     popup->moveYButton =
-        Ref<Button>(RoundButton(middle, "moveYButton", "\xE2\x86\x95", UIStyle::ButtonKind::Normal));
+        Ref<Button>(RoundButton(bottom, "moveYButton", "\xE2\x86\x95", UIStyle::ButtonKind::Normal));
     popup->moveXZButton =
-        Ref<Button>(RoundButton(middle, "moveXZButton", "\xE2\x9C\xA5", UIStyle::ButtonKind::Normal));
+        Ref<Button>(RoundButton(bottom, "moveXZButton", "\xE2\x9C\xA5", UIStyle::ButtonKind::Normal));
     popup->rotateButton =
-        Ref<Button>(RoundButton(middle, "rotateButton", "\xE2\x86\xBB", UIStyle::ButtonKind::Normal));
-    // The bottom row keeps the middle row, and the marker, at the frame's centre.
-    Row("Bottom", frame, 110, 25);
+        Ref<Button>(RoundButton(bottom, "rotateButton", "\xE2\x86\xBB", UIStyle::ButtonKind::Normal));
+    // The marker stands at the decoration's foot, the frame's pivot.
     Image* marker = ub::Image("centerObj", frame, {0, 0}, {28, 28});
     marker->set_color({1, 1, 1, 0.9f});
     marker->raycastTarget = false;
-    marker->gameObject()->AddComponent<LayoutElement>()->set_ignoreLayout(true);
     popup->centerObj = Ref<GameObject>(marker->gameObject());
     popup->centerObjRectTrans = Ref<RectTransform>(ub::RectOf(marker->gameObject()));
     popup->baseObjTrans = Ref<RectTransform>(ub::RectOf(frame));

@@ -222,9 +222,46 @@ void FloatingEditPopup::MoveUIToObjectPos() {
     if (!plane || !RectTransformUtility::ScreenPointToWorldPointInRectangle(plane, glm::vec2(screen),
                                                                             uiCamera.get(), world))
         return;
+    FitFrameToObject(glm::vec2(screen));
     baseObjTrans->set_position(world);
-    // The marker comes back to the frame's centre, over the decoration.
-    if (centerObjRectTrans) centerObjRectTrans->set_anchoredPosition({0, 0});
+    // The marker comes back to the frame's pivot, the decoration's foot.
+    if (centerObjRectTrans) {
+        centerObjRectTrans->set_anchorMin(baseObjTrans->pivot());
+        centerObjRectTrans->set_anchorMax(baseObjTrans->pivot());
+        centerObjRectTrans->set_anchoredPosition({0, 0});
+    }
+}
+
+bool FloatingEditPopup::FitFrameToObject(glm::vec2 footScreen) {
+    auto* plane = dynamic_cast<RectTransform*>(baseObjTrans->parent());
+    if (!plane) return false;
+    glm::vec2 lo = footScreen, hi = footScreen;
+    for (const Ref<BoxCollider>& box : colliders) {
+        if (!box) continue;
+        const Bounds b = box->bounds();
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 corner{i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y,
+                                   i & 4 ? b.max().z : b.min().z};
+            const glm::vec3 p = _mainCamera->WorldToScreenPoint(corner);
+            if (p.z <= 0) continue;
+            lo = glm::min(lo, glm::vec2(p));
+            hi = glm::max(hi, glm::vec2(p));
+        }
+    }
+    glm::vec2 a, b, foot;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(plane, lo, uiCamera.get(), a) ||
+        !RectTransformUtility::ScreenPointToLocalPointInRectangle(plane, hi, uiCamera.get(), b) ||
+        !RectTransformUtility::ScreenPointToLocalPointInRectangle(plane, footScreen, uiCamera.get(), foot))
+        return false;
+    glm::vec2 min = glm::min(a, b), max = glm::max(a, b);
+    // A small outline grows evenly round its middle up to the least size.
+    const glm::vec2 grow = glm::max(MinFrameSize - (max - min), glm::vec2(0)) * 0.5f;
+    min -= grow;
+    max += grow;
+    const glm::vec2 size = max - min;
+    baseObjTrans->set_sizeDelta(size);
+    baseObjTrans->set_pivot(glm::clamp((foot - min) / size, glm::vec2(0), glm::vec2(1)));
+    return true;
 }
 
 void FloatingEditPopup::MoveUIOnScreenview(glm::vec3 diff) {

@@ -1,9 +1,10 @@
 #pragma once
 // FloatingEditPopup: the on-screen handle with which the player puts one decoration on the island
-// or changes a placed one. Drag the middle button to move it over the ground, the left one to raise
-// it, the right one to turn it; OK confirms, the cross cancels and the box stores it back. The spot
-// is checked after every move and turn step (the decoration's footprint must lie wholly on a
-// placement area, deco_area.h); over a refused spot OK turns grey and the decoration's
+// or changes a placed one. The handle's frame stands round the decoration on screen, with two rows
+// of buttons above it: the cross, the box and OK, then three drag buttons: the middle one moves it
+// over the ground, the left one raises it, the right one turns it; OK confirms, the cross cancels and the box
+// stores it back. The spot is checked after every move and turn step (the decoration's footprint must lie
+// wholly on a placement area, deco_area.h); over a refused spot OK turns grey and the decoration's
 // "NotOnCollider" markers show.
 //
 // While the handle is open `IsOn()` is true: world taps are ignored and no cat takes a seat.
@@ -40,6 +41,10 @@ public:
     static constexpr float HeightPerScreen = 1920.0f * 0.01f;
     // A turn drag across the whole screen turns by this many degrees.
     static constexpr float DegreesPerScreen = 1080.0f * 0.6f;
+    // The handle's frame is never smaller than this (canvas units), so the marker of a small
+    // decoration stays clear of the buttons, which stand this far above the frame.
+    static constexpr glm::vec2 MinFrameSize{120.0f, 80.0f};
+    static constexpr float RowGap = 12.0f;
 
     engine::Ref<EditModePopup> _editModePopup;
     std::optional<DecoItem> _decoItem;
@@ -81,6 +86,8 @@ public:
     static void SetObjectRot(engine::Transform* t, glm::quat initialRot, float rotY);
     // Keeps the decoration's x and z, puts it at height y and turns it by rotY.
     void SetObjectTrans(float y, float rotY);
+    // The frame over the decoration: its pivot (and the marker) at the decoration's foot, its size
+    // the decoration's outline on screen.
     void MoveUIToObjectPos();
     // One horizontal move step by a pointer delta in pixels.
     void MoveUIOnScreenview(glm::vec3 diff);
@@ -135,6 +142,9 @@ private:
     void CreateObject(glm::vec3 addPos);
     void SelectObject();
     void TakeParts();
+    // Sizes the frame to the decoration's outline on screen (its box colliders' corners), with the
+    // pivot at the foot's screen point; false when the outline cannot be taken.
+    bool FitFrameToObject(glm::vec2 footScreen);
     // The marker moved by a pointer delta in pixels, on the frame's plane.
     void MoveMarker(glm::vec3 diff);
     // The footprint verdict where the decoration stands now (after a turn or a release).

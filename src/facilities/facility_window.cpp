@@ -89,19 +89,4 @@ void InstallMarinaWindowLinks() {
     // The skip timer counts the save's named cool-downs on the server clock.
     CooldownTimer::SetLeftCooldownSource(
         [](const std::string& id) { return PlayData::LeftCooldown(id).ticks; });
-    // The marina closes the open facility window before an arrival is watched.
-    MarinaManager::Links& marina = MarinaManager::links();
-    if (!marina.closeFacilityPopup)
-        marina.closeFacilityPopup = [] {
-            if (!PopupManager::HasInstance() || !PopupManager::Instance()->IsFacilityPopupOpen())
-                return false;
-            PopupManager::Instance()->CurrentFacilityPopup->Close();
-            return true;
-        };
-    if (!marina.updateFacilityPopup)
-        marina.updateFacilityPopup = [] {
-            if (!PopupManager::HasInstance()) return;
-            if (FacilityBasePopup* window = PopupManager::Instance()->CurrentFacilityPopup.get())
-                window->UpdateDisplay();
-        };
 }

@@ -7,6 +7,7 @@
 #include "facilities/boat.h"
 #include "facilities/facility_data.h"
 #include "facilities/facility_window.h"
+#include "facilities/marina_ports.h"
 #include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/hud_port.h"
@@ -19,7 +20,6 @@
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
-#include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
 #include "player/network_manager.h"
 #include "player/offline_reward_popup.h"
@@ -28,8 +28,6 @@
 using engine::Log;
 
 namespace {
-
-engine::EngineStatic<MarinaManager::Links> linkSlots;
 
 bool IsBlank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -75,10 +73,47 @@ void OpenAdConfirmPopup(const std::string& title, const std::string& message, st
     popup->Show();
 }
 
+bool CloseFacilityPopup() {
+    if (!PopupManager::HasInstance() || !PopupManager::Instance()->IsFacilityPopupOpen()) return false;
+    PopupManager::Instance()->CurrentFacilityPopup->Close();
+    return true;
+}
+
+void UpdateFacilityPopup() {
+    if (!PopupManager::HasInstance()) return;
+    if (FacilityBasePopup* window = PopupManager::Instance()->CurrentFacilityPopup.get())
+        window->UpdateDisplay();
+}
+
 }  // namespace
 
-MarinaManager::Links& MarinaManager::links() {
-    return *linkSlots;
+// ---- the marina's own answers ------------------------------------------------------------------
+
+Grade NullMarinaRoster::ConfirmVisitCatGrade() {
+    return MarinaManager::DrawVisitCatGrade();
+}
+
+std::string NullMarinaRoster::GetRandomCatKey(Grade grade) {
+    return MarinaManager::DrawRandomCatKey(grade);
+}
+
+int NullMarinaRoster::GuestCatCount() {
+    return BoatManager::HasInstance() ? static_cast<int>(BoatManager::Instance()->allBoats.size()) : 0;
+}
+
+bool NullMarinaRoster::SpawnBoatCat(std::shared_ptr<CatData>, const std::string&) {
+    if (!BoatManager::HasInstance()) {
+        Log::Error("InviteCat: no boat can bring the visitor; the slot stays ready");
+        return false;
+    }
+    return BoatManager::Instance()->SpawnBoatVisitCat(nullptr) != nullptr;
+}
+
+void NullMarinaServices::SyncAction(std::function<void()> onSuccess) {
+    if (NetworkManager::HasInstance())
+        NetworkManager::Instance()->SyncAction(std::move(onSuccess));
+    else if (onSuccess)
+        onSuccess();
 }
 
 void MarinaManager::OnCreated() {
@@ -94,13 +129,7 @@ engine::DateTime MarinaManager::Now() {
 }
 
 void MarinaManager::Sync(std::function<void()> onSuccess) {
-    if (links().syncAction) {
-        links().syncAction(std::move(onSuccess));
-    } else if (NetworkManager::HasInstance()) {
-        NetworkManager::Instance()->SyncAction(std::move(onSuccess));
-    } else if (onSuccess) {
-        onSuccess();
-    }
+    MarinaServicesPort::Get().SyncAction(std::move(onSuccess));
 }
 
 // Once per frame, with or without the window: a wait that ran out (also while the game was closed)
@@ -221,9 +250,9 @@ void MarinaManager::StartSearchVisitCat(int slotIndex, std::function<void()> onS
 }
 
 bool MarinaManager::ConfirmVisitCat(MarinaSlotData& data) {
-    const Links& l = links();
-    const Grade grade = l.confirmVisitCatGrade ? l.confirmVisitCatGrade() : DrawVisitCatGrade();
-    data.catKey = l.getRandomCatKey ? l.getRandomCatKey(grade) : DrawRandomCatKey(grade);
+    MarinaRoster& roster = MarinaRosterPort::Get();
+    const Grade grade = roster.ConfirmVisitCatGrade();
+    data.catKey = roster.GetRandomCatKey(grade);
     data.rewardItemKey = "visitCatReward" + Enums::Name(grade);
     if (grade == Grade::None || IsBlank(data.catKey) || IsBlank(data.rewardItemKey)) return false;
     const int hours = WaitHours(grade);
@@ -234,7 +263,7 @@ bool MarinaManager::ConfirmVisitCat(MarinaSlotData& data) {
     const engine::DateTime start = engine::ParseDateTime(data.startDate).value_or(Now());
     data.finishDate = engine::FormatDateTime(start.AddHours(hours));
     data.reducedHours = 0;
-    if (l.guideCompleteCatVisit) l.guideCompleteCatVisit();
+    MarinaServicesPort::Get().GuideCompleteCatVisit();
     QuestEvents::Raise(&QuestEvents::onCatVisit);
     return true;
 }
@@ -254,10 +283,9 @@ void MarinaManager::RequestInviteCat(int slotIndex, std::function<void()> onInvi
 bool MarinaManager::InviteCat(int slotIndex) {
     auto data = GetMarinaSlotData(slotIndex);
     if (!data) return false;
-    const Links& l = links();
+    MarinaRoster& roster = MarinaRosterPort::Get();
     BoatManager* boats = BoatManager::HasInstance() ? BoatManager::Instance() : nullptr;
-    const int guests =
-        l.guestCatCount ? l.guestCatCount() : (boats ? static_cast<int>(boats->allBoats.size()) : 0);
+    const int guests = roster.GuestCatCount();
     Log::Info(engine::Format("PlayData.GuestCatDatas.Count: {0}", guests));
     if (guests >= GameData::MaxMarinaCat) {
         Log::Warning("Too many guest cats!");
@@ -270,22 +298,10 @@ bool MarinaManager::InviteCat(int slotIndex) {
         Alert("ui.popup.error.title", "ui.facility.marina.berthsfull");
         return false;
     }
-    auto cat = std::make_shared<CatData>(data->catKey);
-    bool sent = false;
-    if (l.spawnBoatCat) {
-        sent = l.spawnBoatCat(cat, data->rewardItemKey);
-    } else if (boats) {
-        const std::string reward = data->rewardItemKey;
-        sent = boats->SpawnBoatVisitCat([cat, reward] {
-            if (const auto& landed = links().guestLanded) landed(cat, reward);
-        }) != nullptr;
-    } else {
-        Log::Error("InviteCat: no boat can bring the visitor; the slot stays ready");
-    }
-    if (!sent) return false;
+    if (!roster.SpawnBoatCat(std::make_shared<CatData>(data->catKey), data->rewardItemKey)) return false;
     data->phase = CatVisitPhase::Idle;
     PlayData::SetDirty();
-    if (l.closeFacilityPopup && l.closeFacilityPopup()) {
+    if (CloseFacilityPopup()) {
         // The arrival is watched without the HUD.
         HideMainUI();
     }
@@ -311,9 +327,7 @@ void MarinaManager::OnSkipInviteButtonClick(int slotIndex) {
     auto onWatchAd = [self, slotIndex] {
         if (self) self->SkipByAd(slotIndex);
     };
-    if (links().openAdConfirmPopup)
-        links().openAdConfirmPopup(title, message, onConfirm, onWatchAd);
-    else
+    if (!MarinaServicesPort::Get().OpenAdConfirmPopup(title, message, onConfirm, onWatchAd))
         OpenAdConfirmPopup(title, message, onConfirm, onWatchAd);
     TouchBlock::PreventTouchUntil(10);
 }
@@ -354,10 +368,7 @@ void MarinaManager::SkipByAd(int slotIndex) {
         hideWaiting();
         if (PopupManager::HasInstance()) PopupManager::Instance()->AlertError(code, nullptr, "error.title");
     };
-    if (links().showRewardedAd)
-        links().showRewardedAd(onSuccess, onError);
-    else
-        onError("ad_not_ready");
+    MarinaServicesPort::Get().ShowRewardedAd(onSuccess, onError);
 }
 
 void MarinaManager::ReduceMarinaCooldown(MarinaSlotData& data) {
@@ -370,6 +381,6 @@ void MarinaManager::ReduceMarinaCooldown(MarinaSlotData& data) {
     data.reducedHours += SkipHours;
     save->marinaAdWatchCount += 1;
     PlayData::SetCooldown(GameData::MarinaAd, cooldownEnd.ticks);
-    if (links().updateFacilityPopup) links().updateFacilityPopup();
-    if (links().guideCompleteWatchAd) links().guideCompleteWatchAd();
+    UpdateFacilityPopup();
+    MarinaServicesPort::Get().GuideCompleteWatchAd();
 }

@@ -7,8 +7,8 @@
 // game is closed.
 //
 // The rules of starting, inviting and skipping live here; the marina window's rows call them and
-// redraw. What the marina needs of managers built elsewhere goes through links() (the roster, ads,
-// the tutorial's guides, windows); an empty slot falls back as its comment says.
+// redraw. What the marina needs of the features beside it goes through its ports (marina_ports.h:
+// the roster, the server clock, ads, the tutorial's guides).
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,41 +23,6 @@ class FacilityData;
 
 class MarinaManager : public Singleton<MarinaManager> {
 public:
-    struct Links {
-        // Refreshes the server clock and then runs the action; NetworkManager::SyncAction when empty.
-        std::function<void(std::function<void()> onSuccess)> syncAction;
-        // The roster's draw of the visitor's rarity and of a kind of that rarity; the marina's own
-        // draw from the cat tables when empty (ConfirmVisitCatGrade, GetRandomCatKey below).
-        std::function<Grade()> confirmVisitCatGrade;
-        std::function<std::string(Grade grade)> getRandomCatKey;
-        // Guests on the island now; when empty, the boats on the water (every guest came by one).
-        std::function<int()> guestCatCount;
-        // Sends the guest by boat (the roster's SpawnBoatCat); false when no boat could go. When
-        // empty the marina's BoatManager sails the boat to a free berth and hands the landing to
-        // `guestLanded`.
-        std::function<bool(std::shared_ptr<CatData> cat, const std::string& rewardItemKey)> spawnBoatCat;
-        // The landing of a guest whose boat reached its berth (the cat entity's EnterIsland).
-        std::function<void(std::shared_ptr<CatData> cat, const std::string& rewardItemKey)> guestLanded;
-        // A rewarded ad: onSuccess, or onError with the ad service's code text. Without an ad service
-        // every request fails with "ad_not_ready".
-        std::function<void(std::function<void()> onSuccess,
-                           std::function<void(const std::string& code)> onError)>
-            showRewardedAd;
-        // The tutorial's guides (cat visit, watch ad).
-        std::function<void()> guideCompleteCatVisit;
-        std::function<void()> guideCompleteWatchAd;
-        // The facility window on screen: redrawn after a skip; closed (answering whether one was
-        // open) before an arrival is watched.
-        std::function<void()> updateFacilityPopup;
-        std::function<bool()> closeFacilityPopup;
-        // The ad confirmation window (texts localised): its confirm runs onConfirm, its watch-ad
-        // button onWatchAd. When empty: the offer window of the offline income, which has that look.
-        std::function<void(const std::string& title, const std::string& message,
-                           std::function<void()> onConfirm, std::function<void()> onWatchAd)>
-            openAdConfirmPopup;
-    };
-    static Links& links();
-
     // ---- state tests -----------------------------------------------------------------------------
     // Some saved slot is Idle (a slot in None does not count).
     static bool IsMarinaIdle();

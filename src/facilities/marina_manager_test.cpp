@@ -16,9 +16,8 @@ namespace {
 struct AdStandIn {
     bool succeed = true;
     int shown = 0;
-    void Install() {
-        MarinaManager::links().showRewardedAd = [this](std::function<void()> ok,
-                                                       std::function<void(const std::string&)> fail) {
+    void Install(TestMarinaServices& services) {
+        services.ad = [this](std::function<void()> ok, std::function<void(const std::string&)> fail) {
             ++shown;
             if (succeed)
                 ok();
@@ -32,13 +31,7 @@ struct AdStandIn {
 
 TEST_F(MarinaTest, SlotGoesFromIdleThroughAVisitToReadyAndSendsOneBoat) {
     Slot()->phase = CatVisitPhase::Idle;
-    MarinaManager::links().confirmVisitCatGrade = [] { return Grade::Rare; };
-    int landed = 0;
-    MarinaManager::links().guestLanded = [&](std::shared_ptr<CatData> cat, const std::string& reward) {
-        ++landed;
-        EXPECT_EQ(cat->key, "coco");
-        EXPECT_EQ(reward, "visitCatRewardRare");
-    };
+    roster->grade = [] { return Grade::Rare; };
     EXPECT_TRUE(MarinaManager::IsMarinaIdle());
 
     bool started = false;
@@ -64,9 +57,11 @@ TEST_F(MarinaTest, SlotGoesFromIdleThroughAVisitToReadyAndSendsOneBoat) {
     // The finished visit's record is kept.
     EXPECT_EQ(Slot()->catKey, "coco");
     EXPECT_EQ(Slot()->rewardItemKey, "visitCatRewardRare");
+    // The roster was asked for the slot's visitor with its reward, and its boat came.
+    ASSERT_EQ(roster->sent.size(), 1u);
+    EXPECT_EQ(roster->sent[0], std::make_pair(std::string("coco"), std::string("visitCatRewardRare")));
     ASSERT_EQ(boats->allBoats.size(), 1u);
     Run(5);
-    EXPECT_EQ(landed, 1);
     EXPECT_EQ(boats->allBoats[0]->boatState, Boat::BoatState::parking);
     EXPECT_NEAR(glm::distance(boats->allBoats[0]->transform()->position(),
                               boats->GetParkPosition(boats->allBoats[0].get())),
@@ -82,7 +77,7 @@ TEST_F(MarinaTest, WaitsFollowTheRarityAndAStartWithNoKindChangesNothing) {
     for (const Case& c :
          {Case{Grade::Normal, 2, true}, Case{Grade::Special, 8, true}, Case{Grade::None, 0, false}}) {
         Slot()->phase = CatVisitPhase::Idle;
-        MarinaManager::links().confirmVisitCatGrade = [c] { return c.grade; };
+        roster->grade = [c] { return c.grade; };
         manager->StartSearchVisitCat(0);
         EXPECT_EQ(Slot()->phase, c.starts ? CatVisitPhase::OnGoing : CatVisitPhase::Idle)
             << Enums::Name(c.grade);
@@ -93,7 +88,7 @@ TEST_F(MarinaTest, WaitsFollowTheRarityAndAStartWithNoKindChangesNothing) {
     // Every kind of the rarity already lives on the island: nothing can come.
     Slot()->phase = CatVisitPhase::Idle;
     PlayData::Data()->residentCatDatas.push_back(std::make_shared<CatData>("nabi"));
-    MarinaManager::links().confirmVisitCatGrade = [] { return Grade::Special; };
+    roster->grade = [] { return Grade::Special; };
     manager->StartSearchVisitCat(0);
     EXPECT_EQ(Slot()->phase, CatVisitPhase::Idle);
 }
@@ -109,8 +104,8 @@ TEST_F(MarinaTest, TheDrawKeepsTheRarityShares) {
 
 TEST_F(MarinaTest, SkipsByAdAndTicketUpToTheDailyCapWithTheirCooldown) {
     AdStandIn ads;
-    ads.Install();
-    MarinaManager::links().confirmVisitCatGrade = [] { return Grade::Special; };
+    ads.Install(*services);
+    roster->grade = [] { return Grade::Special; };
     manager->StartSearchVisitCat(0);
     PlayData::AddAdTicket(3, "test");
     ASSERT_TRUE(MarinaManager::IsMarinaAdAvailable());
@@ -142,7 +137,7 @@ TEST_F(MarinaTest, SkipsByAdAndTicketUpToTheDailyCapWithTheirCooldown) {
 TEST_F(MarinaTest, AFailedAdSpendsNothing) {
     AdStandIn ads;
     ads.succeed = false;
-    ads.Install();
+    ads.Install(*services);
     manager->StartSearchVisitCat(0);
     manager->SkipByAd(0);
     EXPECT_EQ(ads.shown, 1);
@@ -165,9 +160,9 @@ TEST_F(MarinaTest, AnInviteWithNoRoomLosesNothing) {
         boats->allBoats.clear();
         for (int i = 0; i < c.boatsOnWater; ++i) ASSERT_NE(boats->SpawnBoat(), nullptr);
         if (c.guests >= 0)
-            MarinaManager::links().guestCatCount = [c] { return c.guests; };
+            roster->guests = c.guests;
         else
-            MarinaManager::links().guestCatCount = nullptr;
+            roster->guests.reset();
         Slot()->phase = CatVisitPhase::VisitReady;
         Slot()->catKey = "coco";
         Slot()->finishDate = engine::FormatDateTime(now.AddHours(-1));
@@ -182,7 +177,7 @@ TEST_F(MarinaTest, AnInviteWithNoRoomLosesNothing) {
 
 TEST_F(MarinaTest, TwoQueuedPressesSendOneBoat) {
     std::vector<std::function<void()>> queued;
-    MarinaManager::links().syncAction = [&](std::function<void()> fn) { queued.push_back(std::move(fn)); };
+    services->sync = [&](std::function<void()> fn) { queued.push_back(std::move(fn)); };
     Slot()->phase = CatVisitPhase::VisitReady;
     Slot()->catKey = "coco";
     Slot()->finishDate = engine::FormatDateTime(now.AddHours(-1));
@@ -195,7 +190,7 @@ TEST_F(MarinaTest, TwoQueuedPressesSendOneBoat) {
     // The same for two presses of start: one draw, one wait.
     queued.clear();
     int draws = 0;
-    MarinaManager::links().confirmVisitCatGrade = [&] {
+    roster->grade = [&] {
         ++draws;
         return Grade::Normal;
     };

@@ -40,7 +40,7 @@ protected:
         BoatManager::BuildHarbour(island->transform(), "velmora01", 3.4f);
         Step();
         FacilityManager::Instance()->Init();
-        MarinaManager::links().confirmVisitCatGrade = [] { return Grade::Rare; };
+        TestMarinaServices::Install().first->grade = [] { return Grade::Rare; };
     }
 
     MarinaFacilityPopup* Open() {

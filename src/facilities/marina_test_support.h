@@ -2,15 +2,21 @@
 // Shared set-up of the marina tests: a fresh engine and game, a few cat kinds of every rarity, a
 // loaded new save with the marina built, the harbour (marina manager, boats and berths) on an island,
 // and a test clock the marina reads as the server time.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cats/cat_data.h"
 #include "facilities/boat.h"
 #include "facilities/facility_data.h"
 #include "facilities/marina_manager.h"
+#include "facilities/marina_ports.h"
 #include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "platform/core/core.h"
@@ -29,6 +35,55 @@ inline void GiveFacilityPrices() {
     }
     FacilityBaseData::InitTable(rows);
 }
+
+// The roster as a marina test sets it: the marina's own answers unless the case sets one, and the
+// visitors it was asked to send (kind and reward) on record.
+struct TestMarinaRoster final : NullMarinaRoster {
+    std::function<Grade()> grade;
+    std::function<std::string(Grade)> kind;
+    std::optional<int> guests;
+    std::vector<std::pair<std::string, std::string>> sent;
+
+    Grade ConfirmVisitCatGrade() override {
+        return grade ? grade() : NullMarinaRoster::ConfirmVisitCatGrade();
+    }
+    std::string GetRandomCatKey(Grade g) override {
+        return kind ? kind(g) : NullMarinaRoster::GetRandomCatKey(g);
+    }
+    int GuestCatCount() override { return guests ? *guests : NullMarinaRoster::GuestCatCount(); }
+    bool SpawnBoatCat(std::shared_ptr<CatData> cat, const std::string& rewardItemKey) override {
+        sent.emplace_back(cat ? cat->key : std::string(), rewardItemKey);
+        return NullMarinaRoster::SpawnBoatCat(std::move(cat), rewardItemKey);
+    }
+};
+
+// The services as a marina test sets them: the clock refresh and the rewarded ad answered as the
+// case says (at once, and every ad failing, unless set).
+struct TestMarinaServices final : NullMarinaServices {
+    std::function<void(std::function<void()>)> sync;
+    std::function<void(std::function<void()>, std::function<void(const std::string&)>)> ad;
+
+    void SyncAction(std::function<void()> onSuccess) override {
+        if (sync)
+            sync(std::move(onSuccess));
+        else
+            NullMarinaServices::SyncAction(std::move(onSuccess));
+    }
+    void ShowRewardedAd(std::function<void()> ok, std::function<void(const std::string&)> fail) override {
+        if (ad)
+            ad(std::move(ok), std::move(fail));
+        else
+            NullMarinaServices::ShowRewardedAd(std::move(ok), std::move(fail));
+    }
+    // Installs a roster and services of the test; answers the roster.
+    static std::pair<std::shared_ptr<TestMarinaRoster>, std::shared_ptr<TestMarinaServices>> Install() {
+        auto roster = std::make_shared<TestMarinaRoster>();
+        auto services = std::make_shared<TestMarinaServices>();
+        MarinaRosterPort::Install(roster);
+        MarinaServicesPort::Install(services);
+        return {roster, services};
+    }
+};
 
 class MarinaTest : public engine::testing::EngineTest {
 protected:
@@ -59,6 +114,7 @@ protected:
         Step();
         manager = MarinaManager::Instance();
         boats = BoatManager::Instance();
+        std::tie(roster, services) = TestMarinaServices::Install();
     }
 
     std::shared_ptr<MarinaSlotData> Slot(int i = 0) {
@@ -72,4 +128,6 @@ protected:
     engine::GameObject* harbour = nullptr;
     MarinaManager* manager = nullptr;
     BoatManager* boats = nullptr;
+    std::shared_ptr<TestMarinaRoster> roster;
+    std::shared_ptr<TestMarinaServices> services;
 };

@@ -4,10 +4,14 @@
 #include <memory>
 #include <utility>
 
+#include "cats/cat.h"
 #include "cats/cat_interaction_manager.h"
 #include "cats/cat_meal_manager.h"
 #include "cats/cat_popup_title.h"
+#include "cats/cat_visit.h"
 #include "cats/hair_ball.h"
+#include "cats/name_edit_popup.h"
+#include "foundation/popup_manager.h"
 #include "game/game_ports.h"
 #include "hud/main_ui.h"
 #include "hud/screenshot_ui.h"
@@ -93,4 +97,10 @@ void InstallCatCareLinks() {
         ScreenshotIslandPort::Install(std::make_shared<GameScreenshotIsland>());
     if (!CatScreenshotModePort::IsInstalled())
         CatScreenshotModePort::Install(std::make_shared<GameCatScreenshotMode>());
+    // A new resident is named for free when its invite ceremony is over (the camera is back and the
+    // tutorial is complete; during the tutorial its naming step opens the window itself).
+    CatVisitEvents::onInviteEnd() += [](Cat& cat) {
+        if (cat.data && PopupManager::HasInstance())
+            PopupManager::Instance()->OpenNameEditPopup(cat.data, true);
+    };
 }

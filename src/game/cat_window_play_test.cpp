@@ -8,15 +8,13 @@
 #include "cats/cat_info_popup.h"
 #include "cats/cat_interaction.h"
 #include "cats/cat_manager.h"
-#include "facilities/facility_data.h"
 #include "facilities/facility_manager.h"
 #include "foundation/popup_manager.h"
-#include "game/world_content.h"
+#include "game/main_scene_test_support.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/ui/text.h"
 #include "player/play_data.h"
-#include "testing/test_support.h"
 #include "testing/ui_driver.h"
 #include "world/camera_controller.h"
 #include "world/game_manager.h"
@@ -25,43 +23,11 @@ namespace {
 
 using State = CatInteraction::InteractionState;
 
-class CatWindowPlayTest : public engine::testing::ShippedContentTest {
+class CatWindowPlayTest : public MainSceneTest {
 protected:
-    CatWindowPlayTest() { RegisterWorldContent(); }
-
-    // A player past the tutorial with a built island and one resident.
-    static SaveData Veteran() {
-        SaveData save;
-        save.tutorialProgress = 2047;
-        save.golds = 1e9;
-        for (const char* key : {"marina", "catHouse", "fishingSpot"}) {
-            auto f = std::make_shared<FacilityData>();
-            f->key = key;
-            f->level = 10;
-            save.facilityDatas.push_back(f);
-        }
-        auto cat = std::make_shared<CatData>("ashort");
-        cat->type = CatType::resident;
-        cat->grade = 1;
-        save.residentCatDatas.push_back(cat);
-        return save;
-    }
-    static void StoreSave(const SaveData& save) {
-        ASSERT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
-    }
-    // The main scene, stepped until the logo is over and the resident stands on the island.
+    // The main scene with one resident, stepped until it stands on the island.
     Cat* Start() {
-        engine::SceneManager::LoadScene("main");
-        auto ready = [] {
-            CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
-            return cam && !cam->onEventSequence && CatManager::HasInstance() &&
-                   !CatManager::Instance()->cats.empty();
-        };
-        for (int i = 0; i < 1200 && !ready(); ++i) Step();
-        Step(600);  // the opening session's windows come and go
-        if (!ready()) return nullptr;
+        if (!LoadMainScene(1)) return nullptr;
         Cat* cat = CatManager::Instance()->cats.front().get();
         // The resident keeps off the facilities (a cat on a seat is not to be petted) and is free now.
         if (cat && cat->ai) {
@@ -75,7 +41,7 @@ protected:
 };
 
 TEST_F(CatWindowPlayTest, TappingAResidentOpensItsWindowAndRubbingItPaysAMinuteOfIncome) {
-    StoreSave(Veteran());
+    StoreSave(Veteran({"ashort"}));
     Cat* cat = Start();
     ASSERT_NE(cat, nullptr);
     CameraController* cam = CameraController::Instance();

@@ -1,6 +1,7 @@
 #include "game/deco_edit_installation.h"
 
 #include <memory>
+#include <vector>
 
 #include "cats/action_deco_links.h"
 #include "cats/cat_manager.h"
@@ -8,8 +9,11 @@
 #include "decorations/edit_mode_popup.h"
 #include "decorations/floating_edit_popup.h"
 #include "facilities/facility_links.h"
+#include "facilities/facility_unlock_popup.h"
 #include "foundation/popup_manager.h"
 #include "hud/main_ui.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/canvas.h"
 #include "player/play_data.h"
 #include "player/world_drop.h"
 #include "world/input_manager.h"
@@ -17,11 +21,37 @@
 namespace {
 
 // The cats' side of the edit mode. (A seated cat whose decoration moves is told through
-// ActionDecoItem::usingDecoModified(), which stays empty until the cat behaviour answers it: the
-// seat is freed and the cat goes on as it stands.)
+// ActionDecoItem::usingDecoModified(), which InstallCatUseLinks answers with the cat's jump off.)
 struct GameDecoCats final : DecoCats {
     void ShowCatEmoticon(bool show) override {
         if (CatManager::HasInstance()) CatManager::Instance()->ShowCatEmoticon(show);
+    }
+};
+
+// The island's world signs while edit mode is open: every world-space canvas switched off, and
+// those it switched off switched on again (their owners show and hide them by their objects, so the
+// two switches never cross); the sign over the next facility to build goes and comes back too.
+struct GameDecoWorldSigns final : DecoWorldSigns {
+    std::vector<engine::Ref<engine::Canvas>> hidden;
+    // The unlock sign's layer, whatever the sign's own state (as the screenshot mode hides it).
+    static void ShowUnlockSignLayer(bool show) {
+        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->SetVisibleInPicture(show);
+    }
+    void ShowWorldSigns(bool show) override {
+        if (show) {
+            for (const auto& c : hidden)
+                if (c) c->set_enabled(true);
+            hidden.clear();
+            ShowUnlockSignLayer(true);
+            return;
+        }
+        ShowUnlockSignLayer(false);
+        for (engine::Canvas* c : engine::FindObjectsOfType<engine::Canvas>()) {
+            if (!c->enabled() || !c->isRootCanvas() || c->renderMode != engine::RenderMode::WorldSpace)
+                continue;
+            c->set_enabled(false);
+            hidden.emplace_back(c);
+        }
     }
 };
 
@@ -47,6 +77,8 @@ void InstallDecoEditLinks() {
     if (!drops.floatingEditPreventTouch)
         drops.floatingEditPreventTouch = [] { return FloatingEditPopup::IsOn(); };
     if (!DecoCatsPort::IsInstalled()) DecoCatsPort::Install(std::make_shared<GameDecoCats>());
+    if (!DecoWorldSignsPort::IsInstalled())
+        DecoWorldSignsPort::Install(std::make_shared<GameDecoWorldSigns>());
     // The HUD's edit button; every other button goes on to the window opener before.
     MainUI::Sources& hud = MainUI::sources();
     auto previous = hud.openWindow;

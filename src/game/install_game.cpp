@@ -33,6 +33,7 @@
 #include "game/deco_edit_installation.h"
 #include "game/game_ports.h"
 #include "game/main_scene_links.h"
+#include "game/marina_installation.h"
 #include "game/quest_installation.h"
 #include "game/tutorial_installation.h"
 #include "game/world_content.h"
@@ -279,6 +280,8 @@ void InstallGame() {
     InstallFacilityManagerLinks();
     InstallFacilityPopupLinks();
     InstallMarinaWindowLinks();
+    // The marina's roster, server clock and guides.
+    InstallMarinaLinks();
     InstallMarinaHudSources();
     // The decoration edit mode (after the HUD's window opener, which it wraps).
     InstallDecoEditLinks();

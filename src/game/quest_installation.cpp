@@ -88,15 +88,6 @@ void InstallGuideLinks() {
     if (!QuestGuidePort::IsInstalled()) QuestGuidePort::Install(std::make_shared<GameQuestGuide>());
     if (!GuideWindowsPort::IsInstalled()) GuideWindowsPort::Install(std::make_shared<GameGuideWindows>());
     InstallGuideSources();
-    MarinaManager::Links& marina = MarinaManager::links();
-    if (!marina.guideCompleteCatVisit)
-        marina.guideCompleteCatVisit = [] {
-            if (GuideManager::HasInstance()) GuideManager::Instance()->GuideCompleteCatVisit();
-        };
-    if (!marina.guideCompleteWatchAd)
-        marina.guideCompleteWatchAd = [] {
-            if (GuideManager::HasInstance()) GuideManager::Instance()->GuideCompleteWatchAd();
-        };
 }
 
 }  // namespace

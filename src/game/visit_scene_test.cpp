@@ -1,7 +1,7 @@
 // Visits on the real main scene: a prepared marina slot sends its visitor by boat, the visitor lands
 // with its gift, roams, and sails home when its time runs out, freeing its berth; an invited guest
-// gets its ceremony at the cat house and the HUD comes back, also when the cat house lacks its
-// ceremony points.
+// gets its ceremony at the cat house, the HUD comes back and the new resident is named for free,
+// also when the cat house lacks its ceremony points.
 #include <algorithm>
 #include <string>
 
@@ -11,47 +11,31 @@
 #include "cats/cat_ai.h"
 #include "cats/cat_manager.h"
 #include "cats/cat_visit.h"
+#include "cats/name_edit_popup.h"
 #include "facilities/boat.h"
 #include "facilities/cat_house_invite_fx.h"
 #include "facilities/facility.h"
 #include "facilities/facility_data.h"
 #include "facilities/facility_manager.h"
 #include "facilities/marina_manager.h"
-#include "game/world_content.h"
+#include "game/main_scene_test_support.h"
 #include "hud/main_ui.h"
 #include "platform/core/core.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/input_field.h"
 #include "player/play_data.h"
 #include "player/world_drop.h"
-#include "testing/test_support.h"
 #include "world/camera_controller.h"
 
 namespace {
 
 using Action = CatAI::CatAction;
 
-class VisitSceneTest : public engine::testing::ShippedContentTest {
+class VisitSceneTest : public MainSceneTest {
 protected:
-    VisitSceneTest() { RegisterWorldContent(); }
-
-    // A player past the tutorial with a marina, a cat house, three residents and one marina slot
-    // whose visitor is ready to come.
+    // Three residents and one marina slot whose visitor is ready to come.
     static SaveData Prepared() {
-        SaveData save;
-        save.tutorialProgress = 2047;
-        save.golds = 1e9;
-        for (const char* key : {"marina", "catHouse", "fishingSpot"}) {
-            auto f = std::make_shared<FacilityData>();
-            f->key = key;
-            f->level = 10;
-            save.facilityDatas.push_back(f);
-        }
-        for (const char* key : {"ashort", "butter", "dotori"}) {
-            auto cat = std::make_shared<CatData>(key);
-            cat->type = CatType::resident;
-            cat->grade = 1;
-            save.residentCatDatas.push_back(cat);
-        }
+        SaveData save = Veteran({"ashort", "butter", "dotori"});
         auto slot = std::make_shared<MarinaSlotData>();
         slot->phase = CatVisitPhase::VisitReady;
         slot->catKey = "coco";
@@ -60,20 +44,9 @@ protected:
         return save;
     }
     void Start() {
-        ASSERT_TRUE(PlayData::Load(Prepared()));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
-        engine::SceneManager::LoadScene("main");
-        auto ready = [] {
-            CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
-            return cam && !cam->onEventSequence && CatManager::HasInstance() &&
-                   CatManager::Instance()->cats.size() >= 3;
-        };
-        for (int i = 0; i < 1200 && !ready(); ++i) Step();
-        Step(600);  // the opening session's windows come and go
-        ASSERT_TRUE(ready());
+        StoreSave(Prepared());
+        ASSERT_TRUE(LoadMainScene(3));
     }
-    void Seconds(float s) { Step(static_cast<int>(s * 60.0f) + 1); }
     // Sends the slot's visitor and steps until it has greeted; answers it.
     Cat* Visitor() {
         CatManager* roster = CatManager::Instance();
@@ -117,11 +90,14 @@ TEST_F(VisitSceneTest, APreparedSlotsVisitorLandsWithOneGiftRoamsAndSailsHome) {
     // It roams.
     Seconds(20);
     EXPECT_TRUE(cat->ai->IsThinking() || cat->ai->currentAction == Action::moveAround);
-    // Its time runs out: home by boat, and the berth is free.
+    // Its time runs out: home by boat at its next free decision (after the use of a facility it may
+    // be at), and the berth is free.
     engine::Ref<Cat> held(cat);
     cat->data->remainTime = -1;
-    for (int i = 0; i < 60 * 120 && held; ++i) Step();
-    EXPECT_FALSE(held);
+    for (int i = 0; i < 60 * 300 && held; ++i) Step();
+    EXPECT_FALSE(held) << "still on the island: action " << static_cast<int>(cat->ai->currentAction)
+                       << (cat->ai->IsThinking() ? ", thinking" : ", not thinking") << ", at "
+                       << cat->transform()->position().x << ", " << cat->transform()->position().z;
     EXPECT_EQ(Boats(), 0);
     EXPECT_TRUE(CatManager::Instance()->GuestCatDatas.empty());
 }
@@ -160,6 +136,20 @@ TEST_F(VisitSceneTest, TheCeremonyPlaysAtTheCatHouseAndTheHudComesBack) {
     EXPECT_TRUE(HudShown());
     EXPECT_FALSE(fx->addtionalFx->activeSelf());
     for (Cat* c : CatManager::Instance()->ResidentCats()) EXPECT_TRUE(c->ai->IsThinking());
+
+    // The new resident's rename window is open, free: no price shown, and it takes with no gold.
+    auto* rename = engine::FindObjectOfType<NameEditPopup>();
+    ASSERT_NE(rename, nullptr);
+    EXPECT_TRUE(rename->invite);
+    EXPECT_EQ(rename->data, guest->data);
+    EXPECT_FALSE(rename->resourceGroup->activeSelf());
+    PlayData::SetGold(0);
+    rename->nameInputField->set_text("Mochi");
+    rename->confirmButton->onClick.Invoke();
+    Step(60);
+    EXPECT_EQ(engine::FindObjectOfType<NameEditPopup>(), nullptr);
+    EXPECT_EQ(guest->data->name, "Mochi") << "named with no gold at all";
+    EXPECT_TRUE(HudShown());
 }
 
 TEST_F(VisitSceneTest, ACatHouseWithoutItsPointsStillEndsTheCeremony) {

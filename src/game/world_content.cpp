@@ -499,7 +499,6 @@ void BuildMainScene() {
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
     GameObject::Create("CatEventMoveManager")->AddComponent<CatEventMoveManager>();
-    CatManager::InstallLinks();
     GameObject::Create("HairBallManager")->AddComponent<HairBallManager>();
     GameObject::Create("CatMealManager")->AddComponent<CatMealManager>();
     GameObject::Create("CatInteractionManager")->AddComponent<CatInteractionManager>();

@@ -396,24 +396,26 @@ void BuildAtelierFigures(Transform* root, const FacilityLook& l) {
 }
 
 // The invite ceremony's stage in front of the cat house: the door where the new resident appears
-// ("eventPoint0"), its place facing out ("eventPoint1"), an arc of five audience seats facing that
-// place ("inviteEventSeat0".."4") and the camera's pose looking at the stage ("inviteCameraPoint").
+// ("eventPoint0"), its place facing out ("eventPoint1"), five audience seats facing that place
+// ("inviteEventSeat0".."4") and the camera's pose looking at the stage ("inviteCameraPoint"). The
+// audience sits in a V opening towards the camera, three on its left and two on its right, so that
+// from the camera nobody stands before the new resident and no two seats line up one behind the
+// other.
 void BuildInviteCeremonyPoints(Transform* root, const FacilityLook& l) {
     const float front = -l.depth * 0.5f;
     AddEmpty(root, "eventPoint0", {0, 0, front - 0.3f})->transform()->set_localEulerAngles({0, 180, 0});
     const glm::vec3 place{0, 0, front - 2.2f};
     AddEmpty(root, "eventPoint1", place)->transform()->set_localEulerAngles({0, 180, 0});
-    constexpr int kSeats = 5;
-    for (int i = 0; i < kSeats; ++i) {
-        // From the place's left round its back to its right, 2.2 units out.
-        const float a = glm::radians(-170.0f + 40.0f * static_cast<float>(i));
-        const glm::vec3 at = place + glm::vec3(std::cos(a) * 2.2f, 0, std::sin(a) * 2.2f);
+    // Across and towards the camera from the place.
+    const glm::vec2 seats[] = {{-1.3f, -0.3f}, {1.3f, -0.3f}, {-2.1f, -1.2f}, {2.1f, -1.2f}, {0.8f, 1.1f}};
+    for (int i = 0; i < 5; ++i) {
+        const glm::vec3 at = place + glm::vec3(seats[i].x, 0, seats[i].y);
         const float yaw = glm::degrees(std::atan2(place.x - at.x, place.z - at.z));
         AddEmpty(root, "inviteEventSeat" + std::to_string(i), at)
             ->transform()
             ->set_localEulerAngles({0, yaw, 0});
     }
-    AddEmpty(root, "inviteCameraPoint", {0, 2.6f, front - 10.0f})
+    AddEmpty(root, "inviteCameraPoint", {0, 2.9f, front - 12.0f})
         ->transform()
         ->set_localEulerAngles({9, 0, 0});
 }

@@ -2,6 +2,7 @@
 // record, and the quest window's, the marina's, the favourite cat's and the daily quests' steps.
 #include "facilities/marina_manager.h"
 #include "facilities/marina_popup.h"
+#include "facilities/marina_ports.h"
 #include "quests/quest_popup.h"
 #include "quests/quest_status.h"
 #include "tutorial/tutorial_test_support.h"
@@ -151,7 +152,10 @@ TEST_F(TutorialMiniTutorialsTest, TheFavouriteCatTutorialRunsOnceAndLeavesTheFla
 
 TEST_F(TutorialMiniTutorialsTest, AMarinaThatRefusesTheVisitReleasesItsWindowAndTheStepsStartOver) {
     // The marina finds no cat to send.
-    MarinaManager::links().getRandomCatKey = [](Grade) { return std::string(); };
+    struct NoVisitor final : NullMarinaRoster {
+        std::string GetRandomCatKey(Grade) override { return {}; }
+    };
+    MarinaRosterPort::Install(std::make_shared<NoVisitor>());
     // A main quest still to do (the scratcher is not built).
     SaveData save = PastTheTutorial(QuestPhase::Started);
     std::erase_if(save.facilityDatas, [](const auto& f) { return f->key == "scratcher"; });

@@ -1,0 +1,64 @@
+#pragma once
+// The set-up the main-scene play tests share: a returning player's save stored on disk, and the
+// real main scene loaded from it and stepped until the logo and the opening session's windows are
+// over and the residents stand on the island.
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "cats/cat_data.h"
+#include "cats/cat_manager.h"
+#include "facilities/facility_data.h"
+#include "game/world_content.h"
+#include "platform/core/core.h"
+#include "player/play_data.h"
+#include "player/save_data.h"
+#include "testing/test_support.h"
+#include "world/camera_controller.h"
+
+class MainSceneTest : public engine::testing::ShippedContentTest {
+protected:
+    MainSceneTest() { RegisterWorldContent(); }
+
+    // A player past the tutorial, with gold to spare, a marina, a cat house and a fishing spot at
+    // level 10, and the given kinds as residents of grade 1.
+    static SaveData Veteran(std::initializer_list<const char*> residents) {
+        SaveData save;
+        save.tutorialProgress = 2047;
+        save.golds = 1e9;
+        for (const char* key : {"marina", "catHouse", "fishingSpot"}) {
+            auto f = std::make_shared<FacilityData>();
+            f->key = key;
+            f->level = 10;
+            save.facilityDatas.push_back(f);
+        }
+        for (const char* key : residents) {
+            auto cat = std::make_shared<CatData>(key);
+            cat->type = CatType::resident;
+            cat->grade = 1;
+            save.residentCatDatas.push_back(cat);
+        }
+        return save;
+    }
+    static void StoreSave(const SaveData& save) {
+        ASSERT_TRUE(PlayData::Load(save));
+        PlayData::SaveToDisk();
+        PlayData::Clear();
+    }
+    // Loads the main scene from the stored save; true once the camera is free and at least `cats`
+    // cats stand on the island after the opening session's windows have come and gone.
+    bool LoadMainScene(size_t cats) {
+        engine::SceneManager::LoadScene("main");
+        auto ready = [cats] {
+            CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
+            return cam && !cam->onEventSequence && CatManager::HasInstance() &&
+                   CatManager::Instance()->cats.size() >= cats;
+        };
+        for (int i = 0; i < 1200 && !ready(); ++i) Step();
+        Step(600);
+        return ready();
+    }
+    void Seconds(float s) { Step(static_cast<int>(s * 60.0f) + 1); }
+};

@@ -1,0 +1,52 @@
+#include "game/marina_installation.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "cats/cat_manager.h"
+#include "facilities/marina_ports.h"
+#include "tutorial/guide_manager.h"
+
+namespace {
+
+// The roster of the loaded scene; a scene without one (a window on its own) keeps the marina's own
+// answers.
+struct GameMarinaRoster final : NullMarinaRoster {
+    static CatManager* Roster() { return CatManager::HasInstance() ? CatManager::Instance() : nullptr; }
+    Grade ConfirmVisitCatGrade() override {
+        return Roster() ? CatManager::ConfirmVisitCatGrade() : NullMarinaRoster::ConfirmVisitCatGrade();
+    }
+    std::string GetRandomCatKey(Grade grade) override {
+        CatManager* roster = Roster();
+        return roster ? roster->GetRandomCatKey(grade) : NullMarinaRoster::GetRandomCatKey(grade);
+    }
+    int GuestCatCount() override {
+        CatManager* roster = Roster();
+        return roster ? static_cast<int>(roster->GuestCatDatas.size()) : NullMarinaRoster::GuestCatCount();
+    }
+    bool SpawnBoatCat(std::shared_ptr<CatData> cat, const std::string& rewardItemKey) override {
+        CatManager* roster = Roster();
+        return roster ? roster->SpawnBoatCat(std::move(cat), rewardItemKey)
+                      : NullMarinaRoster::SpawnBoatCat(std::move(cat), rewardItemKey);
+    }
+};
+
+// The server clock and the ads as the marina has them without a game (no ad service yet), and the
+// tutorial's guides.
+struct GameMarinaServices final : NullMarinaServices {
+    void GuideCompleteCatVisit() override {
+        if (GuideManager::HasInstance()) GuideManager::Instance()->GuideCompleteCatVisit();
+    }
+    void GuideCompleteWatchAd() override {
+        if (GuideManager::HasInstance()) GuideManager::Instance()->GuideCompleteWatchAd();
+    }
+};
+
+}  // namespace
+
+void InstallMarinaLinks() {
+    if (!MarinaRosterPort::IsInstalled()) MarinaRosterPort::Install(std::make_shared<GameMarinaRoster>());
+    if (!MarinaServicesPort::IsInstalled())
+        MarinaServicesPort::Install(std::make_shared<GameMarinaServices>());
+}
