@@ -101,6 +101,8 @@ void BM_CallEventCatFourSeats(benchmark::State& state) {
                 cat->ai->StopCurrentAction(true);
                 cat->ai->currentAction = CatAI::CatAction::idle_normal;
             }
+        // A frame passes between two gatherings in play; it sweeps the stopped routines.
+        engine.StepFrames(1, 1.0f / 60.0f);
         state.ResumeTiming();
     }
 }

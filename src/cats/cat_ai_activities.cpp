@@ -3,6 +3,10 @@
 // changes (the agent, the tilt, a parent, the hidden model, the followed bone, the facility's
 // animators and effect), so a takeover in the middle puts the cat and the facility right again.
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
@@ -105,6 +109,62 @@ struct Steps {
     }
 };
 
+// One step onto a ride or off it, the same for all eight: turn (along a transform's forward or to
+// look at a point), sit a moment, leave the moving seat, play the clip (and the facility's state
+// with it), wait, move onto the seat or off (straight or through points), wait for the clip's end,
+// and ride the seat or leave it. Every part is optional.
+struct Hop {
+    enum class Seat { stay, leaveFirst, leaveAtEnd, rideAtEnd };
+    const Transform* faceAlong = nullptr;
+    std::optional<glm::vec3> lookAt;
+    float turnSeconds = 0.5f;  // 0: at once
+    float turnWait = 0;        // waited after the turn starts
+    float settle = 0;          // on `sit_idle_wait` before the clip (0: no pause)
+    std::optional<CatAnimState> clip;
+    bool clipSingle = true;
+    bool clipNoTransition = true;
+    float clipLoopTime = -1;
+    std::string facilityState;    // played by the facility with the clip
+    float clipWait = 0;           // from the clip to the move
+    std::vector<glm::vec3> path;  // one point: straight there; more: a Catmull-Rom path through them
+    float moveSeconds = 0;        // below 0: the clip's length minus `clipWait`, never below 0
+    std::optional<Ease> ease;
+    bool untilClipEnds = false;
+    float rest = 0;  // waited at the end
+    Seat seat = Seat::stay;
+    Ref<Transform> rideOn;  // for `rideAtEnd`
+};
+
+Routine HopStep(CatAI* ai, Ref<Facility> facility, Hop hop) {
+    const Steps s{*ai};
+    if (hop.lookAt && hop.turnSeconds <= 0) s.Me()->LookAt(*hop.lookAt, glm::vec3(0, 1, 0));
+    if (hop.lookAt && hop.turnSeconds > 0) DOLookAt(s.Me(), *hop.lookAt, hop.turnSeconds);
+    Face(s.Me(), hop.faceAlong, hop.turnSeconds);
+    if (hop.turnWait > 0) co_await WaitForSeconds{hop.turnWait};
+    if (hop.settle > 0) {
+        s.Ani(CatAnimState::sit_idle_wait);
+        co_await WaitForSeconds{hop.settle};
+    }
+    if (hop.seat == Hop::Seat::leaveFirst) s.Dismount();
+    if (hop.clip) {
+        s.Ani(*hop.clip, hop.clipSingle, hop.clipNoTransition, hop.clipLoopTime);
+        if (facility && !hop.facilityState.empty()) PlayFacility(*facility, hop.facilityState);
+    }
+    if (hop.clipWait > 0) co_await WaitForSeconds{hop.clipWait};
+    const float seconds = hop.moveSeconds < 0 && hop.clip ? ai->MoveDuration(*hop.clip, hop.clipWait)
+                                                          : std::max(0.0f, hop.moveSeconds);
+    if (!hop.path.empty()) {
+        Tween move = hop.path.size() == 1 ? DOMove(s.Me(), hop.path.front(), seconds)
+                                          : DOPath(s.Me(), hop.path, seconds, PathType::CatmullRom);
+        if (hop.ease) move.SetEase(*hop.ease);
+        co_await WaitForSeconds{seconds};
+    }
+    if (hop.untilClipEnds) co_await WaitUntil([s] { return s.Finished(); });
+    if (hop.rest > 0) co_await WaitForSeconds{hop.rest};
+    if (hop.seat == Hop::Seat::leaveAtEnd) s.Dismount();
+    if (hop.seat == Hop::Seat::rideAtEnd && hop.rideOn) s.Ride(hop.rideOn.get());
+}
+
 }  // namespace
 
 Routine CatAI::RunOwnActivity(Ref<Facility> facility) {
@@ -153,10 +213,15 @@ Routine CatAI::TubeActivity(Ref<Transform> seat) {
     Face(s.Me(), seat.get(), 1);
     co_await WaitUntil([this] { return IsArrived(0); });
     DisableAgent();
-    s.Ani(CatAnimState::stand_facility_tube_start, true);
     s.Say(CatTalkSituation::Relax);
-    DOMove(s.Me(), Point(*f, 2), moveDuration);
-    co_await WaitForSeconds{moveDuration};
+    Hop up;
+    up.clip = CatAnimState::stand_facility_tube_start;
+    up.clipNoTransition = false;
+    up.path = {Point(*f, 2)};
+    up.moveSeconds = moveDuration;
+    Routine climb = HopStep(this, f, std::move(up));
+    co_await climb;
+    if (!f || !seat) co_return;
     // The ride lasts this tube's own using time.
     const float t = static_cast<float>(f->data->UsingTime());
     const glm::vec3 p2 = Point(*f, 2), p3 = Point(*f, 3), at = seat->position();
@@ -167,15 +232,19 @@ Routine CatAI::TubeActivity(Ref<Transform> seat) {
             p3 + glm::vec3(-1, 0, 0), p3},
            t, PathType::CubicBezier, PathMode::Full3D, 10);
     co_await WaitForSeconds{t};
-    DOLookAt(s.Me(), Point(*f, 4), 1);
-    co_await WaitForSeconds{moveDuration};
-    s.Ani(CatAnimState::stand_facility_tube_start_reverse, true);
+    if (!f) co_return;
     const float clipTime = animator ? animator->GetAnimationDuration("stand_facility_tube_start_reverse") : 0;
     Log::Warning("clipDuration: " + std::to_string(clipTime));
-    co_await WaitForSeconds{0.86f};
-    const float rest = std::max(0.0f, clipTime - 0.86f);
-    DOMove(s.Me(), Point(*f, 4), rest);
-    co_await WaitForSeconds{rest};
+    Hop off;
+    off.lookAt = Point(*f, 4);
+    off.turnSeconds = off.turnWait = moveDuration;
+    off.clip = CatAnimState::stand_facility_tube_start_reverse;
+    off.clipNoTransition = false;
+    off.clipWait = 0.86f;
+    off.path = {Point(*f, 4)};
+    off.moveSeconds = -1;
+    Routine out0 = HopStep(this, f, std::move(off));
+    co_await out0;
     EnableAgent();
     Routine out = GoTo(f->exitTransform.get(), 0);
     co_await out;
@@ -192,39 +261,51 @@ Routine CatAI::SpringrideActivity() {
     if (!f) co_return;
     Routine walk = GoTo(Point(*f, 0), 0);
     co_await walk;
+    if (!f) co_return;
     s.Using();
-    Face(s.Me(), f->enterTransform.get(), 0.2f);
-    co_await WaitForSeconds{0.2f};
     DisableAgent();
-    s.Ani(CatAnimState::sit_idle_wait);
-    co_await WaitForSeconds{1};
     s.Tilt(false);
     s.Upright();
-    Transform* ride = SeatObject(*f, 0);
-    s.Ride(ride);
-    s.Ani(CatAnimState::sit_facility_springride_start, true, true);
-    PlayFacility(*f, "sit_facility_springride_start");
     HoldRepair(Repair::facilityAnimator, [f] {
         if (f) PlayFacility(*f, "idle");
     });
-    co_await WaitForSeconds{1};
-    const glm::vec3 seatAt = ride ? ride->position() : Point(*f, 3);
-    // Through points 0 (where the cat stands) and 1 onto the seat.
-    DOPath(s.Me(), {Point(*f, 1), seatAt}, PathSeconds, PathType::CatmullRom).SetEase(Ease::Linear);
-    co_await WaitUntil([s] { return s.Finished(); });
+    Transform* ride = SeatObject(*f, 0);
+    Hop on;
+    on.faceAlong = f->enterTransform.get();
+    on.turnSeconds = 0.2f;
+    on.settle = 1.2f;
+    on.clip = CatAnimState::sit_facility_springride_start;
+    on.facilityState = "sit_facility_springride_start";
+    on.clipWait = 1;
+    // From point 0 (where the cat stands) through point 1 onto the seat.
+    on.path = {Point(*f, 1), ride ? ride->position() : Point(*f, 3)};
+    on.moveSeconds = PathSeconds;
+    on.ease = Ease::Linear;
+    on.untilClipEnds = true;
+    on.seat = Hop::Seat::rideAtEnd;
+    on.rideOn = Ref<Transform>(ride);
+    Routine mount = HopStep(this, f, std::move(on));
+    co_await mount;
+    if (!f) co_return;
     s.Me()->set_localRotation(glm::quat(1, 0, 0, 0));
     s.Me()->set_localPosition(glm::vec3(0.0f));
     s.Ani(CatAnimState::sit_facility_springride_loop, true, true, static_cast<float>(f->data->UsingTime()));
     PlayFacility(*f, "sit_facility_springride_loop");
     co_await WaitUntil([s] { return s.Finished(); });
-    s.Ani(CatAnimState::sit_facility_springride_end, true, true);
-    PlayFacility(*f, "sit_facility_springride_end");
+    if (!f) co_return;
     DropRepair(Repair::facilityAnimator);
-    co_await WaitForSeconds{1.4f};
+    Hop off;
+    off.clip = CatAnimState::sit_facility_springride_end;
+    off.facilityState = "sit_facility_springride_end";
+    off.clipWait = 1.4f;
     // From the seat (where the cat sits) through points 2 and 3.
-    DOPath(s.Me(), {Point(*f, 2), Point(*f, 3)}, PathSeconds, PathType::CatmullRom).SetEase(Ease::Linear);
-    co_await WaitUntil([s] { return s.Finished(); });
-    s.Dismount();
+    off.path = {Point(*f, 2), Point(*f, 3)};
+    off.moveSeconds = PathSeconds;
+    off.ease = Ease::Linear;
+    off.untilClipEnds = true;
+    off.seat = Hop::Seat::leaveAtEnd;
+    Routine dismount = HopStep(this, f, std::move(off));
+    co_await dismount;
     s.Tilt(true);
     EnableAgent();
 }
@@ -242,10 +323,16 @@ Routine CatAI::CaveActivity(Ref<Facility> facility) {
         if (particle) particle->SetActive(true);
     });
     DisableAgent();
-    DOMove(s.Me(), facilitySeat->position(), 5).SetEase(Ease::Linear);
-    Face(s.Me(), facilitySeat.get(), 0.5f);
-    s.Ani(CatAnimState::stand_walk_happy, true, true, 5);
-    co_await WaitForSeconds{5};
+    Hop in;
+    in.faceAlong = facilitySeat.get();
+    in.clip = CatAnimState::stand_walk_happy;
+    in.clipLoopTime = 5;
+    in.path = {facilitySeat->position()};
+    in.moveSeconds = 5;
+    in.ease = Ease::Linear;
+    Routine enter = HopStep(this, f, std::move(in));
+    co_await enter;
+    if (!f) co_return;
     s.Using();
     Ref<GameObject> model(cat && cat->catRenderer && cat->catRenderer->animator
                               ? cat->catRenderer->animator->gameObject()
@@ -259,11 +346,16 @@ Routine CatAI::CaveActivity(Ref<Facility> facility) {
     co_await WaitForSeconds{5};
     if (model) model->SetActive(true);
     DropRepair(Repair::model);
-    const glm::vec3 out = Point(*f, 0);
-    s.Me()->LookAt(out, glm::vec3(0, 1, 0));
-    DOMove(s.Me(), out, 0.6f).SetEase(Ease::Linear);
-    s.Ani(CatAnimState::stand_run_fast, true, true, 0.6f);
-    co_await WaitForSeconds{0.6f};
+    Hop out;
+    out.lookAt = Point(*f, 0);
+    out.turnSeconds = 0;
+    out.clip = CatAnimState::stand_run_fast;
+    out.clipLoopTime = 0.6f;
+    out.path = {Point(*f, 0)};
+    out.moveSeconds = 0.6f;
+    out.ease = Ease::Linear;
+    Routine dash = HopStep(this, f, std::move(out));
+    co_await dash;
     if (particle) particle->SetActive(true);
     DropRepair(Repair::particle);
     s.Ani(CatAnimState::sit_interaction_sulk_lookaround);
@@ -284,11 +376,16 @@ Routine CatAI::StoneMountainActivity() {
     if (!f || !seat) co_return;
     s.Using();
     s.Say(CatTalkSituation::Enjoying);
-    Face(s.Me(), seat.get(), 0.5f);
     const int index = SeatIndex(*f, seat.get());
+    Hop sitDown;
+    sitDown.faceAlong = seat.get();
+    sitDown.untilClipEnds = true;
     if (index == 0) {
-        s.Ani(CatAnimState::sit_facility_stoneMountainObservatory00_start, true);
-        co_await WaitUntil([s] { return s.Finished(); });
+        sitDown.clip = CatAnimState::sit_facility_stoneMountainObservatory00_start;
+        sitDown.clipNoTransition = false;
+        Routine sit = HopStep(this, f, std::move(sitDown));
+        co_await sit;
+        if (!f) co_return;
         const float t = static_cast<float>(f->data->UsingTime());
         s.Ani(CatAnimState::sit_facility_stoneMountainObservatory00_loop, true, true, t);
         PlayFacility(*f, "stoneMountainObservatory00_loop");
@@ -304,15 +401,17 @@ Routine CatAI::StoneMountainActivity() {
         Transform* object = SeatObject(*f, 1);
         Ref<Animator> seatAnimator(object ? object->gameObject()->GetComponentInChildren<Animator>()
                                           : nullptr);
-        s.Ani(CatAnimState::sit_facility_stoneMountainObservatory01, true, true);
         if (seatAnimator) seatAnimator->Play("stoneMountainObservatory01");
         HoldRepair(Repair::seatAnimator, [seatAnimator] {
             if (seatAnimator) seatAnimator->Play("idle");
         });
-        co_await WaitUntil([s] { return s.Finished(); });
+        sitDown.clip = CatAnimState::sit_facility_stoneMountainObservatory01;
+        Routine swing = HopStep(this, f, std::move(sitDown));
+        co_await swing;
         if (seatAnimator) seatAnimator->Play("idle");
         DropRepair(Repair::seatAnimator);
     } else {
+        Face(s.Me(), seat.get(), 0.5f);
         Log::Error("StoneMountainActivity : facilitySeat index not match");
     }
 }
@@ -330,14 +429,20 @@ Routine CatAI::BalloonRiderActivity() {
     DisableAgent();
     s.Tilt(false);
     s.Upright();
-    Face(s.Me(), seat.get(), 0.5f);
-    s.Ani(CatAnimState::sit_idle_wait);
-    co_await WaitForSeconds{1};
-    s.Ani(CatAnimState::sit_facility_balloonRider_start, true, true);
-    co_await WaitForSeconds{0.8333333f};
-    DOMove(s.Me(), seat->position(), 0.5f).SetEase(Ease::InOutSine);
-    co_await WaitUntil([s] { return s.Finished(); });
-    s.Ride(SeatObject(*f, 0));
+    Hop on;
+    on.faceAlong = seat.get();
+    on.settle = 1;
+    on.clip = CatAnimState::sit_facility_balloonRider_start;
+    on.clipWait = 0.8333333f;
+    on.path = {seat->position()};
+    on.moveSeconds = 0.5f;
+    on.ease = Ease::InOutSine;
+    on.untilClipEnds = true;
+    on.seat = Hop::Seat::rideAtEnd;
+    on.rideOn = Ref<Transform>(SeatObject(*f, 0));
+    Routine mount = HopStep(this, f, std::move(on));
+    co_await mount;
+    if (!f) co_return;
     s.Me()->set_localEulerAngles({90, 0, 0});
     s.Me()->set_localPosition(glm::vec3(0.0f));
     s.Ani(CatAnimState::sit_facility_balloonRider_loop, true, true, 14);
@@ -346,16 +451,43 @@ Routine CatAI::BalloonRiderActivity() {
         if (f) PlayFacility(*f, "idle");
     });
     co_await WaitForSeconds{14};
-    s.Ani(CatAnimState::sit_facility_balloonRider_end);
-    PlayFacility(*f, "idle");
+    if (!f) co_return;
     DropRepair(Repair::facilityAnimator);
-    co_await WaitForSeconds{1};
-    DOMove(s.Me(), Point(*f, 0), 0.73333335f).SetEase(Ease::InOutSine);
-    co_await WaitUntil([s] { return s.Finished(); });
-    s.Dismount();
+    Hop off;
+    off.clip = CatAnimState::sit_facility_balloonRider_end;
+    off.clipSingle = off.clipNoTransition = false;
+    off.facilityState = "idle";
+    off.clipWait = 1;
+    off.path = {Point(*f, 0)};
+    off.moveSeconds = 0.73333335f;
+    off.ease = Ease::InOutSine;
+    off.untilClipEnds = true;
+    off.seat = Hop::Seat::leaveAtEnd;
+    Routine land = HopStep(this, f, std::move(off));
+    co_await land;
     s.Tilt(true);
     EnableAgent();
 }
+
+namespace {
+
+// A leg of the lighthouse's route: a walk there in its time (happy while it turns), then a pause.
+Hop LegHop(glm::vec3 to, float seconds, const Transform* face, float faceSeconds, float pause) {
+    Hop leg;
+    leg.faceAlong = face;
+    leg.turnSeconds = faceSeconds;
+    if (face) {
+        leg.clip = CatAnimState::stand_walk_happy;
+        leg.clipLoopTime = seconds;
+    }
+    leg.path = {to};
+    leg.moveSeconds = seconds;
+    leg.ease = Ease::Linear;
+    leg.rest = pause;
+    return leg;
+}
+
+}  // namespace
 
 Routine CatAI::LightHouseActivity() {
     const Steps s{*this};
@@ -382,13 +514,8 @@ Routine CatAI::LightHouseActivity() {
                       {Point(*f, 1), 2, nullptr, 0, 0.5f},
                       {seat->position(), 1.5f, seat.get(), 0.1f, 0}};
     for (const Leg& leg : up) {
-        DOMove(s.Me(), leg.to, leg.seconds).SetEase(Ease::Linear);
-        if (leg.face) {
-            Face(s.Me(), leg.face, leg.faceSeconds);
-            s.Ani(CatAnimState::stand_walk_happy, true, true, leg.seconds);
-        }
-        co_await WaitForSeconds{leg.seconds};
-        if (leg.pause > 0) co_await WaitForSeconds{leg.pause};
+        Routine step = HopStep(this, f, LegHop(leg.to, leg.seconds, leg.face, leg.faceSeconds, leg.pause));
+        co_await step;
     }
     s.Ani(CatAnimState::sit_facility_lightHouse_start);
     co_await WaitUntil([s] { return s.Finished(); });
@@ -396,13 +523,8 @@ Routine CatAI::LightHouseActivity() {
                         {Point(*f, 3), 2, nullptr, 0, 0.5f},
                         {Point(*f, 4), 0.5f, PointTransform(*f, 4), 0.1f, 0}};
     for (const Leg& leg : down) {
-        DOMove(s.Me(), leg.to, leg.seconds).SetEase(Ease::Linear);
-        if (leg.face) {
-            Face(s.Me(), leg.face, leg.faceSeconds);
-            s.Ani(CatAnimState::stand_walk_happy, true, true, leg.seconds);
-        }
-        co_await WaitForSeconds{leg.seconds};
-        if (leg.pause > 0) co_await WaitForSeconds{leg.pause};
+        Routine step = HopStep(this, f, LegHop(leg.to, leg.seconds, leg.face, leg.faceSeconds, leg.pause));
+        co_await step;
     }
     EnableAgent();
     s.Tilt(true);
@@ -410,6 +532,28 @@ Routine CatAI::LightHouseActivity() {
     co_await out;
     s.Say(CatTalkSituation::Enjoying);
 }
+
+namespace {
+
+// Into the basket or out of it: face the way, sit a second, jump, and ride the basket once in
+// (or leave it before the jump out).
+Hop BasketJump(const Transform* face, float turnSeconds, glm::vec3 to, Transform* basket) {
+    Hop jump;
+    jump.faceAlong = face;
+    jump.turnSeconds = turnSeconds;
+    jump.settle = 1;
+    jump.clip = CatAnimState::stand_jump_forward;
+    jump.clipWait = 0.9f;
+    jump.path = {to};
+    jump.moveSeconds = 0.36666667f;
+    jump.ease = Ease::InOutSine;
+    jump.untilClipEnds = true;
+    jump.seat = basket ? Hop::Seat::rideAtEnd : Hop::Seat::leaveFirst;
+    jump.rideOn = Ref<Transform>(basket);
+    return jump;
+}
+
+}  // namespace
 
 Routine CatAI::HotAirBalloonActivity() {
     const Steps s{*this};
@@ -427,14 +571,10 @@ Routine CatAI::HotAirBalloonActivity() {
     DisableAgent();
     s.Tilt(false);
     s.Upright();
-    Face(s.Me(), PointTransform(*f, 0), 0.5f);
-    s.Ani(CatAnimState::sit_idle_wait);
-    co_await WaitForSeconds{1};
-    s.Ani(CatAnimState::stand_jump_forward, true, true);
-    co_await WaitForSeconds{0.9f};
-    DOMove(s.Me(), seat->position(), 0.36666667f).SetEase(Ease::InOutSine);
-    co_await WaitUntil([s] { return s.Finished(); });
-    s.Ride(SeatObject(*f, 0));
+    Routine jumpIn =
+        HopStep(this, f, BasketJump(PointTransform(*f, 0), 0.5f, seat->position(), SeatObject(*f, 0)));
+    co_await jumpIn;
+    if (!f || !seat) co_return;
     s.Me()->set_localPosition(glm::vec3(0.0f));
     Face(s.Me(), seat.get(), 0.5f);
     s.Ani(CatAnimState::sit_idle_wait);
@@ -442,14 +582,9 @@ Routine CatAI::HotAirBalloonActivity() {
     s.Ani(CatAnimState::sit_facility_hotAirBalloon_loop, true, true, 25);
     PlayFacility(*f, "hotAirBalloonAni");
     co_await WaitForSeconds{25};
-    Face(s.Me(), PointTransform(*f, 1), 1);
-    s.Ani(CatAnimState::sit_idle_wait);
-    co_await WaitForSeconds{1};
-    s.Dismount();
-    s.Ani(CatAnimState::stand_jump_forward, true, true);
-    co_await WaitForSeconds{0.9f};
-    DOMove(s.Me(), Point(*f, 1), 0.36666667f).SetEase(Ease::InOutSine);
-    co_await WaitUntil([s] { return s.Finished(); });
+    if (!f) co_return;
+    Routine jumpOut = HopStep(this, f, BasketJump(PointTransform(*f, 1), 1, Point(*f, 1), nullptr));
+    co_await jumpOut;
     s.Tilt(true);
     EnableAgent();
     Routine out = GoTo(f->exitTransform.get(), 0);
@@ -482,9 +617,12 @@ Routine CatAI::CatTreeActivity() {
     Routine toTree = GoTo(Point(*f, 0), 0);
     co_await toTree;
     if (!f || !seat) co_return;
-    s.Ani(CatAnimState::sit_idle_wait);
-    Face(s.Me(), PointTransform(*f, 0), 0.5f);
-    co_await WaitForSeconds{0.5f};
+    Hop atTree;
+    atTree.faceAlong = PointTransform(*f, 0);
+    atTree.settle = 0.5f;
+    Routine face = HopStep(this, f, std::move(atTree));
+    co_await face;
+    if (!f || !seat) co_return;
     if (Transform* p0 = PointTransform(*f, 0)) s.Me()->set_rotation(p0->rotation());
     FollowBone(cat.get(), true);
     HoldRepair(Repair::followBone, [c = cat] { FollowBone(c.get(), false); });
@@ -498,8 +636,12 @@ Routine CatAI::CatTreeActivity() {
     const CatAnimState slide =
         first ? CatAnimState::sit_facility_catTree01_slide : CatAnimState::sit_facility_catTree02_slide;
     DisableAgent();
-    s.Ani(start, true);
-    co_await WaitUntil([s] { return s.Finished(); });
+    Hop climb;
+    climb.clip = start;
+    climb.clipNoTransition = false;
+    climb.untilClipEnds = true;
+    Routine up = HopStep(this, f, std::move(climb));
+    co_await up;
     s.Ani(loop);
     co_await WaitForSeconds{5};
     if (animator) animator->StartPoseAni(end, 1, 0);

@@ -9,6 +9,7 @@
 #include "decorations/action_deco_item.h"
 #include "facilities/facility.h"
 #include "facilities/facility_cats_port.h"
+#include "quests/xmas_event_manager.h"
 
 namespace {
 
@@ -28,9 +29,17 @@ struct GameCatMealGathering final : CatMealGathering {
     }
 };
 
+// The Christmas bell: the free cats to the island's Christmas seats for 30 s.
+struct GameXmasGathering final : XmasGathering {
+    void CallCatXmasEvent() override {
+        if (CatEventMoveManager::HasInstance()) CatEventMoveManager::Instance()->CallCatXmasEvent();
+    }
+};
+
 }  // namespace
 
 void InstallCatUseLinks() {
+    if (!XmasGatheringPort::IsInstalled()) XmasGatheringPort::Install(std::make_shared<GameXmasGathering>());
     if (!FacilityCatsPort::IsInstalled()) FacilityCatsPort::Install(std::make_shared<GameFacilityCats>());
     if (!CatMealGatheringPort::IsInstalled())
         CatMealGatheringPort::Install(std::make_shared<GameCatMealGathering>());

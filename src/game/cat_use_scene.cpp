@@ -40,8 +40,13 @@ struct Shot {
 
 const std::vector<Shot>& Shots() {
     static const std::vector<Shot> shots = {
-        {"fishing", 0, "fishingSpot"}, {"pair", 0, ""},           {"leap", 0, ""},
-        {"party", 0, "scratcher"},     {"ride", 1, "springride"}, {"balloon", 1, "hotAirBalloon"},
+        {"fishing", 0, "fishingSpot"},
+        {"pair", 0, ""},
+        {"leap", 0, ""},
+        {"party", 0, "scratcher"},
+        {"ride", 1, "springride"},
+        {"balloon", 1, "hotAirBalloon"},
+        {"rides", 1, ""},
     };
     return shots;
 }
@@ -61,12 +66,14 @@ class CatUseShowcase : public Component {
 public:
     Shot shot;
     glm::vec3 islandCentre{0.0f};
+    glm::vec3 cameraAt{0.0f};
     Ref<Facility> facility;
     std::vector<Ref<Cat>> cats;
 
     void Start() override {
         const models::IslandWalkableGround ground =
             models::IslandWalkable(GameData::Instance()->islands[shot.island].key);
+        if (shot.name == "fishing" && facility) KeepNearestWaitingSeat();
         if (shot.name == "fishing" || shot.name == "ride" || shot.name == "balloon") {
             for (const Ref<Cat>& cat : cats) {
                 // As the facility search does: the walk may cross the facility's own area.
@@ -79,8 +86,22 @@ public:
         } else if (shot.name == "leap" && !ground.links.empty()) {
             cats[0]->ai->StartRoutine(cats[0]->ai->WalkTo(islandCentre + ground.links[0].end, 0));
         } else if (shot.name == "party" && facility && CatEventMoveManager::HasInstance()) {
-            CatEventMoveManager::Instance()->CallOpenCongratulationEvent(facility->openCongratulationSeats);
+            // The opening's own gathering, its cats held on their seats for the picture (an opening
+            // lets them go after 5 s, mostly before the last of them has sat down).
+            CatEventMoveManager::Instance()->CallEventCat(facility->openCongratulationSeats,
+                                                          CatAnimState::sit_event_happy, 600);
         }
+    }
+
+    // The waiting cat takes the waiting seat on the camera's side (the other is behind a tree).
+    void KeepNearestWaitingSeat() {
+        Transform* nearest = nullptr;
+        for (const Ref<Transform>& seat : facility->waitingSeats)
+            if (seat && (!nearest || glm::distance(seat->position(), cameraAt) <
+                                         glm::distance(nearest->position(), cameraAt)))
+                nearest = seat.get();
+        for (const Ref<Transform>& seat : facility->waitingSeats)
+            if (seat && seat.get() != nearest) seat->gameObject()->SetActive(false);
     }
 
     // The island scene's state behaviour hangs the rod on a fishing cat; the tool scene does it here.
@@ -97,6 +118,9 @@ glm::vec3 ShotTarget(const Shot& shot, glm::vec3 centre, Facility* facility) {
         models::IslandWalkable(GameData::Instance()->islands[shot.island].key);
     if (shot.name == "pair" && !ground.pairAniSafe.empty()) return centre + ground.pairAniSafe[0].centre;
     if (shot.name == "leap" && !ground.links.empty()) return centre + ground.links[0].start;
+    if (shot.name == "balloon" && facility && !facility->facilityObject_seat.empty() &&
+        facility->facilityObject_seat[0])
+        return facility->facilityObject_seat[0]->transform()->position();
     return facility ? facility->transform()->position() : centre;
 }
 
@@ -104,15 +128,50 @@ glm::vec3 ShotTarget(const Shot& shot, glm::vec3 centre, Facility* facility) {
 std::vector<Ref<Cat>> ShotCats(const Shot& shot, glm::vec3 target, glm::vec3 front) {
     const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0, 1, 0), front));
     static const char* const kinds[] = {"coco", "butter", "dotori", "miso", "nabi", "ashort"};
-    const int count = shot.name == "fishing" || shot.name == "pair" ? 2 : shot.name == "party" ? 4 : 1;
+    const int count = shot.name == "rides"                            ? 0
+                      : shot.name == "fishing" || shot.name == "pair" ? 2
+                      : shot.name == "party"                          ? 4
+                                                                      : 1;
     std::vector<Ref<Cat>> out;
     for (int i = 0; i < count; ++i) {
-        const glm::vec3 offset = shot.name == "leap"   ? glm::vec3(-1.2f, 0, -1.2f)
-                                 : shot.name == "pair" ? side * (i * 3.0f)
-                                                       : front * 3.5f + side * (-2.0f + i * 1.3f);
+        // (The fishers come from the open side, so the waiting one takes the seat on that side.)
+        const glm::vec3 offset = shot.name == "leap"      ? glm::vec3(-1.2f, 0, -1.2f)
+                                 : shot.name == "pair"    ? side * (i * 3.0f)
+                                 : shot.name == "fishing" ? front * 3.5f - side * (1.0f + i * 1.3f)
+                                                          : front * 3.5f + side * (-2.0f + i * 1.3f);
         out.emplace_back(SpawnAt(kinds[i], target + offset));
     }
     return out;
+}
+
+struct CameraPose {
+    glm::vec3 at, look;
+};
+
+// Where the camera stands for a shot, before `target` on the side `front` points to.
+CameraPose ShotCamera(const Shot& shot, glm::vec3 target, glm::vec3 front, glm::vec3 centre) {
+    const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0, 1, 0), front));
+    if (shot.name == "rides") return {centre + glm::vec3(0, 24, -9), centre + glm::vec3(0, 0.8f, -1.5f)};
+    if (shot.name == "fishing") {
+        // Low from the water's side, under the parasol: the fisher with its rod out over the water,
+        // the waiting cat beside the row.
+        const glm::vec3 look = target + front * 1.2f - side * 0.1f + glm::vec3(0, 0.5f, 0);
+        return {look - side * 2.4f + front * 5.8f + glm::vec3(0, 3.0f, 0), look};
+    }
+    if (shot.name == "party") {
+        // From high on the left of the door (a palm stands before it on the right): the whole
+        // arc of seats with the new building behind.
+        const glm::vec3 look = target + front * 1.4f + glm::vec3(0, 0.4f, 0);
+        return {look + front * 6.4f + side * 1.4f + glm::vec3(0, 8.0f, 0), look};
+    }
+    if (shot.name == "balloon") {
+        // Up where the balloon flies with its rider by the time of the picture.
+        const glm::vec3 look = target + glm::vec3(0, 3.4f, 0) + front * 1.0f;
+        return {look + front * 10.0f + glm::vec3(0, 1.5f, 0), look};
+    }
+    const glm::vec3 look = target + glm::vec3(0, 0.8f, 0) + front * 1.5f;
+    // Steep enough to see over the buildings in front of a ride.
+    return {look + front * 4.5f + glm::vec3(0, 6.5f, 0), look};
 }
 
 void BuildCatUseScene(const Shot& shot) {
@@ -160,10 +219,10 @@ void BuildCatUseScene(const Shot& shot) {
 
     GameObject* camObject = GameObject::Create("Main Camera");
     camObject->set_tag("MainCamera");
-    const glm::vec3 look = target + glm::vec3(0, 0.8f, 0) + front * 1.5f;
-    // Steep enough to see over the buildings in front of a ride.
-    camObject->transform()->set_position(look + front * 4.5f + glm::vec3(0, 6.5f, 0));
-    camObject->transform()->LookAt(look);
+    const CameraPose pose = ShotCamera(shot, target, front, centre);
+    camObject->transform()->set_position(pose.at);
+    show->cameraAt = pose.at;
+    camObject->transform()->LookAt(pose.look);
     auto* cam = camObject->AddComponent<Camera>();
     cam->fieldOfView = 40.0f;
     cam->nearClipPlane = 0.3f;

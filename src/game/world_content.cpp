@@ -1,12 +1,13 @@
 #include "game/world_content.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
 #include "accounts/authentication_manager.h"
 #include "cats/cat.h"
-#include "cats/cat_info_popup.h"
 #include "cats/cat_event_move_manager.h"
+#include "cats/cat_info_popup.h"
 #include "cats/cat_interaction_manager.h"
 #include "cats/cat_manager.h"
 #include "cats/cat_meal_manager.h"
@@ -58,6 +59,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "quests/quest_manager.h"
+#include "quests/xmas_event_manager.h"
 #include "tutorial/guide_manager.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_manager.h"
@@ -135,8 +137,11 @@ struct IslandShape {
     glm::vec3 centre;
     float radius;
     std::vector<std::string> facilities;
-    // The facilities after the first `front` stand in a ring at the island's back (0: none do).
+    // The facilities after the first `front` are the rides (0: none are).
     size_t front = 0;
+    // Where the rides stand, as angles round the island in half turns (each facing the middle),
+    // one per ride; none: an arc round the back left.
+    std::vector<float> rideAngles = {};
 };
 
 const std::vector<IslandShape>& Islands() {
@@ -147,7 +152,10 @@ const std::vector<IslandShape>& Islands() {
          {34, 0, 26},
          8,
          {"atelier", "ship02", "sunbed", "tubelent", "springride", "lightHouse", "hotAirBalloon"},
-         3},
+         3,
+         // The island is small: two rides at the back, either side of the atelier and the meal
+         // place, and two at the front either side of the path up from the beach.
+         {0.6f, 0.86f, 1.37f, 1.66f}},
         {"velmora03",
          {-30, 0, 40},
          10,
@@ -222,12 +230,17 @@ FacilityPlace FacilityPlaceOf(const IslandShape& shape, size_t i) {
         // The rides: an arc round the back left (the ledge stands back right, the lawns left and
         // right of the middle), each facing the middle.
         const size_t rides = shape.facilities.size() - front;
-        const float a = 3.1416f * (0.55f + 0.3f * (static_cast<float>(i - front) + 0.5f) / static_cast<float>(rides));
+        const size_t ride = i - front;
+        const float a =
+            ride < shape.rideAngles.size()
+                ? 3.1416f * shape.rideAngles[ride]
+                : 3.1416f * (0.55f + 0.3f * (static_cast<float>(ride) + 0.5f) / static_cast<float>(rides));
         return {a, OnGrass(shape, a, 0.78f), 90.0f - glm::degrees(a)};
     }
     const size_t count = front;
     const float a =
-        i == 0 ? 1.5708f : 3.1416f * (1.1f + 0.8f * static_cast<float>(i - 1) / std::max<size_t>(1, count - 2));
+        i == 0 ? 1.5708f
+               : 3.1416f * (1.1f + 0.8f * static_cast<float>(i - 1) / std::max<size_t>(1, count - 2));
     return {a, OnGrass(shape, a, i == 0 ? 0.35f : 0.6f), i == 0 ? 0.0f : (std::cos(a) < 0 ? 25.0f : -25.0f)};
 }
 
@@ -250,6 +263,33 @@ void BuildCatEventSeats(GameObject* root, const IslandShape& shape) {
         Child("inviteEventSeat" + std::to_string(i), seats->transform(),
               front + glm::vec3((static_cast<float>(i) - 1.5f) * 1.1f, 0, -0.8f));
     }
+}
+
+// Where the island's tree `i` stands: round the edge, moved along it off a building's front (where
+// its seats and the cats gathering for its opening are).
+glm::vec3 TreePlace(const IslandShape& shape, Transform* facilities, int i) {
+    const float fraction = i % 2 ? 0.92f : 0.82f;
+    const float a = 6.2832f * (static_cast<float>(i) + 0.5f) / 7.0f;
+    auto room = [facilities](glm::vec3 at) {
+        float nearest = 1e9f;
+        for (Transform* f : facilities->children()) {
+            const glm::vec3 d = at - f->localPosition();
+            nearest = std::min(nearest, glm::length(glm::vec2(d.x, d.z)));
+        }
+        return nearest;
+    };
+    // Its own place when clear, else the nearest clear one either way, else the roomiest.
+    glm::vec3 best = OnGrass(shape, a, fraction);
+    float bestRoom = room(best);
+    for (int step = 1; step <= 12 && bestRoom < 3.4f; ++step) {
+        const glm::vec3 at =
+            OnGrass(shape, a + (step % 2 ? 1.0f : -1.0f) * 0.12f * ((step + 1) / 2), fraction);
+        if (room(at) > bestRoom) {
+            best = at;
+            bestRoom = room(at);
+        }
+    }
+    return best;
 }
 
 // An island model: the terrain (its ground on layer "Map" with the static three-slot
@@ -286,10 +326,9 @@ GameObject* BuildIslandModel(const IslandShape& shape) {
     }
     GameObject* trees = Child("Trees", root->transform());
     for (int i = 0; i < 7; ++i) {
-        const float a = 6.2832f * (static_cast<float>(i) + 0.5f) / 7.0f;
         GameObject* tree = models::BuildTree(i % 3 == 0 ? "palm" : (i % 3 == 1 ? "round" : "pine"));
         tree->transform()->SetParent(trees->transform(), false);
-        tree->transform()->set_localPosition(OnGrass(shape, a, i % 2 ? 0.92f : 0.82f));
+        tree->transform()->set_localPosition(TreePlace(shape, facilities->transform(), i));
     }
     GameObject* boats = Child("BoatPoints", root->transform());
     const float reach = models::IslandGrassRadius(shape.key, 0, -1);
@@ -504,6 +543,8 @@ void BuildMainScene() {
     GameObject::Create("CatInteractionManager")->AddComponent<CatInteractionManager>();
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
+    // The Christmas bell (shown on 24 and 25 December), back a minute after each ring.
+    XmasEventManager::Build(60);
     GameObject::Create("GuideManager")->AddComponent<GuideManager>();
     // The tutorial and its pointers, on a canvas above every window layer.
     Highlighter::Build(nullptr, GameObject::Find("PopupCameraCanvas/PopupUILayerCamera"));

@@ -449,12 +449,24 @@ GameObject* BuildFacilityBuilding(const std::string& key, int stage) {
     AddEmpty(root->transform(), "fxTransform", {0, 0.2f + l.height * 0.5f, 0});
     AddEmpty(root->transform(), "enterTransform", {0, 0, -l.depth * 0.5f - 0.6f});
     AddEmpty(root->transform(), "exitTransform", {0.5f, 0, -l.depth * 0.5f - 0.8f});
-    for (int i = 0; i < FacilitySeatCount; ++i)
-        AddEmpty(root->transform(), "seat" + std::to_string(i),
-                 {(static_cast<float>(i) - 1) * 0.55f, 0.2f, -l.depth * 0.5f - 0.3f});
-    for (int i = 0; i < 2; ++i)
-        AddEmpty(root->transform(), "waitingSeat" + std::to_string(i),
-                 {(static_cast<float>(i) - 0.5f) * 0.7f, 0.2f, -l.depth * 0.5f - 1.2f});
+    for (int i = 0; i < FacilitySeatCount; ++i) {
+        GameObject* seat = AddEmpty(root->transform(), "seat" + std::to_string(i),
+                                    {(static_cast<float>(i) - 1) * 0.55f, 0.2f, -l.depth * 0.5f - 0.3f});
+        // A fishing cat sits with its back to the hut, its rod out over the water.
+        if (key == "fishingSpot") seat->transform()->set_localEulerAngles({0, 180, 0});
+    }
+    for (int i = 0; i < 2; ++i) {
+        const float side = static_cast<float>(i) - 0.5f;
+        // Fishing: beside the row, looking out to sea too, out of the fishers' way.
+        if (key == "fishingSpot")
+            AddEmpty(root->transform(), "waitingSeat" + std::to_string(i),
+                     {side * 2.0f * (l.width * 0.5f + 0.45f), 0.2f, -l.depth * 0.5f - 0.5f})
+                ->transform()
+                ->set_localEulerAngles({0, 180, 0});
+        else
+            AddEmpty(root->transform(), "waitingSeat" + std::to_string(i),
+                     {side * 0.7f, 0.2f, -l.depth * 0.5f - 1.2f});
+    }
     // Where nearby cats gather to celebrate a new building: an arc in front of the door.
     for (int i = 0; i < 4; ++i) {
         const float a = glm::radians(-150.0f + 40.0f * static_cast<float>(i));

@@ -478,10 +478,16 @@ void Engine::ResumeRoutines(bool endOfFrame) {
     SweepRoutines();
 }
 
+RoutineTask* Engine::FindRoutine(uint64_t id) const {
+    // Routines are appended with rising ids and swept in order, so the list stays sorted by id.
+    const auto it = std::lower_bound(routines_.begin(), routines_.end(), id,
+                                     [](const auto& t, uint64_t wanted) { return t->id < wanted; });
+    return it != routines_.end() && (*it)->id == id ? it->get() : nullptr;
+}
+
 void Engine::StopRoutine(RoutineHandle handle) {
     if (!handle) return;
-    for (auto& t : routines_)
-        if (t->id == handle.id()) t->stopped = true;
+    if (RoutineTask* t = FindRoutine(handle.id())) t->stopped = true;
 }
 
 void Engine::StopRoutinesOf(Component* owner) {
@@ -489,9 +495,8 @@ void Engine::StopRoutinesOf(Component* owner) {
 }
 
 bool Engine::IsRoutineRunning(uint64_t id) const {
-    for (auto& t : routines_)
-        if (t->id == id) return !t->done && !t->stopped;
-    return false;
+    const RoutineTask* t = FindRoutine(id);
+    return t && !t->done && !t->stopped;
 }
 
 void Engine::SweepRoutines() {

@@ -109,6 +109,7 @@ private:
     void ResumeRoutines(bool endOfFrame);
     void ResumeTask(RoutineTask* task);
     void SweepRoutines();
+    RoutineTask* FindRoutine(uint64_t id) const;
     void RunHooks(FramePhase phase);
     void ProcessDestruction();
     void ProcessSceneLoads();

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include <DetourCommon.h>
+
 #include "platform/core/random.h"
 #include "platform/nav/nav_world.h"
 
@@ -29,6 +31,8 @@ AreaTable& Areas() {
 constexpr float kEndExtents[3] = {2.0f, 4.0f, 2.0f};
 // A sample closer than this counts as on the mesh, whatever distance was asked.
 constexpr float kMinSampleDistance = 0.25f;
+// The first square a nearest-polygon search looks in, half its side in metres.
+constexpr float kFirstSearchSquare = 4.0f;
 
 glm::vec3 V(const float* p) {
     return glm::vec3(p[0], p[1], p[2]);
@@ -37,6 +41,78 @@ glm::vec3 V(const float* p) {
 // The engine's random source in [0, 1).
 float Frand() {
     return std::min(Random::Value(), 0.99999994f);
+}
+
+// The nearest polygon to a point among those whose bounds touch a box, measured as the mesh's own
+// nearest-polygon search measures it: over a polygon only the height beyond the climb counts.
+class NearestToPoint : public dtPolyQuery {
+public:
+    NearestToPoint(const dtNavMeshQuery* query, const float* point) : query_(query), point_(point) {}
+    void process(const dtMeshTile* tile, dtPoly**, dtPolyRef* refs, int count) override {
+        for (int i = 0; i < count; ++i) {
+            float closest[3];
+            bool overPoly = false;
+            query_->closestPointOnPoly(refs[i], point_, closest, &overPoly);
+            float diff[3];
+            dtVsub(diff, point_, closest);
+            float d = dtVlenSqr(diff);
+            if (overPoly) {
+                d = dtAbs(diff[1]) - tile->header->walkableClimb;
+                d = d > 0 ? d * d : 0;
+            }
+            if (d < best_) {
+                dtVcopy(nearest, closest);
+                best_ = d, ref = refs[i];
+            }
+        }
+    }
+    float measure() const { return best_; }
+    dtPolyRef ref = 0;
+    float nearest[3] = {0, 0, 0};
+
+private:
+    const dtNavMeshQuery* query_;
+    const float* point_;
+    float best_ = FLT_MAX;
+};
+
+// The bounds of every tile of the mesh; false for a mesh without tiles.
+bool MeshBounds(const dtNavMesh* mesh, glm::vec3& lo, glm::vec3& hi) {
+    bool any = false;
+    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh->getTile(i);
+        if (!tile || !tile->header) continue;
+        const glm::vec3 tileLo = V(tile->header->bmin), tileHi = V(tile->header->bmax);
+        lo = any ? glm::min(lo, tileLo) : tileLo;
+        hi = any ? glm::max(hi, tileHi) : tileHi;
+        any = true;
+    }
+    return any;
+}
+
+// The nearest polygon within `reach` of `source` on each axis. The box is cut to the mesh's bounds,
+// and searched outwards from a small square: a wide reach (a snap from far out at sea) would
+// otherwise measure every polygon of the island. A polygon outside a square of half side r is more
+// than r away and not under the point, so a find within r is the nearest of all.
+dtPolyRef NearestPoly(const NavWorld& world, glm::vec3 source, float reach, const dtQueryFilter& filter,
+                      float* nearest) {
+    glm::vec3 lo, hi;
+    if (!MeshBounds(world.mesh(), lo, hi)) return 0;
+    for (float r = std::min(reach, kFirstSearchSquare);; r = std::min(reach, r * 4)) {
+        const glm::vec3 half(r, reach, r);
+        const glm::vec3 boxLo = glm::max(source - half, lo), boxHi = glm::min(source + half, hi);
+        NearestToPoint found(world.query(), &source.x);
+        if (boxLo.x <= boxHi.x && boxLo.y <= boxHi.y && boxLo.z <= boxHi.z) {
+            const glm::vec3 centre = (boxLo + boxHi) * 0.5f, boxHalf = (boxHi - boxLo) * 0.5f;
+            if (dtStatusFailed(world.query()->queryPolygons(&centre.x, &boxHalf.x, &filter, &found)))
+                return 0;
+        }
+        if (found.ref && (found.measure() <= r * r || r >= reach)) {
+            dtVcopy(nearest, found.nearest);
+            return found.ref;
+        }
+        if (r >= reach) return 0;
+    }
 }
 
 int AreaBitOf(const dtNavMesh* mesh, dtPolyRef ref) {
@@ -93,12 +169,10 @@ bool NavMesh::SamplePosition(glm::vec3 source, NavMeshHit& hit, float maxDistanc
     NavWorld& world = NavWorld::Current();
     if (!world.query() || !(maxDistance >= 0)) return false;
     const float reach = std::max(maxDistance, kMinSampleDistance);
-    const float ext[3] = {reach, reach, reach};
     const dtQueryFilter filter = world.Filter(areaMask);
-    dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(world.query()->findNearestPoly(&source.x, ext, &filter, &ref, nearest)) || !ref)
-        return false;
+    const dtPolyRef ref = NearestPoly(world, source, reach, filter, nearest);
+    if (!ref) return false;
     const float distance = glm::length(V(nearest) - source);
     if (distance > reach) return false;
     hit.position = V(nearest);

@@ -63,6 +63,29 @@ TEST_F(NavMeshTest, SamplingFindsTheNearestPointOnTheMaskedAreas) {
     EXPECT_FALSE(NavMesh::SamplePosition(glm::vec3(-10, 0, 1), hit, 0, 1 << TestIsland::kFacility));
 }
 
+// A wide reach is how a point out at sea is brought back to the shore: the nearest point is found
+// however far it lies within the reach, and only within it.
+TEST_F(NavMeshTest, AWideSampleFindsTheNearestShoreFromFarOut) {
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition(glm::vec3(40, 0, 1), hit, 1000, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.x, 11.5f, 0.6f);
+    EXPECT_NEAR(hit.position.z, 1.0f, 0.3f);
+    EXPECT_NEAR(hit.distance, 40.0f - hit.position.x, 0.01f);
+    EXPECT_FALSE(NavMesh::SamplePosition(glm::vec3(40, 0, 1), hit, 20, NavMesh::AllAreas))
+        << "beyond the reach";
+
+    // The nearest polygon of a masked area, past nearer ones of other areas.
+    ASSERT_TRUE(NavMesh::SamplePosition(glm::vec3(-40, 0, 3), hit, 1000, 1 << TestIsland::kFacility));
+    EXPECT_EQ(hit.mask, 1 << TestIsland::kFacility);
+    EXPECT_NEAR(hit.position.x, 7.0f, 0.6f);
+    EXPECT_NEAR(hit.position.z, 3.0f, 0.6f);
+
+    // Straight above the mesh the point under it is found, not one of a nearer-looking edge.
+    ASSERT_TRUE(NavMesh::SamplePosition(glm::vec3(-10, 50, 1), hit, 1000, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.x, -10.0f, 0.2f);
+    EXPECT_NEAR(hit.position.z, 1.0f, 0.2f);
+}
+
 TEST_F(NavMeshTest, PathsCrossTheLinkAndKeepToTheirAreas) {
     NavMeshPath path;
     ASSERT_TRUE(NavMesh::CalculatePath(glm::vec3(-10, 0, 0), glm::vec3(10, 0, 0), NavMesh::AllAreas, path));
