@@ -25,6 +25,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
+#include "world/default_deco_info.h"
 #include "world/environment_manager.h"
 
 namespace {
@@ -88,6 +89,13 @@ void BM_ResetWith300Placed(benchmark::State& state) {
     PopupManager* popups = PopupManager::Build();
     RegisterDecoTemplates();
     engine::GameObject* parent = engine::GameObject::Create("Deco");
+    // A late-game player has reached all three islands; the reset reads each one's own list of
+    // pre-placed decorations (none here).
+    world.island->AddComponent<DefaultDecoInfo>()->islandIndex = 0;
+    for (int i = 1; i < 3; ++i)
+        engine::GameObject::Create(EnvironmentManager::islandNames()[static_cast<size_t>(i)])
+            ->AddComponent<DefaultDecoInfo>()
+            ->islandIndex = i;
     PlayData::Load(SaveData{});
     engine::GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     EnvironmentManager::Instance();
@@ -104,12 +112,24 @@ void BM_ResetWith300Placed(benchmark::State& state) {
                 engine::Instantiate(engine::Resources::Load(row->PrefabPath()), parent->transform());
             go->transform()->set_position(
                 {static_cast<float>(i % 20) - 10, 0.6f, static_cast<float>(i / 20) - 7});
-            deco.StoreDeco(row->name, 1);
-            deco.AddInstalledItem(*row, go, 0.6f, 0, 0);
+            // The records a late save brings, built as the island's set-up builds them (placing
+            // each through the editor would write the save 300 times before every round).
+            auto placed = std::make_shared<InstalledDecoData>();
+            placed->name = row->name;
+            placed->x = go->transform()->position().x;
+            placed->z = go->transform()->position().z;
+            placed->y = 0.6f;
+            placed->obj = engine::Ref<engine::GameObject>(go);
+            placed->set_decoItem(row);
+            deco.installedDecos.push_back(placed);
         }
         state.ResumeTiming();
         window->ResetToDefaultSet();
         state.PauseTiming();
+        int stored = 0;
+        for (const auto& stack : deco.inventoryDecos)
+            if (stack) stored += stack->count;
+        if (stored != 300) state.SkipWithError("the reset did not store every placed copy");
         world.engine.StepFrames(1, 1.0f / 60.0f);
         deco.inventoryDecos.clear();
         deco.installedDecos.clear();

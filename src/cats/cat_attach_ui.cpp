@@ -36,6 +36,8 @@ Image* Icon(const std::string& name, GameObject* parent, const std::string& spri
     return image;
 }
 
+constexpr float kBalloonSize = 110;
+
 // A rounded balloon holding one picture, sized by the row it stands in.
 GameObject* Balloon(const std::string& name, GameObject* row, float size) {
     Image* back = ui_build::Image(name, row, {0, 0}, {size, size});
@@ -67,22 +69,22 @@ CatAttachUI* CatAttachUI::Build(Transform* cat, float height) {
     layout->childControlWidth = layout->childControlHeight = true;
     layout->childForceExpandWidth = layout->childForceExpandHeight = false;
 
-    GameObject* guest = Balloon("GuestBalloon", row, 110);
+    GameObject* guest = Balloon("GuestBalloon", row, kBalloonSize);
     ui->guestImage = Ref<Image>(Icon("guestImage", guest, "Guest.guest", 84));
     ui->GuestBalloonGO = Ref<GameObject>(guest);
     guest->SetActive(false);  // only a visitor's arrival or departure shows it
 
-    GameObject* talk = Balloon("TalkUI", row, 110);
+    GameObject* talk = Balloon("TalkUI", row, kBalloonSize);
     talk->AddComponent<CanvasGroup>();
     ui->talkUI = Ref<GameObject>(talk);
     ui->talkUI_talk = Ref<GameObject>(Icon("talk", talk, "Balloon.talk", 56)->gameObject());
     ui->talkUI_question = Ref<GameObject>(Icon("question", talk, "Balloon.question", 56)->gameObject());
 
-    GameObject* request = Balloon("RequestBalloon", row, 110);
+    GameObject* request = Balloon("RequestBalloon", row, kBalloonSize);
     Icon("request", request, "Guest.request", 84);
     ui->RequestBalloonGO = Ref<GameObject>(request);
 
-    GameObject* invite = Balloon("InviteIcon", row, 110);
+    GameObject* invite = Balloon("InviteIcon", row, kBalloonSize);
     Icon("invite", invite, "Guest.invite", 84);
     ui->inviteIcon = Ref<GameObject>(invite);
 
@@ -218,6 +220,14 @@ Routine CatAttachUI::ShowTalkUI(TalkBallonType type) {
         if (talkUI_talk) talkUI_talk->SetActive(true);
         size = 1.5f;
     }
+    // The row makes room for the balloon at its size (a scaled balloon would cover its neighbours,
+    // the guest's sign among them); the pop below is a short swell over that.
+    if (auto* element = talkUI->GetComponent<LayoutElement>()) {
+        element->set_preferredWidth(kBalloonSize * size);
+        element->set_preferredHeight(kBalloonSize * size);
+    }
+    for (GameObject* icon : {talkUI_talk.get(), talkUI_question.get()})
+        if (icon) icon->transform()->set_localScale(glm::vec3(size));
     if (talkCanvasGroupSequence && talkCanvasGroupSequence.IsActive()) talkCanvasGroupSequence.Kill();
     if (auto* group = talkUI->GetComponent<CanvasGroup>()) {
         group->set_alpha(0);
@@ -227,10 +237,9 @@ Routine CatAttachUI::ShowTalkUI(TalkBallonType type) {
     }
     if (showTalkUITween && showTalkUITween.IsActive()) showTalkUITween.Kill();
     Ref<Transform> balloon(talkUI->transform());
-    showTalkUITween =
-        DOScale(talkUI->transform(), 1.2f * size, 0.2f).SetEase(Ease::InOutSine).OnComplete([balloon, size] {
-            if (balloon) DOScale(balloon.get(), size, 0.15f).SetEase(Ease::InOutSine);
-        });
+    showTalkUITween = DOScale(talkUI->transform(), 1.2f, 0.2f).SetEase(Ease::InOutSine).OnComplete([balloon] {
+        if (balloon) DOScale(balloon.get(), 1.0f, 0.15f).SetEase(Ease::InOutSine);
+    });
     co_await WaitForSeconds{talkUIShowTime + 1.0f};
 }
 

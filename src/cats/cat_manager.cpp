@@ -212,6 +212,11 @@ Cat* CatManager::SpawnBoatVisitCat(std::shared_ptr<CatData> catData, CatType typ
     StartRoutine(SailToBerth(ride, berth));
     if (cam && cam->camEvent) {
         const bool visited = PlayData::IsTutorialComplete(TutorialProgress::CatVisit);
+        // The visit's camera starts at the harbour's own point for this boat.
+        if (visited && boats->visitCameraPoint) {
+            cam->camEvent->catVisitCamPosition = boats->visitCameraPoint->position();
+            cam->camEvent->catVisitCamRotation = boats->visitCameraPoint->eulerAngles();
+        }
         Ref<GameObject> target(cat->gameObject());
         cam->EnterEvent(visited ? cam->camEvent->VisitEvent(target) : cam->camEvent->FirstVisitEvent(target),
                         visited ? CameraBlendStyle::HardOut : CameraBlendStyle::Cut);

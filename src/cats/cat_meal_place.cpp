@@ -172,10 +172,16 @@ CatMealPlace* CatMealPlace::Build(Transform* island, const std::string& islandKe
     place->giveMealUI = Ref<GameObject>(BuildSign(ui));
     place->remainTimeBar = Ref<GameObject>(BuildBar(ui, place));
 
-    // The seats round the bowl, each turned to face it.
+    // The seats on the bowl's island side, where the island's camera looks from, each turned to face
+    // the bowl: its two flanks first, then between them, the one before the bowl last (that cat's
+    // back hides it). On the far side the bowl, or the buildings, would hide the eating cats.
+    const glm::vec2 out{localPosition.x, localPosition.z};
+    const glm::vec2 toMiddle = glm::length(out) > 0.01f ? -glm::normalize(out) : glm::vec2(0, -1);
+    const float middle = std::atan2(toMiddle.y, toMiddle.x);
+    constexpr float kSeatTurns[SeatCount] = {90, -90, 45, -45, 0};
     GameObject* seats = GameObject::Create("catMealSeats", root->transform());
     for (int i = 0; i < SeatCount; ++i) {
-        const float a = 6.2832f * (static_cast<float>(i) + 0.5f) / static_cast<float>(SeatCount);
+        const float a = middle + glm::radians(kSeatTurns[i]);
         GameObject* seat = GameObject::Create("seat" + std::to_string(i), seats->transform());
         seat->transform()->set_localPosition({std::cos(a) * SeatRadius, 0, std::sin(a) * SeatRadius});
         seat->transform()->set_localEulerAngles({0, 90.0f - glm::degrees(a) + 180.0f, 0});

@@ -223,5 +223,11 @@ GameObject* BoatManager::BuildHarbour(Transform* islandRoot, const std::string& 
     const glm::vec2 entry = out * (shore * 0.93f) + side * 0.8f;
     manager->entryPoint = Ref<Transform>(point("entryPoint", harbour->transform(), entry,
                                                models::IslandGroundHeight(islandKey, entry.x, entry.y)));
+    // Seaward of the visitor and to one side, above it, far enough back that the greeting's gift
+    // (dropped up to 2.5 units round the cat) stays in the picture with the cat and its balloons.
+    Transform* visitCamera =
+        point("visitCameraPoint", harbour->transform(), out * (shore + 28 + 8.0f) + side * 3.5f, 4.5f);
+    visitCamera->LookAt(manager->boatSpawnPosition->position());
+    manager->visitCameraPoint = Ref<Transform>(visitCamera);
     return harbour;
 }

@@ -65,6 +65,9 @@ public:
     std::vector<engine::Ref<engine::Transform>> landPoints;
     engine::Ref<engine::Transform> entryPoint;
     engine::Ref<engine::Transform> inviteEntryPoint;  // not used
+    // Where the camera of a visit starts, off a boat at the spawn point, seaward and aside; it is
+    // carried along as the visitor sails in, jumps ashore and walks to the entry point.
+    engine::Ref<engine::Transform> visitCameraPoint;
     int debugIndex = 0;
 
     // A boat at the spawn point with a free berth and land point of its own, appended to allBoats;
@@ -87,7 +90,8 @@ public:
 
     // A harbour for the island under `islandRoot`: the manager with seven berths in the water off
     // the marina at `angle` (radians around the island), their land points on the shore, and the
-    // spawn, start and entry points. The marina manager rides on the same object.
+    // spawn, start and entry points and the visit camera's start. The marina manager rides on the
+    // same object.
     static engine::GameObject* BuildHarbour(engine::Transform* islandRoot, const std::string& islandKey,
                                             float angle);
     static constexpr int BerthCount = 7;

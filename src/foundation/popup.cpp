@@ -1,6 +1,7 @@
 #include "foundation/popup.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "foundation/capture_and_blur_ui.h"
 #include "foundation/enums.h"
@@ -61,27 +62,45 @@ void Popup::Show() {
     OnShow();
 }
 
+namespace {
+
+// Where a window's root lies on the screen, and how many of the root's own units make a screen
+// pixel on each axis; none while the root covers nothing on the screen.
+struct RootOnScreen {
+    Rect rect;
+    glm::vec2 units{1.0f};
+};
+
+std::optional<RootOnScreen> MeasureRoot(const RectTransform* root) {
+    const Rect onScreen = RectTransformUtility::ScreenRect(root);
+    const Rect own = root->rect();
+    if (onScreen.width <= 0 || onScreen.height <= 0 || own.width <= 0 || own.height <= 0) return std::nullopt;
+    return RootOnScreen{onScreen, {own.width / onScreen.width, own.height / onScreen.height}};
+}
+
+}  // namespace
+
 // A window that covers the screen on an axis is fitted to the safe area on it (its margins kept); a
 // smaller one is centred on the safe area. The shift is worked out again at every opening.
 void Popup::KeepWindowInSafeArea() {
     auto* window = dynamic_cast<RectTransform*>(Window());
     auto* root = dynamic_cast<RectTransform*>(transform());
     if (!window || !root) return;
-    const Rect onScreen = RectTransformUtility::ScreenRect(root);
-    if (onScreen.width <= 0 || onScreen.height <= 0) return;
+    const std::optional<RootOnScreen> measured = MeasureRoot(root);
+    if (!measured) return;
+    const Rect& onScreen = measured->rect;
     glm::vec2 min = window->anchorMin(), max = window->anchorMax(), shift{0.0f, 0.0f};
     if (windowCoverAxes_ < 0)
         windowCoverAxes_ = (min.x <= 0 && max.x >= 1 ? 1 : 0) | (min.y <= 0 && max.y >= 1 ? 2 : 0);
     const Rect safe = Screen::safeArea();
     const glm::vec2 safeMin{safe.xMin(), safe.yMin()}, safeMax{safe.xMax(), safe.yMax()};
     const glm::vec2 origin{onScreen.xMin(), onScreen.yMin()}, extent{onScreen.width, onScreen.height};
-    const glm::vec2 units{root->rect().width / extent.x, root->rect().height / extent.y};
     for (int axis = 0; axis < 2; ++axis) {
         if (windowCoverAxes_ & (1 << axis)) {
             min[axis] = std::clamp((safeMin[axis] - origin[axis]) / extent[axis], 0.0f, 1.0f);
             max[axis] = std::clamp((safeMax[axis] - origin[axis]) / extent[axis], min[axis], 1.0f);
         } else {
-            shift[axis] = (safe.center()[axis] - onScreen.center()[axis]) * units[axis];
+            shift[axis] = (safe.center()[axis] - onScreen.center()[axis]) * measured->units[axis];
         }
     }
     if (min != window->anchorMin() || max != window->anchorMax()) window->SetAnchors(min, max);
@@ -112,11 +131,9 @@ float Popup::FitWindowToSafeArea() {
     auto* window = dynamic_cast<RectTransform*>(Window());
     auto* root = dynamic_cast<RectTransform*>(transform());
     if (!window || !root) return 1.0f;
-    const Rect onScreen = RectTransformUtility::ScreenRect(root);
-    const Rect own = root->rect();
+    const std::optional<RootOnScreen> measured = MeasureRoot(root);
     const float now = window->localScale().x;
-    if (onScreen.width <= 0 || onScreen.height <= 0 || own.width <= 0 || own.height <= 0 || now <= 0)
-        return 1.0f;
+    if (!measured || now <= 0) return 1.0f;
     glm::vec2 lo(1e30f), hi(-1e30f);
     DrawnBounds(window, lo, hi);
     if (lo.x > hi.x || lo.y > hi.y) return 1.0f;
@@ -142,9 +159,8 @@ float Popup::FitWindowToSafeArea() {
             move[axis] = safeHi[axis] - hi[axis];
     }
     if (move != glm::vec2(0.0f)) {
-        const glm::vec2 units{own.width / onScreen.width, own.height / onScreen.height};
-        window->set_anchoredPosition(window->anchoredPosition() + move * units);
-        safeAreaShift_ += move * units;
+        window->set_anchoredPosition(window->anchoredPosition() + move * measured->units);
+        safeAreaShift_ += move * measured->units;
     }
     return scale;
 }

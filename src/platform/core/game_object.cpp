@@ -51,6 +51,10 @@ void GameObject::SetTransform(std::shared_ptr<Transform> transform) {
             if (Engine* e = Engine::Current()) e->Bury(std::move(*it));
             *it = transform;
         }
+        // The new transform is enabled as the old one was (a rect transform hears when its object
+        // goes inactive or comes back).
+        if (Engine* e = Engine::Current(); e && activeInHierarchy_ && !IsDestroyed())
+            e->ActivateComponent(transform_);
         return;
     }
     transform_ = transform.get();

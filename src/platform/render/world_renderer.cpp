@@ -23,6 +23,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer_2d.h"
 #include "platform/render/screen.h"
+#include "platform/render/texture.h"
 
 namespace engine {
 namespace {
@@ -521,7 +522,9 @@ void WorldRenderer::ApplyMaterial(const Material& m, bool skinned) {
     glUniform1i(u_.skinned, skinned ? 1 : 0);
     glUniform4fv(u_.color, 1, glm::value_ptr(m.color()));
     glUniform4fv(u_.emission, 1, glm::value_ptr(m.GetColor("_EmissionColor")));
-    const unsigned tex = TextureId(m.GetTexture(m.textureProperty).get());
+    const std::shared_ptr<Texture> picture = m.GetTexture(m.textureProperty);
+    unsigned tex = TextureId(picture.get());
+    if (!tex) tex = PixelTextureId(picture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
     glUniform1i(u_.hasTex, tex ? 1 : 0);
@@ -917,7 +920,25 @@ void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeig
     EndCamera();
 }
 
+unsigned WorldRenderer::PixelTextureId(const std::shared_ptr<Texture>& texture) {
+    auto* pixels = dynamic_cast<const PixelTexture*>(texture.get());
+    if (!pixels || !pixels->pixels.valid()) return 0;
+    PixelUpload& upload = pixelUploads_[pixels];
+    if (!upload.gpu || upload.owner.lock() != texture || upload.version != pixels->version) {
+        upload.owner = texture;
+        upload.version = pixels->version;
+        upload.gpu = GpuTexture::CreateRGBA(pixels->pixels.width, pixels->pixels.height,
+                                            pixels->pixels.rgba.data(), pixels->name);
+    }
+    return upload.gpu ? upload.gpu->id() : 0;
+}
+
+void WorldRenderer::SweepPixelUploads() {
+    std::erase_if(pixelUploads_, [](const auto& kv) { return kv.second.owner.expired(); });
+}
+
 bool WorldRenderer::RenderCameras(unsigned screenFramebuffer, int width, int height) {
+    SweepPixelUploads();
     stats_ = Stats{};
     const auto start = Clock::now();
     std::vector<Camera*> cams = Camera::allCameras();

@@ -17,10 +17,12 @@
 namespace engine {
 
 class Camera;
+class GpuTexture;
 class Mesh;
 class Material;
 class RenderTarget;
 struct RenderTexture;
+struct Texture;
 
 // Six planes of a view-projection matrix (inside: dot(plane.xyz, p) + plane.w >= 0).
 struct Frustum {
@@ -81,12 +83,22 @@ private:
     void DrawDynamic(const std::vector<float>& vertices, const std::vector<uint32_t>& indices,
                      unsigned texture, int mode, bool additive);
     void SetInstances(const std::vector<float>& data);
+    // The GPU copy of a picture made on the CPU (a portrait on a banner), made when first drawn and
+    // again after its version changes; 0 for any other texture. Copies go with their pictures.
+    unsigned PixelTextureId(const std::shared_ptr<Texture>& texture);
+    void SweepPixelUploads();
 
     unsigned program_ = 0, skyProgram_ = 0;
     unsigned instanceVbo_ = 0, dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0, skyVao_ = 0;
     unsigned white_ = 0, shapes_ = 0;
     std::shared_ptr<Mesh> quad_;
     std::unordered_map<uint64_t, std::unique_ptr<GpuMesh>> meshes_;
+    struct PixelUpload {
+        std::weak_ptr<Texture> owner;
+        uint64_t version = 0;
+        std::shared_ptr<GpuTexture> gpu;
+    };
+    std::unordered_map<const Texture*, PixelUpload> pixelUploads_;
     std::vector<float> instanceData_;
     std::vector<glm::mat4> boneScratch_;
     Stats stats_;

@@ -1,5 +1,7 @@
 #include "platform/render/world_renderer.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/core/core.h"
@@ -13,6 +15,7 @@
 #include "platform/render/renderer_2d.h"
 #include "platform/render/screen.h"
 #include "platform/render/static_batching.h"
+#include "platform/render/texture.h"
 #include "testing/test_support.h"
 
 namespace engine {
@@ -151,6 +154,24 @@ TEST_F(WorldRendererTest, TheNamedTextureAMaterialDrawsTintsItsMesh) {
     EXPECT_EQ(Px(Draw(), kW / 2, kH / 2), glm::ivec4(255, 0, 255, 255));
     m->SetTexture("_cat", nullptr);  // no texture: the vertex colours alone
     EXPECT_EQ(Px(Draw(), kW / 2, kH / 2), glm::ivec4(255, 255, 255, 255));
+}
+
+TEST_F(WorldRendererTest, APictureMadeOnTheCpuDrawsOnItsMeshAndAgainWhenItChanges) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    GameObject* banner = MakeBox("Banner", {0, 0, 0}, {1, 1, 1, 1});
+    Material* m = banner->GetComponent<MeshRenderer>()->material();
+    m->textureProperty = "_cat";
+    auto portrait = PixelTexture::Create(1, 1, "cat portrait");
+    const uint8_t magenta[4] = {255, 0, 255, 255};
+    std::copy_n(magenta, 4, portrait->pixels.At(0, 0));
+    m->SetTexture("_cat", portrait);
+    EXPECT_EQ(Px(Draw(), kW / 2, kH / 2), glm::ivec4(255, 0, 255, 255));
+    // Repainted: the next picture shows the new pixels.
+    const uint8_t green[4] = {0, 255, 0, 255};
+    std::copy_n(green, 4, portrait->pixels.At(0, 0));
+    ++portrait->version;
+    EXPECT_EQ(Px(Draw(), kW / 2, kH / 2), glm::ivec4(0, 255, 0, 255));
 }
 
 TEST_F(WorldRendererTest, TheSunLightsFacesTurnedToItMoreThanThoseTurnedAway) {

@@ -147,7 +147,7 @@ void Canvas::ForceUpdateCanvases() {
         }
         c->FitRoot();
     }
-    LayoutRebuilder::RebuildAll();
+    LayoutRebuilder::RebuildDirty();
 }
 
 // ---------------------------------------------------------------- CanvasScaler

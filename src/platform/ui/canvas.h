@@ -47,8 +47,9 @@ public:
     Rect pixelRect() const;
     RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
-    // Fits root canvases to the screen (with their scalers) and rebuilds dirty layouts. Called by the
-    // event system before hit tests, by canvases in LateUpdate and by tests after building UI.
+    // Fits root canvases to the screen (with their scalers) and rebuilds the layouts marked since the
+    // last update (LayoutRebuilder::RebuildDirty). Called by the event system before hit tests, by
+    // canvases in LateUpdate and by tests after building UI.
     static void ForceUpdateCanvases();
     static std::vector<Canvas*> AllRootCanvases();
 

@@ -29,6 +29,41 @@ void Graphic::CrossFadeColor(Color target, float /*duration*/, bool /*ignoreTime
 
 void Graphic::CrossFadeAlpha(float alpha, float /*duration*/, bool /*ignoreTimeScale*/) { tint_.a = alpha; }
 
+void Image::set_sprite(Sprite s) {
+    const bool resized = static_cast<bool>(s) != static_cast<bool>(sprite_) || s.size != sprite_.size;
+    sprite_ = std::move(s);
+    if (resized && isActiveAndEnabled()) LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+void Image::OnEnable() {
+    Graphic::OnEnable();
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+void Image::OnDisable() {
+    Graphic::OnDisable();
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+bool RawImage::LayoutSettingsChanged() {
+    const glm::vec2 now{preferredWidth(), preferredHeight()};
+    if (now == seenSize_) return false;
+    seenSize_ = now;
+    return true;
+}
+
+void RawImage::OnEnable() {
+    Graphic::OnEnable();
+    StartWatching(this);
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+void RawImage::OnDisable() {
+    Graphic::OnDisable();
+    StopWatching();
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
 void Image::set_fillAmount(float v) { fillAmount_ = std::clamp(v, 0.0f, 1.0f); }
 
 void Image::SetNativeSize() {

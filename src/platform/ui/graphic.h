@@ -70,7 +70,8 @@ public:
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
     const Sprite& sprite() const { return sprite_; }
-    void set_sprite(Sprite s) { sprite_ = std::move(s); }
+    // A sprite of another size marks the layout the image takes part in.
+    void set_sprite(Sprite s);
     // The sprite drawn while another one (a pressed state) is shown; kept for completeness.
     Sprite overrideSprite;
 
@@ -89,13 +90,15 @@ public:
     float preferredHeight() const override { return sprite_ ? sprite_.size.y : 0.0f; }
     float minWidth() const override { return 0.0f; }
     float minHeight() const override { return 0.0f; }
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     Sprite sprite_;
     float fillAmount_ = 1.0f;
 };
 
-class RawImage : public Graphic, public ILayoutElement {
+class RawImage : public Graphic, public ILayoutElement, public LayoutSettingsWatch {
 public:
     std::shared_ptr<Texture> texture;
     glm::vec4 uvRect{0, 0, 1, 1};  // x, y, width, height
@@ -104,6 +107,13 @@ public:
     float preferredHeight() const override { return texture ? static_cast<float>(texture->height) : 0.0f; }
     float minWidth() const override { return 0.0f; }
     float minHeight() const override { return 0.0f; }
+    // The texture's size is what its layout sees.
+    bool LayoutSettingsChanged() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    glm::vec2 seenSize_{0.0f};
 };
 
 }  // namespace engine

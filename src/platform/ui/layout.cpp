@@ -1,13 +1,18 @@
 #include "platform/ui/layout.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/render/screen.h"
 #include "platform/ui/ui_registry.h"
 
@@ -157,6 +162,97 @@ void CollectTopmostControllers(RectTransform* rt, std::vector<RectTransform*>& o
         CollectTopmostControllers(dynamic_cast<RectTransform*>(child), out);
 }
 
+template <class I>
+bool HasEnabled(const GameObject* go) {
+    for (const auto& c : go->components())
+        if (Enabled(c.get()) && dynamic_cast<I*>(c.get())) return true;
+    return false;
+}
+
+// The layout root a change of `rt` reaches (the topmost of the chain of groups above it), or none
+// when no layout sees it: the rectangle is inactive, or no layout part stands at the root.
+RectTransform* RootOfChange(RectTransform* rt) {
+    if (!rt || !rt->gameObject() || !rt->gameObject()->activeInHierarchy()) return nullptr;
+    RectTransform* root = rt;
+    for (RectTransform* p = rt->parentRect(); p && HasEnabled<ILayoutGroup>(p->gameObject());
+         p = p->parentRect())
+        root = p;
+    return HasEnabled<ILayoutController>(root->gameObject()) ? root : nullptr;
+}
+
+int Depth(const Transform* t) {
+    int d = 0;
+    for (; t; t = t->parent()) ++d;
+    return d;
+}
+
+// Outer roots first: a root inside another's subtree is resized by the outer one's rebuild.
+void SortOuterFirst(std::vector<RectTransform*>& roots) {
+    std::vector<std::pair<int, RectTransform*>> byDepth;
+    byDepth.reserve(roots.size());
+    for (RectTransform* r : roots) byDepth.emplace_back(Depth(r), r);
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < roots.size(); ++i) roots[i] = byDepth[i].second;
+}
+
+std::string PathOf(const Transform* t) {
+    std::string path;
+    for (; t; t = t->parent()) path = "/" + t->gameObject()->name() + path;
+    return path;
+}
+
+// Set VELMORA_LAYOUT_CHECK=1 to follow every layout update with a full rebuild and log each
+// rectangle that rebuild still changed (a change that marked nothing): a developer's check.
+bool CheckEveryUpdate() {
+    static const bool on = [] {
+        const char* v = std::getenv("VELMORA_LAYOUT_CHECK");
+        return v && *v && std::string_view(v) != "0";
+    }();
+    return on;
+}
+
+constexpr int kRebuildRounds = 8;
+
+// Every layout root under an enabled controller, outer roots first.
+std::vector<RectTransform*> AllRoots() {
+    std::vector<RectTransform*> roots;
+    for (Component* c : detail::Registry().layoutControllers.Live()) {
+        if (!c->isActiveAndEnabled()) continue;
+        auto* rt = dynamic_cast<RectTransform*>(c->transform());
+        if (!rt) continue;
+        RectTransform* root = LayoutRoot(rt);
+        if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+    }
+    SortOuterFirst(roots);
+    return roots;
+}
+
+struct Placement {
+    glm::vec2 anchorMin, anchorMax, pivot, sizeDelta, position;
+    bool operator==(const Placement&) const = default;
+};
+
+void Remember(RectTransform* rt, std::unordered_map<RectTransform*, Placement>& out) {
+    out[rt] = {rt->anchorMin(), rt->anchorMax(), rt->pivot(), rt->sizeDelta(), rt->anchoredPosition()};
+    for (Transform* child : rt->children())
+        if (auto* c = dynamic_cast<RectTransform*>(child)) Remember(c, out);
+}
+
+// The developer's check: a full rebuild after the update must leave every rectangle as it was.
+void CheckAgainstFullRebuild() {
+    std::unordered_map<RectTransform*, Placement> before;
+    for (RectTransform* root : AllRoots()) Remember(root, before);
+    LayoutRebuilder::RebuildAll();
+    for (const auto& [rt, was] : before) {
+        const Placement now{rt->anchorMin(), rt->anchorMax(), rt->pivot(), rt->sizeDelta(),
+                            rt->anchoredPosition()};
+        if (!(now == was))
+            Log::Error("Layout: '" + PathOf(rt) +
+                       "' changed in a full rebuild after the update: a change marked nothing");
+    }
+}
+
 }  // namespace
 
 float LayoutUtility::GetMinWidth(RectTransform* r) {
@@ -182,9 +278,57 @@ float LayoutUtility::GetFlexibleHeight(RectTransform* r) {
 
 void LayoutGroup::OnEnable() {
     detail::Registry().layoutControllers.Add(this);
+    StartWatching(this);
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
 void LayoutGroup::OnDisable() {
     detail::Registry().layoutControllers.Remove(this);
+    StopWatching();
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+bool LayoutGroup::LayoutSettingsChanged() {
+    const Seen now{padding, childAlignment};
+    if (now == seen_) return false;
+    seen_ = now;
+    return true;
+}
+
+bool HorizontalOrVerticalLayoutGroup::LayoutSettingsChanged() {
+    const bool base = LayoutGroup::LayoutSettingsChanged();
+    const Seen now{spacing,           childForceExpandWidth, childForceExpandHeight,
+                   childControlWidth, childControlHeight,    reverseArrangement};
+    if (now == seen_) return base;
+    seen_ = now;
+    return true;
+}
+
+bool GridLayoutGroup::LayoutSettingsChanged() {
+    const bool base = LayoutGroup::LayoutSettingsChanged();
+    const Seen now{startCorner, startAxis, cellSize, spacing, constraint, constraintCount};
+    if (now == seen_) return base;
+    seen_ = now;
+    return true;
+}
+
+bool FlowLayoutGroup::LayoutSettingsChanged() {
+    const bool base = LayoutGroup::LayoutSettingsChanged();
+    if (spacing == seenSpacing_) return base;
+    seenSpacing_ = spacing;
+    return true;
+}
+
+// ---------------------------------------------------------------- layout element
+
+void LayoutElement::OnEnable() {
+    LayoutRebuilder::MarkLayoutForRebuild(dynamic_cast<RectTransform*>(transform()));
+}
+void LayoutElement::OnDisable() {
+    LayoutRebuilder::MarkLayoutForRebuild(dynamic_cast<RectTransform*>(transform()));
+}
+void LayoutElement::MarkChanged() {
+    if (isActiveAndEnabled())
+        LayoutRebuilder::MarkLayoutForRebuild(dynamic_cast<RectTransform*>(transform()));
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
@@ -537,9 +681,20 @@ void FlowLayoutGroup::SetLayoutVertical() {
 
 void ContentSizeFitter::OnEnable() {
     detail::Registry().layoutControllers.Add(this);
+    StartWatching(this);
+    LayoutRebuilder::MarkLayoutForRebuild(dynamic_cast<RectTransform*>(transform()));
 }
 void ContentSizeFitter::OnDisable() {
     detail::Registry().layoutControllers.Remove(this);
+    StopWatching();
+    LayoutRebuilder::MarkLayoutForRebuild(dynamic_cast<RectTransform*>(transform()));
+}
+
+bool ContentSizeFitter::LayoutSettingsChanged() {
+    if (horizontalFit == seenHorizontal_ && verticalFit == seenVertical_) return false;
+    seenHorizontal_ = horizontalFit;
+    seenVertical_ = verticalFit;
+    return true;
 }
 
 void ContentSizeFitter::Fit(int axis) {
@@ -556,9 +711,11 @@ void ContentSizeFitter::Fit(int axis) {
 
 void SafeAreaFitter::OnEnable() {
     detail::Registry().layoutControllers.Add(this);
+    LayoutRebuilder::MarkLayoutForRebuild(dynamic_cast<RectTransform*>(transform()));
 }
 void SafeAreaFitter::OnDisable() {
     detail::Registry().layoutControllers.Remove(this);
+    LayoutRebuilder::MarkLayoutForRebuild(dynamic_cast<RectTransform*>(transform()));
 }
 
 void SafeAreaFitter::Fit(int axis) {
@@ -581,31 +738,124 @@ void SafeAreaFitter::Fit(int axis) {
 
 // ---------------------------------------------------------------- rebuilder
 
+void LayoutSettingsWatch::StartWatching(Component* self) {
+    auto& watches = detail::Registry().layoutWatches;
+    if (slot_ >= 0 && slot_ < static_cast<int>(watches.size()) &&
+        watches[static_cast<size_t>(slot_)].watch == this)
+        return;
+    slot_ = static_cast<int>(watches.size());
+    watches.push_back({this, self});
+    LayoutSettingsChanged();  // takes the settings in
+}
+
+void LayoutSettingsWatch::StopWatching() {
+    auto& watches = detail::Registry().layoutWatches;
+    const auto slot = static_cast<size_t>(slot_);
+    if (slot_ < 0 || slot >= watches.size() || watches[slot].watch != this) {
+        slot_ = -1;
+        return;
+    }
+    watches[slot] = watches.back();
+    watches[slot].watch->slot_ = slot_;
+    watches.pop_back();
+    slot_ = -1;
+}
+
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
+    if (!rect || rect->layoutMarked_ || rect->IsDestroyed()) return;
+    rect->layoutMarked_ = true;
+    detail::Registry().layoutMarks.emplace_back(rect);
+}
+
+bool LayoutRebuilder::PlacesChildren(const RectTransform* rect) {
+    return rect && rect->gameObject() && HasEnabled<ILayoutGroup>(rect->gameObject());
+}
+
+bool LayoutRebuilder::HasMarkedLayouts() {
+    return !detail::Registry().layoutMarks.empty();
+}
+
+uint64_t LayoutRebuilder::rebuildCount() {
+    return detail::Registry().layoutRebuilds;
+}
+
+std::vector<RectTransform*> LayoutRebuilder::TakeMarks() {
+    auto& reg = detail::Registry();
+    std::vector<Ref<RectTransform>> marks = std::move(reg.layoutMarks);
+    reg.layoutMarks.clear();
+    std::vector<RectTransform*> out;
+    out.reserve(marks.size());
+    for (const auto& m : marks) {
+        if (RectTransform* r = m.get()) {
+            r->layoutMarked_ = false;
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+void LayoutRebuilder::MarkChangedSettings() {
+    auto& reg = detail::Registry();
+    for (const auto& w : reg.layoutWatches)
+        if (w.watch->LayoutSettingsChanged())
+            MarkLayoutForRebuild(dynamic_cast<RectTransform*>(w.owner->transform()));
+    // The safe area fitters follow the screen, which marks nothing when it changes.
+    const Rect safe = Screen::safeArea();
+    const std::array<float, 6> screen{static_cast<float>(Screen::width()),
+                                      static_cast<float>(Screen::height()),
+                                      safe.x,
+                                      safe.y,
+                                      safe.width,
+                                      safe.height};
+    if (screen == reg.seenScreen) return;
+    reg.seenScreen = screen;
+    for (Component* c : reg.layoutControllers.Live())
+        if (dynamic_cast<SafeAreaFitter*>(c))
+            MarkLayoutForRebuild(dynamic_cast<RectTransform*>(c->transform()));
+}
+
+void LayoutRebuilder::RebuildDirty() {
+    MarkChangedSettings();
+    auto& reg = detail::Registry();
+    for (int round = 0; round < kRebuildRounds && HasMarkedLayouts(); ++round) {
+        std::vector<RectTransform*> roots;
+        for (RectTransform* r : TakeMarks())
+            if (RectTransform* root = RootOfChange(r);
+                root && std::find(roots.begin(), roots.end(), root) == roots.end())
+                roots.push_back(root);
+        SortOuterFirst(roots);
+        for (RectTransform* r : roots) {
+            Rebuild(r);
+            ++reg.layoutRebuilds;
+        }
+        // What these rebuilds changed within the roots they rebuilt is in place (one rebuild settles
+        // its root); roots nested further down that they resized are rebuilt in the next round.
+        for (RectTransform* r : TakeMarks())
+            if (RectTransform* root = RootOfChange(r);
+                root && std::find(roots.begin(), roots.end(), root) == roots.end())
+                MarkLayoutForRebuild(r);
+    }
+    if (CheckEveryUpdate() && !HasMarkedLayouts()) {
+        CheckAgainstFullRebuild();
+        TakeMarks();  // what the full rebuild marked is in place
+    }
+}
+
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
     if (!rect) return;
     std::vector<RectTransform*> roots;
     CollectTopmostControllers(rect, roots);
-    for (RectTransform* r : roots) Rebuild(r);
+    for (RectTransform* r : roots) {
+        Rebuild(r);
+        ++detail::Registry().layoutRebuilds;
+    }
 }
 
 void LayoutRebuilder::RebuildAll() {
-    std::vector<RectTransform*> roots;
-    for (Component* c : detail::Registry().layoutControllers.Live()) {
-        if (!c->isActiveAndEnabled()) continue;
-        auto* rt = dynamic_cast<RectTransform*>(c->transform());
-        if (!rt) continue;
-        RectTransform* root = LayoutRoot(rt);
-        if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+    for (RectTransform* r : AllRoots()) {
+        Rebuild(r);
+        ++detail::Registry().layoutRebuilds;
     }
-    // A root nested in another root's subtree (a fitter inside a group's child) is rebuilt by its
-    // ancestor's pass only when the chain is unbroken; rebuild outer roots first.
-    std::sort(roots.begin(), roots.end(), [](RectTransform* a, RectTransform* b) {
-        int da = 0, db = 0;
-        for (Transform* t = a; t; t = t->parent()) ++da;
-        for (Transform* t = b; t; t = t->parent()) ++db;
-        return da < db;
-    });
-    for (RectTransform* r : roots) Rebuild(r);
 }
 
 }  // namespace engine

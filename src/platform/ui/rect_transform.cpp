@@ -1,5 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
+#include "platform/ui/layout.h"
+
 namespace engine {
 
 RectTransform::RectTransform(const RectTransform& other)
@@ -67,67 +69,131 @@ void RectTransform::Changed() {
         if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->Changed();
 }
 
+void RectTransform::Resized() {
+    ApplyLocalPosition();
+    LayoutRebuilder::MarkLayoutForRebuild(this);
+    for (Transform* child : children())
+        if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->ParentResized();
+}
+
+void RectTransform::ParentResized() {
+    // A child's local position hangs on this rectangle's size and pivot; its own size only when its
+    // anchors are apart.
+    if (anchorMin_ != anchorMax_)
+        Resized();
+    else
+        ApplyLocalPosition();
+}
+
+void RectTransform::Moved() {
+    RectTransform* p = parentRect();
+    if (p && LayoutRebuilder::PlacesChildren(p)) LayoutRebuilder::MarkLayoutForRebuild(p);
+}
+
 void RectTransform::OnTransformChanged() {
     if (syncing_ || cloning_) return;
-    // Moved directly (local or world position): the anchored position follows.
-    anchoredPosition_ = glm::vec2(localPosition()) - AnchorReference();
+    // Moved directly (local or world position): the anchored position follows. A change of scale or
+    // rotation leaves it as it is.
+    const glm::vec2 reference = AnchorReference();
+    if (glm::vec2(localPosition()) == reference + anchoredPosition_) return;
+    anchoredPosition_ = glm::vec2(localPosition()) - reference;
+    Moved();
 }
 
 void RectTransform::OnParentChanged() {
+    // Also told when this rectangle's children change order (the parent it has is the one it had).
+    Transform* now = parent();
+    if (layoutParentKnown_ && now == layoutParent_.get()) {
+        LayoutRebuilder::MarkLayoutForRebuild(this);
+        return;
+    }
+    if (auto* left = dynamic_cast<RectTransform*>(layoutParent_.get()))
+        LayoutRebuilder::MarkLayoutForRebuild(left);
+    layoutParent_ = Ref<Transform>(now);
+    layoutParentKnown_ = true;
     // The anchored position is kept under the new parent, unless the world position was kept
     // (then OnTransformChanged has already re-derived it).
     cloning_ = false;
     parentCached_ = false;
-    Changed();
+    Resized();
+}
+
+void RectTransform::OnEnable() {
+    if (!layoutParentKnown_) {
+        layoutParent_ = Ref<Transform>(parent());
+        layoutParentKnown_ = true;
+    }
+    LayoutRebuilder::MarkLayoutForRebuild(this);
+}
+
+void RectTransform::OnDisable() {
+    if (RectTransform* p = parentRect()) LayoutRebuilder::MarkLayoutForRebuild(p);
 }
 
 void RectTransform::set_anchorMin(glm::vec2 v) {
+    if (v == anchorMin_) return;
     anchorMin_ = v;
-    Changed();
+    Resized();
 }
 void RectTransform::set_anchorMax(glm::vec2 v) {
+    if (v == anchorMax_) return;
     anchorMax_ = v;
-    Changed();
+    Resized();
 }
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    if (min == anchorMin_ && max == anchorMax_) return;
     anchorMin_ = min;
     anchorMax_ = max;
-    Changed();
+    Resized();
 }
 void RectTransform::set_pivot(glm::vec2 v) {
+    if (v == pivot_) return;
     pivot_ = v;
-    Changed();
+    Resized();
 }
 void RectTransform::set_sizeDelta(glm::vec2 v) {
     if (v == sizeDelta_) return;
     sizeDelta_ = v;
-    Changed();
+    Resized();
 }
 void RectTransform::set_anchoredPosition(glm::vec2 v) {
+    const bool moved = v != anchoredPosition_;
     anchoredPosition_ = v;
     ApplyLocalPosition();
+    if (moved) Moved();
 }
 void RectTransform::set_anchoredPosition3D(glm::vec3 v) {
+    const bool moved = glm::vec2(v) != anchoredPosition_;
     anchoredPosition_ = glm::vec2(v);
     syncing_ = true;
     set_localPosition({AnchorReference() + anchoredPosition_, v.z});
     syncing_ = false;
+    if (moved) Moved();
+}
+
+void RectTransform::SetSizeAndPosition(glm::vec2 sizeDelta, glm::vec2 anchoredPosition) {
+    const bool resized = sizeDelta != sizeDelta_;
+    const bool moved = anchoredPosition != anchoredPosition_;
+    sizeDelta_ = sizeDelta;
+    anchoredPosition_ = anchoredPosition;
+    if (resized) {
+        Resized();
+    } else {
+        ApplyLocalPosition();
+        if (moved) Moved();
+    }
 }
 
 void RectTransform::set_offsetMin(glm::vec2 v) {
-    anchoredPosition_ = anchoredPosition();
+    const glm::vec2 position = anchoredPosition();
     const glm::vec2 offset = v - offsetMin();
-    sizeDelta_ -= offset;
-    anchoredPosition_ += offset * (glm::vec2(1.0f) - pivot_);
-    Changed();
+    SetSizeAndPosition(sizeDelta_ - offset, position + offset * (glm::vec2(1.0f) - pivot_));
 }
 
 void RectTransform::set_offsetMax(glm::vec2 v) {
-    anchoredPosition_ = anchoredPosition();
+    const glm::vec2 position = anchoredPosition();
     const glm::vec2 offset = v - offsetMax();
-    sizeDelta_ += offset;
-    anchoredPosition_ += offset * pivot_;
-    Changed();
+    SetSizeAndPosition(sizeDelta_ + offset, position + offset * pivot_);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -138,15 +204,23 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
-    anchoredPosition_ = anchoredPosition();
     const int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     const bool end = edge == Edge::Top || edge == Edge::Right;
     const float anchor = end ? 1.0f : 0.0f;
-    anchorMin_[axis] = anchor;
-    anchorMax_[axis] = anchor;
-    sizeDelta_[axis] = size;
-    anchoredPosition_[axis] = end ? -inset - size * (1.0f - pivot_[axis]) : inset + size * pivot_[axis];
-    Changed();
+    glm::vec2 min = anchorMin_, max = anchorMax_, delta = sizeDelta_, position = anchoredPosition();
+    min[axis] = anchor;
+    max[axis] = anchor;
+    delta[axis] = size;
+    position[axis] = end ? -inset - size * (1.0f - pivot_[axis]) : inset + size * pivot_[axis];
+    if (min != anchorMin_ || max != anchorMax_) {
+        anchorMin_ = min;
+        anchorMax_ = max;
+        sizeDelta_ = delta;
+        anchoredPosition_ = position;
+        Resized();
+        return;
+    }
+    SetSizeAndPosition(delta, position);
 }
 
 }  // namespace engine

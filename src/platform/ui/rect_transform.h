@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/render/rect.h"
 
@@ -60,15 +61,27 @@ public:
     // Brings the local position back in line with the anchored position (and the children too).
     void ForceUpdateRectTransforms() { Changed(); }
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 protected:
     void OnTransformChanged() override;
     void OnParentChanged() override;
 
 private:
+    friend class LayoutRebuilder;
     glm::vec2 ParentSize() const;
     glm::vec2 AnchorReference() const;
-    // Re-derives the local position from the anchored one, then the children's.
+    // Re-derives the local position from the anchored one, then every descendant's.
     void Changed();
+    // The size or the pivot changed: the own position, then the children's (those whose size follows
+    // this one's, all the way down). The layout this rectangle takes part in is marked.
+    void Resized();
+    void ParentResized();
+    // Only the anchored position changed: a layout group above places this rectangle again.
+    void Moved();
+    // Sets both (anchors kept), doing only the work that what changed needs.
+    void SetSizeAndPosition(glm::vec2 sizeDelta, glm::vec2 anchoredPosition);
     void ApplyLocalPosition();
 
     glm::vec2 anchorMin_{0.5f};
@@ -85,6 +98,11 @@ private:
     mutable const Transform* cachedParent_ = nullptr;
     mutable RectTransform* cachedParentRect_ = nullptr;
     mutable bool parentCached_ = false;
+    // The parent the layout last saw, so that a rectangle taken away marks the one it left; and
+    // whether this rectangle waits in the layout's list of changes.
+    Ref<Transform> layoutParent_;
+    bool layoutParentKnown_ = false;
+    bool layoutMarked_ = false;
 };
 
 }  // namespace engine

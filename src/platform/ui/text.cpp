@@ -169,6 +169,31 @@ int Text::DrawnFontSize(glm::vec2 box) const {
     return fitted;
 }
 
+void Text::set_text(std::string value) {
+    if (value == text_) return;
+    text_ = std::move(value);
+    if (isActiveAndEnabled()) LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+bool Text::LayoutSettingsChanged() {
+    const Seen now{font.get(), fontSize, supportRichText, lineSpacing, horizontalOverflow};
+    if (now == seen_) return false;
+    seen_ = now;
+    return true;
+}
+
+void Text::OnEnable() {
+    Graphic::OnEnable();
+    StartWatching(this);
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+void Text::OnDisable() {
+    Graphic::OnDisable();
+    StopWatching();
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
 bool Text::CacheValid() const {
     const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
     if (cache_.text == text_ && cache_.font == font.get() && cache_.size == fontSize &&

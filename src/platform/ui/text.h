@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class Text : public Graphic, public ILayoutElement {
+class Text : public Graphic, public ILayoutElement, public LayoutSettingsWatch {
 public:
     enum class HorizontalWrapMode { Wrap, Overflow };
     enum class VerticalWrapMode { Truncate, Overflow };
@@ -24,7 +24,8 @@ public:
     Text(const Text& other) = default;
 
     const std::string& text() const { return text_; }
-    virtual void set_text(std::string value) { text_ = std::move(value); }
+    // A different text marks the layout it takes part in.
+    virtual void set_text(std::string value);
 
     std::shared_ptr<Font> font;
     int fontSize = 14;
@@ -49,6 +50,10 @@ public:
     float preferredHeight() const override;
     float minWidth() const override { return 0.0f; }
     float minHeight() const override { return 0.0f; }
+    // The fields its sizes depend on: font, fontSize, supportRichText, lineSpacing, horizontalOverflow.
+    bool LayoutSettingsChanged() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     // Lines at the font size in a box of this width (wrapping when horizontalOverflow is Wrap).
     // Lines break at spaces, between Chinese and Japanese ideographs and kana, never inside a word
@@ -91,6 +96,14 @@ private:
         int fitted = 0;
     };
     mutable FitCache fitCache_;
+    struct Seen {
+        const Font* font = nullptr;
+        int size = 0;
+        bool rich = false;
+        float lineSpacing = 0;
+        HorizontalWrapMode wrap = HorizontalWrapMode::Wrap;
+        bool operator==(const Seen&) const = default;
+    } seen_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Per-engine lists of the UI's live parts (internal to platform/ui).
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,8 @@ class GraphicRaycaster;
 class EventSystem;
 class Graphic;
 class GameObject;
+class LayoutSettingsWatch;
+class RectTransform;
 
 namespace detail {
 
@@ -57,6 +60,17 @@ struct UIRegistry {
     LiveList<GraphicRaycaster> raycasters;
     LiveList<EventSystem> eventSystems;
     LiveList<Component> layoutControllers;
+    // The layout's list of changes: rectangles marked since the last update.
+    std::vector<Ref<RectTransform>> layoutMarks;
+    // Enabled layout parts whose plain-field settings each update compares.
+    struct Watched {
+        LayoutSettingsWatch* watch;
+        Component* owner;
+    };
+    std::vector<Watched> layoutWatches;
+    // The screen size and safe area (x, y, width, height) the last update saw.
+    std::array<float, 6> seenScreen{-1, -1, -1, -1, -1, -1};
+    uint64_t layoutRebuilds = 0;
     uint64_t canvasUpdateFrame = ~0ull;
     uint64_t hitTests = 0;  // RaycastAll and RaycastAllAt calls
 };
