@@ -23,6 +23,7 @@
 #include "facilities/facility_manager.h"
 #include "foundation/popup_manager.h"
 #include "foundation/widgets.h"
+#include "game/main_scene_test_support.h"
 #include "game/world_content.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
@@ -51,25 +52,10 @@ protected:
 
     // A player past the tutorial with a built first island and six residents, last seen `away` ago.
     static void StoreVeteran(engine::TimeSpan away) {
-        SaveData save;
-        save.tutorialProgress = 2047;
-        save.golds = 1e6;
-        for (const char* key : {"marina", "catHouse", "fishingSpot", "scratcher"}) {
-            auto f = std::make_shared<FacilityData>();
-            f->key = key;
-            f->level = 10;
-            save.facilityDatas.push_back(f);
-        }
-        for (const char* key : {"coco", "miso", "butter", "ashort", "dotori", "nabi"}) {
-            auto cat = std::make_shared<CatData>(key);
-            cat->type = CatType::resident;
-            cat->grade = 1;
-            save.residentCatDatas.push_back(cat);
-        }
+        SaveData save = VeteranSave({"marina", "catHouse", "fishingSpot", "scratcher"},
+                                    {"coco", "miso", "butter", "ashort", "dotori", "nabi"}, 1e6);
         save.lastOnlineDate = engine::FormatDateTime(engine::DeviceClock::UtcNow() - away);
-        ASSERT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
+        StoreSaveOnDisk(save);
     }
     // The main scene, stepped until the opening session (with its offline reward) is over.
     bool Start() {

@@ -18,6 +18,35 @@
 #include "testing/test_support.h"
 #include "world/camera_controller.h"
 
+// A player past the tutorial with `golds`, the given buildings at level 10 and the given kinds as
+// residents of grade 1.
+inline SaveData VeteranSave(std::initializer_list<const char*> facilities,
+                            std::initializer_list<const char*> residents, double golds) {
+    SaveData save;
+    save.tutorialProgress = 2047;
+    save.golds = golds;
+    for (const char* key : facilities) {
+        auto f = std::make_shared<FacilityData>();
+        f->key = key;
+        f->level = 10;
+        save.facilityDatas.push_back(f);
+    }
+    for (const char* key : residents) {
+        auto cat = std::make_shared<CatData>(key);
+        cat->type = CatType::resident;
+        cat->grade = 1;
+        save.residentCatDatas.push_back(cat);
+    }
+    return save;
+}
+
+// The save put on disk as the game left it, and the records let go, for a start to load it.
+inline void StoreSaveOnDisk(const SaveData& save) {
+    ASSERT_TRUE(PlayData::Load(save));
+    PlayData::SaveToDisk();
+    PlayData::Clear();
+}
+
 class MainSceneTest : public engine::testing::ShippedContentTest {
 protected:
     MainSceneTest() { RegisterWorldContent(); }
@@ -25,28 +54,9 @@ protected:
     // A player past the tutorial, with gold to spare, a marina, a cat house and a fishing spot at
     // level 10, and the given kinds as residents of grade 1.
     static SaveData Veteran(std::initializer_list<const char*> residents) {
-        SaveData save;
-        save.tutorialProgress = 2047;
-        save.golds = 1e9;
-        for (const char* key : {"marina", "catHouse", "fishingSpot"}) {
-            auto f = std::make_shared<FacilityData>();
-            f->key = key;
-            f->level = 10;
-            save.facilityDatas.push_back(f);
-        }
-        for (const char* key : residents) {
-            auto cat = std::make_shared<CatData>(key);
-            cat->type = CatType::resident;
-            cat->grade = 1;
-            save.residentCatDatas.push_back(cat);
-        }
-        return save;
+        return VeteranSave({"marina", "catHouse", "fishingSpot"}, residents, 1e9);
     }
-    static void StoreSave(const SaveData& save) {
-        ASSERT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
-    }
+    static void StoreSave(const SaveData& save) { StoreSaveOnDisk(save); }
     // Loads the main scene from the stored save; true once the camera is free and at least `cats`
     // cats stand on the island after the opening session's windows have come and gone.
     bool LoadMainScene(size_t cats) {

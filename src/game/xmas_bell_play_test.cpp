@@ -14,6 +14,7 @@
 #include "cats/cat_data.h"
 #include "cats/cat_manager.h"
 #include "facilities/facility_data.h"
+#include "game/main_scene_test_support.h"
 #include "game/world_content.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
@@ -47,26 +48,11 @@ protected:
 
     // A player past the tutorial with the first island built and six residents, back after a minute.
     static void StoreVeteran() {
-        SaveData save;
-        save.tutorialProgress = 2047;
-        save.golds = 1e6;
-        for (const char* key : {"marina", "catHouse", "fishingSpot", "scratcher"}) {
-            auto f = std::make_shared<FacilityData>();
-            f->key = key;
-            f->level = 10;
-            save.facilityDatas.push_back(f);
-        }
-        for (const char* key : {"coco", "miso", "butter", "ashort", "dotori", "nabi"}) {
-            auto cat = std::make_shared<CatData>(key);
-            cat->type = CatType::resident;
-            cat->grade = 1;
-            save.residentCatDatas.push_back(cat);
-        }
+        SaveData save = VeteranSave({"marina", "catHouse", "fishingSpot", "scratcher"},
+                                    {"coco", "miso", "butter", "ashort", "dotori", "nabi"}, 1e6);
         save.lastOnlineDate =
             engine::FormatDateTime(engine::DeviceClock::UtcNow() - engine::TimeSpan::FromMinutes(1));
-        ASSERT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
+        StoreSaveOnDisk(save);
     }
     bool Start() {
         NetworkTimeSynchronizer::Instance();
