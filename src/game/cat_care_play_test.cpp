@@ -59,15 +59,7 @@ protected:
     }
     // The main scene, stepped until the opening session (with its offline reward) is over.
     bool Start() {
-        // The server clock and the time requests, as the host makes them before the first scene.
-        NetworkTimeSynchronizer::Instance();
-        NetworkManager::Instance();
-        engine::SceneManager::LoadScene("main");
-        auto opened = [] {
-            return GameManager::HasInstance() && GameManager::Instance()->IsOpeningSessionDone();
-        };
-        for (int i = 0; i < 60 * 30 && !opened(); ++i) Step();
-        return opened();
+        return LoadMainSceneUntilTheOpeningSessionEnds([this] { Step(); });
     }
     static int LyingHairBalls() {
         int n = 0;

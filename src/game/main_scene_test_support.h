@@ -3,6 +3,7 @@
 // real main scene loaded from it and stepped until the logo and the opening session's windows are
 // over and the residents stand on the island.
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -13,10 +14,13 @@
 #include "facilities/facility_data.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
+#include "player/network_manager.h"
+#include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
 #include "player/save_data.h"
 #include "testing/test_support.h"
 #include "world/camera_controller.h"
+#include "world/game_manager.h"
 
 // A player past the tutorial with `golds`, the given buildings at level 10 and the given kinds as
 // residents of grade 1.
@@ -45,6 +49,19 @@ inline void StoreSaveOnDisk(const SaveData& save) {
     ASSERT_TRUE(PlayData::Load(save));
     PlayData::SaveToDisk();
     PlayData::Clear();
+}
+
+// The main scene loaded as the host loads it (the server clock and the time requests first),
+// stepped with `step` until the opening session, offline reward included, is over.
+inline bool LoadMainSceneUntilTheOpeningSessionEnds(const std::function<void()>& step) {
+    NetworkTimeSynchronizer::Instance();
+    NetworkManager::Instance();
+    engine::SceneManager::LoadScene("main");
+    auto opened = [] {
+        return GameManager::HasInstance() && GameManager::Instance()->IsOpeningSessionDone();
+    };
+    for (int i = 0; i < 60 * 30 && !opened(); ++i) step();
+    return opened();
 }
 
 class MainSceneTest : public engine::testing::ShippedContentTest {

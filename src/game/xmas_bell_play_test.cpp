@@ -55,14 +55,7 @@ protected:
         StoreSaveOnDisk(save);
     }
     bool Start() {
-        NetworkTimeSynchronizer::Instance();
-        NetworkManager::Instance();
-        engine::SceneManager::LoadScene("main");
-        auto opened = [] {
-            return GameManager::HasInstance() && GameManager::Instance()->IsOpeningSessionDone();
-        };
-        for (int i = 0; i < 60 * 30 && !opened(); ++i) Step();
-        return opened();
+        return LoadMainSceneUntilTheOpeningSessionEnds([this] { Step(); });
     }
     static bool AtTheChristmasSeats(const Cat& cat) {
         return cat.ai && cat.ai->currentAction == CatAI::CatAction::eventMove && cat.ai->facilitySeat &&
