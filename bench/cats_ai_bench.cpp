@@ -7,6 +7,8 @@
 // saved residents.
 #include <benchmark/benchmark.h>
 
+#include "first_island_bench_stage.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -79,18 +81,7 @@ namespace {
 struct IslandWithCats {
     std::vector<Cat*> cats;
     IslandWithCats(int count, bool thinking) {
-        const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-cats-ai";
-        std::filesystem::create_directories(dir);
-        Application::Facts().persistentDataPath = dir.string();
-        Resources::SetContentRoot(VELMORA_CONTENT_DIR);
-        WorldLayers::Install();
-        GameDataManager::Init();
-        PlayData::Load();
-        PlayData::Data()->tutorialProgress = 2047;
-        InstallCatLinks();
-        RegisterWorldContent();
-        Instantiate(Resources::Load("Island/velmora01"));
-        Instantiate(Resources::Load("Island/velmora01_NavMesh"));
+        LoadFirstIslandForBench("velmora-bench-cats-ai");
         CatManager* roster = GameObject::Create("CatManager")->AddComponent<CatManager>();
         const auto& kinds = GameData::Instance()->catBaseDatas;
         Random::Seed(11);

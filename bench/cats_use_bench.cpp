@@ -4,6 +4,8 @@
 // cats use and the free-seat test).
 #include <benchmark/benchmark.h>
 
+#include "first_island_bench_stage.h"
+
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -32,18 +34,7 @@ namespace {
 struct IslandInUse {
     std::vector<Cat*> cats;
     explicit IslandInUse(int count) {
-        const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-cats-use";
-        std::filesystem::create_directories(dir);
-        Application::Facts().persistentDataPath = dir.string();
-        Resources::SetContentRoot(VELMORA_CONTENT_DIR);
-        WorldLayers::Install();
-        GameDataManager::Init();
-        PlayData::Load();
-        PlayData::Data()->tutorialProgress = 2047;
-        InstallCatLinks();
-        RegisterWorldContent();
-        Instantiate(Resources::Load("Island/velmora01"));
-        Instantiate(Resources::Load("Island/velmora01_NavMesh"));
+        LoadFirstIslandForBench("velmora-bench-cats-use");
         FacilityManager* facilities = GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
         for (Facility* f : FindObjectsOfType<Facility>()) {
             auto record = std::make_shared<FacilityData>(f->key());
