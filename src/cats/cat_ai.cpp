@@ -99,6 +99,21 @@ void CatAI::Think(bool isStart) {
     thinkHandle_ = StartRoutine(_Think());
 }
 
+void CatAI::HoldStill(bool hold) {
+    if (heldStill_ == hold) return;
+    heldStill_ = hold;
+    // A walk or an idle gives way at once: the loop starts over and stands first.
+    if (hold && (currentAction == CatAction::idle_normal || currentAction == CatAction::moveAround))
+        StandIfHeldAndWalking(true);
+}
+
+void CatAI::StandIfHeldAndWalking(bool orIdle) {
+    const bool free = currentAction == CatAction::moveAround || (orIdle && currentAction == CatAction::idle_normal);
+    if (!heldStill_ || !free || !IsThinking()) return;
+    Think(false);
+    Think(true);
+}
+
 void CatAI::StopCurrentAction(bool bForce) {
     if (!bForce && !IsFreeAction(currentAction)) return;
     ++thinkGeneration_;
@@ -233,6 +248,8 @@ void CatAI::OnDestroy() {
 
 void CatAI::Update() {
     facilityCoolTime -= Time::deltaTime();
+    // A held cat that was busy walks off once done (the wander after a facility): it stands instead.
+    StandIfHeldAndWalking(false);
 }
 
 // ---- the think loop ------------------------------------------------------------------------------
@@ -280,6 +297,12 @@ Routine CatAI::_Think() {
             RequestExit();
             if (generation != thinkGeneration_) co_return;
         }
+        if (heldStill_) {
+            Routine stand = StandHeld();
+            co_await stand;
+            if (generation != thinkGeneration_) co_return;
+            continue;
+        }
         const int coin = RandomExtensions::Rand(2);
         const Activity next = ChooseActivity(coin);
         Routine activity = (this->*next)();
@@ -287,6 +310,17 @@ Routine CatAI::_Think() {
         if (generation != thinkGeneration_) co_return;
         co_await NextFrame{};
     }
+}
+
+Routine CatAI::StandHeld() {
+    currentAction = CatAction::idle_normal;
+    SetAgentPriority(AgentPriority::notMoving);
+    if (navMeshAgent && navMeshAgent->isActiveAndEnabled()) {
+        navMeshAgent->SetDestination(transform()->position());
+        navMeshAgent->set_isStopped(true);
+    }
+    if (animator) animator->StartAni(CatAnimState::stand_idle_lookaround, false, false, -1, 1);
+    co_await WaitUntil([this] { return !heldStill_; });
 }
 
 CatAnimState CatAI::IdleStartState(CatAnimState drawn) {

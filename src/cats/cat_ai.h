@@ -113,6 +113,11 @@ public:
     // true: starts the think loop (an error, and nothing more, while one runs); false: stops it.
     void Think(bool isStart);
     bool IsThinking() const { return thinkHandle_.IsRunning(); }
+    // Held, the cat stands where it is and decides nothing new until let go: a cat walking or
+    // idling stops at once, one busy at a facility or a decoration finishes there first. The
+    // tutorial holds its cat while it points at it, so the player can tap it.
+    void HoldStill(bool hold);
+    bool IsHeldStill() const { return heldStill_; }
     // Unless forced, only a cat on a free action is stopped. Stops every routine of the behaviour,
     // gives back what the cat holds and resets the area mask to the walkable areas.
     void StopCurrentAction(bool bForce);
@@ -275,12 +280,17 @@ private:
     bool PartnerStays(const engine::Ref<Cat>& other) const;
     // The departure of a visitor whose time ran out, asked for once.
     bool RequestExit();
+    // Stands looking around until let go.
+    engine::Routine StandHeld();
+    // A held cat walking (or, with `orIdle`, idling) starts its loop over, which stands it.
+    void StandIfHeldAndWalking(bool orIdle);
     void ReleaseHoldings();
 
     engine::RoutineHandle thinkHandle_;
     // Bumped by every stop: a loop that finds it changed after a step does not go on.
     uint64_t thinkGeneration_ = 0;
     bool exitRequested_ = false;
+    bool heldStill_ = false;
     std::function<void()> releaseSeat_;
     bool agentDisabled_ = false;
     engine::Ref<CatAI> pairPartner_;

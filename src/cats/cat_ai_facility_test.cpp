@@ -84,6 +84,29 @@ TEST_F(CatFacilityUseTest, ACatFishesForTheUsingTimeThenLeavesCelebratesAndCools
     EXPECT_EQ(logs.Count(LogLevel::Error), 0);
 }
 
+TEST_F(CatFacilityUseTest, AHeldCatKeepsFishingThenStandsInsteadOfWanderingOff) {
+    BuildGround();
+    PlayData::Data()->tutorialProgress = 0x7ff;
+    Facility* f = BuildFacility("fishingSpot");
+    Cat* cat = Resident({-2, 0, 0});
+    cat->ai->facilityEnabled = true;
+    cat->ai->facilityCoolTime = 0;
+    LogCapture logs;
+    cat->ai->Think(true);
+    ASSERT_TRUE(StepUntil([&] { return Seated(cat, "sit_facility_fishing"); }, 120));
+    cat->ai->HoldStill(true);
+    Step(10, 1.0f / 30.0f);
+    EXPECT_TRUE(Seated(cat, "sit_facility_fishing")) << "the hold takes nothing from a busy cat";
+    ASSERT_TRUE(StepUntil([&] { return logs.Contains("Cat (coco) exit facility."); }, 90));
+    Step(10, 1.0f / 30.0f);
+    const glm::vec3 stood = cat->transform()->position();
+    Step(30 * 30, 1.0f / 30.0f);
+    EXPECT_LT(glm::distance(cat->transform()->position(), stood), 0.05f) << "no wander after the use";
+    EXPECT_EQ(cat->ai->currentAction, Action::idle_normal);
+    EXPECT_EQ(FreeSeats(*f), 3);
+    EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+}
+
 TEST_F(CatFacilityUseTest, AFullFacilityPutsTheNextCatOnAWaitingSeatUntilASeatFrees) {
     BuildGround();
     Facility* f = BuildFacility("scratcher", {8, 0, 0}, 1);

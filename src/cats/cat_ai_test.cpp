@@ -228,6 +228,29 @@ TEST_F(CatAITest, AForcedStopGivesBackEverythingTheCatHolds) {
     EXPECT_TRUE(partner->ai->IsThinking());
 }
 
+TEST_F(CatAITest, AHeldCatStandsWhereItIsUntilLetGo) {
+    BuildGround({0, 0, 0}, 20);
+    CompleteTutorial();
+    Cat* cat = Resident({0, 0, 0});
+    cat->ai->Think(true);
+    // Wandering, it is taken out of its walk or idle wherever it is.
+    for (int i = 0; i < 30 * 120 && cat->ai->currentAction != Action::moveAround; ++i) Step(1, 1.0f / 30);
+    ASSERT_EQ(cat->ai->currentAction, Action::moveAround);
+    Step(20, 1.0f / 30);
+    cat->ai->HoldStill(true);
+    Step(2, 1.0f / 30);
+    const glm::vec3 held = cat->transform()->position();
+    Step(30 * 40, 1.0f / 30);
+    EXPECT_LT(glm::distance(cat->transform()->position(), held), 0.05f);
+    EXPECT_EQ(cat->ai->currentAction, Action::idle_normal);
+    EXPECT_FALSE(cat->ai->IsBusy());
+    EXPECT_TRUE(cat->ai->IsThinking());
+    // Let go, it decides again and walks on.
+    cat->ai->HoldStill(false);
+    Step(30 * 120, 1.0f / 30);
+    EXPECT_GT(glm::distance(cat->transform()->position(), held), 1.0f);
+}
+
 // ---- moves ----
 
 TEST_F(CatAITest, TheWalkOrRunFollowsTheDistance) {

@@ -101,6 +101,7 @@ public:
     bool IsBusy(CatAI& cat) override { return cat.IsBusy(); }
     void TutorialUseFacility(CatAI& cat) override { cat.StartRoutine(cat.TutorialUseFacility()); }
     void TutorialNotUseFacility(CatAI& cat) override { cat.TutorialNotUseFacility(); }
+    void HoldStill(CatAI& cat, bool hold) override { cat.HoldStill(hold); }
 };
 
 // The guides point with the tutorial's pointers: a window control by its screen point (through the

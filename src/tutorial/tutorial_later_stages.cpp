@@ -102,11 +102,7 @@ int TutorialManager::FirstUnmetInviteCondition() {
 // The tutorial cat pointed at until its window opens; then its line and a circle on one of its
 // invite conditions.
 Routine TutorialManager::ShowCatInviteCondition(int row, const char* talkKey, const char* openedEvent) {
-    co_await WaitForTutorialCat();
-    Ref<CatAI> cat(TutorialCat());
-    PointAt(cat->transform());
-    CameraTo(cat->transform());
-    co_await WaitUntil([this] { return IsCatInfoPopupOpen(); });
+    co_await PointAtTutorialCatUntil([this] { return IsCatInfoPopupOpen(); });
     LogEvent(openedEvent);
     StopPointers();
     TutorialTalk(talkKey);
@@ -365,12 +361,8 @@ Routine TutorialManager::InviteTheTutorialCat() {
         return firstTimeInvite || (cat && cat->data && cat->data->type == CatType::resident);
     };
     while (!invited()) {
-        co_await WaitForTutorialCat();
-        Ref<CatAI> cat(TutorialCat());
-        PointAt(cat->transform());
-        CameraTo(cat->transform());
         if (SaveData* data = Save()) data->canOpenCatInfoPopup = true;
-        co_await WaitUntil([this, invited] { return IsCatInfoPopupOpen() || invited(); });
+        co_await PointAtTutorialCatUntil([this, invited] { return IsCatInfoPopupOpen() || invited(); });
         if (invited()) break;
         StopPointers();
         TutorialTalk("catTalk.Tutorial.beforeInvite");
@@ -428,11 +420,7 @@ Routine TutorialManager::TutorialNameEdit() {
         data->canOpenFacilityInfoPopup = true;
         data->canOpenCatInfoPopup = true;
     }
-    co_await WaitForTutorialCat();
-    Ref<CatAI> cat(TutorialCat());
-    PointAt(cat->transform());
-    CameraTo(cat->transform());
-    co_await WaitUntil([this] { return IsCatInfoPopupOpen(); });
+    co_await PointAtTutorialCatUntil([this] { return IsCatInfoPopupOpen(); });
     StopPointers();
     Routine circle =
         HighlightUIByName(Ref<Popup>(CurrentCatInfoPopup()), TutorialNames::CatWindowNameText, false);

@@ -248,6 +248,23 @@ TEST_F(TutorialLaterStagesTest, TheInviteTheNameAndTheClosingWordsEndTheTutorial
     EXPECT_EQ(TutorialEventsStartingWith("m_tutorial_complete_07_nameedit").size(), 1u);
 }
 
+TEST_F(TutorialLaterStagesTest, ThePointedAtCatStandsStillUntilItsWindowOpens) {
+    StoreSave(Prepared(127, 10, 2));
+    Start();
+    ASSERT_TRUE(PressToastOf("tutorial.invitecat0", 20)) << "no invite message";
+    Cat* cat = ArrivedCat();
+    ASSERT_NE(cat, nullptr);
+    ASSERT_TRUE(StepUntil([] { return Pointers()->IsOn(); }, 10));
+    Seconds(1);
+    const glm::vec3 pointed = cat->transform()->position();
+    Seconds(15);
+    EXPECT_TRUE(cat->ai->IsHeldStill());
+    EXPECT_LT(glm::distance(cat->transform()->position(), pointed), 0.05f) << "the cat walked off the pointer";
+    TapCat(cat);
+    ASSERT_TRUE(StepUntil([] { return CatWindow() != nullptr; }, 2)) << "the cat's window did not open";
+    EXPECT_FALSE(cat->ai->IsHeldStill()) << "let go once its window is open";
+}
+
 TEST_F(TutorialLaterStagesTest, AnUnmetInviteConditionLeavesTheCatsWindowFreeAndShowsTheRow) {
     // The cat house has no room: the invite cannot happen.
     StoreSave(Prepared(127, 10, 1));

@@ -197,6 +197,42 @@ Routine TutorialManager::WaitForTutorialCat() {
     co_await WaitUntil([this] { return TutorialCat() != nullptr; });
 }
 
+namespace {
+
+// How far the held cat may stand from where the camera was brought before it is brought again.
+constexpr float CatRecentreDistance = 1.0f;
+
+// Lets the tutorial cat go when the pointing ends, however it ends.
+struct CatHold {
+    engine::Ref<CatAI> cat;
+    explicit CatHold(CatAI* held) : cat(held) {
+        if (cat) TutorialCatBehaviourPort::Get().HoldStill(*cat, true);
+    }
+    ~CatHold() {
+        if (cat) TutorialCatBehaviourPort::Get().HoldStill(*cat, false);
+    }
+    CatHold(const CatHold&) = delete;
+    CatHold& operator=(const CatHold&) = delete;
+};
+
+}  // namespace
+
+Routine TutorialManager::PointAtTutorialCatUntil(std::function<bool()> done) {
+    co_await WaitForTutorialCat();
+    CatHold hold(TutorialCat());
+    PointAt(hold.cat->transform());
+    CameraTo(hold.cat->transform());
+    glm::vec3 aimed = hold.cat->transform()->position();
+    while (!done()) {
+        if (hold.cat && cam && !cam->IsTweening &&
+            glm::distance(hold.cat->transform()->position(), aimed) > CatRecentreDistance) {
+            CameraTo(hold.cat->transform());
+            aimed = hold.cat->transform()->position();
+        }
+        co_await NextFrame{};
+    }
+}
+
 // ---- toasts -------------------------------------------------------------------------------------
 
 Routine TutorialManager::OpenMessageAndWaitForClick(std::string msg, float preDelay, float closeDelay) {

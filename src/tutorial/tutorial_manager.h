@@ -161,6 +161,10 @@ private:
     engine::Routine OpenFirstReward();
     // Waits for the tutorial cat to exist (logged once) and answers it.
     engine::Routine WaitForTutorialCat();
+    // The tutorial cat pointed at until `done` (its window open): held where it stands, and the
+    // camera brought to it again whenever it has moved (a cat done with a facility steps off it).
+    // Let go at the end, or when the routine is stopped.
+    engine::Routine PointAtTutorialCatUntil(std::function<bool()> done);
     // The scene's pointers (the cached ones, else found).
     Highlighter* Pointers();
     void PointAt(engine::Transform* target);

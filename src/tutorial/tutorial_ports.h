@@ -41,12 +41,15 @@ struct TutorialCatBehaviour {
     virtual void TutorialUseFacility(CatAI& cat) = 0;
     // Facility use off and the think loop started again.
     virtual void TutorialNotUseFacility(CatAI& cat) = 0;
+    // Held, the cat stands where it is (once done with a facility) until let go.
+    virtual void HoldStill(CatAI& cat, bool hold) = 0;
 };
 
 struct NullTutorialCatBehaviour final : TutorialCatBehaviour {
     bool IsBusy(CatAI&) override { return false; }
     void TutorialUseFacility(CatAI&) override {}
     void TutorialNotUseFacility(CatAI&) override {}
+    void HoldStill(CatAI&, bool) override {}
 };
 
 using TutorialCatBehaviourPort = Port<TutorialCatBehaviour, NullTutorialCatBehaviour>;

@@ -129,6 +129,8 @@ struct FakeCatBehaviour final : TutorialCatBehaviour {
         cat.StopCurrentAction(true);
     }
     void TutorialNotUseFacility(CatAI&) override { ++notUseCalls; }
+    // The real hold, so the cat stands where the tests tap it.
+    void HoldStill(CatAI& cat, bool hold) override { cat.HoldStill(hold); }
 };
 
 class TutorialSceneTest : public engine::testing::ShippedContentTest {
