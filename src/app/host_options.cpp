@@ -77,6 +77,8 @@ std::string HostUsage() {
            "                       existing file is replaced only when it is a PNG picture, never one in\n"
            "                       the data folder); a picture that cannot be written ends the run with 1\n"
            "  --input SCRIPT       play an input script (commands below); a bad script ends the run with 2\n"
+           "  --killed             headless: end the run as a killed process ends, without the quit\n"
+           "                       that saves the game (what the last autosave wrote stays)\n"
            "  --seed N             start the game's random source from N (0 or more), so a scripted\n"
            "                       run plays the same way again\n"
            "  --data-dir DIR       keep the save and caches in DIR instead of the default data folder\n"
@@ -125,6 +127,8 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--killed") {
+            o.killed = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {

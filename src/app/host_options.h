@@ -42,6 +42,7 @@ struct HostOptions {
     std::string scene;       // a tool scene to start in instead of the loading scene; empty: the game
     float fixedStep = 1.0f / 60.0f;
     std::optional<long> seed;  // the random source's start, so a scripted run plays the same again
+    bool killed = false;       // headless: the run ends as a killed process does, saving nothing
     bool help = false;
 };
 

@@ -11,7 +11,7 @@ using velmora_host::ParseHostOptions;
 TEST(HostOptions, ReadsEveryOption) {
     auto r = ParseHostOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--edition",
                                "brambleton", "--input", "taps.txt", "--step", "0.02", "--content", "/c",
-                               "--screenshot", "shot.png", "--scene", "showcase", "--seed", "42"});
+                               "--screenshot", "shot.png", "--scene", "showcase", "--seed", "42", "--killed"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 600);
@@ -23,7 +23,9 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_EQ(r.options.screenshot, "shot.png");
     EXPECT_EQ(r.options.scene, "showcase");
     EXPECT_EQ(r.options.seed, 42);
+    EXPECT_TRUE(r.options.killed);
     EXPECT_FALSE(ParseHostOptions({}).options.seed.has_value());
+    EXPECT_FALSE(ParseHostOptions({}).options.killed);
 }
 
 TEST(HostOptions, RejectsBadValues) {
@@ -86,7 +88,7 @@ TEST(HostOptions, SizeIsWidthByHeight) {
 TEST(HostOptions, UsageListsEveryOptionAndTheScriptCommands) {
     const std::string usage = velmora_host::HostUsage();
     for (const char* option : {"--headless", "--frames", "--seconds", "--step", "--size", "--screenshot",
-                               "--input", "--data-dir", "--content", "--edition", "--scene", "--seed",
+                               "--input", "--data-dir", "--content", "--edition", "--scene", "--seed", "--killed",
                                "--help", "540x960", "1080x1920", ".local/share/velmora"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command :

@@ -195,6 +195,12 @@ int RunHeadless(Engine& engine, const HostOptions& opt, Pictures& pictures) {
         pictures.Save(*screen, opt.screenshot);
         screen->Detach();
     }
+    if (opt.killed) {
+        // As a killed process: no quit notice, so nothing is saved on the way out.
+        Log::Info("Killed after " + std::to_string(engine.frameCount()) + " frames");
+        std::fflush(nullptr);
+        std::_Exit(pictures.failed() ? kExitPictureFailed : 0);
+    }
     if (!engine.isQuitting()) {
         engine.NotifyQuit();
         engine.Step(dt);

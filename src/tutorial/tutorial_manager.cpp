@@ -200,7 +200,7 @@ Routine TutorialManager::WaitForTutorialCat() {
 namespace {
 
 // How far the held cat may stand from where the camera was brought before it is brought again.
-constexpr float CatRecentreDistance = 1.0f;
+constexpr float CatRecentreDistance = 0.5f;
 
 // Lets the tutorial cat go when the pointing ends, however it ends.
 struct CatHold {
