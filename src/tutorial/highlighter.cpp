@@ -142,6 +142,7 @@ bool Highlighter::IsOn() const {
 void Highlighter::StartPulse(std::function<glm::vec3()> place, bool follow, bool drawLast, int loops,
                              std::function<void()> onEnd) {
     if (circleHighlightSeq.IsActive()) circleHighlightSeq.Kill();
+    circleFollowsUI_ = {};
     GameObject* go = Circle();
     if (!go) {
         if (onEnd) onEnd();
@@ -202,6 +203,7 @@ void Highlighter::CircleScreenPointTransform(Transform* target, int loops) {
             return *last;
         },
         true, true, loops);
+    circleFollowsUI_ = t;
 }
 
 void Highlighter::CircleCameraCanvasTransform(RectTransform* target, int loops) {
@@ -247,6 +249,7 @@ void Highlighter::ShowFinger(std::function<void()> follow, glm::vec3 initial, bo
     if (!go) return;
     if (hasInitial) go->transform()->set_position(initial);
     onFingerUpdate = std::move(follow);
+    fingerFollowsUI_ = {};
     InputManager::PointedTarget() = nullptr;
     go->SetActive(true);
     go->transform()->SetAsLastSibling();
@@ -284,6 +287,7 @@ void Highlighter::FingerScreenPointTransform(Transform* target, int) {
             if (t && self && self->finger) self->finger->transform()->set_position(t->position());
         },
         target->position(), true);
+    fingerFollowsUI_ = t;
 }
 
 void Highlighter::FingerCameraCanvasTransform(RectTransform* target, int) {
@@ -373,4 +377,20 @@ void Highlighter::RevertCircleParent() {
 
 void Highlighter::Update() {
     if (finger && finger->activeInHierarchy() && onFingerUpdate) onFingerUpdate();
+    FadeWithTarget(circle.get(), circleFollowsUI_.get());
+    FadeWithTarget(finger.get(), fingerFollowsUI_.get());
+}
+
+void Highlighter::FadeWithTarget(GameObject* pointer, Transform* target) {
+    if (!pointer) return;
+    auto* group = pointer->GetComponent<CanvasGroup>();
+    if (!group) {
+        if (!target) return;
+        group = pointer->AddComponent<CanvasGroup>();
+        group->interactable = false;
+        group->blocksRaycasts = false;
+    }
+    float alpha = 1.0f;
+    if (target) alpha = target->gameObject()->activeInHierarchy() ? CanvasGroup::GroupAlpha(target) : 0.0f;
+    group->set_alpha(alpha);
 }

@@ -99,4 +99,9 @@ private:
                     std::function<void()> onEnd = {});
     void ShowFinger(std::function<void()> follow, glm::vec3 initial, bool hasInitial);
     engine::GameObject* MakePointer(engine::Ref<engine::GameObject>& slot, const std::string& path);
+    // A pointer on an interface object shows as much as the object does: a HUD faded out (a camera
+    // sequence hides it) takes the pointers on its buttons with it.
+    static void FadeWithTarget(engine::GameObject* pointer, engine::Transform* target);
+    engine::Ref<engine::Transform> circleFollowsUI_;
+    engine::Ref<engine::Transform> fingerFollowsUI_;
 };

@@ -56,6 +56,38 @@ TEST_F(HighlighterTest, ThePointersDrawAboveEveryWindowLayerAndATapGoesThroughTo
     EXPECT_EQ(pressed, 1);
 }
 
+TEST_F(HighlighterTest, PointersOnAHiddenHudButtonHideWithItAndComeBackWithIt) {
+    Highlighter* pointers = StartDone();
+    ASSERT_NE(pointers, nullptr);
+    PopupManager* popups = PopupManager::Instance();
+    GameObject* hud = GameObject::Create("FadingHud", popups->popupUILayerOverlay->transform());
+    auto* group = hud->AddComponent<engine::CanvasGroup>();
+    engine::Button* button = ui_build::Button("Target", hud, {0, 0}, {300, 150}, UIStyle::ButtonKind::Normal, "Go");
+    Step(2);
+    pointers->CircleScreenPointTransform(button->transform(), -1);
+    pointers->FingerScreenPointTransform(button->transform(), -1);
+    auto shown = [](const engine::Ref<GameObject>& p) { return engine::CanvasGroup::GroupAlpha(p->transform()); };
+    Step(2);
+    EXPECT_FLOAT_EQ(shown(pointers->circle), 1.0f);
+    EXPECT_FLOAT_EQ(shown(pointers->finger), 1.0f);
+    // Faded out (as a camera sequence hides the HUD), half way, switched off, back.
+    for (auto [alpha, active] : {std::pair{0.0f, true}, {0.5f, true}, {1.0f, false}, {1.0f, true}}) {
+        group->set_alpha(alpha);
+        hud->SetActive(active);
+        Step(2);
+        const float expected = active ? alpha : 0.0f;
+        EXPECT_FLOAT_EQ(shown(pointers->circle), expected) << alpha << " " << active;
+        EXPECT_FLOAT_EQ(shown(pointers->finger), expected) << alpha << " " << active;
+    }
+    // A pointer put elsewhere no longer follows the hidden button.
+    group->set_alpha(0.0f);
+    pointers->CircleScreenPointPosition({100, 100, 0}, -1);
+    pointers->FingerScreenPointPosition({100, 100, 0}, -1);
+    Step(2);
+    EXPECT_FLOAT_EQ(shown(pointers->circle), 1.0f);
+    EXPECT_FLOAT_EQ(shown(pointers->finger), 1.0f);
+}
+
 TEST_F(HighlighterTest, ThePulseGrowsFromTwoToFourAndFadesToClearThenStartsAgain) {
     Highlighter* pointers = StartDone();
     ASSERT_NE(pointers, nullptr);
