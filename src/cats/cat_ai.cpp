@@ -312,13 +312,17 @@ Routine CatAI::_Think() {
     }
 }
 
-Routine CatAI::StandHeld() {
+void CatAI::IdleWhereItStands(AgentPriority priority) {
     currentAction = CatAction::idle_normal;
-    SetAgentPriority(AgentPriority::notMoving);
+    SetAgentPriority(priority);
     if (navMeshAgent && navMeshAgent->isActiveAndEnabled()) {
         navMeshAgent->SetDestination(transform()->position());
         navMeshAgent->set_isStopped(true);
     }
+}
+
+Routine CatAI::StandHeld() {
+    IdleWhereItStands(AgentPriority::notMoving);
     if (animator) animator->StartAni(CatAnimState::stand_idle_lookaround, false, false, -1, 1);
     co_await WaitUntil([this] { return !heldStill_; });
 }
@@ -332,12 +336,7 @@ CatAnimState CatAI::IdleStartState(CatAnimState drawn) {
 }
 
 Routine CatAI::Idle() {
-    currentAction = CatAction::idle_normal;
-    SetAgentPriority(AgentPriority::idleSitorLie);
-    if (navMeshAgent && navMeshAgent->isActiveAndEnabled()) {
-        navMeshAgent->SetDestination(transform()->position());
-        navMeshAgent->set_isStopped(true);
-    }
+    IdleWhereItStands(AgentPriority::idleSitorLie);
     const auto drawn = RandomExtensions::GetRandom(IdleAnimations());
     if (!drawn || !animator) {
         co_await NextFrame{};

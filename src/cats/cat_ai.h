@@ -282,6 +282,8 @@ private:
     bool RequestExit();
     // Stands looking around until let go.
     engine::Routine StandHeld();
+    // An idle cat: the agent stopped where the cat is, with the given avoidance priority.
+    void IdleWhereItStands(AgentPriority priority);
     // A held cat walking (or, with `orIdle`, idling) starts its loop over, which stands it.
     void StandIfHeldAndWalking(bool orIdle);
     void ReleaseHoldings();
