@@ -26,25 +26,38 @@ void SlopeChecker::ResetRotation(bool resetY) {
     target->set_rotation(QuatFromEuler({0, yaw, 0}));
 }
 
+void SlopeChecker::CastGround(const glm::vec3 (&origins)[2], bool (&hit)[2], glm::vec3 (&normals)[2]) const {
+    const uint64_t stamp = Physics::ChangeStamp(mapLayerMask);
+    GroundRays& g = ground_;
+    if (g.valid && g.stamp == stamp && g.origins[0] == origins[0] && g.origins[1] == origins[1] &&
+        g.maxDistance == maxRayDist && g.mask == mapLayerMask) {
+        for (int i = 0; i < 2; ++i) hit[i] = g.hit[i], normals[i] = g.normals[i];
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        RaycastHit h;
+        hit[i] = Physics::Raycast(origins[i], glm::vec3(0, -1, 0), h, maxRayDist, mapLayerMask,
+                                  QueryTriggerInteraction::Ignore);
+        normals[i] = hit[i] ? h.normal : glm::vec3(0.0f);
+        g.origins[i] = origins[i], g.hit[i] = hit[i], g.normals[i] = normals[i];
+    }
+    g.valid = true, g.stamp = stamp, g.maxDistance = maxRayDist, g.mask = mapLayerMask;
+}
+
 glm::quat SlopeChecker::WantedRotation(glm::vec3& averageNormal) const {
     Transform* target = targetTransform.get();
-    const glm::vec3 centre = target->position() + baseOffset;
-    const glm::vec3 forward = target->forward() * catLengthMod;
     const glm::quat current = target->rotation();
-    glm::quat rotations[2];
-    glm::vec3 normals[2];
+    const glm::vec3 centre = target->position() + baseOffset;
+    const glm::vec3 forward = current * glm::vec3(0, 0, 1) * catLengthMod;  // the target's forward
+    const glm::vec3 up = current * glm::vec3(0, 1, 0);                      // and its up
     const glm::vec3 origins[2] = {centre + forward, centre - forward};
-    for (int i = 0; i < 2; ++i) {
-        RaycastHit hit;
-        if (Physics::Raycast(origins[i], glm::vec3(0, -1, 0), hit, maxRayDist, mapLayerMask,
-                             QueryTriggerInteraction::Ignore)) {
-            normals[i] = hit.normal;
-            rotations[i] = glm::rotation(target->up(), glm::normalize(hit.normal)) * current;
-        } else {
-            normals[i] = glm::vec3(0.0f);
-            rotations[i] = glm::quat(1, 0, 0, 0);
-        }
-    }
+    bool hit[2];
+    glm::vec3 normals[2];
+    CastGround(origins, hit, normals);
+    glm::quat rotations[2];
+    for (int i = 0; i < 2; ++i)
+        rotations[i] =
+            hit[i] ? glm::rotation(up, glm::normalize(normals[i])) * current : glm::quat(1, 0, 0, 0);
     averageNormal = (normals[0] + normals[1]) * 0.5f;
     return glm::slerp(rotations[0], rotations[1], 0.5f);
 }

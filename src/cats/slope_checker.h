@@ -2,6 +2,8 @@
 // Tilts a cat's model to the ground under it: two rays straight down, at the front and the back of
 // the body, against the island's ground layer "Map". The model keeps the heading of the cat's root
 // (it never turns about its own vertical axis); only pitch and roll follow the slope.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -32,4 +34,20 @@ public:
 
     void Awake() override;
     void Update() override;
+
+private:
+    // What the two ground rays met last time. A cat that stands still casts the same rays each
+    // frame; while nothing on the ground's layers has changed since, they meet the same ground.
+    struct GroundRays {
+        bool valid = false;
+        uint64_t stamp = 0;
+        glm::vec3 origins[2]{};
+        float maxDistance = 0;
+        int mask = 0;
+        bool hit[2]{};
+        glm::vec3 normals[2]{};
+    };
+    // The hit (and its normal) of a ray straight down from each origin.
+    void CastGround(const glm::vec3 (&origins)[2], bool (&hit)[2], glm::vec3 (&normals)[2]) const;
+    mutable GroundRays ground_;
 };

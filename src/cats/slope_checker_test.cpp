@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "cats/cat_test_support.h"
 #include "foundation/world_layers.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 
 namespace {
 
@@ -21,12 +26,37 @@ protected:
         checker->updateEnabled = true;
     }
     // Ground on "Map" under the cat, tilted about the x axis by `degrees`.
-    void Ground(float degrees, int layer = WorldLayers::Map) {
+    engine::BoxCollider* Ground(float degrees, int layer = WorldLayers::Map) {
         engine::GameObject* box = engine::GameObject::Create("ground");
         box->set_layer(layer);
         box->transform()->set_eulerAngles({degrees, 0, 0});
         box->transform()->set_position(glm::vec3(0, -0.5f, 0));
-        box->AddComponent<engine::BoxCollider>()->set_size({20, 1, 20});
+        auto* collider = box->AddComponent<engine::BoxCollider>();
+        collider->set_size({20, 1, 20});
+        return collider;
+    }
+    // The average ground normal under the model as two rays cast now see it.
+    glm::vec3 FreshNormal() const {
+        engine::Transform* t = model->transform();
+        const glm::vec3 centre = t->position() + checker->baseOffset;
+        const glm::vec3 forward = t->forward() * checker->catLengthMod;
+        glm::vec3 sum(0.0f);
+        for (const glm::vec3 origin : {centre + forward, centre - forward}) {
+            engine::RaycastHit hit;
+            if (engine::Physics::Raycast(origin, glm::vec3(0, -1, 0), hit, checker->maxRayDist,
+                                         checker->mapLayerMask, engine::QueryTriggerInteraction::Ignore))
+                sum += hit.normal;
+        }
+        return sum * 0.5f;
+    }
+    glm::vec3 CheckerNormal() const {
+        glm::vec3 normal;
+        checker->WantedRotation(normal);
+        return normal;
+    }
+    // Degrees between the model's up and the world's.
+    float Tilt() const {
+        return glm::degrees(std::acos(glm::clamp(model->transform()->up().y, -1.0f, 1.0f)));
     }
     static float Pitch(engine::Transform* t) {
         float x = t->eulerAngles().x;
@@ -83,6 +113,49 @@ TEST_F(SlopeCheckerTest, ResetRotationKeepsOrDropsTheHeading) {
         << "the world's forward";
     checker->SetTargetTransform(nullptr);
     checker->ResetRotation(true);  // nothing without a target
+}
+
+TEST_F(SlopeCheckerTest, AStillCatFollowsTheGroundChangingUnderIt) {
+    engine::BoxCollider* ground = Ground(20);
+    Step(240);
+    ASSERT_NEAR(Tilt(), 20, 1.0f);
+    // The cat stands still throughout; each change to the ground under it is seen by its next
+    // rays just as by rays cast afresh, within the frame and after it.
+    struct Row {
+        const char* change;
+        std::function<void()> apply;
+        float tilt;
+    };
+    const std::vector<Row> rows = {
+        {"turned the other way",
+         [&] {
+             ground->transform()->set_eulerAngles({-10, 0, 0});
+         },
+         10},
+        {"moved off the Map layer", [&] { ground->gameObject()->set_layer(WorldLayers::Focus); }, 0},
+        {"back on the Map layer", [&] { ground->gameObject()->set_layer(WorldLayers::Map); }, 10},
+        {"made a trigger", [&] { ground->set_isTrigger(true); }, 0},
+        {"a trigger no more", [&] { ground->set_isTrigger(false); }, 10},
+        {"switched off", [&] { ground->set_enabled(false); }, 0},
+        {"switched on", [&] { ground->set_enabled(true); }, 10},
+        {"raised and turned",
+         [&] {
+             ground->transform()->set_eulerAngles({25, 0, 0});
+         },
+         25},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        EXPECT_EQ(CheckerNormal(), FreshNormal()) << "before";
+        row.apply();
+        EXPECT_EQ(CheckerNormal(), FreshNormal()) << "in the same frame";
+        for (int frame = 0; frame < 240; ++frame) {
+            Step();
+            const glm::vec3 fresh = FreshNormal();
+            ASSERT_EQ(CheckerNormal(), fresh) << "frame " << frame;
+        }
+        EXPECT_NEAR(Tilt(), row.tilt, 1.0f);
+    }
 }
 
 }  // namespace

@@ -48,8 +48,12 @@ float Frand() {
 class NearestToPoint : public dtPolyQuery {
 public:
     NearestToPoint(const dtNavMeshQuery* query, const float* point) : query_(query), point_(point) {}
-    void process(const dtMeshTile* tile, dtPoly**, dtPolyRef* refs, int count) override {
+    void process(const dtMeshTile* tile, dtPoly** polys, dtPolyRef* refs, int count) override {
         for (int i = 0; i < count; ++i) {
+            // The measure is never below the square of the horizontal distance to the polygon's
+            // corners' box (over the polygon that distance is 0): a polygon that cannot beat the
+            // best so far is not measured.
+            if (best_ != FLT_MAX && FlatDistanceSqr(tile, polys[i]) >= best_) continue;
             float closest[3];
             bool overPoly = false;
             query_->closestPointOnPoly(refs[i], point_, closest, &overPoly);
@@ -67,6 +71,18 @@ public:
         }
     }
     float measure() const { return best_; }
+    // The square of the horizontal distance from the point to the box around a polygon's corners.
+    float FlatDistanceSqr(const dtMeshTile* tile, const dtPoly* poly) const {
+        float lo[2] = {FLT_MAX, FLT_MAX}, hi[2] = {-FLT_MAX, -FLT_MAX};
+        for (int j = 0; j < poly->vertCount; ++j) {
+            const float* v = &tile->verts[poly->verts[j] * 3];
+            lo[0] = std::min(lo[0], v[0]), hi[0] = std::max(hi[0], v[0]);
+            lo[1] = std::min(lo[1], v[2]), hi[1] = std::max(hi[1], v[2]);
+        }
+        const float dx = std::max({lo[0] - point_[0], 0.0f, point_[0] - hi[0]});
+        const float dz = std::max({lo[1] - point_[2], 0.0f, point_[2] - hi[1]});
+        return dx * dx + dz * dz;
+    }
     dtPolyRef ref = 0;
     float nearest[3] = {0, 0, 0};
 
@@ -76,20 +92,6 @@ private:
     float best_ = FLT_MAX;
 };
 
-// The bounds of every tile of the mesh; false for a mesh without tiles.
-bool MeshBounds(const dtNavMesh* mesh, glm::vec3& lo, glm::vec3& hi) {
-    bool any = false;
-    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
-        const dtMeshTile* tile = mesh->getTile(i);
-        if (!tile || !tile->header) continue;
-        const glm::vec3 tileLo = V(tile->header->bmin), tileHi = V(tile->header->bmax);
-        lo = any ? glm::min(lo, tileLo) : tileLo;
-        hi = any ? glm::max(hi, tileHi) : tileHi;
-        any = true;
-    }
-    return any;
-}
-
 // The nearest polygon within `reach` of `source` on each axis. The box is cut to the mesh's bounds,
 // and searched outwards from a small square: a wide reach (a snap from far out at sea) would
 // otherwise measure every polygon of the island. A polygon outside a square of half side r is more
@@ -97,7 +99,7 @@ bool MeshBounds(const dtNavMesh* mesh, glm::vec3& lo, glm::vec3& hi) {
 dtPolyRef NearestPoly(const NavWorld& world, glm::vec3 source, float reach, const dtQueryFilter& filter,
                       float* nearest) {
     glm::vec3 lo, hi;
-    if (!MeshBounds(world.mesh(), lo, hi)) return 0;
+    if (!world.Bounds(lo, hi)) return 0;
     for (float r = std::min(reach, kFirstSearchSquare);; r = std::min(reach, r * 4)) {
         const glm::vec3 half(r, reach, r);
         const glm::vec3 boxLo = glm::max(source - half, lo), boxHi = glm::min(source + half, hi);

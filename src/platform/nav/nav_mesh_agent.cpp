@@ -91,6 +91,7 @@ void NavMeshAgent::OnDisable() {
 
 void NavMeshAgent::LeaveCrowd() {
     arrived_ = false;
+    DropMoveRequests();  // its slot's way goes with it
     auto world = World();
     if (index_ >= 0 && world && world->crowd() && world->dataVersion() == dataVersion_)
         world->crowd()->removeAgent(index_);
@@ -156,12 +157,26 @@ void NavMeshAgent::set_areaMask(int mask) {
 }
 
 void NavMeshAgent::RequestMove() {
+    if (index_ < 0 || !World()) return;
+    if (pendingCount_ == static_cast<int>(pending_.size())) FlushMoveRequests();
+    pending_[static_cast<size_t>(pendingCount_++)] = MoveRequest{destination_, areaMask_};
+}
+
+void NavMeshAgent::FlushMoveRequests() const {
+    const int count = pendingCount_;
+    if (count == 0) return;
+    pendingCount_ = 0;
     auto world = World();
-    if (index_ < 0 || !world) return;
-    dtPolyRef ref = 0;
-    glm::vec3 at;
-    if (Nearest(*world, destination_, areaMask_, ref, at))
+    if (index_ < 0 || !world || !world->crowd() || world->dataVersion() != dataVersion_) return;
+    // Handed over one by one, the last request that found the mesh would be the one standing.
+    for (int i = count - 1; i >= 0; --i) {
+        dtPolyRef ref = 0;
+        glm::vec3 at;
+        const MoveRequest& r = pending_[static_cast<size_t>(i)];
+        if (!Nearest(*world, r.target, r.mask, ref, at)) continue;
         world->crowd()->requestMoveTarget(index_, ref, &at.x);
+        return;
+    }
 }
 
 bool NavMeshAgent::SetDestination(glm::vec3 target) {
@@ -175,7 +190,10 @@ bool NavMeshAgent::SetDestination(glm::vec3 target) {
     hasPath_ = true;
     braking_ = false;
     arrived_ = false;
-    if (index_ >= 0 && !isStopped_) world->crowd()->requestMoveTarget(index_, ref, &at.x);
+    if (index_ >= 0 && !isStopped_) {
+        DropMoveRequests();  // this one comes after them
+        world->crowd()->requestMoveTarget(index_, ref, &at.x);
+    }
     return true;
 }
 
@@ -183,9 +201,10 @@ void NavMeshAgent::set_isStopped(bool value) {
     isStopped_ = value;
     auto world = World();
     if (index_ < 0 || !world) return;
-    if (value)
+    if (value) {
+        DropMoveRequests();
         world->crowd()->resetMoveTarget(index_);
-    else if (hasPath_ && !braking_)
+    } else if (hasPath_ && !braking_)
         RequestMove();
 }
 
@@ -194,6 +213,7 @@ void NavMeshAgent::ResetPath() {
     braking_ = false;
     arrived_ = false;
     auto world = World();
+    DropMoveRequests();
     if (index_ >= 0 && world) world->crowd()->resetMoveTarget(index_);
     destination_ = transform()->position();
 }
@@ -212,6 +232,7 @@ bool NavMeshAgent::Warp(glm::vec3 position) {
 }
 
 bool NavMeshAgent::pathPending() const {
+    FlushMoveRequests();
     auto world = World();
     if (index_ < 0 || !world || !hasPath_) return false;
     const dtCrowdAgent* ag = world->crowd()->getAgent(index_);
@@ -240,6 +261,7 @@ float NavMeshAgent::remainingDistance() const {
 }
 
 NavMeshPathStatus NavMeshAgent::pathStatus() const {
+    FlushMoveRequests();
     auto world = World();
     if (index_ < 0 || !world)
         return hasPath_ ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathInvalid;
@@ -302,6 +324,12 @@ void NavMeshAgent::WriteBack(glm::vec3 position) {
 }
 
 void NavMeshAgent::BeforeCrowdUpdate() {
+    PrepareForCrowd();
+    // The crowd plans with every request made this frame.
+    FlushMoveRequests();
+}
+
+void NavMeshAgent::PrepareForCrowd() {
     auto world = World();
     pendingLinkRef_ = 0;
     if (!world || !world->crowd() || onLink_ || !isActiveAndEnabled()) return;

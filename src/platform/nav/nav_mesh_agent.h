@@ -6,6 +6,7 @@
 // off-mesh link on its path: with autoTraverseOffMeshLink it crosses by itself; without, it stops
 // at the link (isOnOffMeshLink, currentOffMeshLinkData) and the game moves the object across, then
 // calls CompleteOffMeshLink to walk on from the far end.
+#include <array>
 #include <limits>
 #include <memory>
 
@@ -97,13 +98,21 @@ public:
     void BeforeCrowdUpdate();
     void AfterCrowdUpdate(float dt);
     void Detach();
+    // Hands the agent's waiting move request to the crowd (see RequestMove).
+    void FlushMoveRequests() const;
 
 private:
     bool Attach(glm::vec3 position);
     void LeaveCrowd();
     std::shared_ptr<NavWorld> World() const { return world_.lock(); }
     void ParamsChanged();
+    // Asks the crowd to plan the way to the destination again. The request waits until the crowd
+    // moves, something reads the way, or the mesh's links change: a newer request or a stop in
+    // the meantime makes it moot, so its nearest-polygon search is only done when it counts.
     void RequestMove();
+    void DropMoveRequests() const { pendingCount_ = 0; }
+    // BeforeCrowdUpdate's work before the waiting request is handed over.
+    void PrepareForCrowd();
     void WriteBack(glm::vec3 position);
 
     float speed_ = 3.5f;
@@ -131,6 +140,14 @@ private:
     OffMeshLinkData link_;
     unsigned int pendingLinkRef_ = 0;
     glm::vec3 beforeUpdate_{0.0f};
+    // Waiting move requests, oldest first: the newest whose target finds the mesh is the one the
+    // crowd gets (as if each had been handed over at once).
+    struct MoveRequest {
+        glm::vec3 target{0.0f};
+        int mask = 0;
+    };
+    mutable std::array<MoveRequest, 4> pending_{};
+    mutable int pendingCount_ = 0;
 };
 
 }  // namespace engine

@@ -106,6 +106,31 @@ TEST_F(NavMeshAgentTest, AMaskChangeMidPathTakesTheOtherWay) {
     EXPECT_EQ(agent->areaMask(), ~(1 << TestIsland::kSafe));
 }
 
+TEST_F(NavMeshAgentTest, AWayAskedForAgainIsPlannedAtOnceAndAStopAfterItHolds) {
+    NavMeshAgent* agent = Agent("cat", glm::vec3(-11, 0, -2));
+    agent->set_speed(2);
+    ASSERT_TRUE(agent->SetDestination(glm::vec3(-3, 0, -2)));
+    Step(10);
+    ASSERT_FALSE(agent->pathPending());
+    // A mask change plans the way again: it is being planned as soon as it is asked for.
+    agent->set_areaMask(~(1 << TestIsland::kSafe));
+    EXPECT_TRUE(agent->pathPending());
+    Step(10);
+    // Asked again twice and then stopped, all in one frame: the stop stands.
+    agent->set_areaMask(NavMesh::AllAreas);
+    agent->set_areaMask(~(1 << TestIsland::kSafe));
+    agent->set_isStopped(true);
+    EXPECT_FALSE(agent->pathPending());
+    Step(30);
+    const glm::vec3 stoppedAt = agent->transform()->position();
+    Step(30);
+    EXPECT_LT(glm::length(agent->transform()->position() - stoppedAt), 1e-3f);
+    // Going on asks for the way once more, and the agent arrives.
+    agent->set_isStopped(false);
+    EXPECT_TRUE(agent->pathPending());
+    EXPECT_TRUE(StepUntil([&] { return Gap(agent, agent->destination()) < 0.05f; }, 15));
+}
+
 TEST_F(NavMeshAgentTest, TheGameCarriesAnAgentAcrossALink) {
     for (float side : {-1.0f, 1.0f}) {
         NavMeshAgent* agent = Agent("jumper", glm::vec3(10 * side, 0, 0));

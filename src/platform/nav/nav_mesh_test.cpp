@@ -1,17 +1,22 @@
 #include "platform/nav/nav_mesh.h"
 
 #include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/core.h"
 #include "platform/nav/nav_mesh_builder.h"
 #include "platform/nav/nav_test_island.h"
+#include "platform/nav/nav_world.h"
 #include "testing/test_support.h"
 
 using namespace engine;
@@ -84,6 +89,56 @@ TEST_F(NavMeshTest, AWideSampleFindsTheNearestShoreFromFarOut) {
     ASSERT_TRUE(NavMesh::SamplePosition(glm::vec3(-10, 50, 1), hit, 1000, NavMesh::AllAreas));
     EXPECT_NEAR(hit.position.x, -10.0f, 0.2f);
     EXPECT_NEAR(hit.position.z, 1.0f, 0.2f);
+}
+
+// Every polygon of the mesh on the mask, measured as the sample measures (over a polygon only the
+// height beyond the climb counts): the least measure and the points that have it.
+struct EveryPolygon {
+    float least = FLT_MAX;
+    std::vector<glm::vec3> points;
+};
+EveryPolygon MeasureEveryPolygon(glm::vec3 p, int mask) {
+    const NavWorld& world = NavWorld::Current();
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(world.mesh())->getTile(0);
+    const dtPolyRef base = world.mesh()->getPolyRefBase(tile);
+    EveryPolygon out;
+    for (int i = 0; i < tile->header->polyCount; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        if (poly.getType() != DT_POLYTYPE_GROUND || !(poly.flags & static_cast<uint32_t>(mask))) continue;
+        float closest[3];
+        bool over = false;
+        world.query()->closestPointOnPoly(base | static_cast<dtPolyRef>(i), &p.x, closest, &over);
+        const glm::vec3 c(closest[0], closest[1], closest[2]), diff = p - c;
+        float d = diff.x * diff.x + diff.y * diff.y + diff.z * diff.z;
+        if (over) {
+            d = std::abs(diff.y) - tile->header->walkableClimb;
+            d = d > 0 ? d * d : 0;
+        }
+        if (d < out.least) out.least = d, out.points.clear();
+        if (d == out.least) out.points.push_back(c);
+    }
+    return out;
+}
+
+// The sample measures only the polygons that could still be nearer than the best so far; what it
+// finds is what measuring every polygon of the mesh finds.
+TEST_F(NavMeshTest, ASampleFindsWhatMeasuringEveryPolygonFinds) {
+    int checked = 0;
+    for (const int mask : {NavMesh::AllAreas, 1 << NavMesh::Walkable, 1 << TestIsland::kFacility})
+        for (float y : {0.3f, 2.5f, -1.5f})
+            for (float x = -30.0f; x <= 30.0f; x += 1.7f)
+                for (float z = -12.0f; z <= 12.0f; z += 1.3f) {
+                    const glm::vec3 p(x, y, z);
+                    NavMeshHit hit;
+                    ASSERT_TRUE(NavMesh::SamplePosition(p, hit, 1000, mask))
+                        << p.x << " " << p.y << " " << p.z;
+                    const EveryPolygon every = MeasureEveryPolygon(p, mask);
+                    bool among = false;
+                    for (const glm::vec3& c : every.points) among = among || c == hit.position;
+                    EXPECT_TRUE(among) << "at " << p.x << " " << p.y << " " << p.z << " mask " << mask;
+                    ++checked;
+                }
+    EXPECT_GT(checked, 1000);
 }
 
 TEST_F(NavMeshTest, PathsCrossTheLinkAndKeepToTheirAreas) {

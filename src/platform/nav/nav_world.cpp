@@ -50,6 +50,7 @@ void NavWorld::Clear() {
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
     crowd_ = nullptr, query_ = nullptr, mesh_ = nullptr;
+    hasBounds_ = false;
     links_.clear();
     dataVersion_ = ++g_nextDataVersion;
 }
@@ -69,6 +70,7 @@ bool NavWorld::SetData(std::vector<uint8_t> data, std::vector<OffMeshLink*> link
         Clear();
         return false;
     }
+    ReadBounds();
     query_ = dtAllocNavMeshQuery();
     query_->init(mesh_, 4096);
     crowd_ = dtAllocCrowd();
@@ -117,6 +119,7 @@ int NavWorld::FilterSlot(int areaMask) {
 
 void NavWorld::RefreshFilters() {
     if (!crowd_) return;
+    for (NavMeshAgent* a : agents_) a->FlushMoveRequests();
     for (int i = 0; i < DT_CROWD_MAX_QUERY_FILTER_TYPE; ++i)
         if (slotUsed_[i]) *crowd_->getEditableFilter(i) = Filter(slotMasks_[i]);
 }
@@ -125,8 +128,23 @@ OffMeshLink* NavWorld::LinkOf(unsigned int userId) const {
     return userId < links_.size() ? links_[userId].get() : nullptr;
 }
 
+void NavWorld::ReadBounds() {
+    hasBounds_ = false;
+    for (int i = 0; i < mesh_->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(i);
+        if (!tile || !tile->header) continue;
+        const glm::vec3 lo(tile->header->bmin[0], tile->header->bmin[1], tile->header->bmin[2]);
+        const glm::vec3 hi(tile->header->bmax[0], tile->header->bmax[1], tile->header->bmax[2]);
+        boundsLo_ = hasBounds_ ? glm::min(boundsLo_, lo) : lo;
+        boundsHi_ = hasBounds_ ? glm::max(boundsHi_, hi) : hi;
+        hasBounds_ = true;
+    }
+}
+
 void NavWorld::SetLinkActive(unsigned int userId, bool active) {
     if (!mesh_) return;
+    // Waiting move requests look for the mesh as it was when they were made.
+    for (NavMeshAgent* a : agents_) a->FlushMoveRequests();
     const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
     if (!tile || !tile->header) return;
     const dtPolyRef base = mesh_->getPolyRefBase(tile);

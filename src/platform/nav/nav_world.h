@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/object.h"
 
 namespace engine {
@@ -31,6 +33,11 @@ public:
     dtNavMeshQuery* query() const { return query_; }
     dtCrowd* crowd() const { return crowd_; }
     uint64_t dataVersion() const { return dataVersion_; }
+    // The box around every tile of the mesh, read once when the mesh is set; false without a mesh.
+    bool Bounds(glm::vec3& lo, glm::vec3& hi) const {
+        lo = boundsLo_, hi = boundsHi_;
+        return hasBounds_;
+    }
 
     // A filter for an area mask with the current area costs.
     dtQueryFilter Filter(int areaMask) const;
@@ -46,10 +53,13 @@ public:
 
 private:
     void EnsureHook();
+    void ReadBounds();
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     dtCrowd* crowd_ = nullptr;
     uint64_t dataVersion_ = 0;
+    bool hasBounds_ = false;
+    glm::vec3 boundsLo_{0.0f}, boundsHi_{0.0f};
     std::vector<Ref<OffMeshLink>> links_;
     std::array<int, DT_CROWD_MAX_QUERY_FILTER_TYPE> slotMasks_{};
     std::array<bool, DT_CROWD_MAX_QUERY_FILTER_TYPE> slotUsed_{};

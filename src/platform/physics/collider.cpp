@@ -43,6 +43,15 @@ void Collider::OnDestroy() {
     Unregister();
 }
 
+void Collider::TellLayer() const {
+    if (auto world = world_.lock()) world->LayerChanged(layer_);
+}
+
+void Collider::SyncNow() {
+    if (!SyncPose()) return;
+    if (auto world = world_.lock()) world->ColliderChanged(this);
+}
+
 glm::mat4 Collider::poseMatrix() const {
     const Transform* t = transform();
     glm::mat4 m = glm::mat4_cast(t->rotation());
@@ -51,11 +60,13 @@ glm::mat4 Collider::poseMatrix() const {
 }
 
 void Collider::set_isTrigger(bool value) {
+    const bool changed = value != isTrigger_;
     isTrigger_ = value;
-    if (object_)
-        object_->setCollisionFlags(
-            value ? object_->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE
-                  : object_->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (!object_) return;
+    object_->setCollisionFlags(
+        value ? object_->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE
+              : object_->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (changed) TellLayer();
 }
 
 std::unique_ptr<btCollisionShape> Collider::CreateBodyShape() const {
@@ -74,11 +85,16 @@ void Collider::Register() {
     SyncPose();
     world_ = world;
     order_ = world->Add(this);
+    layer_ = gameObject()->layer();
+    TellLayer();
 }
 
 void Collider::Unregister() {
     if (!object_) return;
-    if (auto world = world_.lock()) world->Remove(this);
+    if (auto world = world_.lock()) {
+        world->Remove(this);
+        world->LayerChanged(layer_);
+    }
     world_.reset();
     object_.reset();
     shape_.reset();
@@ -117,7 +133,7 @@ void Collider::ShapeChanged() {
 
 Bounds Collider::bounds() const {
     if (!object_) return Bounds(transform() ? transform()->position() : glm::vec3(0.0f), glm::vec3(0.0f));
-    const_cast<Collider*>(this)->SyncPose();
+    const_cast<Collider*>(this)->SyncNow();
     btVector3 lo, hi;
     shape_->getAabb(object_->getWorldTransform(), lo, hi);
     return Bounds::MinMax(Glm(lo), Glm(hi));
@@ -139,7 +155,7 @@ glm::vec3 Collider::ClosestPoint(glm::vec3 position) const {
 
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     if (!object_ || !(maxDistance > 0.0f)) return false;
-    const_cast<Collider*>(this)->SyncPose();
+    const_cast<Collider*>(this)->SyncNow();
     float distance = 0;
     glm::vec3 normal(0.0f);
     if (!IntersectRay(ray.origin, ray.direction, maxDistance, distance, normal)) return false;

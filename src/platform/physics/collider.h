@@ -43,6 +43,9 @@ public:
 
     // --- used by the collision world ---
     btCollisionObject* collisionObject() const { return object_.get(); }
+    // The layer the world counts the collider on (its object's as the world last looked).
+    int countedLayer() const { return layer_; }
+    void set_countedLayer(int layer) { layer_ = layer; }
     uint64_t order() const { return order_; }
     // Brings the collision object to the transform's pose; answers whether anything changed.
     bool SyncPose();
@@ -74,12 +77,18 @@ private:
     void Register();
     void Unregister();
     void Rebuild(glm::vec3 scale);
+    // Brings the collider to its transform's pose outside the world's once-a-frame pass, telling
+    // the world when it moved (so its box there moves too).
+    void SyncNow();
+    // Tells the world that what queries on the collider's layer may meet changed.
+    void TellLayer() const;
 
     bool isTrigger_ = false;
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;
     std::weak_ptr<PhysicsWorld> world_;
     uint64_t order_ = 0;
+    int layer_ = 0;
     bool shapeDirty_ = true;
     glm::mat4 syncedMatrix_{0.0f};
     glm::vec3 syncedScale_{1.0f};

@@ -28,7 +28,7 @@ struct QueryFilter {
 
 QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction triggers, const PhysicsWorld& world) {
     bool hit = triggers == QueryTriggerInteraction::Collide;
-    if (triggers == QueryTriggerInteraction::UseGlobal) hit = world.queriesHitTriggers;
+    if (triggers == QueryTriggerInteraction::UseGlobal) hit = world.queriesHitTriggers();
     return QueryFilter{static_cast<uint32_t>(layerMask), hit};
 }
 
@@ -96,6 +96,65 @@ struct NearestPerCollider : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The one hit RaycastAll would put first, found without a list: the least distance, then the
+// collider that entered the world first, then (within one collider) the least fraction.
+struct NearestOfAll : btCollisionWorld::RayResultCallback {
+    QueryFilter filter;
+    glm::vec3 origin, direction;
+    float length;
+    mutable const btCollisionObject* best = nullptr;
+    mutable float bestFraction = 0, bestDistance = 0;
+    mutable uint64_t bestOrder = 0;
+    mutable btVector3 bestNormal{0, 0, 0};
+    NearestOfAll(QueryFilter f, glm::vec3 o, glm::vec3 d, float l)
+        : filter(f), origin(o), direction(d), length(l) {}
+    // Whether a hit comes before the best so far.
+    bool Before(float distance, uint64_t order, float fraction) const {
+        if (!best) return true;
+        if (distance != bestDistance) return distance < bestDistance;
+        if (order != bestOrder) return order < bestOrder;
+        return fraction < bestFraction;  // the same collider: its nearest point (the first of equals)
+    }
+    void Offer(const btCollisionObject* object, float fraction, const btVector3& normal) const {
+        const float distance = fraction * length;
+        const uint64_t order = ColliderOf(object)->order();
+        if (!Before(distance, order, fraction)) return;
+        best = object, bestFraction = fraction, bestDistance = distance, bestOrder = order;
+        bestNormal = normal;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter.Accept(object)) return false;
+        const Collider* c = ColliderOf(object);
+        if (dynamic_cast<const MeshCollider*>(c)) return true;
+        float distance = 0;
+        glm::vec3 normal(0.0f);
+        if (c->IntersectRay(origin, direction, length, distance, normal))
+            Offer(object, distance / length, Bt(normal));
+        return false;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        Offer(r.m_collisionObject, static_cast<float>(r.m_hitFraction), n);
+        return m_closestHitFraction;  // never shortened, as for RaycastAll
+    }
+};
+
+// A hit at `fraction` of the tested length, its normal turned to face the ray.
+RaycastHit MakeHit(const btCollisionObject* object, float fraction, const btVector3& normal, glm::vec3 origin,
+                   glm::vec3 direction, float length) {
+    RaycastHit h;
+    h.distance = fraction * length;
+    h.point = origin + direction * h.distance;
+    glm::vec3 n = Glm(normal);
+    if (glm::dot(n, direction) > 0) n = -n;
+    h.normal = glm::length(n) > 0 ? glm::normalize(n) : n;
+    h.collider = ColliderOf(object);
+    return h;
+}
+
 std::vector<RaycastHit> RayHits(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
                                 QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
@@ -105,16 +164,8 @@ std::vector<RaycastHit> RayHits(glm::vec3 origin, glm::vec3 direction, float max
     NearestPerCollider callback(MakeFilter(layerMask, triggers, *world), origin, direction, length);
     world->world().rayTest(Bt(origin), Bt(origin + direction * length), callback);
     hits.reserve(callback.entries.size());
-    for (const auto& e : callback.entries) {
-        RaycastHit h;
-        h.distance = e.fraction * length;
-        h.point = origin + direction * h.distance;
-        glm::vec3 n = Glm(e.normal);
-        if (glm::dot(n, direction) > 0) n = -n;
-        h.normal = glm::length(n) > 0 ? glm::normalize(n) : n;
-        h.collider = ColliderOf(e.object);
-        hits.push_back(h);
-    }
+    for (const auto& e : callback.entries)
+        hits.push_back(MakeHit(e.object, e.fraction, e.normal, origin, direction, length));
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.collider->order() < b.collider->order();
@@ -173,21 +224,32 @@ std::unique_ptr<btBoxShape> BoxShape(glm::vec3 halfExtents) {
 }  // namespace
 
 bool Physics::queriesHitTriggers() {
-    return PhysicsWorld::Current()->queriesHitTriggers;
+    return PhysicsWorld::Current()->queriesHitTriggers();
 }
 void Physics::set_queriesHitTriggers(bool value) {
-    PhysicsWorld::Current()->queriesHitTriggers = value;
+    PhysicsWorld::Current()->set_queriesHitTriggers(value);
 }
 
 void Physics::SyncTransforms() {
     PhysicsWorld::Current()->Sync(true);
 }
 
+uint64_t Physics::ChangeStamp(int layerMask) {
+    // What a query would do first: the colliders to their poses, the extent its rays are cut to.
+    auto world = QueryWorld();
+    if (world) world->EnsureExtent();
+    return PhysicsWorld::Current()->ChangeStamp(layerMask);
+}
+
 bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,
                       int layerMask, QueryTriggerInteraction triggers) {
-    auto hits = RayHits(origin, direction, maxDistance, layerMask, triggers);
-    if (hits.empty()) return false;
-    hit = hits.front();
+    auto world = QueryWorld();
+    float length = 0;
+    if (!world || !ClipRay(*world, origin, direction, maxDistance, length)) return false;
+    NearestOfAll callback(MakeFilter(layerMask, triggers, *world), origin, direction, length);
+    world->world().rayTest(Bt(origin), Bt(origin + direction * length), callback);
+    if (!callback.best) return false;
+    hit = MakeHit(callback.best, callback.bestFraction, callback.bestNormal, origin, direction, length);
     return true;
 }
 

@@ -85,6 +85,13 @@ public:
 
     // Brings every collider to its transform's pose now.
     static void SyncTransforms();
+
+    // A number that stays the same while queries on the mask's layers keep their answers: it
+    // changes when a collider there comes, goes, moves, is resized or becomes (or stops being) a
+    // trigger, when an object joins or leaves one of the layers, when the world's extent or the
+    // trigger setting changes. Like a query, it first brings moved colliders to their poses (once
+    // per frame). A ray with the same inputs and the same stamp meets the same thing.
+    static uint64_t ChangeStamp(int layerMask);
 };
 
 }  // namespace engine

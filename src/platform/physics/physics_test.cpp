@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/core/core.h"
 #include "testing/test_support.h"
 
@@ -159,6 +162,73 @@ TEST_F(PhysicsTest, MovedTransformsReachTheWorldOncePerFrame) {
     box->set_size(glm::vec3(3));
     ASSERT_TRUE(Physics::Raycast(ray, hit));
     EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, AColliderReadMidFrameStillMovesInTheWorld) {
+    // Reading a moved collider's bounds, or casting at it alone, brings it to its pose before the
+    // frame's pass: the world's own box of it must come along, or rays would miss it from then on.
+    for (const bool byBounds : {true, false}) {
+        SCOPED_TRACE(byBounds ? "bounds" : "its own ray");
+        BoxCollider* box = Box("crate", glm::vec3(0));
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(glm::vec3(0, 5, 0), glm::vec3(0, -1, 0), hit));
+        Step();
+        box->transform()->set_position(glm::vec3(10, 0, 0));
+        if (byBounds)
+            EXPECT_NEAR(box->bounds().center.x, 10.0f, 1e-4f);
+        else
+            EXPECT_TRUE(box->Raycast(Ray(glm::vec3(10, 5, 0), glm::vec3(0, -1, 0)), hit, 10));
+        Step();
+        ASSERT_TRUE(Physics::Raycast(glm::vec3(10, 5, 0), glm::vec3(0, -1, 0), hit)) << "met where it stands";
+        EXPECT_EQ(hit.collider, box);
+        EXPECT_FALSE(Physics::Raycast(glm::vec3(0, 5, 0), glm::vec3(0, -1, 0), hit)) << "not where it stood";
+        DestroyImmediate(box->gameObject());
+    }
+}
+
+TEST_F(PhysicsTest, TheChangeStampMovesWithEverythingTheLayersRaysCouldMeet) {
+    constexpr int kGround = 8, kOther = 9;
+    const int mask = 1 << kGround;
+    Box("reach", glm::vec3(0), glm::vec3(200), 12);  // holds the world's extent
+    BoxCollider* ground = Box("ground", glm::vec3(0, -1, 0), glm::vec3(20, 1, 20), kGround);
+    BoxCollider* other = Box("other", glm::vec3(5, 0, 0), glm::vec3(1), kOther);
+    uint64_t stamp = Physics::ChangeStamp(mask);
+    Step(3);
+    EXPECT_EQ(Physics::ChangeStamp(mask), stamp) << "a still world keeps its stamp";
+    other->transform()->set_position(glm::vec3(6, 0, 0));
+    Step();
+    other->set_size(glm::vec3(2));
+    other->set_isTrigger(true);
+    other->gameObject()->set_layer(kOther + 1);
+    EXPECT_EQ(Physics::ChangeStamp(mask), stamp) << "changes on other layers, inside the extent";
+
+    struct Row {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const std::vector<Row> rows = {
+        {"moved", [&] { ground->transform()->set_position(glm::vec3(0, -2, 0)), Step(); }},
+        {"turned", [&] { ground->transform()->set_eulerAngles(glm::vec3(10, 0, 0)), Step(); }},
+        {"resized", [&] { ground->set_size(glm::vec3(30, 1, 30)); }},
+        {"made a trigger", [&] { ground->set_isTrigger(true); }},
+        {"a trigger no more", [&] { ground->set_isTrigger(false); }},
+        {"moved off the layer", [&] { ground->gameObject()->set_layer(kOther); }},
+        {"back on the layer", [&] { ground->gameObject()->set_layer(kGround); }},
+        {"another object onto the layer", [&] { other->gameObject()->set_layer(kGround); }},
+        {"switched off", [&] { ground->set_enabled(false); }},
+        {"switched on", [&] { ground->set_enabled(true); }},
+        {"its object switched off", [&] { ground->gameObject()->SetActive(false); }},
+        {"its object switched on", [&] { ground->gameObject()->SetActive(true); }},
+        {"the trigger setting", [&] { Physics::set_queriesHitTriggers(false); }},
+        {"a new collider", [&] { Box("step", glm::vec3(2, 0, 2), glm::vec3(1), kGround); }},
+        {"destroyed", [&] { DestroyImmediate(ground->gameObject()); }},
+    };
+    for (const Row& row : rows) {
+        row.apply();
+        const uint64_t now = Physics::ChangeStamp(mask);
+        EXPECT_NE(now, stamp) << row.change;
+        stamp = now;
+    }
 }
 
 TEST_F(PhysicsTest, FootprintOverlapOfBoxesAndSpheres) {

@@ -15,6 +15,8 @@ struct WorldHolder {
     std::shared_ptr<PhysicsWorld> world = std::make_shared<PhysicsWorld>();
 };
 EngineStatic<WorldHolder> g_world;
+// The source of change stamps for every world of the program (so a stamp is never reused).
+uint64_t g_lastStamp = 0;
 
 // A body never collides with the colliders of its own object (they stand for it in queries).
 struct NotWithOwnColliders : btOverlapFilterCallback {
@@ -52,6 +54,8 @@ PhysicsWorld::PhysicsWorld()
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(btVector3(0, -9.81f, 0));
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    worldStamp_ = ++g_lastStamp;
+    layerStamps_.fill(worldStamp_);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -114,6 +118,42 @@ void PhysicsWorld::Remove(Collider* collider) {
 void PhysicsWorld::ColliderChanged(Collider* collider) {
     world_->updateSingleAabb(collider->collisionObject());
     extentDirty_ = true;
+    LayerChanged(collider->countedLayer());
+}
+
+void PhysicsWorld::LayerChanged(int layer) {
+    if (layer >= 0 && layer < static_cast<int>(layerStamps_.size())) layerStamps_[layer] = ++g_lastStamp;
+}
+
+void PhysicsWorld::EveryLayerChanged() {
+    layerStamps_.fill(++g_lastStamp);
+}
+
+void PhysicsWorld::NoteLayerMoves() {
+    // An object's layer is read by queries as it is; a move to another layer is found here.
+    for (Collider* c : colliders_) {
+        const GameObject* owner = c->gameObject();
+        const int counted = c->countedLayer();
+        if (!owner || owner->layer() == counted) continue;
+        LayerChanged(counted);
+        LayerChanged(owner->layer());
+        c->set_countedLayer(owner->layer());
+    }
+}
+
+uint64_t PhysicsWorld::ChangeStamp(int layerMask) {
+    NoteLayerMoves();
+    uint64_t stamp = worldStamp_;
+    const auto mask = static_cast<uint32_t>(layerMask);
+    for (size_t layer = 0; layer < layerStamps_.size(); ++layer)
+        if (mask & (1u << layer)) stamp = std::max(stamp, layerStamps_[layer]);
+    return stamp;
+}
+
+void PhysicsWorld::set_queriesHitTriggers(bool value) {
+    if (value == queriesHitTriggers_) return;
+    queriesHitTriggers_ = value;
+    EveryLayerChanged();
 }
 
 void PhysicsWorld::Sync(bool force) {
@@ -127,6 +167,8 @@ void PhysicsWorld::Sync(bool force) {
 
 void PhysicsWorld::UpdateExtent() {
     extentDirty_ = false;
+    // Rays are cut to the extent, on every layer: a new extent may change any ray's answer.
+    const btVector3 oldMin = min_, oldMax = max_;
     bool first = true;
     for (Collider* c : colliders_) {
         btVector3 lo, hi;
@@ -137,6 +179,7 @@ void PhysicsWorld::UpdateExtent() {
             min_.setMin(lo), max_.setMax(hi);
         }
     }
+    if (min_ != oldMin || max_ != oldMax) EveryLayerChanged();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // The collision world of the running engine (internal to the physics module).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,6 +28,14 @@ public:
     uint64_t Add(Collider* collider);
     void Remove(Collider* collider);
     void ColliderChanged(Collider* collider);
+    // What queries on a layer may meet changed there (a collider came, went, moved, was resized,
+    // became or stopped being a trigger, or its object came to or left the layer).
+    void LayerChanged(int layer);
+    // A number that changes whenever what queries on the mask's layers may meet changes: the
+    // largest stamp of those layers, after renewing the stamps of layers that objects with
+    // colliders have joined or left since the last look. Stamps come from one counter of the
+    // program, so no two worlds ever share one.
+    uint64_t ChangeStamp(int layerMask);
     // Brings moved colliders to their poses, at most once per frame unless forced.
     void Sync(bool force);
 
@@ -42,10 +51,16 @@ public:
     // A box around every collider (valid when not empty).
     const btVector3& worldMin() const { return min_; }
     const btVector3& worldMax() const { return max_; }
-    bool queriesHitTriggers = true;
+    bool queriesHitTriggers() const { return queriesHitTriggers_; }
+    void set_queriesHitTriggers(bool value);
 
 private:
     void UpdateExtent();
+    void EveryLayerChanged();
+    void NoteLayerMoves();
+    bool queriesHitTriggers_ = true;
+    uint64_t worldStamp_ = 0;
+    std::array<uint64_t, 32> layerStamps_{};
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
