@@ -102,14 +102,16 @@ void CatAI::Think(bool isStart) {
 void CatAI::HoldStill(bool hold) {
     if (heldStill_ == hold) return;
     heldStill_ = hold;
-    // A walk or an idle gives way at once: the loop starts over and stands first.
-    if (hold && (currentAction == CatAction::idle_normal || currentAction == CatAction::moveAround))
-        StandIfHeldAndWalking(true);
+    if (hold) StandIfHeldAndWalking(true);
 }
 
 void CatAI::StandIfHeldAndWalking(bool orIdle) {
-    const bool free = currentAction == CatAction::moveAround || (orIdle && currentAction == CatAction::idle_normal);
-    if (!heldStill_ || !free || !IsThinking()) return;
+    const bool walking = currentAction == CatAction::moveAround || currentAction == CatAction::goToFacility ||
+                         currentAction == CatAction::goToActionDeco;
+    const bool idle = orIdle && currentAction == CatAction::idle_normal;
+    if (!heldStill_ || !(walking || idle) || !IsThinking()) return;
+    // The loop starts over and stands first; a seat taken for the walk goes back.
+    ReleaseHoldings();
     Think(false);
     Think(true);
 }
@@ -248,7 +250,7 @@ void CatAI::OnDestroy() {
 
 void CatAI::Update() {
     facilityCoolTime -= Time::deltaTime();
-    // A held cat that was busy walks off once done (the wander after a facility): it stands instead.
+    // A held cat that was seated walks off once done (the wander after a facility): it stands instead.
     StandIfHeldAndWalking(false);
 }
 

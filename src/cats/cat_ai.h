@@ -113,9 +113,10 @@ public:
     // true: starts the think loop (an error, and nothing more, while one runs); false: stops it.
     void Think(bool isStart);
     bool IsThinking() const { return thinkHandle_.IsRunning(); }
-    // Held, the cat stands where it is and decides nothing new until let go: a cat walking or
-    // idling stops at once, one busy at a facility or a decoration finishes there first. The
-    // tutorial holds its cat while it points at it, so the player can tap it.
+    // Held, the cat stands where it is and decides nothing new until let go: a cat walking (to a
+    // facility or a decoration too, whose seat it gives back) or idling stops at once; one seated at
+    // a facility or a decoration finishes there first. The tutorial holds its cat while it points
+    // at it, so the player can tap it.
     void HoldStill(bool hold);
     bool IsHeldStill() const { return heldStill_; }
     // Unless forced, only a cat on a free action is stopped. Stops every routine of the behaviour,

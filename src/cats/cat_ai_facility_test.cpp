@@ -107,6 +107,26 @@ TEST_F(CatFacilityUseTest, AHeldCatKeepsFishingThenStandsInsteadOfWanderingOff) 
     EXPECT_EQ(logs.Count(LogLevel::Error), 0);
 }
 
+TEST_F(CatFacilityUseTest, AHeldCatOnItsWayToAFacilityStopsAndGivesTheSeatBack) {
+    BuildGround();
+    PlayData::Data()->tutorialProgress = 0x7ff;
+    Facility* f = BuildFacility("fishingSpot", {12, 0, 0});
+    Cat* cat = Resident({-12, 0, 0});
+    cat->ai->facilityEnabled = true;
+    cat->ai->facilityCoolTime = 0;
+    cat->ai->Think(true);
+    ASSERT_TRUE(StepUntil([&] { return cat->ai->currentAction == Action::goToFacility; }, 120));
+    Step(10, 1.0f / 30.0f);
+    ASSERT_EQ(FreeSeats(*f), 2);
+    cat->ai->HoldStill(true);
+    Step(15, 1.0f / 30.0f);  // a running cat's agent slows to a stop
+    const glm::vec3 stood = cat->transform()->position();
+    Step(30 * 20, 1.0f / 30.0f);
+    EXPECT_LT(glm::distance(cat->transform()->position(), stood), 0.05f);
+    EXPECT_EQ(cat->ai->currentAction, Action::idle_normal);
+    EXPECT_EQ(FreeSeats(*f), 3) << "the seat taken for the walk is given back";
+}
+
 TEST_F(CatFacilityUseTest, AFullFacilityPutsTheNextCatOnAWaitingSeatUntilASeatFrees) {
     BuildGround();
     Facility* f = BuildFacility("scratcher", {8, 0, 0}, 1);

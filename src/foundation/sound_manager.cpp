@@ -313,10 +313,12 @@ void SoundManager::StopLoopingSFx() {
 }
 
 void SoundManager::Play3D(const AudioClip& clip, glm::vec3 position, float pitch) {
+    // Drawn whether or not the sound plays (effects off, its clip still being made in the
+    // background), so what the game draws next never depends on the sound.
+    const float shifted = engine::Random::Range(1.0f - pitch, 1.0f + pitch);
     if (!SfxOn() || !clip) return;
     SoundManager* self = Instance();
     if (!self || !self->OneShotPrefab) return;
-    const float shifted = engine::Random::Range(1.0f - pitch, 1.0f + pitch);
     GameObject* instance =
         Util::PoolManager::Spawn(self->OneShotPrefab.get(), position, glm::quat(1, 0, 0, 0));
     if (!instance) return;

@@ -9,6 +9,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/core.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "testing/test_support.h"
 
 using engine::AudioClip;
@@ -130,6 +131,24 @@ TEST_F(SoundManagerTest, VolumeStepsApplyAtOnceAndToTheNextStart) {
     EXPECT_FLOAT_EQ(s.MusicVolume, 0.0f);
     s.SetBGMVolume(SoundVolume::Nomal);
     EXPECT_FLOAT_EQ(s.MusicVolume, 1.0f);
+}
+
+// A seeded run draws the same whether a sound plays, waits for its clip or is switched off.
+TEST_F(SoundManagerTest, AnUnplayedPositionedSoundStillTakesItsDraw) {
+    InstallSwitches();
+    SoundManager& s = Sound();
+    const AudioClip drop = s.SfxClipOf(SfxClip::itemDrop);
+    auto nextDrawAfter = [](auto play) {
+        engine::Random::Seed(5);
+        play();
+        return engine::Random::Value();
+    };
+    const float played = nextDrawAfter([&] { SoundManager::Play3D(drop, {0, 0, 0}, 0.1f); });
+    const float notReady = nextDrawAfter([] { SoundManager::Play3D(AudioClip(), {0, 0, 0}, 0.1f); });
+    effectsOn = false;
+    const float switchedOff = nextDrawAfter([&] { SoundManager::Play3D(drop, {0, 0, 0}, 0.1f); });
+    EXPECT_EQ(notReady, played);
+    EXPECT_EQ(switchedOff, played);
 }
 
 TEST_F(SoundManagerTest, SwitchesOffStopEveryStartButNotTheStops) {
