@@ -46,6 +46,7 @@ class CatCarePlayTest : public engine::testing::ShippedContentTest {
 protected:
     void SetUp() override {
         RegisterWorldContent();
+        DrawTheSameEveryRun();
         drawing = capture.Attach(engine());
     }
     void TearDown() override { capture.Detach(); }
@@ -76,7 +77,6 @@ protected:
 };
 
 TEST_F(CatCarePlayTest, FiveHoursAwayLeaveOneHairBallPerResidentAndTheyGoAfterAMinute) {
-    engine::Random::Seed(20261228);
     StoreVeteran(engine::TimeSpan::FromHours(5));
     ASSERT_TRUE(Start());
     ASSERT_TRUE(HairBallManager::HasInstance());

@@ -11,6 +11,7 @@
 #include "facilities/facility_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
+#include "game/main_scene_test_support.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
@@ -30,6 +31,7 @@ class CatWindowPictureTest : public engine::testing::ShippedContentTest {
 protected:
     void SetUp() override {
         RegisterWorldContent();
+        DrawTheSameEveryRun();
         if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
     }
     void TearDown() override { capture.Detach(); }

@@ -10,11 +10,11 @@
 #include "cats/cat_ai.h"
 #include "cats/cat_manager.h"
 #include "foundation/game_data.h"
+#include "game/main_scene_test_support.h"
 #include "game/world_content.h"
 #include "hud/main_ui.h"
 #include "models/models.h"
 #include "platform/core/core.h"
-#include "platform/core/random.h"
 #include "platform/core/text_format.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/ui/ui.h"
@@ -75,7 +75,7 @@ protected:
     }
 
     void PlayAndPicture(int island, const std::string& name) {
-        engine::Random::Seed(20261228);  // the same walks every run
+        DrawTheSameEveryRun();
         StoreThreeResidents(island);
         engine::SceneManager::LoadScene("main");
         for (int i = 0; i < 600 && !(GameManager::HasInstance() && GameManager::Instance()->IsStarted()); ++i)

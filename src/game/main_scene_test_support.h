@@ -3,6 +3,7 @@
 // real main scene loaded from it and stepped until the logo and the opening session's windows are
 // over and the residents stand on the island.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "facilities/facility_data.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
+#include "platform/core/random.h"
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
@@ -21,6 +23,11 @@
 #include "testing/test_support.h"
 #include "world/camera_controller.h"
 #include "world/game_manager.h"
+
+// The seed the main-scene play tests start the game's random source from, so that every run draws
+// the same walks, choices and lines (unseeded it starts from the device's entropy).
+inline constexpr uint64_t SameWalksSeed = 20261228;
+inline void DrawTheSameEveryRun() { engine::Random::Seed(SameWalksSeed); }
 
 // A player past the tutorial with `golds`, the given buildings at level 10 and the given kinds as
 // residents of grade 1.
@@ -66,7 +73,10 @@ inline bool LoadMainSceneUntilTheOpeningSessionEnds(const std::function<void()>&
 
 class MainSceneTest : public engine::testing::ShippedContentTest {
 protected:
-    MainSceneTest() { RegisterWorldContent(); }
+    MainSceneTest() {
+        RegisterWorldContent();
+        DrawTheSameEveryRun();
+    }
 
     // A player past the tutorial, with gold to spare, a marina, a cat house and a fishing spot at
     // level 10, and the given kinds as residents of grade 1.

@@ -7,6 +7,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/ui_style.h"
+#include "game/main_scene_test_support.h"
 #include "game/world_content.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
@@ -29,6 +30,7 @@ class QuestWindowPictureTest : public engine::testing::ShippedContentTest {
 protected:
     void SetUp() override {
         RegisterWorldContent();
+        DrawTheSameEveryRun();
         if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
     }
     void TearDown() override { capture.Detach(); }
