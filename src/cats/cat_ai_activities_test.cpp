@@ -44,10 +44,15 @@ protected:
         }
         EXPECT_FALSE(cat->ai->HoldsAnything());
     }
-    // The cat, the ride and the ground gone again, for the next ride.
+    // Steps until the cat has taken its seat on the ride (a second at most); whether it has.
+    bool StepUntilSeated(const LogCapture& logs, const std::string& key) {
+        return StepUntil([&] { return logs.Contains("take seat facility(" + key + ")."); }, 1);
+    }
+    // The cat, the ride (unless already gone) and the ground gone again, for the next ride.
     void ClearRide(Cat* cat) {
         engine::DestroyImmediate(cat->gameObject());
-        engine::DestroyImmediate(ride->gameObject());
+        if (ride) engine::DestroyImmediate(ride->gameObject());
+        ride = nullptr;
         engine::DestroyImmediate(engine::GameObject::Find("ground"));
         FacilityManager::Instance()->facilities.clear();
         CatManager::Instance()->cats.clear();
@@ -105,8 +110,7 @@ TEST_F(CatActivityRoutineTest, EachRideRunsToItsEndAndLeavesNothingBehind) {
         SCOPED_TRACE(key);
         LogCapture logs;
         Cat* cat = StartRide(key);
-        ASSERT_TRUE(
-            StepUntil([&] { return logs.Contains(std::string("take seat facility(") + key + ")."); }, 1));
+        ASSERT_TRUE(StepUntilSeated(logs, key));
         ASSERT_TRUE(StepUntil([&] { return logs.Contains("exit facility."); }, 150));
         ExpectPutRight(cat);
         EXPECT_EQ(cat->data->facilityUseCount, 1);
@@ -138,19 +142,16 @@ TEST_F(CatActivityRoutineTest, ARideTakenAwayWhileTheCatWalksToItEndsQuietly) {
         SCOPED_TRACE(key);
         LogCapture logs;
         Cat* cat = StartRide(key);
-        ASSERT_TRUE(
-            StepUntil([&] { return logs.Contains(std::string("take seat facility(") + key + ")."); }, 1));
+        ASSERT_TRUE(StepUntilSeated(logs, key));
         Step(10);  // on its way to the ride
         ASSERT_NE(cat->ai->currentAction, Action::usingFacility);
         engine::DestroyImmediate(ride->gameObject());
+        ride = nullptr;
         FacilityManager::Instance()->facilities.clear();
         EXPECT_TRUE(StepUntil([&] { return !use.IsRunning(); }, 10)) << "the ride ends";
         EXPECT_NE(cat->ai->currentAction, Action::usingFacility);
         EXPECT_EQ(logs.Count(LogLevel::Error), 0);
-        engine::DestroyImmediate(cat->gameObject());
-        engine::DestroyImmediate(engine::GameObject::Find("ground"));
-        CatManager::Instance()->cats.clear();
-        Step();
+        ClearRide(cat);
     }
 }
 

@@ -27,14 +27,8 @@ namespace {
 
 using State = CatInteraction::InteractionState;
 
-class CatWindowPictureTest : public engine::testing::ShippedContentTest {
+class CatWindowPictureTest : public MainScenePictureTest {
 protected:
-    void SetUp() override {
-        RegisterWorldContent();
-        DrawTheSameEveryRun();
-        if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
-    }
-    void TearDown() override { capture.Detach(); }
 
     Cat* StartWithAResident() {
         SaveData save;
@@ -74,7 +68,6 @@ protected:
         return resident;
     }
     static CatInfoPopup* Window() { return PopupManager::Instance()->CurrentCatInfoPopup(); }
-    engine::testing::PictureCapture capture;
 };
 
 TEST_F(CatWindowPictureTest, TheDefaultLayoutOverTheFocusedCatAndTheMiddleOfARub) {
@@ -93,13 +86,7 @@ TEST_F(CatWindowPictureTest, TheDefaultLayoutOverTheFocusedCatAndTheMiddleOfARub
     CatInteraction* petting = cat->gameObject()->GetComponent<CatInteraction>();
     cat->OnClick();
     Step(80);
-    for (uint64_t seed = 1; seed < 100; ++seed) {
-        engine::Random::Seed(seed);
-        if (engine::Random::Value() >= CatInteraction::RefuseChance) {
-            engine::Random::Seed(seed);
-            break;
-        }
-    }
+    SeedTheNextPettingAsARub();
     cat->OnClick();
     ASSERT_EQ(petting->interActionState, State::rub);
     Step(150);

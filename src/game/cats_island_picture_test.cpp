@@ -25,13 +25,8 @@
 
 namespace {
 
-class CatsIslandPictureTest : public engine::testing::ShippedContentTest {
+class CatsIslandPictureTest : public MainScenePictureTest {
 protected:
-    void SetUp() override {
-        RegisterWorldContent();
-        if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
-    }
-    void TearDown() override { capture.Detach(); }
 
     // A prepared save: the tutorial done, the player on `island`, three residents.
     static void StoreThreeResidents(int island) {
@@ -75,7 +70,6 @@ protected:
     }
 
     void PlayAndPicture(int island, const std::string& name) {
-        DrawTheSameEveryRun();
         StoreThreeResidents(island);
         engine::SceneManager::LoadScene("main");
         for (int i = 0; i < 600 && !(GameManager::HasInstance() && GameManager::Instance()->IsStarted()); ++i)
@@ -107,8 +101,6 @@ protected:
         EXPECT_NEAR(CatManager::GetTotalCatGoldBonus(), sum, 1e-5);
         EXPECT_EQ(MainUI::Instance()->catGoldBonusText->text(), engine::Format("{0:P0}", sum));
     }
-
-    engine::testing::PictureCapture capture;
 };
 
 TEST_F(CatsIslandPictureTest, ThreeResidentsWanderOnTheFirstIsland) {

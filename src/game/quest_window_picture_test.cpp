@@ -26,16 +26,7 @@ using engine::DateTime;
 
 namespace {
 
-class QuestWindowPictureTest : public engine::testing::ShippedContentTest {
-protected:
-    void SetUp() override {
-        RegisterWorldContent();
-        DrawTheSameEveryRun();
-        if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
-    }
-    void TearDown() override { capture.Detach(); }
-    engine::testing::PictureCapture capture;
-};
+class QuestWindowPictureTest : public MainScenePictureTest {};
 
 TEST_F(QuestWindowPictureTest, TheMainRowThreeDailiesAndTheAllClearCountdown) {
     // 19:20 local: the day's reset is 4 h 40 min away.

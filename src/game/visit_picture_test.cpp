@@ -41,15 +41,10 @@ protected:
     }
     void TearDown() override { capture.Detach(); }
 
-    // Three residents and a visitor ready in the marina's first slot.
+    // Three residents and a visitor ready in the marina's first slot, the player back at once.
     static SaveData Prepared() {
-        SaveData save = Veteran({"ashort", "butter", "dotori"});
+        SaveData save = VisitorReady();
         save.lastOnlineDate = engine::FormatDateTime(engine::DeviceClock::UtcNow());
-        auto slot = std::make_shared<MarinaSlotData>();
-        slot->phase = CatVisitPhase::VisitReady;
-        slot->catKey = "coco";
-        slot->rewardItemKey = "visitCatRewardNormal";
-        save.catVisits = {slot};
         return save;
     }
     bool Start() {
