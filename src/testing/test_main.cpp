@@ -38,17 +38,6 @@ private:
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer build's defaults for every test program (ASAN_OPTIONS adds to them and wins). The
-// leak checker does not follow the C library's lookups of thread storage of loaded modules: the
-// graphics driver of the picture tests left one such record with a nonsense range behind, and the
-// check at the end of the run read it and crashed now and then (the cases passed, the process
-// failed). The storage itself is still found and checked through the heap.
-extern "C" const char* __asan_default_options() {
-    return "intercept_tls_get_addr=0";
-}
-#endif
-
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!std::getenv("VELMORA_TEST_VERBOSE")) engine::Log::SetStderrLevel(engine::LogLevel::Error);
