@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench_support.h"
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
 #include "cats/cat_info_popup.h"
@@ -61,7 +62,7 @@ void BM_OpenCatInfoPopupWithInviteConditions(benchmark::State& state) {
     engine.StepFrames(2, 1.0f / 60.0f);
     for (auto _ : state) {
         CatInfoPopup* window = PopupManager::Instance()->OpenCatInfoPopup(stage.cat, false);
-        benchmark::DoNotOptimize(window);
+        velmora_bench::KeepResult(window);
         state.PauseTiming();
         window->Dismiss();
         engine.StepFrames(1, 1.0f / 60.0f);

@@ -165,6 +165,38 @@ Routine HopStep(CatAI* ai, Ref<Facility> facility, Hop hop) {
     if (hop.seat == Hop::Seat::rideAtEnd && hop.rideOn) s.Ride(hop.rideOn.get());
 }
 
+// Where a ride begins and what the cat does on getting there.
+struct Arrival {
+    enum class At { entry, firstPoint, seat };
+    Arrival(Ref<Transform> rideSeat, At where, std::optional<CatTalkSituation> line = std::nullopt)
+        : seat(std::move(rideSeat)), at(where), say(line) {}
+    Ref<Transform> seat;                  // the ride goes on only while this seat is still there
+    bool needsSeat = true;                // (a ride without a seat of its own: false)
+    At at;                                // walked to: the entry, the first marked point or the seat
+    bool untilArrived = false;            // after the walk, waits for the cat to stand at the spot
+    bool startsUsing = true;              // on arrival the cat counts as using the facility
+    std::optional<CatTalkSituation> say;  // and says its line
+};
+
+// The opening all eight rides share: the facility (and the seat) still there, the walk to the
+// ride's spot, the same check again once there, then using the facility and the line. `ready` is
+// set when the ride goes on; a facility or seat gone on the way ends the ride quietly.
+Routine ArriveAtRide(CatAI* ai, Ref<Facility> f, Arrival arrival, bool* ready) {
+    *ready = false;
+    auto stillThere = [&f, &arrival] { return f && (!arrival.needsSeat || arrival.seat); };
+    if (!stillThere()) co_return;
+    Routine walk = arrival.at == Arrival::At::firstPoint ? ai->GoTo(Point(*f, 0), 0)
+                   : arrival.at == Arrival::At::seat     ? ai->GoTo(arrival.seat.get(), 0)
+                                                         : ai->GoTo(f->enterTransform.get(), 0);
+    co_await walk;
+    if (arrival.untilArrived) co_await WaitUntil([ai] { return ai->IsArrived(0); });
+    if (!stillThere()) co_return;
+    const Steps s{*ai};
+    if (arrival.startsUsing) s.Using();
+    if (arrival.say) s.Say(*arrival.say);
+    *ready = true;
+}
+
 }  // namespace
 
 Routine CatAI::RunOwnActivity(Ref<Facility> facility) {
@@ -194,12 +226,13 @@ Routine CatAI::RunOwnActivity(Ref<Facility> facility) {
 Routine CatAI::TubeActivity(Ref<Transform> seat) {
     const Steps s{*this};
     Ref<Facility> f = targetFacility;
-    if (!f || !seat) co_return;
     constexpr float moveDuration = 1;
-    Routine walk = GoTo(Point(*f, 0), 0);
-    co_await walk;
-    co_await WaitUntil([this] { return IsArrived(0); });
-    s.Using();
+    bool ready = false;
+    Arrival arrival(seat, Arrival::At::firstPoint);
+    arrival.untilArrived = true;
+    Routine arrive = ArriveAtRide(this, f, std::move(arrival), &ready);
+    co_await arrive;
+    if (!ready) co_return;
     s.Ani(CatAnimState::sit_idle_wait, true);
     s.Ani(CatAnimState::stand_facility_tube_ready, true);
     co_await WaitForSeconds{1};
@@ -258,11 +291,12 @@ Routine CatAI::TubeActivity(Ref<Transform> seat) {
 Routine CatAI::SpringrideActivity() {
     const Steps s{*this};
     Ref<Facility> f = targetFacility;
-    if (!f) co_return;
-    Routine walk = GoTo(Point(*f, 0), 0);
-    co_await walk;
-    if (!f) co_return;
-    s.Using();
+    bool ready = false;
+    Arrival arrival(nullptr, Arrival::At::firstPoint);
+    arrival.needsSeat = false;
+    Routine arrive = ArriveAtRide(this, f, std::move(arrival), &ready);
+    co_await arrive;
+    if (!ready) co_return;
     DisableAgent();
     s.Tilt(false);
     s.Upright();
@@ -313,10 +347,12 @@ Routine CatAI::SpringrideActivity() {
 Routine CatAI::CaveActivity(Ref<Facility> facility) {
     const Steps s{*this};
     Ref<Facility> f = facility;
-    if (!f || !facilitySeat) co_return;
-    Routine walk = GoTo(f->enterTransform.get(), 0);
-    co_await walk;
-    if (!f || !facilitySeat) co_return;
+    bool ready = false;
+    Arrival arrival(facilitySeat, Arrival::At::entry);
+    arrival.startsUsing = false;  // only once inside
+    Routine arrive = ArriveAtRide(this, f, std::move(arrival), &ready);
+    co_await arrive;
+    if (!ready) co_return;
     Ref<GameObject> particle = f->facilityParticle;
     if (particle) particle->SetActive(false);
     HoldRepair(Repair::particle, [particle] {
@@ -370,12 +406,11 @@ Routine CatAI::StoneMountainActivity() {
     const Steps s{*this};
     Ref<Facility> f = targetFacility;
     Ref<Transform> seat = facilitySeat;
-    if (!f || !seat) co_return;
-    Routine walk = GoTo(seat.get(), 0);
-    co_await walk;
-    if (!f || !seat) co_return;
-    s.Using();
-    s.Say(CatTalkSituation::Enjoying);
+    bool ready = false;
+    Routine arrive =
+        ArriveAtRide(this, f, Arrival(seat, Arrival::At::seat, CatTalkSituation::Enjoying), &ready);
+    co_await arrive;
+    if (!ready) co_return;
     const int index = SeatIndex(*f, seat.get());
     Hop sitDown;
     sitDown.faceAlong = seat.get();
@@ -420,12 +455,11 @@ Routine CatAI::BalloonRiderActivity() {
     const Steps s{*this};
     Ref<Facility> f = targetFacility;
     Ref<Transform> seat = facilitySeat;
-    if (!f || !seat) co_return;
-    Routine walk = GoTo(f->enterTransform.get(), 0);
-    co_await walk;
-    if (!f || !seat) co_return;
-    s.Using();
-    s.Say(CatTalkSituation::Enjoying);
+    bool ready = false;
+    Routine arrive =
+        ArriveAtRide(this, f, Arrival(seat, Arrival::At::entry, CatTalkSituation::Enjoying), &ready);
+    co_await arrive;
+    if (!ready) co_return;
     DisableAgent();
     s.Tilt(false);
     s.Upright();
@@ -493,12 +527,11 @@ Routine CatAI::LightHouseActivity() {
     const Steps s{*this};
     Ref<Facility> f = targetFacility;
     Ref<Transform> seat = facilitySeat;
-    if (!f || !seat) co_return;
-    Routine walk = GoTo(f->enterTransform.get(), 0);
-    co_await walk;
-    if (!f || !seat) co_return;
-    s.Using();
-    s.Say(CatTalkSituation::Relax);
+    bool ready = false;
+    Routine arrive =
+        ArriveAtRide(this, f, Arrival(seat, Arrival::At::entry, CatTalkSituation::Relax), &ready);
+    co_await arrive;
+    if (!ready) co_return;
     DisableAgent();
     s.Tilt(false);
     // Up the route to the seat, around the lamp and down again.
@@ -559,12 +592,11 @@ Routine CatAI::HotAirBalloonActivity() {
     const Steps s{*this};
     Ref<Facility> f = targetFacility;
     Ref<Transform> seat = facilitySeat;
-    if (!f || !seat) co_return;
-    Routine walk = GoTo(f->enterTransform.get(), 0);
-    co_await walk;
-    if (!f || !seat) co_return;
-    s.Using();
-    s.Say(CatTalkSituation::Enjoying);
+    bool ready = false;
+    Routine arrive =
+        ArriveAtRide(this, f, Arrival(seat, Arrival::At::entry, CatTalkSituation::Enjoying), &ready);
+    co_await arrive;
+    if (!ready) co_return;
     Routine board = GoTo(Point(*f, 1), 0);
     co_await board;
     if (!f || !seat) co_return;
@@ -608,12 +640,11 @@ Routine CatAI::CatTreeActivity() {
     const Steps s{*this};
     Ref<Facility> f = targetFacility;
     Ref<Transform> seat = facilitySeat;
-    if (!f || !seat) co_return;
-    Routine walk = GoTo(f->enterTransform.get(), 0);
-    co_await walk;
-    if (!f || !seat) co_return;
-    s.Using();
-    s.Say(CatTalkSituation::Enjoying);
+    bool ready = false;
+    Routine arrive =
+        ArriveAtRide(this, f, Arrival(seat, Arrival::At::entry, CatTalkSituation::Enjoying), &ready);
+    co_await arrive;
+    if (!ready) co_return;
     Routine toTree = GoTo(Point(*f, 0), 0);
     co_await toTree;
     if (!f || !seat) co_return;

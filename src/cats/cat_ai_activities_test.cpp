@@ -17,11 +17,15 @@ const char* const Rides[] = {"tubelent",     "springride", "cave",          "sto
 
 class CatActivityRoutineTest : public CatActivityTest {
 protected:
-    // A ride at (8, 0, 0) and a cat beside it that starts using it.
-    Cat* StartRide(const std::string& key, int seats = 1) {
+    // A ride at (8, 0, 0) with `seats` seats on the ground, and a resident beside it.
+    Cat* PlaceRide(const std::string& key, int seats) {
         BuildGround();
         ride = BuildFacility(key, {8, 0, 0}, seats);
-        Cat* cat = Resident({4, 0, -4});
+        return Resident({4, 0, -4});
+    }
+    // The same, the cat starting to use the ride.
+    Cat* StartRide(const std::string& key, int seats = 1) {
+        Cat* cat = PlaceRide(key, seats);
         cat->ai->targetFacility = engine::Ref<Facility>(ride);
         cat->ai->currentAction = Action::goToFacility;
         use = cat->ai->StartRoutine(cat->ai->UseFacility(engine::Ref<Facility>(ride)));
@@ -39,6 +43,20 @@ protected:
             EXPECT_TRUE(ride->facilityParticle->activeSelf());
         }
         EXPECT_FALSE(cat->ai->HoldsAnything());
+    }
+    // Steps until the cat has taken its seat on the ride (a second at most); whether it has.
+    bool StepUntilSeated(const LogCapture& logs, const std::string& key) {
+        return StepUntil([&] { return logs.Contains("take seat facility(" + key + ")."); }, 1);
+    }
+    // The cat, the ride (unless already gone) and the ground gone again, for the next ride.
+    void ClearRide(Cat* cat) {
+        engine::DestroyImmediate(cat->gameObject());
+        if (ride) engine::DestroyImmediate(ride->gameObject());
+        ride = nullptr;
+        engine::DestroyImmediate(engine::GameObject::Find("ground"));
+        FacilityManager::Instance()->facilities.clear();
+        CatManager::Instance()->cats.clear();
+        Step();
     }
     Facility* ride = nullptr;
     engine::RoutineHandle use;
@@ -92,18 +110,12 @@ TEST_F(CatActivityRoutineTest, EachRideRunsToItsEndAndLeavesNothingBehind) {
         SCOPED_TRACE(key);
         LogCapture logs;
         Cat* cat = StartRide(key);
-        ASSERT_TRUE(
-            StepUntil([&] { return logs.Contains(std::string("take seat facility(") + key + ")."); }, 1));
+        ASSERT_TRUE(StepUntilSeated(logs, key));
         ASSERT_TRUE(StepUntil([&] { return logs.Contains("exit facility."); }, 150));
         ExpectPutRight(cat);
         EXPECT_EQ(cat->data->facilityUseCount, 1);
         EXPECT_EQ(logs.Count(LogLevel::Error), 0);
-        engine::DestroyImmediate(cat->gameObject());
-        engine::DestroyImmediate(ride->gameObject());
-        engine::DestroyImmediate(engine::GameObject::Find("ground"));
-        FacilityManager::Instance()->facilities.clear();
-        CatManager::Instance()->cats.clear();
-        Step();
+        ClearRide(cat);
     }
 }
 
@@ -121,12 +133,25 @@ TEST_F(CatActivityRoutineTest, ATakeoverMidRideRepairsTheCatAndTheFacility) {
         const glm::vec3 here = cat->transform()->position();
         Step(60, 1.0f / 30.0f);
         EXPECT_LT(glm::distance(cat->transform()->position(), here), 0.5f) << "no tween carries it on";
-        engine::DestroyImmediate(cat->gameObject());
+        ClearRide(cat);
+    }
+}
+
+TEST_F(CatActivityRoutineTest, ARideTakenAwayWhileTheCatWalksToItEndsQuietly) {
+    for (const char* key : Rides) {
+        SCOPED_TRACE(key);
+        LogCapture logs;
+        Cat* cat = StartRide(key);
+        ASSERT_TRUE(StepUntilSeated(logs, key));
+        Step(10);  // on its way to the ride
+        ASSERT_NE(cat->ai->currentAction, Action::usingFacility);
         engine::DestroyImmediate(ride->gameObject());
-        engine::DestroyImmediate(engine::GameObject::Find("ground"));
+        ride = nullptr;
         FacilityManager::Instance()->facilities.clear();
-        CatManager::Instance()->cats.clear();
-        Step();
+        EXPECT_TRUE(StepUntil([&] { return !use.IsRunning(); }, 10)) << "the ride ends";
+        EXPECT_NE(cat->ai->currentAction, Action::usingFacility);
+        EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+        ClearRide(cat);
     }
 }
 
@@ -155,12 +180,7 @@ TEST_F(CatActivityRoutineTest, TheBalloonsIgnoreTheUsingTime) {
         const double boarded = engine::Time::time();
         ASSERT_TRUE(StepUntil([&] { return cat->transform()->parent() == nullptr; }, 40));
         EXPECT_NEAR(engine::Time::time() - boarded, row.ride + (row.ride == 14 ? 1.73f : 1.5f), 0.7);
-        engine::DestroyImmediate(cat->gameObject());
-        engine::DestroyImmediate(ride->gameObject());
-        engine::DestroyImmediate(engine::GameObject::Find("ground"));
-        FacilityManager::Instance()->facilities.clear();
-        CatManager::Instance()->cats.clear();
-        Step();
+        ClearRide(cat);
     }
 }
 
@@ -183,9 +203,7 @@ TEST_F(CatActivityRoutineTest, TheTubeRideLastsTheTubesOwnUsingTime) {
 }
 
 TEST_F(CatActivityRoutineTest, TheStoneLookoutRefusesAThirdSeat) {
-    BuildGround();
-    ride = BuildFacility("stoneMountainObservatory", {8, 0, 0}, 3);
-    Cat* cat = Resident({4, 0, -4});
+    Cat* cat = PlaceRide("stoneMountainObservatory", 3);
     ride->availableSeats[0]->gameObject()->SetActive(false);
     ride->availableSeats[1]->gameObject()->SetActive(false);
     LogCapture logs;
@@ -197,10 +215,8 @@ TEST_F(CatActivityRoutineTest, TheStoneLookoutRefusesAThirdSeat) {
 TEST_F(CatActivityRoutineTest, TheLighthouseFacingDependsOnTheSeat) {
     for (int seat : {0, 1}) {
         SCOPED_TRACE(seat);
-        BuildGround();
-        ride = BuildFacility("lightHouse", {8, 0, 0}, 2);
+        Cat* cat = PlaceRide("lightHouse", 2);
         ride->availableSeats[1 - seat]->gameObject()->SetActive(false);
-        Cat* cat = Resident({4, 0, -4});
         LogCapture logs;
         cat->ai->StartRoutine(cat->ai->UseFacility(engine::Ref<Facility>(ride)));
         // After the seat the cat walks to point 2, facing point 2's or point 5's direction.
@@ -211,12 +227,7 @@ TEST_F(CatActivityRoutineTest, TheLighthouseFacingDependsOnTheSeat) {
             60));
         const glm::vec3 want = ride->eventPoints[seat == 0 ? 2 : 5]->forward();
         EXPECT_GT(glm::dot(cat->transform()->forward(), want), 0.95f);
-        engine::DestroyImmediate(cat->gameObject());
-        engine::DestroyImmediate(ride->gameObject());
-        engine::DestroyImmediate(engine::GameObject::Find("ground"));
-        FacilityManager::Instance()->facilities.clear();
-        CatManager::Instance()->cats.clear();
-        Step();
+        ClearRide(cat);
     }
 }
 

@@ -2,8 +2,6 @@
 // it: the hair balls waiting after five hours away and gone a minute later, and a meal at the meal
 // place that pays five minutes of the island's income once, with the bar on the next tap. Pictures
 // of both (written to VELMORA_SCREENSHOT_DIR when it is set, for a look) where the machine draws.
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +44,7 @@ class CatCarePlayTest : public engine::testing::ShippedContentTest {
 protected:
     void SetUp() override {
         RegisterWorldContent();
+        DrawTheSameEveryRun();
         drawing = capture.Attach(engine());
     }
     void TearDown() override { capture.Detach(); }
@@ -76,7 +75,6 @@ protected:
 };
 
 TEST_F(CatCarePlayTest, FiveHoursAwayLeaveOneHairBallPerResidentAndTheyGoAfterAMinute) {
-    engine::Random::Seed(20261228);
     StoreVeteran(engine::TimeSpan::FromHours(5));
     ASSERT_TRUE(Start());
     ASSERT_TRUE(HairBallManager::HasInstance());
@@ -120,21 +118,12 @@ TEST_F(CatCarePlayTest, AMealAtTheMealPlacePaysFiveMinutesOfIncomeOnceAndTheNext
         engine::Camera::main()->WorldToScreenPoint(bowl->transform()->position() + glm::vec3(0, 0.3f, 0));
     const double income = FacilityManager::Instance()->GetElapseTimeGoldEarning(300);
     ASSERT_GT(income, 0);
-    std::vector<double> gains;
-    double last = PlayData::Golds().Value();
-    auto watch = PlayData::Golds().Subscribe([&](double gold) {
-        gains.push_back(gold - last);
-        last = gold;
-    });
     engine::testing::UIDriver ui(*engine_);
-    gains.clear();
+    GoldChanges gold;
     ui.TapAt({screen.x, screen.y});
     Step(60 * 2);
     // The facilities pay as they go; the meal is the one payment of five minutes.
-    const auto meal = [&] {
-        return std::count_if(gains.begin(), gains.end(),
-                             [&](double g) { return std::abs(g - income) < 1e-6 * income; });
-    };
+    const auto meal = [&] { return gold.Count(income, 1e-6 * income); };
     EXPECT_EQ(meal(), 1) << "the tap on the bowl gave the meal";
     EXPECT_FALSE(CatMealManager::IsTimeOver());
     EXPECT_TRUE(meals->mealObject->activeInHierarchy());
@@ -149,7 +138,6 @@ TEST_F(CatCarePlayTest, AMealAtTheMealPlacePaysFiveMinutesOfIncomeOnceAndTheNext
     EXPECT_TRUE(meals->remainTimeBar->activeInHierarchy());
     EXPECT_EQ(meals->remainTimeText->text().substr(0, 4), "03:5");
     Picture("meal_bar.png");
-    watch.Dispose();
 }
 
 // The HUD's Cats button: the residents on the island tab, every kind on the other, in rarity order

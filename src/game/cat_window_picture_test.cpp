@@ -11,6 +11,7 @@
 #include "facilities/facility_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
+#include "game/main_scene_test_support.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
@@ -26,13 +27,8 @@ namespace {
 
 using State = CatInteraction::InteractionState;
 
-class CatWindowPictureTest : public engine::testing::ShippedContentTest {
+class CatWindowPictureTest : public MainScenePictureTest {
 protected:
-    void SetUp() override {
-        RegisterWorldContent();
-        if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
-    }
-    void TearDown() override { capture.Detach(); }
 
     Cat* StartWithAResident() {
         SaveData save;
@@ -72,7 +68,6 @@ protected:
         return resident;
     }
     static CatInfoPopup* Window() { return PopupManager::Instance()->CurrentCatInfoPopup(); }
-    engine::testing::PictureCapture capture;
 };
 
 TEST_F(CatWindowPictureTest, TheDefaultLayoutOverTheFocusedCatAndTheMiddleOfARub) {
@@ -91,13 +86,7 @@ TEST_F(CatWindowPictureTest, TheDefaultLayoutOverTheFocusedCatAndTheMiddleOfARub
     CatInteraction* petting = cat->gameObject()->GetComponent<CatInteraction>();
     cat->OnClick();
     Step(80);
-    for (uint64_t seed = 1; seed < 100; ++seed) {
-        engine::Random::Seed(seed);
-        if (engine::Random::Value() >= CatInteraction::RefuseChance) {
-            engine::Random::Seed(seed);
-            break;
-        }
-    }
+    SeedTheNextPettingAsARub();
     cat->OnClick();
     ASSERT_EQ(petting->interActionState, State::rub);
     Step(150);

@@ -62,13 +62,7 @@ TEST_F(CatWindowPlayTest, TappingAResidentOpensItsWindowAndRubbingItPaysAMinuteO
     EXPECT_EQ(petting->interActionState, State::start);
     Step(80);
     // The second: a rub this time (the draw of the refusal made to come out as a rub).
-    for (uint64_t seed = 1; seed < 100; ++seed) {
-        engine::Random::Seed(seed);
-        if (engine::Random::Value() >= CatInteraction::RefuseChance) {
-            engine::Random::Seed(seed);
-            break;
-        }
-    }
+    SeedTheNextPettingAsARub();
     cat->OnClick();
     ASSERT_EQ(petting->interActionState, State::rub);
     Step(150);
@@ -78,12 +72,7 @@ TEST_F(CatWindowPlayTest, TappingAResidentOpensItsWindowAndRubbingItPaysAMinuteO
     FacilityManager* facilities = FacilityManager::Instance();
     const double minute = facilities->GetElapseTimeGoldEarningWithoutBonus(60);
     ASSERT_GT(minute, 0);
-    std::vector<double> gains;
-    double last = PlayData::Golds().Value();
-    auto watch = PlayData::Golds().Subscribe([&](double gold) {
-        gains.push_back(gold - last);
-        last = gold;
-    });
+    GoldChanges gold;
     engine::testing::UIDriver ui(*engine_);
     engine::GameObject* point = petting->catInteractionCollision[petting->rubPointIndex].get();
     for (int i = 0; i < 200 && petting->rubGauge < 1; ++i) {
@@ -92,9 +81,7 @@ TEST_F(CatWindowPlayTest, TappingAResidentOpensItsWindowAndRubbingItPaysAMinuteO
     }
     EXPECT_GE(petting->rubGauge, 1.0f);
     Step(600);
-    watch.Dispose();
-    EXPECT_NE(std::find_if(gains.begin(), gains.end(), [&](double g) { return std::abs(g - minute) < 1e-6; }),
-              gains.end());
+    EXPECT_GE(gold.Count(minute, 1e-6), 1) << "a minute of income";
     EXPECT_TRUE(petting->isRubCoolTime);
     EXPECT_EQ(petting->interActionState, State::none);
     EXPECT_FALSE(window->isMovedDown);

@@ -10,11 +10,11 @@
 #include "cats/cat_ai.h"
 #include "cats/cat_manager.h"
 #include "foundation/game_data.h"
+#include "game/main_scene_test_support.h"
 #include "game/world_content.h"
 #include "hud/main_ui.h"
 #include "models/models.h"
 #include "platform/core/core.h"
-#include "platform/core/random.h"
 #include "platform/core/text_format.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/ui/ui.h"
@@ -25,13 +25,8 @@
 
 namespace {
 
-class CatsIslandPictureTest : public engine::testing::ShippedContentTest {
+class CatsIslandPictureTest : public MainScenePictureTest {
 protected:
-    void SetUp() override {
-        RegisterWorldContent();
-        if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
-    }
-    void TearDown() override { capture.Detach(); }
 
     // A prepared save: the tutorial done, the player on `island`, three residents.
     static void StoreThreeResidents(int island) {
@@ -75,7 +70,6 @@ protected:
     }
 
     void PlayAndPicture(int island, const std::string& name) {
-        engine::Random::Seed(20261228);  // the same walks every run
         StoreThreeResidents(island);
         engine::SceneManager::LoadScene("main");
         for (int i = 0; i < 600 && !(GameManager::HasInstance() && GameManager::Instance()->IsStarted()); ++i)
@@ -107,8 +101,6 @@ protected:
         EXPECT_NEAR(CatManager::GetTotalCatGoldBonus(), sum, 1e-5);
         EXPECT_EQ(MainUI::Instance()->catGoldBonusText->text(), engine::Format("{0:P0}", sum));
     }
-
-    engine::testing::PictureCapture capture;
 };
 
 TEST_F(CatsIslandPictureTest, ThreeResidentsWanderOnTheFirstIsland) {

@@ -21,6 +21,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
 #include "foundation/ui_style.h"
+#include "game/main_scene_test_support.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
 #include "platform/core/date_text.h"
@@ -50,6 +51,7 @@ class GuideSceneTest : public engine::testing::ShippedContentTest {
 protected:
     GuideSceneTest() {
         RegisterWorldContent();
+        DrawTheSameEveryRun();
         pointer = std::make_shared<PointerRecorder>();
         GuidePointerPort::Install(pointer);
     }

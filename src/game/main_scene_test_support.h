@@ -2,25 +2,77 @@
 // The set-up the main-scene play tests share: a returning player's save stored on disk, and the
 // real main scene loaded from it and stepped until the logo and the opening session's windows are
 // over and the residents stand on the island.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cats/cat_data.h"
+#include "cats/cat_interaction.h"
 #include "cats/cat_manager.h"
 #include "facilities/facility_data.h"
+#include "facilities/marina_slot_data.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
+#include "platform/core/observable.h"
+#include "platform/core/random.h"
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
 #include "player/save_data.h"
+#include "testing/picture_capture.h"
 #include "testing/test_support.h"
 #include "world/camera_controller.h"
 #include "world/game_manager.h"
+
+// The seed the main-scene play tests start the game's random source from, so that every run draws
+// the same walks, choices and lines (unseeded it starts from the device's entropy).
+inline constexpr uint64_t SameWalksSeed = 20261228;
+inline void DrawTheSameEveryRun() { engine::Random::Seed(SameWalksSeed); }
+
+// Seeds the random source so that the next petting is not refused: the next tap on a waiting cat
+// starts a rub.
+inline void SeedTheNextPettingAsARub() {
+    for (uint64_t seed = 1; seed < 100; ++seed) {
+        engine::Random::Seed(seed);
+        if (engine::Random::Value() >= CatInteraction::RefuseChance) {
+            engine::Random::Seed(seed);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no seed below 100 lets a petting be a rub";
+}
+
+// The player's gold changes from now on, one amount each (a gain above 0, spending below 0).
+class GoldChanges {
+public:
+    GoldChanges() : last_(PlayData::Golds().Value()) {
+        watch_ = PlayData::Golds().SubscribeToChanges([this](double gold) {
+            amounts.push_back(gold - last_);
+            last_ = gold;
+        });
+    }
+    ~GoldChanges() { watch_.Dispose(); }
+    GoldChanges(const GoldChanges&) = delete;
+    GoldChanges& operator=(const GoldChanges&) = delete;
+
+    // How many of the changes came to `amount`, give or take `tolerance`.
+    long Count(double amount, double tolerance) const {
+        return std::count_if(amounts.begin(), amounts.end(),
+                             [&](double a) { return std::abs(a - amount) <= tolerance; });
+    }
+    std::vector<double> amounts;
+
+private:
+    double last_;
+    engine::Subscription watch_;
+};
 
 // A player past the tutorial with `golds`, the given buildings at level 10 and the given kinds as
 // residents of grade 1.
@@ -66,12 +118,25 @@ inline bool LoadMainSceneUntilTheOpeningSessionEnds(const std::function<void()>&
 
 class MainSceneTest : public engine::testing::ShippedContentTest {
 protected:
-    MainSceneTest() { RegisterWorldContent(); }
+    MainSceneTest() {
+        RegisterWorldContent();
+        DrawTheSameEveryRun();
+    }
 
     // A player past the tutorial, with gold to spare, a marina, a cat house and a fishing spot at
     // level 10, and the given kinds as residents of grade 1.
     static SaveData Veteran(std::initializer_list<const char*> residents) {
         return VeteranSave({"marina", "catHouse", "fishingSpot"}, residents, 1e9);
+    }
+    // Three of them and one marina slot whose visitor is ready to come.
+    static SaveData VisitorReady() {
+        SaveData save = Veteran({"ashort", "butter", "dotori"});
+        auto slot = std::make_shared<MarinaSlotData>();
+        slot->phase = CatVisitPhase::VisitReady;
+        slot->catKey = "coco";
+        slot->rewardItemKey = "visitCatRewardNormal";
+        save.catVisits = {slot};
+        return save;
     }
     static void StoreSave(const SaveData& save) { StoreSaveOnDisk(save); }
     // Loads the main scene from the stored save; true once the camera is free and at least `cats`
@@ -88,4 +153,18 @@ protected:
         return ready();
     }
     void Seconds(float s) { Step(static_cast<int>(s * 60.0f) + 1); }
+};
+
+// Pictures on the main scene: the shipped content, the same draws every run, and the picture
+// capture, the test skipped where the machine has no headless display.
+class MainScenePictureTest : public engine::testing::ShippedContentTest {
+protected:
+    void SetUp() override {
+        RegisterWorldContent();
+        DrawTheSameEveryRun();
+        if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
+    }
+    void TearDown() override { capture.Detach(); }
+
+    engine::testing::PictureCapture capture;
 };

@@ -11,6 +11,7 @@
 #include "foundation/game_data.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
+#include "game/main_scene_test_support.h"
 #include "game/world_content.h"
 #include "hud/main_ui.h"
 #include "platform/core/clock.h"
@@ -34,7 +35,10 @@ namespace {
 
 class QuestSceneTest : public engine::testing::ShippedContentTest {
 protected:
-    QuestSceneTest() { RegisterWorldContent(); }
+    QuestSceneTest() {
+        RegisterWorldContent();
+        DrawTheSameEveryRun();
+    }
 
     static SaveData Veteran() {
         SaveData save;
@@ -42,11 +46,7 @@ protected:
         save.golds = 1e12;
         return save;
     }
-    static void StoreSave(const SaveData& save) {
-        ASSERT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
-    }
+    static void StoreSave(const SaveData& save) { StoreSaveOnDisk(save); }
     // The main scene, stepped until the feature managers have started (after the logo).
     bool Start() {
         engine::SceneManager::LoadScene("main");

@@ -7,6 +7,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/ui_style.h"
+#include "game/main_scene_test_support.h"
 #include "game/world_content.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
@@ -25,15 +26,7 @@ using engine::DateTime;
 
 namespace {
 
-class QuestWindowPictureTest : public engine::testing::ShippedContentTest {
-protected:
-    void SetUp() override {
-        RegisterWorldContent();
-        if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
-    }
-    void TearDown() override { capture.Detach(); }
-    engine::testing::PictureCapture capture;
-};
+class QuestWindowPictureTest : public MainScenePictureTest {};
 
 TEST_F(QuestWindowPictureTest, TheMainRowThreeDailiesAndTheAllClearCountdown) {
     // 19:20 local: the day's reset is 4 h 40 min away.

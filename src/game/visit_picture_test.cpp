@@ -22,7 +22,6 @@
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
 #include "platform/core/date_text.h"
-#include "platform/core/random.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "player/network_manager.h"
@@ -39,19 +38,13 @@ class VisitPictureTest : public MainSceneTest {
 protected:
     void SetUp() override {
         if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
-        engine::Random::Seed(20261228);  // the same walks every run
     }
     void TearDown() override { capture.Detach(); }
 
-    // Three residents and a visitor ready in the marina's first slot.
+    // Three residents and a visitor ready in the marina's first slot, the player back at once.
     static SaveData Prepared() {
-        SaveData save = Veteran({"ashort", "butter", "dotori"});
+        SaveData save = VisitorReady();
         save.lastOnlineDate = engine::FormatDateTime(engine::DeviceClock::UtcNow());
-        auto slot = std::make_shared<MarinaSlotData>();
-        slot->phase = CatVisitPhase::VisitReady;
-        slot->catKey = "coco";
-        slot->rewardItemKey = "visitCatRewardNormal";
-        save.catVisits = {slot};
         return save;
     }
     bool Start() {
@@ -181,9 +174,10 @@ TEST_F(VisitPictureTest, TheResidentsEatAtTheMealPlace) {
     EXPECT_EQ(walking(), 0) << states;
     Step(30);
     for (Cat* c : CatManager::Instance()->ResidentCats())
-        if (c->ai->currentAction == Action::eventMove)
+        if (c->ai->currentAction == Action::eventMove) {
             EXPECT_TRUE(OnScreen(c->transform()->position()))
                 << c->gameObject()->name() << " eats off the picture";
+        }
     Picture("meal_cats_eating.png");
 }
 

@@ -33,18 +33,8 @@ using Action = CatAI::CatAction;
 
 class VisitSceneTest : public MainSceneTest {
 protected:
-    // Three residents and one marina slot whose visitor is ready to come.
-    static SaveData Prepared() {
-        SaveData save = Veteran({"ashort", "butter", "dotori"});
-        auto slot = std::make_shared<MarinaSlotData>();
-        slot->phase = CatVisitPhase::VisitReady;
-        slot->catKey = "coco";
-        slot->rewardItemKey = "visitCatRewardNormal";
-        save.catVisits = {slot};
-        return save;
-    }
     void Start() {
-        StoreSave(Prepared());
+        StoreSave(VisitorReady());
         ASSERT_TRUE(LoadMainScene(3));
     }
     // Sends the slot's visitor and steps until it has greeted; answers it.

@@ -7,11 +7,9 @@
 //   if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
 //   const engine::PixelImage shot = capture.Render();
 //   capture.Save(shot, "window.png");
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <glm/glm.hpp>
@@ -41,9 +39,6 @@ public:
         if (!screen_) return;
         screen_->Detach();
         screen_.reset();
-        // The software rasteriser's worker threads wind down after the context goes; the leak check
-        // at the end of the run must not find one half way out.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     ScreenRenderer* screen() const { return screen_.get(); }
 

@@ -8,6 +8,18 @@
 
 #include "platform/core/log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build's defaults for every program that can open the headless display (the game,
+// the tests, the benchmarks; ASAN_OPTIONS adds to them and wins). The leak checker does not follow
+// the C library's lookups of thread storage of loaded modules: with them followed, the graphics
+// driver (whose display and worker threads stay for the whole process) now and then left the main
+// thread a record with a nonsense range, and the check at the end read it and crashed after all
+// had gone well. The storage itself is still checked through the heap.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace engine {
 namespace {
 
