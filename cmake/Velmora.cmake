@@ -7,8 +7,8 @@
 
 set(VELMORA_WARNINGS -Wall -Wextra)
 
-function(velmora_module NAME)
-  cmake_parse_arguments(M "" "" "DEPS;LIBS;INCLUDES;TEST_LIBS" ${ARGN})
+# The folder's .cpp files, parted into the code (SRC) and the tests beside it (TESTS, *_test.cpp).
+function(velmora_sources_and_tests SRC TESTS)
   file(GLOB _all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   set(_src "")
   set(_tests "")
@@ -19,6 +19,13 @@ function(velmora_module NAME)
       list(APPEND _src ${f})
     endif()
   endforeach()
+  set(${SRC} ${_src} PARENT_SCOPE)
+  set(${TESTS} ${_tests} PARENT_SCOPE)
+endfunction()
+
+function(velmora_module NAME)
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;INCLUDES;TEST_LIBS" ${ARGN})
+  velmora_sources_and_tests(_src _tests)
   set(_target platform_${NAME})
   if(_src)
     add_library(${_target} STATIC ${_src})

@@ -57,20 +57,15 @@ bool ClipRay(PhysicsWorld& world, glm::vec3 origin, glm::vec3& direction, float 
     return true;
 }
 
-// Each collider's nearest hit along the ray.
-struct NearestPerCollider : btCollisionWorld::RayResultCallback {
-    struct Entry {
-        const btCollisionObject* object;
-        float fraction;
-        btVector3 normal;
-    };
+// A ray's query: boxes, spheres and capsules are met exactly in the broad phase and handed to
+// `Found`; only meshes go on to the triangle search.
+struct ExactShapesRay : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     glm::vec3 origin, direction;
     float length;
-    mutable std::vector<Entry> entries;
-    NearestPerCollider(QueryFilter f, glm::vec3 o, glm::vec3 d, float l)
+    ExactShapesRay(QueryFilter f, glm::vec3 o, glm::vec3 d, float l)
         : filter(f), origin(o), direction(d), length(l) {}
-    // Boxes, spheres and capsules are met here exactly; only meshes go on to the triangle search.
+    virtual void Found(const btCollisionObject* object, float fraction, const btVector3& normal) const = 0;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!filter.Accept(object)) return false;
@@ -79,8 +74,22 @@ struct NearestPerCollider : btCollisionWorld::RayResultCallback {
         float distance = 0;
         glm::vec3 normal(0.0f);
         if (c->IntersectRay(origin, direction, length, distance, normal))
-            entries.push_back({object, distance / length, Bt(normal)});
+            Found(object, distance / length, Bt(normal));
         return false;
+    }
+};
+
+// Each collider's nearest hit along the ray.
+struct NearestPerCollider : ExactShapesRay {
+    struct Entry {
+        const btCollisionObject* object;
+        float fraction;
+        btVector3 normal;
+    };
+    mutable std::vector<Entry> entries;
+    using ExactShapesRay::ExactShapesRay;
+    void Found(const btCollisionObject* object, float fraction, const btVector3& normal) const override {
+        entries.push_back({object, fraction, normal});
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const btVector3 n = normalInWorldSpace
@@ -98,16 +107,12 @@ struct NearestPerCollider : btCollisionWorld::RayResultCallback {
 
 // The one hit RaycastAll would put first, found without a list: the least distance, then the
 // collider that entered the world first, then (within one collider) the least fraction.
-struct NearestOfAll : btCollisionWorld::RayResultCallback {
-    QueryFilter filter;
-    glm::vec3 origin, direction;
-    float length;
+struct NearestOfAll : ExactShapesRay {
     mutable const btCollisionObject* best = nullptr;
     mutable float bestFraction = 0, bestDistance = 0;
     mutable uint64_t bestOrder = 0;
     mutable btVector3 bestNormal{0, 0, 0};
-    NearestOfAll(QueryFilter f, glm::vec3 o, glm::vec3 d, float l)
-        : filter(f), origin(o), direction(d), length(l) {}
+    using ExactShapesRay::ExactShapesRay;
     // Whether a hit comes before the best so far.
     bool Before(float distance, uint64_t order, float fraction) const {
         if (!best) return true;
@@ -115,29 +120,18 @@ struct NearestOfAll : btCollisionWorld::RayResultCallback {
         if (order != bestOrder) return order < bestOrder;
         return fraction < bestFraction;  // the same collider: its nearest point (the first of equals)
     }
-    void Offer(const btCollisionObject* object, float fraction, const btVector3& normal) const {
+    void Found(const btCollisionObject* object, float fraction, const btVector3& normal) const override {
         const float distance = fraction * length;
         const uint64_t order = ColliderOf(object)->order();
         if (!Before(distance, order, fraction)) return;
         best = object, bestFraction = fraction, bestDistance = distance, bestOrder = order;
         bestNormal = normal;
     }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!filter.Accept(object)) return false;
-        const Collider* c = ColliderOf(object);
-        if (dynamic_cast<const MeshCollider*>(c)) return true;
-        float distance = 0;
-        glm::vec3 normal(0.0f);
-        if (c->IntersectRay(origin, direction, length, distance, normal))
-            Offer(object, distance / length, Bt(normal));
-        return false;
-    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const btVector3 n = normalInWorldSpace
                                 ? r.m_hitNormalLocal
                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        Offer(r.m_collisionObject, static_cast<float>(r.m_hitFraction), n);
+        Found(r.m_collisionObject, static_cast<float>(r.m_hitFraction), n);
         return m_closestHitFraction;  // never shortened, as for RaycastAll
     }
 };
