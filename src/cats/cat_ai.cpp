@@ -106,10 +106,11 @@ void CatAI::HoldStill(bool hold) {
 }
 
 void CatAI::StandIfHeldAndWalking(bool orIdle) {
+    if (!heldStill_) return;  // every cat's every frame: the common case first
     const bool walking = currentAction == CatAction::moveAround || currentAction == CatAction::goToFacility ||
                          currentAction == CatAction::goToActionDeco;
     const bool idle = orIdle && currentAction == CatAction::idle_normal;
-    if (!heldStill_ || !(walking || idle) || !IsThinking()) return;
+    if (!(walking || idle) || !IsThinking()) return;
     // The loop starts over and stands first; a seat taken for the walk goes back.
     ReleaseHoldings();
     Think(false);
