@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <type_traits>
 
 namespace velmora_host {
@@ -76,11 +78,21 @@ std::string HostUsage() {
            "  --screenshot FILE    write the last frame drawn as a PNG picture to FILE (a .png name; an\n"
            "                       existing file is replaced only when it is a PNG picture, never one in\n"
            "                       the data folder); a picture that cannot be written ends the run with 1\n"
-           "  --input SCRIPT       play an input script (commands below); a bad script ends the run with 2\n"
+           "  --input SCRIPT       play an input script (commands below); a bad script ends the run with 2.\n"
+           "                       The run lasts until the script's last command unless --frames or\n"
+           "                       --seconds says otherwise (a warning tells when it ends first). A\n"
+           "                       first line '# options: ...' names options the script runs with;\n"
+           "                       those given on the command line win\n"
            "  --killed             headless: end the run as a killed process ends, without the quit\n"
            "                       that saves the game (what the last autosave wrote stays)\n"
            "  --seed N             start the game's random source from N (0 or more), so a scripted\n"
            "                       run plays the same way again\n"
+           "  --game-clock         the device's and the server's clocks follow the game's own frame time\n"
+           "                       from a fixed Monday, 4 January 2027, 09:00 UTC (time zone UTC), not\n"
+           "                       the machine's: visits, cool-downs, daily resets and offline income\n"
+           "                       then run as fast as the frames, and a script's 'away' skips hours at\n"
+           "                       once; a scripted run repeats exactly. Without it those timed rules\n"
+           "                       follow the wall clock\n"
            "  --data-dir DIR       keep the save and caches in DIR instead of the default data folder\n"
            "                       ($VELMORA_DATA_DIR, else $XDG_DATA_HOME/velmora, else\n"
            "                       ~/.local/share/velmora)\n"
@@ -107,6 +119,8 @@ std::string HostUsage() {
            "                             a..z, 0..9, f1..f12, up, down, left, right, ...\n"
            "  text WORDS                 the rest of the line typed in one frame\n"
            "  screenshot FILE            write the picture on screen to FILE, as --screenshot does\n"
+           "  away SECONDS               the player leaves the game for that long: it is paused, the\n"
+           "                             clocks skip the time (with --game-clock) and it resumes\n"
            "\n"
            "Exit status: 0 done, 1 a picture could not be written, 2 a bad command line or script.\n";
 }
@@ -129,6 +143,8 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--killed") {
             o.killed = true;
+        } else if (a == "--game-clock") {
+            o.gameClock = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -199,6 +215,30 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
         }
     }
     return out;
+}
+
+std::vector<std::string> ScriptOptions(const std::string& scriptPath) {
+    std::ifstream in(scriptPath);
+    std::string line;
+    if (!in || !std::getline(in, line)) return {};
+    static const std::string kPrefix = "# options:";
+    if (line.rfind(kPrefix, 0) != 0) return {};
+    std::istringstream words(line.substr(kPrefix.size()));
+    std::vector<std::string> options;
+    for (std::string w; words >> w;) options.push_back(w);
+    return options;
+}
+
+std::vector<std::string> WithScriptOptions(const std::vector<std::string>& args) {
+    std::string script;
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--input") script = args[i + 1];
+    if (script.empty()) return args;
+    std::vector<std::string> all = ScriptOptions(ResolveFromCaller(script, CallerDirectory()));
+    for (const std::string& a : all)
+        if (a == "--input") return args;  // a script naming another script is not followed
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
 }
 
 std::string CallerDirectory() {

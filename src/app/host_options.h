@@ -43,6 +43,7 @@ struct HostOptions {
     float fixedStep = 1.0f / 60.0f;
     std::optional<long> seed;  // the random source's start, so a scripted run plays the same again
     bool killed = false;       // headless: the run ends as a killed process does, saving nothing
+    bool gameClock = false;    // the device and server clocks follow the frames' time (FrameClock)
     bool help = false;
 };
 
@@ -52,6 +53,16 @@ struct ParseOutcome {
 };
 
 ParseOutcome ParseHostOptions(const std::vector<std::string>& args);
+
+// The options an input script names on its first line ("# options: --seed 2 --game-clock"), so the
+// script plays as it was written to; empty when its first line names none or the file cannot be read.
+// They stand before the command line's own, which therefore win.
+std::vector<std::string> ScriptOptions(const std::string& scriptPath);
+// The command line with the options of the --input script it names (if any) put before its own.
+std::vector<std::string> WithScriptOptions(const std::vector<std::string>& args);
+
+// Where the game clock starts (--game-clock): a Monday morning, UTC, the same for every run.
+inline constexpr int kGameClockStart[] = {2027, 1, 4, 9, 0, 0};
 std::string HostUsage();
 
 // The folder relative paths of the command line are meant from: the caller's folder, which the run

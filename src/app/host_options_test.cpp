@@ -4,14 +4,16 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 using velmora_host::ParseHostOptions;
 
 TEST(HostOptions, ReadsEveryOption) {
-    auto r = ParseHostOptions({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--edition",
-                               "brambleton", "--input", "taps.txt", "--step", "0.02", "--content", "/c",
-                               "--screenshot", "shot.png", "--scene", "showcase", "--seed", "42", "--killed"});
+    auto r = ParseHostOptions(
+        {"--headless", "--frames", "600",      "--data-dir", "/tmp/x",    "--edition", "brambleton",
+         "--input",    "taps.txt", "--step",   "0.02",       "--content", "/c",        "--screenshot",
+         "shot.png",   "--scene",  "showcase", "--seed",     "42",        "--killed",  "--game-clock"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 600);
@@ -24,6 +26,8 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_EQ(r.options.scene, "showcase");
     EXPECT_EQ(r.options.seed, 42);
     EXPECT_TRUE(r.options.killed);
+    EXPECT_TRUE(r.options.gameClock);
+    EXPECT_FALSE(ParseHostOptions({}).options.gameClock);
     EXPECT_FALSE(ParseHostOptions({}).options.seed.has_value());
     EXPECT_FALSE(ParseHostOptions({}).options.killed);
 }
@@ -87,12 +91,13 @@ TEST(HostOptions, SizeIsWidthByHeight) {
 
 TEST(HostOptions, UsageListsEveryOptionAndTheScriptCommands) {
     const std::string usage = velmora_host::HostUsage();
-    for (const char* option : {"--headless", "--frames", "--seconds", "--step", "--size", "--screenshot",
-                               "--input", "--data-dir", "--content", "--edition", "--scene", "--seed", "--killed",
-                               "--help", "540x960", "1080x1920", ".local/share/velmora"})
+    for (const char* option :
+         {"--headless", "--frames", "--seconds", "--step", "--size", "--screenshot", "--input", "--data-dir",
+          "--content", "--edition", "--scene", "--seed", "--killed", "--game-clock", "--help", "540x960",
+          "1080x1920", ".local/share/velmora"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command :
-         {"pointer", "wait", "tap", "drag", "move", "scroll", "key", "text", "screenshot FILE"})
+         {"pointer", "wait", "tap", "drag", "move", "scroll", "key", "text", "screenshot FILE", "away"})
         EXPECT_NE(usage.find("\n  " + std::string(command)), std::string::npos) << command;
     // Every option the parser takes is in the text, and nothing in the text is refused as unknown.
     for (size_t at = usage.find("\n  --"); at != std::string::npos; at = usage.find("\n  --", at + 1)) {
@@ -155,4 +160,30 @@ TEST(HostOptions, TheSystemLanguageComesFromTheLocaleSettings) {
         EXPECT_EQ(velmora_host::SystemLanguageFromLocale(getenv), c.language)
             << (c.environment.empty() ? "nothing set" : c.environment.begin()->second);
     }
+}
+
+// A script's first line names the options it was written for; they go before the command line's
+// own, so those given there win, and a script cannot name another script.
+TEST(HostOptions, AScriptsFirstLineNamesItsOptionsAndTheCommandLineWins) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmora_script_options";
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "road.txt").string();
+    std::ofstream(script) << "# options: --seed 2 --game-clock --step 0.05\nwait 1\n";
+    auto r = ParseHostOptions(velmora_host::WithScriptOptions({"--input", script, "--step", "0.02"}));
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.seed, 2);
+    EXPECT_TRUE(r.options.gameClock);
+    EXPECT_FLOAT_EQ(r.options.fixedStep, 0.02f);
+    EXPECT_EQ(r.options.inputScript, script);
+
+    const std::string plain = (dir / "plain.txt").string();
+    std::ofstream(plain) << "# a comment, no options\n# options: --seed 3\n";
+    EXPECT_TRUE(velmora_host::ScriptOptions(plain).empty());
+    EXPECT_TRUE(velmora_host::ScriptOptions((dir / "missing.txt").string()).empty());
+
+    const std::string loop = (dir / "loop.txt").string();
+    std::ofstream(loop) << "# options: --input other.txt --seed 9\n";
+    const std::vector<std::string> args = {"--input", loop};
+    EXPECT_EQ(velmora_host::WithScriptOptions(args), args);
+    std::filesystem::remove_all(dir);
 }

@@ -18,6 +18,8 @@
 #include "platform/app/application.h"
 #include "platform/audio/sound_output.h"
 #include "platform/core/core.h"
+#include "platform/core/date_text.h"
+#include "platform/core/frame_clock.h"
 #include "platform/input/input_script.h"
 #include "platform/render/screen.h"
 #include "platform/ui/ui_renderer.h"
@@ -163,8 +165,23 @@ bool StartGame(const HostOptions& opt) {
     return true;
 }
 
+// The frames a run lasts: --frames, else --seconds, else an input script's own length, else `fallback`.
+long RunFrames(const HostOptions& opt, const InputScriptPlayer* script, float dt, long fallback) {
+    if (opt.frames) return *opt.frames;
+    if (opt.seconds) return static_cast<long>(*opt.seconds / dt + 0.5);
+    if (script) return static_cast<long>(script->pendingFrames()) + 1;  // and the frame after its last
+    return fallback;
+}
+
+// A run told to stop before its script's end says so: the script's last steps never happened.
+void WarnIfScriptUnfinished(const InputScriptPlayer* script) {
+    if (script && !script->finished())
+        Log::Warning("The run ended before its input script did: " + std::to_string(script->pendingFrames()) +
+                     " of its frames were not played");
+}
+
 // Headless: a fixed step for the asked frames, the last one drawn when a picture is asked for.
-int RunHeadless(Engine& engine, const HostOptions& opt, Pictures& pictures) {
+int RunHeadless(Engine& engine, const HostOptions& opt, Pictures& pictures, const InputScriptPlayer* script) {
     std::unique_ptr<ScreenRenderer> screen;
     if (!opt.screenshot.empty()) {
         screen = ScreenRenderer::CreateHeadless();
@@ -177,16 +194,13 @@ int RunHeadless(Engine& engine, const HostOptions& opt, Pictures& pictures) {
     // Headless, sound is taken as a device would take it, its play heads moved on without mixing.
     NullAudioDevice nullAudio;
     const float dt = opt.fixedStep;
-    long frames = kDefaultHeadlessFrames;
-    if (opt.frames)
-        frames = *opt.frames;
-    else if (opt.seconds)
-        frames = static_cast<long>(*opt.seconds / dt + 0.5);
+    const long frames = RunFrames(opt, script, dt, kDefaultHeadlessFrames);
 
     for (long i = 0; i < frames && !engine.quitRequested(); ++i) {
         if (screen && (i + 1 == frames)) engine.RequestRender();
         engine.Step(dt);
     }
+    WarnIfScriptUnfinished(script);
     if (screen) {
         if (frames == 0 || engine.quitRequested()) {
             engine.RequestRender();  // the game ended early, or no frame ran: picture the state as it is
@@ -214,7 +228,7 @@ int RunHeadless(Engine& engine, const HostOptions& opt, Pictures& pictures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto parsed = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const auto parsed = ParseHostOptions(WithScriptOptions(std::vector<std::string>(argv + 1, argv + argc)));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "velmora: %s\n%s", parsed.error.c_str(), HostUsage().c_str());
         return kExitBadCommand;
@@ -230,6 +244,12 @@ int main(int argc, char** argv) {
 
     Engine engine;
     if (opt.seed) Random::Seed(static_cast<uint64_t>(*opt.seed));
+    if (opt.gameClock) {
+        const int* d = kGameClockStart;
+        FrameClock::Follow(engine,
+                           DateTime::FromParts(d[0], d[1], d[2], d[3], d[4], d[5], 0, DateTimeKind::Utc));
+        Log::Info("The clocks follow the game's frames from " + FormatDateTime(DeviceClock::UtcNow()));
+    }
     auto& facts = Application::Facts();
     facts.persistentDataPath = opt.dataDir.empty() ? DefaultDataDirectory() : opt.dataDir;
     facts.systemLanguage = SystemLanguageFromLocale([](const char* name) { return std::getenv(name); });
@@ -265,20 +285,25 @@ int main(int argc, char** argv) {
         if (!window) Log::Warning("Running headless: " + why);
     }
     if (!window && opt.screenshot.empty()) pictures.PrepareFor(script);
-    if (!opt.inputScript.empty() &&
-        !InputScriptPlayer::Install(engine, opt.inputScript, opt.fixedStep,
-                                    [&pictures](const std::string& file) { pictures.TakeFromScript(file); }))
-        return Refuse("the input script '" + opt.inputScript + "' could not be used");
+    std::shared_ptr<const InputScriptPlayer> player;
+    if (!opt.inputScript.empty()) {
+        player = InputScriptPlayer::Install(
+            engine, opt.inputScript, opt.fixedStep,
+            [&pictures](const std::string& file) { pictures.TakeFromScript(file); });
+        if (!player) return Refuse("the input script '" + opt.inputScript + "' could not be used");
+    }
 
     if (!StartGame(opt)) return Refuse("no scene '" + opt.scene + "'");
 
-    if (!window) return RunHeadless(engine, opt, pictures);
-    const long frameLimit = opt.frames ? *opt.frames : -1;
+    if (!window) return RunHeadless(engine, opt, pictures, player.get());
+    // A window runs until it is closed, or for as long as it was told to or its script lasts.
+    const long frameLimit = opt.seconds ? -1 : RunFrames(opt, player.get(), opt.fixedStep, -1);
     const double secondsLimit = opt.seconds ? *opt.seconds : -1.0;
     int code = window->Run(frameLimit, secondsLimit, [&](const ScreenRenderer& last) {
         if (!opt.screenshot.empty()) pictures.Save(last, opt.screenshot);
     });
     window.reset();
+    WarnIfScriptUnfinished(player.get());
     Log::Info("Ran " + std::to_string(engine.frameCount()) + " frames; scene '" +
               SceneManager::ActiveSceneName() + "'");
     if (pictures.failed()) code = kExitPictureFailed;

@@ -14,6 +14,7 @@
 #include "foundation/enums.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
+#include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
 #include "foundation/sound_manager.h"
 #include "foundation/world_layers.h"
@@ -472,8 +473,7 @@ void CatInteraction::CompleteRubReward() {
         const glm::vec3 at = (point ? point->transform() : transform())->position() + glm::vec3(0, 1, 0);
         if (DropRewardUI::HasInstance() && gold > 0) DropRewardUI::Instance()->DisplayDropReward(at, gold);
     }
-    if (CatManager::HasInstance() && CatManager::Instance()->onCatInteraction)
-        CatManager::Instance()->onCatInteraction();
+    QuestEvents::Raise(&QuestEvents::onCatInteraction);
     AnalyticsManager::LogEvent("interaction_rub");
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/quest_events.h"
+
 #include "cats/cat_info_popup_test_support.h"
 #include "foundation/game_data.h"
 #include "foundation/reward_box_data.h"
@@ -124,7 +126,7 @@ TEST_F(CatInteractionTest, ARubFrameGrowsByTheMovementAndOnATouchDeviceByTheSqua
 TEST_F(CatInteractionTest, ARubShowsTheGaugeAndTheHairThenAFullGaugePaysSixtySecondsOfIncome) {
     Cat* cat = nullptr;
     int interactions = 0;
-    manager->onCatInteraction = [&] { ++interactions; };
+    QuestEvents::Get().onCatInteraction.Subscribe([&] { ++interactions; });
     CatInteraction* petting = Rubbing(cat);
     CatInfoPopup* window = Current();
     ASSERT_NE(window, nullptr);
@@ -158,7 +160,7 @@ TEST_F(CatInteractionTest, AMissingRewardRowGrantsNothingAndIsLogged) {
     LogCapture log;
     Cat* cat = nullptr;
     int interactions = 0;
-    manager->onCatInteraction = [&] { ++interactions; };
+    QuestEvents::Get().onCatInteraction.Subscribe([&] { ++interactions; });
     CatInteraction* petting = Rubbing(cat);
     const double goldBefore = PlayData::Data()->golds;
     FinishRub(petting);

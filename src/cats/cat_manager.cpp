@@ -16,6 +16,7 @@
 #include "facilities/facility_manager.h"
 #include "facilities/marina_manager.h"
 #include "foundation/game_data.h"
+#include "foundation/quest_events.h"
 #include "foundation/random_selection.h"
 #include "platform/anim/animator.h"
 #include "platform/app/application.h"
@@ -257,7 +258,7 @@ Cat* CatManager::InviteCat(std::shared_ptr<CatData> catData) {
             }
     if (!cat) cat = SpawnResidantCat(catData, true);
     if (!cat) return nullptr;
-    if (onInviteCat) onInviteCat(*cat->data);
+    QuestEvents::Raise(&QuestEvents::onInviteCat, *cat->data);
     // The meal place's sign and bowl leave the picture until the ceremony ends.
     if (CatMealManager::HasInstance()) CatMealManager::Instance()->HideUI();
     cat->StartInviteEvent();

@@ -32,8 +32,6 @@ public:
     std::vector<std::shared_ptr<CatData>> GuestCatDatas;
     std::vector<CatAnimState> AllPoses;
     std::vector<engine::Ref<Cat>> cats;
-    std::function<void(CatData&)> onInviteCat;
-    std::function<void()> onCatInteraction;
 
     // Spawns the saved residents; a saved record of another type comes back as a resident when its
     // grade is above 0 (with the warning "*Fix cattype: " + key), else stays unspawned as `ready`.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/quest_events.h"
+
 #include "cats/cat_ai.h"
 #include "cats/cat_links.h"
 #include "cats/cat_test_support.h"
@@ -112,10 +114,10 @@ TEST_F(CatManagerTest, TheInviteRunsOnTheCatOfThatRecord) {
     Cat* visitor = manager->SpawnResidantCat(visitorRecord, true);
     ASSERT_TRUE(tutorial && visitor);
     int invited = 0;
-    manager->onInviteCat = [&](CatData& r) {
+    QuestEvents::Get().onInviteCat.Subscribe([&](CatData& r) {
         ++invited;
         EXPECT_EQ(&r, visitorRecord.get());
-    };
+    });
     EXPECT_EQ(manager->InviteCat(visitorRecord), visitor);
     // The ceremony runs on the visitor, not on the tutorial cat of the same kind.
     EXPECT_EQ(visitor->ai->currentAction, CatAI::CatAction::invite);

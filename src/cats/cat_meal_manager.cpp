@@ -9,6 +9,7 @@
 #include "facilities/facility_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/popup_manager.h"
+#include "foundation/quest_events.h"
 #include "foundation/sound_manager.h"
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
@@ -196,7 +197,7 @@ void CatMealManager::GiveMeal() {
         meals->SetCatMealCooldown();
         if (meals->presentation_.IsRunning()) meals->StopRoutine(meals->presentation_);
         meals->presentation_ = meals->StartRoutine(meals->MealPresentation(amount));
-        if (meals->onGiveMeal) meals->onGiveMeal();
+        QuestEvents::Raise(&QuestEvents::onGiveMeal);
     });
 }
 

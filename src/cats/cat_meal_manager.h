@@ -84,7 +84,6 @@ public:
     engine::Ref<engine::CanvasGroup> remainTimeBarCanvasGroup;
     engine::Ref<engine::Image> remainTimeProgress;
     engine::Ref<engine::Text> remainTimeText;
-    std::function<void()> onGiveMeal;
     float mealFxDelay = 1;
     engine::Tween fadeOutTween;
     std::vector<engine::Ref<engine::Transform>> catMealSeats;

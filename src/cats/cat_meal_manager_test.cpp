@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/quest_events.h"
+
 #include "cats/cat_test_support.h"
 #include "facilities/facility.h"
 #include "facilities/facility_data.h"
@@ -102,7 +104,7 @@ TEST_F(CatMealTest, TheFirstMealIsDueAtOnceAndPaysFiveMinutesOfEarningOnce) {
     EXPECT_TRUE(Shown(place->giveMealUI)) << "no cool-down yet: the sign says a meal can be given";
     EXPECT_FALSE(Shown(place->mealObject));
     int given = 0;
-    Meals()->onGiveMeal = [&given] { ++given; };
+    QuestEvents::Get().onGiveMeal.Subscribe([&given] { ++given; });
 
     const double amount = FacilityManager::Instance()->GetElapseTimeGoldEarning(300);
     ASSERT_GT(amount, 0);

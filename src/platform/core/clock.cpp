@@ -4,6 +4,8 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/core/engine.h"
+#include "platform/core/frame_clock.h"
 #include "platform/core/static_state.h"
 
 namespace engine {
@@ -13,6 +15,7 @@ struct ClockState {
     std::optional<DateTime> fixedUtc;
     std::optional<int> offsetMinutes;
     std::optional<double> frozenSeconds;
+    bool followsFrames = false;
 };
 EngineStatic<ClockState> g_clock;
 
@@ -45,7 +48,9 @@ int DeviceClock::UtcOffsetMinutes() {
     return SystemOffsetMinutes();
 }
 
-void DeviceClock::SetUtcNow(DateTime utc) { g_clock->fixedUtc = DateTime{utc.ticks, DateTimeKind::Utc}; }
+void DeviceClock::SetUtcNow(DateTime utc) {
+    g_clock->fixedUtc = DateTime{utc.ticks, DateTimeKind::Utc};
+}
 
 void DeviceClock::Advance(TimeSpan span) {
     DateTime now = UtcNow();
@@ -55,9 +60,12 @@ void DeviceClock::Advance(TimeSpan span) {
     g_clock->fixedUtc = DateTime{ticks, DateTimeKind::Utc};
 }
 
-void DeviceClock::SetUtcOffsetMinutes(int minutes) { g_clock->offsetMinutes = minutes; }
+void DeviceClock::SetUtcOffsetMinutes(int minutes) {
+    g_clock->offsetMinutes = minutes;
+}
 
 void DeviceClock::UseSystemClock() {
+    g_clock->followsFrames = false;
     g_clock->fixedUtc.reset();
     g_clock->offsetMinutes.reset();
 }
@@ -68,13 +76,41 @@ double MonotonicClock::Seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
 }
 
-void MonotonicClock::Freeze() { g_clock->frozenSeconds = Seconds(); }
+void MonotonicClock::Freeze() {
+    g_clock->frozenSeconds = Seconds();
+}
 
 void MonotonicClock::Advance(double seconds) {
     if (seconds < 0) return;  // it only runs forward
     g_clock->frozenSeconds = Seconds() + seconds;
 }
 
-void MonotonicClock::UseSystemClock() { g_clock->frozenSeconds.reset(); }
+void MonotonicClock::UseSystemClock() {
+    g_clock->frozenSeconds.reset();
+}
+
+void FrameClock::Follow(Engine& engine, DateTime startUtc) {
+    DeviceClock::SetUtcNow(startUtc);
+    DeviceClock::SetUtcOffsetMinutes(0);
+    MonotonicClock::Freeze();
+    g_clock->followsFrames = true;
+    engine.AddHook(FramePhase::Input, [] {
+        if (!g_clock->followsFrames) return;
+        const double dt = Time::unscaledDeltaTime();
+        DeviceClock::Advance(TimeSpan::FromSeconds(dt));
+        MonotonicClock::Advance(dt);
+    });
+}
+
+bool FrameClock::following() {
+    return g_clock->followsFrames;
+}
+
+bool FrameClock::Skip(double seconds) {
+    if (!g_clock->followsFrames || !(seconds >= 0)) return false;
+    DeviceClock::Advance(TimeSpan::FromSeconds(seconds));
+    MonotonicClock::Advance(seconds);
+    return true;
+}
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/core/clock.h"
 #include "platform/core/engine.h"
+#include "platform/core/frame_clock.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -153,6 +155,12 @@ bool ReadCommand(LineReader& r, InputScriptCommand& c) {
         c.seconds = hold;
         return true;
     }
+    if (r.verb == "away") {
+        if (!r.Numbers(1, 1) || !r.Duration(nums[0], "time away")) return false;
+        c.kind = K::Away;
+        c.seconds = nums[0];
+        return true;
+    }
     if (r.verb == "screenshot") {
         if (args.size() != 1) {
             r.Fail("screenshot takes one file name");
@@ -273,6 +281,8 @@ int64_t InputScriptPlayer::FramesOf(const InputScriptCommand& c) const {
             return 2 + std::max<int64_t>(1, Frames(c.seconds));
         case K::Key:
             return 2 + Frames(c.seconds);
+        case K::Away:
+            return 2;
         case K::Move:
         case K::Scroll:
         case K::Text:
@@ -362,6 +372,9 @@ InputSnapshot InputScriptPlayer::NextFrame() {
             case K::Screenshot:
                 screenshot_ = c.text;
                 break;
+            case K::Away:
+                away_ = AwayRequest{i == 0, c.seconds};
+                break;
         }
         if (++step_ >= frames) {
             queue_.pop_front();
@@ -373,23 +386,48 @@ InputSnapshot InputScriptPlayer::NextFrame() {
     return s;
 }
 
+std::optional<InputScriptPlayer::AwayRequest> InputScriptPlayer::TakeAwayRequest() {
+    std::optional<AwayRequest> request = away_;
+    away_.reset();
+    return request;
+}
+
 std::optional<std::string> InputScriptPlayer::TakeScreenshotRequest() {
     std::optional<std::string> file = std::move(screenshot_);
     screenshot_.reset();
     return file;
 }
 
-bool InputScriptPlayer::Install(Engine& engine, const std::string& path, float fixedDt,
-                                std::function<void(const std::string& file)> takeScreenshot) {
+namespace {
+
+// The player's time away: the game is paused in one frame and resumed in the next, the clocks
+// having jumped over the time away when they follow the frames.
+void PlayAway(Engine& engine, const InputScriptPlayer::AwayRequest& away) {
+    if (away.leave) {
+        engine.NotifyPause(true);
+        return;
+    }
+    if (!FrameClock::Skip(away.seconds))
+        Log::Warning("Input script: the clocks follow the machine, so " + std::to_string(away.seconds) +
+                     " s away pass as a single frame");
+    engine.NotifyPause(false);
+}
+
+}  // namespace
+
+std::shared_ptr<const InputScriptPlayer> InputScriptPlayer::Install(
+    Engine& engine, const std::string& path, float fixedDt,
+    std::function<void(const std::string& file)> takeScreenshot) {
     InputScript script = InputScript::LoadFile(path);
     if (!script.ok()) {
         Log::Error("Input script " + path + " not played: " + std::to_string(script.errors.size()) +
                    " error(s)");
-        return false;
+        return nullptr;
     }
     auto player = std::make_shared<InputScriptPlayer>(std::move(script), fixedDt);
     Log::Info("Input script " + path + ": " + std::to_string(player->pendingFrames()) + " frames");
-    engine.AddHook(FramePhase::Input, [player, takeScreenshot] {
+    Engine* host = &engine;
+    engine.AddHook(FramePhase::Input, [player, takeScreenshot, host] {
         Input::SetSnapshot(player->NextFrame());
         if (std::optional<std::string> file = player->TakeScreenshotRequest()) {
             if (takeScreenshot)
@@ -397,8 +435,9 @@ bool InputScriptPlayer::Install(Engine& engine, const std::string& path, float f
             else
                 Log::Warning("Input script: no picture can be taken here; skipped " + *file);
         }
+        if (std::optional<AwayRequest> away = player->TakeAwayRequest()) PlayAway(*host, *away);
     });
-    return true;
+    return player;
 }
 
 }  // namespace engine

@@ -15,17 +15,21 @@
 //   text hello world           the rest of the line is typed in one frame
 //   screenshot shots/a.png     one frame without input in which the host writes the picture on
 //                              screen (the last frame drawn) to that file
+//   away 7200                  the player leaves the game for that many seconds: one frame in which
+//                              the game is paused, then (when the clocks follow the frames, see
+//                              FrameClock) both clocks jump forward and the next frame resumes it
 //
 // Frames produced: a tap is one press frame, the held frames, one release frame. A drag is one press
 // frame at the start, max(1, round(seconds / dt)) move frames (the last one at the end point), one
 // release frame at the end point. With "pointer mouse" the left button is pressed and the mouse
 // moves; with "pointer touch" finger 0 goes Began, Moved (or Stationary while held still), Ended.
 // A bad script is rejected whole: every bad line is logged with its number and nothing plays.
-// Durations (waits, holds, drags) are at most a day; longer ones are bad lines. A file is read only
-// when it is a regular file of at most kMaxScriptBytes.
+// Durations (waits, holds, drags, time away) are at most a day; longer ones are bad lines. A file is read
+// only when it is a regular file of at most kMaxScriptBytes.
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,7 +49,7 @@ inline constexpr float kMaxSeconds = 86400.0f;
 inline constexpr std::uintmax_t kMaxScriptBytes = 1024 * 1024;
 
 struct InputScriptCommand {
-    enum class Kind { Pointer, Wait, Tap, Drag, Move, Scroll, Key, Text, Screenshot };
+    enum class Kind { Pointer, Wait, Tap, Drag, Move, Scroll, Key, Text, Screenshot, Away };
     Kind kind = Kind::Wait;
     glm::vec2 from{0.0f};
     glm::vec2 to{0.0f};
@@ -84,12 +88,22 @@ public:
 
     // The file of the screenshot command played in the last NextFrame(), once.
     std::optional<std::string> TakeScreenshotRequest();
+    // What an away command asked of the last NextFrame(), once: leave the game (pause), or come back
+    // after `seconds` (the clocks skip forward, then the game resumes).
+    struct AwayRequest {
+        bool leave = true;
+        float seconds = 0.0f;
+    };
+    std::optional<AwayRequest> TakeAwayRequest();
 
     // The host's call for --input FILE: loads the script and plays it, one snapshot per frame from an
     // Input hook of `engine`; `takeScreenshot` writes the picture for each screenshot command (without
-    // it those commands are logged and skipped). False (logged) when the script cannot be read or is bad.
-    static bool Install(Engine& engine, const std::string& path, float fixedDt,
-                        std::function<void(const std::string& file)> takeScreenshot = nullptr);
+    // it those commands are logged and skipped); away commands pause and resume `engine`. The player
+    // (so the host can tell whether it has played to the end), or null (logged) when the script cannot
+    // be read or is bad.
+    static std::shared_ptr<const InputScriptPlayer> Install(
+        Engine& engine, const std::string& path, float fixedDt,
+        std::function<void(const std::string& file)> takeScreenshot = nullptr);
 
 private:
     int64_t FramesOf(const InputScriptCommand& c) const;
@@ -101,6 +115,7 @@ private:
     glm::vec2 mouse_{0.0f};
     glm::vec2 lastTouch_{0.0f};
     std::optional<std::string> screenshot_;
+    std::optional<AwayRequest> away_;
 };
 
 }  // namespace engine

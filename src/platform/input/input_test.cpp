@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/clock.h"
+#include "platform/core/frame_clock.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
@@ -210,6 +212,31 @@ TEST_F(InputTest, AScreenshotCommandTakesOneFrameAndHandsItsFileToTheHost) {
     EXPECT_TRUE(log.Contains("skipped c.png"));
     EXPECT_FALSE(InputScript::Parse("screenshot\n").ok());
     EXPECT_FALSE(InputScript::Parse("screenshot a.png b.png\n").ok());
+}
+
+// Away: the game is paused in one frame and resumed in the next, the clocks having jumped over the
+// time away (when they follow the frames) between the two; the whole script's frames count it.
+TEST_F(InputTest, AnAwayCommandPausesThenResumesAfterTheClocksJump) {
+    const std::string path = engine::testing::TestDataDir() + "/away.txt";
+    { std::ofstream(path) << "wait 0.1\naway 7200\nwait 0.1\n"; }
+    const DateTime start = DateTime::FromParts(2027, 1, 4, 9, 0, 0, 0, DateTimeKind::Utc);
+    FrameClock::Follow(engine(), start);
+    auto player = InputScriptPlayer::Install(engine(), path, 0.1f);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->pendingFrames(), 4);
+    std::vector<std::pair<bool, double>> pauses;  // paused, seconds since the start when told
+    engine().AddPauseListener(
+        [&](bool paused) { pauses.emplace_back(paused, (DeviceClock::UtcNow() - start).TotalSeconds()); });
+    Step(5);
+    ASSERT_EQ(pauses.size(), 2u);
+    EXPECT_TRUE(pauses[0].first);
+    EXPECT_FALSE(pauses[1].first);
+    EXPECT_NEAR(pauses[1].second - pauses[0].second, 7200.1, 1e-3) << "the time away and one frame";
+    EXPECT_TRUE(player->finished());
+    EXPECT_FALSE(InputScript::Parse("away\n").ok());
+    EXPECT_FALSE(InputScript::Parse("away 90000\n").ok());
+    DeviceClock::UseSystemClock();
+    MonotonicClock::UseSystemClock();
 }
 
 TEST(InputScriptParse, DurationsOverADayAreBadLines) {

@@ -1,0 +1,204 @@
+// The assembled game's wiring: after InstallGame every port answers with its owner, and every goal
+// event a quest counts is raised somewhere in the game's own code. What is not joined yet stands on
+// the short lists below, each with the feature that will answer it; the lists shrink as the features
+// come, and a name left on a list once its feature answers fails the test too.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "cats/action_deco_links.h"
+#include "cats/cat_info_popup.h"
+#include "cats/cat_links.h"
+#include "cats/cat_meal_manager.h"
+#include "cats/cat_popup_title.h"
+#include "cats/cats_popup_ports.h"
+#include "decorations/deco_ports.h"
+#include "facilities/facility_cats_port.h"
+#include "facilities/marina_ports.h"
+#include "facilities/normal_facility_popup.h"
+#include "foundation/hud_port.h"
+#include "game/install_game.h"
+#include "hud/screenshot_ui.h"
+#include "hud/settings_services.h"
+#include "player/notification_manager.h"
+#include "quests/quest_ports.h"
+#include "quests/xmas_event_manager.h"
+#include "testing/test_support.h"
+#include "tutorial/guide_manager.h"
+#include "tutorial/tutorial_ports.h"
+#include "world/world_ports.h"
+#include "world/world_services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class P>
+std::pair<std::string, bool (*)()> Entry(const char* name) {
+    return {name, &P::IsInstalled};
+}
+
+// Every port of the game, by the name its header gives it.
+const std::map<std::string, bool (*)()>& Ports() {
+    static const std::map<std::string, bool (*)()> ports = {
+        Entry<ActionDecoPort>("ActionDecoPort"),
+        Entry<CatDetailWindowPort>("CatDetailWindowPort"),
+        Entry<CatLinksPort>("CatLinksPort"),
+        Entry<CatMealGatheringPort>("CatMealGatheringPort"),
+        Entry<CatRosterPort>("CatRosterPort"),
+        Entry<CatScreenshotModePort>("CatScreenshotModePort"),
+        Entry<CatWindowHostPort>("CatWindowHostPort"),
+        Entry<DecoCatsPort>("DecoCatsPort"),
+        Entry<DecoResourceSearchPort>("DecoResourceSearchPort"),
+        Entry<DecoShopPort>("DecoShopPort"),
+        Entry<DecoWorldSignsPort>("DecoWorldSignsPort"),
+        Entry<FacilityCatsPort>("FacilityCatsPort"),
+        Entry<FavoriteCatSlotsPort>("FavoriteCatSlotsPort"),
+        Entry<GuidePointerPort>("GuidePointerPort"),
+        Entry<GuideWindowsPort>("GuideWindowsPort"),
+        Entry<HudPort>("HudPort"),
+        Entry<IslandFacilitiesPort>("IslandFacilitiesPort"),
+        Entry<MarinaRosterPort>("MarinaRosterPort"),
+        Entry<MarinaServicesPort>("MarinaServicesPort"),
+        Entry<MealClockPort>("MealClockPort"),
+        Entry<QuestBoardPort>("QuestBoardPort"),
+        Entry<QuestCatsPort>("QuestCatsPort"),
+        Entry<QuestGuidePort>("QuestGuidePort"),
+        Entry<QuestNeighbourWindowsPort>("QuestNeighbourWindowsPort"),
+        Entry<QuestTutorialPort>("QuestTutorialPort"),
+        Entry<ScreenshotIslandPort>("ScreenshotIslandPort"),
+        Entry<SettingsServicesPort>("SettingsServicesPort"),
+        Entry<TutorialCatBehaviourPort>("TutorialCatBehaviourPort"),
+        Entry<TutorialCatWindowPort>("TutorialCatWindowPort"),
+        Entry<TutorialGuidePort>("TutorialGuidePort"),
+        Entry<WorldClockPort>("WorldClockPort"),
+        Entry<WorldDropsPort>("WorldDropsPort"),
+        Entry<WorldScenePort>("WorldScenePort"),
+        Entry<WorldServicesPort>("WorldServicesPort"),
+        Entry<WorldWindowsPort>("WorldWindowsPort"),
+        Entry<XmasGatheringPort>("XmasGatheringPort"),
+    };
+    return ports;
+}
+
+// Ports whose owner is not in the game yet, with the feature that will answer them.
+const std::map<std::string, std::string> kPortsWaiting = {
+    {"DecoShopPort", "the shop's decoration package and resource purchases"},
+    {"DecoResourceSearchPort", "the resource search windows"},
+    {"QuestNeighbourWindowsPort", "the shop window and the season window"},
+};
+
+// Goal events no game code raises yet, with the feature whose act raises them.
+const std::map<std::string, std::string> kEventsWaiting = {
+    {"onOpenLuckyBox", "the shop's box draws"},
+    {"onTrade", "the item trade"},
+    {"onGoldBuff", "the gold buff"},
+    {"onFreeChuruBox", "the shop's free treat box"},
+    {"onSearchDecoResource", "the resource search"},
+    {"onInstallDeco", "the decoration-install mini tutorial"},
+};
+
+bool IsTestSource(const fs::path& p) {
+    const std::string name = p.filename().string();
+    return name.find("_test") != std::string::npos || name.find("test_rig") != std::string::npos ||
+           p.string().find("/testing/") != std::string::npos;
+}
+
+// The game's own sources (tests and test support left out), each read whole.
+std::vector<std::pair<fs::path, std::string>> GameSources() {
+    std::vector<std::pair<fs::path, std::string>> out;
+    for (const auto& e : fs::recursive_directory_iterator(VELMORA_SOURCE_DIR)) {
+        if (!e.is_regular_file()) continue;
+        const std::string ext = e.path().extension().string();
+        if ((ext != ".cpp" && ext != ".h") || IsTestSource(e.path())) continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        out.emplace_back(e.path(), text.str());
+    }
+    return out;
+}
+
+std::string ReadSource(const std::string& relative) {
+    std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / relative);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class GameWiringTest : public engine::testing::ShippedContentTest {};
+
+TEST_F(GameWiringTest, EveryPortIsAnsweredAfterInstallGameButTheWaitingOnes) {
+    InstallGame();
+    std::vector<std::string> empty, answeredButListed;
+    for (const auto& [name, installed] : Ports()) {
+        const bool waiting = kPortsWaiting.count(name) > 0;
+        if (!installed() && !waiting) empty.push_back(name);
+        if (installed() && waiting) answeredButListed.push_back(name);
+    }
+    EXPECT_TRUE(empty.empty()) << "ports left to their null object: " << ::testing::PrintToString(empty);
+    EXPECT_TRUE(answeredButListed.empty())
+        << "answered now, so off the waiting list: " << ::testing::PrintToString(answeredButListed);
+    for (const auto& [name, feature] : kPortsWaiting)
+        std::cout << "waiting: " << name << " (" << feature << ")\n";
+}
+
+// The table above names every port the game declares, so a new port cannot slip past the check.
+TEST_F(GameWiringTest, TheTableNamesEveryPortTheGameDeclares) {
+    const std::regex declaration(R"(^\s*using\s+(\w+)\s*=\s*Port<)");
+    std::set<std::string> declared;
+    for (const auto& [path, text] : GameSources()) {
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (std::regex_search(line, m, declaration)) declared.insert(m[1]);
+        }
+    }
+    ASSERT_GT(declared.size(), 20u) << "the scan found the game's ports";
+    for (const std::string& name : declared)
+        EXPECT_TRUE(Ports().count(name)) << name << " is not in the table";
+    for (const auto& [name, feature] : kPortsWaiting) EXPECT_TRUE(declared.count(name)) << name;
+}
+
+// Every goal event is raised by the game code where the act happens: a quest waiting on an event
+// only tests raise never moves in the game.
+TEST_F(GameWiringTest, EveryGoalEventHasAFiringSiteInTheGame) {
+    const std::string events = ReadSource("foundation/quest_events.h");
+    const std::regex field(R"(GoalEvent<[^>]*>\s+(\w+);)");
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(events.begin(), events.end(), field); it != std::sregex_iterator();
+         ++it)
+        names.push_back((*it)[1]);
+    ASSERT_GT(names.size(), 20u) << "the scan found the goal events";
+
+    std::vector<std::string> silent, raisedButListed;
+    const auto sources = GameSources();
+    for (const std::string& name : names) {
+        const std::regex raise("QuestEvents::Raise\\(&QuestEvents::" + name + "\\b|\\." + name +
+                               "\\.Invoke\\(|" + name + "\\(\\)\\.Invoke\\(");
+        bool raised = false;
+        for (const auto& [path, text] : sources) {
+            if (path.filename() == "quest_events.h" || path.filename() == "quest_events.cpp") continue;
+            if (std::regex_search(text, raise)) {
+                raised = true;
+                break;
+            }
+        }
+        const bool waiting = kEventsWaiting.count(name) > 0;
+        if (!raised && !waiting) silent.push_back(name);
+        if (raised && waiting) raisedButListed.push_back(name);
+    }
+    EXPECT_TRUE(silent.empty()) << "goal events nothing raises: " << ::testing::PrintToString(silent);
+    EXPECT_TRUE(raisedButListed.empty())
+        << "raised now, so off the waiting list: " << ::testing::PrintToString(raisedButListed);
+    for (const auto& [name, feature] : kEventsWaiting)
+        std::cout << "waiting: " << name << " (" << feature << ")\n";
+}
+
+}  // namespace
