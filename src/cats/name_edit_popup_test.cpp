@@ -108,6 +108,27 @@ TEST_F(NameEditPopupTest, WithoutEnoughGoldTheNameStaysAndTheAlertShows) {
     EXPECT_EQ(engine::FindObjectOfType<NameEditPopup>(), nullptr);
 }
 
+// A typed name with a broken character sequence is refused: the cat keeps its name and nothing is
+// paid, so no save holds text that cannot be read back.
+TEST_F(NameEditPopupTest, ANameThatIsNoValidTextIsRefusedAndNotPaidFor) {
+    for (const std::string& broken : {std::string("Mi\xFFmi"), std::string("\xED\xA0\x80"),
+                                      std::string("Mi\xC3"), std::string("\xC0\xAF")}) {
+        SCOPED_TRACE(broken);
+        PlayData::SetGold(500);
+        record->name = "Old";
+        NameEditPopup* popup = Open(false);
+        ASSERT_NE(popup, nullptr);
+        popup->cost = 120;
+        Confirm(popup, broken);
+        EXPECT_EQ(record->name, "Old");
+        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 500.0);
+    }
+    NameEditPopup* popup = Open(true);
+    ASSERT_NE(popup, nullptr);
+    Confirm(popup, "Mi\xC3\xA9");  // a valid name with an accent is taken
+    EXPECT_EQ(record->name, "Mi\xC3\xA9");
+}
+
 TEST_F(NameEditPopupTest, ABlankNameGivesBackTheKindsNameInTheCurrentLanguage) {
     record->name = "Old";
     for (const std::string& blank : {std::string(), std::string("   "), std::string(" \t ")}) {
