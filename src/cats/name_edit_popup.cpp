@@ -14,6 +14,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/touch_block.h"
 #include "platform/core/core.h"
+#include "platform/core/utf8_text.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui.h"
@@ -116,6 +117,12 @@ void NameEditPopup::SelectInputField() {
 
 void NameEditPopup::OnConfirm() {
     if (!data) return;
+    // A name that is no valid text is never taken (nor paid for): the save could not be read back.
+    if (nameInputField && !IsValidUtf8(nameInputField->text())) {
+        Log::Error("NameEditPopup: the typed name holds a broken character sequence; " + data->key +
+                   " keeps its name");
+        return;
+    }
     Cat* cat = LiveCatOfKey(data->key);
     if (invite) {
         Say(cat, CatTalkSituation::InviteFinish);

@@ -11,6 +11,7 @@
 #include "foundation/image_data.h"
 #include "foundation/popup_manager.h"
 #include "platform/core/core.h"
+#include "platform/core/utf8_text.h"
 #include "platform/render/screen.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui.h"
@@ -106,6 +107,40 @@ TEST_F(NameEditPopupTest, WithoutEnoughGoldTheNameStaysAndTheAlertShows) {
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->titleText->text(), Locale::Get("ui.popup.no_money.title"));
     EXPECT_EQ(engine::FindObjectOfType<NameEditPopup>(), nullptr);
+}
+
+// A typed name never reaches the save as broken text: the input field mends what it can, and the
+// window refuses (and charges nothing for) a name still holding a broken sequence.
+TEST_F(NameEditPopupTest, ANameThatIsNoValidTextIsNeverTakenAsItIs) {
+    for (const std::string& broken : {std::string("Mi\xFFmi"), std::string("\xED\xA0\x80"),
+                                      std::string("Mi\xC3"), std::string("\xC0\xAF")}) {
+        SCOPED_TRACE(broken);
+        PlayData::SetGold(500);
+        record->name = "Old";
+        NameEditPopup* popup = Open(false);
+        ASSERT_NE(popup, nullptr);
+        popup->cost = 120;
+        Confirm(popup, broken);
+        EXPECT_TRUE(engine::IsValidUtf8(record->name));
+        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), record->name == "Old" ? 500.0 : 380.0);
+    }
+    // An encoded surrogate passes the field as typed: the window refuses it.
+    PlayData::SetGold(500);
+    record->name = "Old";
+    NameEditPopup* popup = Open(false);
+    ASSERT_NE(popup, nullptr);
+    popup->cost = 120;
+    popup->nameInputField->set_text("Mo\xED\xA0\x80");
+    ASSERT_FALSE(engine::IsValidUtf8(popup->nameInputField->text()));
+    popup->confirmButton->onClick.Invoke();
+    Step(30);
+    EXPECT_EQ(record->name, "Old");
+    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 500.0);
+    // A valid name with an accent is taken.
+    popup = Open(true);
+    ASSERT_NE(popup, nullptr);
+    Confirm(popup, "Mi\xC3\xA9");
+    EXPECT_EQ(record->name, "Mi\xC3\xA9");
 }
 
 TEST_F(NameEditPopupTest, ABlankNameGivesBackTheKindsNameInTheCurrentLanguage) {

@@ -40,6 +40,7 @@ public:
 
     void ShowList(const std::vector<std::shared_ptr<InstalledDecoData>>& dataList, OnClickItem onClick);
     void ShowList(const std::vector<std::shared_ptr<InventoryDecoData>>& dataList, OnClickItem onClick);
+    using ListUI<DecoItemListItem, DecoItem>::ShowList;
     void ClearItems();
 
 private:

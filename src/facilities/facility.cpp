@@ -20,6 +20,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "player/play_data.h"
+#include "player/save_commit.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
@@ -155,7 +156,7 @@ bool Facility::Upgrade() {
         StartRoutine(MajorLevelUp_effect());
     }
     if (data->level % 5 == 0) LogUpgradeEvent("m_facility_upgrade", *data);
-    PlayData::SetDirty();
+    SaveCommit::Soon();
     return true;
 }
 

@@ -35,6 +35,7 @@ public:
     void SetKey(const std::string& itemKey) { key = itemKey; }
     // Binds the entry (none: the dim silhouette) and refreshes.
     void Init(const std::shared_ptr<InvenItemData>& entry);
+    using ListItemRenderer<InvenItemData>::Init;
     bool HasEntry() const { return hasEntry_; }
     // The bonus badge: the parent object of goldBonusText.
     engine::GameObject* GoldBonus() const;

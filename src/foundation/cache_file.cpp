@@ -150,7 +150,69 @@ std::optional<std::string> Read(const std::string& path, std::string_view tag) {
     return std::string(payload);
 }
 
+namespace {
+
+std::atomic<uint64_t> g_saveBytes{0};
+std::mutex g_probeMutex;
+
+std::optional<uint64_t> FreeBytes(const std::string& folder) {
+    std::function<std::optional<uint64_t>(const std::string&)> probe;
+    {
+        std::lock_guard lock(g_probeMutex);
+        probe = FreeSpaceProbe();
+    }
+    if (probe) return probe(folder);
+    std::error_code ec;
+    const std::filesystem::space_info space = std::filesystem::space(folder, ec);
+    if (ec) return std::nullopt;
+    return static_cast<uint64_t>(space.available);
+}
+
+}  // namespace
+
+uint64_t RoomToKeep() {
+    return std::max<uint64_t>(kMinimumRoomBytes, 4 * g_saveBytes.load());
+}
+
+void KeepRoomForSave(uint64_t saveBytes) {
+    g_saveBytes = saveBytes;
+}
+
+std::function<std::optional<uint64_t>(const std::string& folder)>& FreeSpaceProbe() {
+    static std::function<std::optional<uint64_t>(const std::string&)> probe;
+    return probe;
+}
+
+uint64_t DropAll() {
+    const std::filesystem::path root(engine::Application::temporaryCachePath());
+    uint64_t freed = 0;
+    std::error_code ec;
+    // The files of each kind's folder (Folder); what else lies in the cache (a screenshot about to
+    // be shared) is not this cache's.
+    std::vector<std::filesystem::path> files;
+    for (const auto& kind : std::filesystem::directory_iterator(root, ec)) {
+        if (!kind.is_directory(ec)) continue;
+        for (const auto& file : std::filesystem::directory_iterator(kind.path(), ec))
+            if (file.is_regular_file(ec)) files.push_back(file.path());
+    }
+    for (const std::filesystem::path& file : files) {
+        const uintmax_t size = std::filesystem::file_size(file, ec);
+        if (std::filesystem::remove(file, ec) && !ec) freed += size;
+    }
+    engine::Log::Warning("The cache files were removed (" + std::to_string(freed) +
+                         " bytes) to make room for the save; they are made again when needed");
+    return freed;
+}
+
 bool Write(const std::string& path, std::string_view tag, std::string_view payload) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const uint64_t needed = kHeaderSize + payload.size() + RoomToKeep();
+    if (const std::optional<uint64_t> free = FreeBytes(folder); free && *free < needed) {
+        engine::Log::Warning("The cache file " + path + " is not written: the disk has " +
+                             std::to_string(*free) + " bytes free, and the save keeps " +
+                             std::to_string(RoomToKeep()) + " of them; it is made again when needed");
+        return false;
+    }
     std::string head(tag.substr(0, kTagSize));
     head.resize(kTagSize, ' ');
     PutU64(head, payload.size());

@@ -39,4 +39,19 @@ void RunInBackground(std::function<void(const std::atomic<bool>& stop)> work);
 // The checksum kept with a payload (64 bits over its bytes).
 uint64_t Checksum(std::string_view bytes);
 
+// ---- room for the save ----
+// The save comes first: a cache file is written only when the disk keeps RoomToKeep() bytes free
+// besides it, a margin above the save's size; with less room it is left unwritten (logged) and made
+// again when next needed.
+constexpr uint64_t kMinimumRoomBytes = uint64_t{1} << 20;
+// The room kept: kMinimumRoomBytes and four times the last save's size (KeepRoomForSave).
+uint64_t RoomToKeep();
+void KeepRoomForSave(uint64_t saveBytes);
+// The free bytes of the disk that holds `folder` (nothing when it cannot be told). Tests and tools
+// may answer for the disk; empty, the file system is asked.
+std::function<std::optional<uint64_t>(const std::string& folder)>& FreeSpaceProbe();
+// Removes every cache file of every kind, so their room goes to the save (a save failed for want of
+// space); answers the bytes freed. What they held is made again when next needed.
+uint64_t DropAll();
+
 }  // namespace cache_file

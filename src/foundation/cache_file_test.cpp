@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "testing/test_support.h"
 
@@ -61,6 +64,51 @@ TEST_F(CacheFileTest, ADamagedFileIsNeverTrustedAndIsRemoved) {
         EXPECT_EQ(logs.Count(LogLevel::Warning, "is damaged"), 1) << c.what;
         EXPECT_FALSE(fs::exists(Path())) << c.what;
     }
+}
+
+// A small free disk: the save comes first. A cache file that would leave less than the room kept
+// for the save is not written; the room grows with the save.
+class SmallDiskTest : public CacheFileTest {
+protected:
+    SmallDiskTest() {
+        cache_file::KeepRoomForSave(0);
+        cache_file::FreeSpaceProbe() = [this](const std::string&) -> std::optional<uint64_t> { return free; };
+    }
+    ~SmallDiskTest() override {
+        cache_file::FreeSpaceProbe() = nullptr;
+        cache_file::KeepRoomForSave(0);
+    }
+    uint64_t free = 2'000'000;
+};
+
+TEST_F(SmallDiskTest, ACacheFileIsWrittenOnlyWithRoomToSpareForTheSave) {
+    EXPECT_EQ(cache_file::RoomToKeep(), cache_file::kMinimumRoomBytes);
+    LogCapture logs;
+    // The sound cache's size on a disk with 2 MB free: the save would find no room.
+    EXPECT_FALSE(cache_file::Write(Path(), "TESTTAG1", std::string(1'900'000, 's')));
+    EXPECT_FALSE(fs::exists(Path()));
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "is not written"), 1);
+    // A small file leaves the room.
+    EXPECT_TRUE(cache_file::Write(Path(), "TESTTAG1", std::string(100'000, 's')));
+    // A larger save keeps more room: four times its size.
+    cache_file::KeepRoomForSave(600'000);
+    EXPECT_EQ(cache_file::RoomToKeep(), 2'400'000u);
+    EXPECT_FALSE(cache_file::Write(Path(), "TESTTAG1", std::string(1'000, 's')));
+    free = 10'000'000;
+    EXPECT_TRUE(cache_file::Write(Path(), "TESTTAG1", std::string(1'000, 's')));
+}
+
+TEST_F(SmallDiskTest, DroppingTheCacheFreesEveryKindButLeavesOtherFiles) {
+    ASSERT_TRUE(
+        cache_file::Write(cache_file::Folder("sound") + "/a.clip", "TESTTAG1", std::string(5000, 'a')));
+    ASSERT_TRUE(
+        cache_file::Write(cache_file::Folder("atlas") + "/b.atlas", "TESTTAG1", std::string(7000, 'b')));
+    const std::string shot = engine::Application::temporaryCachePath() + "/shot.png";
+    std::ofstream(shot) << "picture";
+    EXPECT_EQ(cache_file::DropAll(), 5000u + 7000u + 2u * 24u);
+    EXPECT_TRUE(fs::is_empty(cache_file::Folder("sound")));
+    EXPECT_TRUE(fs::is_empty(cache_file::Folder("atlas")));
+    EXPECT_TRUE(fs::exists(shot));
 }
 
 TEST_F(CacheFileTest, NamesFollowTheRecipe) {

@@ -72,7 +72,7 @@ protected:
     // The row's rectangle and its button (on the row or below it), wired to OnClickButton.
     virtual void BindParts() {
         rect = dynamic_cast<engine::RectTransform*>(transform());
-        engine::Button* own = gameObject()->GetComponentInChildren<engine::Button>(true);
+        engine::Button* own = gameObject()->template GetComponentInChildren<engine::Button>(true);
         button = own;
         if (!own) return;
         // A copied row carries a copy of its original's wiring: take it off before wiring this row.
@@ -86,7 +86,7 @@ protected:
     // The first component of type C on a child (at any depth) with this name, inactive ones included.
     template <class C>
     C* FindPart(const std::string& name) const {
-        for (C* c : gameObject()->GetComponentsInChildren<C>(true))
+        for (C* c : gameObject()->template GetComponentsInChildren<C>(true))
             if (c->gameObject()->name() == name) return c;
         return nullptr;
     }

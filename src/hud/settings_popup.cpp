@@ -132,6 +132,9 @@ void SettingsPopup::Update() {
 // ---- account -------------------------------------------------------------------------------------
 
 void SettingsPopup::RefreshAccountSetting() {
+    // The account manager goes first when the game quits: a refresh asked for on the way out (the
+    // quit's cloud save) finds no account to show and leaves the line as it is.
+    if (!AuthenticationManager::HasInstance()) return;
     if (userIdText) userIdText->set_text(AuthenticationManager::Instance()->UserId());
     const bool linked = SettingsServicesPort::Get().IsLinked();
     if (isAuthenticated) isAuthenticated->SetActive(linked);

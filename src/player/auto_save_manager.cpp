@@ -3,6 +3,7 @@
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "player/play_data.h"
+#include "player/save_commit.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ bool IsNetworkAvailable() {
 }  // namespace
 
 void AutoSaveManager::Update() {
+    // What was spent or granted a moment ago is written first, whatever the interval.
+    SaveCommit::Tick(engine::Time::unscaledDeltaTime());
     timer += engine::Time::deltaTime();
     const bool online = IsNetworkAvailable();
     if (online && serverSaveOwed) {

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "foundation/prefs_access.h"
 #include "platform/app/application.h"
+#include "platform/core/log.h"
 #include "player/play_data.h"
 #include "player/player_test_support.h"
+#include "player/save_commit.h"
 
 namespace {
 
@@ -66,6 +72,68 @@ TEST_F(AutoSaveTest, DuringAConflictTheServerSaveDoesNothingButTheTimerIsReset) 
     Seconds(2);
     EXPECT_EQ(sends, 0);
     EXPECT_LT(manager->timer, 1.0f);
+}
+
+// Whatever spends or grants is written within a moment of the first change, whatever the interval;
+// the changes of that moment share one write.
+TEST_F(AutoSaveTest, WhatIsSpentOrGrantedIsWrittenWithinAMomentInOneWrite) {
+    manager->saveTime = 300;
+    PlayData::SaveToDisk();
+    int writes = 0;
+    PlayData::saveStepProbe() = [&](PlayData::SaveStep step) {
+        if (step == PlayData::SaveStep::Done) ++writes;
+    };
+    struct Action {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Action actions[] = {
+        {"gold spent", [] { PlayData::AddGold(-10); }},
+        {"treats", [] { PlayData::AddChuru(2, "test"); }},
+        {"an item", [] { PlayData::AddInvenItem("woolBall_00", 3, "test"); }},
+        {"a costume", [] { PlayData::AddCostumeItem("hat", 1, "test"); }},
+        {"a decoration resource", [] { PlayData::AddDecoResource("wood", 4); }},
+    };
+    const int frames = static_cast<int>(SaveCommit::DelaySeconds * 10);
+    for (const Action& a : actions) {
+        SCOPED_TRACE(a.name);
+        writes = 0;
+        const std::string before = PlayData::GetRawJsonString();
+        for (int tap = 0; tap < frames - 2; ++tap) {
+            a.act();
+            Step(1, 0.1f);
+        }
+        EXPECT_EQ(writes, 0);
+        EXPECT_TRUE(SaveCommit::IsPending());
+        Step(3, 0.1f);
+        EXPECT_EQ(writes, 1);
+        EXPECT_FALSE(SaveCommit::IsPending());
+        EXPECT_NE(PlayData::GetRawJsonString(), before);
+        Step(30, 0.1f);
+        EXPECT_EQ(writes, 1) << "nothing more to write";
+    }
+    const std::optional<SaveData> saved = SaveData::LoadFromString(PlayData::GetRawJsonString());
+    ASSERT_TRUE(saved);
+    EXPECT_DOUBLE_EQ(saved->golds, PlayData::Golds().Value());
+    EXPECT_LT(saved->golds, 500.0);
+}
+
+// Gold earned by the facilities waits for the next save point; a save refused while a conflict is
+// open is not asked again every frame.
+TEST_F(AutoSaveTest, EarnedGoldWaitsAndARefusedWriteIsAskedOnce) {
+    manager->saveTime = 300;
+    PlayData::AddGold(25);
+    EXPECT_FALSE(SaveCommit::IsPending());
+    EXPECT_TRUE(PlayData::IsDirty());
+
+    PlayData::set_isSaveRestricted(true);
+    PlayData::AddGold(-5);
+    ASSERT_TRUE(SaveCommit::IsPending());
+    engine::LogCapture log;
+    Seconds(5);
+    EXPECT_FALSE(SaveCommit::IsPending());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Resolve save conflict first"), 1);
+    EXPECT_TRUE(PlayData::IsDirty()) << "the change waits for the next save point";
 }
 
 TEST_F(AutoSaveTest, QuittingSendsOnceMore) {

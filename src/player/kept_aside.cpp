@@ -2,6 +2,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
+#include "platform/core/log.h"
 #include "platform/storage/player_prefs.h"
 #include "player/play_data.h"
 
@@ -37,4 +38,26 @@ void KeptAsideSaves::Keep(const std::string& text) {
     PlayerPrefs::SetString(KeyOf(0), text);
     PlayerPrefs::SetString(KeyOf(0) + ".time", engine::FormatDateTime(engine::DeviceClock::UtcNow()));
     PlayerPrefs::Save();
+}
+
+bool KeptAsideSaves::Restore(int index) {
+    using engine::PlayerPrefs;
+    const std::vector<Entry> kept = List();
+    if (index < 0 || static_cast<size_t>(index) >= kept.size()) {
+        engine::Log::Error("KeptAsideSaves.Restore: no kept save " + std::to_string(index) + " (" +
+                           std::to_string(kept.size()) + " kept in " + Location() + ")");
+        return false;
+    }
+    const std::string text = kept[static_cast<size_t>(index)].text;
+    const std::string current = PlayerPrefs::GetString(PlayData::SaveFileName, "");
+    if (!current.empty() && current != text) Keep(current);
+    PlayerPrefs::SetString(PlayData::SaveFileName, text);
+    PlayerPrefs::Save();
+    engine::Log::Warning("KeptAsideSaves.Restore: the save kept at " + kept[static_cast<size_t>(index)].time +
+                         " is the stored save again; read at the next start");
+    return true;
+}
+
+std::string KeptAsideSaves::Location() {
+    return engine::PlayerPrefs::path() + ", key " + PlayData::UnreadableSaveKey;
 }

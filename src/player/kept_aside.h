@@ -16,4 +16,10 @@ struct KeptAsideSaves {
     static std::vector<Entry> List();
     // Keeps `text` aside (the same text as the newest is not kept twice) and syncs the store.
     static void Keep(const std::string& text);
+    // Brings the kept text `index` (0 = newest) back as the stored save, read at the next load; the
+    // stored save it replaces is kept aside first, so nothing is lost either way. False (logged)
+    // when there is no such text.
+    static bool Restore(int index);
+    // Where the kept texts are: the preferences store's file and the key of the newest.
+    static std::string Location();
 };

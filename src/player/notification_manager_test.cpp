@@ -121,7 +121,7 @@ TEST_F(NotificationTest, FlagsSwitchTheirKindsAndHarbourVisitsUseTheServerClock)
               1);
     for (const auto& n : engine::LocalNotifications::Scheduled())
         if (n.title == Locale::Get("notification.offlinerewardfull.title")) {
-            EXPECT_EQ(engine::DateTime(n.fireUtcTicks), Utc(2026, 12, 27, 15, 0, 0));
+            EXPECT_EQ(engine::DateTime{n.fireUtcTicks}, Utc(2026, 12, 27, 15, 0, 0));
             EXPECT_EQ(n.message,
                       Locale::Get("notification.offlinerewardfull.message", Numbers::NumberFormat(10800)));
         }

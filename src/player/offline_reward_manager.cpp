@@ -15,6 +15,7 @@
 #include "platform/core/text_format.h"
 #include "player/offline_reward_popup.h"
 #include "player/play_data.h"
+#include "player/save_commit.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ void OfflineRewardManager::AddAdditionalOfflineGold() {
     const double gold = data->additionalRewardGold;
     PlayData::AddGold(gold);
     data->additionalRewardGold = 0;
+    SaveCommit::Soon();
     if (auto& show = links().showGoldReward) show(gold);
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "foundation/analytics_manager.h"
+#include "foundation/cache_file.h"
 #include "foundation/game_data.h"
 #include "foundation/numbers.h"
 #include "foundation/prefs_access.h"
@@ -21,6 +22,7 @@
 #include "player/db_manager.h"
 #include "player/kept_aside.h"
 #include "player/save_bounds.h"
+#include "player/save_commit.h"
 
 namespace {
 
@@ -36,6 +38,9 @@ struct State {
     engine::Observable<int32_t> gems;
     ItemHolder churu, adTicket, catnip, seasonEventPoint, sandGlass;
     bool isDirty = false;
+    // A write asked for by SaveCommit::Soon and not yet made: the seconds left until it is made.
+    bool commitPending = false;
+    float commitDueIn = 0;
     bool isDataLoadedSuccesful = false;
     bool isSaveRestricted = false;
     bool gotNewItem = false;
@@ -176,6 +181,7 @@ const char* SaveReasonName(SaveReason reason) {
 bool PlayData::Load(std::optional<SaveData> forceChangeData) {
     State& s = *state;
     s.isDirty = false;
+    s.commitPending = false;
     s.isDataLoadedSuccesful = false;
     if (forceChangeData) {
         s.data = std::make_unique<SaveData>(std::move(*forceChangeData));
@@ -227,13 +233,14 @@ std::optional<SaveData> PlayData::LoadFromDiskAndServer() {
             // Read in part: the text as it was is kept before the repaired record is written over it.
             engine::Log::Error(
                 "LocalSaveLoadError: " + std::to_string(repaired) +
-                " values of the stored save were defaulted, clamped or left out; the text is kept under " +
-                UnreadableSaveKey);
+                " values of the stored save were defaulted, clamped or left out; the text is kept in " +
+                KeptAsideSaves::Location());
             KeptAsideSaves::Keep(text);
         }
         if (!local) {
             // Never write over a save we could not read: keep its text aside, start afresh.
-            engine::Log::Error("LocalSaveLoadError: the stored save is unreadable; kept under " + UnreadableSaveKey);
+            engine::Log::Error("LocalSaveLoadError: the stored save is unreadable; kept in " +
+                               KeptAsideSaves::Location());
             KeptAsideSaves::Keep(text);
             local.emplace();
             local->playingTime = 0;
@@ -366,7 +373,10 @@ void PlayData::SetSaveData() {
         }
     }
     engine::PlayerPrefs::SetString(SaveFileName, text);
+    // The caches leave room for a save of this size (and more).
+    cache_file::KeepRoomForSave(text.size());
     state->isDirty = false;
+    state->commitPending = false;
 }
 
 void PlayData::SaveToDisk() {
@@ -415,6 +425,30 @@ void PlayData::Probe(SaveStep step) {
     if (state->saveStepProbe) state->saveStepProbe(step);
 }
 
+void SaveCommit::Soon() {
+    State& s = *state;
+    s.isDirty = true;
+    // The wait counts from the first change not yet written: later ones share its write.
+    if (s.commitPending) return;
+    s.commitPending = true;
+    s.commitDueIn = DelaySeconds;
+}
+
+bool SaveCommit::IsPending() {
+    return state->commitPending;
+}
+
+void SaveCommit::Tick(float seconds) {
+    State& s = *state;
+    if (!s.commitPending) return;
+    s.commitDueIn -= seconds;
+    if (s.commitDueIn > 0) return;
+    // Asked once: a save that is refused (a conflict open, the storage refused) is not asked again
+    // every frame; the changes stay dirty for the next save point.
+    s.commitPending = false;
+    if (PlayData::Data()) PlayData::SaveToDisk();
+}
+
 void PlayData::SetDirty() { state->isDirty = true; }
 void PlayData::Clear() { state->isDirty = false; }
 bool PlayData::IsDirty() { return state->isDirty; }
@@ -440,7 +474,11 @@ bool PlayData::AddGold(double amount) {
         return false;
     }
     state->golds.set_Value(next);
-    SetDirty();
+    // Gold spent is written within a moment; gold earned waits for the next save point.
+    if (amount < 0)
+        SaveCommit::Soon();
+    else
+        SetDirty();
     return true;
 }
 
@@ -465,11 +503,11 @@ bool PlayData::HaveGem(int amount) { return state->gems.Value() >= amount; }
 
 // ---- the counted items -----------------------------------------------------------------------
 // Each is an inventory entry under its key, held observably. Churu changes all the time (treats,
-// boxes) and waits for the next save point; the others are rarer and dearer and are written at once.
+// boxes) and shares a write within a moment; the others are rarer and dearer and are written at once.
 
 namespace {
 
-enum class SavePolicy { MarkDirty, SaveNow };
+enum class SavePolicy { CommitSoon, SaveNow };
 enum class Counted { Churu, AdTicket, Catnip, SeasonEventPoint, SandGlass };
 
 struct CountedItem {
@@ -481,7 +519,7 @@ struct CountedItem {
 };
 
 constexpr CountedItem kCountedItems[] = {
-    {Counted::Churu, &State::churu, &GameData::churu, SavePolicy::MarkDirty, nullptr},
+    {Counted::Churu, &State::churu, &GameData::churu, SavePolicy::CommitSoon, nullptr},
     {Counted::AdTicket, &State::adTicket, &GameData::adTicket, SavePolicy::SaveNow, nullptr},
     {Counted::Catnip, &State::catnip, &GameData::catnip, SavePolicy::SaveNow, nullptr},
     {Counted::SeasonEventPoint, &State::seasonEventPoint, &GameData::seasonEventPoint, SavePolicy::SaveNow,
@@ -508,7 +546,7 @@ void AddCountedItem(Counted item, int amount, const std::string& reason) {
     if (row.save == SavePolicy::SaveNow)
         PlayData::SaveToDisk();
     else
-        PlayData::SetDirty();
+        SaveCommit::Soon();
     LogItem(*row.key, amount, reason);
 }
 
@@ -572,6 +610,7 @@ void PlayData::AddInvenItem(const std::string& key, int amount, const std::strin
         data->invenItems.push_back(entry);
     }
     entry->value += amount;
+    if (amount != 0) SaveCommit::Soon();
     LogItem(key, amount, reason);
     if (info) {
         ApplyHidden(*info, *entry);
@@ -608,6 +647,7 @@ void PlayData::AddCostumeItem(const std::string& key, int amount, const std::str
         data->costumeItems.push_back(entry);
     }
     entry->value += amount;
+    if (amount != 0) SaveCommit::Soon();
     engine::Log::Warning("item: " + key + ", amount: " + std::to_string(entry->value));
     LogDB(DBLogEventType::CostumeAdd, DBLogEventType::CostumeRemove, amount,
           {key, static_cast<int64_t>(amount), reason});
@@ -640,7 +680,7 @@ bool PlayData::AddDecoResource(const std::string& key, int amount) {
         return false;
     }
     entry->value += amount;
-    SetDirty();
+    SaveCommit::Soon();
     LogDB(DBLogEventType::ItemAdd, DBLogEventType::ItemRemove, amount, {key, static_cast<int64_t>(amount)});
     return true;
 }
@@ -654,8 +694,8 @@ bool PlayData::PurchaseDecoResource(const std::vector<std::pair<std::string, int
     std::vector<std::pair<std::string, int64_t>> costs;
     const size_t charged = std::min<size_t>(resources.size(), 2);
     for (size_t i = 0; i < charged; ++i) {
-        const auto& [key, price] = resources[i];
-        const int64_t cost = static_cast<int64_t>(price) * amount;
+        const std::string& key = resources[i].first;
+        const int64_t cost = static_cast<int64_t>(resources[i].second) * amount;
         auto it = std::find_if(costs.begin(), costs.end(), [&](const auto& c) { return c.first == key; });
         if (it == costs.end())
             costs.emplace_back(key, cost);

@@ -2,8 +2,11 @@
 // temporary file, and the negative-item check.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "foundation/cache_file.h"
 #include "foundation/prefs_access.h"
 #include "platform/core/log.h"
 #include "platform/services/local_notifications.h"
@@ -11,6 +14,8 @@
 #include "player/notification_manager.h"
 #include "player/play_data.h"
 #include "player/player_test_support.h"
+#include "player/save_commit.h"
+#include "player/storage_fault_notice.h"
 
 namespace {
 
@@ -155,16 +160,56 @@ TEST_F(SaveTest, TheTemporarySaveFileIsDecryptedWithTheGameDataPassword) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "LoadTempFile"), 3);
 }
 
-TEST_F(SaveTest, ACatTheGameDataLacksIsLoggedAndTheLoadSucceeds) {
+// A stored cat of a kind the game data lacks is left out with a note, its text kept aside; the rest
+// loads. A record handed over whole (a cloud copy chosen, a test) is only logged.
+TEST_F(SaveTest, ACatTheGameDataLacksIsLeftOutWithANoteAndTheLoadSucceeds) {
+    ASSERT_FALSE(GameData::Instance()->catBaseDatas.empty());
     SaveData save;
+    save.gems = 9;
     save.residentCatDatas.push_back(std::make_shared<CatData>("cat_gone"));
     engine::PlayerPrefs::SetString(PlayData::SaveFileName, save.ToJsonText());
     engine::LogCapture log;
     ASSERT_TRUE(PlayData::Load());
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "is \"cat_gone\", no kind of cat"), 1);
+    EXPECT_TRUE(PlayData::Data()->residentCatDatas.empty());
+    EXPECT_EQ(PlayData::Gems().Value(), 9);
+    ASSERT_TRUE(PlayData::Load(save));
     EXPECT_EQ(log.Count(engine::LogLevel::Error,
                         "PlayData cat_gone is not in the gameData. please Reset Save or migrate"),
               1);
     EXPECT_EQ(PlayData::Data()->residentCatDatas.size(), 1u);
+}
+
+// A full disk during play: the caches are dropped to make room for the save, and the save that
+// failed is written again within a moment.
+TEST_F(SaveTest, AFullDiskDropsTheCachesAndTheSaveIsWrittenAgainSoon) {
+    LoadNew();
+    StorageFaultNotice::Install([](const std::string&, const std::string&) { return true; });
+    PlayData::SaveToDisk();
+    const std::string clip = cache_file::Folder("sound") + "/a.clip";
+    ASSERT_TRUE(cache_file::Write(clip, "SOUNDCLP", std::string(5000, 'a')));
+
+    // The last save found the disk full.
+    PlayData::SetGem(42);
+    engine::storage::OnFault()(
+        engine::StorageFault{engine::sqlite_file::Fault::DiskFull, "database or disk is full", false});
+    Step();  // the fault is told on the main thread
+    EXPECT_FALSE(std::filesystem::exists(clip));
+    ASSERT_TRUE(SaveCommit::IsPending());
+
+    SaveCommit::Tick(SaveCommit::DelaySeconds);
+    const std::optional<SaveData> stored = SaveData::LoadFromString(PlayData::GetRawJsonString());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->gems, 42);
+    EXPECT_FALSE(SaveCommit::IsPending());
+
+    // A full disk at opening refuses saving for the run: the caches go, no write is asked.
+    ASSERT_TRUE(cache_file::Write(clip, "SOUNDCLP", std::string(5000, 'a')));
+    engine::storage::OnFault()(
+        engine::StorageFault{engine::sqlite_file::Fault::DiskFull, "database or disk is full", true});
+    Step();
+    EXPECT_FALSE(std::filesystem::exists(clip));
+    EXPECT_FALSE(SaveCommit::IsPending());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/game_data.h"
 #include "platform/core/log.h"
 #include "player/save_data.h"
 
@@ -131,7 +132,7 @@ void CheckPlayerFields(Checker& c, SaveData& d) {
                                {&d.marinaAdWatchCount, "marinaAdWatchCount"},
                                {&d.eventQuestRefreshCount, "eventQuestRefreshCount"}})
         c.Clamp<int32_t>(*field, 0, SaveBounds::MaxCount, name);
-    c.Clamp<int32_t>(d.currentIslandIndex, 0, SaveBounds::MaxIslandIndex, "currentIslandIndex");
+    c.Clamp<int32_t>(d.currentIslandIndex, 0, SaveBounds::IslandCount() - 1, "currentIslandIndex");
     c.ClampReal(d.golds, 0.0, SaveBounds::MaxGold, 0.0, "golds");
     c.ClampReal(d.additionalRewardGold, 0.0, SaveBounds::MaxGold, 0.0, "additionalRewardGold");
     c.Enum(d.numberFormatMode, NumberFormatMode::Auto, -1, 11, "numberFormatMode");
@@ -167,7 +168,7 @@ void CheckFacilities(Checker& c, SaveData& d) {
 
 // The resident cats.
 void CheckCats(Checker& c, SaveData& d) {
-    c.Cap(d.residentCatDatas, SaveBounds::MaxCats, "residentCatDatas");
+    c.Cap(d.residentCatDatas, static_cast<size_t>(SaveBounds::MaxCats()), "residentCatDatas");
     for (size_t i = 0; i < d.residentCatDatas.size(); ++i) {
         CatData* cat = d.residentCatDatas[i].get();
         if (!cat) continue;
@@ -192,7 +193,7 @@ void CheckCats(Checker& c, SaveData& d) {
             c.Enum(cat->gradeRewardStatus[g], GradeRewardStatus::None, -1, 2,
                    At(at + ".gradeRewardStatus", g));
     }
-    c.Cap(d.inviteItemCollectedCats, SaveBounds::MaxCats, "inviteItemCollectedCats");
+    c.Cap(d.inviteItemCollectedCats, static_cast<size_t>(SaveBounds::MaxCats()), "inviteItemCollectedCats");
 }
 
 // Items and quests.
@@ -228,10 +229,19 @@ void CheckDecorations(Checker& c, SaveData& d) {
                c.Finite(r.x, 1.5f, at + ".islandDecoRot.x") && c.Finite(r.y, 1.5f, at + ".islandDecoRot.y") &&
                c.Finite(r.z, 1.5f, at + ".islandDecoRot.z") && c.Finite(r.w, 1.5f, at + ".islandDecoRot.w");
     });
+    // A decoration placed on an island that does not exist goes back to the inventory.
+    c.Filter(deco.installedDecos, [&](const std::shared_ptr<InstalledDecoData>& entry, size_t i) {
+        if (!entry || entry->islandIndex < SaveBounds::IslandCount()) return true;
+        c.Note(At("decoData.installedDecos", i) + ".islandIndex",
+               "is " + std::to_string(entry->islandIndex) + ", an island that does not exist; \"" +
+                   entry->name + "\" goes back to the inventory");
+        deco.StoreDeco(entry->name, 1);
+        return false;
+    });
     for (size_t i = 0; i < deco.installedDecos.size(); ++i) {
         if (!deco.installedDecos[i]) continue;
         const std::string at = At("decoData.installedDecos", i);
-        c.Clamp(deco.installedDecos[i]->islandIndex, -1, SaveBounds::MaxIslandIndex, at + ".islandIndex");
+        c.Clamp(deco.installedDecos[i]->islandIndex, -1, SaveBounds::IslandCount() - 1, at + ".islandIndex");
         c.Clamp(deco.installedDecos[i]->defaultDecoIndex, -1, SaveBounds::MaxListEntries,
                 at + ".defaultDecoIndex");
     }
@@ -241,7 +251,7 @@ void CheckDecorations(Checker& c, SaveData& d) {
         if (!e) continue;
         const std::string at = At("decoData.inventoryDecos", i);
         c.Clamp(e->count, 0, SaveBounds::MaxCount, at + ".count");
-        c.Clamp(e->islandIndex, -1, SaveBounds::MaxIslandIndex, at + ".islandIndex");
+        c.Clamp(e->islandIndex, -1, SaveBounds::IslandCount() - 1, at + ".islandIndex");
         c.Clamp(e->defaultDecoIndex, -1, SaveBounds::MaxListEntries, at + ".defaultDecoIndex");
     }
     c.Cap(d.decoRecipes, SaveBounds::MaxListEntries, "decoRecipes");
@@ -301,13 +311,119 @@ void CheckTimesAndRewards(Checker& c, SaveData& d) {
     });
 }
 
+// ---- what the content allows -----------------------------------------------------------------
+
+bool IsKnownCat(const GameData& game, const std::string& key) {
+    return std::any_of(game.catBaseDatas.begin(), game.catBaseDatas.end(),
+                       [&](const CatBaseData& row) { return row.key == key; });
+}
+
+// One resident per cat kind of the cat table: a kind twice (its bonus would count twice) or a kind
+// the table does not know is left out.
+void CheckRoster(Checker& c, SaveData& d) {
+    const GameData* game = GameData::Instance();
+    const bool withTable = game && !game->catBaseDatas.empty();
+    std::vector<std::string> seen;
+    c.Filter(d.residentCatDatas, [&](const std::shared_ptr<CatData>& cat, size_t i) {
+        if (!cat) return true;
+        const std::string at = At("residentCatDatas", i) + ".key";
+        if (withTable && !IsKnownCat(*game, cat->key)) {
+            c.Note(at, "is \"" + cat->key + "\", no kind of cat; the cat is left out");
+            return false;
+        }
+        if (std::find(seen.begin(), seen.end(), cat->key) != seen.end()) {
+            c.Note(at, "is \"" + cat->key + "\" a second time; the second is left out");
+            return false;
+        }
+        seen.push_back(cat->key);
+        return true;
+    });
+}
+
+// Grade rewards only from grade 2 up, and claimable only at a grade the cat has reached.
+void CheckGradeRewards(Checker& c, SaveData& d) {
+    for (size_t i = 0; i < d.residentCatDatas.size(); ++i) {
+        CatData* cat = d.residentCatDatas[i].get();
+        if (!cat) continue;
+        auto& status = cat->gradeRewardStatus;
+        for (size_t g = 0; g < status.size(); ++g) {
+            const std::string at = At(At("residentCatDatas", i) + ".gradeRewardStatus", g);
+            const int grade = static_cast<int>(g);
+            if (grade < 2 && status[g] != GradeRewardStatus::None) {
+                c.Note(at, "is a reward of a grade that has none; taken as none");
+                status[g] = GradeRewardStatus::None;
+            } else if (grade >= 2 && grade > cat->grade && status[g] == GradeRewardStatus::Available) {
+                c.Note(at, "is claimable above the cat's grade " + std::to_string(cat->grade) +
+                               "; taken as not reached");
+                status[g] = GradeRewardStatus::GradeNotMet;
+            }
+        }
+    }
+}
+
+// A facility's favourites: each cat once, and no more than the slots bought (one a level past 1,
+// at most the game's number of favourite slots).
+void CheckFavourites(Checker& c, SaveData& d) {
+    for (size_t i = 0; i < d.facilityDatas.size(); ++i) {
+        FacilityData* f = d.facilityDatas[i].get();
+        if (!f) continue;
+        const std::string at = At("facilityDatas", i) + ".favoriteCats";
+        std::vector<std::string> seen;
+        c.Filter(f->favoriteCats, [&](const std::string& key, size_t slot) {
+            if (key.empty()) return true;
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                c.Note(At(at, slot), "is \"" + key + "\" a second time; the second is left out");
+                return false;
+            }
+            seen.push_back(key);
+            return true;
+        });
+        const int slots = std::min(f->favoriteLevel - 1, GameData::MaxFacilityFavoriteCatCount);
+        c.Cap(f->favoriteCats, static_cast<size_t>(std::max(slots, 0)), at);
+    }
+}
+
+// The tutorial's stages are done in order: a stage's bit brings the bits of every stage before it.
+void CheckTutorialStages(Checker& c, SaveData& d) {
+    constexpr int kStages[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 1024};
+    int needed = 0;
+    for (int stage : kStages) {
+        if (d.tutorialProgress & stage) {
+            const int missing = needed & ~d.tutorialProgress;
+            if (missing) {
+                c.Note("tutorialProgress", "is " + std::to_string(d.tutorialProgress) +
+                                               ", a stage without the stages before it; taken as " +
+                                               std::to_string(d.tutorialProgress | missing));
+                d.tutorialProgress |= missing;
+            }
+        }
+        needed |= stage;
+    }
+}
+
 }  // namespace
+
+int SaveBounds::IslandCount() {
+    const GameData* game = GameData::Instance();
+    if (!game || game->islands.empty()) return MaxIslandIndexWithoutContent + 1;
+    return static_cast<int>(game->islands.size());
+}
+
+int SaveBounds::MaxCats() {
+    const GameData* game = GameData::Instance();
+    if (!game || game->catBaseDatas.empty()) return MaxCatsWithoutContent;
+    return static_cast<int>(game->catBaseDatas.size());
+}
 
 int SaveBounds::Apply(SaveData& d) {
     Checker c;
     CheckPlayerFields(c, d);
+    CheckTutorialStages(c, d);
     CheckFacilities(c, d);
+    CheckFavourites(c, d);
+    CheckRoster(c, d);
     CheckCats(c, d);
+    CheckGradeRewards(c, d);
     CheckItemsAndQuests(c, d);
     CheckDecorations(c, d);
     CheckEventsVisitsAndSearches(c, d);

@@ -54,7 +54,7 @@ TEST_F(SaveBoundsTest, EverySavedNumberIsCheckedAgainstItsFieldsRange) {
         {R"("marinaAdWatchCount":-1)", [](const SaveData& d) { return d.marinaAdWatchCount == 0; }},
         {R"("eventQuestRefreshCount":-1)", [](const SaveData& d) { return d.eventQuestRefreshCount == 0; }},
         {R"("currentIslandIndex":2000000000)",
-         [](const SaveData& d) { return d.currentIslandIndex == SaveBounds::MaxIslandIndex; }},
+         [](const SaveData& d) { return d.currentIslandIndex == SaveBounds::IslandCount() - 1; }},
         {R"("currentIslandIndex":-1)", [](const SaveData& d) { return d.currentIslandIndex == 0; }},
         {R"("numberFormatMode":99)",
          [](const SaveData& d) { return d.numberFormatMode == NumberFormatMode::Auto; }},
@@ -86,27 +86,27 @@ TEST_F(SaveBoundsTest, EverySavedNumberIsCheckedAgainstItsFieldsRange) {
          }},
         {R"("facilityDatas":[{"key":"a","remainGoldEarningTime":-1}])",
          [](const SaveData& d) { return d.facilityDatas[0]->remainGoldEarningTime == 0; }},
-        {R"("residentCatDatas":[{"key":"c","grade":-2147483648}])",
+        {R"("residentCatDatas":[{"key":"coco","grade":-2147483648}])",
          [](const SaveData& d) { return d.residentCatDatas[0]->grade == 0; }},
-        {R"("residentCatDatas":[{"key":"c","grade":99}])",
+        {R"("residentCatDatas":[{"key":"coco","grade":99}])",
          [](const SaveData& d) { return d.residentCatDatas[0]->grade == CatData::MaxGrade; }},
-        {R"("residentCatDatas":[{"key":"c","level":0}])",
+        {R"("residentCatDatas":[{"key":"coco","level":0}])",
          [](const SaveData& d) { return d.residentCatDatas[0]->level == 1; }},
-        {R"("residentCatDatas":[{"key":"c","type":9}])",
+        {R"("residentCatDatas":[{"key":"coco","type":9}])",
          [](const SaveData& d) { return d.residentCatDatas[0]->type == CatType::resident; }},
-        {R"("residentCatDatas":[{"key":"c","xp":-1}])",
+        {R"("residentCatDatas":[{"key":"coco","xp":-1}])",
          [](const SaveData& d) { return d.residentCatDatas[0]->xp == 0; }},
-        {R"("residentCatDatas":[{"key":"c","visitCount":-1}])",
+        {R"("residentCatDatas":[{"key":"coco","visitCount":-1}])",
          [](const SaveData& d) { return d.residentCatDatas[0]->visitCount == 0; }},
-        {R"("residentCatDatas":[{"key":"c","costumeNormalCount":-1,"costumeRareCount":-1,"costumeSpecialCount":-1,"costumeUnderGradeCount":-1}])",
+        {R"("residentCatDatas":[{"key":"coco","costumeNormalCount":-1,"costumeRareCount":-1,"costumeSpecialCount":-1,"costumeUnderGradeCount":-1}])",
          [](const SaveData& d) {
              const CatData& c = *d.residentCatDatas[0];
              return c.costumeNormalCount == 0 && c.costumeRareCount == 0 && c.costumeSpecialCount == 0 &&
                     c.costumeUnderGradeCount == 0;
          }},
-        {R"("residentCatDatas":[{"key":"c","poseDatas":[{"anim":2000000000}]}])",
+        {R"("residentCatDatas":[{"key":"coco","poseDatas":[{"anim":2000000000}]}])",
          [](const SaveData& d) { return d.residentCatDatas[0]->poseDatas[0].anim == PoseData::NoAnim; }},
-        {R"("residentCatDatas":[{"key":"c","gradeRewardStatus":[-1,-1,7,0,0,0,0,0]}])",
+        {R"("residentCatDatas":[{"key":"coco","gradeRewardStatus":[-1,-1,7,0,0,0,0,0]}])",
          [](const SaveData& d) {
              const auto& g = d.residentCatDatas[0]->gradeRewardStatus;
              return g.size() == 6 && g[2] == GradeRewardStatus::None;
@@ -125,8 +125,10 @@ TEST_F(SaveBoundsTest, EverySavedNumberIsCheckedAgainstItsFieldsRange) {
          [](const SaveData& d) { return d.currentSeasonEventQuests[0]->questProgress == 0; }},
         {R"("decoData":{"installedDecos":[{"name":"a","x":1e30},{"name":"b","islandIndex":99}]})",
          [](const SaveData& d) {
-             const auto& i = d.decoData.installedDecos;
-             return i.size() == 1 && i[0]->name == "b" && i[0]->islandIndex == SaveBounds::MaxIslandIndex;
+             // "b" stood on an island that does not exist: it is back in the inventory.
+             const auto& inventory = d.decoData.inventoryDecos;
+             return d.decoData.installedDecos.empty() && inventory.size() == 1 && inventory[0]->name == "b" &&
+                    inventory[0]->count == 1;
          }},
         {R"("decoData":{"installedDecos":[{"name":"a","islandDecoRot":{"x":0,"y":0,"z":0,"w":1e20}},{"name":"b","defaultDecoIndex":-9}]})",
          [](const SaveData& d) {
@@ -201,7 +203,7 @@ TEST_F(SaveBoundsTest, HostileValuesOfOldVersionsMigrateWithoutCrashOrFlood) {
     // A cat grade of INT_MIN through the grade-reward step, a marina of level 2e9 through the visit
     // slot step.
     engine::PlayerPrefs::SetString(PlayData::SaveFileName,
-                                   R"({"version":6,"residentCatDatas":[{"key":"c","grade":-2147483648}],)"
+                                   R"({"version":6,"residentCatDatas":[{"key":"coco","grade":-2147483648}],)"
                                    R"("facilityDatas":[{"key":"marina","level":2000000000}]})");
     LogCapture log;
     ASSERT_TRUE(PlayData::Load());
@@ -295,3 +297,138 @@ TEST_F(SaveBoundsTest, AfterAStorageFaultAtStartUpTheNextStartHasTheOldSave) {
 }
 
 }  // namespace
+
+// What the content rules out: three islands and three kinds of cat. Each hostile save loads with a
+// note, its text kept aside, its hostile part repaired and everything else (the gems) kept.
+class ContentBoundsTest : public SaveBoundsTest {
+protected:
+    ContentBoundsTest() {
+        GameData* game = GameData::Instance();
+        game->islands.assign(3, IslandBaseData{});
+        game->catBaseDatas.clear();
+        for (const char* key : {"butter", "mimi", "coco"}) {
+            CatBaseData kind;
+            kind.key = key;
+            game->catBaseDatas.push_back(kind);
+        }
+    }
+};
+
+TEST_F(ContentBoundsTest, WhatTheContentRulesOutIsRepairedWithANoteAndTheTextKeptAside) {
+    using G = GradeRewardStatus;
+    struct Case {
+        std::string members;
+        std::function<bool(const SaveData&)> holds;
+    };
+    const std::string cats1024 = [] {
+        std::string list;
+        for (int i = 0; i < 1024; ++i)
+            list += std::string(i ? "," : "") + R"({"key":")" + (i % 2 ? "mimi" : "butter") + R"("})";
+        return list;
+    }();
+    const std::vector<Case> cases = {
+        {R"("currentIslandIndex":3)", [](const SaveData& d) { return d.currentIslandIndex == 2; }},
+        {R"("currentIslandIndex":15)", [](const SaveData& d) { return d.currentIslandIndex == 2; }},
+        {R"("residentCatDatas":[{"key":"butter","level":5},{"key":"mimi"},{"key":"butter","level":9}])",
+         [](const SaveData& d) {
+             return d.residentCatDatas.size() == 2 && d.residentCatDatas[0]->level == 5 &&
+                    d.residentCatDatas[1]->key == "mimi";
+         }},
+        {R"("residentCatDatas":[{"key":"ghost"},{"key":"coco"}])",
+         [](const SaveData& d) {
+             return d.residentCatDatas.size() == 1 && d.residentCatDatas[0]->key == "coco";
+         }},
+        {R"("residentCatDatas":[)" + cats1024 + "]",
+         [](const SaveData& d) { return d.residentCatDatas.size() == 2; }},
+        {R"("facilityDatas":[{"key":"a","favoriteLevel":4,"favoriteCats":["mimi","mimi","mimi","coco"]}])",
+         [](const SaveData& d) {
+             return d.facilityDatas[0]->favoriteCats == std::vector<std::string>{"mimi", "coco"};
+         }},
+        {R"("facilityDatas":[{"key":"a","favoriteLevel":2,"favoriteCats":["mimi","coco","butter"]}])",
+         [](const SaveData& d) {
+             return d.facilityDatas[0]->favoriteCats == std::vector<std::string>{"mimi"};
+         }},
+        {R"("facilityDatas":[{"key":"a","favoriteLevel":99,"maxFavoriteLevel":99,"favoriteCats":["a","b","c","d","e"]}])",
+         [](const SaveData& d) {
+             return d.facilityDatas[0]->favoriteCats.size() ==
+                    static_cast<size_t>(GameData::MaxFacilityFavoriteCatCount);
+         }},
+        {R"("decoData":{"installedDecos":[{"name":"x","islandIndex":5},{"name":"y","islandIndex":1}]})",
+         [](const SaveData& d) {
+             const auto& placed = d.decoData.installedDecos;
+             const InventoryDecoData* back = d.decoData.FindInvenDeco("x");
+             return placed.size() == 1 && placed[0]->name == "y" && back && back->count == 1;
+         }},
+        {R"("residentCatDatas":[{"key":"coco","grade":0,"gradeRewardStatus":[0,1,0,0,2,2]}])",
+         [](const SaveData& d) {
+             return d.residentCatDatas[0]->gradeRewardStatus ==
+                    std::vector<G>{G::None,        G::None,        G::GradeNotMet,
+                                   G::GradeNotMet, G::GradeNotMet, G::GradeNotMet};
+         }},
+        {R"("residentCatDatas":[{"key":"coco","grade":3,"gradeRewardStatus":[-1,-1,1,0,0,2]}])",
+         [](const SaveData& d) {
+             return d.residentCatDatas[0]->gradeRewardStatus ==
+                    std::vector<G>{G::None,      G::None,        G::Received,
+                                   G::Available, G::GradeNotMet, G::GradeNotMet};
+         }},
+        {R"("tutorialProgress":1024)", [](const SaveData& d) { return d.tutorialProgress == 1535; }},
+        {R"("tutorialProgress":17)", [](const SaveData& d) { return d.tutorialProgress == 31; }},
+        // One broken byte, or a lone surrogate escape, in a cat's name: the name is mended.
+        {"\"residentCatDatas\":[{\"key\":\"coco\",\"name\":\"Mi\xFFmi\"}]",
+         [](const SaveData& d) { return d.residentCatDatas[0]->name == "Mi\xEF\xBF\xBDmi"; }},
+        {R"("residentCatDatas":[{"key":"coco","name":"Mi\ud800mi"}])",
+         [](const SaveData& d) { return d.residentCatDatas[0]->name == "Mi\xEF\xBF\xBDmi"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.members.substr(0, 200));
+        const std::string text = R"({"version":17,"gems":77,)" + c.members + "}";
+        engine::PlayerPrefs::SetString(PlayData::SaveFileName, text);
+        LogCapture log;
+        ASSERT_TRUE(PlayData::Load());
+        EXPECT_EQ(log.Count(LogLevel::Error, "defaulted, clamped or left out"), 1);
+        EXPECT_GE(log.Count(LogLevel::Error, "prefs.db"), 1) << "the log says where the text is kept";
+        ASSERT_FALSE(KeptAsideSaves::List().empty());
+        EXPECT_EQ(KeptAsideSaves::List()[0].text, text);
+        EXPECT_TRUE(c.holds(*PlayData::Data()));
+        EXPECT_EQ(PlayData::Gems().Value(), 77);
+    }
+}
+
+TEST_F(ContentBoundsTest, ASaveTheGameWroteWithTheContentReadsUnchanged) {
+    LoadNew();
+    SaveData* d = PlayData::Data();
+    d->currentIslandIndex = 2;
+    d->tutorialProgress = 1535;
+    for (const char* key : {"butter", "mimi"}) d->residentCatDatas.push_back(std::make_shared<CatData>(key));
+    d->residentCatDatas[0]->name = "Mi\xC3\xA9";
+    auto f = std::make_shared<FacilityData>();
+    f->key = "a";
+    f->favoriteLevel = 3;
+    f->favoriteCats = {"butter", "mimi"};
+    d->facilityDatas.push_back(f);
+    int repaired = -1;
+    ASSERT_TRUE(LoadSaveText(PlayData::ToJson(), &repaired));
+    EXPECT_EQ(repaired, 0);
+    EXPECT_EQ(SaveBounds::IslandCount(), 3);
+    EXPECT_EQ(SaveBounds::MaxCats(), 3);
+}
+
+// A save kept aside can be brought back; the save it replaces is kept aside in its turn.
+TEST_F(ContentBoundsTest, AKeptSaveCanBeBroughtBackAndNothingIsLost) {
+    const std::string unreadable = R"({"version":17,"gems":55,"residentCatDatas":[{"key":"mimi")";
+    engine::PlayerPrefs::SetString(PlayData::SaveFileName, unreadable);
+    ASSERT_TRUE(PlayData::Load());
+    EXPECT_EQ(PlayData::Gems().Value(), 0);  // a new game, the text kept aside
+    PlayData::SetGem(3);
+    PlayData::SaveToDisk();
+    const std::string newGame = PlayData::GetRawJsonString();
+    ASSERT_EQ(KeptAsideSaves::List()[0].text, unreadable);
+
+    LogCapture log;
+    EXPECT_FALSE(KeptAsideSaves::Restore(5));
+    EXPECT_EQ(log.Count(LogLevel::Error, "no kept save"), 1);
+    EXPECT_TRUE(KeptAsideSaves::Restore(0));
+    EXPECT_EQ(PlayData::GetRawJsonString(), unreadable);
+    EXPECT_EQ(KeptAsideSaves::List()[0].text, newGame);
+    EXPECT_EQ(KeptAsideSaves::List()[1].text, unreadable);
+}

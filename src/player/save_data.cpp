@@ -7,6 +7,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
+#include "platform/core/utf8_text.h"
 #include "player/save_bounds.h"
 
 SaveData::SaveData() {
@@ -57,8 +58,15 @@ std::optional<SaveData> SaveData::LoadFromString(const std::string& jsonString) 
 std::optional<SaveData> LoadSaveText(const std::string& jsonString, int* repaired) {
     if (engine::Application::isDevelopmentBuild()) engine::Log::Warning("SaveData.LoadFromString ... " + jsonString);
     if (repaired) *repaired = 0;
+    // A broken byte sequence or a lone surrogate escape (in a cat's name, say) is replaced, so the
+    // rest of the save still reads.
+    int mended = 0;
+    const std::string text = engine::RepairJsonText(jsonString, &mended);
+    if (mended > 0)
+        engine::Log::Error("SaveData.LoadFromString: " + std::to_string(mended) +
+                           " broken character sequences of the text were replaced");
     SaveData record;
-    engine::json::ReadResult result = engine::json::FromJsonText(jsonString, record, "savedata");
+    engine::json::ReadResult result = engine::json::FromJsonText(text, record, "savedata");
     if (!result.ok) return std::nullopt;
     // No version of the game wrote a version below 0: the text is not a save of ours.
     if (record.version < 0) {
@@ -67,7 +75,7 @@ std::optional<SaveData> LoadSaveText(const std::string& jsonString, int* repaire
         return std::nullopt;
     }
     const int bounded = SaveBounds::Apply(record);
-    if (repaired) *repaired = result.fieldErrors + bounded;
+    if (repaired) *repaired = mended + result.fieldErrors + bounded;
     // Reading replaced the recipe list with the stored one; the default set is owned by every record.
     record.AddDefaultDecoRecipe();
     return record;

@@ -42,6 +42,7 @@ SaveData LateGameLikeRecord() {
     auto facility = std::make_shared<FacilityData>();
     facility->key = "fishingSpot";
     facility->level = 12;
+    facility->favoriteLevel = 2;  // one favourite slot bought
     facility->favoriteCats = {"bobTail"};
     facility->remainGoldEarningTime = 3.5f;
     s.facilityDatas.push_back(facility);

@@ -2,10 +2,12 @@
 
 #include <optional>
 
+#include "foundation/cache_file.h"
 #include "foundation/locale.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/static_state.h"
+#include "player/save_commit.h"
 
 namespace {
 
@@ -27,6 +29,13 @@ void Show(const engine::StorageFault& fault) {
     s.pending = fault;
 }
 
+// The save comes first: a full disk drops the caches (made again when next needed), and a save
+// that failed during play is written again within a moment.
+void MakeRoomForTheSave(const engine::StorageFault& fault) {
+    cache_file::DropAll();
+    if (!fault.atOpening) SaveCommit::Soon();
+}
+
 }  // namespace
 
 std::string StorageFaultNotice::ReasonKey(const engine::StorageFault& fault) {
@@ -46,7 +55,9 @@ void StorageFaultNotice::Install(Alert alert) {
         engine::Log::Error(std::string("StorageFaultNotice: progress cannot be saved (") +
                            engine::sqlite_file::FaultName(fault.fault) + ": " + fault.detail + ")");
         engine::MainThreadQueue::Post([generation, fault] {
-            if (engine::EngineGeneration() == generation) Show(fault);
+            if (engine::EngineGeneration() != generation) return;
+            if (fault.fault == engine::sqlite_file::Fault::DiskFull) MakeRoomForTheSave(fault);
+            Show(fault);
         });
     };
     const engine::StorageFault now = engine::storage::CurrentFault();

@@ -1,0 +1,16 @@
+# Quitting with a window open ends the run cleanly (exit 0): the data folder the first-run check
+# left is copied, the script opens the window, and the run ends with it open (the quit notice, the
+# last frame, the end of the engine).
+# Arguments: VELMORA, FIRST_RUN (the first-run check's folder), WORK, SCRIPT, SECONDS.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+if(NOT EXISTS "${FIRST_RUN}/data/prefs.db")
+  message(FATAL_ERROR "the first-run check left no data folder in ${FIRST_RUN}")
+endif()
+file(COPY "${FIRST_RUN}/data" DESTINATION "${WORK}")
+execute_process(COMMAND "${VELMORA}" --headless --seconds ${SECONDS} --input "${SCRIPT}" --data-dir "${WORK}/data"
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE log)
+file(WRITE "${WORK}/run.log" "${log}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "quitting with the window open exited with ${rc} (see ${WORK}/run.log)")
+endif()
