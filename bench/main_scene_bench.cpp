@@ -233,7 +233,8 @@ void BM_LateGameFrame(benchmark::State& state) {
 BENCHMARK(BM_LateGameFrame)->Arg(0)->Arg(10)->Arg(40)->Arg(80)->Iterations(1800)->Unit(benchmark::kMicrosecond);
 
 // The same frame as the window runs it at 540 x 960: the island and the HUD drawn off-screen (EGL
-// surfaceless on Mesa's software rasteriser) every frame, waited for to the last pixel (glFinish).
+// surfaceless on Mesa's software rasteriser) every frame, waited for to the last pixel (glFinish),
+// five seconds of game time once the island runs.
 void BM_LateGameWindowFrame(benchmark::State& state) {
     const int cats = static_cast<int>(state.range(0));
     const std::string dir = PrepareBench(cats);
@@ -246,13 +247,16 @@ void BM_LateGameWindowFrame(benchmark::State& state) {
         state.SkipWithError("no EGL surfaceless display");
         return;
     }
-    screen->Attach(engine);
-    engine.set_renderEveryFrame(true);
     engine::NullAudioDevice sound;
     if (const std::string fault = StartLiveIsland(engine, dir, cats); !fault.empty()) {
         state.SkipWithError(fault.c_str());
         return;
     }
+    // Drawn from here on, as the window draws every frame (the start is not what is timed).
+    screen->Attach(engine);
+    engine.set_renderEveryFrame(true);
+    engine.Step(1.0f / 60);  // meshes and glyphs on the GPU
+    glFinish();
     const std::vector<glm::vec3> before = CatPlaces();
     for (auto _ : state) {
         engine.Step(1.0f / 60);
@@ -261,6 +265,6 @@ void BM_LateGameWindowFrame(benchmark::State& state) {
     CheckStillLive(state, before, cats);
     screen->Detach();
 }
-BENCHMARK(BM_LateGameWindowFrame)->Arg(0)->Arg(10)->Arg(40)->Arg(80)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateGameWindowFrame)->Arg(0)->Arg(10)->Arg(40)->Arg(80)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
