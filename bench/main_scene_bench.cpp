@@ -195,7 +195,8 @@ std::string StartLiveIsland(engine::Engine& engine, const std::string& dir, int 
     engine::Application::Facts().persistentDataPath = dir;
     engine::SceneManager::LoadScene("main");
     for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);
-    if (!GameManager::HasInstance() || !GameManager::Instance()->IsStarted()) return "the main scene did not start";
+    if (!GameManager::HasInstance() || !GameManager::Instance()->IsStarted())
+        return "the main scene did not start";
     const std::vector<glm::vec3> made = CatPlaces();
     if (static_cast<int>(made.size()) != cats) return "the island did not make every resident cat";
     for (int i = 0; i < 600; ++i) engine.Step(1.0f / 60);
@@ -230,7 +231,13 @@ void BM_LateGameFrame(benchmark::State& state) {
     CheckStillLive(state, before, cats);
 }
 // A fixed half minute of game time per count: one run, long enough to see the cats walk.
-BENCHMARK(BM_LateGameFrame)->Arg(0)->Arg(10)->Arg(40)->Arg(80)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LateGameFrame)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(80)
+    ->Iterations(1800)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same frame as the window runs it at 540 x 960: the island and the HUD drawn off-screen (EGL
 // surfaceless on Mesa's software rasteriser) every frame, waited for to the last pixel (glFinish),
@@ -265,6 +272,12 @@ void BM_LateGameWindowFrame(benchmark::State& state) {
     CheckStillLive(state, before, cats);
     screen->Detach();
 }
-BENCHMARK(BM_LateGameWindowFrame)->Arg(0)->Arg(10)->Arg(40)->Arg(80)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateGameWindowFrame)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(80)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
