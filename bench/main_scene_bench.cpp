@@ -1,33 +1,46 @@
-// The main scene's cold start with a late-game save: a fresh engine reads the content and the stored
-// save, builds the scene (camera rig, window layers, logo) and runs the controller's first frame
-// (the HUD, island set-up on the third island, every facility, 30 cats, 150 decorations placed).
+// The late-game island: the main scene's cold start on a late-game save (a fresh engine reads the
+// content and the stored save, builds the scene and runs the controller's first frame: the HUD, the
+// island set-up on the third island, every facility at levels 60 to 200, the resident cats of all
+// kinds, 150 decorations placed), the launch, and the running island's frame headless and drawn at
+// the window's size, with 0, 10, 40 and 80 live cats.
 //
-// The data folder it leaves (VELMORA_BENCH_DATA_DIR, else a folder under the system's temporary
-// one) holds that save, for timing the whole program on it:
-//     /usr/bin/time -v build/src/app/velmora --headless --frames 400 --data-dir <that folder>
+// The data folders it leaves (velmora-bench-late-game-<N>cats under VELMORA_BENCH_DATA_DIR, else
+// under the system's temporary folder) hold those saves, for timing the whole program on them:
+//     /usr/bin/time -v build/src/app/velmora --headless --seconds 3600 --data-dir <that folder>
 #include <benchmark/benchmark.h>
 
+#include <GLES3/gl3.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "late_game_save.h"
 
 #include "accounts/authentication_manager.h"
+#include "cats/cat.h"
+#include "cats/cat_manager.h"
 #include "foundation/game_data.h"
 #include "game/world_content.h"
 #include "platform/app/application.h"
 #include "platform/audio/sound_output.h"
 #include "platform/core/core.h"
+#include "platform/render/screen.h"
 #include "platform/storage/player_prefs.h"
+#include "platform/ui/ui_renderer.h"
 #include "player/play_data.h"
 #include "world/game_manager.h"
 
 namespace {
 
-std::string BenchDataDir() {
-    if (const char* dir = std::getenv("VELMORA_BENCH_DATA_DIR"); dir && *dir) return dir;
-    return (std::filesystem::temp_directory_path() / "velmora-bench-late-game").string();
+// The data folder of the late game with that many cats.
+std::string BenchDataDir(int cats) {
+    const std::string leaf = "velmora-bench-late-game-" + std::to_string(cats) + "cats";
+    if (const char* dir = std::getenv("VELMORA_BENCH_DATA_DIR"); dir && *dir)
+        return (std::filesystem::path(dir) / leaf).string();
+    return (std::filesystem::temp_directory_path() / leaf).string();
 }
 
 void RegisterBenchDecorations() {
@@ -41,25 +54,29 @@ void RegisterBenchDecorations() {
     }
 }
 
-// The shared late-game record (inventories, quests, cooldowns) with facilities, cats and
-// decorations the tables know, so the island set-up builds all of them.
-SaveData LateGameSaveOfTheTables() {
+// The shared late-game record (inventories, quests, cooldowns) on the third island, with every
+// facility of the tables at levels from 60 to 200, `cats` resident cats of every kind in turn (live:
+// resident records of a grade, as the island spawns them) and 150 decorations the tables know.
+SaveData LateGameSaveOfTheTables(int cats) {
     SaveData s = LateGameSave();
     s.tutorialProgress = 2047;
     s.autoQualtiySetting = SaveData::AutoQualtiySetting::AutoOn;
     s.facilityDatas.clear();
-    for (const auto& row : GameData::Instance()->facilityBaseDatas) {
+    const auto& facilities = GameData::Instance()->facilityBaseDatas;
+    for (size_t i = 0; i < facilities.size(); ++i) {
         auto f = std::make_shared<FacilityData>();
-        f->key = row.key;
-        f->level = 120;
+        f->key = facilities[i].key;
+        f->level = 60 + static_cast<int>(i * 140 / std::max<size_t>(1, facilities.size() - 1));
         f->seatLevel = 3;
         s.facilityDatas.push_back(f);
     }
-    const auto& cats = GameData::Instance()->catBaseDatas;
+    const auto& kinds = GameData::Instance()->catBaseDatas;
     s.residentCatDatas.clear();
-    for (int i = 0; i < 30 && !cats.empty(); ++i) {
-        auto c = std::make_shared<CatData>(cats[static_cast<size_t>(i) % cats.size()].key);
-        c->level = 20 + i;
+    for (int i = 0; i < cats && !kinds.empty(); ++i) {
+        auto c = std::make_shared<CatData>(kinds[static_cast<size_t>(i) % kinds.size()].key);
+        c->type = CatType::resident;
+        c->grade = 1 + i % 5;
+        c->level = 20 + i % 40;
         s.residentCatDatas.push_back(c);
     }
     const char* decos[] = {"bench", "flowerPot", "lantern"};
@@ -77,11 +94,11 @@ SaveData LateGameSaveOfTheTables() {
     return s;
 }
 
-void PrepareDataFolder(const std::string& dir) {
+void PrepareDataFolder(const std::string& dir, int cats) {
     std::filesystem::remove_all(dir);
     engine::Engine engine;
     engine::Application::Facts().persistentDataPath = dir;
-    PlayData::Load(LateGameSaveOfTheTables());
+    PlayData::Load(LateGameSaveOfTheTables(cats));
     PlayData::SaveToDisk();
 }
 
@@ -95,19 +112,37 @@ void WarmUp(const std::string& dir) {
     engine.Step(1.0f / 60);
 }
 
-// The content registered, the data folder written and the process warmed; answers the folder.
-std::string PrepareBench() {
+// The content registered, the data folder of that many cats written and the process warmed;
+// answers the folder.
+std::string PrepareBench(int cats) {
     engine::Log::SetStderrLevel(engine::LogLevel::Error);
     RegisterWorldContent();
     RegisterBenchDecorations();
-    const std::string dir = BenchDataDir();
-    PrepareDataFolder(dir);
+    const std::string dir = BenchDataDir(cats);
+    PrepareDataFolder(dir, cats);
     WarmUp(dir);
     return dir;
 }
 
+// The resident cats' places, to tell which of them walk.
+std::vector<glm::vec3> CatPlaces() {
+    std::vector<glm::vec3> out;
+    if (!CatManager::HasInstance()) return out;
+    for (Cat* cat : CatManager::Instance()->ResidentCats()) out.push_back(cat->transform()->position());
+    return out;
+}
+
+// How many cats stand at least 0.2 m from where they stood (the same cats in the same order).
+int CatsMoved(const std::vector<glm::vec3>& before, const std::vector<glm::vec3>& after) {
+    int moved = 0;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+        if (glm::length(after[i] - before[i]) >= 0.2f) ++moved;
+    return moved;
+}
+
 void BM_MainSceneColdStart(benchmark::State& state) {
-    const std::string dir = PrepareBench();
+    const int cats = static_cast<int>(state.range(0));
+    const std::string dir = PrepareBench(cats);
     for (auto _ : state) {
         engine::Engine engine;
         engine::Application::Facts().persistentDataPath = dir;
@@ -118,17 +153,21 @@ void BM_MainSceneColdStart(benchmark::State& state) {
             state.SkipWithError("the main scene did not start");
             break;
         }
+        if (static_cast<int>(CatPlaces().size()) != cats) {
+            state.SkipWithError("the island did not make every resident cat");
+            break;
+        }
     }
-    state.counters["cats"] = 30;
+    state.counters["cats"] = cats;
     state.counters["decos"] = 150;
 }
-BENCHMARK(BM_MainSceneColdStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainSceneColdStart)->Arg(40)->Unit(benchmark::kMillisecond);
 
 // The whole launch in one engine: the loading screen with the cloud account's first read (the
 // local stand-in), analytics starting, the main scene held until both are ready, then the first
 // island frame. "frames" is how many frames the launch took.
 void BM_LaunchToFirstIslandFrame(benchmark::State& state) {
-    const std::string dir = PrepareBench();
+    const std::string dir = PrepareBench(40);
     int frames = 0;
     for (auto _ : state) {
         engine::Engine engine;
@@ -149,23 +188,96 @@ void BM_LaunchToFirstIslandFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToFirstIslandFrame)->Unit(benchmark::kMillisecond);
 
-// One frame of the late-game island once it runs: the HUD, 30 cats, every facility and 150
-// decorations, headless (sound advanced without mixing, the pointer still).
-void BM_LateGameFrame(benchmark::State& state) {
-    const std::string dir = PrepareBench();
-    engine::Engine engine;
+// Starts the main scene on the folder and runs it ten seconds of game time in, so the first tweens
+// have settled and the cats have left the places they were made at. Answers what went wrong, or "":
+// every resident cat made, and at least half of them walked in those ten seconds.
+std::string StartLiveIsland(engine::Engine& engine, const std::string& dir, int cats) {
     engine::Application::Facts().persistentDataPath = dir;
-    engine::NullAudioDevice sound;  // as the headless host takes the sound
     engine::SceneManager::LoadScene("main");
-    for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);  // started, and the first tweens settled
-    if (!GameManager::HasInstance() || !GameManager::Instance()->IsStarted()) {
-        state.SkipWithError("the main scene did not start");
+    for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);
+    if (!GameManager::HasInstance() || !GameManager::Instance()->IsStarted())
+        return "the main scene did not start";
+    const std::vector<glm::vec3> made = CatPlaces();
+    if (static_cast<int>(made.size()) != cats) return "the island did not make every resident cat";
+    for (int i = 0; i < 600; ++i) engine.Step(1.0f / 60);
+    if (CatsMoved(made, CatPlaces()) * 2 < cats) return "fewer than half of the cats walked";
+    return "";
+}
+
+// The cats that walked in the timed frames, at least 0.2 m from where they stood before them
+// (counter "walking"); fails the run when fewer than a quarter of them did, since then the frames
+// timed were not those of a live island.
+void CheckStillLive(benchmark::State& state, const std::vector<glm::vec3>& before, int cats) {
+    const int walked = CatsMoved(before, CatPlaces());
+    state.counters["cats"] = cats;
+    state.counters["walking"] = walked;
+    if (walked * 4 < cats) state.SkipWithError("the cats stood still in the timed frames");
+}
+
+// One frame of the late-game island once it runs, headless (sound advanced without mixing, the
+// pointer still, nothing drawn): the HUD, every facility, 150 decorations and as many live resident
+// cats as the argument says.
+void BM_LateGameFrame(benchmark::State& state) {
+    const int cats = static_cast<int>(state.range(0));
+    const std::string dir = PrepareBench(cats);
+    engine::Engine engine;
+    engine::NullAudioDevice sound;  // as the headless host takes the sound
+    if (const std::string fault = StartLiveIsland(engine, dir, cats); !fault.empty()) {
+        state.SkipWithError(fault.c_str());
         return;
     }
+    const std::vector<glm::vec3> before = CatPlaces();
     for (auto _ : state) engine.Step(1.0f / 60);
-    state.counters["cats"] = 30;
-    state.counters["decos"] = 150;
+    CheckStillLive(state, before, cats);
 }
-BENCHMARK(BM_LateGameFrame)->Unit(benchmark::kMicrosecond);
+// A fixed half minute of game time per count: one run, long enough to see the cats walk.
+BENCHMARK(BM_LateGameFrame)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(80)
+    ->Iterations(1800)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same frame as the window runs it at 540 x 960: the island and the HUD drawn off-screen (EGL
+// surfaceless on Mesa's software rasteriser) every frame, waited for to the last pixel (glFinish),
+// five seconds of game time once the island runs.
+void BM_LateGameWindowFrame(benchmark::State& state) {
+    const int cats = static_cast<int>(state.range(0));
+    const std::string dir = PrepareBench(cats);
+    engine::Engine engine;
+    engine::Screen::SetResolution(540, 960);
+    engine::Screen::SetDpi(420.0f);
+    engine::Screen::SetSafeArea(engine::Rect{0, 0, 540, 960});
+    auto screen = engine::ScreenRenderer::CreateHeadless();
+    if (!screen) {
+        state.SkipWithError("no EGL surfaceless display");
+        return;
+    }
+    engine::NullAudioDevice sound;
+    if (const std::string fault = StartLiveIsland(engine, dir, cats); !fault.empty()) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
+    // Drawn from here on, as the window draws every frame (the start is not what is timed).
+    screen->Attach(engine);
+    engine.set_renderEveryFrame(true);
+    engine.Step(1.0f / 60);  // meshes and glyphs on the GPU
+    glFinish();
+    const std::vector<glm::vec3> before = CatPlaces();
+    for (auto _ : state) {
+        engine.Step(1.0f / 60);
+        glFinish();
+    }
+    CheckStillLive(state, before, cats);
+    screen->Detach();
+}
+BENCHMARK(BM_LateGameWindowFrame)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(80)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

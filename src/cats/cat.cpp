@@ -90,6 +90,8 @@ void CatRenderer::Init(const std::string& key) {
     model->AddComponent<::AnimationEvent>();
     targetTransform = Ref<Transform>(model->transform());
     animator = Ref<Animator>(model->GetComponent<Animator>());
+    // A cat's bones are only seen: posed for the frames that are drawn, and for code that asks.
+    if (animator) animator->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
     if (spot) DestroyImmediate(spot->gameObject());
     placeholder = nullptr;
 }
@@ -376,6 +378,7 @@ void Cat::DisplayRequestInteraction(bool show) {
 
 GameObject* Cat::Find_Spine2_Bone() {
     Animator* model = catRenderer ? catRenderer->animator.get() : nullptr;
+    if (model) model->PoseNow();  // the camera follows where the bone is this frame
     if (model)
         if (Transform* spine = FindNamed(model->transform(), SpineBoneName)) {
             spine->gameObject()->set_tag("Cat");

@@ -186,10 +186,16 @@ void CatAI::HoldPartner(CatAI* partner) {
 
 void CatAI::EnableAgent() {
     agentDisabled_ = false;
-    if (navMeshAgent && !navMeshAgent->enabled()) {
-        navMeshAgent->set_enabled(true);
-        PlaceAt(transform()->position());
-    }
+    NavMeshAgent* agent = navMeshAgent.get();
+    if (!agent || agent->enabled()) return;
+    const glm::vec3 at = transform()->position();
+    NavMeshHit hit;
+    // Down from a seat high above the ground, the cat is put on the mesh under it before its agent
+    // starts, so the agent never starts off the mesh; PlaceAt then finds the same point.
+    if (!agent->CanStandAt(at) && NavMesh::SamplePosition(at, hit, SnapSearch, agent->areaMask()))
+        transform()->set_position(hit.position);
+    agent->set_enabled(true);
+    PlaceAt(at);
 }
 
 void CatAI::HoldRepair(Repair kind, std::function<void()> repair) {

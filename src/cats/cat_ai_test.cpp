@@ -336,6 +336,29 @@ TEST_F(CatAITest, TheMoveLimitPutsTheCatOnTheMeshNotInTheSea) {
     EXPECT_TRUE(engine::NavMesh::SamplePosition(at, hit, 0.3f, engine::NavMesh::AllAreas));
 }
 
+// Let down from a seat high above the ground (beyond where its agent looks for the mesh), a cat
+// stands on the mesh under the seat, its agent on the mesh from the start: nothing logged, however
+// often it climbs up and comes down again.
+TEST_F(CatAITest, ACatLetDownFromAHighSeatStandsOnTheMeshUnderIt) {
+    BuildGround();
+    Cat* cat = Resident({2, 0, 2});
+    LogCapture logs;
+    for (int visit = 0; visit < 3; ++visit) {
+        cat->ai->DisableAgent();
+        cat->transform()->set_position({2, 7, 2});
+        EXPECT_FALSE(cat->ai->navMeshAgent->CanStandAt(cat->transform()->position()));
+        Step(10);
+        cat->ai->EnableAgent();
+        EXPECT_TRUE(cat->ai->navMeshAgent->isOnNavMesh()) << "visit " << visit;
+        const glm::vec3 at = cat->transform()->position();
+        EXPECT_NEAR(at.x, 2, 0.05f);
+        EXPECT_NEAR(at.z, 2, 0.05f);
+        EXPECT_LT(at.y, 0.5f) << "on the ground, not in the air";
+        EXPECT_TRUE(cat->ai->navMeshAgent->CanStandAt(at));
+    }
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "navigation mesh"), 0);
+}
+
 TEST_F(CatAITest, TwoSlowChecksTurnAvoidanceOffUntilTheNextArrival) {
     BuildGround();
     Cat* cat = Resident({0, 0, 0});

@@ -134,6 +134,9 @@ void CatFx::Init(Cat* cat) {
 void CatFx::EmitLoveFx(int num) {
     const float now = Now();
     if (!(now - lastDisplayedTime > LoveSpacing)) return;
+    // The hearts start at the head where it is this frame.
+    if (Cat* cat = GetComponent<Cat>(); cat && cat->catRenderer && cat->catRenderer->animator)
+        cat->catRenderer->animator->PoseNow();
     if (loveParticle) loveParticle->Emit(num);
     lastDisplayedTime = now;
 }

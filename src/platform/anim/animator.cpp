@@ -4,9 +4,11 @@
 #include <cmath>
 #include <set>
 
+#include "platform/core/draw_preparation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/static_state.h"
 #include "platform/core/transform.h"
 
 namespace engine {
@@ -76,6 +78,7 @@ std::vector<std::shared_ptr<AnimationClip>> AnimatorController::animationClips()
 Animator::Animator(const Animator& other)
     : Component(other),
       speed(other.speed),
+      cullingMode(other.cullingMode),
       controller_(other.controller_),
       layers_(other.layers_),
       floats_(other.floats_),
@@ -93,6 +96,7 @@ int Animator::StringToHash(const std::string& name) {
 }
 
 void Animator::set_runtimeAnimatorController(std::shared_ptr<AnimatorController> controller) {
+    PoseNow();  // the old controller's last pose stands
     controller_ = std::move(controller);
     layers_.clear();
     floats_.clear();
@@ -242,6 +246,7 @@ float Animator::GetLayerWeight(int layer) const {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
+    PoseNow();
     if (layer > 0 && layer < static_cast<int>(layers_.size()))
         layers_[static_cast<size_t>(layer)].weight = std::clamp(weight, 0.0f, 1.0f);
 }
@@ -282,6 +287,7 @@ void Animator::Exit(int layer, int state) {
 }
 
 void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
+    PoseNow();  // a waiting pose is the one of the states before the switch
     const int l = LayerOf(stateName, layer);
     if (l < 0) {
         Log::Warning("Animator.Play: no state '" + stateName + "' on " + name());
@@ -332,6 +338,7 @@ void Animator::StartTransition(int layer, int destination, float seconds, float 
 
 void Animator::CrossFade(const std::string& stateName, float normalizedTransitionDuration, int layer,
                          float normalizedTimeOffset) {
+    PoseNow();
     const int l = LayerOf(stateName, layer);
     if (l < 0) {
         Log::Warning("Animator.CrossFade: no state '" + stateName + "' on " + name());
@@ -348,6 +355,7 @@ void Animator::CrossFade(const std::string& stateName, float normalizedTransitio
 
 void Animator::CrossFadeInFixedTime(const std::string& stateName, float fixedTransitionDuration, int layer,
                                     float fixedTimeOffset) {
+    PoseNow();
     const int l = LayerOf(stateName, layer);
     if (l < 0) {
         Log::Warning("Animator.CrossFade: no state '" + stateName + "' on " + name());
@@ -486,6 +494,7 @@ void Animator::Bind() {
 }
 
 void Animator::Rebind() {
+    PoseNow();  // the pose the bones were waiting for lands on the bones it was sampled for
     Bind();
 }
 
@@ -568,6 +577,54 @@ void Animator::Advance(float dt) {
         }
     }
     if (bound_.empty()) return;
+    if (cullingMode == AnimatorCullingMode::CullUpdateTransforms) {
+        WaitForDrawing();
+        return;
+    }
+    ApplyPose();
+}
+
+namespace {
+// The animators of the running engine whose bones wait for a drawn frame.
+struct WaitingPoses {
+    std::vector<Ref<Animator>> animators;
+    bool preparerAdded = false;
+};
+EngineStatic<WaitingPoses> g_waiting;
+}  // namespace
+
+void Animator::WaitForDrawing() {
+    poseWaiting_ = true;
+    if (listed_) return;
+    Ref<Animator> self(this);
+    if (!self) {  // not in a scene: nothing would find it again, so it poses as it goes
+        PoseNow();
+        return;
+    }
+    listed_ = true;
+    WaitingPoses& w = g_waiting.Get();
+    w.animators.push_back(self);
+    if (w.preparerAdded) return;
+    w.preparerAdded = true;
+    AddDrawPreparer([] {
+        std::vector<Ref<Animator>> due;
+        due.swap(g_waiting->animators);
+        for (const Ref<Animator>& a : due)
+            if (Animator* animator = a.get()) {
+                animator->listed_ = false;
+                animator->PoseNow();
+            }
+    });
+}
+
+void Animator::PoseNow() {
+    if (!poseWaiting_) return;
+    poseWaiting_ = false;
+    if (controller_ && !layers_.empty() && !bound_.empty()) ApplyPose();
+}
+
+void Animator::ApplyPose() {
+    ++posesApplied_;
     // Pose: the first layer over the rest pose, the others blended over it by weight.
     pose_ = rest_;
     for (int l = 0; l < static_cast<int>(layers_.size()); ++l) {
@@ -579,9 +636,9 @@ void Animator::Advance(float dt) {
         touched_.assign(bound_.size(), 0);
         SampleState(l, run.current, scratch_, &touched_);
         if (run.next.state >= 0) {
-            std::vector<Pose> to = l == 0 ? rest_ : pose_;
-            SampleState(l, run.next, to, &touched_);
-            BlendInto(scratch_, to, std::clamp(run.elapsed / std::max(1e-6f, run.duration), 0.0f, 1.0f),
+            next_ = l == 0 ? rest_ : pose_;
+            SampleState(l, run.next, next_, &touched_);
+            BlendInto(scratch_, next_, std::clamp(run.elapsed / std::max(1e-6f, run.duration), 0.0f, 1.0f),
                       nullptr);
         }
         if (l == 0)

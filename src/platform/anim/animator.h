@@ -13,6 +13,12 @@
 // away. Layers above the first blend over it by their weight, only on the transforms their clips
 // move. The animator updates after the game's components (execution order 1000), so poses are set
 // before the camera and the world UI follow them in LateUpdate.
+//
+// An animator whose bones are only seen (culling mode CullUpdateTransforms) advances its clocks,
+// transitions, behaviours and events every frame but poses its bones only when a frame is drawn
+// (the world renderer prepares the drawing first) or when someone asks for the pose (PoseNow). The
+// pose is the same either way: it depends only on the states, their times and the weights.
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -131,6 +137,11 @@ public:
     virtual void OnAnimationEvent(const AnimationEvent& e) = 0;
 };
 
+enum class AnimatorCullingMode {
+    AlwaysAnimate,         // the bones posed every frame
+    CullUpdateTransforms,  // the bones posed for drawn frames and on request only
+};
+
 class Animator : public Component {
 public:
     Animator() = default;
@@ -140,6 +151,7 @@ public:
     std::shared_ptr<AnimatorController> runtimeAnimatorController() const { return controller_; }
     void set_runtimeAnimatorController(std::shared_ptr<AnimatorController> controller);
     float speed = 1.0f;
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
 
     static int StringToHash(const std::string& name);
 
@@ -182,6 +194,12 @@ public:
     void Advance(float dt);
     // Finds the animated transforms again (after the hierarchy changed).
     void Rebind();
+    // Poses the bones now if the last advance left them for a drawn frame (code that reads a bone's
+    // place calls it first; switching states, weights, controller or bones does it on its own).
+    void PoseNow();
+    bool poseWaiting() const { return poseWaiting_; }
+    // How many times this animator has posed its bones.
+    uint64_t posesApplied() const { return posesApplied_; }
 
     int ExecutionOrder() const override { return 1000; }
     void Update() override;
@@ -216,6 +234,8 @@ private:
     void FireEvents(int layer, const Playing& p, float from, float to);
     void SampleState(int layer, const Playing& p, std::vector<Pose>& out, std::vector<char>* touched);
     void CheckTransitions(int layer);
+    void ApplyPose();
+    void WaitForDrawing();
 
     std::shared_ptr<AnimatorController> controller_;
     std::vector<LayerRun> layers_;
@@ -224,12 +244,15 @@ private:
     std::unordered_map<std::string, bool> bools_;
     std::unordered_map<std::string, bool> triggers_;
     std::vector<Transform*> bound_;
-    std::vector<Pose> rest_, pose_, scratch_;
+    std::vector<Pose> rest_, pose_, scratch_, next_;
     std::vector<char> touched_;
     std::unordered_map<const AnimationClip*, std::vector<int>> clipBindings_;
     bool bound = false;
     std::vector<std::pair<int, std::function<void(const AnimationEvent&)>>> listeners_;
     int nextListener_ = 0;
+    bool poseWaiting_ = false;  // the bones show an older pose than the states'
+    bool listed_ = false;       // in the running engine's list of poses waiting for a drawn frame
+    uint64_t posesApplied_ = 0;
 };
 
 }  // namespace engine

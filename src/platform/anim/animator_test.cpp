@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/core.h"
+#include "platform/core/draw_preparation.h"
 #include "testing/test_support.h"
 
 namespace engine {
@@ -196,6 +197,43 @@ TEST_F(AnimatorTest, TheAnimatorUpdatesWithTheFrameAfterTheGameComponents) {
     Step(30, 1.0f / 60.0f);
     EXPECT_NEAR(animator_->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f, 0.01f);
     EXPECT_EQ(animator_->ExecutionOrder(), 1000);
+}
+
+// An animator whose bones are only seen keeps its clocks, transitions and events, and poses the
+// bones only when a frame is drawn or someone asks: the same pose an always-posing twin shows.
+TEST_F(AnimatorTest, ASeenOnlyAnimatorPosesItsBonesForADrawnFrameAsItsTwinDoes) {
+    GameObject* twin = GameObject::Create("Twin");
+    Transform* twinHead = GameObject::Create("Head", twin->transform())->transform();
+    auto* always = twin->AddComponent<Animator>();
+    always->set_runtimeAnimatorController(controller_);
+    animator_->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+    auto* catcher = cat_->AddComponent<EventCatcher>();
+    controller_->FindState("walk")->motion->AddEventAtNormalizedTime(0.5f, "FootDown");
+    for (Animator* a : {animator_, always}) a->SetFloat("Velocity", 1.0f);
+    for (int frame = 0; frame < 45; ++frame)
+        for (Animator* a : {animator_, always}) a->Advance(1.0f / 60);
+    EXPECT_EQ(Current(), "walk");
+    EXPECT_EQ(catcher->heard.size(), 1u) << "events keep their time";
+    EXPECT_TRUE(animator_->poseWaiting());
+    EXPECT_NEAR(head_->localEulerAngles().y, 0.0f, 1e-4f) << "the bones wait";
+    EXPECT_GT(twinHead->localEulerAngles().y, 1.0f);
+    const uint64_t posed = animator_->posesApplied();
+    PrepareDrawing();  // as the renderer does before it draws
+    EXPECT_FALSE(animator_->poseWaiting());
+    EXPECT_EQ(animator_->posesApplied(), posed + 1);
+    EXPECT_NEAR(head_->localEulerAngles().y, twinHead->localEulerAngles().y, 1e-4f);
+    PrepareDrawing();
+    EXPECT_EQ(animator_->posesApplied(), posed + 1) << "posed once for the frame";
+
+    // A switch of state lands the waiting pose of the states before it first, as an animator that
+    // posed in its update would show it.
+    for (Animator* a : {animator_, always}) a->Advance(0.2f);
+    for (Animator* a : {animator_, always}) a->Play("sleep", 0, 0.0f);
+    EXPECT_NEAR(head_->localEulerAngles().y, twinHead->localEulerAngles().y, 1e-4f);
+    animator_->Advance(0.5f);
+    animator_->PoseNow();  // code that reads a bone asks for the pose
+    always->Advance(0.5f);
+    EXPECT_NEAR(head_->localEulerAngles().y, twinHead->localEulerAngles().y, 1e-4f);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/hierarchy_changes.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -20,7 +21,13 @@ float NormalizeDegrees(float d) {
     return r;
 }
 
+uint64_t g_parentChanges = 0;
+
 }  // namespace
+
+uint64_t ParentChanges() {
+    return g_parentChanges;
+}
 
 glm::quat QuatFromEuler(glm::vec3 degrees) {
     const glm::vec3 r = glm::radians(degrees);
@@ -136,6 +143,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const glm::vec3 worldScale = lossyScale();
     if (parent_) parent_->RemoveChild(this);
     parent_ = parent;
+    ++g_parentChanges;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         set_position(worldPos);

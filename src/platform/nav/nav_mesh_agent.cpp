@@ -110,20 +110,20 @@ bool NavMeshAgent::Attach(glm::vec3 position) {
     dtPolyRef ref = 0;
     glm::vec3 at;
     if (!Nearest(*world, position, areaMask_, ref, at)) {
-        if (!warnedOffMesh_)
+        if (!(warned_ & kWarnedOffMesh))
             Log::Warning("NavMeshAgent " + name() +
                          " is not close enough to the navigation mesh to stand on it");
-        warnedOffMesh_ = true;
+        warned_ |= kWarnedOffMesh;
         return false;
     }
     dataVersion_ = world->dataVersion();
     dtCrowdAgentParams params{};
     index_ = world->crowd()->addAgent(&at.x, &params);
     if (index_ < 0) {
-        Log::Warning("NavMeshAgent " + name() + ": the crowd is full");
+        if (!(warned_ & kWarnedCrowdFull)) Log::Warning("NavMeshAgent " + name() + ": the crowd is full");
+        warned_ |= kWarnedCrowdFull;
         return false;
     }
-    warnedOffMesh_ = false;
     ParamsChanged();
     WriteBack(at);
     return true;
@@ -216,6 +216,14 @@ void NavMeshAgent::ResetPath() {
     DropMoveRequests();
     if (index_ >= 0 && world) world->crowd()->resetMoveTarget(index_);
     destination_ = transform()->position();
+}
+
+bool NavMeshAgent::CanStandAt(glm::vec3 position) const {
+    auto world = World();
+    if (!world) world = NavWorld::CurrentShared();
+    dtPolyRef ref = 0;
+    glm::vec3 at;
+    return world && Nearest(*world, position, areaMask_, ref, at);
 }
 
 bool NavMeshAgent::Warp(glm::vec3 position) {

@@ -7,6 +7,7 @@
 // at the link (isOnOffMeshLink, currentOffMeshLinkData) and the game moves the object across, then
 // calls CompleteOffMeshLink to walk on from the far end.
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -84,6 +85,8 @@ public:
     bool CalculatePath(glm::vec3 target, NavMeshPath& out) const;
     // Puts the agent at a point of the mesh (clearing its path); false when the point is off it.
     bool Warp(glm::vec3 position);
+    // Whether the agent could stand at the point: the mesh of its areas lies close enough to it.
+    bool CanStandAt(glm::vec3 position) const;
     void ResetPath();
     bool isOnNavMesh() const { return index_ >= 0 || onLink_; }
     bool isOnOffMeshLink() const;
@@ -128,7 +131,9 @@ private:
     std::weak_ptr<NavWorld> world_;
     int index_ = -1;  // slot in the crowd, -1 while not on it
     uint64_t dataVersion_ = 0;
-    bool warnedOffMesh_ = false;
+    // The troubles already logged for this agent (a bit each): each is logged once in its life.
+    enum Warned : uint8_t { kWarnedOffMesh = 1, kWarnedCrowdFull = 2 };
+    uint8_t warned_ = 0;
     glm::vec3 destination_{0.0f};
     bool hasPath_ = false;
     bool isStopped_ = false;

@@ -279,4 +279,28 @@ TEST_F(NavMeshAgentTest, AgentsStandOnAMeshThatArrivesLater) {
     EXPECT_TRUE(StepUntil([&] { return Gap(agent, glm::vec3(-5, 0, 0)) < 0.1f; }, 5));
 }
 
+// An agent switched on off the mesh says so once in its life, not every time it is switched on
+// there again after standing on the mesh in between.
+TEST_F(NavMeshAgentTest, AnAgentOffTheMeshIsLoggedOnceAndStillStandsWhereItCan) {
+    LogCapture logs;
+    NavMeshAgent* agent = Agent("climber", glm::vec3(-10, 0, 0));
+    ASSERT_TRUE(agent->isOnNavMesh());
+    EXPECT_TRUE(agent->CanStandAt(glm::vec3(-10, 0, 0)));
+    EXPECT_FALSE(agent->CanStandAt(glm::vec3(-10, 30, 0)));
+    EXPECT_FALSE(agent->CanStandAt(glm::vec3(0, 0, 30)));
+    for (int i = 0; i < 3; ++i) {
+        agent->set_enabled(false);
+        agent->transform()->set_position(glm::vec3(-10, 30, 0));  // high above the ground
+        agent->set_enabled(true);
+        EXPECT_FALSE(agent->isOnNavMesh());
+        EXPECT_FALSE(agent->SetDestination(glm::vec3(-10, 0, 4)));
+        ASSERT_TRUE(agent->Warp(glm::vec3(-10, 0, 0)));
+        EXPECT_TRUE(agent->isOnNavMesh());
+    }
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "not close enough to the navigation mesh"), 1);
+    // Another agent has its own say.
+    Agent("other", glm::vec3(0, 0, 30));
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "not close enough to the navigation mesh"), 2);
+}
+
 }  // namespace

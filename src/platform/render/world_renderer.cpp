@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/draw_preparation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -889,6 +890,7 @@ void WorldRenderer::EndCamera() {
 
 void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeight) {
     if (!ok()) return;
+    PrepareDrawing();  // the bones that wait for a drawn frame take their pose
     ++frame_;
     const glm::mat4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
     const Frustum frustum = Frustum::FromMatrix(viewProj);

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/hierarchy_changes.h"
 #include "platform/render/screen.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/ui_registry.h"
@@ -22,11 +23,41 @@ namespace {
 
 bool Enabled(const Component* c) { return c && !c->IsDestroyed() && c->enabled(); }
 
-Canvas* ParentCanvas(const Canvas* c) {
+// The nearest enabled canvas above `c`, found by walking up the hierarchy.
+Canvas* WalkToParentCanvas(const Canvas* c) {
     for (Transform* t = c->transform()->parent(); t; t = t->parent())
         for (const auto& comp : t->gameObject()->components())
             if (auto* cv = dynamic_cast<Canvas*>(comp.get()); cv && Enabled(cv)) return cv;
     return nullptr;
+}
+
+bool CanvasTreeIsCurrent(const detail::UIRegistry& reg) {
+    return reg.treeCanvasChanges == reg.canvasChanges && reg.treeParentChanges == ParentChanges();
+}
+
+// Works the canvas tree out again when a canvas came or went or a transform changed its parent.
+void RefreshCanvasTree() {
+    auto& reg = detail::Registry();
+    if (CanvasTreeIsCurrent(reg)) return;
+    reg.parentCanvas.clear();
+    reg.rootCanvases.clear();
+    for (Canvas* c : reg.canvases.Live()) {
+        Canvas* parent = WalkToParentCanvas(c);
+        reg.parentCanvas[c] = parent;
+        if (!parent) reg.rootCanvases.push_back(c);
+    }
+    reg.treeCanvasChanges = reg.canvasChanges;
+    reg.treeParentChanges = ParentChanges();
+    ++reg.canvasTreeBuilds;
+}
+
+// The parent canvas from the tree while it is current, else by the walk (a canvas being enabled
+// asks before the tree is worked out again).
+Canvas* ParentCanvas(const Canvas* c) {
+    const auto& reg = detail::Registry();
+    if (CanvasTreeIsCurrent(reg))
+        if (auto it = reg.parentCanvas.find(c); it != reg.parentCanvas.end()) return it->second;
+    return WalkToParentCanvas(c);
 }
 
 }  // namespace
@@ -71,6 +102,7 @@ Rect Canvas::pixelRect() const {
 }
 
 void Canvas::OnEnable() {
+    ++detail::Registry().canvasChanges;
     detail::Registry().canvases.Add(this);
     detail::Registry().Node(gameObject()).canvas = this;
     if (isRootCanvas()) {
@@ -81,6 +113,7 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() {
     auto& reg = detail::Registry();
+    ++reg.canvasChanges;
     reg.canvases.Remove(this);
     if (reg.Node(gameObject()).canvas == this) reg.Node(gameObject()).canvas = nullptr;
     reg.Prune(gameObject());
@@ -133,9 +166,10 @@ void Canvas::FitRoot() {
 }
 
 std::vector<Canvas*> Canvas::AllRootCanvases() {
+    RefreshCanvasTree();
     std::vector<Canvas*> out;
-    for (Canvas* c : detail::Registry().canvases.Live())
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    for (Canvas* c : detail::Registry().rootCanvases)
+        if (c->isActiveAndEnabled()) out.push_back(c);
     return out;
 }
 

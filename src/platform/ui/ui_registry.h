@@ -57,6 +57,15 @@ struct UIRegistry {
         if (it != nodes.end() && it->second.empty()) nodes.erase(it);
     }
     LiveList<Canvas> canvases;
+    // The canvas tree: each registered canvas's parent canvas (none for a root) and the roots in
+    // the order of `canvases`, worked out from the hierarchy when a canvas was enabled or disabled
+    // (`canvasChanges`) or a transform changed its parent (engine::ParentChanges()) since.
+    std::unordered_map<const Canvas*, Canvas*> parentCanvas;
+    std::vector<Canvas*> rootCanvases;
+    uint64_t canvasChanges = 0;
+    uint64_t treeCanvasChanges = ~0ull;
+    uint64_t treeParentChanges = ~0ull;
+    uint64_t canvasTreeBuilds = 0;
     LiveList<GraphicRaycaster> raycasters;
     LiveList<EventSystem> eventSystems;
     LiveList<Component> layoutControllers;

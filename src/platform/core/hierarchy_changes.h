@@ -1,0 +1,11 @@
+#pragma once
+// A stamp of the transform hierarchy: how many times any transform has moved to another parent in
+// this process. Two equal reads mean no transform changed its parent in between, so what was
+// worked out from the hierarchy's shape (which canvases are roots) still holds.
+#include <cstdint>
+
+namespace engine {
+
+uint64_t ParentChanges();
+
+}  // namespace engine
