@@ -35,6 +35,7 @@
 #include "player/play_data.h"
 #include "player/save_data.h"
 #include "quests/quest_manager.h"
+#include "quests/quest_status.h"
 #include "tutorial/tutorial_test_support.h"
 #include "world/camera_controller.h"
 
@@ -84,7 +85,12 @@ protected:
 // tap on the second cat flies the camera on to it and its window replaces the facility window; the
 // HUD stays hidden throughout and comes back only when the cat's window closes.
 TEST_F(CatLinksPlayTest, ATapOnACatWhileAFacilityWindowIsOpenHandsOverToTheCatsWindow) {
-    StoreSave(Veteran({"ashort", "butter"}));
+    // A player far down the main road, at a quest that opens no mini tutorial: while one runs, a tap
+    // on another cat is held for its steps.
+    SaveData save = Veteran({"ashort", "butter"});
+    save.mainQuest = std::make_shared<QuestStatus>("levelUpShip01_30");
+    save.mainQuest->questPhase = QuestPhase::Started;
+    StoreSave(save);
     ASSERT_TRUE(Start(2));
     Cat* first = CatOf("ashort");
     Cat* second = CatOf("butter");

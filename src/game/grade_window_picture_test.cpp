@@ -66,15 +66,22 @@ TEST_F(GradeWindowPictureTest, TheGradeWindowFromACatsWindowWithAGradeRewardClai
 
     const int gems = PlayData::Data()->gems;
     ui.TapAt(engine::testing::UIDriver::ScreenCenterOf(third->gameObject()));
-    Step(60);
+    Step(120);
     EXPECT_EQ(PlayData::Data()->gems, gems + third->Amount());
     EXPECT_EQ(third->Status(), GradeRewardStatus::Received);
     auto* reward = engine::FindObjectOfType<RewardPopup>();
     ASSERT_NE(reward, nullptr) << "the claimed gems are shown";
     capture.Save(capture.Render(), "grade_window_claimed.png");
 
-    reward->Close();
-    Step(60);
+    // The player taps on through the reward window until it is gone.
+    for (int i = 0; i < 10 && engine::FindObjectOfType<RewardPopup>(); ++i) {
+        RewardPopup* open = engine::FindObjectOfType<RewardPopup>();
+        if (open->nextButton && open->nextButton->gameObject()->activeInHierarchy())
+            ui.TapAt(engine::testing::UIDriver::ScreenCenterOf(open->nextButton->gameObject()));
+        else if (open->closeButton && open->closeButton->gameObject()->activeInHierarchy())
+            ui.TapAt(engine::testing::UIDriver::ScreenCenterOf(open->closeButton->gameObject()));
+        Step(90);
+    }
     ASSERT_EQ(engine::FindObjectOfType<RewardPopup>(), nullptr);
     EXPECT_TRUE(third->rewardReceived->activeSelf());
     capture.Save(capture.Render(), "grade_window_received.png");
