@@ -8,6 +8,7 @@
 #include "cats/cat_interaction.h"
 #include "cats/cat_manager.h"
 #include "cats/cat_talk.h"
+#include "cats/grade_info_popup.h"
 #include "facilities/invite_condition.h"
 #include "foundation/analytics_manager.h"
 #include "foundation/enums.h"
@@ -126,6 +127,10 @@ void CatInfoPopup::OnCreated() {
             TouchBlock::PreventTouchUntil(10);
         });
     }
+    if (gradeInfoButton)
+        gradeInfoButton->onClick.AddListener([self] {
+            if (self) self->OpenGradeInfoPopup();
+        });
     if (SelectPrevButton)
         SelectPrevButton->onClick.AddListener([self] {
             if (self) self->SelectPrev();
@@ -171,12 +176,15 @@ void CatInfoPopup::Show(Cat* liveCat, bool isSearchMode) {
     InitScreenshotButton();
     const bool resident = data->type == CatType::resident;
     SetShownOf(nameEditButton, resident);
+    // Without a costume window the button is hidden: the window must never close for nothing.
+    const bool costumes = CatWindowHostPort::Get().HasCatCostumePopup();
+    SetShownOf(changePopupButton, costumes);
     if (changePopupButton) {
         changePopupButton->set_interactable(resident);
         changePopupButton->onClick.RemoveAllListeners();
         const Ref<Cat> shown = cat;
         changePopupButton->onClick.AddListener([self, shown] {
-            if (!self || !shown) return;
+            if (!self || !shown || !CatWindowHostPort::Get().HasCatCostumePopup()) return;
             self->cancelInteractionOnClose_ = false;
             self->CloseWithKeepFocus();
             CatWindowHostPort::Get().OpenCatCostumePopup(*shown);
@@ -212,6 +220,8 @@ void CatInfoPopup::Show(std::shared_ptr<CatData> record) {
     if (record) Popup::Show();  // opens like every window: sound, animation, kept in the safe area
     SetShownOf(screenshotButton, false);
     SetShownOf(nameEditButton, false);
+    // No live cat to dress: the costume window is for a cat on the island.
+    SetShownOf(changePopupButton, false);
     if (blurredBg) blurredBg->set_enabled(true);
     data = std::move(record);
     if (!data) {
@@ -381,13 +391,21 @@ void CatInfoPopup::Invite() {
     const int residents = PlayData::Data() ? static_cast<int>(PlayData::Data()->residentCatDatas.size()) : 0;
     AnalyticsManager::LogEvent(Format("m_cat_invite_{0:000}", residents));
     if (!PlayData::IsTutorialComplete(TutorialProgress::InviteCat))
-        TutorialGuidePort::Get().SetFirstTimeInviteEvent();
+        TutorialGuidePort::Get().SetFirstTimeInvite();
     UpdateDisplay(*record);
     preventClose = false;
     CatWindowHost& host = CatWindowHostPort::Get();
     if (host.IsCatsPopupOpen()) host.CloseCatsPopupKeepHidden();
     showUIWhenClosing = false;
     Close();
+}
+
+// The grade window over this one, for the shown record (a resident's: the invite layout has no grade
+// line). Only after the whole tutorial, whose steps hold the detail window for their own taps.
+void CatInfoPopup::OpenGradeInfoPopup() {
+    if (!data || data->grade < 1 || !PlayData::IsTutorialCompleteAll()) return;
+    GradeInfoPopup::Open(data);
+    TouchBlock::PreventTouchUntil(10);
 }
 
 // ---- speech ---------------------------------------------------------------------------------------------

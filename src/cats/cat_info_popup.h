@@ -46,7 +46,10 @@ struct CatWindowHost {
     virtual bool IsCatsPopupOpen() = 0;
     // Closes the cat list without bringing the HUD back.
     virtual void CloseCatsPopupKeepHidden() = 0;
-    // The costume window for the cat (not in the game yet: nothing).
+    // Whether the costume window is in the game: until it is, the detail window hides its costume
+    // button (pressing it would close the window for a window that never comes).
+    virtual bool HasCatCostumePopup() = 0;
+    // The costume window for the cat.
     virtual void OpenCatCostumePopup(Cat& cat) = 0;
     // The rename confirmation's rename window (paid mode) and the kind's extra text.
     virtual void OpenNameEditPopup(std::shared_ptr<CatData> data) = 0;
@@ -60,6 +63,7 @@ struct NullCatWindowHost : CatWindowHost {
     void SetScreenshotHandlers(std::function<void()>, std::function<void()>) override {}
     bool IsCatsPopupOpen() override { return false; }
     void CloseCatsPopupKeepHidden() override {}
+    bool HasCatCostumePopup() override { return false; }
     void OpenCatCostumePopup(Cat&) override {}
     void OpenNameEditPopup(std::shared_ptr<CatData>) override {}
     void OpenAdditionalCatInfoPopup(const std::string&) override {}
@@ -95,6 +99,8 @@ public:
     engine::Ref<engine::Text> characterInfo, levelText, gradeText, catGoldBonusText, catCostumeBonusText,
         levelGoldBonusDelta, favoriteItemCountText, churuCountText;
     engine::Ref<engine::Image> characterImage, gradeImage, favoriteItemThumbnail, gradeRewardLockImage;
+    // The grade line (picture, name and reward lock): opens the grade window with its rewards.
+    engine::Ref<engine::Button> gradeInfoButton;
     engine::Ref<ProgressGauge> levelGauge;
     std::vector<engine::Ref<engine::Text>> catLevelBonusTexts;
     // Invite.
@@ -132,6 +138,8 @@ public:
     void Refresh();
     void UpdateCatName();
     void Invite();
+    // The grade line's tap: the grade window with the cat's grade rewards.
+    void OpenGradeInfoPopup();
     void SelectPrev();
     void SelectNext();
     // The live cat `increment` steps from the shown one (wrapping; the last for a negative step

@@ -156,9 +156,18 @@ void BuildFigures(GameObject* body, CatInfoPopup* popup) {
     GameObject* first = Row("CharacterRow", body, 70);
     popup->characterImage = Ref<Image>(Icon(first, "characterImage", "CatCharacter.shy", 60));
     popup->characterInfo = Ref<Text>(Label(first, "characterInfo", "", 32, 64));
-    popup->gradeImage = Ref<Image>(Icon(first, "gradeImage", "IntimacyGrade.1", 60));
-    popup->gradeText = Ref<Text>(Label(first, "gradeText", "", 32, 64));
-    popup->gradeRewardLockImage = Ref<Image>(Icon(first, "gradeRewardLockImage", "Etc.lock", 48));
+    // The grade's picture, name and reward lock on one inset chip: a tap opens the grade window.
+    Image* chip = ub::Image("gradeInfoButton", first, {0, 0}, {300, 64});
+    UIStyle::Panel(chip, true);
+    GameObject* grade = chip->gameObject();
+    Lay<HorizontalLayoutGroup>(grade, 8, RectOffset{10, 10, 2, 2}, TextAnchor::MiddleLeft);
+    Sized(grade, -1, 64, 1);
+    auto* gradeButton = grade->AddComponent<Button>();
+    gradeButton->targetGraphic = chip;
+    popup->gradeInfoButton = Ref<Button>(gradeButton);
+    popup->gradeImage = Ref<Image>(Icon(grade, "gradeImage", "IntimacyGrade.1", 56));
+    popup->gradeText = Ref<Text>(Label(grade, "gradeText", "", 32, 60));
+    popup->gradeRewardLockImage = Ref<Image>(Icon(grade, "gradeRewardLockImage", "Etc.lock", 44));
     GameObject* level = Row("LevelRow", body, 60);
     popup->levelText = Ref<Text>(Label(level, "levelText", "Lv.1", 34, 56, 130, 0));
     Image* back = ub::Image("levelGauge", level, {0, 0}, {400, 44});

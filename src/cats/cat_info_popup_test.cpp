@@ -176,6 +176,30 @@ TEST_F(CatInfoPopupTest, TheSaveWrittenAtTheInviteHasTheItemsSpent) {
     EXPECT_EQ(hud->shown, 0) << "the ceremony keeps the HUD hidden";
 }
 
+// During the tutorial's invite step the button sets the step's own flag; the ceremony's flag is
+// left to the ceremony's camera sequence. After the step the button sets neither.
+TEST_F(CatInfoPopupTest, TheInviteButtonTellsTheTutorialOnlyWhileItsInviteStepIsOpen) {
+    struct Case {
+        int progress;
+        int firstInvites;
+    };
+    for (const Case& c : {Case{127, 1}, Case{2047, 0}}) {
+        SCOPED_TRACE(c.progress);
+        guide->firstInvites = guide->inviteEvents = 0;
+        PlayData::Data()->tutorialProgress = c.progress;
+        PlayData::Data()->canShowInviteCondition = true;
+        Cat* cat = LiveCat(c.progress == 127 ? "ashort" : "butter", CatType::guest);
+        cat->data->grade = 0;
+        manager->GuestCatDatas.push_back(cat->data);
+        GiveItem(cat->data->FavoriteCatItem(), cat->data->InviteItemCost());
+        Open(cat)->Invite();
+        EXPECT_EQ(cat->data->type, CatType::resident);
+        EXPECT_EQ(guide->firstInvites, c.firstInvites);
+        EXPECT_EQ(guide->inviteEvents, 0);
+        Step(30);
+    }
+}
+
 TEST_F(CatInfoPopupTest, AResidentIsNeverInvitedTwiceAndNothingIsSpent) {
     Cat* cat = LiveCat("ashort");
     GiveItem(cat->data->FavoriteCatItem(), 5);
@@ -264,6 +288,35 @@ TEST_F(CatInfoPopupTest, HalfHidingTwiceMovesThePanelOnce) {
     window->EventHalfHideUI(false);
     Seconds(1.2f);
     EXPECT_NEAR(panel->position().y, y, 0.5f);
+}
+
+// The costume button shows only where a costume window can take over; there it hands over.
+TEST_F(CatInfoPopupTest, TheCostumeButtonShowsAndHandsOverOnlyWhenThereIsACostumeWindow) {
+    struct CostumeWindow final : NullCatWindowHost {
+        int opened = 0;
+        bool HasCatCostumePopup() override { return true; }
+        void OpenCatCostumePopup(Cat&) override { ++opened; }
+    };
+    Cat* cat = LiveCat("ashort");
+    CatInfoPopup* window = Open(cat);
+    ASSERT_TRUE(window->changePopupButton);
+    EXPECT_FALSE(Shown(window->changePopupButton));
+    window->changePopupButton->onClick.Invoke();
+    Step(2);
+    EXPECT_EQ(Current(), window) << "no costume window: the detail window stays";
+
+    window->Close();
+    Step(30);
+    auto costumes = std::make_shared<CostumeWindow>();
+    CatWindowHostPort::Install(costumes);
+    hud->shown = 0;
+    window = Open(cat);
+    EXPECT_TRUE(Shown(window->changePopupButton));
+    window->changePopupButton->Press();
+    Step(30);
+    EXPECT_EQ(Current(), nullptr);
+    EXPECT_EQ(costumes->opened, 1);
+    EXPECT_EQ(hud->shown, 0) << "the hand-over keeps the HUD hidden";
 }
 
 TEST_F(CatInfoPopupTest, TheCatsSpeechShowsInTheBalloonAndANewLineStartsItAgain) {

@@ -18,13 +18,16 @@
 // A tutorial guide that reports one running mini tutorial.
 struct FakeTutorialGuide final : TutorialGuide {
     int running = -1;
+    // The invite button's flag and the ceremony's, as often as each was set.
     int firstInvites = 0;
+    int inviteEvents = 0;
     bool InGame() override { return true; }
     void Init() override {}
     void Start(int) override {}
     int RunningMiniTutorial() override { return running; }
     void HighlighterStopAll() override {}
-    void SetFirstTimeInviteEvent() override { ++firstInvites; }
+    void SetFirstTimeInviteEvent() override { ++inviteEvents; }
+    void SetFirstTimeInvite() override { ++firstInvites; }
 };
 
 class CatWindowTest : public CatTestBase {

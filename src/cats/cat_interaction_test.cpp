@@ -244,6 +244,10 @@ TEST_F(CatInteractionTest, ACoolDownEndingWhileTheCatIsHeldGivesItBackAndClosing
 
 // The costume button closes the window without cancelling: a running rub must end with the window.
 TEST_F(CatInteractionTest, ARubWhoseWindowWentAwayEndsAndLeavesNoParticles) {
+    struct CostumeWindow final : NullCatWindowHost {
+        bool HasCatCostumePopup() override { return true; }
+    };
+    CatWindowHostPort::Install(std::make_shared<CostumeWindow>());
     Cat* cat = nullptr;
     CatInteraction* petting = Rubbing(cat);
     const Ref<GameObject> hair = petting->hairParticle;

@@ -223,8 +223,10 @@ void HairBallManager::ShedFrom(Cat* cat, float lifetime) {
 }
 
 void HairBallManager::MakeHairBall(int count) {
+    // Round the middle of the island the player is on: the islands stand apart out at sea.
+    const glm::vec3 centre = CatManager::IslandCentre() + glm::vec3(0, 2, 0);
     for (int i = 0; i < count; ++i) {
-        const glm::vec3 position = CatManager::GetRandomPosition({0, 2, 0}, CatManager::SpawnRange);
+        const glm::vec3 position = CatManager::GetRandomPosition(centre, CatManager::SpawnRange);
         Make(position, Draw(LiveCats()), static_cast<float>(DESTROY_TIME));
     }
 }

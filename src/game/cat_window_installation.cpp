@@ -10,6 +10,8 @@
 #include "cats/cat_links.h"
 #include "cats/cats_popup.h"
 #include "cats/cats_popup_ports.h"
+#include "decorations/floating_edit_popup.h"
+#include "facilities/facility_base_popup.h"
 #include "facilities/facility_links.h"
 #include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
@@ -25,8 +27,8 @@ PopupManager* Popups() {
     return PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
 }
 
-// The cats' calls of the detail window, of petting and of the tutorial's arrival flag; the others
-// (costumes, ...) keep the null answers until their owners install theirs.
+// The cats' calls of the detail window, the facility windows, petting, the placement editor and the
+// tutorial's flags; the costume window's keep the null answers until that window is in the game.
 struct GameCatLinks : NullCatLinks {
     void OpenCatInfoPopup(Cat& cat) override {
         if (PopupManager* popups = Popups()) {
@@ -45,6 +47,21 @@ struct GameCatLinks : NullCatLinks {
         if (CatInfoPopup* window = popups->CurrentCatInfoPopup()) window->CloseWithKeepFocus();
         popups->OpenCatInfoPopup(&cat, false);
     }
+    // A tap on a cat while a facility window is open hands over to the cat's window; the camera
+    // flies on to the cat, so the facility window closes without releasing the focus.
+    bool IsFacilityPopupOpen() override {
+        PopupManager* popups = Popups();
+        return popups && popups->CurrentFacilityPopup && !popups->CurrentFacilityPopup->IsClosing();
+    }
+    void CloseFacilityPopupKeepFocus() override {
+        PopupManager* popups = Popups();
+        if (FacilityBasePopup* window = popups ? popups->CurrentFacilityPopup.get() : nullptr)
+            window->CloseWithKeepFocus();
+    }
+    // The placement editor holding a decoration holds the world's taps on cats, meals and hair
+    // balls, and keeps the treat label off the cats' hidden signs.
+    bool DecoEditPreventTouch() override { return FloatingEditPopup::IsOn(); }
+    bool IsFloatingEditOn() override { return FloatingEditPopup::IsOn(); }
     bool IsBeingPetted(const Cat& cat) override {
         return cat.ai && cat.ai->currentAction == CatAI::CatAction::interaction;
     }

@@ -51,6 +51,9 @@ public:
     void SetFirstTimeInviteEvent() override {
         if (TutorialManager* m = Manager()) m->firstTimeInviteEvent = true;
     }
+    void SetFirstTimeInvite() override {
+        if (TutorialManager* m = Manager()) m->firstTimeInvite = true;
+    }
 };
 
 // The quests' open actions start the mini tutorials on the scene's manager.

@@ -90,8 +90,11 @@ struct TutorialGuide {
     virtual int RunningMiniTutorial() = 0;
     // The highlighter stopped everywhere.
     virtual void HighlighterStopAll() = 0;
-    // The first cat invitation's flag set.
+    // The invite ceremony of the first invitation has played its camera sequence.
     virtual void SetFirstTimeInviteEvent() = 0;
+    // The player has pressed the invite button while the tutorial's invite step is open (the step
+    // goes on at once; the ceremony's own flag comes later). Nothing without a tutorial.
+    virtual void SetFirstTimeInvite() {}
 };
 
 struct NullTutorialGuide final : TutorialGuide {
