@@ -67,6 +67,16 @@ bool OwnsRecipe(const std::string& name) {
     return false;
 }
 
+// The first shown recipe row of the cushion in the craft window.
+DecoRecipeItem* CushionRow(GameObject* craftWindow) {
+    auto* craft = craftWindow ? craftWindow->GetComponent<DecoItemCraftPopup>() : nullptr;
+    DecoRecipeItemList* list = craft ? craft->RecipeItemList() : nullptr;
+    return list ? list->FindItem([](DecoRecipeItem* r) {
+        return r->gameObject()->activeInHierarchy() && r->Data.name == TutorialNames::TutorialRecipe;
+    })
+                : nullptr;
+}
+
 EditModePopup* EditWindow() {
     PopupManager* popups = Popups();
     return popups ? popups->CurrentEditModePopup.get() : nullptr;
@@ -181,18 +191,12 @@ Routine TutorialManager::BuyRecipeInTheWorkshop() {
 // The cushion's row brought into view and pointed at, then the count window's confirm; ends once the
 // recipe is owned or the count window has gone without it (the row is pointed at again).
 Routine TutorialManager::BuyRecipeRow(Ref<GameObject> craftWindow) {
-    DecoItemCraftPopup* craft = craftWindow ? craftWindow->GetComponent<DecoItemCraftPopup>() : nullptr;
-    if (!craft) co_return;
-    DecoRecipeItemList* list = craft->RecipeItemList();
-    DecoRecipeItem* row = list ? list->FindItem([](DecoRecipeItem* r) {
-        return r->gameObject()->activeInHierarchy() && r->Data.name == TutorialNames::TutorialRecipe;
-    })
-                               : nullptr;
-    if (!row) {
-        Log::Error("MiniTutorialBuyRecipe: the craft window lists no cushion recipe");
-        co_await WaitUntil([] { return OwnsRecipe(TutorialNames::TutorialRecipe); });
-        co_return;
-    }
+    // The rows are filled as the window shows.
+    auto listed = [craftWindow] { return !craftWindow || CushionRow(craftWindow.get()) != nullptr; };
+    co_await WaitUntil(listed);
+    Ref<DecoItemCraftPopup> craft(craftWindow ? craftWindow->GetComponent<DecoItemCraftPopup>() : nullptr);
+    DecoRecipeItem* row = craftWindow ? CushionRow(craftWindow.get()) : nullptr;
+    if (!craft || !row) co_return;
     auto* rowRect = dynamic_cast<RectTransform*>(row->transform());
     if (craft->scrollRect && rowRect)
         UIScroll::SnapTo(craft->scrollRect.get(), craft->scrollRect->content.get(), rowRect,
@@ -201,7 +205,7 @@ Routine TutorialManager::BuyRecipeRow(Ref<GameObject> craftWindow) {
     craft->SetTutorialMode(true);
     co_await WaitUntil([this] { return IsDecoItemCountPopupOpen(); });
     StopPointers();
-    craft->preventClose = false;
+    if (craft) craft->preventClose = false;
     Ref<DecoItemCountPopup> count(CurrentDecoItemCountPopup());
     count->preventClose = true;
     Routine confirm =

@@ -57,6 +57,7 @@ protected:
         StoreSave(save);
         Start();
         EXPECT_TRUE(QuestStarted(MiniTutorial::BuyRecipe));
+        Seconds(0.3f);
         return Cloth();
     }
     static EditModePopup* EditWindow() { return PopupManager::Instance()->CurrentEditModePopup.get(); }
@@ -130,6 +131,7 @@ TEST_F(TutorialWorkshopMiniTutorialsTest, TheRecipeTutorialLeadsFromTheWorkshopT
     StoreSave(OnTheQuest("make_decoItem_recipe"));
     Start();
     ASSERT_TRUE(QuestStarted(MiniTutorial::BuyRecipe));
+    Seconds(0.5f);
     EXPECT_TRUE(Pointers()->IsOn());
     TapFacility(TutorialNames::Atelier);
     auto* sets = dynamic_cast<DecoSetPopup*>(FacilityWindow());
