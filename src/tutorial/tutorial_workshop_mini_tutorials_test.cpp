@@ -62,6 +62,39 @@ protected:
     }
     static EditModePopup* EditWindow() { return PopupManager::Instance()->CurrentEditModePopup.get(); }
     static FloatingEditPopup* Handle() { return PopupManager::Instance()->CurrentFloatingEditPopup.get(); }
+    // The edit tutorial played up to its placement handle's OK: a lantern in store, the edit button,
+    // the cherry blossom set, the lantern, the handle's messages read and its move button used.
+    void WalkToTheHandle() {
+        SaveData save = OnTheQuest("install_decoItem");
+        auto stored = std::make_shared<InventoryDecoData>();
+        stored->name = "[cherryBlossom]paperLantern";
+        stored->count = 1;
+        save.decoData.inventoryDecos.push_back(stored);
+        StoreSave(save);
+        Start();
+        // Running, and marked once the edit button is pointed at.
+        ASSERT_TRUE(QuestStarted(MiniTutorial::InstallDecoItem));
+        ASSERT_TRUE(ui->Tap("EditDecoButton"));
+        ASSERT_TRUE(StepUntil([] { return EditWindow() != nullptr; }, 3));
+        Seconds(1.5f);
+        engine::Transform* set = EditWindow()->GetCherryBlossomSetIcon();
+        ASSERT_NE(set, nullptr);
+        ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(set->gameObject()));
+        ASSERT_TRUE(StepUntil(
+            [] { return EditWindow()->editModeType == EditModePopup::EditModeType::SelectItemInstall; }, 3));
+        Seconds(0.5f);
+        engine::Transform* item = EditWindow()->GetFirstNormalDecoItem();
+        ASSERT_NE(item, nullptr);
+        ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(item->gameObject()));
+        ASSERT_TRUE(StepUntil([] { return Handle() != nullptr; }, 3));
+        ASSERT_TRUE(PressToastOf("ui.InstallDeco.moveDeco", 4));
+        // A drag on the move button moves the lantern a little.
+        ASSERT_NE(Handle(), nullptr);
+        const glm::vec2 move =
+            engine::testing::UIDriver::ScreenCenterOf(Handle()->moveXZButton->gameObject());
+        ui->Drag(move, move + glm::vec2(40, 0), 0.3f);
+        ASSERT_TRUE(PressToastOf("ui.InstallDeco.installDecoOK", 4));
+    }
 };
 
 TEST_F(TutorialWorkshopMiniTutorialsTest,
@@ -180,32 +213,8 @@ TEST_F(TutorialWorkshopMiniTutorialsTest,
 
 TEST_F(TutorialWorkshopMiniTutorialsTest,
        LeavingThePlacementHandleBeforePlacingEndsTheEditTutorialUnrecorded) {
-    SaveData save = OnTheQuest("install_decoItem");
-    auto stored = std::make_shared<InventoryDecoData>();
-    stored->name = "[cherryBlossom]paperLantern";
-    stored->count = 1;
-    save.decoData.inventoryDecos.push_back(stored);
-    StoreSave(save);
-    Start();
-    // Running, and marked once the edit button is pointed at.
-    ASSERT_TRUE(QuestStarted(MiniTutorial::InstallDecoItem));
-    ASSERT_TRUE(ui->Tap("EditDecoButton"));
-    ASSERT_TRUE(StepUntil([] { return EditWindow() != nullptr; }, 3));
-    Seconds(1.5f);
-    engine::Transform* set = EditWindow()->GetCherryBlossomSetIcon();
-    ASSERT_NE(set, nullptr);
-    ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(set->gameObject()));
-    ASSERT_TRUE(StepUntil(
-        [] { return EditWindow()->editModeType == EditModePopup::EditModeType::SelectItemInstall; }, 3));
-    Seconds(0.5f);
-    engine::Transform* item = EditWindow()->GetFirstNormalDecoItem();
-    ASSERT_NE(item, nullptr);
-    ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(item->gameObject()));
-    ASSERT_TRUE(StepUntil([] { return Handle() != nullptr; }, 3));
-    ASSERT_TRUE(PressToastOf("ui.InstallDeco.moveDeco", 4));
-    // The player backs out of the handle after the move instead of placing the decoration.
-    FloatingEditPopup::isMoveXZButtonDown() = true;
-    ASSERT_TRUE(PressToastOf("ui.InstallDeco.installDecoOK", 4));
+    ASSERT_NO_FATAL_FAILURE(WalkToTheHandle());
+    // The player backs out of the handle instead of placing the decoration.
     Handle()->Close();
     Seconds(1);
     EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::InstallDecoItem));
@@ -216,6 +225,20 @@ TEST_F(TutorialWorkshopMiniTutorialsTest,
     // The quest's next start runs it again.
     Tutorial()->StartMiniTutorial(MiniTutorial::InstallDecoItem);
     EXPECT_TRUE(Tutorial()->IsMiniTutorialRunning(MiniTutorial::InstallDecoItem));
+}
+
+TEST_F(TutorialWorkshopMiniTutorialsTest,
+       TheLanternPlacedWithTheHandlesOkCompletesTheEditTutorialAndItsQuest) {
+    ASSERT_NO_FATAL_FAILURE(WalkToTheHandle());
+    ASSERT_NE(Handle(), nullptr);
+    ASSERT_TRUE(Handle()->IsOkEnabled());
+    ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(Handle()->okButton->gameObject()));
+    ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::InstallDecoItem); }, 3));
+    const auto& placed = PlayData::Data()->decoData.installedDecos;
+    EXPECT_TRUE(std::any_of(placed.begin(), placed.end(),
+                            [](const auto& d) { return d && d->name == "[cherryBlossom]paperLantern"; }));
+    EXPECT_EQ(Mark(), MiniTutorial::None);
+    EXPECT_EQ(PlayData::Data()->mainQuest->questPhase, QuestPhase::WaitForReward);
 }
 
 }  // namespace
