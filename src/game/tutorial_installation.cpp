@@ -6,10 +6,13 @@
 #include "cats/cat_info_popup.h"
 #include "facilities/invite_condition.h"
 #include "foundation/popup_manager.h"
+#include "hud/main_ui.h"
+#include "hud/screenshot_ui.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui.h"
 #include "player/network_manager.h"
 #include "player/play_data.h"
 #include "player/world_drop.h"
@@ -18,6 +21,7 @@
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_ports.h"
+#include "world/screenshot.h"
 #include "world/world_ports.h"
 
 namespace {
@@ -133,6 +137,50 @@ public:
     }
 };
 
+// The HUD's screenshot mode as the share tutorial leads through it, looked up at every call.
+class GameTutorialScreenshot final : public TutorialScreenshot {
+public:
+    bool IsActive() override {
+        ScreenshotUI* panel = Panel();
+        return panel && panel->gameObject()->activeInHierarchy();
+    }
+    bool IsScreenshotTaken() override {
+        ScreenshotUI* panel = Panel();
+        return panel && panel->ScreenshotTaken();
+    }
+    bool IsShared() override {
+        Screenshot* shot = Shot();
+        return shot && shot->screenshotShared;
+    }
+    void ClearShared() override {
+        if (Screenshot* shot = Shot()) shot->screenshotShared = false;
+    }
+    engine::Transform* CameraShotButton() override { return ButtonOf(&ScreenshotUI::CameraShotButton); }
+    engine::Transform* OtherShareButton() override { return ButtonOf(&ScreenshotUI::OtherShareButton); }
+    engine::Transform* BackButton() override { return ButtonOf(&ScreenshotUI::BackButton); }
+    void EnableBackButton(bool enabled) override {
+        ScreenshotUI* panel = Panel();
+        if (engine::Button* back = panel ? panel->BackButton() : nullptr) back->set_interactable(enabled);
+    }
+    void ShowShareHelpText() override {
+        if (ScreenshotUI* panel = Panel()) panel->ShowShareHelpText();
+    }
+
+private:
+    static ScreenshotUI* Panel() {
+        return MainUI::HasInstance() ? MainUI::Instance()->screenshotUI.get() : nullptr;
+    }
+    static Screenshot* Shot() {
+        ScreenshotUI* panel = Panel();
+        return panel ? panel->screenshot.get() : nullptr;
+    }
+    static engine::Transform* ButtonOf(engine::Button* (ScreenshotUI::*button)() const) {
+        ScreenshotUI* panel = Panel();
+        engine::Button* b = panel ? (panel->*button)() : nullptr;
+        return b ? b->transform() : nullptr;
+    }
+};
+
 }  // namespace
 
 void InstallTutorial() {
@@ -144,6 +192,8 @@ void InstallTutorial() {
     if (!GuidePointerPort::IsInstalled()) GuidePointerPort::Install(std::make_shared<GameGuidePointer>());
     if (!TutorialCatWindowPort::IsInstalled())
         TutorialCatWindowPort::Install(std::make_shared<GameTutorialCatWindow>());
+    if (!TutorialScreenshotPort::IsInstalled())
+        TutorialScreenshotPort::Install(std::make_shared<GameTutorialScreenshot>());
     WorldDrop::Links& drops = WorldDrop::links();
     if (!drops.onFirstTimeOpenedReward)
         drops.onFirstTimeOpenedReward = [] {

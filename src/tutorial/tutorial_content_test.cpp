@@ -78,3 +78,29 @@ TEST_F(TutorialContentTest,
     EXPECT_EQ(cat->conditions[1].requiredType, TutorialNames::FishingSpot);
     EXPECT_LE(cat->conditions[1].requiredScore, 10);
 }
+
+TEST_F(TutorialContentTest, TheCatAndWorkshopMiniTutorialsTextsAreInEveryLanguage) {
+    GameData::Instance()->Initialize();
+    StringData::InitTable(LocaleData::Instance()->stringList);
+    for (const char* key :
+         {"tutorial.interaction.touch", "tutorial.interaction.busy", "tutorial.interaction.touchMore",
+          "tutorial.catGoldBonus_cat1", "tutorial.catGoldBonus_cat2", "tutorial.catGoldBonus_level",
+          "ui.InstallDeco.moveDeco", "ui.InstallDeco.installDecoOK", "ui.tutorial.reviewTitle",
+          "ui.tutorial.reviewMessage", "ui.btn.review", "ui.btn.no"})
+        for (SystemLanguage language : Locale::availableLanguage()) {
+            const std::string text = Locale::Get(language, key);
+            EXPECT_FALSE(text.empty()) << key;
+            EXPECT_NE(text, std::string("[") + key + "]") << key << " " << Enums::Name(language);
+        }
+    // The names the routines look for are the content's: the cushion's recipe and its cloth, the
+    // cherry blossom set's placeable decoration, the workshop and the counted cat kind.
+    const DecoItem* cushion = GameData::FindDecoItem(TutorialNames::TutorialRecipe);
+    ASSERT_NE(cushion, nullptr);
+    EXPECT_EQ(cushion->setName, GameData::CherryBlossomSet);
+    EXPECT_LE(cushion->recipe_cloth, TutorialNames::TutorialRecipeCloth);
+    EXPECT_NE(FacilityBaseData::Find(TutorialNames::Atelier), nullptr);
+    EXPECT_NE(CatBaseData::Find(TutorialNames::InviteBonusKind), nullptr);
+    EXPECT_STREQ(TutorialNames::HudButton("shop"), "ShopButton");
+    EXPECT_STREQ(TutorialNames::HudButton("editDeco"), "EditDecoButton");
+    EXPECT_STREQ(TutorialNames::HudButton("island"), "IslandButton");
+}

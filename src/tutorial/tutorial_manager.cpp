@@ -5,6 +5,8 @@
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
 #include "cats/cat_manager.h"
+#include "decorations/deco_item_count_popup.h"
+#include "decorations/deco_item_craft_popup.h"
 #include "facilities/facility.h"
 #include "facilities/facility_base_popup.h"
 #include "facilities/facility_manager.h"
@@ -432,4 +434,54 @@ bool TutorialManager::IsQuestPopupOpen() const {
 QuestPopup* TutorialManager::CurrentQuestPopup() const {
     PopupManager* p = Popups();
     return p ? p->CurrentQuestPopup() : nullptr;
+}
+bool TutorialManager::IsDecoItemCraftPopupOpen() const {
+    return CurrentDecoItemCraftPopup() != nullptr;
+}
+DecoItemCraftPopup* TutorialManager::CurrentDecoItemCraftPopup() const {
+    PopupManager* p = Popups();
+    return p ? p->CurrentDecoItemCraftPopup.get() : nullptr;
+}
+bool TutorialManager::IsDecoItemCountPopupOpen() const {
+    return CurrentDecoItemCountPopup() != nullptr;
+}
+DecoItemCountPopup* TutorialManager::CurrentDecoItemCountPopup() const {
+    PopupManager* p = Popups();
+    return p ? p->CurrentDecoItemCountPopup.get() : nullptr;
+}
+bool TutorialManager::IsCatCostumePopupOpen() const {
+    return CurrentCatCostumePopup() != nullptr;
+}
+Popup* TutorialManager::CurrentCatCostumePopup() const {
+    return TutorialFeatureWindowsPort::Get().CurrentCatCostumePopup();
+}
+bool TutorialManager::IsCatCostumeTradePopupOpen() const {
+    return CurrentCatCostumeTradePopup() != nullptr;
+}
+Popup* TutorialManager::CurrentCatCostumeTradePopup() const {
+    return TutorialFeatureWindowsPort::Get().CurrentCatCostumeTradePopup();
+}
+bool TutorialManager::IsGiveCostumePopupOpen() const {
+    return CurrentGiveCostumePopup() != nullptr;
+}
+Popup* TutorialManager::CurrentGiveCostumePopup() const {
+    return TutorialFeatureWindowsPort::Get().CurrentGiveCostumePopup();
+}
+bool TutorialManager::IsShopPopupOpen() const {
+    return CurrentShopPopup() != nullptr;
+}
+Popup* TutorialManager::CurrentShopPopup() const {
+    return TutorialFeatureWindowsPort::Get().CurrentShopPopup();
+}
+bool TutorialManager::IsDecoResearchPopupOpen() const {
+    return CurrentDecoResourceSearchPopup() != nullptr;
+}
+Popup* TutorialManager::CurrentDecoResourceSearchPopup() const {
+    return TutorialFeatureWindowsPort::Get().CurrentDecoResourceSearchPopup();
+}
+bool TutorialManager::IsResourceSearchCatSelectPopupOpen() const {
+    return CurrentResourceSearchCatSelectPopup() != nullptr;
+}
+Popup* TutorialManager::CurrentResourceSearchCatSelectPopup() const {
+    return TutorialFeatureWindowsPort::Get().CurrentResourceSearchCatSelectPopup();
 }

@@ -23,7 +23,10 @@ class Transform;
 
 class CameraController;
 class CatAI;
+class DecoItemCountPopup;
+class DecoItemCraftPopup;
 class FacilityBasePopup;
+class FloatingEditPopup;
 class FacilityUnlockPopup;
 class Highlighter;
 class Popup;
@@ -102,6 +105,24 @@ public:
     FacilityUnlockPopup* CurrentFacilityUnlockPopup() const;
     bool IsQuestPopupOpen() const;
     QuestPopup* CurrentQuestPopup() const;
+    bool IsDecoItemCraftPopupOpen() const;
+    DecoItemCraftPopup* CurrentDecoItemCraftPopup() const;
+    bool IsDecoItemCountPopupOpen() const;
+    DecoItemCountPopup* CurrentDecoItemCountPopup() const;
+    // The windows of the features still coming (the costumes, the shop, the resource search): none
+    // until their owners answer them.
+    bool IsCatCostumePopupOpen() const;
+    Popup* CurrentCatCostumePopup() const;
+    bool IsCatCostumeTradePopupOpen() const;
+    Popup* CurrentCatCostumeTradePopup() const;
+    bool IsGiveCostumePopupOpen() const;
+    Popup* CurrentGiveCostumePopup() const;
+    bool IsShopPopupOpen() const;
+    Popup* CurrentShopPopup() const;
+    bool IsDecoResearchPopupOpen() const;
+    Popup* CurrentDecoResourceSearchPopup() const;
+    bool IsResourceSearchCatSelectPopupOpen() const;
+    Popup* CurrentResourceSearchCatSelectPopup() const;
 
     // The first gift box was opened: the circle stops, and the stage's bit is written with the
     // reward the box has just saved (a kill after it never grants the box twice).
@@ -133,6 +154,15 @@ public:
     engine::Routine MinitutorialDailyQuest();
     // Whether a routine of the value runs now.
     bool IsMiniTutorialRunning(MiniTutorial tutorial) const;
+    // ---- the cat mini tutorials (tutorial_cat_mini_tutorials.cpp) ----
+    engine::Routine MiniTutorialInteraction();
+    engine::Routine MiniTutorialShareScreenshot();
+    engine::Routine MiniTutorialCatInviteBonus();
+    engine::Routine MiniTutorialCatLevelBonus();
+    // ---- the workshop and review mini tutorials (tutorial_workshop_mini_tutorials.cpp) ----
+    engine::Routine MiniTutorialRequestReview();
+    engine::Routine InstallDecoItem();
+    engine::Routine MiniTutorialBuyRecipe();
 
     // Fired by the stages and the set-up (the analytics event without parameters).
     static void LogEvent(const std::string& eventName);
@@ -183,6 +213,20 @@ private:
     engine::Routine InviteCat02CatHouseRoom(std::string catKey);
     engine::Routine InviteCat02FromTheCatList(std::string catKey);
     engine::Routine FavoriteCatChoice(engine::Ref<engine::GameObject> window);
+    // The cat and workshop mini tutorials' starts: true (and the handle set) for a value of theirs.
+    bool StartCatOrWorkshopMiniTutorial(MiniTutorial tutorial, engine::RoutineHandle& handle);
+    // "say K low" and "say K over W" of the mini tutorials.
+    engine::Routine MessageLow(const char* key);
+    engine::Routine MessageOver(const char* key, engine::Ref<engine::GameObject> parent);
+    // The parts of the cat and workshop mini tutorials.
+    engine::Routine InteractionUntilPettingStarts();
+    engine::Routine ShareScreenshotInTheMode();
+    engine::Routine BuyRecipeInTheWorkshop();
+    engine::Routine BuyRecipeRow(engine::Ref<engine::GameObject> craftWindow);
+    engine::Routine InstallDecoItemOnTheHandle();
+    // The circle on a button of the placement handle, moving with the handle; and taken off again.
+    void CircleOnHandle(FloatingEditPopup* handle, engine::Transform* button);
+    void ClearHandleCircle();
     std::vector<std::pair<MiniTutorial, engine::RoutineHandle>> miniTutorialRoutines_;
     engine::RoutineHandle sequenceHandle_;
     bool stageRunning_ = false;

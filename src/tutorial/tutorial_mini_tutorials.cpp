@@ -28,6 +28,7 @@
 #include "player/play_data.h"
 #include "quests/quest_popup.h"
 #include "quests/quest_status.h"
+#include "tutorial/awaited_mini_tutorials.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_names.h"
@@ -125,8 +126,10 @@ void TutorialManager::StartMiniTutorial(MiniTutorial tutorial) {
             handle = StartRoutine(MinitutorialDailyQuest());
             break;
         default:
-            if (static_cast<int>(tutorial) >= 0 && static_cast<int>(tutorial) <= 17)
-                Log::Warning(Format("StartMiniTutorial: {0} comes with its feature", Enums::Name(tutorial)));
+            if (StartCatOrWorkshopMiniTutorial(tutorial, handle)) break;
+            if (const char* feature = AwaitedFeatureOf(tutorial))
+                Log::Warning(Format("StartMiniTutorial: {0} waits for {1}", Enums::Name(tutorial),
+                                    std::string(feature)));
             else
                 Log::Error(Format("StartMiniTutorial: not supported mini tutorial: {0}",
                                   Enums::Name(tutorial).empty() ? std::to_string(static_cast<int>(tutorial))

@@ -24,12 +24,25 @@ inline constexpr const char* MarinaVisitButton = "actionButton";
 inline constexpr const char* QuestRewardButton = "getRewardButton";
 inline constexpr const char* QuestGuideButton = "guideBtn";
 inline constexpr const char* CatsAllTab = "AllTab";
+// The parts the cat and workshop mini tutorials point at, by their names in the windows: the cat
+// window's level bonus line (the steps' "LevelBonusText"), the picture on its screenshot button
+// ("Image"), the count window's confirm button ("resourceButton").
+inline constexpr const char* CatWindowLevelBonusText = "catLevelBonusText";
+inline constexpr const char* CatWindowScreenshotImage = "Icon";
+inline constexpr const char* CountWindowConfirmButton = "resourceButton";
+// The cat kind whose residence the cat-bonus mini tutorial counts, the workshop, and the cushion
+// whose recipe the workshop mini tutorial buys, with the cloth that recipe is guaranteed.
+inline constexpr const char* InviteBonusKind = "burmese";
+inline constexpr const char* Atelier = "atelier";
+inline constexpr const char* TutorialRecipe = "[cherryBlossom]cushion";
+inline constexpr int TutorialRecipeCloth = 400;
 // The facilities and cat kinds the quest mini tutorials lead to.
 inline constexpr const char* Scratcher = "scratcher";
 inline constexpr const char* InviteCat02Kind = "bobTail";
 
 // The HUD's buttons by what they open, as the stages name them ("Button (quest)" is the quest
-// button); none for a name the HUD does not have.
+// button, "Button (shop)" the shop button, "Button (edit)" the edit-mode button); none for a name
+// the HUD does not have.
 constexpr const char* HudButton(std::string_view what) {
     struct Entry {
         std::string_view what;

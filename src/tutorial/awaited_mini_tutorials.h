@@ -1,0 +1,25 @@
+#pragma once
+// The mini tutorials whose feature is not in the game yet, each with the feature that will bring
+// its routine (the windows it leads through come with that feature). A quest that opens one of them
+// starts nothing until then; every other mini tutorial has its routine in the tutorial manager.
+#include "tutorial/tutorial_progress.h"
+
+struct AwaitedMiniTutorial {
+    MiniTutorial tutorial;
+    const char* feature;
+};
+
+inline constexpr AwaitedMiniTutorial AwaitedMiniTutorials[] = {
+    {MiniTutorial::Shop, "the shop"},
+    {MiniTutorial::Costume, "the costumes"},
+    {MiniTutorial::CatCostumeBonus, "the costumes"},
+    {MiniTutorial::Pose, "the poses"},
+    {MiniTutorial::ResourceSearch, "the resource search"},
+};
+
+// The feature the mini tutorial waits for, or none when its routine is in the game.
+constexpr const char* AwaitedFeatureOf(MiniTutorial tutorial) {
+    for (const AwaitedMiniTutorial& awaited : AwaitedMiniTutorials)
+        if (awaited.tutorial == tutorial) return awaited.feature;
+    return nullptr;
+}
