@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
@@ -31,7 +32,8 @@ void LabelSizeGroup::FindLabels() {
 
 void LabelSizeGroup::Apply() {
     if (!found_) FindLabels();
-    int shared = 0;
+    // One size per size asked for: a button's small caption and its large price each keep theirs.
+    std::map<int, int> shared;
     for (Label& label : labels_) {
         Text* text = label.text.get();
         if (!text || !text->gameObject()->activeInHierarchy() || text->text().empty()) continue;
@@ -39,15 +41,20 @@ void LabelSizeGroup::Apply() {
         if (!rect) continue;
         const glm::vec2 box = rect->rect().size();
         const int fits = FittingSize(*text, box, label.largest);
-        shared = shared == 0 ? fits : std::min(shared, fits);
+        auto [it, added] = shared.emplace(label.largest, fits);
+        if (!added) it->second = std::min(it->second, fits);
         label.seenText = text->text();
         label.seenBox = box;
     }
-    if (shared == 0) return;
-    shared_ = shared;
-    for (Label& label : labels_)
-        if (Text* text = label.text.get(); text && text->resizeTextMaxSize != shared)
-            text->resizeTextMaxSize = shared;
+    if (shared.empty()) return;
+    shared_ = 0;
+    for (const auto& [asked, size] : shared) shared_ = shared_ == 0 ? size : std::min(shared_, size);
+    for (Label& label : labels_) {
+        Text* text = label.text.get();
+        const auto it = shared.find(label.largest);
+        if (text && it != shared.end() && text->resizeTextMaxSize != it->second)
+            text->resizeTextMaxSize = it->second;
+    }
 }
 
 void LabelSizeGroup::LateUpdate() {

@@ -1,7 +1,8 @@
 #pragma once
 // The labels of one row of buttons drawn at one size: the largest size at which every one of them
-// fits its button. Without it a long word in one language shrinks its own label alone and the row
-// reads uneven. Put on the row; it finds the shrinking labels of the buttons under it.
+// fits its button (labels asked for at different sizes, a caption and a price, each share their own). Without
+// it a long word in one language shrinks its own label alone and the row reads uneven. Put on the row; it
+// finds the shrinking labels of the buttons under it.
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ public:
     void LateUpdate() override;
     // Sets the shared size now (a window laid out in this frame reads right at once).
     void Apply();
-    // The size every label of the row is drawn at after the last Apply (0 before).
+    // The smallest size the row's labels are drawn at after the last Apply (0 before); labels asked
+    // for at one size share theirs.
     int SharedSize() const { return shared_; }
 
     // The largest size from `largest` down to the text's smallest at which it fits `box`.

@@ -63,4 +63,24 @@ TEST_F(LabelSizeGroupTest, ShortWordsKeepTheirSizeAndANewTextIsMeasuredAgain) {
     EXPECT_EQ(group->SharedSize(), 40) << "the row grows back once the long word is gone";
 }
 
+TEST_F(LabelSizeGroupTest, CaptionsAndPricesAskedForAtTwoSizesEachShareTheirOwn) {
+    LabelSizeGroup* group = Row({"Holz", "Sternschnuppe"});
+    std::vector<Text*> prices;
+    for (Text* caption : std::vector<Text*>(labels)) {
+        auto* price = MakeRect("Price", caption->transform()->parent()->gameObject(), {0, -40}, {180, 40})
+                          ->AddComponent<Text>();
+        price->set_text("200");
+        price->fontSize = price->resizeTextMaxSize = 28;
+        price->resizeTextForBestFit = true;
+        price->resizeTextMinSize = 12;
+        prices.push_back(price);
+    }
+    group->Apply();
+    const std::vector<int> captions = Drawn();
+    EXPECT_EQ(captions[0], captions[1]);
+    EXPECT_LT(captions[0], 40);
+    for (Text* price : prices)
+        EXPECT_EQ(price->DrawnFontSize({180, 40}), 28) << "the prices keep their own size";
+}
+
 }  // namespace

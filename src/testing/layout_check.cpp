@@ -122,8 +122,8 @@ void CheckRowLabels(const std::vector<RowLabel>& labels, std::vector<std::string
     }
 }
 
-// A column that keeps a margin at its bottom keeps its last child clear of the bottom edge: at least
-// half the margin stays (a row pushed down onto the window's edge has outgrown the window).
+// A column that keeps a margin at its bottom keeps its children above it (a row pushed down onto the
+// window's edge has outgrown the window).
 void CheckColumnBottom(const RectTransform* rt, std::vector<std::string>& problems) {
     const auto* column = rt->gameObject()->GetComponent<VerticalLayoutGroup>();
     if (!column || !column->enabled() || column->padding.bottom <= 0) return;
@@ -139,7 +139,7 @@ void CheckColumnBottom(const RectTransform* rt, std::vector<std::string>& proble
         if (element && element->ignoreLayout()) continue;
         const Rect r = RectTransformUtility::ScreenRect(crt);
         if (r.height <= 0 || r.width <= 0) continue;
-        if (r.yMin() < screen.yMin() + margin * 0.5f - 0.5f)
+        if (r.yMin() < screen.yMin() + margin - 2.0f)
             problems.push_back("a row touches the bottom edge of its column at " + PathOf(child) + ": " +
                                std::to_string(std::lround(r.yMin() - screen.yMin())) + " of " +
                                std::to_string(std::lround(margin)) + " px left");
