@@ -27,6 +27,8 @@ PACKAGES=(
   fonts-noto-color-emoji sound-theme-freedesktop
   # window screenshots under a virtual display, and a compiler cache for repeated builds
   xvfb xauth ccache
+  # moving the clock under a play test (timed rules follow the machine's clock)
+  faketime
   # code checks: the formatter and the naming and size checks (.clang-tidy), and the second
   # compiler CI builds with (the sanitizer and fuzzing builds need clang)
   clang-format clang-tidy clang

@@ -489,7 +489,8 @@ void CatInfoPopup::UpdateStatus(CatInteraction* interaction) {
     SetShown(poseGO, state == State::start || state == State::pose);
     const bool busy = cat && cat->IsBusy();
     SetShown(busyGO, busy);
-    SetShown(normalGO, !busy);
+    // "Ready for pets" only when the cat is: neither busy nor counting a cool-down down.
+    SetShown(normalGO, !busy && !timing);
     SetShown(stateDescriptionGO, descriptionTimer > 0);
     if (descriptionTimer > 0) descriptionTimer -= StatusInterval;
 }

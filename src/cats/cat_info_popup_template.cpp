@@ -312,7 +312,8 @@ void BuildAboveWindow(GameObject* window, CatInfoPopup* popup) {
 // The petting parts over the screen: the gauge at the top, the rub area on the rub point, the hands
 // and the touch effect under the finger.
 void BuildPettingParts(GameObject* root, CatInfoPopup* popup) {
-    GameObject* gauge = Floating("rubGaugeGO", root, {0.5f, 1}, {0, -220}, {640, 60});
+    // Under the HUD's top bar and income line, which stay on screen over the petting.
+    GameObject* gauge = Floating("rubGaugeGO", root, {0.5f, 1}, {0, -300}, {640, 60});
     Image* back = gauge->AddComponent<Image>();
     back->set_sprite(UIStyle::Skin("bar.back"));
     back->type = Image::Type::Sliced;

@@ -259,14 +259,17 @@ TEST_F(CatInfoPopupTest, TheStatusShowsTheRunningCoolDownAndThePoseMark) {
     EXPECT_TRUE(Shown(window->timerIcon_rubCooltime));
     EXPECT_FALSE(Shown(window->timerIcon_sulk));
     EXPECT_EQ(window->timerText->text(), "2:05");
+    EXPECT_FALSE(Shown(window->normalGO)) << "not ready for pets while the cool-down runs";
     petting->isRubCoolTime = false;
     petting->interActionState = State::sulkCoolTime;
     window->UpdateStatus(petting);
     EXPECT_TRUE(Shown(window->timerIcon_sulk));
+    EXPECT_FALSE(Shown(window->normalGO));
     petting->interActionState = State::start;
     window->UpdateStatus(petting);
     EXPECT_FALSE(Shown(window->timerGO));
     EXPECT_TRUE(Shown(window->poseGO));
+    EXPECT_EQ(Shown(window->normalGO), !cat->IsBusy()) << "ready again once the cool-down is over";
     // The state text shows while its time lasts and counts down by the status step.
     window->descriptionTimer = 0.3f;
     window->UpdateStatus(petting);

@@ -4,6 +4,7 @@
 
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
+#include "cats/cat_attach_ui.h"
 #include "cats/cat_animator.h"
 #include "cats/cat_info_popup.h"
 #include "cats/cat_interaction_manager.h"
@@ -376,6 +377,11 @@ Routine CatInteraction::_Interaction_Rub() {
     if (animator) animator->StartAni(anims.ready);
     SetShown(Ref<GameObject>(point), true);
     if ((window = Window())) SetShown(window->rubArea, true);
+    // The balloons over the cat's head would stand on the spot to rub: the wish is being met.
+    if (Cat* owner = OwnerCat(); owner && owner->ui) {
+        owner->ui->DisplayRequestInteraction(false);
+        if (owner->ui->talkUI) owner->ui->talkUI->SetActive(false);
+    }
     bool rubbing = false;
     while (rubGauge < 1) {
         if (!Window()) {

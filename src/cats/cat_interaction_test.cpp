@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/quest_events.h"
-
+#include "cats/cat_attach_ui.h"
 #include "cats/cat_info_popup_test_support.h"
 #include "foundation/game_data.h"
+#include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -149,6 +149,28 @@ TEST_F(CatInteractionTest, ARubShowsTheGaugeAndTheHairThenAFullGaugePaysSixtySec
     EXPECT_NE(cat->ai->currentAction, CatAI::CatAction::interaction);
     // Without facilities the income of 60 s is nothing: the grant adds what the label would show.
     EXPECT_DOUBLE_EQ(PlayData::Data()->golds, goldBefore);
+}
+
+TEST_F(CatInteractionTest, TheRubSpotStandsClearOfTheBalloonsOverTheCat) {
+    Cat* cat = LiveCat("ashort");
+    ASSERT_TRUE(cat->ui);
+    // The cat asks for pets and says something, both in balloons over its head.
+    cat->DisplayRequestInteraction(true);
+    if (cat->ui->talkUI) cat->ui->talkUI->SetActive(true);
+    ASSERT_TRUE(Shown(cat->ui->RequestBalloonGO));
+    Open(cat);
+    CatInteraction* petting = Petting(cat);
+    petting->TryInteraction();
+    Seconds(1.2f);
+    guide->running = static_cast<int>(MiniTutorial::Interaction);
+    petting->TryInteraction();
+    Seconds(3);
+    ASSERT_EQ(petting->interActionState, State::rub);
+    ASSERT_TRUE(Shown(Current()->rubArea));
+    EXPECT_FALSE(Shown(cat->ui->RequestBalloonGO));
+    if (cat->ui->talkUI) {
+        EXPECT_FALSE(Shown(cat->ui->talkUI));
+    }
 }
 
 TEST_F(CatInteractionTest, AMissingRewardRowGrantsNothingAndIsLogged) {

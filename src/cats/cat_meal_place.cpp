@@ -17,6 +17,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "world/world_label_fade.h"
 
 using namespace engine;
 namespace ub = ui_build;
@@ -168,6 +169,7 @@ CatMealPlace* CatMealPlace::Build(Transform* island, const std::string& islandKe
     ub::RectOf(ui)->set_sizeDelta({440, 240});
     ui->transform()->set_localPosition({0, 1.7f, 0});
     ui->transform()->set_localScale(glm::vec3(UIScale));
+    WorldLabelFade::AddTo(ui);
     ui->AddComponent<MealPlaceBillboard>();
     place->giveMealUI = Ref<GameObject>(BuildSign(ui));
     place->remainTimeBar = Ref<GameObject>(BuildBar(ui, place));

@@ -10,6 +10,7 @@
 #include "decorations/deco_set_popup.h"
 #include "foundation/image_data.h"
 #include "foundation/layout_build.h"
+#include "foundation/label_size_group.h"
 #include "foundation/locale.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
@@ -321,6 +322,8 @@ GameObject* BuildDecoItemCraftPopup() {
         buy->resourceText = Ref<Text>(name);
         popup->buyResourceButtons[static_cast<size_t>(n)] = Ref<DecoResourceBuyItemButton>(buy);
     }
+    // The four resources' names at one size, whatever the longest name of the language.
+    shop->AddComponent<LabelSizeGroup>();
 
     ScrollRect* scroll = nullptr;
     GameObject* content = ScrollArea(panel, "RecipeScrollView", 80, scroll);

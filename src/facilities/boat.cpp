@@ -219,8 +219,9 @@ GameObject* BoatManager::BuildHarbour(Transform* islandRoot, const std::string& 
         Ref<Transform>(point("spawnPoint", harbour->transform(), out * (shore + 28), 0.05f));
     manager->startPoint =
         Ref<Transform>(point("startPoint", harbour->transform(), out * (shore + 30) + side * 8.0f, 0.05f));
-    // Beside the marina building on its harbour side, so a landed guest greets in full view.
-    const glm::vec2 entry = out * (shore * 0.93f) + side * 0.8f;
+    // Beside the marina building on its harbour side, clear of its pier (whose boards would hide a
+    // cat standing under them), so a landed guest greets in full view.
+    const glm::vec2 entry = out * (shore * 0.93f) + side * 2.2f;
     manager->entryPoint = Ref<Transform>(point("entryPoint", harbour->transform(), entry,
                                                models::IslandGroundHeight(islandKey, entry.x, entry.y)));
     // Seaward of the visitor and to one side, above it, far enough back that the greeting's gift

@@ -8,6 +8,7 @@
 #include "platform/core/tween.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "world/world_label_fade.h"
 
 using namespace engine;
 
@@ -56,6 +57,8 @@ CatHouseWorldUI* CatHouseWorldUI::Build(Transform* building) {
     rt->set_sizeDelta({220, 110});
     signRoot->transform()->set_localPosition({0, 0.9f, 0});
     signRoot->transform()->set_localScale(glm::vec3(0.01f));
+    // A camera flying past the house does not see the sign from inches away.
+    WorldLabelFade::AddTo(signRoot);
     GameObject* sign = GameObject::CreateWith<RectTransform>("Sign", signRoot->transform());
     static_cast<RectTransform*>(sign->transform())->set_sizeDelta({220, 110});
     Image* back = sign->AddComponent<Image>();

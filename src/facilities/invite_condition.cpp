@@ -134,28 +134,84 @@ void InviteConditionListUI::ShowList(const std::vector<InviteConditionData>& dat
     ListUI::ShowList(dataList);
 }
 
+namespace {
+
+// A child that a row's layout gives a fixed size (negative: its own) and a share of what is left.
+void Fixed(GameObject* go, float width, float height, float flexibleWidth = -1) {
+    ub::LayoutSize(go, width, height, flexibleWidth);
+}
+
+// The row's words and bar: what the condition asks on top, the bar and "current / need" under it.
+void BuildConditionBody(GameObject* row) {
+    GameObject* body = ub::Rect("Body", row, {0, 0}, {600, 88});
+    auto* column = body->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 4;
+    column->childAlignment = TextAnchor::MiddleLeft;
+    column->childControlWidth = column->childControlHeight = true;
+    column->childForceExpandWidth = true;
+    column->childForceExpandHeight = false;
+    Fixed(body, -1, 88, 1);
+    // The condition in words, shrinking in a long language rather than running over the bar.
+    Text* desc = ub::Text("DescriptionText", body, {0, 0}, {600, 44});
+    UIStyle::Body(desc);
+    desc->fontSize = 30;
+    desc->resizeTextForBestFit = true;
+    desc->resizeTextMaxSize = 30;
+    desc->resizeTextMinSize = 16;
+    desc->alignment = TextAnchor::MiddleLeft;
+    desc->raycastTarget = false;
+    Fixed(desc->gameObject(), -1, 44);
+    GameObject* barLine = ub::Rect("BarLine", body, {0, 0}, {600, 40});
+    auto* line = barLine->AddComponent<HorizontalLayoutGroup>();
+    line->spacing = 12;
+    line->childAlignment = TextAnchor::MiddleLeft;
+    line->childControlWidth = line->childControlHeight = true;
+    line->childForceExpandWidth = line->childForceExpandHeight = false;
+    Fixed(barLine, -1, 40);
+    Image* back = ub::Image("ProgressBack", barLine, {0, 0}, {400, 24});
+    back->set_sprite(UIStyle::Skin("bar.back"));
+    Fixed(back->gameObject(), -1, 24, 1);
+    Image* fill = ub::Image("ProgressImage", back->gameObject(), {0, 0}, {400, 24});
+    ub::RectOf(fill->gameObject())->SetAnchors({0, 0}, {1, 1});
+    ub::RectOf(fill->gameObject())->set_sizeDelta({0, 0});
+    fill->set_sprite(UIStyle::Skin("bar.fill"));
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    Text* progress = ub::Text("ProgressText", barLine, {0, 0}, {150, 40});
+    UIStyle::Body(progress);
+    progress->fontSize = 28;
+    progress->resizeTextForBestFit = true;
+    progress->resizeTextMaxSize = 28;
+    progress->resizeTextMinSize = 16;
+    progress->alignment = TextAnchor::MiddleRight;
+    progress->raycastTarget = false;
+    Fixed(progress->gameObject(), 150, 40);
+}
+
+}  // namespace
+
 InviteConditionListUI* InviteConditionListUI::Build(GameObject* parent, glm::vec2 size) {
     GameObject* root = ub::Rect("InviteConditionList", parent, {0, 0}, size);
     auto* layout = root->AddComponent<VerticalLayoutGroup>();
     layout->spacing = 8;
     layout->childControlHeight = false;
     layout->childForceExpandHeight = false;
-    GameObject* row = ub::Rect("InviteConditionItem", root, {0, 0}, {size.x, 96});
+    // A row: the icon, the condition's words over its bar, and the tick, side by side at any width.
+    GameObject* row = ub::Rect("InviteConditionItem", root, {0, 0}, {size.x, 104});
     UIStyle::Panel(row->AddComponent<Image>(), true);
-    Image* icon = ub::Image("ConditionIcon", row, {-size.x * 0.5f + 56, 0}, {80, 80});
-    (void)icon;
-    Text* desc = ub::Text("DescriptionText", row, {-40, 18}, {size.x - 260, 44});
-    desc->alignment = TextAnchor::MiddleLeft;
-    Image* back = ub::Image("ProgressBack", row, {-40, -22}, {size.x - 260, 24});
-    back->set_sprite(UIStyle::Skin("bar.back"));
-    Image* fill = ub::Image("ProgressImage", back->gameObject(), {0, 0}, {size.x - 260, 24});
-    fill->set_sprite(UIStyle::Skin("bar.fill"));
-    fill->type = Image::Type::Filled;
-    fill->fillMethod = Image::FillMethod::Horizontal;
-    Text* progress = ub::Text("ProgressText", row, {size.x * 0.5f - 110, -22}, {140, 40});
-    (void)progress;
-    Image* check = ub::Image("CheckImage", row, {size.x * 0.5f - 50, 16}, {56, 56});
+    auto* rowLayout = row->AddComponent<HorizontalLayoutGroup>();
+    rowLayout->padding = {16, 16, 8, 8};
+    rowLayout->spacing = 16;
+    rowLayout->childAlignment = TextAnchor::MiddleLeft;
+    rowLayout->childControlWidth = rowLayout->childControlHeight = true;
+    rowLayout->childForceExpandWidth = rowLayout->childForceExpandHeight = false;
+    Image* icon = ub::Image("ConditionIcon", row, {0, 0}, {80, 80});
+    icon->preserveAspect = true;
+    Fixed(icon->gameObject(), 80, 80);
+    BuildConditionBody(row);
+    Image* check = ub::Image("CheckImage", row, {0, 0}, {56, 56});
     check->set_sprite(UIStyle::Icon("Etc.check"));
+    Fixed(check->gameObject(), 56, 56);
     row->AddComponent<InviteConditionListItem>();
     return root->AddComponent<InviteConditionListUI>();
 }

@@ -366,7 +366,12 @@ void MarinaManager::SkipByAd(int slotIndex) {
     };
     auto onError = [hideWaiting](const std::string& code) {
         hideWaiting();
-        if (PopupManager::HasInstance()) PopupManager::Instance()->AlertError(code, nullptr, "error.title");
+        if (!PopupManager::HasInstance()) return;
+        // No ads in this game yet: said plainly, with what does shorten the wait, not as a fault.
+        if (code == MarinaAdUnavailable)
+            Alert("ui.popup.marina.adUnavailable.title", "ui.popup.marina.adUnavailable.desc");
+        else
+            PopupManager::Instance()->AlertError(code, nullptr, "error.title");
     };
     MarinaServicesPort::Get().ShowRewardedAd(onSuccess, onError);
 }

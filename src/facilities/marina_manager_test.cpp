@@ -2,8 +2,11 @@
 
 #include "cats/cat_data.h"
 #include "facilities/marina_test_support.h"
+#include "foundation/locale.h"
+#include "foundation/popup_manager.h"
 #include "platform/app/application.h"
 #include "platform/core/date_text.h"
+#include "platform/ui/text.h"
 #include "platform/services/analytics.h"
 
 using engine::DateTime;
@@ -144,6 +147,25 @@ TEST_F(MarinaTest, AFailedAdSpendsNothing) {
     EXPECT_FLOAT_EQ(Slot()->reducedHours, 0.0f);
     EXPECT_EQ(PlayData::Data()->marinaAdWatchCount, 0);
     EXPECT_TRUE(PlayData::IsCooldownFinished(GameData::MarinaAd));
+}
+
+TEST_F(MarinaTest, WithoutAdsTheSkipSaysSoPlainlyAndSpendsNothing) {
+    PopupManager::Build();
+    services->ad = [](std::function<void()>, std::function<void(const std::string&)> fail) {
+        fail(MarinaAdUnavailable);
+    };
+    manager->StartSearchVisitCat(0);
+    LogCapture logs;
+    manager->SkipByAd(0);
+    Step(20);
+    auto* alert = engine::GameObject::Find("AlertPopup(Clone)");
+    ASSERT_NE(alert, nullptr) << "a plain message, not an error";
+    auto* dialog = alert->GetComponent<DialogPopup>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleText->text(), Locale::Get("ui.popup.marina.adUnavailable.title"));
+    EXPECT_EQ(dialog->messageText->text(), Locale::Get("ui.popup.marina.adUnavailable.desc"));
+    EXPECT_FLOAT_EQ(Slot()->reducedHours, 0.0f);
+    EXPECT_EQ(PlayData::Data()->marinaAdWatchCount, 0);
 }
 
 TEST_F(MarinaTest, AnInviteWithNoRoomLosesNothing) {

@@ -51,12 +51,16 @@ struct MarinaServices {
 };
 
 // The server clock of the player's state when there is one (else the action runs at once); every ad
-// fails "ad_not_ready" (tickets still work); no confirmation window of its own; no guides.
+// fails "ad_unavailable": the game has no ads to show (tickets still work); no confirmation window
+// of its own; no guides.
+// The error of an ad service that has no ads at all (as opposed to one not ready yet).
+inline constexpr const char* MarinaAdUnavailable = "ad_unavailable";
+
 struct NullMarinaServices : MarinaServices {
     void SyncAction(std::function<void()> onSuccess) override;
     void ShowRewardedAd(std::function<void()>,
                         std::function<void(const std::string& code)> onError) override {
-        if (onError) onError("ad_not_ready");
+        if (onError) onError(MarinaAdUnavailable);
     }
     bool OpenAdConfirmPopup(const std::string&, const std::string&, std::function<void()>,
                             std::function<void()>) override {

@@ -289,7 +289,8 @@ TEST_F(ShippedContentTest, TheMarinaIslandAndCatHouseWindowsHaveTheirTextsAndThe
           "ui.popup.catHouse.empty", "ui.popup.catHouse.expand.title", "ui.popup.catHouse.expand.desc",
           "ui.popup.catHouse.expand.lock", "ui.popup.catHouse.full", "ui.popup.ship.goal", "ui.popup.upgrade",
           "facilityUpgradePopup.upgradeList.title.catHouse", "facilityUpgradePopup.upgradeList.desc.catHouse",
-          "notification.marina.title", "notification.marina.message", "ui.popup.error.ad_not_ready"})
+          "notification.marina.title", "notification.marina.message", "ui.popup.error.ad_not_ready",
+          "ui.popup.marina.adUnavailable.title", "ui.popup.marina.adUnavailable.desc"})
         EXPECT_TRUE(Locale::IsExist(key)) << key;
     for (const auto& island : data->islands) EXPECT_TRUE(Locale::IsExist("islandName." + island.key)) << island.key;
     ImageData* images = ImageData::Instance();

@@ -50,9 +50,11 @@ std::string NumberFormatter::Format(double number) const {
     }
     const std::string unit = divisions > 0 ? units[divisions] : std::string();
     if (unit.empty()) {
-        // An amount below the first unit is whole in every language (no "262.4" gold).
-        if (isDigit4) return engine::Format(formatNoUnit, std::trunc(value), std::string());
-        return engine::Format(format3NoUnit, value);
+        // An amount below the first unit is whole in every language (no "262.4" gold), rounded once
+        // and the same way for all of them, so a price of 93.6 reads 94 in English and in Japanese.
+        const double whole = std::round(value);
+        if (isDigit4) return engine::Format(formatNoUnit, whole, std::string());
+        return engine::Format(format3NoUnit, whole);
     }
     // Truncate to one decimal; the small allowance keeps 4100 / 1000 * 10 from flooring to 40.
     const double truncated = std::floor(value * 10.0 + 1e-9) / 10.0;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@ using engine::LogLevel;
 using L = SystemLanguage;
 
 namespace {
+
+using ShippedNumbersTest = engine::testing::ShippedContentTest;
 
 class NumbersTest : public engine::testing::EngineTest {
 protected:
@@ -39,7 +43,8 @@ TEST_F(NumbersTest, AlphabeticUnitsAcrossTheBoundaries) {
     };
     for (const Case& c : {Case{0, "0"}, Case{999, "999"}, Case{999.5, "1000"}, Case{1000, "1A"}, Case{1250, "1.2A"},
                           Case{1990, "1.9A"}, Case{4100, "4.1A"}, Case{9999, "9.9A"}, Case{10000, "10A"},
-                          Case{999999, "999.9A"}, Case{1.2e6, "1.2B"}, Case{-5000, "-5000"}, Case{12.4, "12"}})
+                          Case{999999, "999.9A"}, Case{1.2e6, "1.2B"}, Case{-5000, "-5000"}, Case{12.4, "12"},
+                          Case{93.6, "94"}, Case{93.4, "93"}})
         EXPECT_EQ(f.Format(c.value), c.text) << c.value;
     EXPECT_EQ(Numbers::UnitsAlphabet().size(), 36u);
     EXPECT_EQ(Numbers::UnitsAlphabet()[27], "aa");
@@ -55,7 +60,8 @@ TEST_F(NumbersTest, MyriadUnits) {
     };
     for (const Case& c :
          {Case{1234, "1,234"}, Case{9999, "9,999"}, Case{10000, "1만"}, Case{12345, "1.2만"},
-          Case{123456789, "1.2억"}, Case{12.34, "12"}, Case{262.4, "262"}, Case{-20000.5, "-20,000"}})
+          Case{123456789, "1.2억"}, Case{12.34, "12"}, Case{262.4, "262"}, Case{93.6, "94"},
+          Case{-20000.4, "-20,000"}})
         EXPECT_EQ(f.Format(c.value), c.text) << c.value;
 }
 
@@ -118,6 +124,45 @@ TEST_F(NumbersTest, FormatModes) {
 
 TEST_F(NumbersTest, BeforeInitEveryLanguageGetsTheAlphabet) {
     EXPECT_EQ(Numbers::FormatterOf(L::Korean).Format(12345), "12.3A");
+}
+
+// The same amounts in each of the ten languages, with the shipped unit rows: a price is rounded
+// the same way everywhere, and only the unit words differ.
+TEST_F(ShippedNumbersTest, TheSameAmountsInEveryLanguage) {
+    // A device whose language has its own units keeps the Auto mode, so each UI language's own
+    // formatter is used.
+    engine::Application::Facts().systemLanguage = "English";
+    StringData::InitTable(LocaleData::Instance()->stringList);
+    LogCapture logs;
+    Numbers::Init();
+    Numbers::SetNumberFormatMode(NumberFormatMode::Auto);
+    EXPECT_EQ(logs.Count(LogLevel::Error), 0);
+    const std::vector<double> amounts = {93.6, 999.5, 1234, 12345, 1.2e6, 123456789};
+    struct Row {
+        L language;
+        std::vector<std::string> texts;
+    };
+    const std::vector<std::string> alphabet = {"94", "1000", "1.2A", "12.3A", "1.2B", "123.4B"};
+    const std::vector<Row> rows = {
+        {L::Korean, {"94", "1,000", "1,234", "1.2만", "120만", "1.2억"}},
+        {L::English, {"94", "1000", "1.2K", "12.3K", "1.2M", "123.4M"}},
+        {L::Japanese, {"94", "1,000", "1,234", "1.2万", "120万", "1.2億"}},
+        {L::ChineseSimplified, {"94", "1,000", "1,234", "1.2万", "120万", "1.2亿"}},
+        {L::ChineseTraditional, {"94", "1,000", "1,234", "1.2萬", "120萬", "1.2億"}},
+        {L::Russian, alphabet},
+        {L::French, alphabet},
+        {L::German, alphabet},
+        {L::Spanish, alphabet},
+        {L::Portuguese, alphabet},
+    };
+    ASSERT_EQ(rows.size(), Locale::availableLanguage().size());
+    for (const Row& row : rows) {
+        Locale::SetLocale(row.language);
+        ASSERT_EQ(Locale::currentLanguage(), row.language);
+        for (size_t i = 0; i < amounts.size(); ++i)
+            EXPECT_EQ(Numbers::NumberFormat(amounts[i]), row.texts[i])
+                << Enums::Name(row.language) << " " << amounts[i];
+    }
 }
 
 }  // namespace

@@ -67,6 +67,7 @@
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
+#include "world/focus_occluder.h"
 #include "world/environment_manager.h"
 #include "world/game_manager.h"
 #include "world/input_manager.h"
@@ -330,6 +331,8 @@ GameObject* BuildIslandModel(const IslandShape& shape) {
         GameObject* tree = models::BuildTree(i % 3 == 0 ? "palm" : (i % 3 == 1 ? "round" : "pine"));
         tree->transform()->SetParent(trees->transform(), false);
         tree->transform()->set_localPosition(TreePlace(shape, facilities->transform(), i));
+        // A tree between the orbiting camera and a cat is not drawn while it stands in the way.
+        tree->AddComponent<FocusOccluder>();
     }
     GameObject* boats = Child("BoatPoints", root->transform());
     const float reach = models::IslandGrassRadius(shape.key, 0, -1);

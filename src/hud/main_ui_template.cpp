@@ -3,6 +3,7 @@
 // overlay canvas and the touch blocker.
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/mini_upgrade_button.h"
+#include "foundation/label_size_group.h"
 #include "foundation/locale.h"
 #include "foundation/locale_text.h"
 #include "foundation/ui_builder.h"
@@ -168,6 +169,8 @@ CanvasGroup* BuildBottomBar(MainUI* ui, GameObject* safe, std::vector<Ref<Notifi
         if (e.dot >= 0) dots[e.dot] = Dot(e.handler, b->gameObject());
         if (std::string(e.name) == "ShopButton") ui->shopButton = b->gameObject();
     }
+    // One label size along the row, whatever the longest word of the language.
+    bar->AddComponent<LabelSizeGroup>();
     return bottom;
 }
 

@@ -131,28 +131,27 @@ Button* PageButton(const std::string& name, GameObject* parent, const std::strin
 
 // The account, sound, graphics, language and number format rows.
 void BuildPreferenceRows(SettingsPopup* popup, GameObject* content) {
-    // Account: the caption, the user id with the linked mark under it, and the link button.
+    // Account: the caption, the linked mark and the link button; under them the user id on a line
+    // of its own, since an id is one long word that would run under the button beside it.
     GameObject* account = Row(content, "AccountRow");
     Caption(account, "AccountCaption", "ui.settings.account");
-    GameObject* idColumn = ub::Rect("AccountId", account, {0, 0}, {360, kRowHeight});
-    auto* idLayout = idColumn->AddComponent<VerticalLayoutGroup>();
-    idLayout->childControlWidth = idLayout->childForceExpandWidth = true;
-    idLayout->childControlHeight = true;
-    idLayout->childForceExpandHeight = false;
-    idLayout->childAlignment = TextAnchor::MiddleLeft;
-    ub::LayoutSize(idColumn, 360, -1);
-    popup->userIdText = ub::Text("UserIdText", idColumn, {0, 0}, {360, 44});
-    popup->userIdText->fontSize = 28;
-    popup->userIdText->alignment = TextAnchor::MiddleLeft;
-    ub::LayoutSize(popup->userIdText->gameObject(), -1, 44);
     Text* linkedMark =
-        ub::Text("IsAuthenticated", idColumn, {0, 0}, {360, 36}, Locale::Get("ui.settings.linked"));
+        ub::Text("IsAuthenticated", account, {0, 0}, {200, kRowHeight}, Locale::Get("ui.settings.linked"));
     linkedMark->fontSize = 24;
-    linkedMark->alignment = TextAnchor::MiddleLeft;
+    linkedMark->alignment = TextAnchor::MiddleRight;
     linkedMark->gameObject()->AddComponent<LocaleText>()->key = "ui.settings.linked";
-    ub::LayoutSize(linkedMark->gameObject(), -1, 36);
+    ub::LayoutSize(linkedMark->gameObject(), -1, kRowHeight);
     popup->isAuthenticated = linkedMark->gameObject();
     popup->authButton = PageButton("AuthButton", account, "ui.settings.link");
+    GameObject* idRow = Row(content, "AccountIdRow");
+    popup->userIdText = ub::Text("UserIdText", idRow, {0, 0}, {900, 44});
+    popup->userIdText->fontSize = 26;
+    popup->userIdText->alignment = TextAnchor::MiddleLeft;
+    popup->userIdText->resizeTextForBestFit = true;
+    popup->userIdText->resizeTextMinSize = 14;
+    popup->userIdText->resizeTextMaxSize = 26;
+    ub::LayoutSize(popup->userIdText->gameObject(), -1, 44, 1);
+    ub::LayoutSize(idRow, -1, 44);
 
     // Sound: music and effects, each caption beside its own switch.
     popup->bgmToggle = SwitchRow(content, "Bgm", "ui.settings.music");

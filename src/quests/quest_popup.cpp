@@ -326,6 +326,7 @@ void MainQuestItem::OnInit() {
 void DailyAllQuestItem::BindParts() {
     QuestItem::BindParts();
     Rebind(cooldownTimer);
+    Rebind(resetCaption);
 }
 
 void DailyAllQuestItem::OnInit() {
@@ -393,9 +394,13 @@ void DailyAllQuestItem::ChangeQuests() {
 void DailyAllQuestItem::UpdateTime() {
     constexpr double minutesInDay = 24 * 60;
     const double left = PlayData::LeftCooldown(QuestManager::DailyAllQuestId).TotalMinutes();
+    // Before the dailies open nothing is counted down: an empty bar and no caption, not a full bar
+    // under "New dailies in" with no time.
+    const bool counting = PlayData::CanShowDailyQuest() && left > 0;
+    SetShown(resetCaption, counting);
     if (questProgressImage)
         questProgressImage->set_fillAmount(
-            static_cast<float>(std::clamp((minutesInDay - left) / minutesInDay, 0.0, 1.0)));
+            counting ? static_cast<float>(std::clamp((minutesInDay - left) / minutesInDay, 0.0, 1.0)) : 0.0f);
 }
 
 void DailyAllQuestItem::Update() {

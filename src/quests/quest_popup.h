@@ -82,6 +82,8 @@ protected:
 class DailyAllQuestItem : public QuestItem {
 public:
     engine::Ref<CooldownTimer> cooldownTimer;
+    // "New dailies in": shown while a reset is counted down, with the time in the bar.
+    engine::Ref<engine::GameObject> resetCaption;
     float timer = 0;
 
     void CheckCooldown();

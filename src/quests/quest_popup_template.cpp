@@ -185,7 +185,9 @@ void BuildAllClearRow(GameObject* window, QuestPopup* popup) {
     GameObject* body = TextColumn(row, 8);
     item->questName = Ref<Text>(Label(body, "questName", Locale::Get("quest.title.DailyAllQuest"), 36, 18,
                                       TextAnchor::MiddleLeft, 52));
-    Label(body, "resetCaption", Locale::Get("ui.popup.quest.resetIn"), 26, 14, TextAnchor::MiddleLeft, 34);
+    Text* caption = Label(body, "resetCaption", Locale::Get("ui.popup.quest.resetIn"), 26, 14,
+                          TextAnchor::MiddleLeft, 34);
+    item->resetCaption = Ref<GameObject>(caption->gameObject());
     ProgressBar(body, item, 40);
     auto* countdown = row->AddComponent<CooldownTimer>();
     countdown->leftTimeText = item->questProgressText;

@@ -179,4 +179,23 @@ TEST_F(QuestPopupTest, AGuidedDailysGuideButtonStartsItsGuideAndClosesTheWindow)
     EXPECT_TRUE(window->IsClosing());
 }
 
+TEST_F(QuestPopupTest, TheResetRowCountsDownOnlyOnceTheDailiesAreOpen) {
+    // Before the dailies open nothing is due: no caption, an empty bar.
+    QuestPopup* window = Open();
+    DailyAllQuestItem* allClear = window->dailyAllQuestItem.get();
+    ASSERT_TRUE(allClear && allClear->resetCaption);
+    EXPECT_FALSE(allClear->resetCaption->activeSelf());
+    EXPECT_FLOAT_EQ(allClear->questProgressImage->fillAmount(), 0.0f);
+    window->Close();
+    Step(30);
+    // Open, with the reset counted down: the caption and a bar as full as the day has gone.
+    UnlockDailies();
+    window = Open();
+    allClear = window->dailyAllQuestItem.get();
+    ASSERT_GT(PlayData::LeftCooldown(QuestManager::DailyAllQuestId).TotalMinutes(), 0.0);
+    EXPECT_TRUE(allClear->resetCaption->activeSelf());
+    const double left = PlayData::LeftCooldown(QuestManager::DailyAllQuestId).TotalMinutes();
+    EXPECT_NEAR(allClear->questProgressImage->fillAmount(), (24 * 60 - left) / (24 * 60), 0.01);
+}
+
 }  // namespace

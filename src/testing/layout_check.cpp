@@ -9,6 +9,7 @@
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 
@@ -72,10 +73,78 @@ std::string Quote(const std::string& s) {
     return "\"" + one + "\"";
 }
 
+// A label of a control standing in a row of controls: the size it asks for and the size it is drawn at.
+struct RowLabel {
+    const Transform* row = nullptr;
+    int asked = 0;
+    int drawn = 0;
+    std::string path;
+};
+
 struct Found {
     std::vector<Item> texts, controls, covers;
+    std::vector<RowLabel> rowLabels;
     size_t order = 0;
 };
+
+// The row of controls a control's label belongs to: the control's parent, when a horizontal layout
+// group lines its children up; none otherwise.
+const Transform* RowOfControl(const Transform* label) {
+    for (const Transform* t = label->parent(); t; t = t->parent()) {
+        if (!t->gameObject()->GetComponent<Selectable>()) continue;
+        const Transform* row = t->parent();
+        return row && row->gameObject()->GetComponent<HorizontalLayoutGroup>() ? row : nullptr;
+    }
+    return nullptr;
+}
+
+// Labels asked for at one size in one row of controls are drawn at one size: a long word shrinking
+// one button's label alone leaves the row uneven.
+void CheckRowLabels(const std::vector<RowLabel>& labels, std::vector<std::string>& problems) {
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const RowLabel& a = labels[i];
+        bool first = true;
+        for (size_t j = 0; j < i; ++j)
+            first = first && !(labels[j].row == a.row && labels[j].asked == a.asked);
+        if (!first) continue;
+        int smallest = a.drawn, largest = a.drawn;
+        std::string smallestPath = a.path, largestPath = a.path;
+        for (size_t j = i + 1; j < labels.size(); ++j) {
+            const RowLabel& b = labels[j];
+            if (b.row != a.row || b.asked != a.asked) continue;
+            if (b.drawn < smallest) smallest = b.drawn, smallestPath = b.path;
+            if (b.drawn > largest) largest = b.drawn, largestPath = b.path;
+        }
+        if (smallest != largest)
+            problems.push_back("uneven label sizes in a row of buttons: " + smallestPath + " at " +
+                               std::to_string(smallest) + ", " + largestPath + " at " +
+                               std::to_string(largest));
+    }
+}
+
+// A column that keeps a margin at its bottom keeps its children above it (a row pushed down onto the
+// window's edge has outgrown the window).
+void CheckColumnBottom(const RectTransform* rt, std::vector<std::string>& problems) {
+    const auto* column = rt->gameObject()->GetComponent<VerticalLayoutGroup>();
+    if (!column || !column->enabled() || column->padding.bottom <= 0) return;
+    const Rect local = rt->rect();
+    if (local.height <= 0) return;
+    const Rect screen = RectTransformUtility::ScreenRect(rt);
+    const float margin = static_cast<float>(column->padding.bottom) * screen.height / local.height;
+    for (const Transform* child : rt->children()) {
+        const auto* crt = dynamic_cast<const RectTransform*>(child);
+        const GameObject* go = child->gameObject();
+        if (!crt || go->IsDestroyed() || !go->activeInHierarchy()) continue;
+        const auto* element = go->GetComponent<LayoutElement>();
+        if (element && element->ignoreLayout()) continue;
+        const Rect r = RectTransformUtility::ScreenRect(crt);
+        if (r.height <= 0 || r.width <= 0) continue;
+        if (r.yMin() < screen.yMin() + margin - 2.0f)
+            problems.push_back("a row touches the bottom edge of its column at " + PathOf(child) + ": " +
+                               std::to_string(std::lround(r.yMin() - screen.yMin())) + " of " +
+                               std::to_string(std::lround(margin)) + " px left");
+    }
+}
 
 // `control` is the screen rectangle of the nearest control above `t`, if any.
 void Collect(Transform* t, Transform* root, Found& found, std::vector<std::string>& problems,
@@ -107,6 +176,10 @@ void Collect(Transform* t, Transform* root, Found& found, std::vector<std::strin
             const float block = lh * static_cast<float>(lines.size());
             const std::string path = PathOf(t);
             const bool wraps = text->horizontalOverflow == Text::HorizontalWrapMode::Wrap;
+            if (control && text->resizeTextForBestFit)
+                if (const Transform* row = RowOfControl(t))
+                    found.rowLabels.push_back(
+                        {row, std::min(text->fontSize, text->resizeTextMaxSize), size, path});
             // A text scrolled out of its viewport is not seen, so it is not checked.
             if (!clippedAway && (!mask || Intersect(ToScreen(rt, box), *mask))) {
                 std::ostringstream why;
@@ -159,6 +232,7 @@ void Collect(Transform* t, Transform* root, Found& found, std::vector<std::strin
             if (auto r = visible(RectTransformUtility::ScreenRect(rt)))
                 found.covers.push_back({t, *r, {}, {}, order, true});
     }
+    if (rt && groupAlpha > 0.01f) CheckColumnBottom(rt, problems);
     if (rt && go->GetComponent<Selectable>()) control = RectTransformUtility::ScreenRect(rt);
     for (Transform* child : t->children()) Collect(child, root, found, problems, control);
 }
@@ -180,6 +254,7 @@ std::vector<std::string> CheckLayout(Transform* root, Rect safeArea, LayoutCheck
     if (!root) return problems;
     Found found;
     Collect(root, root, found, problems, std::nullopt);
+    CheckRowLabels(found.rowLabels, problems);
     const float tol = options.tolerance;
     // Texts hidden whole under a cover drawn after them are not seen.
     auto contains = [](const Rect& outer, const Rect& inner) {

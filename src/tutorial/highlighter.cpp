@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "foundation/back_button_handler.h"
+#include "foundation/popup.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
@@ -22,6 +24,12 @@ constexpr float PulseSeconds = 1.0f;
 constexpr glm::vec2 CircleSize{120, 120};
 constexpr glm::vec2 FingerSize{150, 150};
 constexpr int RingPixels = 128;
+constexpr int RingInset = 4;
+constexpr int RingWidth = 14;
+// The ring's inner edge as a share of the picture's size.
+constexpr float RingInnerShare = (RingPixels / 2.0f - RingInset - RingWidth) / RingPixels;
+// Room between a control's corners and the ring around it, in screen pixels.
+constexpr float RingClearance = 10.0f;
 
 // The circle's picture: a white ring (tinted by the pulse), painted once per engine.
 Sprite RingSprite() {
@@ -33,9 +41,9 @@ Sprite RingSprite() {
     if (!painted->atlas) {
         Bitmap bitmap(RingPixels, RingPixels);
         ShapeLayer ring;
-        ring.box = {4, 4, RingPixels - 4, RingPixels - 4};
-        ring.corners = Corners::All(RingPixels / 2.0f - 4);
-        ring.ring = 14;
+        ring.box = {RingInset, RingInset, RingPixels - RingInset, RingPixels - RingInset};
+        ring.corners = Corners::All(RingPixels / 2.0f - RingInset);
+        ring.ring = RingWidth;
         ring.softness = 1.5f;
         PaintShape(bitmap, ring);
         painted->atlas = std::make_unique<SpriteAtlas>("TutorialPointers", 256, 2);
@@ -143,11 +151,13 @@ void Highlighter::StartPulse(std::function<glm::vec3()> place, bool follow, bool
                              std::function<void()> onEnd) {
     if (circleHighlightSeq.IsActive()) circleHighlightSeq.Kill();
     circleFollowsUI_ = {};
+    circleHost_ = HostOf(nullptr);
     GameObject* go = Circle();
     if (!go) {
         if (onEnd) onEnd();
         return;
     }
+    if (RectTransform* rect = ui_build::RectOf(go)) rect->set_sizeDelta(CircleSize);
     Ref<GameObject> target(go);
     Image* image = go->GetComponent<Image>();
     const float from = startScale;
@@ -204,6 +214,8 @@ void Highlighter::CircleScreenPointTransform(Transform* target, int loops) {
         },
         true, true, loops);
     circleFollowsUI_ = t;
+    circleHost_ = HostOf(target);
+    if (auto* rect = dynamic_cast<RectTransform*>(target)) FitCircleAround(rect);
 }
 
 void Highlighter::CircleCameraCanvasTransform(RectTransform* target, int loops) {
@@ -230,6 +242,7 @@ void Highlighter::CircleCameraCanvasTransform(RectTransform* target, int loops) 
     StartPulse(place, true, true, loops, [converter] {
         if (converter) Destroy(converter.get());
     });
+    circleHost_ = HostOf(target);
 }
 
 void Highlighter::CircleViewportPointPosition(glm::vec3 viewportPos, int loops) {
@@ -250,6 +263,7 @@ void Highlighter::ShowFinger(std::function<void()> follow, glm::vec3 initial, bo
     if (hasInitial) go->transform()->set_position(initial);
     onFingerUpdate = std::move(follow);
     fingerFollowsUI_ = {};
+    fingerHost_ = HostOf(nullptr);
     InputManager::PointedTarget() = nullptr;
     go->SetActive(true);
     go->transform()->SetAsLastSibling();
@@ -288,6 +302,7 @@ void Highlighter::FingerScreenPointTransform(Transform* target, int) {
         },
         target->position(), true);
     fingerFollowsUI_ = t;
+    fingerHost_ = HostOf(target);
 }
 
 void Highlighter::FingerCameraCanvasTransform(RectTransform* target, int) {
@@ -313,6 +328,7 @@ void Highlighter::FingerCameraCanvasTransform(RectTransform* target, int) {
                     self->canvasOverlay->transform()->TransformPoint(glm::vec3(rect->anchoredPosition(), 0)));
         },
         {}, false);
+    fingerHost_ = HostOf(target);
 }
 
 void Highlighter::FingerViewportPointPosition(glm::vec3 viewportPos, int loops) {
@@ -375,22 +391,79 @@ void Highlighter::RevertCircleParent() {
         go->transform()->SetParent(canvasOverlay->transform(), true);
 }
 
-void Highlighter::Update() {
-    if (finger && finger->activeInHierarchy() && onFingerUpdate) onFingerUpdate();
-    FadeWithTarget(circle.get(), circleFollowsUI_.get());
-    FadeWithTarget(finger.get(), fingerFollowsUI_.get());
+void Highlighter::FitCircleAround(RectTransform* target) {
+    GameObject* go = circle.get();
+    if (!target || !go) return;
+    // Only an overlay control's corners are screen pixels, as the circle's place is.
+    Canvas* canvas = target->gameObject()->GetComponentInParent<Canvas>();
+    Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+    if (!root || root->renderMode != RenderMode::ScreenSpaceOverlay) return;
+    const auto corners = target->GetWorldCorners();
+    const float halfDiagonal = 0.5f * glm::length(glm::vec2(corners[2] - corners[0]));
+    Transform* parent = go->transform()->parent();
+    const float scale = parent ? parent->lossyScale().x : 1.0f;
+    if (scale <= 0 || startScale <= 0) return;
+    // The size at which the ring's inner edge, at the pulse's first scale, clears the corners.
+    const float side = (halfDiagonal + RingClearance) / (RingInnerShare * startScale * scale);
+    if (RectTransform* rect = ui_build::RectOf(go))
+        rect->set_sizeDelta(glm::max(CircleSize, glm::vec2(side)));
 }
 
-void Highlighter::FadeWithTarget(GameObject* pointer, Transform* target) {
+GameObject* Highlighter::TopWindow() {
+    if (!BackButtonHandler::HasInstance()) return nullptr;
+    const auto& open = BackButtonHandler::Instance()->openedUIList;
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        GameObject* go = it->get();
+        if (!go || go->IsDestroyed() || !go->activeInHierarchy()) continue;
+        // The tutorial's messages speak over a window; they do not cover what it points at.
+        if (go->GetComponent<MessagePopup>()) continue;
+        if (const Popup* popup = go->GetComponent<Popup>(); popup && popup->IsClosing()) continue;
+        return go;
+    }
+    return nullptr;
+}
+
+GameObject* Highlighter::WindowOf(Transform* target) {
+    if (!target || !BackButtonHandler::HasInstance()) return nullptr;
+    const auto& open = BackButtonHandler::Instance()->openedUIList;
+    for (Transform* t = target; t; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        if (go->GetComponent<MessagePopup>()) continue;
+        for (const auto& entry : open)
+            if (entry.get() == go) return go;
+    }
+    return nullptr;
+}
+
+Highlighter::Host Highlighter::HostOf(Transform* uiTarget) {
+    GameObject* window = uiTarget ? WindowOf(uiTarget) : TopWindow();
+    return Host{Ref<GameObject>(window), window != nullptr};
+}
+
+bool Highlighter::OnTop(const Host& host) {
+    GameObject* top = TopWindow();
+    // A window that has gone takes its pointers with it.
+    if (host.inWindow) return host.window && host.window.get() == top;
+    return top == nullptr;
+}
+
+void Highlighter::Update() {
+    if (finger && finger->activeInHierarchy() && onFingerUpdate) onFingerUpdate();
+    FadeWithTarget(circle.get(), circleFollowsUI_.get(), OnTop(circleHost_));
+    FadeWithTarget(finger.get(), fingerFollowsUI_.get(), OnTop(fingerHost_));
+}
+
+void Highlighter::FadeWithTarget(GameObject* pointer, Transform* target, bool onTop) {
     if (!pointer) return;
     auto* group = pointer->GetComponent<CanvasGroup>();
     if (!group) {
-        if (!target) return;
+        if (!target && onTop) return;
         group = pointer->AddComponent<CanvasGroup>();
         group->interactable = false;
         group->blocksRaycasts = false;
     }
-    float alpha = 1.0f;
-    if (target) alpha = target->gameObject()->activeInHierarchy() ? CanvasGroup::GroupAlpha(target) : 0.0f;
+    float alpha = onTop ? 1.0f : 0.0f;
+    if (onTop && target)
+        alpha = target->gameObject()->activeInHierarchy() ? CanvasGroup::GroupAlpha(target) : 0.0f;
     group->set_alpha(alpha);
 }

@@ -72,6 +72,16 @@ public:
     void FingerViewportPointPosition(glm::vec3 viewportPos, int loops);
     void FingerWorldPosition(glm::vec3 worldPos, int loops);
 
+    // Makes the circle as large as `target` (a control on an overlay layer) so that its ring starts
+    // around the control instead of across its label. A new placement takes the usual size again.
+    void FitCircleAround(engine::RectTransform* target);
+
+    // The window the player has on top: the last open window or panel, the tutorial's own messages
+    // aside. None when the island and the HUD are on top.
+    static engine::GameObject* TopWindow();
+    // The open window a control belongs to; none for the HUD and the island.
+    static engine::GameObject* WindowOf(engine::Transform* target);
+
     // Circle (and finger) on the first active part of the cat named `transformName`.
     void HighlightCat(engine::GameObject* cat, const std::string& transformName, bool showFinger);
     void StopAll();
@@ -101,7 +111,18 @@ private:
     engine::GameObject* MakePointer(engine::Ref<engine::GameObject>& slot, const std::string& path);
     // A pointer on an interface object shows as much as the object does: a HUD faded out (a camera
     // sequence hides it) takes the pointers on its buttons with it.
-    static void FadeWithTarget(engine::GameObject* pointer, engine::Transform* target);
+    static void FadeWithTarget(engine::GameObject* pointer, engine::Transform* target, bool onTop);
+    // Where a pointer belongs: the window its target is on (or that was on top when it was put on
+    // the island or a screen point), or the island and HUD. A pointer shows only while that is on
+    // top, so a window opened over it, or its own window gone, takes it away.
+    struct Host {
+        engine::Ref<engine::GameObject> window;
+        bool inWindow = false;
+    };
+    static Host HostOf(engine::Transform* uiTarget);
+    static bool OnTop(const Host& host);
     engine::Ref<engine::Transform> circleFollowsUI_;
     engine::Ref<engine::Transform> fingerFollowsUI_;
+    Host circleHost_;
+    Host fingerHost_;
 };

@@ -211,4 +211,80 @@ TEST_F(HighlighterTest, TheCatIsPointedAtByItsNamedPartOrNotAtAll) {
     EXPECT_TRUE(log.Contains("HighlightCatPart: SomeCat, transformName: Head"));
 }
 
+TEST_F(HighlighterTest, APointerShowsOnlyWhileWhatItPointsAtIsOnTop) {
+    Highlighter* pointers = StartDone();
+    ASSERT_NE(pointers, nullptr);
+    PopupManager* popups = PopupManager::Instance();
+    auto alpha = [](const engine::Ref<GameObject>& p) {
+        return engine::CanvasGroup::GroupAlpha(p->transform());
+    };
+    auto expectBoth = [&](float expected, const char* when) {
+        EXPECT_FLOAT_EQ(alpha(pointers->circle), expected) << when;
+        EXPECT_FLOAT_EQ(alpha(pointers->finger), expected) << when;
+    };
+
+    // A HUD button: a window opened over it takes the pointers away until it closes.
+    GameObject* hud = GameObject::Create("Hud", popups->popupUILayerOverlay->transform());
+    engine::Button* hudButton =
+        ui_build::Button("HudButton", hud, {0, 0}, {200, 120}, UIStyle::ButtonKind::Normal, "Go");
+    Step(2);
+    pointers->CircleScreenPointTransform(hudButton->transform(), -1);
+    pointers->FingerScreenPointTransform(hudButton->transform(), -1);
+    Step(2);
+    expectBoth(1.0f, "nothing open");
+    engine::Ref<Popup> list(popups->Alert("List", "A list over the HUD"));
+    Step(2);
+    expectBoth(0.0f, "a window over the HUD");
+    list->Close();
+    Seconds(1);
+    expectBoth(1.0f, "the window closed");
+
+    // A control of a window: hidden under a second window, back when it closes, gone with its own.
+    engine::Ref<Popup> first(popups->Alert("First", "The window pointed into"));
+    Step(2);
+    ASSERT_TRUE(first && first->closeButton);
+    pointers->CircleScreenPointTransform(first->closeButton->transform(), -1);
+    pointers->FingerScreenPointPosition(first->closeButton->transform()->position(), -1);
+    Step(2);
+    expectBoth(1.0f, "its window on top");
+    // The tutorial's own message speaks over the window without hiding what it points at.
+    popups->OpenMessagePopup("A word from the tutorial", 0, 0, 500, false);
+    Step(2);
+    expectBoth(1.0f, "a tutorial message over it");
+    engine::Ref<Popup> quit(popups->Confirm("Quit?", "Leave the island?", "Yes", "No", [] {}));
+    Step(2);
+    expectBoth(0.0f, "the quit question over its window");
+    quit->Close();
+    Seconds(1);
+    expectBoth(1.0f, "the quit question answered");
+    first->Close();
+    Seconds(1);
+    ASSERT_FALSE(first);
+    expectBoth(0.0f, "its window gone");
+}
+
+TEST_F(HighlighterTest, TheRingGoesRoundAControlClearOfItsLabelAndANewPlacementTakesTheUsualSize) {
+    Highlighter* pointers = StartDone();
+    ASSERT_NE(pointers, nullptr);
+    GameObject* layer = PopupManager::Instance()->popupUILayerOverlay->gameObject();
+    engine::Button* build =
+        ui_build::Button("UpgradeButton", layer, {0, 0}, {420, 130}, UIStyle::ButtonKind::Green, "Build");
+    Step(2);
+    auto* target = ui_build::RectOf(build->gameObject());
+    pointers->CircleScreenPointPosition(target->position(), -1);
+    pointers->FitCircleAround(target);
+    Step();
+    const auto corners = target->GetWorldCorners();
+    const float halfDiagonal = 0.5f * glm::length(glm::vec2(corners[2] - corners[0]));
+    engine::Transform* circle = pointers->circle->transform();
+    const float side = ui_build::RectOf(pointers->circle.get())->sizeDelta().x;
+    // The ring's inner edge (46 of its 128 pixels from the centre) at the pulse's first scale.
+    const float innerRadius =
+        side * (46.0f / 128.0f) * pointers->startScale * circle->parent()->lossyScale().x;
+    EXPECT_GT(innerRadius, halfDiagonal);
+    EXPECT_LT(innerRadius, halfDiagonal * 1.5f) << "round the button, not far beyond it";
+    pointers->CircleScreenPointPosition({10, 10, 0}, -1);
+    EXPECT_FLOAT_EQ(ui_build::RectOf(pointers->circle.get())->sizeDelta().x, 120.0f);
+}
+
 }  // namespace

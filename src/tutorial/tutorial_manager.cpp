@@ -201,6 +201,10 @@ Routine TutorialManager::WaitForTutorialCat() {
 
 namespace {
 
+// A message's room below it: at least this, or this share of the screen's height.
+constexpr float MessageBottomMargin = 500.0f;
+constexpr float MessageBottomShare = 0.52f;
+
 // How far the held cat may stand from where the camera was brought before it is brought again.
 constexpr float CatRecentreDistance = 0.5f;
 
@@ -238,7 +242,14 @@ Routine TutorialManager::PointAtTutorialCatUntil(std::function<bool()> done) {
 // ---- toasts -------------------------------------------------------------------------------------
 
 Routine TutorialManager::OpenMessageAndWaitForClick(std::string msg, float preDelay, float closeDelay) {
-    Routine toast = OpenMessageAndWaitForClickWithMargin(std::move(msg), 0, 500, preDelay, closeDelay);
+    // High on the screen, under the top bar: what the camera brings to the middle (the cat over its
+    // window, a building) stays in view under the message.
+    PopupManager* popups = Popups();
+    const float screenHeight =
+        popups && popups->popupUILayerOverlay ? popups->popupUILayerOverlay->rect().height : 0.0f;
+    const float bottomMargin = std::max(MessageBottomMargin, screenHeight * MessageBottomShare);
+    Routine toast =
+        OpenMessageAndWaitForClickWithMargin(std::move(msg), 0, bottomMargin, preDelay, closeDelay);
     co_await toast;
 }
 
@@ -307,6 +318,19 @@ Routine TutorialManager::HighlightCloseButton(Ref<Popup> popup, bool showFinger)
     co_await NextFrame{};
 }
 
+namespace {
+
+// Where the finger touches a control: near its lower edge, so the finger stays off the label.
+glm::vec3 FingerSpotOf(Transform* target) {
+    auto* rect = dynamic_cast<RectTransform*>(target);
+    if (!rect) return target->position();
+    const auto corners = rect->GetWorldCorners();
+    const float height = corners[1].y - corners[0].y;
+    return {target->position().x, corners[0].y + height * 0.15f, target->position().z};
+}
+
+}  // namespace
+
 Routine TutorialManager::HighlightUIByName(Ref<Popup> popup, std::string objectName, bool showFinger) {
     if (popup) {
         Transform* target = FirstActiveNamed(popup->transform(), objectName);
@@ -316,7 +340,9 @@ Routine TutorialManager::HighlightUIByName(Ref<Popup> popup, std::string objectN
         }
         if (Highlighter* h = Pointers()) {
             h->CircleScreenPointPosition(target->position(), -1);
-            if (showFinger) h->FingerScreenPointPosition(target->position(), -1);
+            // The ring goes round the control, clear of its label.
+            h->FitCircleAround(dynamic_cast<RectTransform*>(target));
+            if (showFinger) h->FingerScreenPointPosition(FingerSpotOf(target), -1);
         }
         Log::Warning(
             Format("HighlightUIByName: {0}, objectName: {1}", popup->gameObject()->name(), objectName));
@@ -340,7 +366,8 @@ Routine TutorialManager::HighlightUIByName(Ref<GameObject> uiRoot, std::string o
             if (showFinger) h->FingerCameraCanvasTransform(rect, -1);
         } else if (h) {
             h->CircleScreenPointPosition(target->position(), -1);
-            if (showFinger) h->FingerScreenPointPosition(target->position(), -1);
+            h->FitCircleAround(rect);
+            if (showFinger) h->FingerScreenPointPosition(FingerSpotOf(target), -1);
         }
     }
     co_await NextFrame{};

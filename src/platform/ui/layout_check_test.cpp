@@ -32,6 +32,34 @@ public:
             if (p.find(part) != std::string::npos) return true;
         return false;
     }
+    // A row of two buttons laid out side by side, each with a label that shrinks to fit.
+    void ButtonRow(const std::string& first, const std::string& second) {
+        GameObject* row = MakeRect("Row", canvas, {0, -400}, {700, 120});
+        auto* layout = row->AddComponent<HorizontalLayoutGroup>();
+        layout->spacing = 20;
+        layout->childControlWidth = layout->childControlHeight = true;
+        layout->childForceExpandWidth = layout->childForceExpandHeight = true;
+        for (const std::string& word : {first, second}) {
+            Button* b = MakeButton("Button" + word, row, {0, 0}, {300, 120});
+            Text* label = MakeText("Label", {0, 0}, {300, 100}, word);
+            label->transform()->SetParent(b->transform(), false);
+            label->alignment = TextAnchor::MiddleCenter;
+            label->resizeTextForBestFit = true;
+            label->resizeTextMinSize = 10;
+            label->resizeTextMaxSize = 40;
+        }
+    }
+    // A column with a 40 px margin at its bottom over rows of `rowHeight`, in a box of `height`.
+    void Column(float height, float rowHeight) {
+        GameObject* column = MakeRect("Column", canvas, {0, 300}, {600, height});
+        auto* layout = column->AddComponent<VerticalLayoutGroup>();
+        layout->padding = {20, 20, 20, 40};
+        layout->spacing = 10;
+        layout->childControlWidth = true;
+        layout->childControlHeight = false;
+        layout->childForceExpandHeight = false;
+        for (const char* name : {"FirstRow", "LastRow"}) MakeRect(name, column, {0, 0}, {560, rowHeight});
+    }
     GameObject* canvas = nullptr;
 };
 
@@ -42,6 +70,9 @@ TEST_F(LayoutCheckTest, ACleanLayoutHasNoProblems) {
     Button* ok = MakeButton("OkButton", canvas, {-200, 0}, {300, 120});
     MakeText("Label", {0, 0}, {280, 100}, "OK")->transform()->SetParent(ok->transform(), false);
     MakeButton("CancelButton", canvas, {200, 0}, {300, 120});
+    // Two labels of one row at one size, and a column whose rows leave its margin free.
+    ButtonRow("Shop", "Quest");
+    Column(400, 100);
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
@@ -85,6 +116,14 @@ TEST_F(LayoutCheckTest, EachFaultIsReportedWithItsPath) {
                  ->SetParent(narrow->transform(), false);
          },
          "text spills out of its control"},
+        {[](LayoutCheckTest& t) {
+             t.ButtonRow("Shop", "Inselinformationen");
+         },
+         "uneven label sizes in a row of buttons"},
+        {[](LayoutCheckTest& t) {
+             t.Column(240, 100);
+         },
+         "a row touches the bottom edge of its column"},
     };
     for (const Case& c : cases) {
         for (Transform* child : std::vector<Transform*>(canvas->transform()->children()))
