@@ -148,20 +148,26 @@ struct IslandShape {
 const std::vector<IslandShape>& Islands() {
     // The first island at the origin, the others out at sea within sight of it.
     static const std::vector<IslandShape> islands{
-        {"velmora01", {0, 0, 0}, 9, {"catHouse", "marina", "ship01", "fishingSpot", "scratcher"}},
+        // The drink stand on the free ground at the back left, beside the meal place.
+        {"velmora01", {0, 0, 0}, 9, {"catHouse", "marina", "ship01", "fishingSpot", "scratcher", "drinkShop"}, 5, {0.86f}},
         {"velmora02",
          {34, 0, 26},
          8,
-         {"atelier", "ship02", "sunbed", "tubelent", "springride", "lightHouse", "hotAirBalloon"},
+         {"atelier", "ship02", "sunbed", "tubelent", "springride", "lightHouse", "hotAirBalloon", "yogaBooth"},
          3,
          // The island is small: two rides at the back, either side of the atelier and the meal
-         // place, and two at the front either side of the path up from the beach.
-         {0.6f, 0.86f, 1.37f, 1.66f}},
+         // place, two at the front either side of the path up from the beach, and the yoga booth
+         // on the right between the sun beds and the ledge.
+         {0.6f, 0.86f, 1.37f, 1.66f, 0.03f}},
         {"velmora03",
          {-30, 0, 40},
          10,
-         {"ship03", "cafe", "balloonRider", "cave", "stoneMountainObservatory", "catTree"},
-         2},
+         {"ship03", "cafe", "balloonRider", "cave", "stoneMountainObservatory", "catTree", "fancyRestaurant",
+          "waterfallObservatory", "butterflyField", "filmingSite", "sandPlay"},
+         2,
+         // The four climbing rides in an arc at the back left; the restaurant at the front left, the
+         // lookout and the meadow on the right, the film set and the sandpit at the front.
+         {0.5875f, 0.6625f, 0.7375f, 0.8125f, 1.28f, 0.08f, 1.9f, 1.72f, 1.45f}},
     };
     return islands;
 }
