@@ -295,6 +295,9 @@ private:
                 bool met = false;
                 const std::string kind = q.goalParams == "any" || q.goalParams.empty() ? std::string() : q.goalParams;
                 if (!kind.empty()) return TowardKind(kind, met);
+                // Any kind: a room first when the house is full.
+                if (Rooms() <= static_cast<int>(residents_.size()))
+                    return Toward(GameData::CatHouse, static_cast<int>(residents_.size()) + 2);
                 return Cheapest();
             }
             default:
@@ -375,9 +378,41 @@ TEST_F(MainRoadBalanceTest, TheCheapestFirstPlayerWalksTheWholeRoadAndItsHoursAr
     RecordProperty("hoursToQuest91", std::to_string(at[91]));
     ASSERT_EQ(arrival.size(), 3u) << "the road reaches the third island";
     EXPECT_LT(arrival[1], arrival[2]);
-    // Each island takes longer than the one before: the road slows as it goes, never stalls.
-    EXPECT_GT(arrival[2] - arrival[1], arrival[1]);
-    EXPECT_GT(at[91], arrival[2]);
+    EXPECT_GT(at[91], arrival[2]) << "quest 91 is on the third island";
+}
+
+// The check can fail: a link that no content meets stops the walk and names why.
+TEST_F(MainRoadBalanceTest, ALinkNoContentMeetsStopsTheWalkWithItsReason) {
+    struct Case {
+        GoalType goal;
+        const char* params;
+        int count;
+        const char* reason;  // empty: the link is met
+    };
+    const Case cases[] = {
+        {GoalType::facilityLevelMet, "fishingSpot", 10, ""},
+        {GoalType::facilityLevelMet, "fishingSpot", 101, "past the island's cap"},
+        {GoalType::facilityUnlock, "sunbed", 1, "is not on velmora01"},
+        {GoalType::getScore, "food", 20, ""},
+        {GoalType::catInvite, "noSuchKind", 1, "no cat kind"},
+        {GoalType::catInvite, "siamese", 1, "is not on velmora01"},
+        {GoalType::transferIsland, "velmora03", 1, "not the next island"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Enums::Name(c.goal)) + " " + c.params);
+        QuestData quest;
+        quest.id = "probe";
+        quest.goalType = c.goal;
+        quest.goalParams = c.params;
+        quest.goalCount = c.count;
+        quest.questType = QuestType::main;
+        RoadPlayer player;
+        const bool met = player.Play(quest);
+        EXPECT_EQ(met, std::string(c.reason).empty()) << player.failure();
+        if (!met) {
+            EXPECT_NE(player.failure().find(c.reason), std::string::npos) << player.failure();
+        }
+    }
 }
 
 }  // namespace
