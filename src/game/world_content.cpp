@@ -153,22 +153,21 @@ const std::vector<IslandShape>& Islands() {
         {"velmora02",
          {34, 0, 26},
          8,
-         {"atelier", "ship02", "sunbed", "tubelent", "springride", "lightHouse", "hotAirBalloon", "yogaBooth"},
+         {"atelier", "ship02", "sunbed", "tubelent", "springride", "lightHouse", "hotAirBalloon"},
          3,
          // The island is small: two rides at the back, either side of the atelier and the meal
-         // place, two at the front either side of the path up from the beach, and the yoga booth
-         // on the right between the sun beds and the ledge.
-         {0.6f, 0.86f, 1.37f, 1.66f, 0.1f}},
+         // place, and two at the front either side of the path up from the beach.
+         {0.6f, 0.86f, 1.37f, 1.66f}},
         {"velmora03",
          {-30, 0, 40},
          10,
          {"ship03", "cafe", "balloonRider", "cave", "stoneMountainObservatory", "catTree", "fancyRestaurant",
-          "waterfallObservatory", "butterflyField", "filmingSite", "sandPlay"},
+          "waterfallObservatory", "butterflyField", "filmingSite", "sandPlay", "yogaBooth"},
          2,
          // The four climbing rides round the back and the left, either side of the meal place; the
-         // restaurant at the front left, the lookout and the meadow on the right, the film set and
-         // the sandpit at the front either side of the path up from the beach.
-         {0.5f, 0.64f, 0.84f, 0.98f, 1.28f, 0.08f, 1.9f, 1.72f, 1.45f}},
+         // restaurant at the front left, the lookout and the meadow on the right, the film set on the
+         // front right, the sandpit and the yoga booth either side of the path up from the beach.
+         {0.5f, 0.64f, 0.84f, 0.98f, 1.28f, 0.08f, 1.9f, 1.72f, 1.45f, 1.585f}},
     };
     return islands;
 }
