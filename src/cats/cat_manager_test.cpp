@@ -1,5 +1,6 @@
 #include "cats/cat_manager.h"
 
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -142,22 +143,35 @@ TEST_F(CatManagerTest, AResidentIsNotInvitedTwice) {
     EXPECT_EQ(logs.Count(LogLevel::Warning, "Cat.StartInviteEvent"), 0) << "no second ceremony";
 }
 
+// The shipped kinds of a rarity (every kind for None), in table order.
+std::vector<std::string> KindsOf(Grade grade, bool openOnly = false) {
+    std::vector<std::string> out;
+    for (const CatBaseData& kind : GameData::Instance()->catBaseDatas)
+        if ((grade == Grade::None || kind.grade == grade) && (!openOnly || kind.isOpen)) out.push_back(kind.key);
+    return out;
+}
+
 TEST_F(CatManagerTest, VisitingKindsLeaveOutResidentsAndVisitorsUnlessRepeatsAreAllowed) {
-    Saved() = {Record("coco", CatType::resident, 1)};
-    manager->GuestCatDatas = {Record("miso", CatType::guest, 0), Record("bobTail", CatType::guest, 0)};
+    // Every Rare kind is taken: the first lives on the island, the others are visiting.
+    const std::vector<std::string> rare = KindsOf(Grade::Rare);
+    ASSERT_GE(rare.size(), 2u);
+    Saved() = {Record(rare.front(), CatType::resident, 1)};
+    manager->GuestCatDatas.clear();
+    for (size_t i = 1; i < rare.size(); ++i) manager->GuestCatDatas.push_back(Record(rare[i], CatType::guest, 0));
     const auto keys = [](const std::vector<const CatBaseData*>& kinds) {
         std::vector<std::string> out;
         for (const auto* k : kinds) out.push_back(k->key);
         return out;
     };
-    EXPECT_EQ(keys(manager->GetSpawnableCats(Grade::None, false)),
-              (std::vector<std::string>{"ashort", "butter", "dotori", "nabi", "burmese"}));
+    std::vector<std::string> free;
+    for (const std::string& key : KindsOf(Grade::None))
+        if (std::find(rare.begin(), rare.end(), key) == rare.end()) free.push_back(key);
+    EXPECT_EQ(keys(manager->GetSpawnableCats(Grade::None, false)), free);
     EXPECT_EQ(keys(manager->GetSpawnableCats(Grade::Rare, false)), std::vector<std::string>{});
-    EXPECT_EQ(keys(manager->GetSpawnableCats(Grade::Rare, true)),
-              (std::vector<std::string>{"coco", "miso", "bobTail"}));
-    // Every Rare kind is taken, yet the marina may still draw one for a repeat visit.
+    EXPECT_EQ(keys(manager->GetSpawnableCats(Grade::Rare, true)), rare);
+    // Yet the marina may still draw one for a repeat visit.
     const std::string key = manager->GetRandomCatKey(Grade::Rare);
-    EXPECT_TRUE(key == "coco" || key == "miso" || key == "bobTail") << key;
+    EXPECT_NE(std::find(rare.begin(), rare.end(), key), rare.end()) << key;
     EXPECT_EQ(manager->GetSpawnableCat(Grade::Rare), nullptr);
     const auto fresh = manager->GetSpawnableCat(Grade::Normal);
     ASSERT_NE(fresh, nullptr);
@@ -171,12 +185,15 @@ TEST_F(CatManagerTest, ReleaseBuildsDrawOnlyReleasedKindsOfARarity) {
     auto normal = manager->GetSpawnableCats(Grade::Normal, false);
     std::vector<std::string> keys;
     for (const CatBaseData* kind : normal) keys.push_back(kind->key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"ashort", "dotori", "burmese"}));  // butter is closed
+    const std::vector<std::string> open = KindsOf(Grade::Normal, true);
+    EXPECT_EQ(std::find(open.begin(), open.end(), "butter"), open.end());
+    EXPECT_EQ(keys, open);  // butter is closed
     // Any rarity: closed kinds too.
     EXPECT_EQ(manager->GetSpawnableCats(Grade::None, false).size(),
               GameData::Instance()->catBaseDatas.size());
     engine::Application::Facts().isDevelopmentBuild = true;
-    EXPECT_EQ(manager->GetSpawnableCats(Grade::Normal, false).size(), 4u);
+    EXPECT_EQ(manager->GetSpawnableCats(Grade::Normal, false).size(), KindsOf(Grade::Normal).size());
+    EXPECT_EQ(KindsOf(Grade::Normal).size(), open.size() + 1);
 }
 
 TEST_F(CatManagerTest, TheKindDrawGivesEveryCandidateItsChance) {

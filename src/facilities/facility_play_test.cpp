@@ -6,6 +6,7 @@
 #include "facilities/facility_collider.h"
 #include "facilities/facility_links.h"
 #include "facilities/facility_manager.h"
+#include "foundation/game_data.h"
 #include "facilities/facility_world_test_support.h"
 #include "world/world_test_support.h"
 
@@ -36,7 +37,10 @@ TEST_F(FacilityPlayTest, AFreshSaveBuildsEarnsUpgradesAndKeepsItsLevelsAfterARes
     FacilityManager* manager = Manager();
     ASSERT_NE(manager, nullptr);
     // The island's buildings are bound, and the start-up has built the marina for the first visit.
-    EXPECT_EQ(manager->facilities.size(), 5u);
+    size_t rows = 0;
+    for (const auto& row : GameData::Instance()->facilityBaseDatas) rows += row.islandKey == "velmora01";
+    EXPECT_GE(rows, 5u);
+    EXPECT_EQ(manager->facilities.size(), rows);
     ASSERT_NE(manager->Marina(), nullptr);
     EXPECT_EQ(manager->Marina()->data->level, 1);
     Facility* fishing = manager->FindFacility("fishingSpot");

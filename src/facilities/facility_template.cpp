@@ -57,6 +57,13 @@ std::vector<CatAnimState> FacilitySeatStates(const std::string& key) {
         {"lightHouse", {S::sit_facility_lightHouse_start}},
         {"hotAirBalloon", {S::sit_facility_hotAirBalloon_loop}},
         {"catTree", {S::sit_facility_catTree01_start, S::sit_facility_catTree02_start}},
+        {"drinkShop", {S::sit_facility_drinkshop_start}},
+        {"yogaBooth", {S::sit_facility_yogaBooth_start}},
+        {"fancyRestaurant", {S::sit_facility_fancyRestaurant_start}},
+        {"waterfallObservatory", {S::sit_facility_waterfallObservatory_start}},
+        {"butterflyField", {S::sit_facility_butterflyField}},
+        {"filmingSite", {S::sit_facility_filmingSite}},
+        {"sandPlay", {S::sit_facility_sandPlay01, S::sit_facility_sandPlay02}},
     };
     const auto it = states.find(key);
     // The cat house, the marina and the workshop are no seats for cats.

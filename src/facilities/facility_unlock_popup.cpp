@@ -20,6 +20,7 @@
 #include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
@@ -95,9 +96,24 @@ void UnlockFacilityUI::FollowFacility() {
         return;
     }
     glm::vec2 local{0};
-    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {screen.x, screen.y}, nullptr,
-                                                                 local))
-        rect->set_anchoredPosition(local);
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {screen.x, screen.y}, nullptr, local))
+        return;
+    // Shown only while it fits whole inside the safe area: the sign of a facility at the screen's
+    // edge (or under a notch) would be cut off and hard to tap, so it waits, folded away, until the
+    // camera brings its facility into view.
+    const Rect safe = Screen::safeArea();
+    glm::vec2 lo{0}, hi{0};
+    bool fits = true;
+    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {safe.xMin(), safe.yMin()}, nullptr, lo) &&
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {safe.xMax(), safe.yMax()}, nullptr, hi)) {
+        const Rect own = rect->rect();
+        const glm::vec2 from{lo.x - own.xMin(), lo.y - own.yMin()}, to{hi.x - own.xMax(), hi.y - own.yMax()};
+        fits = local.x >= from.x && local.x <= to.x && local.y >= from.y && local.y <= to.y;
+        if (from.x <= to.x) local.x = std::clamp(local.x, from.x, to.x);
+        if (from.y <= to.y) local.y = std::clamp(local.y, from.y, to.y);
+    }
+    rect->set_anchoredPosition(local);
+    rect->set_localScale(fits ? glm::vec3(1.0f) : glm::vec3(0.0f));
 }
 
 // ---- the window -----------------------------------------------------------------------------------

@@ -110,19 +110,31 @@ void Popup::KeepWindowInSafeArea() {
 
 namespace {
 
-// The screen rectangle of everything drawn under `t` (active objects with an enabled graphic).
-void DrawnBounds(Transform* t, glm::vec2& lo, glm::vec2& hi) {
+Rect Intersect(const Rect& a, const Rect& b) {
+    return Rect::MinMaxRect(std::max(a.xMin(), b.xMin()), std::max(a.yMin(), b.yMin()), std::min(a.xMax(), b.xMax()),
+                            std::min(a.yMax(), b.yMax()));
+}
+
+// The screen rectangle of everything drawn under `t` (active objects with an enabled graphic), as
+// far as it shows: what a mask clips away (the rows of a long list scrolled out of its view) is not
+// drawn and does not count.
+void DrawnBounds(Transform* t, glm::vec2& lo, glm::vec2& hi, std::optional<Rect> clip = std::nullopt) {
     if (!t->gameObject()->activeSelf()) return;
     auto* rect = dynamic_cast<RectTransform*>(t);
     auto* graphic = t->gameObject()->GetComponent<Graphic>();
     if (rect && graphic && graphic->enabled()) {
-        const Rect r = RectTransformUtility::ScreenRect(rect);
+        Rect r = RectTransformUtility::ScreenRect(rect);
+        if (clip) r = Intersect(r, *clip);
         if (r.width > 0 && r.height > 0) {
             lo = glm::min(lo, glm::vec2(r.xMin(), r.yMin()));
             hi = glm::max(hi, glm::vec2(r.xMax(), r.yMax()));
         }
     }
-    for (Transform* child : t->children()) DrawnBounds(child, lo, hi);
+    if (rect && t->gameObject()->GetComponent<RectMask2D>()) {
+        const Rect mask = RectTransformUtility::ScreenRect(rect);
+        clip = clip ? Intersect(*clip, mask) : mask;
+    }
+    for (Transform* child : t->children()) DrawnBounds(child, lo, hi, clip);
 }
 
 }  // namespace

@@ -55,6 +55,35 @@ TEST_F(PopupTest, TheHideTakesTheDurationAndEndsAtTheSmallSize) {
     EXPECT_FALSE(Exists(alert));
 }
 
+// A window settles at the scale that keeps what it draws on the screen; the rows of a long list
+// that its view masks away are not drawn and do not shrink it, a part that sticks out does.
+TEST_F(PopupTest, AMaskedLongListDoesNotShrinkTheWindowButAnOverhangingPartDoes) {
+    for (const bool masked : {true, false}) {
+        SCOPED_TRACE(masked ? "masked" : "unmasked");
+        Ref<Popup> alert(manager->Alert("T", "M"));
+        ASSERT_TRUE(alert);
+        Transform* window = alert->Window();
+        GameObject* view = GameObject::CreateWith<RectTransform>("ListView", window);
+        auto* viewRect = static_cast<RectTransform*>(view->transform());
+        viewRect->set_sizeDelta({200, 100});
+        if (masked) view->AddComponent<RectMask2D>();
+        GameObject* rows = GameObject::CreateWith<RectTransform>("Rows", view->transform());
+        auto* rowsRect = static_cast<RectTransform*>(rows->transform());
+        rowsRect->set_sizeDelta({200, 20000});  // far taller than any screen
+        rows->AddComponent<Image>();
+        ui->Step(40);
+        ASSERT_TRUE(Exists(alert));
+        if (masked) {
+            EXPECT_NEAR(window->localScale().x, 1.0f, 1e-3f);
+        } else {
+            EXPECT_LT(window->localScale().x, 0.5f);
+        }
+        alert->closeImmediately = true;
+        alert->Close();
+        ui->Step(2);
+    }
+}
+
 TEST_F(PopupTest, ThePopupOpensWithItsSoundItsScaleAnimationAndItsBackground) {
     std::vector<int> sounds;
     Popup::SetSfxPlayer([&](int clip) { sounds.push_back(clip); });

@@ -1,6 +1,8 @@
 // Three resident cats on the first and on the third island, as a player with that save finds them:
 // the main scene starts from the stored save, the cats spawn on the island's grass and think, idle
 // and wander. Pictures at 5 s and 30 s (written to VELMORA_SCREENSHOT_DIR when it is set, for a look).
+// A late save shows the third island built up, with a resident of every kind the islands draw from.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
 #include "cats/cat_manager.h"
+#include "facilities/facility_data.h"
 #include "foundation/game_data.h"
 #include "game/main_scene_test_support.h"
 #include "game/world_content.h"
@@ -92,6 +95,32 @@ protected:
         ExpectTheHudShowsTheResidentsBonus();
     }
 
+    // A prepared late save: the third island's facilities built and a resident of every island kind.
+    static void StoreTheThirdIslandBuiltUp(const std::vector<std::string>& kinds) {
+        SaveData save;
+        save.tutorialProgress = 2047;
+        save.golds = 5000000;
+        save.currentIslandIndex = 2;
+        auto house = std::make_shared<FacilityData>(GameData::CatHouse);
+        house->level = static_cast<int>(kinds.size()) + 2;
+        save.facilityDatas.push_back(house);
+        for (const auto& row : GameData::Instance()->facilityBaseDatas)
+            if (row.islandKey == "velmora03") {
+                auto facility = std::make_shared<FacilityData>(row.key);
+                facility->level = 30;
+                save.facilityDatas.push_back(facility);
+            }
+        for (const std::string& key : kinds) {
+            auto cat = std::make_shared<CatData>(key);
+            cat->type = CatType::resident;
+            cat->grade = 1;
+            save.residentCatDatas.push_back(cat);
+        }
+        ASSERT_TRUE(PlayData::Load(save));
+        PlayData::SaveToDisk();
+        PlayData::Clear();
+    }
+
     // The HUD's cat bonus is the residents' sum, the one the facilities earn by.
     static void ExpectTheHudShowsTheResidentsBonus() {
         ASSERT_TRUE(MainUI::HasInstance());
@@ -109,6 +138,26 @@ TEST_F(CatsIslandPictureTest, ThreeResidentsWanderOnTheFirstIsland) {
 
 TEST_F(CatsIslandPictureTest, ThreeResidentsWanderOnTheThirdIsland) {
     PlayAndPicture(2, "cats_island3");
+}
+
+TEST_F(CatsIslandPictureTest, EveryKindLivesOnTheBuiltUpThirdIsland) {
+    const std::vector<std::string> kinds = {"ashort",  "bobTail",     "burmese",  "kshort",  "ashortD",
+                                            "tabbycat", "ashortC",    "BritishShorthairB", "siamese",
+                                            "black",   "kshortC",     "russianBlue", "singapura", "bengalB"};
+    GameData::Instance()->Initialize();
+    StoreTheThirdIslandBuiltUp(kinds);
+    engine::SceneManager::LoadScene("main");
+    for (int i = 0; i < 600 && !(GameManager::HasInstance() && GameManager::Instance()->IsStarted()); ++i) Step();
+    ASSERT_TRUE(CatManager::HasInstance());
+    Step(60 * 20);
+    const std::vector<glm::vec3> at = CatPositions();
+    EXPECT_EQ(at.size(), kinds.size());
+    std::set<std::string> shown;
+    for (const auto& c : CatManager::Instance()->cats)
+        if (c && c->data) shown.insert(c->data->key);
+    EXPECT_EQ(shown.size(), kinds.size()) << "one cat of every kind";
+    capture.Save(capture.Render(), "cats_island3_every_kind.png");
+    ExpectOnTheGrassApart(at, 2);
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ struct IslandShape {
 const std::vector<IslandShape>& Islands() {
     // The first island at the origin, the others out at sea within sight of it.
     static const std::vector<IslandShape> islands{
-        {"velmora01", {0, 0, 0}, 9, {"catHouse", "marina", "ship01", "fishingSpot", "scratcher"}},
+        // The drink stand on the free ground at the back left, beside the meal place.
+        {"velmora01", {0, 0, 0}, 9, {"catHouse", "marina", "ship01", "fishingSpot", "scratcher", "drinkShop"}, 5, {0.86f}},
         {"velmora02",
          {34, 0, 26},
          8,
@@ -161,8 +162,13 @@ const std::vector<IslandShape>& Islands() {
         {"velmora03",
          {-30, 0, 40},
          10,
-         {"ship03", "cafe", "balloonRider", "cave", "stoneMountainObservatory", "catTree"},
-         2},
+         {"ship03", "cafe", "balloonRider", "cave", "stoneMountainObservatory", "catTree", "fancyRestaurant",
+          "waterfallObservatory", "butterflyField", "filmingSite", "sandPlay", "yogaBooth"},
+         2,
+         // The four climbing rides round the back and the left, either side of the meal place; the
+         // restaurant at the front left, the lookout and the meadow on the right, the film set on the
+         // front right, the sandpit and the yoga booth either side of the path up from the beach.
+         {0.5f, 0.64f, 0.84f, 0.98f, 1.28f, 0.08f, 1.9f, 1.72f, 1.45f, 1.585f}},
     };
     return islands;
 }

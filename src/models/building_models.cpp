@@ -51,6 +51,20 @@ FacilityLook LookOf(const std::string& key) {
         {"sunbed",
          {Shape::Beach, Rgb(255, 240, 220), Rgb(250, 110, 110), Rgb(255, 255, 255), 2.0f, 1.6f, 0.9f}},
         {"cafe", {Shape::Shop, Rgb(255, 244, 226), Rgb(110, 190, 140), Rgb(255, 255, 255), 2.2f, 1.8f, 1.2f}},
+        {"drinkShop",
+         {Shape::Shop, Rgb(255, 246, 214), Rgb(90, 180, 230), Rgb(255, 255, 255), 1.8f, 1.5f, 1.0f}},
+        {"yogaBooth",
+         {Shape::Round, Rgb(240, 236, 250), Rgb(170, 130, 210), Rgb(255, 255, 255), 1.8f, 1.8f, 1.0f}},
+        {"fancyRestaurant",
+         {Shape::Shop, Rgb(250, 236, 226), Rgb(170, 60, 70), Rgb(255, 236, 180), 2.3f, 1.9f, 1.3f}},
+        {"waterfallObservatory",
+         {Shape::Round, Rgb(226, 220, 210), Rgb(80, 160, 220), Rgb(255, 255, 255), 1.8f, 1.8f, 1.4f}},
+        {"butterflyField",
+         {Shape::Beach, Rgb(200, 236, 170), Rgb(250, 170, 200), Rgb(255, 255, 255), 2.0f, 1.6f, 0.8f}},
+        {"filmingSite",
+         {Shape::Cottage, Rgb(70, 70, 84), Rgb(230, 70, 70), Rgb(250, 220, 90), 2.2f, 1.8f, 1.3f}},
+        {"sandPlay",
+         {Shape::Beach, Rgb(240, 214, 150), Rgb(250, 200, 60), Rgb(255, 255, 255), 2.0f, 1.6f, 0.7f}},
     };
     auto it = looks.find(key);
     if (it != looks.end()) return it->second;
@@ -176,7 +190,7 @@ void BuildMain(Transform* main, const std::string& key, const FacilityLook& l) {
                 kit.Pop();
             }
         }
-        if (key == "cafe") {
+        if (key == "cafe" || key == "drinkShop" || key == "fancyRestaurant") {
             // A striped awning over the door.
             for (int i = 0; i < 6; ++i)
                 kit.AddBox({-w * 0.4f + static_cast<float>(i) * w * 0.16f, 0.2f + h * 0.95f, front - 0.25f},
@@ -184,6 +198,41 @@ void BuildMain(Transform* main, const std::string& key, const FacilityLook& l) {
         }
         AddPart(main, "door", kit);
     }
+}
+
+// What makes a facility its own beyond the shared grammar: the waterfall behind the lookout, the
+// meadow's flowers, the film set's lights and camera, the sandpit's castle, the yoga mats.
+void BuildFeatures(Transform* main, const std::string& key, const FacilityLook& l) {
+    ModelBuilder kit;
+    const float d = l.depth;
+    if (key == "waterfallObservatory") {
+        kit.AddBevelBox({0, 1.0f, d * 0.6f}, {1.6f, 2.0f, 0.5f}, 0.1f, palette::rock);
+        kit.AddBox({0, 0.9f, d * 0.32f}, {0.9f, 1.7f, 0.06f}, Rgb(150, 210, 250));
+        kit.AddDisc({0, 0.22f, d * 0.1f}, 0.6f, 12, Rgb(110, 180, 240));
+    } else if (key == "butterflyField") {
+        for (int i = 0; i < 9; ++i) {
+            const float x = -0.9f + 0.22f * static_cast<float>(i), z = -d * 0.4f + 0.25f * static_cast<float>(i % 3);
+            kit.AddCylinder({x, 0.2f, z}, 0.02f, 0.02f, 0.3f, 4, Rgb(90, 170, 70));
+            kit.AddSphere({x, 0.52f, z}, 0.08f, 2, 6, i % 3 == 0 ? l.roof : (i % 3 == 1 ? palette::gold : palette::white));
+        }
+    } else if (key == "filmingSite") {
+        for (float s : {-1.0f, 1.0f}) {
+            kit.AddCylinder({s * 1.1f, 0.2f, -d * 0.7f}, 0.03f, 0.03f, 1.2f, 6, Rgb(60, 60, 60));
+            kit.AddBox({s * 1.1f, 1.45f, -d * 0.7f}, {0.3f, 0.22f, 0.2f}, l.trim);
+        }
+        kit.AddBox({0, 0.75f, -d * 0.9f - 0.4f}, {0.35f, 0.25f, 0.45f}, Rgb(40, 40, 46));
+        kit.AddCylinder({0, 0.2f, -d * 0.9f - 0.4f}, 0.03f, 0.03f, 0.45f, 6, Rgb(60, 60, 60));
+    } else if (key == "sandPlay") {
+        kit.AddDisc({0, 0.21f, -0.2f}, 1.0f, 14, Rgb(244, 224, 170));
+        kit.AddCylinder({0.2f, 0.2f, 0.1f}, 0.3f, 0.24f, 0.3f, 8, Rgb(230, 200, 140));
+        kit.AddCone({0.2f, 0.5f, 0.1f}, 0.2f, 0.3f, 8, l.roof);
+    } else if (key == "yogaBooth") {
+        for (float s : {-0.55f, 0.0f, 0.55f})
+            kit.AddBox({s, 0.22f, -d * 0.5f - 0.35f}, {0.42f, 0.03f, 0.8f}, s < 0 ? l.roof : Rgb(150, 210, 190));
+    } else {
+        return;  // the shared grammar alone
+    }
+    AddPart(main, "features", kit);
 }
 
 using AddOn = std::function<void(ModelBuilder&, const FacilityLook&)>;
@@ -428,6 +477,7 @@ GameObject* BuildFacilityBuilding(const std::string& key, int stage) {
     GameObject* building = AddEmpty(root->transform(), "building", {0, 0, 0});
     GameObject* main = AddEmpty(building->transform(), "facilityObject_main", {0, 0, 0});
     BuildMain(main->transform(), key, l);
+    BuildFeatures(main->transform(), key, l);
     // Under the building's main part, so they are hidden with it until the workshop is built.
     if (key == "atelier") BuildAtelierFigures(main->transform(), l);
     const auto levels = LevelAddOns();

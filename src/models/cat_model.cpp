@@ -31,6 +31,7 @@ struct CatLook {
     std::string key, pattern = "solid";
     glm::vec4 body{1.0f}, belly{1.0f}, marking{0.5f}, marking2{0.2f}, earInner{1.0f}, eyes{0.2f}, nose{1.0f};
     std::string tail = "long";  // "bob": a short round tail
+    std::string ears = "normal";  // "large": tall wide ears; "small": low round ones
 };
 
 struct LookTable {
@@ -65,6 +66,7 @@ const std::vector<CatLook>& Looks() {
                 if (row.contains("pattern") && row["pattern"].is_string())
                     l.pattern = row["pattern"].get<std::string>();
                 if (row.contains("tail") && row["tail"].is_string()) l.tail = row["tail"].get<std::string>();
+                if (row.contains("ears") && row["ears"].is_string()) l.ears = row["ears"].get<std::string>();
                 colour("body", l.body);
                 colour("belly", l.belly);
                 colour("marking", l.marking);
@@ -160,11 +162,36 @@ std::string BonePath(int b) {
 
 // ---------------------------------------------------------------- mesh
 
+// The coat's markings on the body: tabby stripes, spotted rosettes or calico patches.
+void AddBodyMarkings(ModelBuilder& k, const CatLook& l) {
+    const bool calico = l.pattern == "calico", tabby = l.pattern == "tabby", spotted = l.pattern == "spotted";
+    if (tabby)
+        for (int i = 0; i < 4; ++i) {
+            k.SetBone(i < 2 ? kPelvis : kSpine1);
+            k.AddEllipsoid({0, 0.37f, -0.14f + static_cast<float>(i) * 0.07f}, {0.085f, 0.035f, 0.02f}, 4, 8,
+                           l.marking);
+        }
+    if (spotted)
+        // Rosettes down the back and along both flanks.
+        for (int i = 0; i < 6; ++i) {
+            const float z = -0.15f + static_cast<float>(i / 2) * 0.1f, side = i % 2 ? 1.0f : -1.0f;
+            k.SetBone(i < 2 ? kPelvis : (i < 4 ? kSpine : kSpine1));
+            k.AddEllipsoid({side * 0.075f, 0.33f, z}, {0.035f, 0.03f, 0.03f}, 4, 6, l.marking);
+            k.AddEllipsoid({-side * 0.02f, 0.385f, z + 0.04f}, {0.028f, 0.012f, 0.026f}, 3, 6, l.marking);
+        }
+    if (calico) {
+        k.SetBone(kPelvis);
+        k.AddEllipsoid({0.04f, 0.35f, -0.1f}, {0.09f, 0.05f, 0.08f}, 5, 8, l.marking);
+        k.SetBone(kSpine1);
+        k.AddEllipsoid({-0.05f, 0.36f, 0.05f}, {0.07f, 0.045f, 0.07f}, 5, 8, l.marking2);
+    }
+}
+
 std::shared_ptr<Mesh> BuildCatMesh(const CatLook& l) {
     ModelBuilder k;
     k.SetSmooth(true);
     const bool tux = l.pattern == "tuxedo", point = l.pattern == "point", calico = l.pattern == "calico",
-               tabby = l.pattern == "tabby";
+               tabby = l.pattern == "tabby", spotted = l.pattern == "spotted";
     const glm::vec4 paws = tux ? l.belly : (point ? l.marking : l.body);
     // Body in three overlapping rounds, following the spine.
     k.SetBone(kPelvis);
@@ -178,19 +205,7 @@ std::shared_ptr<Mesh> BuildCatMesh(const CatLook& l) {
     k.SetBone(kNeck);
     k.AddEllipsoid({0, 0.35f, 0.19f}, {0.085f, 0.09f, 0.08f}, 6, 10, l.body);
     k.AddEllipsoid({0, 0.26f, 0.17f}, {0.08f, 0.085f, 0.06f}, 5, 10, l.belly);  // chest
-    // Markings.
-    if (tabby)
-        for (int i = 0; i < 4; ++i) {
-            k.SetBone(i < 2 ? kPelvis : kSpine1);
-            k.AddEllipsoid({0, 0.37f, -0.14f + static_cast<float>(i) * 0.07f}, {0.085f, 0.035f, 0.02f}, 4, 8,
-                           l.marking);
-        }
-    if (calico) {
-        k.SetBone(kPelvis);
-        k.AddEllipsoid({0.04f, 0.35f, -0.1f}, {0.09f, 0.05f, 0.08f}, 5, 8, l.marking);
-        k.SetBone(kSpine1);
-        k.AddEllipsoid({-0.05f, 0.36f, 0.05f}, {0.07f, 0.045f, 0.07f}, 5, 8, l.marking2);
-    }
+    AddBodyMarkings(k, l);
     // Head: big and round, with a muzzle, eyes, a nose and ears.
     const glm::vec3 hc(0, 0.465f, 0.27f);
     k.SetBone(kHead);
@@ -204,11 +219,13 @@ std::shared_ptr<Mesh> BuildCatMesh(const CatLook& l) {
                            {0.01f, 0.035f, 0.012f}, 3, 6, l.marking);
     if (calico) k.AddEllipsoid(hc + glm::vec3(0.07f, 0.06f, 0.03f), {0.07f, 0.07f, 0.08f}, 5, 8, l.marking);
     const glm::vec4 ear = point ? l.marking : (calico ? l.marking2 : l.body);
+    const float earSize = l.ears == "large" ? 1.3f : (l.ears == "small" ? 0.7f : 1.0f);
     for (float s : {-1.0f, 1.0f}) {
         k.SetSmooth(false);
-        k.PushTRS(hc + glm::vec3(s * 0.085f, 0.095f, -0.01f), {-8, 0, -s * 22.0f});
-        k.AddCone({0, 0, 0}, 0.06f, 0.11f, 5, ear);
-        k.AddCone({0, 0.005f, 0.022f}, 0.035f, 0.075f, 5, l.earInner);
+        k.PushTRS(hc + glm::vec3(s * (0.085f + 0.01f * (earSize - 1.0f)), 0.095f - 0.02f * (1.0f - earSize), -0.01f),
+                  {-8, 0, -s * (22.0f + 14.0f * (1.0f - earSize))});
+        k.AddCone({0, 0, 0}, 0.06f * earSize, 0.11f * earSize, 5, ear);
+        k.AddCone({0, 0.005f, 0.022f * earSize}, 0.035f * earSize, 0.075f * earSize, 5, l.earInner);
         k.Pop();
         k.SetSmooth(true);
         // Eyes on their own bone, so they can blink.
@@ -250,7 +267,7 @@ std::shared_ptr<Mesh> BuildCatMesh(const CatLook& l) {
         k.SetBone(kTail1);
         k.AddCapsule(t1, t2, 0.028f, 6, tail);
         k.SetBone(kTail2);
-        k.AddCapsule(t2, t2 + glm::vec3(0, 0.07f, 0.03f), 0.027f, 6, tabby || tux ? l.marking : tail);
+        k.AddCapsule(t2, t2 + glm::vec3(0, 0.07f, 0.03f), 0.027f, 6, tabby || tux || spotted ? l.marking : tail);
     }
     return k.Build("cat_" + l.key);
 }

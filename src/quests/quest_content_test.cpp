@@ -53,8 +53,7 @@ TEST_F(QuestContentTest, TheMainChainCanBeWalkedLinkByLink) {
         const std::string titleKey = row.goalType == GoalType::facilityLevelUp
                                          ? "quest.title.facilityLevelUp"
                                          : "quest.title." + TitleId(row.id);
-        const std::string descKey =
-            row.goalType == GoalType::facilityLevelUp ? "quest.desc.facilityLevelUp" : "quest.desc." + row.id;
+        const std::string descKey = MainQuestItem::DescriptionKey(quest);
         EXPECT_TRUE(Locale::IsExist(titleKey)) << titleKey;
         EXPECT_TRUE(Locale::IsExist(descKey)) << descKey;
         const std::string thumbnail = MainQuestItem::ThumbnailKey(quest);

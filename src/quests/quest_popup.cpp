@@ -128,22 +128,32 @@ void QuestItem::InitRewardInfo() {
         rewardViewer->SetReward(*reward);
 }
 
+namespace {
+
+// The arguments of a quest's title and description: its subject's name, then its count.
+std::vector<engine::FormatArg> QuestTextArgs(const QuestData& row) {
+    switch (row.goalType) {
+        case GoalType::catInvite:
+            return {Locale::Get("catName." + row.goalParams), row.goalCount};
+        case GoalType::facilityUnlock:
+        case GoalType::facilityLevelMet:
+            return {Locale::Get("facilityName." + row.goalParams), row.goalCount};
+        case GoalType::getScore:
+            return {Locale::Get("scoreType." + row.goalParams), row.goalCount};
+        default:
+            return {row.goalCount};
+    }
+}
+
+}  // namespace
+
 std::string QuestItem::QuestTitle(const QuestStatus& quest) {
     const std::string& id = quest.questId;
     const std::string titleId = id.substr(0, id.find('#'));
     const QuestData* row = quest.questData;
     if (!row) return Locale::Get("quest.title." + titleId);
-    switch (row->goalType) {
-        case GoalType::catInvite:
-            return Locale::Get("quest.title." + titleId, Locale::Get("catName." + row->goalParams));
-        case GoalType::facilityUnlock:
-        case GoalType::facilityLevelMet:
-            return Locale::Get("quest.title." + titleId, Locale::Get("facilityName." + row->goalParams));
-        case GoalType::facilityLevelUp:
-            return Locale::Get("quest.title.facilityLevelUp", row->goalCount);
-        default:
-            return Locale::Get("quest.title." + titleId);
-    }
+    if (row->goalType == GoalType::facilityLevelUp) return Locale::Get("quest.title.facilityLevelUp", row->goalCount);
+    return Locale::GetArgs(Locale::currentLanguage(), "quest.title." + titleId, QuestTextArgs(*row));
 }
 
 void QuestItem::UpdateQuestName() {
@@ -303,11 +313,20 @@ std::string MainQuestItem::ThumbnailKey(const QuestStatus& quest) {
     }
 }
 
+std::string MainQuestItem::DescriptionKey(const QuestStatus& quest) {
+    const QuestData* row = quest.questData;
+    if (row && row->goalType == GoalType::facilityLevelUp) return "quest.desc.facilityLevelUp";
+    const std::string whole = "quest.desc." + quest.questId;
+    if (Locale::IsExist(whole)) return whole;
+    return "quest.desc." + quest.questId.substr(0, quest.questId.find('#'));
+}
+
 std::string MainQuestItem::Description(const QuestStatus& quest) {
     const QuestData* row = quest.questData;
-    if (row && row->goalType == GoalType::facilityLevelUp)
-        return Locale::Get("quest.desc.facilityLevelUp", row->goalCount);
-    return Locale::Get("quest.desc." + quest.questId);
+    if (!row) return Locale::Get(DescriptionKey(quest));
+    return Locale::GetArgs(Locale::currentLanguage(), DescriptionKey(quest),
+                           row->goalType == GoalType::facilityLevelUp ? std::vector<engine::FormatArg>{row->goalCount}
+                                                                      : QuestTextArgs(*row));
 }
 
 void MainQuestItem::OnInit() {

@@ -51,7 +51,9 @@ public:
     // The guide button's handler.
     void OnClickGuide();
 
-    // The title of a record: "quest.title." + the id up to its first "#", with the goal's argument.
+    // The title of a record: "quest.title." + the id up to its first "#", with the goal's subject
+    // (the facility, cat or score type it names) as {0} and its count as {1}; goals without a
+    // subject take the count as {0}.
     static std::string QuestTitle(const QuestStatus& quest);
 
 protected:
@@ -70,7 +72,10 @@ public:
 
     // The sprite key of a record's picture, by its goal type.
     static std::string ThumbnailKey(const QuestStatus& quest);
+    // The description: "quest.desc." + the whole id, or else + the id up to its first "#" (one text
+    // for a family of links such as "levelUp#drinkShop30"), with the title's arguments.
     static std::string Description(const QuestStatus& quest);
+    static std::string DescriptionKey(const QuestStatus& quest);
 
 protected:
     void OnInit() override;
