@@ -348,7 +348,7 @@ TEST_F(CatAITest, ACatLetDownFromAHighSeatStandsOnTheMeshUnderIt) {
         cat->transform()->set_position({2, 7, 2});
         EXPECT_FALSE(cat->ai->navMeshAgent->CanStandAt(cat->transform()->position()));
         Step(10);
-        cat->ai->EnableAgent();
+        cat->ai->StopCurrentAction(true);  // taken off the seat: the agent back on
         EXPECT_TRUE(cat->ai->navMeshAgent->isOnNavMesh()) << "visit " << visit;
         const glm::vec3 at = cat->transform()->position();
         EXPECT_NEAR(at.x, 2, 0.05f);
