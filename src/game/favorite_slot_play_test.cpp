@@ -32,6 +32,7 @@ protected:
         auto sunbed = std::make_shared<FacilityData>();
         sunbed->key = "sunbed";
         sunbed->level = 10;
+        sunbed->favoriteLevel = 2;  // one favourite slot bought
         sunbed->favoriteCats = {"coco"};
         save.facilityDatas.push_back(sunbed);
         return save;

@@ -134,8 +134,10 @@ void SettingsPopup::Update() {
 void SettingsPopup::RefreshAccountSetting() {
     // The account manager goes first when the game quits: a refresh asked for on the way out (the
     // quit's cloud save) finds no account to show and leaves the line as it is.
-    if (!AuthenticationManager::HasInstance()) return;
-    if (userIdText) userIdText->set_text(AuthenticationManager::Instance()->UserId());
+    if (AuthenticationManager::applicationIsQuitting()) return;
+    AuthenticationManager* account = AuthenticationManager::Instance();
+    if (!account) return;
+    if (userIdText) userIdText->set_text(account->UserId());
     const bool linked = SettingsServicesPort::Get().IsLinked();
     if (isAuthenticated) isAuthenticated->SetActive(linked);
 }
