@@ -32,9 +32,10 @@ protected:
 
 // The residents of the first island, then those the second and the third add.
 const std::vector<std::string>& IslandKinds() {
-    static const std::vector<std::string> kinds = {
-        "ashort", "bobTail", "burmese", "kshort",  "ashortD",     "tabbycat",  "ashortC",  "BritishShorthairB",
-        "siamese", "black",  "kshortC", "russianBlue", "singapura", "bengalB"};
+    static const std::vector<std::string> kinds = {"ashort",    "bobTail",  "burmese", "kshort",
+                                                   "ashortD",   "tabbycat", "ashortC", "BritishShorthairB",
+                                                   "siamese",   "black",    "kshortC", "russianBlue",
+                                                   "singapura", "bengalB"};
     return kinds;
 }
 
@@ -47,7 +48,8 @@ TEST_F(CatContentTest, EveryIslandKindHasItsRowWithAFavouriteItemAndInviteCondit
         const InvenItemInfo* item = GameData::FindItem(row->favoriteCatItem);
         ASSERT_NE(item, nullptr) << row->favoriteCatItem;
         EXPECT_EQ(item->category, InvenItemCategory::CatItem);
-        EXPECT_FALSE(row->conditions.empty()) << "a kind with no condition of its own comes with the first boat";
+        EXPECT_FALSE(row->conditions.empty())
+            << "a kind with no condition of its own comes with the first boat";
     }
 }
 
@@ -56,7 +58,8 @@ TEST_F(CatContentTest, EveryIslandKindHasItsSkinPictureNameDescriptionAndLines) 
     ImageData* images = ImageData::Instance();
     for (const std::string& key : IslandKinds()) {
         SCOPED_TRACE(key);
-        EXPECT_NE(std::find(data->catSkins.begin(), data->catSkins.end(), "Models/Cat/" + key), data->catSkins.end());
+        EXPECT_NE(std::find(data->catSkins.begin(), data->catSkins.end(), "Models/Cat/" + key),
+                  data->catSkins.end());
         ASSERT_TRUE(images->Contains("Cat." + key));
         EXPECT_TRUE(images->_Get("Cat." + key).texture);
         for (SystemLanguage l : Locale::availableLanguage()) {

@@ -147,7 +147,8 @@ TEST_F(CatManagerTest, AResidentIsNotInvitedTwice) {
 std::vector<std::string> KindsOf(Grade grade, bool openOnly = false) {
     std::vector<std::string> out;
     for (const CatBaseData& kind : GameData::Instance()->catBaseDatas)
-        if ((grade == Grade::None || kind.grade == grade) && (!openOnly || kind.isOpen)) out.push_back(kind.key);
+        if ((grade == Grade::None || kind.grade == grade) && (!openOnly || kind.isOpen))
+            out.push_back(kind.key);
     return out;
 }
 
@@ -157,7 +158,8 @@ TEST_F(CatManagerTest, VisitingKindsLeaveOutResidentsAndVisitorsUnlessRepeatsAre
     ASSERT_GE(rare.size(), 2u);
     Saved() = {Record(rare.front(), CatType::resident, 1)};
     manager->GuestCatDatas.clear();
-    for (size_t i = 1; i < rare.size(); ++i) manager->GuestCatDatas.push_back(Record(rare[i], CatType::guest, 0));
+    for (size_t i = 1; i < rare.size(); ++i)
+        manager->GuestCatDatas.push_back(Record(rare[i], CatType::guest, 0));
     const auto keys = [](const std::vector<const CatBaseData*>& kinds) {
         std::vector<std::string> out;
         for (const auto* k : kinds) out.push_back(k->key);

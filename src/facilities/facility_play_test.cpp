@@ -6,8 +6,8 @@
 #include "facilities/facility_collider.h"
 #include "facilities/facility_links.h"
 #include "facilities/facility_manager.h"
-#include "foundation/game_data.h"
 #include "facilities/facility_world_test_support.h"
+#include "foundation/game_data.h"
 #include "world/world_test_support.h"
 
 namespace {

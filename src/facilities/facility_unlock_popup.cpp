@@ -7,6 +7,7 @@
 #include "facilities/facility_manager.h"
 #include "facilities/facility_popups.h"
 #include "facilities/upgrade_button.h"
+#include "foundation/call_link.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/locale.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
-#include "foundation/call_link.h"
 #include "world/world_ports.h"
 
 using namespace engine;
@@ -96,7 +96,8 @@ void UnlockFacilityUI::FollowFacility() {
         return;
     }
     glm::vec2 local{0};
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {screen.x, screen.y}, nullptr, local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {screen.x, screen.y}, nullptr,
+                                                                  local))
         return;
     // Shown only while it fits whole inside the safe area: the sign of a facility at the screen's
     // edge (or under a notch) would be cut off and hard to tap, so it waits, folded away, until the
@@ -104,8 +105,10 @@ void UnlockFacilityUI::FollowFacility() {
     const Rect safe = Screen::safeArea();
     glm::vec2 lo{0}, hi{0};
     bool fits = true;
-    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {safe.xMin(), safe.yMin()}, nullptr, lo) &&
-        RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {safe.xMax(), safe.yMax()}, nullptr, hi)) {
+    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {safe.xMin(), safe.yMin()}, nullptr,
+                                                                 lo) &&
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {safe.xMax(), safe.yMax()}, nullptr,
+                                                                 hi)) {
         const Rect own = rect->rect();
         const glm::vec2 from{lo.x - own.xMin(), lo.y - own.yMin()}, to{hi.x - own.xMax(), hi.y - own.yMax()};
         fits = local.x >= from.x && local.x <= to.x && local.y >= from.y && local.y <= to.y;

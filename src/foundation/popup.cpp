@@ -111,8 +111,8 @@ void Popup::KeepWindowInSafeArea() {
 namespace {
 
 Rect Intersect(const Rect& a, const Rect& b) {
-    return Rect::MinMaxRect(std::max(a.xMin(), b.xMin()), std::max(a.yMin(), b.yMin()), std::min(a.xMax(), b.xMax()),
-                            std::min(a.yMax(), b.yMax()));
+    return Rect::MinMaxRect(std::max(a.xMin(), b.xMin()), std::max(a.yMin(), b.yMin()),
+                            std::min(a.xMax(), b.xMax()), std::min(a.yMax(), b.yMax()));
 }
 
 // The screen rectangle of everything drawn under `t` (active objects with an enabled graphic), as

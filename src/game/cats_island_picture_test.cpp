@@ -30,7 +30,6 @@ namespace {
 
 class CatsIslandPictureTest : public MainScenePictureTest {
 protected:
-
     // A prepared save: the tutorial done, the player on `island`, three residents.
     static void StoreThreeResidents(int island) {
         SaveData save;
@@ -141,13 +140,15 @@ TEST_F(CatsIslandPictureTest, ThreeResidentsWanderOnTheThirdIsland) {
 }
 
 TEST_F(CatsIslandPictureTest, EveryKindLivesOnTheBuiltUpThirdIsland) {
-    const std::vector<std::string> kinds = {"ashort",  "bobTail",     "burmese",  "kshort",  "ashortD",
-                                            "tabbycat", "ashortC",    "BritishShorthairB", "siamese",
-                                            "black",   "kshortC",     "russianBlue", "singapura", "bengalB"};
+    const std::vector<std::string> kinds = {"ashort",    "bobTail",  "burmese", "kshort",
+                                            "ashortD",   "tabbycat", "ashortC", "BritishShorthairB",
+                                            "siamese",   "black",    "kshortC", "russianBlue",
+                                            "singapura", "bengalB"};
     GameData::Instance()->Initialize();
     StoreTheThirdIslandBuiltUp(kinds);
     engine::SceneManager::LoadScene("main");
-    for (int i = 0; i < 600 && !(GameManager::HasInstance() && GameManager::Instance()->IsStarted()); ++i) Step();
+    for (int i = 0; i < 600 && !(GameManager::HasInstance() && GameManager::Instance()->IsStarted()); ++i)
+        Step();
     ASSERT_TRUE(CatManager::HasInstance());
     Step(60 * 20);
     const std::vector<glm::vec3> at = CatPositions();

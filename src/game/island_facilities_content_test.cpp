@@ -34,11 +34,15 @@ protected:
 // The facility kinds of the three islands besides the marina, the cat house, the atelier and the
 // ships.
 const std::vector<std::string>& IslandFacilityKinds() {
-    static const std::vector<std::string> kinds = {
-        "fishingSpot", "scratcher",     "sunbed",       "springride",  "tubelent",
-        "drinkShop",   "yogaBooth",     "fancyRestaurant", "balloonRider", "waterfallObservatory",
-        "cave",        "stoneMountainObservatory", "catTree", "butterflyField", "filmingSite",
-        "sandPlay",    "hotAirBalloon"};
+    static const std::vector<std::string> kinds = {"fishingSpot",  "scratcher",
+                                                   "sunbed",       "springride",
+                                                   "tubelent",     "drinkShop",
+                                                   "yogaBooth",    "fancyRestaurant",
+                                                   "balloonRider", "waterfallObservatory",
+                                                   "cave",         "stoneMountainObservatory",
+                                                   "catTree",      "butterflyField",
+                                                   "filmingSite",  "sandPlay",
+                                                   "hotAirBalloon"};
     return kinds;
 }
 
@@ -82,7 +86,8 @@ TEST_F(IslandFacilitiesContentTest, EachIslandStandsItsFacilitiesApartWithTheirD
             if (key != GameData::Marina && key != GameData::CatHouse) {
                 EXPECT_TRUE(built.count(key)) << key << " has no building on its island";
             }
-        for (const std::string& key : built) EXPECT_TRUE(rows.count(key)) << key << " stands on another row's island";
+        for (const std::string& key : built)
+            EXPECT_TRUE(rows.count(key)) << key << " stands on another row's island";
 
         for (size_t i = 0; i < buildings.size(); ++i) {
             const glm::vec3 at = buildings[i]->localPosition();

@@ -150,7 +150,12 @@ const std::vector<IslandShape>& Islands() {
     // The first island at the origin, the others out at sea within sight of it.
     static const std::vector<IslandShape> islands{
         // The drink stand on the free ground at the back left, beside the meal place.
-        {"velmora01", {0, 0, 0}, 9, {"catHouse", "marina", "ship01", "fishingSpot", "scratcher", "drinkShop"}, 5, {0.86f}},
+        {"velmora01",
+         {0, 0, 0},
+         9,
+         {"catHouse", "marina", "ship01", "fishingSpot", "scratcher", "drinkShop"},
+         5,
+         {0.86f}},
         {"velmora02",
          {34, 0, 26},
          8,

@@ -211,9 +211,11 @@ void BuildFeatures(Transform* main, const std::string& key, const FacilityLook& 
         kit.AddDisc({0, 0.22f, d * 0.1f}, 0.6f, 12, Rgb(110, 180, 240));
     } else if (key == "butterflyField") {
         for (int i = 0; i < 9; ++i) {
-            const float x = -0.9f + 0.22f * static_cast<float>(i), z = -d * 0.4f + 0.25f * static_cast<float>(i % 3);
+            const float x = -0.9f + 0.22f * static_cast<float>(i),
+                        z = -d * 0.4f + 0.25f * static_cast<float>(i % 3);
             kit.AddCylinder({x, 0.2f, z}, 0.02f, 0.02f, 0.3f, 4, Rgb(90, 170, 70));
-            kit.AddSphere({x, 0.52f, z}, 0.08f, 2, 6, i % 3 == 0 ? l.roof : (i % 3 == 1 ? palette::gold : palette::white));
+            kit.AddSphere({x, 0.52f, z}, 0.08f, 2, 6,
+                          i % 3 == 0 ? l.roof : (i % 3 == 1 ? palette::gold : palette::white));
         }
     } else if (key == "filmingSite") {
         for (float s : {-1.0f, 1.0f}) {
@@ -228,7 +230,8 @@ void BuildFeatures(Transform* main, const std::string& key, const FacilityLook& 
         kit.AddCone({0.2f, 0.5f, 0.1f}, 0.2f, 0.3f, 8, l.roof);
     } else if (key == "yogaBooth") {
         for (float s : {-0.55f, 0.0f, 0.55f})
-            kit.AddBox({s, 0.22f, -d * 0.5f - 0.35f}, {0.42f, 0.03f, 0.8f}, s < 0 ? l.roof : Rgb(150, 210, 190));
+            kit.AddBox({s, 0.22f, -d * 0.5f - 0.35f}, {0.42f, 0.03f, 0.8f},
+                       s < 0 ? l.roof : Rgb(150, 210, 190));
     } else {
         return;  // the shared grammar alone
     }

@@ -30,7 +30,7 @@ namespace {
 struct CatLook {
     std::string key, pattern = "solid";
     glm::vec4 body{1.0f}, belly{1.0f}, marking{0.5f}, marking2{0.2f}, earInner{1.0f}, eyes{0.2f}, nose{1.0f};
-    std::string tail = "long";  // "bob": a short round tail
+    std::string tail = "long";    // "bob": a short round tail
     std::string ears = "normal";  // "large": tall wide ears; "small": low round ones
 };
 
@@ -222,7 +222,8 @@ std::shared_ptr<Mesh> BuildCatMesh(const CatLook& l) {
     const float earSize = l.ears == "large" ? 1.3f : (l.ears == "small" ? 0.7f : 1.0f);
     for (float s : {-1.0f, 1.0f}) {
         k.SetSmooth(false);
-        k.PushTRS(hc + glm::vec3(s * (0.085f + 0.01f * (earSize - 1.0f)), 0.095f - 0.02f * (1.0f - earSize), -0.01f),
+        k.PushTRS(hc + glm::vec3(s * (0.085f + 0.01f * (earSize - 1.0f)), 0.095f - 0.02f * (1.0f - earSize),
+                                 -0.01f),
                   {-8, 0, -s * (22.0f + 14.0f * (1.0f - earSize))});
         k.AddCone({0, 0, 0}, 0.06f * earSize, 0.11f * earSize, 5, ear);
         k.AddCone({0, 0.005f, 0.022f * earSize}, 0.035f * earSize, 0.075f * earSize, 5, l.earInner);
@@ -267,7 +268,8 @@ std::shared_ptr<Mesh> BuildCatMesh(const CatLook& l) {
         k.SetBone(kTail1);
         k.AddCapsule(t1, t2, 0.028f, 6, tail);
         k.SetBone(kTail2);
-        k.AddCapsule(t2, t2 + glm::vec3(0, 0.07f, 0.03f), 0.027f, 6, tabby || tux || spotted ? l.marking : tail);
+        k.AddCapsule(t2, t2 + glm::vec3(0, 0.07f, 0.03f), 0.027f, 6,
+                     tabby || tux || spotted ? l.marking : tail);
     }
     return k.Build("cat_" + l.key);
 }

@@ -25,9 +25,9 @@ void RegisterModelTemplates() {
     Resources::RegisterTemplate("Models/Effect/gradeUp", [] { return BuildGradeUpEffect(); });
     for (const std::string& prop : CatPropNames())
         Resources::RegisterTemplate("Models/Prop/" + prop, [prop] { return BuildCatProp(prop); });
-    for (const char* cat : {"ashort", "butter", "coco", "dotori", "miso", "nabi", "bobTail", "burmese", "kshort",
-                            "ashortD", "tabbycat", "ashortC", "BritishShorthairB", "siamese", "black", "kshortC",
-                            "russianBlue", "singapura", "bengalB"})
+    for (const char* cat : {"ashort", "butter", "coco", "dotori", "miso", "nabi", "bobTail", "burmese",
+                            "kshort", "ashortD", "tabbycat", "ashortC", "BritishShorthairB", "siamese",
+                            "black", "kshortC", "russianBlue", "singapura", "bengalB"})
         Resources::RegisterTemplate(std::string("Models/Cat/") + cat,
                                     [c = std::string(cat)] { return BuildCat(c); });
 }

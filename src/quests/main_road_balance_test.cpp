@@ -96,7 +96,8 @@ private:
     int Score(ScoreType type) const {
         int total = 0;
         for (const auto& [key, lv] : level_)
-            if (const FacilityBaseData* row = FacilityBaseData::Find(key); row && lv > 0 && row->scoreType == type)
+            if (const FacilityBaseData* row = FacilityBaseData::Find(key);
+                row && lv > 0 && row->scoreType == type)
                 total += row->GetScorePoints(lv);
         return total;
     }
@@ -119,7 +120,8 @@ private:
         }
         for (const FacilityBaseData& earlier : data_->facilityBaseDatas) {
             if (earlier.key == row.key) break;
-            if (OnIsland(earlier) && level(earlier.key) == 0) return Purchase{&earlier, true, earlier.unlockCost};
+            if (OnIsland(earlier) && level(earlier.key) == 0)
+                return Purchase{&earlier, true, earlier.unlockCost};
         }
         return Purchase{&row, true, row.unlockCost};
     }
@@ -182,7 +184,8 @@ private:
             if (c.mainType == InviteConditionType::score) {
                 const ScoreType type = Enums::Parse<ScoreType>(c.requiredType).value_or(ScoreType::none);
                 if (Score(type) < c.requiredScore) return TowardScore(type);
-            } else if (c.mainType == InviteConditionType::facility && level(c.requiredType) < c.requiredScore) {
+            } else if (c.mainType == InviteConditionType::facility &&
+                       level(c.requiredType) < c.requiredScore) {
                 return Toward(c.requiredType, c.requiredScore);
             }
         }
@@ -293,7 +296,8 @@ private:
             case GoalType::catInvite:
             case GoalType::catBonusUpgrade_cat: {
                 bool met = false;
-                const std::string kind = q.goalParams == "any" || q.goalParams.empty() ? std::string() : q.goalParams;
+                const std::string kind =
+                    q.goalParams == "any" || q.goalParams.empty() ? std::string() : q.goalParams;
                 if (!kind.empty()) return TowardKind(kind, met);
                 // Any kind: a room first when the house is full.
                 if (Rooms() <= static_cast<int>(residents_.size()))
@@ -310,7 +314,8 @@ private:
         std::optional<Purchase> best;
         for (const FacilityBaseData& row : data_->facilityBaseDatas) {
             const int lv = level(row.key);
-            if (lv == 0 || lv >= Island().maxLv || (!OnIsland(row) && row.key != GameData::CatHouse)) continue;
+            if (lv == 0 || lv >= Island().maxLv || (!OnIsland(row) && row.key != GameData::CatHouse))
+                continue;
             const double cost = row.GetUpgradeCost(lv);
             if (!best || cost < best->cost) best = Purchase{&row, false, cost};
         }
@@ -368,11 +373,12 @@ TEST_F(MainRoadBalanceTest, TheCheapestFirstPlayerWalksTheWholeRoadAndItsHoursAr
     }
     // Beside the figures the prepared progress states were made from: the first island done by
     // about 32 hours, the second by about 430 more, quest 91 after about 2,200 on the third.
-    std::printf("[road] hours to island 2: %.1f (states: ~32), to island 3: %.1f (states: ~470)\n", arrival[1],
-                arrival[2]);
-    std::printf("[road] hours to quest 91 done: %.1f (states: ~2,690 over the three islands), to the road's end "
-                "(%zu quests): %.1f\n",
-                at[91], road.size(), at[road.size() - 1]);
+    std::printf("[road] hours to island 2: %.1f (states: ~32), to island 3: %.1f (states: ~470)\n",
+                arrival[1], arrival[2]);
+    std::printf(
+        "[road] hours to quest 91 done: %.1f (states: ~2,690 over the three islands), to the road's end "
+        "(%zu quests): %.1f\n",
+        at[91], road.size(), at[road.size() - 1]);
     RecordProperty("hoursToIsland2", std::to_string(arrival[1]));
     RecordProperty("hoursToIsland3", std::to_string(arrival[2]));
     RecordProperty("hoursToQuest91", std::to_string(at[91]));

@@ -152,7 +152,8 @@ std::string QuestItem::QuestTitle(const QuestStatus& quest) {
     const std::string titleId = id.substr(0, id.find('#'));
     const QuestData* row = quest.questData;
     if (!row) return Locale::Get("quest.title." + titleId);
-    if (row->goalType == GoalType::facilityLevelUp) return Locale::Get("quest.title.facilityLevelUp", row->goalCount);
+    if (row->goalType == GoalType::facilityLevelUp)
+        return Locale::Get("quest.title.facilityLevelUp", row->goalCount);
     return Locale::GetArgs(Locale::currentLanguage(), "quest.title." + titleId, QuestTextArgs(*row));
 }
 
@@ -325,8 +326,9 @@ std::string MainQuestItem::Description(const QuestStatus& quest) {
     const QuestData* row = quest.questData;
     if (!row) return Locale::Get(DescriptionKey(quest));
     return Locale::GetArgs(Locale::currentLanguage(), DescriptionKey(quest),
-                           row->goalType == GoalType::facilityLevelUp ? std::vector<engine::FormatArg>{row->goalCount}
-                                                                      : QuestTextArgs(*row));
+                           row->goalType == GoalType::facilityLevelUp
+                               ? std::vector<engine::FormatArg>{row->goalCount}
+                               : QuestTextArgs(*row));
 }
 
 void MainQuestItem::OnInit() {
