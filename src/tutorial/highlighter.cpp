@@ -151,6 +151,7 @@ void Highlighter::StartPulse(std::function<glm::vec3()> place, bool follow, bool
                              std::function<void()> onEnd) {
     if (circleHighlightSeq.IsActive()) circleHighlightSeq.Kill();
     circleFollowsUI_ = {};
+    circleOnUI_ = false;
     circleHost_ = HostOf(nullptr);
     GameObject* go = Circle();
     if (!go) {
@@ -214,6 +215,7 @@ void Highlighter::CircleScreenPointTransform(Transform* target, int loops) {
         },
         true, true, loops);
     circleFollowsUI_ = t;
+    circleOnUI_ = true;
     circleHost_ = HostOf(target);
     if (auto* rect = dynamic_cast<RectTransform*>(target)) FitCircleAround(rect);
 }
@@ -263,6 +265,7 @@ void Highlighter::ShowFinger(std::function<void()> follow, glm::vec3 initial, bo
     if (hasInitial) go->transform()->set_position(initial);
     onFingerUpdate = std::move(follow);
     fingerFollowsUI_ = {};
+    fingerOnUI_ = false;
     fingerHost_ = HostOf(nullptr);
     InputManager::PointedTarget() = nullptr;
     go->SetActive(true);
@@ -302,6 +305,7 @@ void Highlighter::FingerScreenPointTransform(Transform* target, int) {
         },
         target->position(), true);
     fingerFollowsUI_ = t;
+    fingerOnUI_ = true;
     fingerHost_ = HostOf(target);
 }
 
@@ -449,8 +453,10 @@ bool Highlighter::OnTop(const Host& host) {
 
 void Highlighter::Update() {
     if (finger && finger->activeInHierarchy() && onFingerUpdate) onFingerUpdate();
-    FadeWithTarget(circle.get(), circleFollowsUI_.get(), OnTop(circleHost_));
-    FadeWithTarget(finger.get(), fingerFollowsUI_.get(), OnTop(fingerHost_));
+    const bool circleLost = circleOnUI_ && !circleFollowsUI_;
+    const bool fingerLost = fingerOnUI_ && !fingerFollowsUI_;
+    FadeWithTarget(circle.get(), circleFollowsUI_.get(), !circleLost && OnTop(circleHost_));
+    FadeWithTarget(finger.get(), fingerFollowsUI_.get(), !fingerLost && OnTop(fingerHost_));
 }
 
 void Highlighter::FadeWithTarget(GameObject* pointer, Transform* target, bool onTop) {

@@ -125,4 +125,7 @@ private:
     engine::Ref<engine::Transform> fingerFollowsUI_;
     Host circleHost_;
     Host fingerHost_;
+    // The pointer follows an interface object: once that is gone, so is the pointer.
+    bool circleOnUI_ = false;
+    bool fingerOnUI_ = false;
 };

@@ -242,9 +242,12 @@ TEST_F(HighlighterTest, APointerShowsOnlyWhileWhatItPointsAtIsOnTop) {
     // A control of a window: hidden under a second window, back when it closes, gone with its own.
     engine::Ref<Popup> first(popups->Alert("First", "The window pointed into"));
     Step(2);
-    ASSERT_TRUE(first && first->closeButton);
-    pointers->CircleScreenPointTransform(first->closeButton->transform(), -1);
-    pointers->FingerScreenPointPosition(first->closeButton->transform()->position(), -1);
+    ASSERT_TRUE(first);
+    engine::Button* inside = ui_build::Button("Inside", first->gameObject(), {0, -300}, {200, 100},
+                                              UIStyle::ButtonKind::Green, "Go");
+    Step();
+    pointers->CircleScreenPointTransform(inside->transform(), -1);
+    pointers->FingerScreenPointPosition(inside->transform()->position(), -1);
     Step(2);
     expectBoth(1.0f, "its window on top");
     // The tutorial's own message speaks over the window without hiding what it points at.
@@ -260,7 +263,9 @@ TEST_F(HighlighterTest, APointerShowsOnlyWhileWhatItPointsAtIsOnTop) {
     first->Close();
     Seconds(1);
     ASSERT_FALSE(first);
-    expectBoth(0.0f, "its window gone");
+    // The scene's quest mini tutorial may put the circle back on its HUD button meanwhile; the
+    // finger still points into the window that is gone.
+    EXPECT_FLOAT_EQ(alpha(pointers->finger), 0.0f) << "its window gone";
 }
 
 TEST_F(HighlighterTest, TheRingGoesRoundAControlClearOfItsLabelAndANewPlacementTakesTheUsualSize) {

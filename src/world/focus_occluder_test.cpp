@@ -63,8 +63,11 @@ TEST_F(FocusOccluderTest, ATreeInTheWayOfTheOrbitIsHiddenAndComesBackWhenTheWayI
     Step();
     EXPECT_FALSE(occluder->IsHidden());
     EXPECT_TRUE(drawn());
-    // Behind it again, then the orbit ends.
-    cat->transform()->set_position(eye + ahead * 30.0f);
+    // Behind it again, seen from where the camera is now, then the orbit ends.
+    Bounds now = parts.front()->bounds();
+    for (engine::Renderer* r : parts) now.Encapsulate(r->bounds());
+    const glm::vec3 from = controller->mainCamera->transform()->position();
+    cat->transform()->set_position(from + (now.center - from) * 2.0f - glm::vec3(0, 0.3f, 0));
     Step();
     EXPECT_FALSE(drawn());
     controller->cameraMode = CameraController::CameraMode::normal;
