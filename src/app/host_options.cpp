@@ -218,9 +218,15 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
 }
 
 std::vector<std::string> ScriptOptions(const std::string& scriptPath) {
-    std::ifstream in(scriptPath);
-    std::string line;
-    if (!in || !std::getline(in, line)) return {};
+    // Only a regular file's first line, and only its first kilobyte: a device or a folder named as
+    // the script is refused later by the script's own reading, never read here.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(scriptPath, ec)) return {};
+    std::ifstream in(scriptPath, std::ios::binary);
+    std::string line(1024, '\0');
+    in.read(line.data(), static_cast<std::streamsize>(line.size()));
+    line.resize(static_cast<size_t>(in.gcount()));
+    line = line.substr(0, line.find('\n'));
     static const std::string kPrefix = "# options:";
     if (line.rfind(kPrefix, 0) != 0) return {};
     std::istringstream words(line.substr(kPrefix.size()));

@@ -180,6 +180,8 @@ TEST(HostOptions, AScriptsFirstLineNamesItsOptionsAndTheCommandLineWins) {
     std::ofstream(plain) << "# a comment, no options\n# options: --seed 3\n";
     EXPECT_TRUE(velmora_host::ScriptOptions(plain).empty());
     EXPECT_TRUE(velmora_host::ScriptOptions((dir / "missing.txt").string()).empty());
+    EXPECT_TRUE(velmora_host::ScriptOptions("/dev/zero").empty()) << "a device is not read";
+    EXPECT_TRUE(velmora_host::ScriptOptions(dir.string()).empty()) << "nor a folder";
 
     const std::string loop = (dir / "loop.txt").string();
     std::ofstream(loop) << "# options: --input other.txt --seed 9\n";

@@ -76,7 +76,9 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<SettingsServicesPort>("SettingsServicesPort"),
         Entry<TutorialCatBehaviourPort>("TutorialCatBehaviourPort"),
         Entry<TutorialCatWindowPort>("TutorialCatWindowPort"),
+        Entry<TutorialFeatureWindowsPort>("TutorialFeatureWindowsPort"),
         Entry<TutorialGuidePort>("TutorialGuidePort"),
+        Entry<TutorialScreenshotPort>("TutorialScreenshotPort"),
         Entry<WorldClockPort>("WorldClockPort"),
         Entry<WorldDropsPort>("WorldDropsPort"),
         Entry<WorldScenePort>("WorldScenePort"),
@@ -92,6 +94,7 @@ const std::map<std::string, std::string> kPortsWaiting = {
     {"DecoShopPort", "the shop's decoration package and resource purchases"},
     {"DecoResourceSearchPort", "the resource search windows"},
     {"QuestNeighbourWindowsPort", "the shop window and the season window"},
+    {"TutorialFeatureWindowsPort", "the dress-up and costume windows, the shop and the resource search"},
 };
 
 // Goal events no game code raises yet, with the feature whose act raises them.
@@ -101,7 +104,6 @@ const std::map<std::string, std::string> kEventsWaiting = {
     {"onGoldBuff", "the gold buff"},
     {"onFreeChuruBox", "the shop's free treat box"},
     {"onSearchDecoResource", "the resource search"},
-    {"onInstallDeco", "the decoration-install mini tutorial"},
 };
 
 bool IsTestSource(const fs::path& p) {

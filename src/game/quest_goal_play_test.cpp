@@ -12,8 +12,12 @@
 #include "facilities/marina_manager.h"
 #include "foundation/popup_manager.h"
 #include "game/main_scene_test_support.h"
+#include "platform/core/clock.h"
 #include "platform/core/core.h"
+#include "platform/core/date_text.h"
 #include "platform/render/camera.h"
+#include "player/network_manager.h"
+#include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_status.h"
@@ -31,6 +35,9 @@ protected:
         save.mainQuest = std::make_shared<QuestStatus>(questId);
         save.mainQuest->questPhase = QuestPhase::Started;
         StoreSave(save);
+        // The server clock as the host starts it: the meal's and the visit's timers ask it.
+        NetworkTimeSynchronizer::Instance();
+        NetworkManager::Instance();
         if (!LoadMainScene(cats)) return false;
         return Quest() && Quest()->questId == questId && Quest()->questPhase == QuestPhase::Started;
     }
@@ -75,44 +82,53 @@ TEST_F(QuestGoalPlayTest, PettingAResidentToAFullGaugeCompletesThePettingQuest) 
 }
 
 TEST_F(QuestGoalPlayTest, AMealGivenAtTheMealPlaceCompletesTheMealQuest) {
-    ASSERT_TRUE(Start(Veteran({"ashort", "butter"}), "giveCatMeal#main", 2));
+    // Back after a minute: no offline income window stands over the island.
+    SaveData save = Veteran({"ashort", "butter"});
+    save.lastOnlineDate =
+        engine::FormatDateTime(engine::DeviceClock::UtcNow() - engine::TimeSpan::FromMinutes(1));
+    ASSERT_TRUE(Start(save, "giveCatMeal#main", 2));
     CatMealManager* meals = CatMealManager::Instance();
     ASSERT_TRUE(meals && meals->IsBound());
+    Step(60);
+    ASSERT_TRUE(meals->giveMealUI && meals->giveMealUI->activeInHierarchy()) << "a meal is due";
     auto* bowl = engine::FindObjectOfType<CatMealCollider>();
     ASSERT_NE(bowl, nullptr);
+    // The camera looks at the island from above: the bowl is tapped where the player sees it.
     const glm::vec3 screen =
         engine::Camera::main()->WorldToScreenPoint(bowl->transform()->position() + glm::vec3(0, 0.3f, 0));
     engine::testing::UIDriver ui(*engine_);
     ui.TapAt({screen.x, screen.y});
     Step(60 * 3);
+    EXPECT_TRUE(meals->mealObject->activeInHierarchy()) << "the meal was given";
     EXPECT_TRUE(Reached()) << "progress " << (Quest() ? Quest()->questProgress : -1);
 }
 
-TEST_F(QuestGoalPlayTest, InvitingAVisitorFromItsWindowCompletesTheInviteQuest) {
-    SaveData save = VisitorReady();
-    ASSERT_TRUE(Start(save, "inviteCat", 3));
+// The cat-bonus quest counts each invite (the plain invite quest is met at once by any resident).
+TEST_F(QuestGoalPlayTest, InvitingAVisitorFromItsWindowCountsForTheInviteQuest) {
+    ASSERT_TRUE(Start(VisitorReady(), "catBonusUpgrade_cat", 3));
+    const int before = Quest()->questProgress;
     CatManager* roster = CatManager::Instance();
-    const size_t before = roster->cats.size();
+    const size_t cats = roster->cats.size();
     ASSERT_TRUE(MarinaManager::Instance()->InviteCat(0));
-    ASSERT_EQ(roster->cats.size(), before + 1);
+    ASSERT_EQ(roster->cats.size(), cats + 1);
     Cat* guest = roster->cats.back().get();
     for (int i = 0;
          i < 60 * 60 && guest->ai->currentAction != Action::outFromFacility && !guest->ai->IsThinking(); ++i)
         Step();
-    // The visitor's favourite items in hand, as the visit's gifts and the island's rewards give them.
+    // The visitor's favourite items in hand, as the visit's gifts and the island's hair balls give them.
     PlayData::AddInvenItem(guest->data->FavoriteCatItem(), guest->data->InviteItemCost(), "test");
     guest->OnClick();
     Step(90);
     CatInfoPopup* window = PopupManager::Instance()->CurrentCatInfoPopup();
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->cat.get(), guest);
-    EXPECT_FALSE(Reached());
     ASSERT_TRUE(window->inviteButton && window->inviteButton->button);
     EXPECT_TRUE(window->inviteButton->button->IsInteractable()) << "every invite condition met";
     window->inviteButton->button->Press();
     Step(30);
-    EXPECT_TRUE(Reached()) << "progress " << (Quest() ? Quest()->questProgress : -1);
     EXPECT_EQ(guest->data->type, CatType::resident);
+    ASSERT_TRUE(Quest());
+    EXPECT_EQ(Quest()->questProgress, before + 1);
 }
 
 }  // namespace

@@ -231,7 +231,8 @@ TEST_F(InputTest, AnAwayCommandPausesThenResumesAfterTheClocksJump) {
     ASSERT_EQ(pauses.size(), 2u);
     EXPECT_TRUE(pauses[0].first);
     EXPECT_FALSE(pauses[1].first);
-    EXPECT_NEAR(pauses[1].second - pauses[0].second, 7200.1, 1e-3) << "the time away and one frame";
+    EXPECT_NEAR(pauses[1].second - pauses[0].second - 7200.0, Time::unscaledDeltaTime(), 1e-4)
+        << "the time away and one frame";
     EXPECT_TRUE(player->finished());
     EXPECT_FALSE(InputScript::Parse("away\n").ok());
     EXPECT_FALSE(InputScript::Parse("away 90000\n").ok());
