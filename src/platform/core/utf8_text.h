@@ -6,6 +6,10 @@
 
 namespace engine {
 
+// The length of the valid UTF-8 sequence that starts at text[i] (1 to 4), or 0 when none does
+// (a stray continuation byte, an overlong form, a surrogate, past U+10FFFF, cut short).
+size_t Utf8SequenceLength(std::string_view text, size_t i);
+
 // True when every byte sequence of `text` is valid UTF-8 (no overlong forms, no surrogates, nothing
 // past U+10FFFF).
 bool IsValidUtf8(std::string_view text);

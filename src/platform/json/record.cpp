@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "platform/core/log.h"
+#include "platform/core/utf8_text.h"
 
 namespace engine::json {
 
@@ -16,19 +17,8 @@ namespace {
 // Length of the valid UTF-8 sequence at p (1..4), or 0 when the bytes are not valid UTF-8
 // (overlong forms, surrogates and code points past U+10FFFF are invalid, as for the parser).
 size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
-    const unsigned char c = *p;
-    if (c < 0x80) return 1;
-    auto cont = [&](size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        return p + i < end && p[i] >= lo && p[i] <= hi;
-    };
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
-    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
-    if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
-    if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
-    if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
-    if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
-    return 0;
+    return engine::Utf8SequenceLength(
+        std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)), 0);
 }
 
 int HexDigit(unsigned char c) {
