@@ -162,7 +162,7 @@ TEST(HostOptions, TheSystemLanguageComesFromTheLocaleSettings) {
     }
 }
 
-// A script's first line names the options it was written for; they go before the command line's
+// A script's first line names the host options it runs with; they stand before the command line's
 // own, so those given there win, and a script cannot name another script.
 TEST(HostOptions, AScriptsFirstLineNamesItsOptionsAndTheCommandLineWins) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmora_script_options";

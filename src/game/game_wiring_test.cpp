@@ -4,10 +4,10 @@
 // come, and a name left on a list once its feature answers fails the test too.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -134,6 +134,34 @@ std::string ReadSource(const std::string& relative) {
     return text.str();
 }
 
+// The identifier that ends just before text[end] (empty when none does).
+std::string IdentifierBefore(const std::string& text, size_t end) {
+    size_t start = end;
+    while (start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '_'))
+        --start;
+    return text.substr(start, end - start);
+}
+
+// The identifier that starts at text[start].
+std::string IdentifierAt(const std::string& text, size_t start) {
+    size_t end = start;
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+        ++end;
+    return text.substr(start, end - start);
+}
+
+// Every text that stands between `before` and `after` in `text` as an identifier.
+std::vector<std::string> IdentifiersBetween(const std::string& text, const std::string& before,
+                                            const std::string& after) {
+    std::vector<std::string> out;
+    for (size_t at = text.find(before); at != std::string::npos; at = text.find(before, at + 1)) {
+        const std::string name = IdentifierAt(text, at + before.size());
+        if (!name.empty() && text.compare(at + before.size() + name.size(), after.size(), after) == 0)
+            out.push_back(name);
+    }
+    return out;
+}
+
 class GameWiringTest : public engine::testing::ShippedContentTest {};
 
 TEST_F(GameWiringTest, EveryPortIsAnsweredAfterInstallGameButTheWaitingOnes) {
@@ -153,15 +181,10 @@ TEST_F(GameWiringTest, EveryPortIsAnsweredAfterInstallGameButTheWaitingOnes) {
 
 // The table above names every port the game declares, so a new port cannot slip past the check.
 TEST_F(GameWiringTest, TheTableNamesEveryPortTheGameDeclares) {
-    const std::regex declaration(R"(^\s*using\s+(\w+)\s*=\s*Port<)");
     std::set<std::string> declared;
-    for (const auto& [path, text] : GameSources()) {
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) {
-            std::smatch m;
-            if (std::regex_search(line, m, declaration)) declared.insert(m[1]);
-        }
-    }
+    for (const auto& [path, text] : GameSources())
+        for (const std::string& name : IdentifiersBetween(text, "\nusing ", " = Port<"))
+            declared.insert(name);
     ASSERT_GT(declared.size(), 20u) << "the scan found the game's ports";
     for (const std::string& name : declared)
         EXPECT_TRUE(Ports().count(name)) << name << " is not in the table";
@@ -172,26 +195,32 @@ TEST_F(GameWiringTest, TheTableNamesEveryPortTheGameDeclares) {
 // only tests raise never moves in the game.
 TEST_F(GameWiringTest, EveryGoalEventHasAFiringSiteInTheGame) {
     const std::string events = ReadSource("foundation/quest_events.h");
-    const std::regex field(R"(GoalEvent<[^>]*>\s+(\w+);)");
     std::vector<std::string> names;
-    for (auto it = std::sregex_iterator(events.begin(), events.end(), field); it != std::sregex_iterator();
-         ++it)
-        names.push_back((*it)[1]);
+    for (size_t at = events.find("GoalEvent<"); at != std::string::npos;
+         at = events.find("GoalEvent<", at + 1)) {
+        // "GoalEvent<...> name;": the field's name follows the closing bracket and a space.
+        const size_t close = events.find("> ", at);
+        const std::string name = close == std::string::npos ? "" : IdentifierAt(events, close + 2);
+        if (!name.empty() && events.compare(close + 2 + name.size(), 1, ";") == 0) names.push_back(name);
+    }
     ASSERT_GT(names.size(), 20u) << "the scan found the goal events";
 
-    std::vector<std::string> silent, raisedButListed;
-    const auto sources = GameSources();
-    for (const std::string& name : names) {
-        const std::regex raise("QuestEvents::Raise\\(&QuestEvents::" + name + "\\b|\\." + name +
-                               "\\.Invoke\\(|" + name + "\\(\\)\\.Invoke\\(");
-        bool raised = false;
-        for (const auto& [path, text] : sources) {
-            if (path.filename() == "quest_events.h" || path.filename() == "quest_events.cpp") continue;
-            if (std::regex_search(text, raise)) {
-                raised = true;
-                break;
-            }
+    // One pass over the sources collects every event some game code raises.
+    // The forms a raise takes: QuestEvents::Raise(&QuestEvents::name, ...), x.name.Invoke(...) and
+    // name().Invoke(...).
+    std::set<std::string> raisedNames;
+    for (const auto& [path, text] : GameSources()) {
+        if (path.filename() == "quest_events.h" || path.filename() == "quest_events.cpp") continue;
+        for (const std::string& name : IdentifiersBetween(text, "QuestEvents::Raise(&QuestEvents::", ""))
+            raisedNames.insert(name);
+        for (size_t at = text.find(".Invoke("); at != std::string::npos; at = text.find(".Invoke(", at + 1)) {
+            const bool call = at >= 2 && text.compare(at - 2, 2, "()") == 0;
+            raisedNames.insert(IdentifierBefore(text, call ? at - 2 : at));
         }
+    }
+    std::vector<std::string> silent, raisedButListed;
+    for (const std::string& name : names) {
+        const bool raised = raisedNames.count(name) > 0;
         const bool waiting = kEventsWaiting.count(name) > 0;
         if (!raised && !waiting) silent.push_back(name);
         if (raised && waiting) raisedButListed.push_back(name);

@@ -94,12 +94,7 @@ void FrameClock::Follow(Engine& engine, DateTime startUtc) {
     DeviceClock::SetUtcOffsetMinutes(0);
     MonotonicClock::Freeze();
     g_clock->followsFrames = true;
-    engine.AddHook(FramePhase::Input, [] {
-        if (!g_clock->followsFrames) return;
-        const double dt = Time::unscaledDeltaTime();
-        DeviceClock::Advance(TimeSpan::FromSeconds(dt));
-        MonotonicClock::Advance(dt);
-    });
+    engine.AddHook(FramePhase::Input, [] { FrameClock::Skip(Time::unscaledDeltaTime()); });
 }
 
 bool FrameClock::following() {

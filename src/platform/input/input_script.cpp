@@ -7,7 +7,6 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/log.h"
