@@ -112,6 +112,8 @@ std::string HostUsage() {
            "  pointer mouse|touch        the device of the pointer commands that follow (default mouse)\n"
            "  wait SECONDS               frames without input\n"
            "  tap X Y [SECONDS]          press, held for the seconds if given, then release\n"
+           "  tap-on NAME [SECONDS]      a tap where the first object of that name in view stands\n"
+           "                             (a hair ball, a cat, a button); none in view: no tap\n"
            "  drag X1 Y1 X2 Y2 SECONDS   press, move evenly to the end over the seconds, release\n"
            "  move X Y                   the mouse moves there, no button\n"
            "  scroll DX DY               the mouse wheel\n"

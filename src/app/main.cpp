@@ -25,6 +25,7 @@
 #include "platform/ui/ui_renderer.h"
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
+#include "screen_targets.h"
 #include "screenshot_file.h"
 #include "window_host.h"
 #include "world/camera_test_scene.h"
@@ -289,7 +290,7 @@ int main(int argc, char** argv) {
     if (!opt.inputScript.empty()) {
         player = InputScriptPlayer::Install(
             engine, opt.inputScript, opt.fixedStep,
-            [&pictures](const std::string& file) { pictures.TakeFromScript(file); });
+            [&pictures](const std::string& file) { pictures.TakeFromScript(file); }, ScreenPointOfObject);
         if (!player) return Refuse("the input script '" + opt.inputScript + "' could not be used");
     }
 

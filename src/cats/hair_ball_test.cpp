@@ -98,6 +98,11 @@ TEST_F(HairBallTest, TwoTapsInOneFrameCollectOnce) {
     Step();
     const double gold = PlayData::Golds().Value();
     const auto catnip = PlayData::CatnipData() ? PlayData::CatnipData()->value : 0;
+    auto toys = [] {
+        const auto item = PlayData::FindInvenItem("woolBall_01");
+        return item ? item->value : 0;
+    };
+    const auto toysBefore = toys();
     ball->OnPointerClick();
     ball->OnPointerClick();
     EXPECT_TRUE(ball->IsCollected());
@@ -105,6 +110,10 @@ TEST_F(HairBallTest, TwoTapsInOneFrameCollectOnce) {
     const std::optional<RewardBoxData> box = RewardBoxData::Find("hairball");
     ASSERT_TRUE(box.has_value());
     EXPECT_EQ(PlayData::CatnipData()->value, catnip + box->catnip);
+    // A favourite toy comes with each ball (what the invite window's hint promises), once.
+    const int32_t* toysInBox = box->InvenItems().Find("woolBall_01");
+    ASSERT_NE(toysInBox, nullptr);
+    EXPECT_EQ(toys(), toysBefore + *toysInBox);
     EXPECT_GE(PlayData::Golds().Value(), gold);
     Step();
     EXPECT_EQ(Lying(), 0);

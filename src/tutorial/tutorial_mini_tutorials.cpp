@@ -145,14 +145,9 @@ void TutorialManager::MarkMiniTutorialRunning(MiniTutorial tutorial) {
 
 void TutorialManager::EndMiniTutorial(MiniTutorial tutorial) {
     std::erase_if(miniTutorialRoutines_, [tutorial](const auto& r) { return r.first == tutorial; });
-    // Another mini tutorial that set the mark later keeps it; one still running takes it back.
-    if (currentMiniTutorial != tutorial) return;
+    // The mini tutorials share one running mark: the last one started owns it and the first to end
+    // clears it, even while another still runs.
     currentMiniTutorial = MiniTutorial::None;
-    for (auto it = miniTutorialRoutines_.rbegin(); it != miniTutorialRoutines_.rend(); ++it)
-        if (it->second.IsRunning()) {
-            currentMiniTutorial = it->first;
-            break;
-        }
 }
 
 void TutorialManager::FinishMiniTutorial(MiniTutorial tutorial) {
@@ -441,6 +436,9 @@ Routine TutorialManager::InviteCat02FromTheCatList(std::string catKey) {
     auto invitedOrClosed = [catKey, window] { return HasResident(catKey) || !window; };
     co_await WaitUntil(invitedOrClosed);
     if (window) window->preventClose = false;
+    // The cat's window closed without the invite (its conditions not met yet): the list is the
+    // player's to leave, not locked again, and the steps start over once it is closed.
+    if (!HasResident(catKey)) co_await WaitUntil([] { return !Popups() || !Popups()->IsCatsPopupOpen(); });
 }
 
 // ---- FavoriteCat --------------------------------------------------------------------------------

@@ -2,9 +2,13 @@
 // record, and the quest window's, the marina's, the favourite cat's and the daily quests' steps.
 #include "facilities/marina_manager.h"
 #include "facilities/marina_popup.h"
+#include "cats/cat_info_popup.h"
+#include "cats/cat_list_item.h"
+#include "cats/cats_popup.h"
 #include "facilities/marina_ports.h"
 #include "quests/quest_popup.h"
 #include "quests/quest_status.h"
+#include "tutorial/tutorial_names.h"
 #include "tutorial/tutorial_test_support.h"
 
 using engine::LogCapture;
@@ -78,9 +82,10 @@ TEST_F(TutorialMiniTutorialsTest, TheQuestTutorialWithItsRewardWaitingGoesStraig
     ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::Quest); }, 10));
     EXPECT_EQ(Completed(), std::vector<MiniTutorial>{MiniTutorial::Quest});
     EXPECT_EQ(QuestWindow(), nullptr);
-    // The claim opened the next main quest, whose open action starts the upgrade mini tutorial.
+    // The claim opened the next main quest, which the first-run tutorial has met already: it starts
+    // no mini tutorial of its own.
     EXPECT_EQ(PlayData::Data()->mainQuest->questId, "levelUpFishingSpot10");
-    EXPECT_EQ(Mark(), MiniTutorial::FacilityUpgrade02);
+    EXPECT_EQ(Mark(), MiniTutorial::None);
 }
 
 TEST_F(TutorialMiniTutorialsTest, MiniTutorialsChainedThroughTheQuestsEachRecordTheirOwnValue) {
@@ -93,8 +98,9 @@ TEST_F(TutorialMiniTutorialsTest, MiniTutorialsChainedThroughTheQuestsEachRecord
     ASSERT_NO_FATAL_FAILURE(OpenQuestWindow());
     SetMainQuestPhase(QuestPhase::Completed);
     ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::Quest); }, 5));
-    // The first to end leaves the mark of the later one.
-    EXPECT_EQ(Mark(), MiniTutorial::FacilityBuild02);
+    // One mark for all: the first to end clears it though the later one still runs.
+    EXPECT_EQ(Mark(), MiniTutorial::None);
+    EXPECT_TRUE(Tutorial()->IsMiniTutorialRunning(MiniTutorial::FacilityBuild02));
     Tutorial()->StartMiniTutorial(MiniTutorial::FacilityUpgrade02);
     EXPECT_EQ(Mark(), MiniTutorial::FacilityUpgrade02);
     Seconds(0.5f);
@@ -102,7 +108,11 @@ TEST_F(TutorialMiniTutorialsTest, MiniTutorialsChainedThroughTheQuestsEachRecord
     SetMainQuestPhase(QuestPhase::WaitForReward);
     ASSERT_NO_FATAL_FAILURE(OpenQuestWindow());
     SetMainQuestPhase(QuestPhase::Completed);
-    ASSERT_TRUE(StepUntil([] { return !Tutorial()->IsMiniTutorial(); }, 10));
+    auto bothEnded = [] {
+        return !Tutorial()->IsMiniTutorialRunning(MiniTutorial::FacilityBuild02) &&
+               !Tutorial()->IsMiniTutorialRunning(MiniTutorial::FacilityUpgrade02);
+    };
+    ASSERT_TRUE(StepUntil(bothEnded, 10));
     EXPECT_EQ(Completed(), (std::vector<MiniTutorial>{MiniTutorial::Quest, MiniTutorial::FacilityBuild02,
                                                       MiniTutorial::FacilityUpgrade02}));
     EXPECT_EQ(Mark(), MiniTutorial::None);
@@ -214,3 +224,44 @@ TEST_F(TutorialMiniTutorialsTest, TheScratcherWindowClosedBeforeLevelTenBringsTh
 }
 
 }  // namespace
+
+// The invite tutorial leads to the bobtail's invite button; while the bobtail's conditions are not
+// met, closing its window hands the cat list back to the player, who can close it (and the steps
+// start over from the HUD's cat button).
+TEST_F(TutorialMiniTutorialsTest, TheInviteTutorialNeverShutsThePlayerInTheCatListWhileTheCatCannotCome) {
+    StoreSave(PastTheTutorial(QuestPhase::Started));
+    Start();
+    Seconds(1);
+    Tutorial()->StartMiniTutorial(MiniTutorial::InviteCat02);
+    auto shown = [this] {
+        engine::GameObject* button = ui->Find("CatsButton");
+        return button && ui->IsVisible(button);
+    };
+    ASSERT_TRUE(StepUntil(shown, 10)) << "the HUD's cat button never showed";
+    ASSERT_TRUE(ui->Tap("CatsButton"));
+    ASSERT_TRUE(StepUntil([] { return PopupManager::HasInstance() && PopupManager::Instance()->IsCatsPopupOpen(); }, 2));
+    engine::Ref<CatsPopup> list(PopupManager::Instance()->CurrentCatsPopup.get());
+    EXPECT_TRUE(list->preventClose);
+    ASSERT_TRUE(TapIn(list->gameObject(), TutorialNames::CatsAllTab));
+    Seconds(0.5f);
+    CatListItem* bobtail = nullptr;
+    for (CatListItem* row : list->AllContainer()->gameObject()->GetComponentsInChildren<CatListItem>())
+        if (row->Data && row->Data->key == "bobTail") bobtail = row;
+    ASSERT_NE(bobtail, nullptr);
+    ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(bobtail->gameObject()));
+    ASSERT_TRUE(StepUntil([] { return PopupManager::Instance()->CurrentCatInfoPopup() != nullptr; }, 2));
+    CatInfoPopup* window = PopupManager::Instance()->CurrentCatInfoPopup();
+    EXPECT_FALSE(window->preventClose);  // no favourite toys: the invite cannot happen
+    Seconds(1);
+    ASSERT_TRUE(TapIn(window->gameObject(), "CloseButton"));
+    ASSERT_TRUE(StepUntil([] { return PopupManager::Instance()->CurrentCatInfoPopup() == nullptr; }, 2));
+    Seconds(0.5f);
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->preventClose);
+    ASSERT_TRUE(TapIn(list->gameObject(), "CloseButton"));
+    EXPECT_TRUE(StepUntil([] { return !PopupManager::Instance()->IsCatsPopupOpen(); }, 2));
+    // Still not invited: the tutorial runs on and points at the cat button again.
+    Seconds(0.5f);
+    EXPECT_TRUE(Tutorial()->IsMiniTutorialRunning(MiniTutorial::InviteCat02));
+    EXPECT_TRUE(Pointers()->IsOn());
+}

@@ -114,6 +114,21 @@ bool ReadCommand(LineReader& r, InputScriptCommand& c) {
         c.seconds = nums.size() > 2 ? nums[2] : 0.0f;
         return true;
     }
+    if (r.verb == "tap-on") {
+        // The name may hold spaces ("Bip001 HeadNub"); a last word that is a number is the hold.
+        float hold = 0;
+        std::vector<std::string> name = args;
+        if (name.size() > 1 && ParseFloat(name.back(), hold)) name.pop_back();
+        if (name.empty()) {
+            r.Fail("tap-on takes an object's name and an optional hold time");
+            return false;
+        }
+        if (!r.Duration(hold, "hold")) return false;
+        c.kind = K::TapOn;
+        for (const std::string& word : name) c.text += (c.text.empty() ? "" : " ") + word;
+        c.seconds = hold;
+        return true;
+    }
     if (r.verb == "drag") {
         if (!r.Numbers(5, 5) || !r.Duration(nums[4], "duration")) return false;
         c.kind = K::Drag;
@@ -275,6 +290,7 @@ int64_t InputScriptPlayer::FramesOf(const InputScriptCommand& c) const {
         case K::Wait:
             return Frames(c.seconds);
         case K::Tap:
+        case K::TapOn:
             return 2 + Frames(c.seconds);
         case K::Drag:
             return 2 + std::max<int64_t>(1, Frames(c.seconds));
@@ -320,38 +336,14 @@ InputSnapshot InputScriptPlayer::NextFrame() {
             case K::Pointer:
             case K::Wait:
                 break;
-            case K::Tap:
-            case K::Drag: {
-                const int64_t moves = frames - 2;
-                glm::vec2 p = c.from;
-                if (c.kind == K::Drag && i > 0) {
-                    const int64_t k = std::min(i, moves);
-                    p = c.from + (c.to - c.from) * (static_cast<float>(k) / static_cast<float>(moves));
-                }
-                const bool press = i == 0;
-                const bool release = i == frames - 1;
-                if (touchMode_) {
-                    Touch t;
-                    t.fingerId = 0;
-                    t.position = p;
-                    t.deltaPosition = press ? glm::vec2(0.0f) : p - lastTouch_;
-                    t.deltaTime = press ? 0.0f : dt_;
-                    t.phase = press     ? TouchPhase::Began
-                              : release ? TouchPhase::Ended
-                                        : (t.deltaPosition != glm::vec2(0.0f) ? TouchPhase::Moved
-                                                                              : TouchPhase::Stationary);
-                    lastTouch_ = p;
-                    s.touches.push_back(t);
-                } else {
-                    mouse_ = p;
-                    if (press) s.mouseDown = 1u;
-                    if (release)
-                        s.mouseUp = 1u;
-                    else
-                        s.mouseHeld = 1u;
-                }
+            case K::TapOn:
+                if (i == 0) tapMissed_ = !AimTapOn(queue_.front());
+                if (!tapMissed_) PressFrame(s, c, i, frames);
                 break;
-            }
+            case K::Tap:
+            case K::Drag:
+                PressFrame(s, c, i, frames);
+                break;
             case K::Move:
                 mouse_ = c.to;
                 break;
@@ -385,6 +377,50 @@ InputSnapshot InputScriptPlayer::NextFrame() {
     return s;
 }
 
+bool InputScriptPlayer::AimTapOn(InputScriptCommand& c) {
+    const std::optional<glm::vec2> point = findTarget_ ? findTarget_(c.text) : std::nullopt;
+    if (!point) {
+        Log::Warning("Input script line " + std::to_string(c.line) + ": no " + c.text +
+                     " in view; the tap is skipped");
+        return false;
+    }
+    c.from = c.to = *point;
+    Log::Info("Input script line " + std::to_string(c.line) + ": " + c.text + " at " +
+              std::to_string(static_cast<int>(point->x)) + " " + std::to_string(static_cast<int>(point->y)));
+    return true;
+}
+
+// A frame of a tap or a drag: the press at the first frame, the release at the last, moves between.
+void InputScriptPlayer::PressFrame(InputSnapshot& s, const InputScriptCommand& c, int64_t i, int64_t frames) {
+    const int64_t moves = frames - 2;
+    glm::vec2 p = c.from;
+    if (c.kind == InputScriptCommand::Kind::Drag && i > 0) {
+        const int64_t k = std::min(i, moves);
+        p = c.from + (c.to - c.from) * (static_cast<float>(k) / static_cast<float>(moves));
+    }
+    const bool press = i == 0;
+    const bool release = i == frames - 1;
+    if (touchMode_) {
+        Touch t;
+        t.fingerId = 0;
+        t.position = p;
+        t.deltaPosition = press ? glm::vec2(0.0f) : p - lastTouch_;
+        t.deltaTime = press ? 0.0f : dt_;
+        t.phase = press     ? TouchPhase::Began
+                  : release ? TouchPhase::Ended
+                            : (t.deltaPosition != glm::vec2(0.0f) ? TouchPhase::Moved : TouchPhase::Stationary);
+        lastTouch_ = p;
+        s.touches.push_back(t);
+    } else {
+        mouse_ = p;
+        if (press) s.mouseDown = 1u;
+        if (release)
+            s.mouseUp = 1u;
+        else
+            s.mouseHeld = 1u;
+    }
+}
+
 std::optional<InputScriptPlayer::AwayRequest> InputScriptPlayer::TakeAwayRequest() {
     std::optional<AwayRequest> request = away_;
     away_.reset();
@@ -416,7 +452,7 @@ void PlayAway(Engine& engine, const InputScriptPlayer::AwayRequest& away) {
 
 std::shared_ptr<const InputScriptPlayer> InputScriptPlayer::Install(
     Engine& engine, const std::string& path, float fixedDt,
-    std::function<void(const std::string& file)> takeScreenshot) {
+    std::function<void(const std::string& file)> takeScreenshot, ScreenTargetFinder findTarget) {
     InputScript script = InputScript::LoadFile(path);
     if (!script.ok()) {
         Log::Error("Input script " + path + " not played: " + std::to_string(script.errors.size()) +
@@ -424,6 +460,7 @@ std::shared_ptr<const InputScriptPlayer> InputScriptPlayer::Install(
         return nullptr;
     }
     auto player = std::make_shared<InputScriptPlayer>(std::move(script), fixedDt);
+    player->SetTargetFinder(std::move(findTarget));
     Log::Info("Input script " + path + ": " + std::to_string(player->pendingFrames()) + " frames");
     Engine* host = &engine;
     engine.AddHook(FramePhase::Input, [player, takeScreenshot, host] {

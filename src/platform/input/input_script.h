@@ -8,6 +8,10 @@
 //   pointer mouse|touch        device of the pointer commands that follow (default mouse)
 //   wait 0.5                   frames without input events
 //   tap 540 960 [0.1]          press, optionally held for the given seconds, then release
+//   tap-on hairBall(Clone) [0.1]  a tap where the named object is on screen (the first active
+//                              object of that name whose middle is in view, found when the tap
+//                              begins: a hair ball, a button; the name may hold spaces, a last
+//                              word that is a number is the hold); none in view: a warning, no tap
 //   drag 100 200 400 200 0.3   press at the start, move evenly to the end over the seconds, release
 //   move 300 400               the mouse moves there (no button)
 //   scroll 0 -1                mouse wheel
@@ -49,13 +53,13 @@ inline constexpr float kMaxSeconds = 86400.0f;
 inline constexpr std::uintmax_t kMaxScriptBytes = 1024 * 1024;
 
 struct InputScriptCommand {
-    enum class Kind { Pointer, Wait, Tap, Drag, Move, Scroll, Key, Text, Screenshot, Away };
+    enum class Kind { Pointer, Wait, Tap, TapOn, Drag, Move, Scroll, Key, Text, Screenshot, Away };
     Kind kind = Kind::Wait;
     glm::vec2 from{0.0f};
     glm::vec2 to{0.0f};
     float seconds = 0.0f;
     KeyCode key = KeyCode::None;
-    std::string text;    // for Text; the file for Screenshot
+    std::string text;    // for Text; the file for Screenshot; the object for TapOn
     bool touch = false;  // for Pointer
     int line = 0;
 };
@@ -71,6 +75,10 @@ struct InputScript {
     static InputScript LoadFile(const std::string& path);
 };
 
+// Where an object named in a tap-on command is on screen, in pixels from bottom-left; nothing when
+// no object of that name is in view.
+using ScreenTargetFinder = std::function<std::optional<glm::vec2>(const std::string& name)>;
+
 // Turns commands into one snapshot per frame.
 class InputScriptPlayer {
 public:
@@ -79,6 +87,8 @@ public:
 
     void Enqueue(InputScriptCommand command);
     void Enqueue(const InputScript& script);
+    // Finds the objects of tap-on commands; without it they are skipped with a warning.
+    void SetTargetFinder(ScreenTargetFinder finder) { findTarget_ = std::move(finder); }
     // The snapshot of the next frame (no events once the commands are used up).
     InputSnapshot NextFrame();
     bool finished() const { return queue_.empty(); }
@@ -103,11 +113,17 @@ public:
     // be read or is bad.
     static std::shared_ptr<const InputScriptPlayer> Install(
         Engine& engine, const std::string& path, float fixedDt,
-        std::function<void(const std::string& file)> takeScreenshot = nullptr);
+        std::function<void(const std::string& file)> takeScreenshot = nullptr,
+        ScreenTargetFinder findTarget = nullptr);
 
 private:
     int64_t FramesOf(const InputScriptCommand& c) const;
     int64_t Frames(float seconds) const;
+    // At the first frame of a tap-on: aims it at its object, or false (logged) when none is in view.
+    bool AimTapOn(InputScriptCommand& c);
+    void PressFrame(InputSnapshot& s, const InputScriptCommand& c, int64_t i, int64_t frames);
+    ScreenTargetFinder findTarget_;
+    bool tapMissed_ = false;  // the tap-on being played found nothing: its frames give no events
     float dt_;
     std::deque<InputScriptCommand> queue_;
     int64_t step_ = 0;  // frame index within the front command

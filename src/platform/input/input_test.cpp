@@ -136,6 +136,54 @@ TEST(InputScriptPlayer, TapWithTheMouseIsOnePressAndOneReleaseFrame) {
     EXPECT_TRUE(frames[3].touches.empty());
 }
 
+// A tap-on is aimed when it begins, at where its object is then; an object not in view (or no
+// finder at all) gives a warning and frames without a press, and the script goes on.
+TEST(InputScriptPlayer, TapOnAimsAtItsObjectWhenItBeginsOrIsSkipped) {
+    auto script = InputScript::Parse("tap-on ball\ntap-on gone 0.1\ntap 1 2\ntap-on\n");
+    EXPECT_EQ(script.errors.size(), 1u);  // a tap-on needs a name
+    // A name may hold spaces; a last word that is a number is the hold time.
+    script = InputScript::Parse("tap-on Bip001 HeadNub\ntap-on Bip001 HeadNub 0.3\n");
+    ASSERT_TRUE(script.ok());
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].text, "Bip001 HeadNub");
+    EXPECT_EQ(script.commands[1].text, "Bip001 HeadNub");
+    EXPECT_FLOAT_EQ(script.commands[1].seconds, 0.3f);
+    script = InputScript::Parse("tap-on ball\ntap-on gone 0.1\ntap-on ball\n");
+    ASSERT_TRUE(script.ok());
+    InputScriptPlayer player(script, 0.1f);
+    EXPECT_EQ(player.pendingFrames(), 2 + 3 + 2);
+    glm::vec2 ball(300, 700);
+    std::vector<std::string> asked;
+    player.SetTargetFinder([&](const std::string& name) -> std::optional<glm::vec2> {
+        asked.push_back(name);
+        if (name == "ball") return ball;
+        return std::nullopt;
+    });
+    LogCapture log;
+    std::vector<InputSnapshot> frames;
+    while (!player.finished()) {
+        frames.push_back(player.NextFrame());
+        ball.x += 10;  // the ball rolls on: each tap-on looks once, at its first frame
+    }
+    ASSERT_EQ(frames.size(), 7u);
+    EXPECT_EQ(frames[0].mouseDown, 1u);
+    EXPECT_EQ(frames[0].mousePosition, glm::vec2(300, 700));
+    EXPECT_EQ(frames[1].mouseUp, 1u);
+    EXPECT_EQ(frames[1].mousePosition, glm::vec2(300, 700));
+    for (int i = 2; i < 5; ++i) EXPECT_EQ(frames[i].mouseDown | frames[i].mouseHeld | frames[i].mouseUp, 0u) << i;
+    EXPECT_EQ(frames[5].mouseDown, 1u);
+    EXPECT_EQ(frames[5].mousePosition, glm::vec2(350, 700));
+    EXPECT_EQ(asked, (std::vector<std::string>{"ball", "gone", "ball"}));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+
+    InputScriptPlayer blind(InputScript::Parse("tap-on ball\n"), 0.1f);
+    LogCapture blindLog;
+    auto blindFrames = PlayAll(blind);
+    ASSERT_EQ(blindFrames.size(), 2u);
+    EXPECT_EQ(blindFrames[0].mouseDown | blindFrames[1].mouseUp, 0u);
+    EXPECT_EQ(blindLog.Count(LogLevel::Warning), 1);
+}
+
 TEST(InputScriptPlayer, DragWithTouchMovesEvenlyAndEndsAtTheEndPoint) {
     InputScriptPlayer player(InputScript::Parse("pointer touch\ndrag 100 200 400 200 0.3\n"), 0.1f);
     auto frames = PlayAll(player);

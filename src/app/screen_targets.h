@@ -1,0 +1,16 @@
+#pragma once
+// Where a named object stands on the screen, for the input script's tap-on command: a player taps
+// what they see, and a hair ball or a walking cat is never at the same pixel twice.
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace velmora_host {
+
+// The middle of the first active object of that name that is in view, in pixels from the screen's
+// bottom-left corner: a UI element's rectangle on its canvas, or a scene object's position through
+// the main camera (in front of it and inside the screen). Nothing when no such object is in view.
+std::optional<glm::vec2> ScreenPointOfObject(const std::string& name);
+
+}  // namespace velmora_host
