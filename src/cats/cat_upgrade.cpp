@@ -8,6 +8,7 @@
 #include "facilities/upgrade_button.h"
 #include "foundation/data_rows.h"
 #include "foundation/locale.h"
+#include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
 #include "foundation/ui_style.h"
@@ -134,7 +135,7 @@ void CatInfoPopup::ShowNextGradeInfo(bool visible) {
 
 void CatInfoPopup::RefreshGradeUpRequiredItemInfo(const std::string& requiredItemKey, int requiredNum) {
     SetSprite(favoriteItemImage, "CatItem." + requiredItemKey);
-    SetText(favoriteItemRequiredNumText, Format("{0} / {1}", OwnedCount(requiredItemKey), requiredNum));
+    SetText(favoriteItemRequiredNumText, Numbers::Progress(OwnedCount(requiredItemKey), requiredNum));
 }
 
 void CatInfoPopup::AddXp() {

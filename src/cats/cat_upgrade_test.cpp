@@ -108,7 +108,7 @@ TEST_F(CatUpgradeTest, AGradeUpWithTheItemsRaisesTheGradeAndOpensItsReward) {
     ASSERT_GT(cost, 0);
     GiveItem(item, cost);
     CatInfoPopup* window = Open(cat);
-    EXPECT_EQ(window->favoriteItemRequiredNumText->text(), Format("{0} / {1}", cost, cost));
+    EXPECT_EQ(window->favoriteItemRequiredNumText->text(), Format("{0}/{1}", cost, cost));
     window->levelUpButton->button->onClick.Invoke();
     Step(10);
     ConfirmPopup* confirm = FindObjectOfType<ConfirmPopup>();

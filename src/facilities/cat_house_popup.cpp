@@ -7,6 +7,7 @@
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/locale.h"
+#include "foundation/numbers.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
@@ -72,7 +73,7 @@ void CatHouseFacilityPopup::UpdateDisplay() {
     const SaveData* save = PlayData::Data();
     SetText(levelText, Format("Lv.{0}", d.level));
     SetText(facilityDescription, Locale::Get("facilityName." + d.key + ".desc"));
-    SetText(houseCount, Format("{0}/ {1}", rooms, RoomLimit(s)));
+    SetText(houseCount, Numbers::Progress(rooms, RoomLimit(s)));
     SetText(catCount, std::to_string(save ? save->residentCatDatas.size() : 0));
     SetText(emptyHouseCount, std::to_string(facilities ? facilities->EmptyCatHouseRoomCount() : rooms));
     const bool roomLeft = rooms < RoomLimit(s);
@@ -122,7 +123,7 @@ void ShipFacilityPopup::UpdateDisplay() {
     if (d.level < hi && hi > lo) {
         if (levelBar)
             levelBar->set_fillAmount(static_cast<float>(d.level - lo) / static_cast<float>(hi - lo));
-        SetText(levelBarText, Format("{0}/{1}", d.level - lo, hi - lo));
+        SetText(levelBarText, Numbers::Progress(d.level - lo, hi - lo));
     }
     if (d.CurrentBonusLevel() < d.MaxBonusLevel()) {
         if (bonusThumbnail)

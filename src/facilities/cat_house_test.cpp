@@ -54,8 +54,8 @@ TEST_F(FacilityWindowTest, TheCatHouseSellsRoomsUpToTheLimitAndExpandsFromIsland
         const char* houseCount;
     };
     for (const Case& c :
-         {Case{0, 11, 0, true, true, true, "10/ 10"}, Case{1, 5, 0, false, true, false, "4/ 10"},
-          Case{1, 5, 1, false, true, true, "4/ 20"}, Case{2, 5, 2, false, false, false, "4/ 50"}}) {
+         {Case{0, 11, 0, true, true, true, "10/10"}, Case{1, 5, 0, false, true, false, "4/10"},
+          Case{1, 5, 1, false, true, true, "4/20"}, Case{2, 5, 2, false, false, false, "4/50"}}) {
         PlayData::Data()->currentIslandIndex = c.island;
         PlayData::Data()->facilityDatas.clear();
         for (auto* old : engine::FindObjectsOfType<Facility>()) engine::DestroyImmediate(old->gameObject());

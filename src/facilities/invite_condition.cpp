@@ -5,6 +5,7 @@
 #include "facilities/facility_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
+#include "foundation/numbers.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
@@ -89,7 +90,7 @@ void InviteConditionListItem::BindParts() {
 void InviteConditionListItem::UpdateUI() {
     const InviteConditionData& d = Data;
     const int shown = std::max(0, d.currentPoint);
-    if (progressText) progressText->set_text(Format("{0} / {1}", shown, d.requiredPoint));
+    if (progressText) progressText->set_text(Numbers::Progress(shown, d.requiredPoint));
     // A need of 0 or less is met: a full bar, never a division by zero.
     const float fill =
         d.requiredPoint <= 0

@@ -109,13 +109,13 @@ TEST_F(MarinaTest, TheListShowsProgressTickAndDescription) {
                     InviteConditionData(InviteConditionType::facility, "fishingSpot", 1, 0, "")});
     std::vector<InviteConditionListItem*> rows = list->GetList();
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0]->progressText->text(), "0 / 1");
+    EXPECT_EQ(rows[0]->progressText->text(), "0/1");
     EXPECT_FALSE(rows[0]->checkImage->enabled());
-    EXPECT_EQ(rows[1]->progressText->text(), "7 / 5");
+    EXPECT_EQ(rows[1]->progressText->text(), "7/5");
     EXPECT_FLOAT_EQ(rows[1]->progressImage->fillAmount(), 1.0f);
     EXPECT_TRUE(rows[1]->checkImage->enabled());
     // A negative count shows as 0 with an empty bar.
-    EXPECT_EQ(rows[2]->progressText->text(), "0 / 3");
+    EXPECT_EQ(rows[2]->progressText->text(), "0/3");
     EXPECT_FLOAT_EQ(rows[2]->progressImage->fillAmount(), 0.0f);
     // A need of 0 is a full bar and a tick, not a division by zero.
     EXPECT_FLOAT_EQ(rows[3]->progressImage->fillAmount(), 1.0f);

@@ -11,6 +11,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/static_state.h"
 #include "platform/storage/player_prefs.h"
+#include "foundation/plural.h"
 #include "foundation/prefs_keys.h"
 
 namespace {
@@ -294,7 +295,9 @@ std::string Locale::GetArgs(SystemLanguage language, const std::string& key, con
         engine::Log::Error("No exist locale key: " + key);
         return engine::Format("[{0}]", key);
     }
-    return engine::Format(row->Column(language), std::span<const engine::FormatArg>(args.data(), args.size()));
+    // A counted word takes its form first ("{0} {0|gift|gifts}"), then the placeholders are filled.
+    const std::string text = plural::ChooseForms(row->Column(language), language, args);
+    return engine::Format(text, std::span<const engine::FormatArg>(args.data(), args.size()));
 }
 
 bool Locale::IsExist(const std::string& key) { return StringData::IsExist(key); }

@@ -43,15 +43,17 @@ std::string NumberFormatter::Format(double number) const {
     // Divide while a whole group is left, but never past the last unit of the list.
     const size_t lastUnit = units.empty() ? 0 : units.size() - 1;
     size_t divisions = 0;
-    double value = number;
+    // An amount below the first unit is whole in every language (no "262.4" gold), rounded once
+    // and the same way for all of them: a price of 93.6 reads 94 in English and in Japanese, and
+    // 999.5 rounds up to the first unit's 1 (1K) as 1000 itself does.
+    double value = std::abs(number) < unitNumber ? std::round(number) : number;
     while (value >= unitNumber && divisions < lastUnit) {
         value /= unitNumber;
         ++divisions;
     }
     const std::string unit = divisions > 0 ? units[divisions] : std::string();
     if (unit.empty()) {
-        // An amount below the first unit is whole in every language (no "262.4" gold), rounded once
-        // and the same way for all of them, so a price of 93.6 reads 94 in English and in Japanese.
+        // Whole as well where the unit list ends at its marker.
         const double whole = std::round(value);
         if (isDigit4) return engine::Format(formatNoUnit, whole, std::string());
         return engine::Format(format3NoUnit, whole);
@@ -61,18 +63,9 @@ std::string NumberFormatter::Format(double number) const {
     return engine::Format(format, truncated, unit);
 }
 
-const std::vector<SystemLanguage>& Numbers::knownLanguage() {
-    using L = SystemLanguage;
-    static const std::vector<SystemLanguage> known = {L::English, L::Korean, L::Japanese, L::ChineseSimplified,
-                                                      L::ChineseTraditional};
-    return known;
-}
+const std::vector<SystemLanguage>& Numbers::knownLanguage() { return Locale::availableLanguage(); }
 
-bool Numbers::IsKnown(SystemLanguage language) {
-    for (SystemLanguage l : knownLanguage())
-        if (l == language) return true;
-    return false;
-}
+bool Numbers::IsKnown(SystemLanguage language) { return Locale::IsSupported(language); }
 
 const std::vector<std::string>& Numbers::UnitsAlphabet() {
     static const std::vector<std::string> units = [] {
@@ -118,18 +111,19 @@ std::vector<std::string> Numbers::SplitUnits(const std::string& text) {
 void Numbers::Init() {
     auto& s = *state;
     for (SystemLanguage language : Enums::Get<SystemLanguage>()) {
-        if (IsKnown(language)) {
-            std::vector<std::string> units = SplitUnits(Locale::Get(language, "countUnit_local"));
-            if (units.size() < 2) {
-                // No unit after the grouping marker: amounts of a group or more could not be shown.
-                engine::Log::Error("[Numbers] countUnit_local of " + Enums::Name(language) +
-                                   " has no units; the alphabetic units are used");
-                units = UnitsAlphabet();
-            }
-            s.languageUnitMap.insert_or_assign(language, NumberFormatter(language, std::move(units)));
-        } else {
+        if (!IsKnown(language)) {
             s.languageUnitMap.insert_or_assign(language, NumberFormatter(language, UnitsAlphabet()));
+            continue;
         }
+        // Each of the game's languages counts in the units its own "countUnit_local" row names.
+        std::vector<std::string> units = SplitUnits(Locale::Get(language, "countUnit_local"));
+        if (units.size() < 2) {
+            // No unit after the grouping marker: amounts of a group or more could not be shown.
+            engine::Log::Error("[Numbers] countUnit_local of " + Enums::Name(language) +
+                               " has no units; the alphabetic units are used");
+            units = UnitsAlphabet();
+        }
+        s.languageUnitMap.insert_or_assign(language, NumberFormatter(language, std::move(units)));
     }
 }
 
@@ -144,6 +138,8 @@ std::string Numbers::NumberFormat(double number, bool forceFormatMode) {
     if (state->mode != NumberFormatMode::Auto) return alphabetFormatter().Format(number);
     return FormatterOf(Locale::currentLanguage()).Format(number);
 }
+
+std::string Numbers::Progress(int64_t count, int64_t total) { return engine::Format("{0}/{1}", count, total); }
 
 void Numbers::SetNumberFormatMode(NumberFormatMode mode) {
     if (mode == NumberFormatMode::Auto)

@@ -1,7 +1,11 @@
 #pragma once
 // Shortened amounts: every amount a player sees goes through Numbers::NumberFormat, which groups by
-// 1000 (a unit per group: a language's own words or the alphabetic list A, B, C ...) or, for
-// languages that count in myriads, by 10000 with that language's words, truncating to one decimal.
+// 1000 (a unit per group: the language's own units, K, M, B ... in the European languages, or the
+// alphabetic list A, B, C ... the player may choose instead) or, for languages that count in
+// myriads, by 10000 with that language's words, truncating to one decimal. An amount is computed
+// once and only its text depends on the language: the digits, the rounding and the separators ("."
+// decimals, "," groups) are the same in all ten.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,7 +34,7 @@ public:
 
 class Numbers {
 public:
-    // The languages with localised units.
+    // The languages with units of their own (the row "countUnit_local"): the game's ten.
     static const std::vector<SystemLanguage>& knownLanguage();
     static bool IsKnown(SystemLanguage language);
     static const std::vector<std::string>& UnitsAlphabet();
@@ -39,7 +43,9 @@ public:
     // One formatter per language of the platform's list (after the string table is ready).
     static void Init();
     static std::string NumberFormat(double number, bool forceFormatMode = false);
-    // Auto stays Auto on a device whose language has localised units; anything else is Alphabet.
+    // A count out of a whole, as the bars and counters show it ("3/10"): the same in every language.
+    static std::string Progress(int64_t count, int64_t total);
+    // Auto stays Auto on a device whose language is one of the game's ten; anything else is Alphabet.
     static void SetNumberFormatMode(NumberFormatMode mode);
     static void SetNumberFormatFirstTime();
 

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "foundation/locale.h"
+#include "foundation/numbers.h"
 #include "foundation/touch_block.h"
 #include "platform/core/datetime.h"
 #include "platform/core/static_state.h"
@@ -79,7 +80,7 @@ void ProgressGauge::UpdateProgress(float newCurrent, float newMax) {
 void ProgressGauge::UpdateProgressText(int newCurrent, int newMax) {
     UpdateProgress(static_cast<float>(newCurrent), static_cast<float>(newMax));
     if (progressText)
-        progressText->set_text(showText ? Format("{0}/{1}", newCurrent, newMax) : std::string());
+        progressText->set_text(showText ? Numbers::Progress(newCurrent, newMax) : std::string());
 }
 
 void ProgressGauge::UpdateProgressText(const std::string& text) {

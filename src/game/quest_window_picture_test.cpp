@@ -75,7 +75,7 @@ TEST_F(QuestWindowPictureTest, TheMainRowThreeDailiesAndTheAllClearCountdown) {
     capture.Save(shot, "quest_window.png");
     EXPECT_EQ(window->mainQuestItem->questName->text(),
               Locale::Get("quest.title.levelUpFishingSpot10", Locale::Get("facilityName.fishingSpot")));
-    EXPECT_EQ(window->mainQuestItem->questProgressText->text(), "6 / 10");
+    EXPECT_EQ(window->mainQuestItem->questProgressText->text(), "6/10");
     EXPECT_TRUE(window->dailyQuestItems[0]->completed->activeSelf());
     EXPECT_TRUE(window->dailyQuestItems[2]->getRewardButton->interactable());
     EXPECT_EQ(window->dailyAllQuestItem->questProgressText->text().substr(0, 3), "04:");

@@ -6,6 +6,7 @@
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/locale.h"
+#include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
 #include "foundation/touch_block.h"
@@ -168,7 +169,7 @@ void QuestItem::UpdateQuestProgress() {
     if (questProgressImage)
         questProgressImage->set_fillAmount(
             goal > 0 ? std::min(1.0f, static_cast<float>(quest->questProgress) / goal) : 0.0f);
-    SetText(questProgressText, engine::Format("{0} / {1}", std::min(quest->questProgress, goal), goal));
+    SetText(questProgressText, Numbers::Progress(std::min(quest->questProgress, goal), goal));
 }
 
 void QuestItem::UpdateUI() {
@@ -362,10 +363,10 @@ void DailyAllQuestItem::OnInit() {
 
 void DailyAllQuestItem::SetDefault() {
     SetShown(completed, false);
-    if (questProgressImage) questProgressImage->set_fillAmount(1);
-    SetText(questProgressText, "00:00:00");
     for (auto& go : canGetReward) SetShown(go, false);
     SetInteractable(false);
+    // The bar and its time as the reset stands (offline too): never a full bar over "00:00:00".
+    UpdateTime();
 }
 
 void DailyAllQuestItem::CheckCooldown() {
@@ -414,11 +415,16 @@ void DailyAllQuestItem::ChangeQuests() {
 
 void DailyAllQuestItem::UpdateTime() {
     constexpr double minutesInDay = 24 * 60;
-    const double left = PlayData::LeftCooldown(QuestManager::DailyAllQuestId).TotalMinutes();
+    const engine::TimeSpan leftTime = PlayData::LeftCooldown(QuestManager::DailyAllQuestId);
+    const double left = leftTime.TotalMinutes();
     // Before the dailies open nothing is counted down: an empty bar and no caption, not a full bar
     // under "New dailies in" with no time.
     const bool counting = PlayData::CanShowDailyQuest() && left > 0;
     SetShown(resetCaption, counting);
+    // "New dailies in" always stands over its time: written here as well as by the countdown's
+    // ticks, so it shows from the first frame and while the countdown waits for a connection.
+    const CooldownTimeFormat format = cooldownTimer ? cooldownTimer->timeFormat : CooldownTimeFormat::Hours;
+    SetText(questProgressText, counting ? CooldownTimer::FormatLeftTime(leftTime.ticks, format) : std::string());
     if (questProgressImage)
         questProgressImage->set_fillAmount(
             counting ? static_cast<float>(std::clamp((minutesInDay - left) / minutesInDay, 0.0, 1.0)) : 0.0f);

@@ -7,6 +7,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/widgets.h"
+#include "platform/app/application.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 #include "player/network_time_synchronizer.h"
@@ -161,7 +162,7 @@ TEST_F(QuestPopupTest, TitlesProgressAndPictures) {
     QuestPopup* window = Open();
     QuestItem* row = window->dailyQuestItems[0].get();
     const int goal = Save().dailyQuests[0]->questData->goalCount;
-    EXPECT_EQ(row->questProgressText->text(), std::to_string(goal) + " / " + std::to_string(goal));
+    EXPECT_EQ(row->questProgressText->text(), std::to_string(goal) + "/" + std::to_string(goal));
     EXPECT_FLOAT_EQ(row->questProgressImage->fillAmount(), 1.0f);
 }
 
@@ -186,6 +187,7 @@ TEST_F(QuestPopupTest, TheResetRowCountsDownOnlyOnceTheDailiesAreOpen) {
     ASSERT_TRUE(allClear && allClear->resetCaption);
     EXPECT_FALSE(allClear->resetCaption->activeSelf());
     EXPECT_FLOAT_EQ(allClear->questProgressImage->fillAmount(), 0.0f);
+    EXPECT_EQ(allClear->questProgressText->text(), "");
     window->Close();
     Step(30);
     // Open, with the reset counted down: the caption and a bar as full as the day has gone.
@@ -196,6 +198,20 @@ TEST_F(QuestPopupTest, TheResetRowCountsDownOnlyOnceTheDailiesAreOpen) {
     EXPECT_TRUE(allClear->resetCaption->activeSelf());
     const double left = PlayData::LeftCooldown(QuestManager::DailyAllQuestId).TotalMinutes();
     EXPECT_NEAR(allClear->questProgressImage->fillAmount(), (24 * 60 - left) / (24 * 60), 0.01);
+    // The caption stands over its time, as the countdown writes it.
+    const std::string shown = allClear->questProgressText->text();
+    EXPECT_EQ(shown, CooldownTimer::FormatLeftTime(PlayData::LeftCooldown(QuestManager::DailyAllQuestId).ticks,
+                                                   CooldownTimeFormat::Hours));
+    EXPECT_NE(shown, "00:00:00");
+    // Offline the row falls back to its default, which keeps the bar and the time as the reset
+    // stands: no full bar over "00:00:00".
+    engine::Application::Facts().internetReachability = engine::NetworkReachability::NotReachable;
+    allClear->CheckCooldown();
+    Step(2);
+    EXPECT_TRUE(allClear->resetCaption->activeSelf());
+    EXPECT_NE(allClear->questProgressText->text(), "00:00:00");
+    EXPECT_NE(allClear->questProgressText->text(), "");
+    EXPECT_LT(allClear->questProgressImage->fillAmount(), 1.0f);
 }
 
 }  // namespace
