@@ -118,8 +118,9 @@ void BuildUpgradeRows(NormalFacilityPopup* popup, GameObject* w) {
     GameObject* deltas = nullptr;
     GameObject* mainRow = UpgradeRow(w, "UpgradeListMain", "facilityUpgradePopup.upgrade", "", icon, deltas);
     popup->scoreTypeIconList = icon;
-    popup->goldDelta = SizedLabel(deltas, "GoldDelta", "", Sizes::CaptionText, 40);
-    popup->scorePointDelta = SizedLabel(deltas, "ScorePointDelta", "", Sizes::CaptionText, 40);
+    // The two gains side by side at their own widths, under the caption.
+    popup->goldDelta = SizedLabel(deltas, "GoldDelta", "", Sizes::CaptionText, 40, -1, 0);
+    popup->scorePointDelta = SizedLabel(deltas, "ScorePointDelta", "", Sizes::CaptionText, 40, -1, 0);
     popup->UpgradeListMain = mainRow;
     popup->lockUpgradeMain = Cover(mainRow, "LockUpgradeMain", "facilityUpgradePopup.maxLevel");
     popup->lockUpgradeMain->SetActive(false);
