@@ -7,185 +7,185 @@
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/normal_facility_popup.h"
 #include "facilities/upgrade_button.h"
+#include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/locale_text.h"
 #include "foundation/popup_manager.h"
 #include "foundation/popup_samples.h"
 #include "foundation/sound_manager.h"
-#include "foundation/ui_builder.h"
-#include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 
 using namespace engine;
-namespace ub = ui_build;
 
 namespace {
 
-Text* Label(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size, int fontSize,
-            TextAnchor alignment = TextAnchor::MiddleLeft, const std::string& text = {}) {
-    Text* t = ub::Text(name, parent, pos, size, text);
-    t->fontSize = fontSize;
-    t->alignment = alignment;
-    t->raycastTarget = false;
-    return t;
+namespace ub = ui_build;
+using ub::ActionButton;
+using ub::Bar;
+using ub::Caption;
+using ub::CloseButton;
+using ub::Column;
+using ub::Cover;
+using ub::DialogWindow;
+using ub::Icon;
+using ub::Label;
+using ub::Plate;
+using ub::RectOf;
+using ub::Row;
+using ub::SheetWindow;
+using ub::Size;
+using ub::SizedLabel;
+using ub::Sizes;
+using ub::Spacer;
+using ub::Title;
+
+// The browse buttons stand above the panel's top corners, out of its layout.
+Button* BrowseButton(GameObject* panel, const std::string& name, const std::string& label, float side) {
+    Button* b = ActionButton(panel, name, label, UIStyle::ButtonKind::Yellow, 110, 110, 44);
+    Size(b->gameObject(), -1, -1)->set_ignoreLayout(true);
+    RectTransform* rt = RectOf(b->gameObject());
+    rt->SetAnchors({side, 1}, {side, 1});
+    rt->set_pivot({side, 0});
+    rt->set_anchoredPosition({side > 0.5f ? -30.0f : 30.0f, 14});
+    return b;
 }
 
-// A caption that follows the language.
-Text* Caption(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size, int fontSize,
-              const std::string& key, TextAnchor alignment = TextAnchor::MiddleLeft) {
-    Text* t = Label(name, parent, pos, size, fontSize, alignment, Locale::Get(key));
-    t->gameObject()->AddComponent<LocaleText>()->key = key;
-    return t;
-}
-
-Image* Icon(const std::string& name, GameObject* parent, glm::vec2 pos, float size,
-            const std::string& key = {}) {
-    Image* img = ub::Image(name, parent, pos, {size, size});
-    if (!key.empty()) img->set_sprite(UIStyle::Icon(key));
-    img->preserveAspect = true;
-    img->raycastTarget = false;
-    return img;
-}
-
-Image* Inner(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size) {
-    Image* img = ub::Image(name, parent, pos, size);
-    UIStyle::Panel(img, true);
-    return img;
-}
-
-// A cover over a row: a dimmed plate with its text; it takes the touches meant for the row.
-GameObject* Cover(const std::string& name, GameObject* row, glm::vec2 size, const std::string& key) {
-    Image* cover = ub::Image(name, row, {0, 0}, size);
-    cover->set_sprite(UIStyle::Skin("panel.inner"));
-    cover->type = Image::Type::Sliced;
-    // Nearly opaque: the locked row's own texts do not show through its message.
-    cover->set_color(UIStyle::Palette("cover"));
-    Text* t = Caption("Text", cover->gameObject(), {0, 0}, size, 34, key, TextAnchor::MiddleCenter);
-    t->set_color(UIStyle::Palette("text.light"));
-    return cover->gameObject();
-}
-
-// An upgrade row: the row plate, its icon, caption and deltas, and the price button on the right.
-GameObject* UpgradeRow(const std::string& name, GameObject* w, float y, const std::string& captionKey,
-                       const std::string& iconKey) {
-    GameObject* row = Inner(name, w, {0, y}, {960, 120})->gameObject();
-    Icon("Icon", row, {-410, 0}, 88, iconKey);
-    Caption("Caption", row, {-170, 22}, {360, 56}, 34, captionKey);
-    UpgradeButton::Build("UpgradeButton", row, {300, 0}, {320, 100});
+// An upgrade row: the row plate, its icon, caption and deltas, and the price button on the right. The
+// rows under the main one keep to their heights (120 and less): the input scripts tap the main price
+// button at a fixed point (layout/script_taps_test.cpp).
+GameObject* UpgradeRow(GameObject* w, const std::string& name, const std::string& captionKey,
+                       const std::string& iconKey, Image*& icon, GameObject*& deltas) {
+    GameObject* row = Plate(w, name, 120)->gameObject();
+    icon = Icon(row, "Icon", Sizes::RowIcon, iconKey);
+    GameObject* texts = Column(row, "Texts", 4, TextAnchor::MiddleLeft);
+    Size(texts, -1, -1, 1);
+    Caption(texts, "Caption", captionKey, Sizes::CaptionText + 4, 46);
+    deltas = Row(texts, "Deltas", 40);
+    UpgradeButton::Build("UpgradeButton", row, {0, 0}, {320, 100});
     return row;
 }
 
-// The heading: icon, name, level; browse buttons above the panel's corners; close.
+// The heading: icon, name and level, close; the browse buttons above the panel's corners.
 void BuildHeading(NormalFacilityPopup* popup, GameObject* w) {
-    popup->facilityThumbnail = Icon("FacilityThumbnail", w, {-410, 390}, 150);
-    popup->nameText = Label("NameText", w, {-60, 420}, {520, 76}, 48);
-    UIStyle::Title(popup->nameText.get());
-    popup->nameText->alignment = TextAnchor::MiddleLeft;
-    popup->levelText = Label("LevelText", w, {-60, 350}, {520, 56}, 36);
-    Button* close = ub::Button("CloseButton", w, {455, 435}, {96, 96}, UIStyle::ButtonKind::Close, "X");
-    popup->closeButton = close;
-    popup->moveLeftBtn =
-        ub::Button("MoveLeftBtn", w, {-440, 570}, {110, 110}, UIStyle::ButtonKind::Yellow, "<");
-    popup->moveRightBtn =
-        ub::Button("MoveRightBtn", w, {440, 570}, {110, 110}, UIStyle::ButtonKind::Yellow, ">");
+    GameObject* heading = Row(w, "Heading", Sizes::LargeIcon);
+    popup->facilityThumbnail = Icon(heading, "FacilityThumbnail", Sizes::LargeIcon);
+    GameObject* names = Column(heading, "Names", 4, TextAnchor::MiddleLeft);
+    Size(names, -1, -1, 1);
+    popup->nameText = Title(names, "NameText", "", 48);
+    popup->levelText = SizedLabel(names, "LevelText", "", 36, 52);
+    popup->closeButton = CloseButton(heading);
+    popup->moveLeftBtn = BrowseButton(w, "MoveLeftBtn", "<", 0);
+    popup->moveRightBtn = BrowseButton(w, "MoveRightBtn", ">", 1);
 }
 
 // Progress to the next major level and its bonus.
 void BuildLevelProgress(NormalFacilityPopup* popup, GameObject* w) {
-    Image* barBack = ub::Image("LevelBarBack", w, {-150, 260}, {580, 48});
-    barBack->set_sprite(UIStyle::Skin("bar.back"));
-    barBack->type = Image::Type::Sliced;
-    Image* bar = ub::Image("LevelBar", barBack->gameObject(), {0, 0}, {580, 48});
-    bar->set_sprite(UIStyle::Skin("bar.fill"));
-    bar->type = Image::Type::Filled;
-    bar->fillMethod = Image::FillMethod::Horizontal;
-    bar->raycastTarget = false;
-    popup->levelBar = bar;
-    popup->levelBarText =
-        Label("LevelBarText", barBack->gameObject(), {0, 0}, {580, 48}, 30, TextAnchor::MiddleCenter);
-    popup->levelBarText->set_color(UIStyle::Palette("text.light"));
-    GameObject* bonus = ub::Rect("LevelBonusObject", w, {330, 260}, {300, 100});
-    popup->bonusThumbnail = Icon("BonusThumbnail", bonus, {-90, 0}, 90);
-    popup->majorLevelupDescText = Label("MajorLevelupDescText", bonus, {50, 0}, {190, 70}, 38);
+    GameObject* line = Row(w, "LevelLine", 100, 24);
+    Image* fill = nullptr;
+    Text* text = nullptr;
+    Bar(line, "LevelBarBack", 48, fill, text, "LevelBar", "LevelBarText");
+    popup->levelBar = fill;
+    popup->levelBarText = text;
+    GameObject* bonus = Row(line, "LevelBonusObject", 100, 10);
+    Size(bonus, 320, -1);
+    popup->bonusThumbnail = Icon(bonus, "BonusThumbnail", 90);
+    popup->majorLevelupDescText = SizedLabel(bonus, "MajorLevelupDescText", "", 38, 70);
     popup->levelBonusObject = bonus;
 }
 
-// Earnings, cats' bonus, score and seats.
+// Earnings, cats' bonus, score and seats, and the description.
 void BuildFigures(NormalFacilityPopup* popup, GameObject* w) {
-    Icon("GoldIcon", w, {-455, 160}, 64, "Price.Gold");
-    popup->goldText = Label("GoldText", w, {-180, 160}, {480, 60}, 34);
-    Caption("CatGoldBonusCaption", w, {150, 160}, {240, 60}, 30, "facilityUpgradePopup.catGoldBonus");
-    popup->catGoldBonusText = Label("CatGoldBonusText", w, {370, 160}, {180, 60}, 36);
-    popup->scoreTypeIconInfo = Icon("ScoreTypeIconInfo", w, {-455, 85}, 60);
-    popup->scoreTypeText = Label("ScoreTypeText", w, {-250, 85}, {340, 56}, 30);
-    popup->scorePointText = Label("ScorePointText", w, {-30, 85}, {120, 56}, 34);
-    Caption("SeatCaption", w, {150, 85}, {240, 56}, 30, "facilityUpgradePopup.seat");
-    popup->seatText = Label("SeatText", w, {370, 85}, {180, 56}, 36);
-    popup->heartText = Label("HeartText", w, {460, 85}, {60, 56}, 30);
+    GameObject* gold = Row(w, "GoldLine", 60);
+    Icon(gold, "GoldIcon", 64, "Price.Gold");
+    popup->goldText = SizedLabel(gold, "GoldText", "", 34, 60, -1, 2);
+    Caption(gold, "CatGoldBonusCaption", "facilityUpgradePopup.catGoldBonus", Sizes::CaptionText, 60);
+    popup->catGoldBonusText = SizedLabel(gold, "CatGoldBonusText", "", 36, 60, 180, 0);
+    GameObject* score = Row(w, "ScoreLine", 60);
+    popup->scoreTypeIconInfo = Icon(score, "ScoreTypeIconInfo", 60);
+    popup->scoreTypeText = SizedLabel(score, "ScoreTypeText", "", Sizes::CaptionText, 56);
+    popup->scorePointText = SizedLabel(score, "ScorePointText", "", 34, 56, 120, 0);
+    Caption(score, "SeatCaption", "facilityUpgradePopup.seat", Sizes::CaptionText, 56);
+    popup->seatText = SizedLabel(score, "SeatText", "", 36, 56, 120, 0);
+    popup->heartText = SizedLabel(score, "HeartText", "", Sizes::CaptionText, 56, 60, 0);
     popup->facilityDescription =
-        Label("FacilityDescription", w, {0, 15}, {960, 60}, 28, TextAnchor::MiddleCenter);
+        SizedLabel(w, "FacilityDescription", "", 28, 70, -1, 1, TextAnchor::MiddleCenter);
 }
 
 // The main upgrade with its level-cap cover, and the seat purchase.
 void BuildUpgradeRows(NormalFacilityPopup* popup, GameObject* w) {
-    GameObject* mainRow = UpgradeRow("UpgradeListMain", w, -95, "facilityUpgradePopup.upgrade", "");
-    popup->scoreTypeIconList = mainRow->transform()->Find("Icon")->gameObject()->GetComponent<Image>();
-    popup->goldDelta = Label("GoldDelta", mainRow, {-200, -26}, {220, 50}, 30);
-    popup->scorePointDelta = Label("ScorePointDelta", mainRow, {20, -26}, {160, 50}, 30);
+    Image* icon = nullptr;
+    GameObject* deltas = nullptr;
+    GameObject* mainRow = UpgradeRow(w, "UpgradeListMain", "facilityUpgradePopup.upgrade", "", icon, deltas);
+    popup->scoreTypeIconList = icon;
+    // The two gains side by side at their own widths, under the caption.
+    popup->goldDelta = SizedLabel(deltas, "GoldDelta", "", Sizes::CaptionText, 40, -1, 0);
+    popup->scorePointDelta = SizedLabel(deltas, "ScorePointDelta", "", Sizes::CaptionText, 40, -1, 0);
     popup->UpgradeListMain = mainRow;
-    popup->lockUpgradeMain = Cover("LockUpgradeMain", mainRow, {960, 120}, "facilityUpgradePopup.maxLevel");
+    popup->lockUpgradeMain = Cover(mainRow, "LockUpgradeMain", "facilityUpgradePopup.maxLevel");
     popup->lockUpgradeMain->SetActive(false);
     popup->UpgradeListSeat =
-        UpgradeRow("UpgradeListSeat", w, -230, "facilityUpgradePopup.addSeat", "Etc.seat");
+        UpgradeRow(w, "UpgradeListSeat", "facilityUpgradePopup.addSeat", "Etc.seat", icon, deltas);
 }
 
-// Special add-ons: two rows made from the template, and the information button.
-void BuildSpecialAddOns(NormalFacilityPopup* popup, GameObject* w) {
-    GameObject* strip = ub::Rect("SpecialAddOnUI", w, {0, -345}, {960, 96});
-    Caption("SpecialAddOnCaption", strip, {-310, 0}, {340, 60}, 30, "facilityUpgradePopup.specialAddOn");
-    GameObject* addOns = ub::Rect("AddOns", strip, {80, 0}, {400, 96});
-    auto* layout = addOns->AddComponent<HorizontalLayoutGroup>();
-    layout->spacing = 24;
-    layout->childAlignment = TextAnchor::MiddleLeft;
-    layout->childControlWidth = layout->childControlHeight = false;
-    layout->childForceExpandWidth = layout->childForceExpandHeight = false;
-    Image* item = Inner("AddOnItem", addOns, {0, 0}, {96, 96});
+// One special add-on: its picture and level, the gold bonus badge on its corner.
+void BuildAddOnItem(GameObject* addOns) {
+    Image* item = Plate(addOns, "AddOnItem", 96, true);
     item->gameObject()->AddComponent<SpecialAddOnItem>();
-    Icon("Thumbnail", item->gameObject(), {0, 4}, 78);
-    Label("LevelText", item->gameObject(), {0, -36}, {96, 30}, 22, TextAnchor::MiddleCenter);
-    Image* badge = ub::Image("GoldBonus", item->gameObject(), {34, 40}, {76, 36});
+    auto* column = item->gameObject()->GetComponent<VerticalLayoutGroup>();
+    column->padding = RectOffset{4, 4, 4, 2};
+    column->spacing = 0;
+    column->childAlignment = TextAnchor::MiddleCenter;
+    Size(item->gameObject(), 96, 96);
+    Icon(item->gameObject(), "Thumbnail", 62);
+    SizedLabel(item->gameObject(), "LevelText", "", 22, 26, -1, 1, TextAnchor::MiddleCenter);
+    Image* badge = ub::Image("GoldBonus", item->gameObject(), {0, 0}, {76, 36});
     badge->set_sprite(UIStyle::Skin("badge"));
     badge->type = Image::Type::Sliced;
     badge->raycastTarget = false;
-    Text* bonusText =
-        Label("GoldBonusText", badge->gameObject(), {0, 0}, {76, 36}, 20, TextAnchor::MiddleCenter);
+    Size(badge->gameObject(), -1, -1)->set_ignoreLayout(true);
+    RectTransform* corner = RectOf(badge->gameObject());
+    corner->SetAnchors({1, 1}, {1, 1});
+    corner->set_pivot({0.5f, 0.5f});
+    corner->set_anchoredPosition({-14, -8});
+    Text* bonusText = Label(badge->gameObject(), "GoldBonusText", "", 20, TextAnchor::MiddleCenter, false);
+    RectOf(bonusText->gameObject())->SetAnchors({0, 0}, {1, 1});
+    RectOf(bonusText->gameObject())->set_sizeDelta({0, 0});
     bonusText->set_color(UIStyle::Palette("text.light"));
+}
+
+// Special add-ons: the rows are made from the first one, and the information button.
+void BuildSpecialAddOns(NormalFacilityPopup* popup, GameObject* w) {
+    GameObject* strip = Row(w, "SpecialAddOnUI", 96, 24);
+    Caption(strip, "SpecialAddOnCaption", "facilityUpgradePopup.specialAddOn", Sizes::CaptionText, 60);
+    GameObject* addOns = Row(strip, "AddOns", 96, 24);
+    BuildAddOnItem(addOns);
     auto* addOnUI = strip->AddComponent<FacilitySpecialAddOnUI>();
     addOnUI->templateParent = addOns->transform();
     popup->specialAddOnUI = addOnUI;
     popup->specialAddOnInfoButton =
-        ub::Button("SpecialAddOnInfoButton", strip, {400, 0}, {80, 80}, UIStyle::ButtonKind::Yellow, "?");
+        ActionButton(strip, "SpecialAddOnInfoButton", "?", UIStyle::ButtonKind::Yellow, 80, 80, 44);
 }
 
 // Favourite cats and their cover.
 void BuildFavoriteCats(NormalFacilityPopup* popup, GameObject* w) {
-    GameObject* favourites = Inner("FavoriteCatArea", w, {0, -440}, {960, 80})->gameObject();
-    Caption("FavoriteCatCaption", favourites, {-300, 0}, {340, 60}, 30, "facilityUpgradePopup.favoriteCat");
-    popup->favoriteCatList = ub::Rect("FavoriteCatList", favourites, {160, 0}, {600, 80});
-    popup->favoriteCatLock =
-        Cover("FavoriteCatLock", favourites, {960, 80}, "facilityUpgradePopup.favoriteCatLock");
+    GameObject* favourites = Plate(w, "FavoriteCatArea", 96)->gameObject();
+    Caption(favourites, "FavoriteCatCaption", "facilityUpgradePopup.favoriteCat", Sizes::CaptionText, 60);
+    // The slots (80 high) with a thin margin above and below.
+    auto* group = favourites->GetComponent<HorizontalLayoutGroup>();
+    group->padding.top = group->padding.bottom = 8;
+    popup->favoriteCatList = ub::Rect("FavoriteCatList", favourites, {0, 0}, {560, 80});
+    Size(popup->favoriteCatList.get(), 560, 80, 0);
+    popup->favoriteCatLock = Cover(favourites, "FavoriteCatLock", "facilityUpgradePopup.favoriteCatLock");
 }
 
 GameObject* BuildNormalFacilityPopup() {
     BuildScope scope;
     // No backdrop: the window leaves the focused building above it in view and touchable.
-    GameObject* root = ub::Stretch("NormalFacilityPopup", nullptr);
+    GameObject* w = nullptr;
+    GameObject* root = SheetWindow("NormalFacilityPopup", w, 1040, 10);
     auto* popup = root->AddComponent<NormalFacilityPopup>();
     popup->duration = 0.12f;
-    Image* panel = ub::Image("Window", root, {0, -450}, {1040, 1000});
-    UIStyle::Panel(panel);
-    GameObject* w = panel->gameObject();
     popup->mainCanvasGroup = w->AddComponent<CanvasGroup>();
     popup->mainPannelTrans = w->transform();
     BuildHeading(popup, w);
@@ -197,80 +197,65 @@ GameObject* BuildNormalFacilityPopup() {
     return root;
 }
 
-// A centred window over the dimmed screen: the root with the window component, and its panel.
-template <class T>
-T* CentredWindow(const std::string& name, glm::vec2 size, GameObject*& panel) {
-    GameObject* root = ub::Stretch(name, nullptr);
-    UIStyle::Dim(root->AddComponent<Image>());
-    auto* popup = root->AddComponent<T>();
-    Image* window = ub::Image("Window", root, {0, 0}, size);
-    UIStyle::Panel(window);
-    panel = window->gameObject();
-    return popup;
+// A dialog's heading: its title across the free width and the close button.
+Text* DialogHeading(GameObject* w, const std::string& text, Button*& close) {
+    GameObject* heading = Row(w, "Heading", Sizes::CloseButton);
+    Spacer(heading, "Balance");
+    Size(heading->transform()->GetChild(0)->gameObject(), Sizes::CloseButton, -1, 0);
+    Text* title = Title(heading, "TitleText", text, 46, TextAnchor::MiddleCenter);
+    close = CloseButton(heading);
+    return title;
 }
 
 GameObject* BuildSpecialAddOnInfoPopup() {
     BuildScope scope;
     GameObject* w = nullptr;
-    auto* popup = CentredWindow<SpecialAddOnInfoPopup>("SpecialAddOnInfoPopup", {820, 640}, w);
-    Text* title = Caption("TitleText", w, {0, 250}, {700, 80}, 44, "specialAddOnInfoPopup.title",
-                          TextAnchor::MiddleCenter);
-    UIStyle::Title(title);
-    Caption("DescText", w, {0, 160}, {740, 90}, 30, "specialAddOnInfoPopup.desc", TextAnchor::MiddleCenter);
+    GameObject* root = DialogWindow("SpecialAddOnInfoPopup", w, 820);
+    auto* popup = root->AddComponent<SpecialAddOnInfoPopup>();
+    Button* close = nullptr;
+    Text* title = DialogHeading(w, Locale::Get("specialAddOnInfoPopup.title"), close);
+    title->gameObject()->AddComponent<LocaleText>()->key = "specialAddOnInfoPopup.title";
+    popup->closeButton = close;
+    Caption(w, "DescText", "specialAddOnInfoPopup.desc", Sizes::CaptionText, 90, -1, 1, TextAnchor::MiddleCenter);
     for (int i = 0; i < 3; ++i) {
-        const float y = 50.0f - i * 100.0f;
-        Image* row = Inner("BonusRow" + std::to_string(i), w, {0, y}, {700, 84});
-        Label("LevelText", row->gameObject(), {-220, 0}, {200, 70}, 34, TextAnchor::MiddleLeft,
-              "Lv." + std::to_string(i + 1));
-        popup->bonusTexts.push_back(
-            Label("BonusText", row->gameObject(), {160, 0}, {300, 70}, 38, TextAnchor::MiddleRight));
+        GameObject* row = Plate(w, "BonusRow" + std::to_string(i), 84)->gameObject();
+        SizedLabel(row, "LevelText", "Lv." + std::to_string(i + 1), 34, 70);
+        popup->bonusTexts.push_back(SizedLabel(row, "BonusText", "", 38, 70, -1, 1, TextAnchor::MiddleRight));
     }
-    popup->closeButton = ub::Button("CloseButton", w, {365, 275}, {96, 96}, UIStyle::ButtonKind::Close, "X");
-    return popup->gameObject();
+    return root;
 }
 
 GameObject* BuildFacilityUnlockPopup() {
     BuildScope scope;
     GameObject* w = nullptr;
-    auto* popup = CentredWindow<FacilityUnlockPopup>("FacilityUnlockPopup", {880, 1000}, w);
-    popup->titleText = Label("TitleText", w, {0, 420}, {700, 90}, 46, TextAnchor::MiddleCenter);
-    UIStyle::Title(popup->titleText.get());
-    popup->closeButton = ub::Button("CloseButton", w, {395, 455}, {96, 96}, UIStyle::ButtonKind::Close, "X");
-    Image* plate = Inner("ThumbnailPlate", w, {0, 225}, {260, 260});
-    popup->facilityThumbnailIcon = Icon("FacilityThumbnailIcon", plate->gameObject(), {0, 0}, 210);
-    popup->facilityNameText = Label("FacilityNameText", w, {0, 55}, {760, 70}, 42, TextAnchor::MiddleCenter);
-    UIStyle::Title(popup->facilityNameText.get());
-    popup->messageText = Label("MessageText", w, {0, -40}, {760, 110}, 30, TextAnchor::MiddleCenter);
-
-    GameObject* leftTime = ub::Rect("LeftTimeRoot", w, {0, -150}, {760, 60});
-    popup->leftTimeTitleText =
-        Label("LeftTimeTitleText", leftTime, {-150, 0}, {400, 60}, 32, TextAnchor::MiddleRight);
-    popup->leftTimeText = Label("LeftTimeText", leftTime, {200, 0}, {320, 60}, 34);
+    GameObject* root = DialogWindow("FacilityUnlockPopup", w, 880);
+    auto* popup = root->AddComponent<FacilityUnlockPopup>();
+    Button* close = nullptr;
+    popup->titleText = DialogHeading(w, "", close);
+    popup->closeButton = close;
+    GameObject* picture = Row(w, "Picture", 260, 0, TextAnchor::MiddleCenter);
+    Image* plate = Plate(picture, "ThumbnailPlate", 260);
+    plate->gameObject()->GetComponent<HorizontalLayoutGroup>()->childAlignment = TextAnchor::MiddleCenter;
+    Size(plate->gameObject(), 260, 260);
+    popup->facilityThumbnailIcon = Icon(plate->gameObject(), "FacilityThumbnailIcon", 210);
+    popup->facilityNameText = Title(w, "FacilityNameText", "", 42, TextAnchor::MiddleCenter);
+    popup->messageText = SizedLabel(w, "MessageText", "", Sizes::CaptionText, 110, -1, 1, TextAnchor::MiddleCenter);
     // The caption and the time side by side at their own widths, whatever the language.
-    auto* row = leftTime->AddComponent<HorizontalLayoutGroup>();
-    row->spacing = 12;
-    row->childAlignment = TextAnchor::MiddleCenter;
-    row->childForceExpandWidth = false;
-    row->childControlHeight = row->childForceExpandHeight = true;
+    GameObject* leftTime = Row(w, "LeftTimeRoot", 60, 12, TextAnchor::MiddleCenter);
+    popup->leftTimeTitleText = SizedLabel(leftTime, "LeftTimeTitleText", "", 32, 60, -1, 0, TextAnchor::MiddleRight);
+    popup->leftTimeText = SizedLabel(leftTime, "LeftTimeText", "", 34, 60, -1, 0);
     popup->leftTimeRoot = leftTime;
-
-    UpgradeButton* unlock = UpgradeButton::Build("UnlockButton", w, {0, -330}, {420, 150});
-    // The caption over the price.
-    Transform* price = unlock->transform()->Find("CostText");
-    if (auto* rt = dynamic_cast<RectTransform*>(price)) rt->set_anchoredPosition({40, -26});
-    if (auto* rt = dynamic_cast<RectTransform*>(unlock->transform()->Find("GoldIcon")))
-        rt->set_anchoredPosition({-110, -26});
-    Text* caption =
-        Label("FacilityUnlockText", unlock->gameObject(), {0, 34}, {400, 60}, 38, TextAnchor::MiddleCenter);
-    UIStyle::ButtonLabel(caption);
+    GameObject* action = Row(w, "Action", 150, 0, TextAnchor::MiddleCenter);
+    Text* caption = nullptr;
+    popup->unlockButton = UpgradeButton::BuildCaptioned("UnlockButton", action, {420, 150}, caption);
     popup->facilityUnlockText = caption;
-    popup->unlockButton = unlock;
-    Image* notice = Inner("RequestQuestComplete", w, {0, -330}, {700, 130});
-    Caption("Text", notice->gameObject(), {0, 0}, {660, 120}, 34, "ui.popup.unlockfacility.requestQuest",
+    Image* notice = Plate(action, "RequestQuestComplete", 130);
+    Size(notice->gameObject(), 700, 130);
+    Caption(notice->gameObject(), "Text", "ui.popup.unlockfacility.requestQuest", 34, 120, -1, 1,
             TextAnchor::MiddleCenter);
     popup->requestQuestComplete = notice->gameObject();
     notice->gameObject()->SetActive(false);
-    return popup->gameObject();
+    return root;
 }
 
 Facility* LongestNamed(const std::vector<Facility*>& facilities, const std::function<bool(Facility*)>& take) {

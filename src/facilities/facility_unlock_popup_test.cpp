@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "facilities/facility_window_test_support.h"
+#include "facilities/facility_window_names.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "world/world_ports.h"
@@ -60,7 +61,7 @@ protected:
         return w;
     }
     void CloseWindow() {
-        ASSERT_TRUE(ui->Tap("FacilityUnlockPopup(Clone)/Window/CloseButton"));
+        ASSERT_TRUE(ui->Tap(facility_window_names::kUnlockClose));
         Seconds(0.4f);
         ui->Step(12);
     }
@@ -93,7 +94,7 @@ TEST_F(FacilityUnlockPopupTest, TheSignStandsOverTheNextFacilityAndATapBuildsItT
     EXPECT_TRUE(w->unlockButton->IsButtonEnabled());
     EXPECT_FALSE(w->requestQuestComplete->activeSelf());
     ui->Step(12);
-    ASSERT_TRUE(ui->Tap("FacilityUnlockPopup(Clone)/Window/UnlockButton"));
+    ASSERT_TRUE(ui->Tap(facility_window_names::kUnlockBuild));
     Seconds(0.4f);
     EXPECT_EQ(Find(keys[0])->data->level, 1);
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 5);

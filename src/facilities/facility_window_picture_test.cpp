@@ -53,8 +53,14 @@ TEST_F(FacilityWindowPictureTest, TheWindowOfABuiltFacilityUnderItsBuildingAndLa
     const PixelImage shot = capture.Render();
     capture.Save(shot, "facility_window.png");
 
-    // The panel's paper colour fills the lower half; the island shows above it.
-    const glm::vec3 panel = engine::testing::PictureCapture::Pixel(shot, 150, 1920 - 1395);
+    // The panel's paper colour inside its left edge at half its height, the panel in the lower half;
+    // the island shows above it.
+    Canvas::ForceUpdateCanvases();
+    const Rect sheet =
+        RectTransformUtility::ScreenRect(dynamic_cast<RectTransform*>(window->mainPannelTrans.get()));
+    EXPECT_LT(sheet.yMax(), 1920 * 0.6f) << "the window leaves the building above it in view";
+    const glm::vec3 panel = engine::testing::PictureCapture::Pixel(shot, static_cast<int>(sheet.xMin()) + 16,
+                                                                   static_cast<int>(sheet.center().y));
     EXPECT_NEAR(panel.r, UIStyle::Palette("panel").r, 0.03f);
     EXPECT_NEAR(panel.g, UIStyle::Palette("panel").g, 0.03f);
     const glm::vec3 world = engine::testing::PictureCapture::Pixel(shot, 540, 1920 - 500);

@@ -11,6 +11,7 @@
 #include "facilities/mini_upgrade_button.h"
 #include "facilities/normal_facility_popup.h"
 #include "facilities/upgrade_button.h"
+#include "facilities/facility_window_names.h"
 #include "foundation/popup_manager.h"
 #include "game/game_ports.h"
 #include "hud/main_ui.h"
@@ -68,7 +69,7 @@ TEST_F(FacilityWindowPlayTest, BuildFromTheSignEarnTapUpgradeTwoWaysAndKeepTheLe
     Seconds(0.3f);
     ASSERT_TRUE(ui->IsVisible("FacilityUnlockPopup(Clone)"));
     ui->Step(12);
-    ASSERT_TRUE(ui->Tap("FacilityUnlockPopup(Clone)/Window/UnlockButton"));
+    ASSERT_TRUE(ui->Tap(facility_window_names::kUnlockBuild));
     Seconds(0.5f);
     EXPECT_EQ(first->data->level, 1);
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), start - price);
@@ -94,7 +95,7 @@ TEST_F(FacilityWindowPlayTest, BuildFromTheSignEarnTapUpgradeTwoWaysAndKeepTheLe
     const int afterWindow = first->data->level;
     EXPECT_GE(afterWindow, 3);
     EXPECT_EQ(window->levelText->text(), "Lv." + std::to_string(afterWindow));
-    ASSERT_TRUE(ui->Tap("NormalFacilityPopup(Clone)/Window/CloseButton"));
+    ASSERT_TRUE(ui->Tap(facility_window_names::kNormalClose));
     Seconds(0.5f);
     ui->Step(12);
 

@@ -332,9 +332,8 @@ void IslandInfoPopup::UpdateTransferIsland() {
     }
     SetShown(transferIslandReady.get(), allowed);
     SetShown(transferIslandNotReady.get(), !allowed);
+    // The facility rows' scroll view takes the height the shown block leaves (the window's layout).
     if (transferIslandButton) transferIslandButton->set_interactable(allowed);
-    if (RectTransform* view = facility_ScrollView.get())
-        view->set_sizeDelta({view->sizeDelta().x, facility_ScrollView_Height[allowed ? 1 : 0]});
 }
 
 void IslandInfoPopup::UpdateFacilities() {

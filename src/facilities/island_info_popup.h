@@ -72,7 +72,6 @@ public:
     engine::Ref<engine::GameObject> transferIslandNotReady;
     engine::Ref<engine::Transform> notTransferIslandSubDescParent;
     engine::Ref<engine::RectTransform> facility_ScrollView;
-    std::array<float, 2> facility_ScrollView_Height{870, 750};
     std::vector<engine::Ref<engine::Image>> nextIslandThumbnail;
     std::vector<engine::Ref<engine::Text>> transferIslandMainDescTexts;
     engine::Ref<engine::Text> currentIslandName;

@@ -1,182 +1,209 @@
-// The island information and transfer windows' templates, put together in code.
+// The island information and transfer windows' templates, built with the window kit: the island's
+// totals and points over the scrolling facility rows (made from one row template), and under them
+// the transfer block the island is at (ready to move on, or not yet).
 #include "facilities/island_info_popup.h"
-#include "facilities/window_labels.h"
+#include "foundation/layout_build.h"
 #include "foundation/locale.h"
-#include "foundation/ui_builder.h"
-#include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 
 using namespace engine;
-namespace ub = ui_build;
 
 namespace {
 
-// This window's labels wear the body style.
-Text* Label(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size, int fontSize,
-            const std::string& text = {}, TextAnchor anchor = TextAnchor::MiddleCenter) {
-    return window_labels::Label(parent, name, pos, size, fontSize, text, anchor, true);
+namespace ub = ui_build;
+using ub::Caption;
+using ub::CloseButton;
+using ub::Column;
+using ub::Face;
+using ub::Icon;
+using ub::Plate;
+using ub::Row;
+using ub::Size;
+using ub::SizedLabel;
+using ub::Sizes;
+using ub::Spacer;
+
+// A window's heading: its title of `key` centred across the free width, and the close button.
+Button* Heading(GameObject* window, const std::string& key, Text*& title) {
+    GameObject* heading = Row(window, "Heading", Sizes::CloseButton);
+    Size(Spacer(heading, "Balance"), Sizes::CloseButton, -1, 0);
+    title = Caption(heading, "TitleText", key, Sizes::TitleText, Sizes::CloseButton, -1, 1, TextAnchor::MiddleCenter);
+    UIStyle::Title(title);
+    title->fontSize = title->resizeTextMaxSize = Sizes::TitleText;
+    title->alignment = TextAnchor::MiddleCenter;
+    return CloseButton(heading);
 }
 
-GameObject* Group(const std::string& name, GameObject* parent) {
-    return ub::Stretch(name, parent);
-}
-
-// One facility row: icon with lock, name and level, description, and the detail group of its kind.
-void BuildFacilityRow(GameObject* content) {
-    Image* back = ub::Image("FacilityListItem", content, {0, 0}, {860, 170});
-    UIStyle::Panel(back, true);
-    GameObject* row = back->gameObject();
-    back->gameObject()->AddComponent<Button>()->targetGraphic = back;
-    Image* icon = ub::Image("icon", row, {-350, 0}, {120, 120});
-    icon->raycastTarget = false;
-    Image* lock = ub::Image("lockIcon", row, {-310, -40}, {56, 56});
-    lock->set_sprite(UIStyle::Icon("Etc.lock"));
-    lock->raycastTarget = false;
-    Label(row, "nameText", {-60, 45}, {420, 56}, 36, {}, TextAnchor::MiddleLeft);
-    GameObject* levelGroup = ub::Rect("LevelGroup", row, {300, 45}, {180, 56});
-    Label(levelGroup, "levelText", {0, 0}, {180, 56}, 34);
-    GameObject* locked = ub::Rect("lockedUI", row, {40, -30}, {620, 70});
-    Label(locked, "descText", {0, 0}, {620, 70}, 26, {}, TextAnchor::MiddleLeft);
+// The details of a facility row: one face for each kind (the window shows the one of the row's).
+void BuildRowDetails(GameObject* texts) {
+    GameObject* details = Row(texts, "Details", 70);
+    Size(details, -1, 70, 1);
+    SizedLabel(Face(details, "lockedUI", 0), "descText", "", 26, 70);
     // The built facility's figures side by side: its gold, its kind's points and its seats.
-    GameObject* opened = ub::Rect("openedUI", row, {40, -30}, {620, 70});
-    auto* figures = opened->AddComponent<HorizontalLayoutGroup>();
-    figures->spacing = 14;
-    figures->childAlignment = TextAnchor::MiddleLeft;
-    figures->childControlWidth = figures->childControlHeight = true;
-    figures->childForceExpandWidth = figures->childForceExpandHeight = false;
-    ub::LayoutSize(Label(opened, "goldText", {0, 0}, {300, 60}, 28, {}, TextAnchor::MiddleLeft)->gameObject(),
-                   -1, 60, 1);
-    Image* kind = ub::Image("scoreTypeIcon", opened, {0, 0}, {52, 52});
-    kind->raycastTarget = false;
-    kind->preserveAspect = true;
-    ub::LayoutSize(kind->gameObject(), 52, 52);
-    ub::LayoutSize(Label(opened, "scorePointsText", {0, 0}, {80, 60}, 28)->gameObject(), 80, 60);
-    ub::LayoutSize(Label(opened, "seatText", {0, 0}, {150, 60}, 28)->gameObject(), 150, 60);
-    GameObject* house = ub::Rect("catHouseUI", row, {40, -30}, {620, 70});
-    Label(house, "totalHouseCount", {-210, 0}, {200, 60}, 30);
-    Label(house, "currentCatCount", {0, 0}, {200, 60}, 30);
-    Label(house, "emptyHouseCount", {210, 0}, {200, 60}, 30);
-    GameObject* marina = ub::Rect("marinaUI", row, {40, -30}, {620, 70});
-    Label(marina, "marinaSlotText", {0, 0}, {620, 60}, 30);
-    Label(row, "shipDescText", {40, -30}, {620, 70}, 26, {}, TextAnchor::MiddleLeft);
-    GameObject* atelier = ub::Rect("atelierGO", row, {40, -30}, {620, 70});
-    Label(atelier, "atelierText", {0, 0}, {620, 60}, 26, Locale::Get("facilityName.atelier.desc"));
+    GameObject* opened = Face(details, "openedUI", 0);
+    SizedLabel(opened, "goldText", "", 28, 60, -1, 1);
+    Icon(opened, "scoreTypeIcon", 52);
+    SizedLabel(opened, "scorePointsText", "", 28, 60, 80, 0, TextAnchor::MiddleCenter);
+    SizedLabel(opened, "seatText", "", 28, 60, 150, 0, TextAnchor::MiddleCenter);
+    GameObject* house = Face(details, "catHouseUI", 0);
+    for (const char* name : {"totalHouseCount", "currentCatCount", "emptyHouseCount"})
+        SizedLabel(house, name, "", Sizes::CaptionText, 60, -1, 1, TextAnchor::MiddleCenter);
+    SizedLabel(Face(details, "marinaUI", 0), "marinaSlotText", "", Sizes::CaptionText, 60);
+    GameObject* ship = Face(details, "shipDesc", 0);
+    SizedLabel(ship, "shipDescText", "", 26, 70);
+    Caption(Face(details, "atelierGO", 0), "atelierText", "facilityName.atelier.desc", 26, 60);
+}
+
+// One facility row: icon with lock, name and level, and the details of its kind; the row is a button.
+void BuildFacilityRow(GameObject* content) {
+    Image* back = Plate(content, "FacilityListItem", 170);
+    GameObject* row = back->gameObject();
+    row->AddComponent<Button>()->targetGraphic = back;
+    Image* icon = Icon(row, "icon", 120);
+    Image* lock = Icon(icon->gameObject(), "lockIcon", 56, "Etc.lock");
+    Size(lock->gameObject(), -1, -1)->set_ignoreLayout(true);
+    ub::RectOf(lock->gameObject())->SetAnchors({1, 0}, {1, 0});
+    ub::RectOf(lock->gameObject())->set_anchoredPosition({-12, 20});
+    GameObject* texts = Column(row, "Texts", 4, TextAnchor::MiddleLeft);
+    Size(texts, -1, -1, 1);
+    GameObject* names = Row(texts, "Names", 56);
+    SizedLabel(names, "nameText", "", 36, 56);
+    GameObject* level = Row(names, "LevelGroup", 56);
+    Size(level, 160, -1, 0);
+    SizedLabel(level, "levelText", "", 34, 56, -1, 1, TextAnchor::MiddleRight);
+    BuildRowDetails(texts);
     row->AddComponent<FacilityListItem>();
+}
+
+// Each caption over its amount (two lines of caption where a language needs them).
+Text* Figure(GameObject* line, const std::string& name, const std::string& captionKey, int amountSize) {
+    GameObject* figure = Column(line, name, 2, TextAnchor::MiddleCenter);
+    Size(figure, -1, -1, 1);
+    Caption(figure, name + "Caption", captionKey, 28, 60, -1, 1, TextAnchor::MiddleCenter);
+    return SizedLabel(figure, name + "Text", "", amountSize, 56, -1, 1, TextAnchor::MiddleCenter);
+}
+
+// The island's picture and name beside its totals.
+void BuildSummary(IslandInfoPopup* popup, GameObject* window) {
+    GameObject* summary = Row(window, "Summary", 250, 24);
+    GameObject* island = Column(summary, "Island", 4, TextAnchor::MiddleCenter);
+    Size(island, 240, -1, 0);
+    popup->currentIslandImage = Ref<Image>(Icon(island, "currentIslandImage", 180));
+    popup->currentIslandName =
+        Ref<Text>(SizedLabel(island, "currentIslandName", "", 34, 60, -1, 1, TextAnchor::MiddleCenter));
+    GameObject* totals = Column(summary, "Totals", 8);
+    Size(totals, -1, -1, 1);
+    GameObject* first = Row(totals, "Earnings", 118, 12);
+    popup->goldText = Ref<Text>(Figure(first, "gold", "ui.popup.islandInfo.gold", 40));
+    popup->catGoldBonusText = Ref<Text>(Figure(first, "catGoldBonus", "ui.popup.islandInfo.catBonus", 40));
+    GameObject* second = Row(totals, "Cats", 118, 12);
+    popup->catHouseLevelText = Ref<Text>(Figure(second, "catHouseLevel", "ui.popup.islandInfo.rooms", 36));
+    popup->residentCatsText = Ref<Text>(Figure(second, "residentCats", "ui.popup.islandInfo.residents", 36));
+}
+
+// The four kinds of points: the kind's icon and points, its name under them across the column.
+void BuildScores(IslandInfoPopup* popup, GameObject* window) {
+    GameObject* scores = Row(window, "Scores", 120, 8);
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i);
+        GameObject* kind = Column(scores, "scoreType" + n, 2, TextAnchor::MiddleCenter);
+        Size(kind, -1, -1, 1);
+        GameObject* figure = Row(kind, "Points", 56, 8, TextAnchor::MiddleCenter);
+        popup->scoretypeImageArray[i] = Ref<Image>(Icon(figure, "scoreTypeImage" + n, 52));
+        popup->scoreTextArray[i] = Ref<Text>(SizedLabel(figure, "scoreText" + n, "", 32, 48, 120, 0));
+        popup->typeTextArray[i] =
+            Ref<Text>(SizedLabel(kind, "typeText" + n, "", 24, 56, -1, 1, TextAnchor::MiddleCenter));
+    }
+}
+
+// A column of the transfer's sub-descriptions, one group per line (the window writes each).
+GameObject* SubDescriptions(GameObject* parent, const std::string& name, int lines) {
+    GameObject* subs = Column(parent, name, 2);
+    for (int i = 0; i < lines; ++i) {
+        GameObject* line = Row(subs, "sub" + std::to_string(i), 50);
+        SizedLabel(line, "text", "", 26, 50);
+    }
+    return subs;
+}
+
+// The transfer blocks: ready to move on (the next island, what it brings and the button), or not yet.
+void BuildTransferBlocks(IslandInfoPopup* popup, GameObject* window) {
+    GameObject* ready = Plate(window, "transferIslandReady", 260)->gameObject();
+    GameObject* next = Column(ready, "NextIsland", 4, TextAnchor::MiddleCenter);
+    Size(next, 200, -1, 0);
+    popup->nextIslandThumbnail.emplace_back(Icon(next, "nextIslandThumbnail", 140));
+    popup->nextIslandName = Ref<Text>(SizedLabel(next, "nextIslandName", "", 30, 50, -1, 1, TextAnchor::MiddleCenter));
+    GameObject* texts = Column(ready, "Texts", 4, TextAnchor::MiddleLeft);
+    Size(texts, -1, -1, 1);
+    popup->transferIslandMainDescTexts.emplace_back(SizedLabel(texts, "mainDesc", "", 30, 60));
+    popup->canTransferIslandSubDescParent =
+        Ref<Transform>(SubDescriptions(texts, "canTransferIslandSubDescParent", 2)->transform());
+    GameObject* action = Row(texts, "Action", Sizes::ActionButtonHeight, 0, TextAnchor::MiddleRight);
+    popup->transferIslandButton = Ref<Button>(ub::ActionButton(action, "transferIslandButton",
+                                                               Locale::Get("ui.popup.islandInfo.transfer"),
+                                                               UIStyle::ButtonKind::Green, 280));
+    popup->transferIslandReady = Ref<GameObject>(ready);
+    GameObject* notReady = Plate(window, "transferIslandNotReady", 140, true)->gameObject();
+    popup->transferIslandMainDescTexts.emplace_back(
+        SizedLabel(notReady, "mainDesc", "", 30, 60, -1, 1, TextAnchor::MiddleCenter));
+    popup->notTransferIslandSubDescParent =
+        Ref<Transform>(SubDescriptions(notReady, "notTransferIslandSubDescParent", 1)->transform());
+    popup->transferIslandNotReady = Ref<GameObject>(notReady);
 }
 
 GameObject* BuildIslandInfo() {
     BuildScope scope;
-    GameObject* root = ub::Stretch("IslandInfoPopup", nullptr);
-    UIStyle::Dim(root->AddComponent<Image>());
+    GameObject* window = nullptr;
+    GameObject* root = ub::TallWindow("IslandInfoPopup", window, 1000, 120);
     auto* popup = root->AddComponent<IslandInfoPopup>();
-    Image* panel = ub::Image("Window", root, {0, -20}, {1000, 1800});
-    UIStyle::Panel(panel);
-    GameObject* window = panel->gameObject();
-    popup->closeButton =
-        ub::Button("CloseButton", window, {450, 850}, {96, 96}, UIStyle::ButtonKind::Close, "X");
-    Text* title =
-        ub::Text("TitleText", window, {0, 840}, {700, 80}, Locale::Get("ui.popup.islandInfo.title"));
-    UIStyle::Title(title);
-    popup->currentIslandImage = Ref<Image>(ub::Image("currentIslandImage", window, {-360, 680}, {180, 180}));
-    popup->currentIslandName = Ref<Text>(Label(window, "currentIslandName", {-360, 560}, {240, 60}, 34));
-    // Totals.
-    // Totals: each caption over its amount (two lines of caption where a language needs them).
-    Label(window, "goldCaption", {-60, 748}, {300, 60}, 28, Locale::Get("ui.popup.islandInfo.gold"));
-    popup->goldText = Ref<Text>(Label(window, "goldText", {-60, 690}, {300, 56}, 40));
-    Label(window, "bonusCaption", {240, 748}, {280, 60}, 28, Locale::Get("ui.popup.islandInfo.catBonus"));
-    popup->catGoldBonusText = Ref<Text>(Label(window, "catGoldBonusText", {240, 690}, {280, 56}, 40));
-    Label(window, "roomsCaption", {-60, 627}, {300, 56}, 28, Locale::Get("ui.popup.islandInfo.rooms"));
-    popup->catHouseLevelText = Ref<Text>(Label(window, "catHouseLevelText", {-60, 575}, {300, 48}, 36));
-    Label(window, "residentsCaption", {240, 627}, {280, 56}, 28,
-          Locale::Get("ui.popup.islandInfo.residents"));
-    popup->residentCatsText = Ref<Text>(Label(window, "residentCatsText", {240, 575}, {280, 48}, 36));
-    // The four kinds of points: the kind's icon and points, its name under them across the column.
-    for (int i = 0; i < 4; ++i) {
-        const float x = -345.0f + 230.0f * static_cast<float>(i);
-        const std::string n = std::to_string(i);
-        popup->scoretypeImageArray[i] =
-            Ref<Image>(ub::Image("scoreTypeImage" + n, window, {x - 50, 500}, {52, 52}));
-        popup->scoreTextArray[i] = Ref<Text>(Label(window, "scoreText" + n, {x + 40, 500}, {120, 48}, 32));
-        popup->typeTextArray[i] = Ref<Text>(Label(window, "typeText" + n, {x, 446}, {224, 56}, 24));
-    }
-    // The facility rows in a scroll view.
-    GameObject* view = ub::Rect("facility_ScrollView", window, {0, 0}, {900, 870});
-    auto* viewRect = ub::RectOf(view);
-    viewRect->set_pivot({0.5f, 1.0f});
-    viewRect->set_anchoredPosition({0, 410});
-    view->AddComponent<RectMask2D>();
-    auto* scroll = view->AddComponent<ScrollRect>();
-    GameObject* content = ub::Rect("Content", view, {0, 0}, {880, 0});
-    auto* contentRect = ub::RectOf(content);
-    contentRect->set_anchorMin({0.5f, 1});
-    contentRect->set_anchorMax({0.5f, 1});
-    contentRect->set_pivot({0.5f, 1});
-    auto* layout = content->AddComponent<VerticalLayoutGroup>();
-    layout->spacing = 12;
-    layout->childControlHeight = false;
-    layout->childControlWidth = false;
-    layout->childForceExpandHeight = false;
-    layout->childForceExpandWidth = false;
-    layout->childAlignment = TextAnchor::UpperCenter;
-    content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = Ref<RectTransform>(contentRect);
-    scroll->viewport = Ref<RectTransform>(viewRect);
-    scroll->horizontal = false;
+    Text* title = nullptr;
+    popup->closeButton = Heading(window, "ui.popup.islandInfo.title", title);
+    BuildSummary(popup, window);
+    BuildScores(popup, window);
+    // The facility rows scroll in the height the window has left above the transfer block.
+    ScrollRect* scroll = nullptr;
+    GameObject* content = nullptr;
+    GameObject* view = ub::ScrollArea(window, "facility_ScrollView", scroll, content, 300);
+    ub::Stack<VerticalLayoutGroup>(content, Sizes::RowSpacing, 0, TextAnchor::UpperCenter, true);
     BuildFacilityRow(content);
-    popup->facility_ScrollView = Ref<RectTransform>(viewRect);
-    // The transfer block.
-    GameObject* ready = ub::Rect("transferIslandReady", window, {0, -720}, {940, 300});
-    popup->nextIslandThumbnail.emplace_back(ub::Image("nextIslandThumbnail", ready, {-380, 40}, {140, 140}));
-    popup->nextIslandName = Ref<Text>(Label(ready, "nextIslandName", {-380, -60}, {200, 50}, 30));
-    popup->transferIslandMainDescTexts.emplace_back(
-        Label(ready, "mainDesc", {40, 100}, {600, 60}, 30, {}, TextAnchor::MiddleLeft));
-    GameObject* subs = ub::Rect("canTransferIslandSubDescParent", ready, {40, 10}, {600, 110});
-    Label(Group("sub0", subs), "text", {0, 25}, {600, 50}, 26, {}, TextAnchor::MiddleLeft);
-    Label(Group("sub1", subs), "text", {0, -25}, {600, 50}, 26, {}, TextAnchor::MiddleLeft);
-    popup->canTransferIslandSubDescParent = Ref<Transform>(subs->transform());
-    Button* transfer = ub::Button("transferIslandButton", ready, {330, -90}, {260, 100},
-                                  UIStyle::ButtonKind::Green, Locale::Get("ui.popup.islandInfo.transfer"));
-    popup->transferIslandButton = Ref<Button>(transfer);
-    popup->transferIslandReady = Ref<GameObject>(ready);
-    GameObject* notReady = ub::Rect("transferIslandNotReady", window, {0, -720}, {940, 200});
-    popup->transferIslandMainDescTexts.emplace_back(Label(notReady, "mainDesc", {0, 40}, {900, 60}, 30));
-    GameObject* notSubs = ub::Rect("notTransferIslandSubDescParent", notReady, {0, -30}, {900, 60});
-    Label(Group("sub0", notSubs), "text", {0, 0}, {900, 60}, 26);
-    popup->notTransferIslandSubDescParent = Ref<Transform>(notSubs->transform());
-    popup->transferIslandNotReady = Ref<GameObject>(notReady);
+    popup->facility_ScrollView = Ref<RectTransform>(ub::RectOf(view));
+    BuildTransferBlocks(popup, window);
     return root;
+}
+
+// The transfer's pictures and texts.
+void BuildTransferTexts(TransferPopup* popup, GameObject* window) {
+    GameObject* picture = Row(window, "Picture", 200, 0, TextAnchor::MiddleCenter);
+    popup->nextIslandThumbnail = Ref<Image>(Icon(picture, "nextIslandThumbnail", 200));
+    auto line = [&](const std::string& name, int size, float height) {
+        return Ref<Text>(SizedLabel(window, name, "", size, height, -1, 1, TextAnchor::MiddleCenter));
+    };
+    popup->nextIslandText = line("nextIslandText", 38, 60);
+    popup->transferDescMainText = line("transferDescMainText", Sizes::CaptionText, 70);
+    popup->transferDescSubText0 = line("transferDescSubText0", 28, 50);
+    popup->transferDescSubText1 = line("transferDescSubText1", 28, 50);
+    popup->afterTransferText = line("afterTransferText", 28, 110);
+    Text* message = SizedLabel(window, "MessageText", "", 28, 0);
+    Size(message->gameObject(), -1, -1)->set_ignoreLayout(true);
+    popup->messageText = message;
 }
 
 GameObject* BuildTransfer() {
     BuildScope scope;
-    GameObject* root = ub::Stretch("TransferPopup", nullptr);
-    UIStyle::Dim(root->AddComponent<Image>());
+    GameObject* window = nullptr;
+    GameObject* root = ub::DialogWindow("TransferPopup", window, 880);
     auto* popup = root->AddComponent<TransferPopup>();
-    Image* panel = ub::Image("Window", root, {0, 0}, {880, 1000});
-    UIStyle::Panel(panel);
-    GameObject* window = panel->gameObject();
-    popup->titleText =
-        ub::Text("TitleText", window, {0, 420}, {760, 90}, Locale::Get("ui.popup.transferisland.title"));
-    UIStyle::Title(popup->titleText.get());
-    popup->nextIslandThumbnail = Ref<Image>(ub::Image("nextIslandThumbnail", window, {0, 250}, {200, 200}));
-    popup->nextIslandText = Ref<Text>(Label(window, "nextIslandText", {0, 120}, {600, 60}, 38));
-    popup->transferDescMainText = Ref<Text>(Label(window, "transferDescMainText", {0, 40}, {780, 70}, 30));
-    popup->transferDescSubText0 = Ref<Text>(Label(window, "transferDescSubText0", {0, -30}, {780, 50}, 28));
-    popup->transferDescSubText1 = Ref<Text>(Label(window, "transferDescSubText1", {0, -80}, {780, 50}, 28));
-    Text* after = Label(window, "afterTransferText", {0, -190}, {780, 110}, 28);
-    after->horizontalOverflow = Text::HorizontalWrapMode::Wrap;
-    popup->afterTransferText = Ref<Text>(after);
-    popup->messageText = ub::Text("MessageText", window, {0, -260}, {10, 10});
-    Button* yes = ub::Button("ConfirmButton", window, {180, -400}, {320, 120}, UIStyle::ButtonKind::Green,
-                             Locale::Get("ui.btn.yes"));
+    Text* title = nullptr;
+    popup->closeButton = Heading(window, "ui.popup.transferisland.title", title);
+    popup->titleText = title;
+    BuildTransferTexts(popup, window);
+    Button* yes = nullptr;
+    Button* no = nullptr;
+    ub::YesNoRow(window, yes, no, Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"));
     popup->confirmButton = yes;
     popup->confirmButtonText = ub::LabelOf(yes);
-    Button* no = ub::Button("CancelButton", window, {-180, -400}, {320, 120}, UIStyle::ButtonKind::Normal,
-                            Locale::Get("ui.btn.no"));
     popup->cancelButton = no;
-    popup->closeButton =
-        ub::Button("CloseButton", window, {395, 455}, {96, 96}, UIStyle::ButtonKind::Close, "X");
     return root;
 }
 

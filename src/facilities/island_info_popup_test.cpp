@@ -8,6 +8,7 @@
 #include "facilities/facility_manager.h"
 #include "facilities/facility_window.h"
 #include "facilities/marina_manager.h"
+#include "facilities/facility_window_names.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
@@ -65,6 +66,18 @@ protected:
         ui->Step(30);
         return engine::FindObjectOfType<IslandInfoPopup>();
     }
+    // The facility rows' scroll view ends just above the transfer block that is shown, whatever its
+    // height: the rows take the room the block leaves.
+    static void ExpectRowsEndAbove(IslandInfoPopup* window, engine::GameObject* block) {
+        ASSERT_NE(block, nullptr);
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Rect view = engine::RectTransformUtility::ScreenRect(window->facility_ScrollView.get());
+        const engine::Rect under =
+            engine::RectTransformUtility::ScreenRect(dynamic_cast<engine::RectTransform*>(block->transform()));
+        EXPECT_GE(view.yMin() + 0.5f, under.yMax()) << "the rows stop above the transfer block";
+        EXPECT_LT(view.yMin() - under.yMax(), 40.0f) << "and leave it no more room than the spacing";
+        EXPECT_GT(view.height, 300.0f) << "the rows keep a useful height";
+    }
     int MoveOnLevel() const { return GameData::Instance()->islands[0].moveNextIslandLv; }
 
     std::unique_ptr<engine::testing::UIDriver> ui;
@@ -77,7 +90,7 @@ TEST_F(IslandInfoTest, WithoutTheMoveOnQuestTheTransferIsNotOffered) {
     EXPECT_FALSE(ui->IsVisible("transferIslandReady"));
     EXPECT_TRUE(ui->IsVisible("transferIslandNotReady"));
     EXPECT_FALSE(window->transferIslandButton->interactable());
-    EXPECT_FLOAT_EQ(window->facility_ScrollView->sizeDelta().y, 870.0f);
+    ExpectRowsEndAbove(window, window->transferIslandNotReady.get());
     EXPECT_EQ(window->transferIslandMainDescTexts[0]->text(), Locale::Get("island.transfer.desc.impossible"));
     EXPECT_EQ(ui->TextOf("currentIslandName"), Locale::Get("islandName.velmora01"));
     // One row per facility of the island, in table order.
@@ -90,14 +103,14 @@ TEST_F(IslandInfoTest, TheTransferMovesTheSaveAndTheSceneToIslandTwo) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(ui->IsVisible("transferIslandReady"));
     EXPECT_TRUE(window->transferIslandButton->interactable());
-    EXPECT_FLOAT_EQ(window->facility_ScrollView->sizeDelta().y, 750.0f);
+    ExpectRowsEndAbove(window, window->transferIslandReady.get());
     ASSERT_TRUE(ui->Tap("transferIslandButton"));
     ui->Step(30);
     auto* transfer = engine::FindObjectOfType<TransferPopup>();
     ASSERT_NE(transfer, nullptr);
     EXPECT_EQ(transfer->nextIslandText->text(), Locale::Get("islandName.velmora02"));
     EXPECT_EQ(transfer->afterTransferText->text(), Locale::Get("ui.popup.transferisland.confirm"));
-    ASSERT_TRUE(ui->Tap("TransferPopup(Clone)/Window/ConfirmButton"));
+    ASSERT_TRUE(ui->Tap(facility_window_names::kTransferConfirm));
     Step(3);
     EXPECT_EQ(PlayData::Data()->currentIslandIndex, 1);
     EXPECT_EQ(Count("SaveToServer:2"), 1);

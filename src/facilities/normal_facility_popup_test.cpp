@@ -4,6 +4,7 @@
 
 #include "facilities/facility_links.h"
 #include "facilities/facility_window_test_support.h"
+#include "facilities/facility_window_names.h"
 #include "foundation/image_data.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
@@ -29,7 +30,7 @@ protected:
     }
     NormalFacilityPopup* Window() const { return FindObjectOfType<NormalFacilityPopup>(); }
     void Close() {
-        ASSERT_TRUE(ui->Tap("NormalFacilityPopup(Clone)/Window/CloseButton"));
+        ASSERT_TRUE(ui->Tap(facility_window_names::kNormalClose));
         Seconds(0.4f);
         ui->Step(12);
     }
@@ -42,9 +43,9 @@ TEST_F(NormalFacilityPopupTest, TheWindowOfABuiltFacilityShowsItsFigures) {
     NormalFacilityPopup* w = Open(f);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(manager->CurrentFacilityPopup.get(), w);
-    EXPECT_EQ(ui->TextOf("NormalFacilityPopup(Clone)/Window/NameText"),
+    EXPECT_EQ(ui->TextOf(facility_window_names::kNormalName),
               Locale::Get("facilityName." + keys[0]));
-    EXPECT_EQ(ui->TextOf("NormalFacilityPopup(Clone)/Window/LevelText"), "Lv.3");
+    EXPECT_EQ(ui->TextOf(facility_window_names::kNormalLevel), "Lv.3");
     const FacilityBaseData* row = f->data->FacilityBaseData();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(w->goldText->text(),
@@ -80,7 +81,7 @@ TEST_F(NormalFacilityPopupTest, HoldingTheUpgradeRepeatsWhileGoldLastsAndTheWind
     Hold("UpgradeListMain/UpgradeButton", 2.5f);
     EXPECT_EQ(f->data->level, 4);
     EXPECT_NEAR(PlayData::Golds().Value(), fourth / 2, 1e-6 * fourth);
-    EXPECT_EQ(ui->TextOf("NormalFacilityPopup(Clone)/Window/LevelText"), "Lv.4");
+    EXPECT_EQ(ui->TextOf(facility_window_names::kNormalLevel), "Lv.4");
     EXPECT_EQ(Window()->UpgradeButtonMain->costText->text(), Numbers::NumberFormat(f->data->UpgradeCost()));
     // Short of the next price the button looks disabled.
     EXPECT_FALSE(Window()->UpgradeButtonMain->IsButtonEnabled());

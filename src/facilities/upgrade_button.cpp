@@ -126,28 +126,25 @@ void UpgradeButton::OnApplicationFocus(bool focused) {
     ReleasePress();
 }
 
-UpgradeButton* UpgradeButton::Build(const std::string& name, GameObject* parent, glm::vec2 pos,
-                                    glm::vec2 size) {
-    Button* b = ub::Button(name, parent, pos, size, UIStyle::ButtonKind::Green, "");
-    b->gameObject()->AddComponent<PlayClickFx>();
-    // The coin and the price side by side, a gap between them whatever the price's length: the price
-    // takes the rest of the button and shrinks (best fit) before it would reach the coin.
-    auto* row = b->gameObject()->AddComponent<HorizontalLayoutGroup>();
+namespace {
+
+// The coin and the price side by side in `row`, a gap between them whatever the price's length: the
+// price takes the rest of the row and shrinks (best fit) before it would reach the coin.
+void PriceRow(GameObject* row, Text* price, float height, int verticalPadding) {
+    auto* group = row->AddComponent<HorizontalLayoutGroup>();
     const int margin = static_cast<int>(UIStyle::ButtonLabelMargin);
-    row->padding.left = row->padding.right = margin;
-    row->padding.top = row->padding.bottom = 6;
-    row->spacing = std::max(8.0f, size.y * 0.1f);
-    row->childAlignment = TextAnchor::MiddleCenter;
-    row->childControlWidth = row->childControlHeight = true;
-    row->childForceExpandWidth = row->childForceExpandHeight = false;
-    const float coinSize = size.y * 0.5f;
-    Image* coin = ub::Image("GoldIcon", b->gameObject(), {0, 0}, {coinSize, coinSize});
+    group->padding.left = group->padding.right = margin;
+    group->padding.top = group->padding.bottom = verticalPadding;
+    group->spacing = std::max(8.0f, height * 0.1f);
+    group->childAlignment = TextAnchor::MiddleCenter;
+    group->childControlWidth = group->childControlHeight = true;
+    group->childForceExpandWidth = group->childForceExpandHeight = false;
+    const float coinSize = height * 0.5f;
+    Image* coin = ub::Image("GoldIcon", row, {0, 0}, {coinSize, coinSize});
     coin->set_sprite(UIStyle::Icon("Price.Gold"));
     coin->preserveAspect = true;
     coin->raycastTarget = false;
     ub::LayoutSize(coin->gameObject(), coinSize, coinSize);
-    // The button's label becomes the price, after the coin.
-    Text* price = ub::LabelOf(b);
     price->gameObject()->set_name("CostText");
     price->transform()->SetAsLastSibling();
     price->raycastTarget = false;
@@ -157,8 +154,57 @@ UpgradeButton* UpgradeButton::Build(const std::string& name, GameObject* parent,
     auto* room = price->gameObject()->AddComponent<LayoutElement>();
     room->set_minWidth(0);
     room->set_flexibleWidth(1);
-    room->set_minHeight(size.y - 12);
-    room->set_preferredHeight(size.y - 12);
+    room->set_minHeight(height - 2.0f * verticalPadding);
+    room->set_preferredHeight(height - 2.0f * verticalPadding);
+}
+
+// The green button with its click effect, `size` in its group.
+Button* PriceButton(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size) {
+    Button* b = ub::Button(name, parent, pos, size, UIStyle::ButtonKind::Green, "");
+    b->gameObject()->AddComponent<PlayClickFx>();
+    auto* e = b->gameObject()->AddComponent<LayoutElement>();
+    e->set_preferredWidth(size.x);
+    e->set_minWidth(size.x);
+    e->set_preferredHeight(size.y);
+    e->set_minHeight(size.y);
+    // Its own width in a row, however long the price (the price shrinks instead).
+    e->set_flexibleWidth(0);
+    return b;
+}
+
+}  // namespace
+
+UpgradeButton* UpgradeButton::Build(const std::string& name, GameObject* parent, glm::vec2 pos,
+                                    glm::vec2 size) {
+    Button* b = PriceButton(name, parent, pos, size);
+    // The button's label becomes the price, after the coin.
+    Text* price = ub::LabelOf(b);
+    PriceRow(b->gameObject(), price, size.y, 6);
+    auto* upgrade = b->gameObject()->AddComponent<UpgradeButton>();
+    upgrade->costText = price;
+    return upgrade;
+}
+
+UpgradeButton* UpgradeButton::BuildCaptioned(const std::string& name, GameObject* parent, glm::vec2 size,
+                                             Text*& caption) {
+    Button* b = PriceButton(name, parent, {0, 0}, size);
+    auto* column = b->gameObject()->AddComponent<VerticalLayoutGroup>();
+    column->padding = RectOffset{8, 8, 8, 8};
+    column->childAlignment = TextAnchor::MiddleCenter;
+    column->childControlWidth = column->childControlHeight = true;
+    column->childForceExpandWidth = true;
+    column->childForceExpandHeight = false;
+    // The button's label is the caption, over the price row.
+    caption = ub::LabelOf(b);
+    caption->gameObject()->set_name("CaptionText");
+    caption->resizeTextMinSize = UIStyle::MinTextSize;
+    ub::LayoutSize(caption->gameObject(), -1, size.y * 0.45f, 1);
+    const float rowHeight = size.y * 0.45f;
+    GameObject* row = ub::Rect("Price", b->gameObject(), {0, 0}, {size.x, rowHeight});
+    ub::LayoutSize(row, -1, rowHeight, 1);
+    Text* price = ub::Text("CostText", row, {0, 0}, {size.x, rowHeight});
+    UIStyle::ButtonLabel(price);
+    PriceRow(row, price, rowHeight, 0);
     auto* upgrade = b->gameObject()->AddComponent<UpgradeButton>();
     upgrade->costText = price;
     return upgrade;

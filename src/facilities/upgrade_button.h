@@ -75,6 +75,9 @@ public:
     // A price button under `parent`: the button skin, a gold coin and the price label ("CostText").
     static UpgradeButton* Build(const std::string& name, engine::GameObject* parent, glm::vec2 pos,
                                 glm::vec2 size = {300, 110});
+    // A price button with a caption over the coin and the price: the button's label is the caption.
+    static UpgradeButton* BuildCaptioned(const std::string& name, engine::GameObject* parent, glm::vec2 size,
+                                         engine::Text*& caption);
 
 private:
     void RunHold();

@@ -1,10 +1,13 @@
 // Pictures of the settings window, the island information window and the HUD in German and Japanese
-// at 540 x 960, as a player sees them on a small phone. Each picture is checked for its window's
-// panel at the centre and for a clean layout; with VELMORA_SCREENSHOT_DIR set the PNGs are written
-// there for a look.
+// at 540 x 960, as a player sees them on a small phone, and of the facility window, the marina and the
+// island information in German on that phone and in a wide window of 1000 x 700. Each picture is
+// checked for a clean layout (the small phone's also for its window's panel at the centre); with
+// VELMORA_SCREENSHOT_DIR set the PNGs are written there for a look.
 #include <set>
 
 #include "facilities/island_info_popup.h"
+#include "facilities/marina_popup.h"
+#include "facilities/normal_facility_popup.h"
 #include "foundation/ui_style.h"
 #include "layout/layout_test_support.h"
 #include "testing/picture_capture.h"
@@ -64,6 +67,55 @@ TEST_P(WindowPicturesTest, TheHudTheSettingsAndTheIslandInformation) {
     ShowWindow(PopupManager::Instance()->OpenPopup(SettingsPopup::TemplatePath), "settings");
     ShowWindow(IslandInfoPopup::Open(), "island_info");
 }
+
+// The facility windows in German at a phone's shape and a wide window's: the window drawn (many
+// colours), its layout clean, its picture written.
+struct PictureShape {
+    int width, height;
+};
+
+class FacilityWindowPicturesTest : public LateGameSceneTest, public ::testing::WithParamInterface<PictureShape> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartIn(SystemLanguage::German, GetParam().width, GetParam().height));
+        if (!capture_.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
+    }
+    void TearDown() override { capture_.Detach(); }
+
+    void Picture(const std::string& path, const std::string& what) {
+        Popup* popup = PopupSamples::Open(*PopupManager::Instance(), path);
+        ASSERT_NE(popup, nullptr) << what;
+        Seconds(0.8f);
+        Settle();
+        const std::string at = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+        Report(what + " " + at, engine::testing::CheckLayout(popup->transform()));
+        const engine::PixelImage shot = capture_.Render();
+        engine::testing::PictureCapture::Save(shot, "layout_" + what + "_German_" + at + ".png");
+        std::set<uint32_t> seen;
+        for (int y = 0; y < shot.height; y += 7)
+            for (int x = 0; x < shot.width; x += 7) {
+                const uint8_t* c = shot.At(x, y);
+                seen.insert(static_cast<uint32_t>(c[0] >> 4) << 8 | static_cast<uint32_t>(c[1] >> 4) << 4 |
+                            (c[2] >> 4));
+            }
+        EXPECT_GT(seen.size(), 12u) << what << " " << at << ": the window is drawn";
+        CloseAllWindows();
+    }
+
+    engine::testing::PictureCapture capture_;
+};
+
+TEST_P(FacilityWindowPicturesTest, TheFacilityWindowTheMarinaAndTheIslandInformation) {
+    Picture(NormalFacilityPopup::TemplatePath, "facility");
+    Picture(MarinaFacilityPopup::TemplatePath, "marina");
+    Picture(IslandInfoPopup::TemplatePath, "island_info");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FacilityWindowPicturesTest,
+                         ::testing::Values(PictureShape{540, 960}, PictureShape{1000, 700}),
+                         [](const ::testing::TestParamInfo<PictureShape>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowPicturesTest,
                          ::testing::Values(SystemLanguage::German, SystemLanguage::Japanese),
