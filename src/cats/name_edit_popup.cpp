@@ -144,7 +144,7 @@ void NameEditPopup::ChangeName() {
     const std::string typed = nameInputField ? nameInputField->text() : std::string();
     // A blank name keeps no custom name: the kind's name shows, in the language of the moment.
     data->name = IsBlank(typed) ? std::string() : typed;
-    PlayData::SetDirty();
+    SaveService::Mark(SaveReason::catRename);
 }
 
 // ---- the template ----------------------------------------------------------------------------------

@@ -156,7 +156,7 @@ bool Facility::Upgrade() {
         StartRoutine(MajorLevelUp_effect());
     }
     if (data->level % 5 == 0) LogUpgradeEvent("m_facility_upgrade", *data);
-    SaveCommit::Soon();
+    SaveCommit::Soon(SaveReason::facilityUpgrade);
     return true;
 }
 
