@@ -113,7 +113,9 @@ TEST_F(InviteCatRuleTest, EachRefusalIsAnsweredByTheQueryAndChangesNothing) {
         EXPECT_EQ(SaveService::CommitCount(), commits);
         EXPECT_FALSE(SaveService::IsMarked());
         EXPECT_EQ(followed, 0);
-        if (record && record->type != CatType::resident) EXPECT_EQ(record->grade, 0);
+        if (record && record->type != CatType::resident) {
+            EXPECT_EQ(record->grade, 0);
+        }
     }
 }
 
@@ -252,7 +254,9 @@ TEST_F(InviteCatRuleTest, AKillInTheInviteLosesNothingAndTheNextRunGrantsOnce) {
         const bool before = killed->held == cost && killed->residents == 0;
         const bool after = killed->held == 0 && killed->residents == 1;
         EXPECT_TRUE(before || after) << "held " << killed->held << ", residents " << killed->residents;
-        if (step <= static_cast<int>(PlayData::SaveStep::Store)) EXPECT_TRUE(before);
+        if (step <= static_cast<int>(PlayData::SaveStep::Store)) {
+            EXPECT_TRUE(before) << "nothing was stored yet";
+        }
         // The next run invites (or finds the invite made) and the cat is paid for once.
         EXPECT_EQ(RunInviter(dir, -1), 0);
         const auto next = ReadStored(dir, item);

@@ -12,6 +12,8 @@ class CatData;
 struct RuleEvents {
     // A guest became a resident (its record is in the save's residents).
     GoalEvent<const std::shared_ptr<CatData>&> catInvited;
+    // A cat's name changed (the record holds the new name, or none for the kind's name).
+    GoalEvent<const std::shared_ptr<CatData>&> catRenamed;
 
     static RuleEvents& Get();
 };

@@ -5,6 +5,7 @@ const char* RefusalName(Refusal refusal) {
         case Refusal::none: return "none";
         case Refusal::noRecord: return "noRecord";
         case Refusal::nothingNamed: return "nothingNamed";
+        case Refusal::badText: return "badText";
         case Refusal::notEnoughGold: return "notEnoughGold";
         case Refusal::notEnoughGems: return "notEnoughGems";
         case Refusal::notEnoughItems: return "notEnoughItems";

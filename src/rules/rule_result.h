@@ -9,6 +9,8 @@ enum class Refusal {
     noRecord,
     // The action names nothing (an empty record or key).
     nothingNamed,
+    // A text the save could not read back (a name holding a broken UTF-8 sequence).
+    badText,
     notEnoughGold,
     notEnoughGems,
     notEnoughItems,
