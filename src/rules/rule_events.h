@@ -8,12 +8,15 @@
 #include "foundation/quest_events.h"
 
 class CatData;
+class FacilityData;
 
 struct RuleEvents {
     // A guest became a resident (its record is in the save's residents).
     GoalEvent<const std::shared_ptr<CatData>&> catInvited;
     // A cat's name changed (the record holds the new name, or none for the kind's name).
     GoalEvent<const std::shared_ptr<CatData>&> catRenamed;
+    // A facility rose one level (its record holds the new level).
+    GoalEvent<const std::shared_ptr<FacilityData>&> facilityUpgraded;
 
     static RuleEvents& Get();
 };
