@@ -71,7 +71,7 @@ TEST_F(CloudSaveTest, LocalNewerKeepsTheLocalSaveAndSendsIt) {
     EXPECT_TRUE(popups.empty());
     EXPECT_EQ(PlayData::Gems().Value(), 22);
 
-    PlayData::SaveToServer(SaveReason::questComplete);
+    SaveService::Commit(SaveReason::questComplete);
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "saveToServer:questComplete"), 1);
     Step();
     ASSERT_TRUE(CloudSave());
@@ -99,15 +99,15 @@ TEST_F(CloudSaveTest, CloudNewerOpensTheConflictAndBlocksEverySave) {
     // The local state is shown while every save is blocked.
     EXPECT_EQ(PlayData::Gems().Value(), 22);
     PlayData::SetGem(1);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Save Canceled: Resolve save conflict first!"), 1);
-    PlayData::SaveToServer(SaveReason::autoSave);
+    SaveService::Commit(SaveReason::autoSave);
     Step();
     EXPECT_EQ(CloudSave()->gems, 99);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":22"), std::string::npos);
-    // SetSaveData writes all the same (features that call it directly).
-    PlayData::SetSaveData();
-    EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":1"), std::string::npos);
+    // No commit writes before the player has chosen, whatever its reason.
+    SaveService::Commit(SaveReason::settings);
+    EXPECT_EQ(PlayData::GetRawJsonString().find("\"gems\":1"), std::string::npos);
 }
 
 TEST_F(CloudSaveTest, EqualPlayingTimesAreNoConflict) {
@@ -124,7 +124,7 @@ TEST_F(CloudSaveTest, NoCloudSaveYetUsesTheLocalOneAndCreatesTheDocument) {
     EXPECT_TRUE(auth->IsWriteGateOpen());
     ASSERT_TRUE(PlayData::Load());
     EXPECT_FALSE(PlayData::isSaveRestricted());
-    PlayData::SaveToServer(SaveReason::facilityUnlock);
+    SaveService::Commit(SaveReason::facilityUnlock);
     Step();
     ASSERT_TRUE(CloudSave());
     EXPECT_EQ(CloudSave()->gems, 22);
@@ -143,7 +143,7 @@ TEST_F(CloudSaveTest, AnUnreachableCloudOnANewInstallNeverOverwritesTheRealProgr
     const int writesBefore = engine::CloudAccount::Instance().writes();
 
     engine::LogCapture log;
-    PlayData::SaveToServer(SaveReason::autoSave);
+    SaveService::Commit(SaveReason::autoSave);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Cloud save held"), 1);
     Step(2);  // the read is tried again, answered and compared: the cloud copy is newer
     EXPECT_EQ(engine::CloudAccount::Instance().writes(), writesBefore);
@@ -161,7 +161,7 @@ TEST_F(CloudSaveTest, APendingFirstReadHoldsTheSaveUntilItWasCompared) {
     ASSERT_FALSE(auth->loadDataInitialized);
     ASSERT_TRUE(PlayData::Load());  // no cloud text yet: the fresh local record
     PlayData::SetTutorialComplete(TutorialProgress::Complete);
-    PlayData::SaveToServer(SaveReason::autoSave);
+    SaveService::Commit(SaveReason::autoSave);
     Step(3);
     EXPECT_EQ(CloudSave()->gems, 4321);
 
@@ -181,7 +181,7 @@ TEST_F(CloudSaveTest, AHeldSaveIsSentOnceALateReadShowsTheLocalSaveIsNewer) {
     engine::CloudAccount::Instance().HoldAnswers(true);
     Step(2);
     ASSERT_TRUE(PlayData::Load());
-    PlayData::SaveToServer(SaveReason::autoSave);
+    SaveService::Commit(SaveReason::autoSave);
     Step(2);
     EXPECT_EQ(CloudSave()->gems, 5);
     engine::CloudAccount::Instance().HoldAnswers(false);
@@ -223,7 +223,7 @@ TEST_F(CloudSaveTest, ATestUserIdSendsNothing) {
     ASSERT_TRUE(PlayData::Load());
     GameData::Instance()->testUserId = "tester";
     const int writes = engine::CloudAccount::Instance().writes();
-    PlayData::SaveToServer(SaveReason::forceSave);
+    SaveService::Commit(SaveReason::forceSave);
     Step(2);
     EXPECT_EQ(engine::CloudAccount::Instance().writes(), writes);
 }
@@ -235,7 +235,7 @@ TEST_F(CloudSaveTest, ANewerRecordIsNeverSentBackStampedLower) {
     engine::PlayerPrefs::SetString(PlayData::SaveFileName, newer);
     StartAccount();
     ASSERT_TRUE(PlayData::Load());
-    PlayData::SaveToServer(SaveReason::autoSave);
+    SaveService::Commit(SaveReason::autoSave);
     Step();
     auto doc = engine::CloudAccount::Instance().OperatorRead(engine::CloudAccount::kUsers, uid);
     ASSERT_TRUE(doc);

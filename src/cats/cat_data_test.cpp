@@ -96,7 +96,7 @@ TEST_F(CatDataTest, AddXpCoveringTwoLevelsRaisesOneAndKeepsTheRest) {
         EXPECT_EQ(questLevelUps, levelUps);  // the quests hear it first
     };
     QuestEvents::Get().onCatLevelUp.Subscribe([&] { ++questLevelUps; });
-    PlayData::Clear();
+    SaveService::ForgetMark();
     LogCapture logs;
 
     cat.AddXp(12 + 19 + 3);  // enough for level 1 -> 2 and 2 -> 3
@@ -105,7 +105,7 @@ TEST_F(CatDataTest, AddXpCoveringTwoLevelsRaisesOneAndKeepsTheRest) {
     EXPECT_EQ(levelUps, 1);
     EXPECT_EQ(questLevelUps, 1);
     EXPECT_EQ(changes, 1);
-    EXPECT_TRUE(PlayData::IsDirty());
+    EXPECT_TRUE(SaveService::IsMarked());
     EXPECT_TRUE(logs.Contains("AddXp xp: 0, amount: 34"));
 
     cat.AddXp(0);  // the surplus reaches the next level at the next call

@@ -33,6 +33,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
+#include "rules/invite_cat.h"
 #include "tutorial/tutorial_progress.h"
 #include "world/camera_controller.h"
 #include "world/world_ports.h"
@@ -374,19 +375,13 @@ void CatInfoPopup::HideInteractionUI() {
 
 // ---- inviting -------------------------------------------------------------------------------------------
 
-// The items are spent before the invite saves, so the copy written at the invite (local and cloud)
-// holds the new resident without the items it cost.
+// The invite rule spends the items, makes the resident and commits once (local and cloud); the
+// roster follows with the ceremony.
 void CatInfoPopup::Invite() {
     if (!data) return;
-    if (data->type == CatType::resident) {
-        Log::Error("CatInfoPopup: " + data->key + " already lives on the island; nothing is spent");
-        return;
-    }
-    if (inviteButton) inviteButton->Disable();
     const std::shared_ptr<CatData> record = data;
-    PlayData::AddInvenItem(record->FavoriteCatItem(), -record->InviteItemCost(), "default");
-    PlayData::SetDirty();
-    if (CatManager::HasInstance()) CatManager::Instance()->InviteCat(record);
+    if (!rules::InviteCat(record)) return;
+    if (inviteButton) inviteButton->Disable();
     AnalyticsManager::LogEvent("m_cat_invite", std::vector<EventParam>{EventParam("key", record->key)});
     const int residents = PlayData::Data() ? static_cast<int>(PlayData::Data()->residentCatDatas.size()) : 0;
     AnalyticsManager::LogEvent(Format("m_cat_invite_{0:000}", residents));

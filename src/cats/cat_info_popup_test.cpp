@@ -150,7 +150,7 @@ TEST_F(CatInfoPopupTest, TheSaveWrittenAtTheInviteHasTheItemsSpent) {
     const int cost = cat->data->InviteItemCost();
     ASSERT_GT(cost, 0);
     GiveItem(item, cost + 2);
-    PlayData::Clear();
+    SaveService::ForgetMark();
     CatInfoPopup* window = Open(cat);
     window->Invite();
     ASSERT_FALSE(sent.empty());

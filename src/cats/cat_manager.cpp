@@ -29,6 +29,8 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "player/play_data.h"
+#include "rules/invite_cat.h"
+#include "rules/rule_events.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/environment_components.h"
@@ -62,6 +64,14 @@ void CatManager::OnCreated() {
     for (const auto& [value, name] : EnumInfo<CatAnimState>::values)
         if (std::string_view(name).find("pose") != std::string_view::npos) AllPoses.push_back(value);
     std::sort(AllPoses.begin(), AllPoses.end());
+    Ref<CatManager> self(this);
+    inviteFollow_ = RuleEvents::Get().catInvited.Subscribe([self](const std::shared_ptr<CatData>& record) {
+        if (self) self->FollowInvite(record);
+    });
+}
+
+CatManager::~CatManager() {
+    if (inviteFollow_) RuleEvents::Get().catInvited.Unsubscribe(inviteFollow_);
 }
 
 void CatManager::Init() {
@@ -232,20 +242,16 @@ Routine CatManager::SailToBerth(Ref<Boat> boat, glm::vec3 berth) {
 }
 
 Cat* CatManager::InviteCat(std::shared_ptr<CatData> catData) {
+    lastInvited_ = nullptr;
+    if (!rules::InviteCat(catData, rules::InvitePrice::waived)) return nullptr;
+    return lastInvited_;
+}
+
+Cat* CatManager::FollowInvite(const std::shared_ptr<CatData>& catData) {
+    lastInvited_ = nullptr;
     if (!catData) return nullptr;
-    Log::Warning("InviteCat: " + catData->key);
-    SharedList<CatData>* saved = Residents();
-    if (catData->type == CatType::resident ||
-        (saved && std::find(saved->begin(), saved->end(), catData) != saved->end())) {
-        Log::Error("InviteCat: " + catData->key + " already lives on the island; it is not invited again");
-        return nullptr;
-    }
     GuestCatDatas.erase(std::remove(GuestCatDatas.begin(), GuestCatDatas.end(), catData),
                         GuestCatDatas.end());
-    catData->SetType(CatType::resident);
-    if (catData->grade == 0) catData->GradeUp();
-    if (saved) saved->push_back(catData);
-    PlayData::SaveToServer(SaveReason::inviteCat);
     // The cat of this very record first; another cat of the kind only when none carries it.
     Cat* cat = nullptr;
     for (const auto& c : cats)
@@ -261,6 +267,7 @@ Cat* CatManager::InviteCat(std::shared_ptr<CatData> catData) {
     QuestEvents::Raise(&QuestEvents::onInviteCat, *cat->data);
     // The meal place's sign and bowl leave the picture until the ceremony ends.
     if (CatMealManager::HasInstance()) CatMealManager::Instance()->HideUI();
+    lastInvited_ = cat;
     cat->StartInviteEvent();
     return cat;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // CatManager: the roster of the island's live cats, kept in step with the save. It spawns the saved
 // residents at island set-up, places the tutorial cat, turns a visitor (or the tutorial cat) into a
-// resident at the invite, makes display copies for windows, and answers which kinds may visit, the
+// resident's cat follow an invite (rules/invite_cat.h) with its ceremony, makes display copies for windows, and answers which kinds may visit, the
 // rarity of the next visitor and the idle cats nearest to a point. Visitors' records live in
 // `GuestCatDatas` only, never in the save.
 #include <functional>
@@ -49,10 +49,13 @@ public:
     Cat* SpawnResidantCat(std::shared_ptr<CatData> catData, bool useRandomPosition);
     // A display copy under `trans` (the "UI" layer and turned round when asked); not in `cats`.
     Cat* SpawnRenderOnlyCat(std::shared_ptr<CatData> catData, engine::Transform* trans, bool setLayerUI);
-    // Makes the record a resident (grade 1 at least), saves, and starts the ceremony on its live cat
-    // (spawned first when it has none). A record already resident is refused (logged) and nothing
-    // changes. Answers the cat.
+    // The developer tools' invite, without its price: the invite rule makes the record a resident
+    // (grade 1 at least) and commits; the roster follows (below). A record already resident is
+    // refused (logged) and nothing changes. Answers the cat of the ceremony.
     Cat* InviteCat(std::shared_ptr<CatData> catData);
+    // The scene's part of an invite the rule made: the record leaves the visitors and the ceremony
+    // starts on its live cat (spawned first when it has none). Answers that cat.
+    Cat* FollowInvite(const std::shared_ptr<CatData>& catData);
     void DespawnCat(Cat* cat);
 
     std::vector<Cat*> ResidentCats() const;
@@ -91,10 +94,15 @@ public:
     // One candidate: each gets a key from 0 to 99, the lowest key wins, equal keys keep their order.
     static const CatBaseData* DrawKind(const std::vector<const CatBaseData*>& candidates);
 
+    ~CatManager() override;
+
 protected:
     void OnCreated() override;
 
 private:
+    // The subscription to the invite rule's event, and the cat its last follow answered.
+    uint64_t inviteFollow_ = 0;
+    Cat* lastInvited_ = nullptr;
     Cat* MakeCat(glm::vec3 position, float yaw);
     engine::Routine SailToBerth(engine::Ref<Boat> boat, glm::vec3 berth);
     bool IsIdle(const Cat* cat) const;

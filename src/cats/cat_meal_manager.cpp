@@ -206,8 +206,8 @@ void CatMealManager::SetCatMealCooldown() {
     if (SaveData* save = PlayData::Data()) save->lastMealDate = FormatDateTime(now);
     Log::Warning(Format("!!!NetworkTime: {0}", FormatDateTime(now)));
     PlayData::SetCooldown(CooldownKey, now.ticks + TimeSpan::FromMinutes(MealCooldownTime()).ticks);
-    PlayData::SetDirty();
-    PlayData::AutoSave();
+    SaveService::Mark(SaveReason::catCare);
+    SaveService::CommitMarked(SaveReason::catCare);
 }
 
 Routine CatMealManager::MealPresentation(double amount) {

@@ -239,7 +239,7 @@ TEST_F(CatMealTest, TheCoolDownIsKeptInTheSaveAndADevelopmentBuildShortensIt) {
               now.ticks + TimeSpan::FromSeconds(18).ticks);
     engine::Application::Facts().isDevelopmentBuild = false;
     PlayData::SetCooldown(CatMealManager::CooldownKey, now.ticks + TimeSpan::FromMinutes(240).ticks);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
     ASSERT_TRUE(PlayData::Load());
     EXPECT_FALSE(CatMealManager::IsTimeOver());
     Pass(TimeSpan::FromMinutes(240));

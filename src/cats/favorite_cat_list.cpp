@@ -144,7 +144,7 @@ bool FavoriteCatListItem::Replace(const std::string& facilityKey, const std::str
         return false;
     }
     *it = catKey;
-    PlayData::SetDirty();
+    SaveService::Mark(SaveReason::favoriteSlot);
     RefreshFacilityWindow();
     return true;
 }

@@ -78,7 +78,7 @@ TEST_F(GradeInfoPopupTest, AGradeTwoCatShowsItsRewardReadyAndTheHigherOnesLocked
 TEST_F(GradeInfoPopupTest, AClaimIsSavedReceivedWithItsGemsAndCannotBeRepeated) {
     window->shown = Resident("coco", 3);
     PlayData::SetGem(0);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
     GradeInfoPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
     GradeRewardButton* grade3 = popup->rewardButtons[1].get();

@@ -19,16 +19,13 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "rules/rename_cat.h"
 
 using namespace engine;
 using namespace cat_layout;
 namespace ub = ui_build;
 
 namespace {
-
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 Cat* LiveCatOfKey(const std::string& key) {
     if (!CatManager::HasInstance()) return nullptr;
@@ -115,36 +112,30 @@ void NameEditPopup::SelectInputField() {
     nameInputField->ActivateInputField();
 }
 
+// The rename rule checks the text and the price, spends the gold and keeps the name; a refused
+// name (broken text) is neither taken nor paid for, too little gold brings the alert.
 void NameEditPopup::OnConfirm() {
     if (!data) return;
-    // A name that is no valid text is never taken (nor paid for): the save could not be read back.
-    if (nameInputField && !IsValidUtf8(nameInputField->text())) {
-        Log::Error("NameEditPopup: the typed name holds a broken character sequence; " + data->key +
-                   " keeps its name");
-        return;
-    }
-    Cat* cat = LiveCatOfKey(data->key);
-    if (invite) {
-        Say(cat, CatTalkSituation::InviteFinish);
-        ChangeName();
-    } else if (PlayData::HaveGold(cost)) {
-        PlayData::AddGold(-cost);
-        ChangeName();
-        Say(cat, CatTalkSituation::NewName);
-    } else {
+    const std::string typed = nameInputField ? nameInputField->text() : std::string();
+    const double price = invite ? 0.0 : cost;
+    const RuleResult check = rules::CanRenameCat(data.get(), typed, price);
+    if (check.refusal == Refusal::notEnoughGold) {
         if (PopupManager::HasInstance())
             PopupManager::Instance()->Alert(Locale::Get("ui.popup.no_money.title"),
                                             Locale::Get("ui.popup.buy_failed.no_gem.msg"));
+        CatDetailWindowPort::Get().UpdateCatName();
+        return;
     }
+    Cat* cat = LiveCatOfKey(data->key);
+    if (invite && check) Say(cat, CatTalkSituation::InviteFinish);
+    if (!rules::RenameCat(data, typed, price)) return;
+    if (!invite) Say(cat, CatTalkSituation::NewName);
     CatDetailWindowPort::Get().UpdateCatName();
 }
 
 void NameEditPopup::ChangeName() {
     if (!data) return;
-    const std::string typed = nameInputField ? nameInputField->text() : std::string();
-    // A blank name keeps no custom name: the kind's name shows, in the language of the moment.
-    data->name = IsBlank(typed) ? std::string() : typed;
-    PlayData::SetDirty();
+    rules::RenameCat(data, nameInputField ? nameInputField->text() : std::string(), 0);
 }
 
 // ---- the template ----------------------------------------------------------------------------------

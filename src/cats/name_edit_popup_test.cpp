@@ -86,8 +86,8 @@ TEST_F(NameEditPopupTest, APaidRenameChargesItsPriceAndIsWrittenWithTheNextSave)
     Confirm(popup, "Sir Butter");
     EXPECT_EQ(record->name, "Sir Butter");
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 380.0);
-    EXPECT_TRUE(PlayData::IsDirty());
-    PlayData::SaveToDisk();
+    EXPECT_TRUE(SaveService::IsMarked());
+    SaveService::Commit(SaveReason::localSave);
     const std::optional<SaveData> stored = PlayData::LoadFromDiskAndServer();
     ASSERT_TRUE(stored.has_value());
     ASSERT_EQ(stored->residentCatDatas.size(), 1u);

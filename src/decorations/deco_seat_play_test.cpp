@@ -71,8 +71,8 @@ protected:
         save.residentCatDatas.push_back(cat);
         save.decoData.StoreDeco(Chair, 1);
         ASSERT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
+        SaveService::Commit(SaveReason::localSave);
+        SaveService::ForgetMark();
     }
 
     // The main scene, stepped until the logo is over and the resident stands on the island, and on

@@ -21,6 +21,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "player/play_data.h"
 #include "player/save_commit.h"
+#include "rules/upgrade_facility.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
@@ -135,18 +136,12 @@ bool Facility::Unlock(bool showEffect, bool admin) {
     return true;
 }
 
+// The upgrade rule checks the island's level cap (so no caller, a held button or the quick upgrade,
+// takes a facility past it) and the gold, spends and raises the level; the facility follows.
 bool Facility::Upgrade() {
-    // The island's level cap holds here too, so no caller (a held button, the quick upgrade) can
-    // take a facility past it.
-    if (const IslandBaseData* island = FacilityManager::CurrentIslandData();
-        island && data->level >= island->maxLv) {
-        Log::Warning("Facility.Upgrade: " + data->key + " is at the island's level cap " +
-                     std::to_string(island->maxLv));
-        return false;
-    }
-    if (!PlayData::AddGold(-data->UpgradeCost())) return false;
+    const IslandBaseData* island = FacilityManager::CurrentIslandData();
+    if (!rules::UpgradeFacility(data, island ? island->maxLv : 0)) return false;
     SoundManager::PlayLevelupSound();
-    data->level += 1;
     data->onUpgrade.Invoke();
     QuestEvents::Raise(&QuestEvents::onFacilityUpgrade);
     if (data->level > 1) StartRoutine(LevelUp_effect());
@@ -156,7 +151,6 @@ bool Facility::Upgrade() {
         StartRoutine(MajorLevelUp_effect());
     }
     if (data->level % 5 == 0) LogUpgradeEvent("m_facility_upgrade", *data);
-    SaveCommit::Soon();
     return true;
 }
 

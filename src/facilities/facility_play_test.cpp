@@ -69,7 +69,7 @@ TEST_F(FacilityPlayTest, AFreshSaveBuildsEarnsUpgradesAndKeepsItsLevelsAfterARes
     ASSERT_TRUE(fishing->Upgrade());
     ASSERT_TRUE(fishing->Upgrade());
     EXPECT_EQ(fishing->data->level, 3);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
 
     RestartEngine();
     UseRealFacilities();

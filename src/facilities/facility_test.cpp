@@ -88,7 +88,7 @@ TEST_F(FacilityTest, UnlockRefusesShortGoldUnlessAdminWhichPaysWhenItCan) {
 TEST_F(FacilityTest, AnUpgradePaysRaisesTheLevelReportsAndMarksTheSave) {
     Facility* f = BuildSaved("cafe", 3);
     PlayData::SetGold(1000);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
     int quests = 0;
     QuestEvents::Get().onFacilityUpgrade.Subscribe([&] { ++quests; });
     int refreshed = 0;
@@ -99,7 +99,7 @@ TEST_F(FacilityTest, AnUpgradePaysRaisesTheLevelReportsAndMarksTheSave) {
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 1000 - price);
     EXPECT_EQ(quests, 1);
     EXPECT_EQ(refreshed, 1);
-    EXPECT_TRUE(PlayData::IsDirty());
+    EXPECT_TRUE(SaveService::IsMarked());
 }
 
 TEST_F(FacilityTest, OneGoldTooLittleChangesNothing) {

@@ -112,8 +112,8 @@ TEST_F(FacilityWindowPlayTest, BuildFromTheSignEarnTapUpgradeTwoWaysAndKeepTheLe
 
     // The upgrades marked the save for the next save point; at that point it is written, and a new
     // start finds the levels.
-    EXPECT_TRUE(PlayData::IsDirty());
-    PlayData::SaveToDisk();
+    EXPECT_TRUE(SaveService::IsMarked());
+    SaveService::Commit(SaveReason::localSave);
     ui.reset();
     RestartEngine();
     UseRealFacilities();

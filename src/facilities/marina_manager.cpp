@@ -244,7 +244,7 @@ void MarinaManager::StartSearchVisitCat(int slotIndex, std::function<void()> onS
         data->startDate = engine::FormatDateTime(Now());
         if (!ConfirmVisitCat(*data)) return;
         data->phase = CatVisitPhase::OnGoing;
-        PlayData::SetDirty();
+        SaveService::Mark(SaveReason::marina);
         if (onStarted) onStarted();
     });
 }
@@ -300,7 +300,7 @@ bool MarinaManager::InviteCat(int slotIndex) {
     }
     if (!roster.SpawnBoatCat(std::make_shared<CatData>(data->catKey), data->rewardItemKey)) return false;
     data->phase = CatVisitPhase::Idle;
-    PlayData::SetDirty();
+    SaveService::Mark(SaveReason::marina);
     if (CloseFacilityPopup()) {
         // The arrival is watched without the HUD.
         HideMainUI();
@@ -347,7 +347,7 @@ void MarinaManager::SkipByTicket(int slotIndex) {
     PlayData::AddAdTicket(-1, "marina");
     QuestEvents::Raise(&QuestEvents::onShowRewardedAd);
     ReduceMarinaCooldown(*data);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::marina);
 }
 
 void MarinaManager::SkipByAd(int slotIndex) {

@@ -190,7 +190,7 @@ TEST_F(CatCarePlayTest, ARenameSticksAfterARestart) {
     EXPECT_LT(PlayData::Golds().Value(), gold) << "a rename outside an invite costs gold";
     engine().NotifyQuit();
     Step();
-    PlayData::Clear();
+    SaveService::ForgetMark();
     ASSERT_TRUE(PlayData::Load());
     ASSERT_FALSE(PlayData::Data()->residentCatDatas.empty());
     EXPECT_EQ(PlayData::Data()->residentCatDatas[0]->name, "Sir Whiskers");

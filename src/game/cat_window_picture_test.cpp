@@ -48,8 +48,8 @@ protected:
         cat->costumeNormalCount = 1;
         save.residentCatDatas.push_back(cat);
         EXPECT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
+        SaveService::Commit(SaveReason::localSave);
+        SaveService::ForgetMark();
         engine::SceneManager::LoadScene("main");
         auto ready = [] {
             CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;

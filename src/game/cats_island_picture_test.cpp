@@ -43,8 +43,8 @@ protected:
             save.residentCatDatas.push_back(cat);
         }
         ASSERT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
+        SaveService::Commit(SaveReason::localSave);
+        SaveService::ForgetMark();
     }
 
     std::vector<glm::vec3> CatPositions() {
@@ -116,8 +116,8 @@ protected:
             save.residentCatDatas.push_back(cat);
         }
         ASSERT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
+        SaveService::Commit(SaveReason::localSave);
+        SaveService::ForgetMark();
     }
 
     // The HUD's cat bonus is the residents' sum, the one the facilities earn by.

@@ -86,7 +86,7 @@ TEST_F(FavoriteSlotPlayTest, ASlotBoughtInTheFacilityWindowKeepsItsCatAfterARest
     // The game stops and starts again: the bought slot and its cat are in the save.
     engine().NotifyQuit();
     Step();
-    PlayData::Clear();
+    SaveService::ForgetMark();
     ASSERT_TRUE(PlayData::Load());
     ASSERT_NE(Sunbed(), nullptr);
     EXPECT_EQ(Sunbed()->favoriteCats, (std::vector<std::string>{"coco", "butter"}));

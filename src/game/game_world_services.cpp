@@ -150,7 +150,7 @@ void GameWorldClock::SetOnSyncedOfflineReward(std::function<void()> action) {
     NetworkTimeSynchronizer::onSynced().Set(SyncedCallback::OfflineRewardByGameManager, std::move(action));
 }
 bool GameWorldClock::SaveToServer(int reason) {
-    PlayData::SaveToServer(static_cast<SaveReason>(reason));
+    SaveService::Commit(static_cast<SaveReason>(reason));
     return true;
 }
 bool GameWorldClock::CloudLoadFinished() {

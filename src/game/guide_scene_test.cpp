@@ -75,8 +75,8 @@ protected:
             save.dailyQuests.push_back(std::make_shared<QuestStatus>(id));
         if (prepare) prepare(save);
         if (!PlayData::Load(save)) return false;
-        PlayData::SaveToDisk();
-        PlayData::Clear();
+        SaveService::Commit(SaveReason::localSave);
+        SaveService::ForgetMark();
         engine::SceneManager::LoadScene("main");
         auto started = [] {
             const SaveData* s = PlayData::Data();

@@ -171,7 +171,7 @@ void AskKeepLocal(std::string serverDataString) {
     sure.onConfirm = [kept] {
         *kept = true;
         PlayData::set_isSaveRestricted(false);
-        PlayData::SaveToDisk();
+        SaveService::Commit(SaveReason::conflictKeptLocal);
         HudPort::Get().ShowUI(true, 0, true, true);
         if (LogoManager* logo = SceneManagerOf<LogoManager>()) logo->HideWhiteSpace();
     };
@@ -204,8 +204,7 @@ void OpenCloudChoice(const std::string& serverDataString, bool force) {
     choice.onClose = [useServer, serverDataString, force] {
         if (*useServer) {
             PlayData::set_isSaveRestricted(false);
-            PlayData::SaveToDisk();
-            PlayData::SaveToServer(SaveReason::saveConflictResolve);
+            SaveService::Commit(SaveReason::saveConflictResolve);
             engine::DOTween::KillAll(false);
             engine::SceneManager::LoadScene("main");
             return;

@@ -59,8 +59,8 @@ protected:
     // Stores the save as the local one and forgets it, so the start-up loads it from disk.
     static void StoreSave(const SaveData& save) {
         ASSERT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
+        SaveService::Commit(SaveReason::localSave);
+        SaveService::ForgetMark();
     }
 
     GameManager* Start() {

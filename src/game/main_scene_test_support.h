@@ -99,8 +99,8 @@ inline SaveData VeteranSave(std::initializer_list<const char*> facilities,
 // The save put on disk as the game left it, and the records let go, for a start to load it.
 inline void StoreSaveOnDisk(const SaveData& save) {
     ASSERT_TRUE(PlayData::Load(save));
-    PlayData::SaveToDisk();
-    PlayData::Clear();
+    SaveService::Commit(SaveReason::localSave);
+    SaveService::ForgetMark();
 }
 
 // The main scene loaded as the host loads it (the server clock and the time requests first),

@@ -44,8 +44,8 @@ TEST_F(QuestWindowPictureTest, TheMainRowThreeDailiesAndTheAllClearCountdown) {
     fishing->level = 6;
     save.facilityDatas.push_back(fishing);
     ASSERT_TRUE(PlayData::Load(save));
-    PlayData::SaveToDisk();
-    PlayData::Clear();
+    SaveService::Commit(SaveReason::localSave);
+    SaveService::ForgetMark();
     engine::SceneManager::LoadScene("main");
     for (int i = 0; i < 600 && !PlayData::Data()->dailyAllQuest; ++i) Step();
     ASSERT_TRUE(QuestManager::HasInstance());

@@ -33,8 +33,8 @@ protected:
         save.tutorialProgress = 1535;
         save.golds = 123456;
         if (!PlayData::Load(save)) return false;
-        PlayData::SaveToDisk();
-        PlayData::Clear();
+        SaveService::Commit(SaveReason::localSave);
+        SaveService::ForgetMark();
         engine::SceneManager::LoadScene("main");
         Step(3);
         // The account's first read is answered (the cloud write gate opens), as in a run that has

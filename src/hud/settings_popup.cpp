@@ -194,7 +194,7 @@ void SettingsPopup::SetSound() {
             SaveData* d = PlayData::Data();
             if (!d || v == d->bgmOn) return;
             d->bgmOn = v;
-            PlayData::SetSaveData();
+            SaveService::Commit(SaveReason::settings);
             SettingsServicesPort::Get().SetMusic(v);
         });
     }
@@ -204,7 +204,7 @@ void SettingsPopup::SetSound() {
             SaveData* d = PlayData::Data();
             if (!d || v == d->sfxOn) return;
             d->sfxOn = v;
-            PlayData::SetSaveData();
+            SaveService::Commit(SaveReason::settings);
             SettingsServicesPort::Get().SetSound(v);
         });
     }
@@ -242,14 +242,14 @@ void SettingsPopup::OnGraphicsToggle(bool value) {
     if (i > LastFixedQuality) {
         // The automatic toggle: the quality steps take over; nothing changes now.
         data->autoQualtiySetting = AutoQualtiySetting::AutoOn;
-        PlayData::SetSaveData();
+        SaveService::Commit(SaveReason::settings);
         return;
     }
     if (data->autoQualtiySetting == AutoQualtiySetting::AutoOn)
         data->autoQualtiySetting = AutoQualtiySetting::AutoOff;
     if (i != static_cast<int>(data->graphicSetting)) {
         data->graphicSetting = static_cast<GraphicSetting>(i);
-        PlayData::SetSaveData();
+        SaveService::Commit(SaveReason::settings);
     }
     SettingsServicesPort::Get().ChangeGraphicSetting(static_cast<GraphicSetting>(i));
 }
@@ -337,7 +337,7 @@ void SettingsPopup::SetNotifications() {
             SaveData* d = PlayData::Data();
             if (!d || !toggle || toggle->isOn() == d->*flag) return;
             d->*flag = toggle->isOn();
-            PlayData::SaveToDisk();
+            SaveService::Commit(SaveReason::settings);
         });
     }
     OnClick(showNoticeButton.get(), [] { SettingsServicesPort::Get().ShowNotices(); });

@@ -48,8 +48,8 @@ protected:
         GameDataManager::Init();
         Locale::SetLocale(language);
         if (!PlayData::Load(LateGame())) return false;
-        PlayData::SaveToDisk();
-        PlayData::Clear();
+        SaveService::Commit(SaveReason::localSave);
+        SaveService::ForgetMark();
         engine::SceneManager::LoadScene("main");
         Step(3);
         if (!MainUI::HasInstance() || !PopupManager::HasInstance()) return false;

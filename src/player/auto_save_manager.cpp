@@ -21,19 +21,19 @@ void AutoSaveManager::Update() {
     if (online && serverSaveOwed) {
         serverSaveOwed = false;
         timer = 0;
-        PlayData::SaveToServer(SaveReason::autoSave);
+        SaveService::Commit(SaveReason::autoSave);
         return;
     }
     if (timer <= saveTime) return;
     timer = 0;
     if (online) {
-        PlayData::SaveToServer(SaveReason::autoSave);
+        SaveService::Commit(SaveReason::autoSave);
     } else {
-        PlayData::SaveToDisk();
+        SaveService::Commit(SaveReason::autoSaveOffline);
         serverSaveOwed = true;
     }
 }
 
 void AutoSaveManager::OnApplicationQuit() {
-    PlayData::SaveToServer(SaveReason::quit);
+    SaveService::Commit(SaveReason::quit);
 }

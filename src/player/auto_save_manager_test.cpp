@@ -78,7 +78,7 @@ TEST_F(AutoSaveTest, DuringAConflictTheServerSaveDoesNothingButTheTimerIsReset) 
 // the changes of that moment share one write.
 TEST_F(AutoSaveTest, WhatIsSpentOrGrantedIsWrittenWithinAMomentInOneWrite) {
     manager->saveTime = 300;
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
     int writes = 0;
     PlayData::saveStepProbe() = [&](PlayData::SaveStep step) {
         if (step == PlayData::SaveStep::Done) ++writes;
@@ -124,7 +124,7 @@ TEST_F(AutoSaveTest, EarnedGoldWaitsAndARefusedWriteIsAskedOnce) {
     manager->saveTime = 300;
     PlayData::AddGold(25);
     EXPECT_FALSE(SaveCommit::IsPending());
-    EXPECT_TRUE(PlayData::IsDirty());
+    EXPECT_TRUE(SaveService::IsMarked());
 
     PlayData::set_isSaveRestricted(true);
     PlayData::AddGold(-5);
@@ -133,7 +133,7 @@ TEST_F(AutoSaveTest, EarnedGoldWaitsAndARefusedWriteIsAskedOnce) {
     Seconds(5);
     EXPECT_FALSE(SaveCommit::IsPending());
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Resolve save conflict first"), 1);
-    EXPECT_TRUE(PlayData::IsDirty()) << "the change waits for the next save point";
+    EXPECT_TRUE(SaveService::IsMarked()) << "the change waits for the next save point";
 }
 
 TEST_F(AutoSaveTest, QuittingSendsOnceMore) {

@@ -105,7 +105,7 @@ void OfflineRewardManager::OpenOfflineRewardPopup() {
                                         engine::FormatTimeSpan(span)));
     // Every measurement moves the last-seen time, paid or not, so an absence is never paid twice.
     data->lastOnlineDate = engine::FormatDateTime(now);
-    PlayData::AutoSave();
+    SaveService::CommitMarked(SaveReason::offlineReward);
 
     const double minutes = span.TotalMinutes();
     if (minutes < 0) {
@@ -120,7 +120,7 @@ void OfflineRewardManager::OpenOfflineRewardPopup() {
     const double gold = RewardGold();
     if (gold > 0 && links().openOfflineRewardPopup) links().openOfflineRewardPopup();
     PlayData::AddGold(gold);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::offlineReward);
     UpdateAdditionalOfflineGold();
     if (auto& hairBalls = links().makeOfflineHairBall) hairBalls(static_cast<float>(minutes));
 }
@@ -138,7 +138,7 @@ void OfflineRewardManager::AddAdditionalOfflineGold() {
     const double gold = data->additionalRewardGold;
     PlayData::AddGold(gold);
     data->additionalRewardGold = 0;
-    SaveCommit::Soon();
+    SaveCommit::Soon(SaveReason::offlineReward);
     if (auto& show = links().showGoldReward) show(gold);
 }
 

@@ -37,10 +37,6 @@ struct State {
     engine::Observable<double> golds;
     engine::Observable<int32_t> gems;
     ItemHolder churu, adTicket, catnip, seasonEventPoint, sandGlass;
-    bool isDirty = false;
-    // A write asked for by SaveCommit::Soon and not yet made: the seconds left until it is made.
-    bool commitPending = false;
-    float commitDueIn = 0;
     bool isDataLoadedSuccesful = false;
     bool isSaveRestricted = false;
     bool gotNewItem = false;
@@ -162,26 +158,9 @@ std::function<std::optional<std::vector<uint8_t>>()>& PlayData::platformSavedGam
 }
 bool PlayData::IsLoaded() { return state->loadedTime != engine::DateTime::MinValue(); }
 
-const char* SaveReasonName(SaveReason reason) {
-    switch (reason) {
-        case SaveReason::autoSave: return "autoSave";
-        case SaveReason::facilityUnlock: return "facilityUnlock";
-        case SaveReason::transferIsland: return "transferIsland";
-        case SaveReason::buyShopItem: return "buyShopItem";
-        case SaveReason::quit: return "quit";
-        case SaveReason::questComplete: return "questComplete";
-        case SaveReason::inviteCat: return "inviteCat";
-        case SaveReason::saveConflictResolve: return "saveConflictResolve";
-        case SaveReason::forceSave: return "forceSave";
-        case SaveReason::receiveGift: return "receiveGift";
-    }
-    return "unknown";
-}
-
 bool PlayData::Load(std::optional<SaveData> forceChangeData) {
     State& s = *state;
-    s.isDirty = false;
-    s.commitPending = false;
+    SaveService::ForgetMark();
     s.isDataLoadedSuccesful = false;
     if (forceChangeData) {
         s.data = std::make_unique<SaveData>(std::move(*forceChangeData));
@@ -209,7 +188,7 @@ bool PlayData::Load(std::optional<SaveData> forceChangeData) {
         }
         // A full reset that an earlier run scheduled but never carried out is scheduled again.
         if (IsFullResetPending() && s.fullResetScheduler) s.fullResetScheduler();
-        AutoSave();
+        SaveService::CommitMarked(SaveReason::load);
         s.isDataLoadedSuccesful = true;
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("MigrationError:") + e.what());
@@ -249,7 +228,7 @@ std::optional<SaveData> PlayData::LoadFromDiskAndServer() {
     } else {
         local.emplace();
         local->createDate = engine::DeviceClock::Now();
-        s.isDirty = true;
+        SaveService::Mark(SaveReason::load);
     }
     if (!localFailed) {
         s.loadedTime = engine::DeviceClock::Now();
@@ -324,7 +303,7 @@ void PlayData::ResetSaveFile() {
     state->data = std::make_unique<SaveData>();
     state->playingTimeSpan = {};
     LoadObservableValues();
-    SetSaveData();
+    SaveService::Commit(SaveReason::fullReset);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -348,15 +327,15 @@ std::string PlayData::ToJson() {
     return data->ToJsonText();
 }
 
-void PlayData::SetSaveData() {
+bool PlayData::WriteRecord() {
     SaveData* data = Data();
     if (!data) {
-        engine::Log::Error("PlayData.SetSaveData: no save record loaded; nothing written");
-        return;
+        engine::Log::Error("PlayData.WriteRecord: no save record loaded; nothing written");
+        return false;
     }
     if (engine::storage::IsSavingRefused()) {
-        engine::Log::Warning("PlayData.SetSaveData: the storage cannot be written this run; nothing written");
-        return;
+        engine::Log::Warning("PlayData.WriteRecord: the storage cannot be written this run; nothing written");
+        return false;
     }
     Probe(SaveStep::Serialize);
     data->saveDate = engine::DeviceClock::Now();
@@ -368,90 +347,21 @@ void PlayData::SetSaveData() {
     for (double value : {data->golds, data->playingTime, data->additionalRewardGold}) {
         if (!std::isfinite(value)) {
             engine::Log::Error(
-                "PlayData.SetSaveData: the record holds a number that is not finite; nothing written");
-            return;
+                "PlayData.WriteRecord: the record holds a number that is not finite; nothing written");
+            return false;
         }
     }
     engine::PlayerPrefs::SetString(SaveFileName, text);
     // The caches leave room for a save of this size (and more).
     cache_file::KeepRoomForSave(text.size());
-    state->isDirty = false;
-    state->commitPending = false;
-}
-
-void PlayData::SaveToDisk() {
-    if (!Data()) {
-        engine::Log::Error("PlayData.SaveToDisk: no save record loaded; nothing written");
-        return;
-    }
-    if (state->isSaveRestricted) {
-        engine::Log::Warning("Save Canceled: Resolve save conflict first!");
-        return;
-    }
-    if (engine::storage::IsSavingRefused()) {
-        // The store met a storage fault at start-up: the stored save stays as it was (the player
-        // was told); nothing of this run is written over it.
-        engine::Log::Warning("Save Canceled: the storage cannot be written this run");
-        return;
-    }
-    SetSaveData();
-    Probe(SaveStep::Sync);
-    engine::PlayerPrefs::Save();
-    Probe(SaveStep::Done);
-}
-
-void PlayData::AutoSave() {
-    if (!state->isDirty) return;
-    if (!Data()) {
-        engine::Log::Error("PlayData.AutoSave: no save record loaded; nothing written");
-        return;
-    }
-    SaveToDisk();
-}
-
-void PlayData::SaveToServer(SaveReason reason) {
-    if (!Data()) {
-        engine::Log::Error("PlayData.SaveToServer: no save record loaded; nothing written or sent");
-        return;
-    }
-    if (state->isSaveRestricted) return;
-    SaveToDisk();
-    if (!IsTutorialCompleteAll()) return;
-    engine::Log::Info(std::string("saveToServer:") + SaveReasonName(reason));
-    if (state->cloudSave.saveData) state->cloudSave.saveData(ToJson());
+    SaveService::OnWritten();
+    return true;
 }
 
 void PlayData::Probe(SaveStep step) {
     if (state->saveStepProbe) state->saveStepProbe(step);
 }
 
-void SaveCommit::Soon() {
-    State& s = *state;
-    s.isDirty = true;
-    // The wait counts from the first change not yet written: later ones share its write.
-    if (s.commitPending) return;
-    s.commitPending = true;
-    s.commitDueIn = DelaySeconds;
-}
-
-bool SaveCommit::IsPending() {
-    return state->commitPending;
-}
-
-void SaveCommit::Tick(float seconds) {
-    State& s = *state;
-    if (!s.commitPending) return;
-    s.commitDueIn -= seconds;
-    if (s.commitDueIn > 0) return;
-    // Asked once: a save that is refused (a conflict open, the storage refused) is not asked again
-    // every frame; the changes stay dirty for the next save point.
-    s.commitPending = false;
-    if (PlayData::Data()) PlayData::SaveToDisk();
-}
-
-void PlayData::SetDirty() { state->isDirty = true; }
-void PlayData::Clear() { state->isDirty = false; }
-bool PlayData::IsDirty() { return state->isDirty; }
 bool PlayData::isDataLoadedSuccesful() { return state->isDataLoadedSuccesful; }
 bool PlayData::isSaveRestricted() { return state->isSaveRestricted; }
 void PlayData::set_isSaveRestricted(bool value) { state->isSaveRestricted = value; }
@@ -476,9 +386,9 @@ bool PlayData::AddGold(double amount) {
     state->golds.set_Value(next);
     // Gold spent is written within a moment; gold earned waits for the next save point.
     if (amount < 0)
-        SaveCommit::Soon();
+        SaveCommit::Soon(SaveReason::currency);
     else
-        SetDirty();
+        SaveService::Mark(SaveReason::currency);
     return true;
 }
 
@@ -494,7 +404,7 @@ bool PlayData::HaveGold(double amount) { return amount <= state->golds.Value(); 
 
 void PlayData::AddGem(int amount, const std::string&) {
     state->gems.set_Value(state->gems.Value() + amount);
-    SaveToDisk();
+    SaveService::Commit(SaveReason::currency);
     LogDB(DBLogEventType::GemAdd, DBLogEventType::GemRemove, amount, {std::string("gem"), static_cast<int64_t>(amount)});
 }
 
@@ -544,9 +454,9 @@ void AddCountedItem(Counted item, int amount, const std::string& reason) {
     AddCounted(s.*row.holder, *row.key, amount);
     if (row.afterChange && s.*row.afterChange) (s.*row.afterChange)();
     if (row.save == SavePolicy::SaveNow)
-        PlayData::SaveToDisk();
+        SaveService::Commit(SaveReason::counterItem);
     else
-        SaveCommit::Soon();
+        SaveCommit::Soon(SaveReason::counterItem);
     LogItem(*row.key, amount, reason);
 }
 
@@ -610,7 +520,7 @@ void PlayData::AddInvenItem(const std::string& key, int amount, const std::strin
         data->invenItems.push_back(entry);
     }
     entry->value += amount;
-    if (amount != 0) SaveCommit::Soon();
+    if (amount != 0) SaveCommit::Soon(SaveReason::counterItem);
     LogItem(key, amount, reason);
     if (info) {
         ApplyHidden(*info, *entry);
@@ -647,7 +557,7 @@ void PlayData::AddCostumeItem(const std::string& key, int amount, const std::str
         data->costumeItems.push_back(entry);
     }
     entry->value += amount;
-    if (amount != 0) SaveCommit::Soon();
+    if (amount != 0) SaveCommit::Soon(SaveReason::counterItem);
     engine::Log::Warning("item: " + key + ", amount: " + std::to_string(entry->value));
     LogDB(DBLogEventType::CostumeAdd, DBLogEventType::CostumeRemove, amount,
           {key, static_cast<int64_t>(amount), reason});
@@ -680,7 +590,7 @@ bool PlayData::AddDecoResource(const std::string& key, int amount) {
         return false;
     }
     entry->value += amount;
-    SaveCommit::Soon();
+    SaveCommit::Soon(SaveReason::decoration);
     LogDB(DBLogEventType::ItemAdd, DBLogEventType::ItemRemove, amount, {key, static_cast<int64_t>(amount)});
     return true;
 }
@@ -790,7 +700,7 @@ void PlayData::AddReward(const RewardBoxData* reward, const std::string& reason)
         AddCostumeItem(key, count, reason);
         state->gotNewItem = true;
     }
-    SaveToDisk();
+    SaveService::Commit(SaveReason::reward);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -907,7 +817,7 @@ bool PlayData::CheckAttendance(engine::DateTime now) {
     if (!last) engine::Log::Warning("CheckAttendance: unreadable lastAttendDate " + data->lastAttendDate);
     if (last && last->Date() >= today) return false;
     data->lastAttendDate = engine::FormatDateTime(today);
-    SaveToDisk();
+    SaveService::Commit(SaveReason::attendance);
     return true;
 }
 
@@ -921,5 +831,5 @@ void PlayData::OnSignIn(bool isAuthenticated) {
     SaveData* data = Data();
     if (!data || data->isAuthenticated == isAuthenticated) return;
     data->isAuthenticated = isAuthenticated;
-    SetDirty();
+    SaveService::Mark(SaveReason::signIn);
 }

@@ -4,8 +4,9 @@
 // the tutorial flags and gates, and the local save. Its state lives in an engine-static holder, so a
 // fresh engine starts without a record.
 //
-// Every change either writes the save at once (SaveToDisk) or marks it dirty (SetDirty) for the next
-// save point; changes of gems, items and costumes also go to the economy event log (DBManager).
+// Every change is kept through the save service (player/save_service.h): committed at once or marked
+// for the next save point; changes of gems, items and costumes also go to the economy event log
+// (DBManager).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,21 +18,8 @@
 #include "platform/core/datetime.h"
 #include "platform/core/observable.h"
 #include "player/save_data.h"
+#include "player/save_service.h"
 
-// Why a save goes to the server (only logged).
-enum class SaveReason : int {
-    autoSave = 0,
-    facilityUnlock = 1,
-    transferIsland = 2,
-    buyShopItem = 3,
-    quit = 4,
-    questComplete = 5,
-    inviteCat = 6,
-    saveConflictResolve = 7,
-    forceSave = 8,
-    receiveGift = 10
-};
-const char* SaveReasonName(SaveReason reason);
 
 class PlayData {
 public:
@@ -93,15 +81,6 @@ public:
 
     // ---- saving -------------------------------------------------------------------------------
     static std::string ToJson();
-    static void SaveToDisk();
-    static void SetSaveData();
-    // Writes locally, then sends to the cloud once the tutorial is complete (nothing while a save
-    // conflict is open or without a record).
-    static void SaveToServer(SaveReason reason);
-    static void AutoSave();
-    static void SetDirty();
-    static void Clear();
-    static bool IsDirty();
     static bool isDataLoadedSuccesful();
     static bool isSaveRestricted();
     static void set_isSaveRestricted(bool value);
@@ -230,5 +209,9 @@ public:
     static std::function<void(SaveStep)>& saveStepProbe();
 
 private:
+    friend class SaveService;
     static void Probe(SaveStep step);
+    // Writes the record's text to the store, not yet synced (the save service syncs it); false
+    // (logged) when there is no record, the storage refuses or a number is not finite.
+    static bool WriteRecord();
 };

@@ -40,15 +40,14 @@ TEST_F(SaveTest, AfterAFailedLoadNothingIsWrittenSentOrScheduled) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "ServerSaveLoadError"), 1);
 
     log.Clear();
-    PlayData::SaveToDisk();
-    PlayData::SaveToServer(SaveReason::autoSave);
-    PlayData::SetDirty();
-    PlayData::AutoSave();
+    SaveService::Commit(SaveReason::localSave);
+    SaveService::Commit(SaveReason::autoSave);
+    SaveService::Mark(SaveReason::localSave);
+    SaveService::CommitMarked(SaveReason::localSave);
     AndroidNotification notifications;
     notifications.RegisterAllNotification();
-    EXPECT_EQ(log.Count(engine::LogLevel::Error, "SaveToDisk: no save record loaded"), 1);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error, "SaveToServer: no save record loaded"), 1);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error, "AutoSave: no save record loaded"), 1);
+    // The two commits and the save point of a marked change: each refused with its error.
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "SaveService.Commit: no save record loaded"), 3);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "RegisterAllNotification: no save record loaded"), 1);
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(engine::LocalNotifications::Scheduled().empty());
@@ -71,20 +70,20 @@ TEST_F(SaveTest, TheServerSaveWritesLocallyAndSendsOnlyOnceTheTutorialIsComplete
     CaptureSends();
     PlayData::SetGem(42);
     engine::LogCapture log;
-    PlayData::SaveToServer(SaveReason::inviteCat);
+    SaveService::Commit(SaveReason::inviteCat);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":42"), std::string::npos);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "saveToServer:"), 0);
 
     PlayData::SetTutorialComplete(TutorialProgress::Complete);
-    PlayData::SaveToServer(SaveReason::receiveGift);
+    SaveService::Commit(SaveReason::receiveGift);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("\"gems\":42"), std::string::npos);
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "saveToServer:receiveGift"), 1);
 
     PlayData::set_isSaveRestricted(true);
     PlayData::SetGem(7);
-    PlayData::SaveToServer(SaveReason::forceSave);
+    SaveService::Commit(SaveReason::localSave);
     EXPECT_EQ(sent.size(), 1u);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":42"), std::string::npos);
 }
@@ -185,7 +184,7 @@ TEST_F(SaveTest, ACatTheGameDataLacksIsLeftOutWithANoteAndTheLoadSucceeds) {
 TEST_F(SaveTest, AFullDiskDropsTheCachesAndTheSaveIsWrittenAgainSoon) {
     LoadNew();
     StorageFaultNotice::Install([](const std::string&, const std::string&) { return true; });
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
     const std::string clip = cache_file::Folder("sound") + "/a.clip";
     ASSERT_TRUE(cache_file::Write(clip, "SOUNDCLP", std::string(5000, 'a')));
 

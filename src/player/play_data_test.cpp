@@ -18,7 +18,7 @@ TEST_F(PlayDataTest, AFirstStartMakesAndWritesANewRecord) {
     EXPECT_NE(PlayData::Data()->createDate, engine::DateTime::MinValue());
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 500);
     EXPECT_FALSE(PlayData::GetRawJsonString().empty());
-    EXPECT_FALSE(PlayData::IsDirty());
+    EXPECT_FALSE(SaveService::IsMarked());
     // The counted items have their entries.
     for (const char* key : {"churu", "adTicket", "catnip", "seasonEventPoint", "sandGlass"})
         EXPECT_TRUE(PlayData::FindInvenItem(key)) << key;
@@ -48,9 +48,9 @@ TEST_F(PlayDataTest, GoldNeverGoesNegative) {
     EXPECT_EQ(log.Entries().back().message, "AddGold() no coin: -100.5");
     EXPECT_TRUE(PlayData::AddGold(-100));
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 0);
-    PlayData::Clear();
+    SaveService::ForgetMark();
     EXPECT_TRUE(PlayData::AddGold(0));
-    EXPECT_TRUE(PlayData::IsDirty());
+    EXPECT_TRUE(SaveService::IsMarked());
     EXPECT_TRUE(PlayData::HaveGold(0));
     EXPECT_FALSE(PlayData::HaveGold(0.5));
 }
@@ -70,8 +70,8 @@ TEST_F(PlayDataTest, CatnipIsWrittenAtOnceChuruAtTheNextSavePoint) {
     EXPECT_NE(PlayData::GetRawJsonString().find(R"({"key":"catnip","value":4)"), std::string::npos);
     PlayData::AddChuru(2, "test");
     EXPECT_EQ(PlayData::GetRawJsonString().find(R"({"key":"churu","value":2)"), std::string::npos);
-    EXPECT_TRUE(PlayData::IsDirty());
-    PlayData::AutoSave();
+    EXPECT_TRUE(SaveService::IsMarked());
+    SaveService::CommitMarked(SaveReason::localSave);
     EXPECT_NE(PlayData::GetRawJsonString().find(R"({"key":"churu","value":2)"), std::string::npos);
 }
 
@@ -100,7 +100,7 @@ TEST_F(PlayDataTest, TheRewardGrantAppliesEveryAmountAndSavesOnce) {
     EXPECT_EQ(PlayData::FindCostumeItem("hat_01"), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "addreward() hat_01 count: 0"), 1);
     EXPECT_TRUE(PlayData::GotNewItem());
-    EXPECT_FALSE(PlayData::IsDirty());
+    EXPECT_FALSE(SaveService::IsMarked());
     EXPECT_NE(PlayData::GetRawJsonString(), before);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"haveSeasonPass\":true"), std::string::npos);
 
@@ -241,15 +241,19 @@ TEST_F(PlayDataTest, QuestSummaries) {
     EXPECT_TRUE(PlayData::IsQuestRewardAvailable());
 }
 
-TEST_F(PlayDataTest, ASaveConflictBlocksSaveToDiskButNotSetSaveData) {
+// A local write while the player has not chosen would carry this run's playing time past the cloud
+// copy's, and the next start would take the local save without asking: every commit waits.
+TEST_F(PlayDataTest, ASaveConflictBlocksEveryCommitUntilThePlayerHasChosen) {
     LoadNew();
     PlayData::set_isSaveRestricted(true);
     PlayData::SetGem(7);
     engine::LogCapture log;
-    PlayData::SaveToDisk();
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Save Canceled"), 1);
+    for (SaveReason reason : {SaveReason::settings, SaveReason::tutorialStage, SaveReason::localSave})
+        EXPECT_FALSE(SaveService::Commit(reason)) << SaveReasonName(reason);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Save Canceled"), 3);
     EXPECT_EQ(PlayData::GetRawJsonString().find("\"gems\":7"), std::string::npos);
-    PlayData::SetSaveData();
+    PlayData::set_isSaveRestricted(false);
+    EXPECT_TRUE(SaveService::Commit(SaveReason::settings));
     EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":7"), std::string::npos);
 }
 
@@ -257,7 +261,7 @@ TEST_F(PlayDataTest, ASavedGameLoadsBackWithItsValues) {
     LoadNew();
     PlayData::AddCatnip(9, "t");
     PlayData::SetGold(77);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
     ASSERT_TRUE(PlayData::Load());
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 77);
     EXPECT_TRUE(PlayData::HaveCatnip(9));

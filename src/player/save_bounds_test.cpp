@@ -224,7 +224,7 @@ TEST_F(SaveBoundsTest, GoldStaysFiniteAndASaveNeverWritesItAsZero) {
     PlayData::SetGold(std::nan(""));
     EXPECT_EQ(PlayData::Golds().Value(), 1e300);
     EXPECT_EQ(log.Count(LogLevel::Error, "gold"), 4);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
     const std::optional<SaveData> saved = SaveData::LoadFromString(PlayData::GetRawJsonString());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->golds, 1e300);
@@ -263,7 +263,7 @@ TEST_F(SaveBoundsTest, AfterAStorageFaultAtStartUpTheNextStartHasTheOldSave) {
         engine::PlayerPrefs::DeleteAll();
         LoadNew();
         PlayData::SetGem(321);
-        PlayData::SaveToDisk();
+        SaveService::Commit(SaveReason::localSave);
         const std::string saved = PlayData::GetRawJsonString();
         ASSERT_NE(saved.find("\"gems\":321"), std::string::npos);
 
@@ -280,7 +280,7 @@ TEST_F(SaveBoundsTest, AfterAStorageFaultAtStartUpTheNextStartHasTheOldSave) {
             LogCapture log;
             ASSERT_TRUE(PlayData::Load());
             PlayData::SetGem(5);
-            PlayData::SaveToDisk();
+            SaveService::Commit(SaveReason::localSave);
             StorageFaultNotice::ShowPending();
             Step();
         }
@@ -420,7 +420,7 @@ TEST_F(ContentBoundsTest, AKeptSaveCanBeBroughtBackAndNothingIsLost) {
     ASSERT_TRUE(PlayData::Load());
     EXPECT_EQ(PlayData::Gems().Value(), 0);  // a new game, the text kept aside
     PlayData::SetGem(3);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
     const std::string newGame = PlayData::GetRawJsonString();
     ASSERT_EQ(KeptAsideSaves::List()[0].text, unreadable);
 

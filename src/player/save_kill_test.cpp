@@ -50,7 +50,7 @@ TEST(SaveKillChild, DISABLED_Writer) {
     };
     for (current = 1; current < 200000; ++current) {
         PlayData::SetGem(current);
-        PlayData::SaveToDisk();
+        SaveService::Commit(SaveReason::localSave);
         WriteAck(ack, current);
     }
 }

@@ -244,6 +244,6 @@ void SaveData::Migration() {
         if (v <= step.upTo) step.run(*this);
 
     version = Version;
-    PlayData::SetDirty();
+    SaveService::Mark(SaveReason::migration);
     engine::Log::Info("SaveData migration complete. Version: " + std::to_string(Version));
 }

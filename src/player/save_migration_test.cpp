@@ -54,10 +54,10 @@ protected:
 
 TEST_F(MigrationTest, ACurrentRecordIsUntouchedAndNotMarkedDirty) {
     LoadNew();
-    PlayData::Clear();
+    SaveService::ForgetMark();
     const std::string before = PlayData::Data()->ToJsonText();
     PlayData::Data()->Migration();
-    EXPECT_FALSE(PlayData::IsDirty());
+    EXPECT_FALSE(SaveService::IsMarked());
     EXPECT_EQ(PlayData::Data()->ToJsonText(), before);
 }
 
@@ -195,7 +195,7 @@ TEST_F(MigrationTest, ANewerRecordRunsNoStepAndKeepsItsVersionAndUnknownFields) 
     ASSERT_TRUE(LoadText(Fixture("save_v18_newer.json")));
     EXPECT_EQ(PlayData::Data()->version, 18);
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 77);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
     const std::string written = PlayData::GetRawJsonString();
     EXPECT_NE(written.find("\"version\":18"), std::string::npos);
     EXPECT_NE(written.find("\"harborPets\":[{\"kind\":\"seal\",\"name\":\"Bo\"}]"), std::string::npos);

@@ -5,8 +5,8 @@
 
 void InstallSavedRecordLinks() {
     SavedRecordLinks& links = SavedRecordLinks::Get();
-    links.markDirty = [] { PlayData::SetDirty(); };
-    links.saveToDisk = [] { PlayData::SaveToDisk(); };
+    links.markDirty = [] { SaveService::Mark(SaveReason::recordChange); };
+    links.saveToDisk = [] { SaveService::Commit(SaveReason::recordChange); };
     links.addReward = [](const RewardBoxData* reward, const std::string& reason) {
         PlayData::AddReward(reward, reason);
     };

@@ -33,7 +33,7 @@ void Show(const engine::StorageFault& fault) {
 // that failed during play is written again within a moment.
 void MakeRoomForTheSave(const engine::StorageFault& fault) {
     cache_file::DropAll();
-    if (!fault.atOpening) SaveCommit::Soon();
+    if (!fault.atOpening) SaveCommit::Soon(SaveReason::storageFault);
 }
 
 }  // namespace

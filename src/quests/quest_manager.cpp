@@ -105,7 +105,7 @@ void QuestManager::OnCreated() {
         };
     if (!links.saveToServer)
         links.saveToServer = [](const std::string& reason) {
-            PlayData::SaveToServer(reason == "questComplete" ? SaveReason::questComplete
+            SaveService::Commit(reason == "questComplete" ? SaveReason::questComplete
                                                              : SaveReason::autoSave);
         };
     if (!links.onGoalReached)
@@ -236,7 +236,7 @@ void QuestManager::RepairMainQuestId() {
     main.questProgress = 0;
     main.questPhase = QuestPhase::None;
     main.BindQuestData();
-    PlayData::SetDirty();
+    SaveService::Mark(SaveReason::questProgress);
 }
 
 void QuestManager::InitMainQuest() {
@@ -478,7 +478,7 @@ void QuestManager::StartDailyQuest() {
     SaveData* save = PlayData::Data();
     if (!save) return;
     save->canShowDailyQuest = true;
-    PlayData::SetDirty();
+    SaveService::Mark(SaveReason::questProgress);
     QuestTutorialPort::Get().StartMiniTutorial(MiniTutorial::DailyQuest);
     if (save->dailyQuests.size() > 2) return;
     InitDailyQuestsFirstTime();
@@ -497,7 +497,7 @@ bool QuestManager::TakeDailyAllClearEvent() {
     QuestStatus& allClear = *save->dailyAllQuest;
     if (allClear.questProgress >= 1) return false;
     allClear.questProgress = 1;
-    PlayData::SetDirty();
+    SaveService::Mark(SaveReason::questProgress);
     return true;
 }
 

@@ -526,7 +526,7 @@ void DailyAllQuestItem::CompleteQuest() {
     PlayData::AddReward(reward, "quest complete daily all");
     if (reward && PopupManager::HasInstance()) PopupManager::Instance()->ShowRewards(*reward);
     AnalyticsManager::LogEvent("daqc_DailyAllQuest");
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::dailyAllClear);
     SetInteractable(false);
     for (auto& go : canGetReward) SetShown(go, false);
 }

@@ -96,6 +96,8 @@ Rules GameRules() {
         {"facilities", "cats", "quests", "decorations", "costumes", "shop", "tutorial", "accounts",
          "devtools"},
         {"world"},
+        // The player's actions, over the save and the tables: below the features that call them.
+        {"rules"},
         {"player"},
         {"records"},
         {"foundation"},

@@ -14,8 +14,8 @@ protected:
         SaveData save;
         save.tutorialProgress = 2047;
         EXPECT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
+        SaveService::Commit(SaveReason::localSave);
+        SaveService::ForgetMark();
         EXPECT_NE(Start(), nullptr);
         Step(5);
         return Pointers();

@@ -278,8 +278,8 @@ Routine TutorialManager::CatHouseBuildUnlock() {
     IslandFacilitiesPort::Get().HideNextUnlockable();
     // The bit is written before the last wait: a relaunch in it goes on with the next stage.
     PlayData::SetTutorialComplete(TutorialProgress::CatHouseBuild);
-    PlayData::SetDirty();
-    PlayData::AutoSave();
+    SaveService::Mark(SaveReason::tutorialStage);
+    SaveService::CommitMarked(SaveReason::tutorialStage);
     LogEvent("m_tutorial_complete_04_11_finish");
     LogEvent("m_tutorial_complete_04_cathousebuild");
     co_await WaitForSeconds{facilityUnlockDuration - 1};
@@ -344,7 +344,7 @@ Routine TutorialManager::TutorialInviteCat() {
 
     // 5. Written at once; then the invite's camera sequence ends.
     PlayData::SetTutorialComplete(TutorialProgress::InviteCat);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::tutorialStage);
     StopPointers();
     co_await WaitUntil([this] { return firstTimeInviteEvent; });
     co_await NextFrame{};

@@ -293,7 +293,7 @@ TEST_F(TutorialLaterStagesTest, AKillAfterTheInviteStartsTheNextLaunchAtTheName)
     ASSERT_TRUE(TapIn(CatWindow()->gameObject(), "inviteButton"));
     ASSERT_TRUE(StepUntil([] { return Progress() == 255; }, 2));
     // Killed here: the next launch reads what is on disk.
-    PlayData::Clear();
+    SaveService::ForgetMark();
     LogCapture log;
     Start();
     // The relaunch's stage starts once the logo has played (2.5 s), as every launch after the first

@@ -80,7 +80,7 @@ TutorialProgress TutorialManager::GetNextTutorial(int tutorialProgress) {
 
 void TutorialManager::StartTutorial(int tutorialProgress) {
     HudPort::Get().ShowUI(false, 0, false, false);
-    PlayData::AutoSave();
+    SaveService::CommitMarked(SaveReason::tutorialStage);
     const TutorialProgress next = GetNextTutorial(tutorialProgress);
     Log::Warning(Format("StartTutorial: {0}, tutorialProgress: {1}", Enums::Name(next), tutorialProgress));
     // A finished tutorial is never played again.
@@ -122,7 +122,7 @@ void TutorialManager::StartTutorial(int tutorialProgress) {
 void TutorialManager::FinishStage(TutorialProgress stage) {
     PlayData::SetTutorialComplete(stage);
     // The bit is marked for the save at the start of the next stage: a relaunch resumes after it.
-    PlayData::SetDirty();
+    SaveService::Mark(SaveReason::tutorialStage);
     if (SaveData* data = PlayData::Data()) StartTutorial(data->tutorialProgress);
 }
 
@@ -131,7 +131,7 @@ void TutorialManager::CompleteTutorial() {
     IslandFacilitiesPort::Get().ShowNextUnlockable();
     PlayData::SetTutorialComplete(TutorialProgress::Complete);
     LogEvent("m_tutorial_complete");
-    PlayData::SetSaveData();
+    SaveService::Commit(SaveReason::tutorialStage);
     if (IsFacilityPopupOpen() || IsCatInfoPopupOpen())
         HudPort::Get().ShowTopUI(true, 1);
     else
@@ -157,7 +157,7 @@ void TutorialManager::OnFirstTimeOpenedReward() {
     // The box's grant is saved already; the bit goes with it, in the same frame.
     if (!PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward)) {
         PlayData::SetTutorialComplete(TutorialProgress::UseFacilityAndReward);
-        PlayData::SaveToDisk();
+        SaveService::Commit(SaveReason::tutorialStage);
     }
 }
 

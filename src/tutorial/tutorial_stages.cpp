@@ -217,7 +217,7 @@ Routine TutorialManager::TutorialUseFacilityAndReward() {
     LogEvent("m_tutorial_complete_02_11_getReward");
     StopPointers();
     PlayData::SetTutorialComplete(TutorialProgress::UseFacilityAndReward);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::tutorialStage);
     co_await WaitUntil([this] { return firstTimeRewardPopupClosed; });
 
     // 14. The next stage.

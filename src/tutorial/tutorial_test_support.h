@@ -231,8 +231,8 @@ protected:
     }
     static void StoreSave(const SaveData& save) {
         ASSERT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
-        PlayData::Clear();
+        SaveService::Commit(SaveReason::localSave);
+        SaveService::ForgetMark();
     }
 
     void Start() {

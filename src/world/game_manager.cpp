@@ -394,7 +394,7 @@ void GameManager::ChangeGraphicSetting(int addStep) {
     if (!data) return;
     const int level = std::clamp(static_cast<int>(data->graphicSetting) + addStep, 0, 3);
     data->graphicSetting = static_cast<GraphicSetting>(level);
-    PlayData::SetSaveData();
+    SaveService::Commit(SaveReason::settings);
     if (GraphicSettingManager* quality = GraphicSettingManager::Instance())
         quality->ChangeGraphicSetting(data->graphicSetting);
     if (addStep > 0) {
@@ -402,6 +402,6 @@ void GameManager::ChangeGraphicSetting(int addStep) {
     } else if (addStep < 0 && data->autoQualtiyIncreased) {
         // Once the game has raised the level itself, its first lowering ends the adjustment.
         data->autoQualtiySetting = SaveData::AutoQualtiySetting::AutoOff;
-        PlayData::SetSaveData();
+        SaveService::Commit(SaveReason::settings);
     }
 }

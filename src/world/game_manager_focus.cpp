@@ -109,7 +109,7 @@ void GameManager::OpenOfflineRewardPopupIf(bool focus) {
 }
 
 void GameManager::UpdateSaveData(bool focus) {
-    if (!focus) PlayData::SaveToDisk();
+    if (!focus) SaveService::Commit(SaveReason::pause);
 }
 
 void GameManager::UpdateDBInfo(bool focus) {

@@ -110,7 +110,7 @@ bool GameManager::TransferIsland() {
     // The transfer quests count it (their handler writes the save) before the server save below.
     QuestEvents::Raise(&QuestEvents::onTransferIsland);
     if (!WorldClockPort::Get().SaveToServer(SaveReasonTransferIsland))
-        PlayData::SaveToDisk();  // the move is kept on this device at least
+        SaveService::Commit(SaveReason::transferIsland);  // the move is kept on this device at least
     engine::SceneManager::LoadScene(sceneName);
     engine::DOTween::KillAll(false);
     return true;

@@ -270,7 +270,7 @@ protected:
     // Stores the save as the local save, so the start-up loads it.
     static void StoreSave(const SaveData& save) {
         ASSERT_TRUE(PlayData::Load(save));
-        PlayData::SaveToDisk();
+        SaveService::Commit(SaveReason::localSave);
     }
 
     // Builds the main scene and runs its first frame.

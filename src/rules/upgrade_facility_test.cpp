@@ -1,0 +1,113 @@
+#include "rules/upgrade_facility.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "facilities/facility_data.h"
+#include "foundation/game_data.h"
+#include "platform/core/log.h"
+#include "player/play_data.h"
+#include "player/save_commit.h"
+#include "player/save_service.h"
+#include "rules/rule_events.h"
+#include "testing/test_support.h"
+
+namespace {
+
+class UpgradeFacilityRuleTest : public engine::testing::ShippedContentTest {
+protected:
+    UpgradeFacilityRuleTest() {
+        GameData::Instance()->Initialize();
+        RuleEvents::Get().facilityUpgraded.Subscribe([this](const std::shared_ptr<FacilityData>&) { ++followed; });
+        cafe = std::make_shared<FacilityData>();
+        cafe->key = "cafe";
+        cafe->level = 3;
+    }
+    std::shared_ptr<FacilityData> cafe;
+    int followed = 0;
+};
+
+TEST_F(UpgradeFacilityRuleTest, EachRefusalKeepsTheLevelAndTheGold) {
+    EXPECT_EQ(rules::CanUpgradeFacility(cafe.get(), 30).refusal, Refusal::noRecord);
+    ASSERT_TRUE(PlayData::Load());
+    const double cost = cafe->UpgradeCost();
+    ASSERT_GT(cost, 0) << "the table prices the cafe's next level";
+    struct Case {
+        const char* name;
+        bool named;
+        int level, cap;
+        double gold;
+        Refusal refusal;
+    };
+    const Case cases[] = {
+        {"no record named", false, 3, 30, 1e9, Refusal::nothingNamed},
+        {"at the cap", true, 30, 30, 1e9, Refusal::atLimit},
+        {"above the cap", true, 31, 30, 1e9, Refusal::atLimit},
+        {"a coin short", true, 3, 30, cost - 1, Refusal::notEnoughGold},
+        {"no gold", true, 3, 0, 0, Refusal::notEnoughGold},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cafe->level = c.level;
+        PlayData::SetGold(c.gold);
+        ASSERT_TRUE(SaveService::Commit(SaveReason::localSave));
+        const std::shared_ptr<FacilityData> record = c.named ? cafe : nullptr;
+        EXPECT_EQ(rules::CanUpgradeFacility(record.get(), c.cap).refusal, c.refusal);
+        EXPECT_EQ(rules::UpgradeFacility(record, c.cap).refusal, c.refusal);
+        EXPECT_EQ(cafe->level, c.level);
+        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), c.gold);
+        EXPECT_FALSE(SaveService::IsMarked());
+        EXPECT_EQ(followed, 0);
+    }
+}
+
+TEST_F(UpgradeFacilityRuleTest, AnUpgradeSpendsRaisesAndKeepsBothInOneWrite) {
+    ASSERT_TRUE(PlayData::Load());
+    // The save's own cafe record, or this one added (the save keeps one record per facility).
+    bool saved = false;
+    for (const auto& f : PlayData::Data()->facilityDatas)
+        if (f && f->key == "cafe") {
+            cafe = f;
+            saved = true;
+        }
+    if (!saved) PlayData::Data()->facilityDatas.push_back(cafe);
+    struct Case {
+        const char* name;
+        int level, cap;
+        bool exactGold;
+    };
+    const Case cases[] = {
+        {"below the cap", 3, 30, false},
+        {"the last level below the cap", 29, 30, false},
+        {"no cap known", 40, 0, false},
+        {"exactly the cost held", 5, 30, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        followed = 0;
+        cafe->level = c.level;
+        const double cost = cafe->UpgradeCost();
+        const double gold = c.exactGold ? cost : cost + 1000;
+        PlayData::SetGold(gold);
+        ASSERT_TRUE(SaveService::Commit(SaveReason::localSave));
+        EXPECT_TRUE(rules::CanUpgradeFacility(cafe.get(), c.cap));
+        ASSERT_TRUE(rules::UpgradeFacility(cafe, c.cap));
+        EXPECT_EQ(cafe->level, c.level + 1);
+        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), gold - cost);
+        EXPECT_EQ(followed, 1);
+        EXPECT_TRUE(SaveCommit::IsPending());
+        EXPECT_EQ(SaveService::LastMarkReason(), SaveReason::facilityUpgrade);
+        SaveCommit::Tick(SaveCommit::DelaySeconds);
+        EXPECT_FALSE(SaveService::IsMarked());
+        const auto stored = PlayData::LoadFromDiskAndServer();
+        ASSERT_TRUE(stored.has_value());
+        int storedLevel = -1;
+        for (const auto& f : stored->facilityDatas)
+            if (f && f->key == "cafe") storedLevel = f->level;
+        EXPECT_EQ(storedLevel, c.level + 1);
+        EXPECT_DOUBLE_EQ(stored->golds, gold - cost);
+    }
+}
+
+}  // namespace
