@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cats/cat_data.h"
-#include "decorations/deco_data.h"
 #include "facilities/facility_links.h"
 #include "facilities/world_facility_ui.h"
 #include "foundation/analytics_manager.h"
@@ -15,7 +13,9 @@
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "player/play_data.h"
-#include "quests/quest_status.h"
+#include "records/cat_data.h"
+#include "records/deco_data.h"
+#include "records/quest_status.h"
 #include "world/world_ports.h"
 
 using namespace engine;

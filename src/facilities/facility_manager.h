@@ -14,10 +14,10 @@
 
 #include "facilities/facility.h"
 #include "facilities/facility_base_data.h"
-#include "facilities/facility_data.h"
 #include "foundation/data_rows.h"
 #include "foundation/quest_events.h"
 #include "foundation/singleton.h"
+#include "records/facility_data.h"
 
 class SaveData;
 

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "cats/cat_data.h"
 #include "facilities/facility_test_support.h"
 #include "facilities/world_facility_ui.h"
+#include "foundation/shared_record.h"
 #include "game/install_game.h"
 #include "platform/core/log.h"
-#include "foundation/shared_record.h"
-#include "quests/quest_links.h"
-#include "quests/quest_status.h"
+#include "records/cat_data.h"
+#include "records/quest_links.h"
+#include "records/quest_status.h"
 #include "world/world_ports.h"
 
 namespace {

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "cats/cat_data.h"
 #include "facilities/boat.h"
-#include "facilities/facility_data.h"
 #include "facilities/facility_window.h"
 #include "facilities/marina_ports.h"
 #include "foundation/analytics_manager.h"
@@ -24,6 +22,8 @@
 #include "player/network_manager.h"
 #include "player/offline_reward_popup.h"
 #include "player/play_data.h"
+#include "records/cat_data.h"
+#include "records/facility_data.h"
 
 using engine::Log;
 

@@ -1,13 +1,13 @@
 #include "facilities/marina_manager.h"
 
-#include "cats/cat_data.h"
 #include "facilities/marina_test_support.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "platform/app/application.h"
 #include "platform/core/date_text.h"
-#include "platform/ui/text.h"
 #include "platform/services/analytics.h"
+#include "platform/ui/text.h"
+#include "records/cat_data.h"
 
 using engine::DateTime;
 using engine::LogCapture;

@@ -12,15 +12,15 @@
 
 #include <gtest/gtest.h>
 
-#include "cats/cat_data.h"
 #include "facilities/boat.h"
-#include "facilities/facility_data.h"
 #include "facilities/marina_manager.h"
 #include "facilities/marina_ports.h"
 #include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "platform/core/core.h"
 #include "player/play_data.h"
+#include "records/cat_data.h"
+#include "records/facility_data.h"
 #include "testing/test_support.h"
 
 // Gives the facility rows of the game data plain prices (1000 + 500 per level; expansions 5000 and

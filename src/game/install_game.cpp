@@ -16,7 +16,6 @@
 #include "facilities/boat.h"
 #include "facilities/cat_house_world_ui.h"
 #include "facilities/facility.h"
-#include "facilities/facility_data.h"
 #include "facilities/facility_manager.h"
 #include "facilities/facility_popups.h"
 #include "facilities/facility_window.h"
@@ -43,7 +42,8 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "player/sound_switches.h"
-#include "quests/quest_links.h"
+#include "records/facility_data.h"
+#include "records/quest_links.h"
 #include "world/world_ports.h"
 
 using engine::Transform;

@@ -4,7 +4,7 @@
 #include "facilities/marina_popup.h"
 #include "facilities/marina_ports.h"
 #include "quests/quest_popup.h"
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 #include "tutorial/tutorial_test_support.h"
 
 using engine::LogCapture;
