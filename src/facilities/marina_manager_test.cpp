@@ -96,6 +96,25 @@ TEST_F(MarinaTest, WaitsFollowTheRarityAndAStartWithNoKindChangesNothing) {
     EXPECT_EQ(Slot()->phase, CatVisitPhase::Idle);
 }
 
+// The null ports answer nothing: without the game's roster no visitor is drawn and no boat goes, and
+// the slot loses nothing.
+TEST_F(MarinaTest, WithTheNullPortsNoVisitStartsAndNoBoatGoes) {
+    MarinaRosterPort::Reset();
+    MarinaServicesPort::Reset();
+    Slot()->phase = CatVisitPhase::Idle;
+    manager->StartSearchVisitCat(0);
+    EXPECT_EQ(Slot()->phase, CatVisitPhase::Idle);
+    EXPECT_TRUE(Slot()->catKey.empty());
+    Slot()->phase = CatVisitPhase::VisitReady;
+    Slot()->catKey = "butter";
+    Slot()->rewardItemKey = "visitCatRewardNormal";
+    const size_t boatsBefore = boats->allBoats.size();
+    EXPECT_FALSE(manager->InviteCat(0));
+    EXPECT_EQ(boats->allBoats.size(), boatsBefore);
+    EXPECT_EQ(Slot()->phase, CatVisitPhase::VisitReady);
+    EXPECT_EQ(Slot()->catKey, "butter");
+}
+
 TEST_F(MarinaTest, TheDrawKeepsTheRarityShares) {
     engine::Random::Seed(7);
     int counts[3] = {0, 0, 0};

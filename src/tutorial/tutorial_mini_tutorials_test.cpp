@@ -153,7 +153,7 @@ TEST_F(TutorialMiniTutorialsTest, TheFavouriteCatTutorialRunsOnceAndLeavesTheFla
 TEST_F(TutorialMiniTutorialsTest, AMarinaThatRefusesTheVisitReleasesItsWindowAndTheStepsStartOver) {
     // The marina finds no cat to send.
     struct NoVisitor final : NullMarinaRoster {
-        std::string GetRandomCatKey(Grade) override { return {}; }
+        Grade ConfirmVisitCatGrade() override { return Grade::Normal; }
     };
     MarinaRosterPort::Install(std::make_shared<NoVisitor>());
     // A main quest still to do (the scratcher is not built).
