@@ -24,6 +24,7 @@
 #include "facilities/normal_facility_popup.h"
 #include "foundation/hud_port.h"
 #include "game/install_game.h"
+#include "hud/hud_windows_port.h"
 #include "hud/screenshot_ui.h"
 #include "hud/settings_services.h"
 #include "player/notification_manager.h"
@@ -63,6 +64,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<GuidePointerPort>("GuidePointerPort"),
         Entry<GuideWindowsPort>("GuideWindowsPort"),
         Entry<HudPort>("HudPort"),
+        Entry<HudWindowsPort>("HudWindowsPort"),
         Entry<IslandFacilitiesPort>("IslandFacilitiesPort"),
         Entry<MarinaRosterPort>("MarinaRosterPort"),
         Entry<MarinaServicesPort>("MarinaServicesPort"),

@@ -198,19 +198,6 @@ void InstallMarinaHudSources() {
             if (auto* badge = MarinaShortcutButton::AttachTo(MainUI::Instance()->marinaButton.get()))
                 badge->UpdateUI();
         };
-    // The marina's and the island's windows; every other button goes to the window opener.
-    auto previousWindow = s.openWindow;
-    s.openWindow = [previousWindow](const std::string& handler) {
-        if (handler == "OpenMarinaPopup") {
-            if (FacilityManager* facilities = Manager()) OpenFacilityWindow(facilities->Marina());
-        } else if (handler == "OpenIslandInfoPopup") {
-            IslandInfoPopup::Open();
-        } else if (handler == "OpenCatsPopup") {
-            if (PopupManager::HasInstance()) PopupManager::Instance()->OpenCatsPopup();
-        } else if (previousWindow) {
-            previousWindow(handler);
-        }
-    };
 }
 
 // ---- the cat roster's answers ---------------------------------------------------------------------
