@@ -19,6 +19,7 @@
 #include "cats/cat_popup_title.h"
 #include "cats/cats_popup_ports.h"
 #include "decorations/deco_ports.h"
+#include "facilities/facility_bonus_port.h"
 #include "facilities/facility_cats_port.h"
 #include "facilities/marina_ports.h"
 #include "facilities/normal_facility_popup.h"
@@ -59,6 +60,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<DecoResourceSearchPort>("DecoResourceSearchPort"),
         Entry<DecoShopPort>("DecoShopPort"),
         Entry<DecoWorldSignsPort>("DecoWorldSignsPort"),
+        Entry<FacilityBonusPort>("FacilityBonusPort"),
         Entry<FacilityCatsPort>("FacilityCatsPort"),
         Entry<FavoriteCatSlotsPort>("FavoriteCatSlotsPort"),
         Entry<GuidePointerPort>("GuidePointerPort"),

@@ -12,10 +12,12 @@
 #include "cats/favorite_cat_list.h"
 #include "cats/hair_ball.h"
 #include "decorations/atelier_work.h"
+#include "decorations/deco_manager.h"
 #include "devtools/admin.h"
 #include "facilities/boat.h"
 #include "facilities/cat_house_world_ui.h"
 #include "facilities/facility.h"
+#include "facilities/facility_bonus_port.h"
 #include "facilities/facility_manager.h"
 #include "facilities/facility_popups.h"
 #include "facilities/facility_window.h"
@@ -56,15 +58,22 @@ FacilityManager* Manager() {
 
 // ---- the facilities ------------------------------------------------------------------------------
 
+// The facilities' income bonuses: the set bonus of whichever decoration manager the scene holds; no
+// gold buff is in the game yet (a factor of 1).
+struct GameFacilityBonus final : FacilityBonus {
+    float DecorationSetsGoldBonus() override {
+        return DecoManager::HasInstance() ? DecoManager::Instance()->GoldBonus() : 0.0f;
+    }
+    float GoldBuffFactor() override { return 1; }
+};
+
 void InstallFacilityFormulaLinks() {
+    if (!FacilityBonusPort::IsInstalled()) FacilityBonusPort::Install(std::make_shared<GameFacilityBonus>());
     FacilityFormulaLinks& links = FacilityFormulaLinks::Get();
     if (!links.totalCatGoldBonus)
         links.totalCatGoldBonus = [] { return FacilityManager::GetTotalCatGoldBonus(); };
     if (!links.goldBuffBonus)
-        links.goldBuffBonus = [] {
-            const auto& buff = FacilityManager::goldBuffSource();
-            return buff ? buff() : 1.0f;
-        };
+        links.goldBuffBonus = [] { return FacilityBonusPort::Get().GoldBuffFactor(); };
     if (!links.invenItemCount)
         links.invenItemCount = [](const std::string& key) {
             const auto item = PlayData::FindInvenItem(key);
