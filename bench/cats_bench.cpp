@@ -13,13 +13,13 @@
 
 #include "cats/cat.h"
 #include "cats/cat_animator.h"
-#include "cats/cat_data.h"
 #include "foundation/game_data_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "player/play_data.h"
+#include "records/cat_data.h"
 
 using namespace engine;
 

@@ -20,7 +20,7 @@
 #include "player/play_data.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_popup.h"
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 
 using namespace engine;
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "cats/cat_data.h"
 #include "platform/anim/animator.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "records/cat_data.h"
 #include "world/input_behaviour.h"
 
 namespace engine {

@@ -7,7 +7,6 @@
 #include "cats/cat_animator.h"
 #include "cats/cat_manager.h"
 #include "cats/cat_talk.h"
-#include "decorations/action_deco_item.h"
 #include "foundation/enums.h"
 #include "foundation/game_data.h"
 #include "platform/anim/animator.h"
@@ -19,6 +18,7 @@
 #include "platform/core/tween.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "records/action_deco_item.h"
 
 using namespace engine;
 

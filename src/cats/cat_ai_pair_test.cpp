@@ -3,9 +3,9 @@
 #include "cats/action_deco_links.h"
 #include "cats/cat_ai_test_support.h"
 #include "cats/cat_animator.h"
-#include "decorations/action_deco_item.h"
 #include "platform/core/log.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "records/action_deco_item.h"
 
 using engine::LogCapture;
 using engine::LogLevel;

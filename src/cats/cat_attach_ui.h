@@ -5,11 +5,11 @@
 // cat and turns to face the camera; the cat and its speech drive it, it decides nothing itself.
 #include <vector>
 
-#include "cats/cat_data.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/core/tween.h"
+#include "records/cat_data.h"
 
 namespace engine {
 class Camera;

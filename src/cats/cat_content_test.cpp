@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "cats/cat_data.h"
 #include "foundation/enums.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
@@ -16,6 +15,7 @@
 #include "models/models.h"
 #include "platform/core/core.h"
 #include "platform/core/log.h"
+#include "records/cat_data.h"
 #include "testing/test_support.h"
 
 namespace {

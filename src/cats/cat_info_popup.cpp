@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "cats/cat.h"
-#include "cats/cat_data.h"
 #include "cats/cat_interaction.h"
 #include "cats/cat_manager.h"
 #include "cats/cat_talk.h"
@@ -33,8 +32,9 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
+#include "records/cat_data.h"
+#include "records/tutorial_progress.h"
 #include "rules/invite_cat.h"
-#include "tutorial/tutorial_progress.h"
 #include "world/camera_controller.h"
 #include "world/world_ports.h"
 

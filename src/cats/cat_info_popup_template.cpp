@@ -4,7 +4,6 @@
 // hands, touch effect) float over the screen, placed where the rub point and the finger are.
 #include <algorithm>
 
-#include "cats/cat_data.h"
 #include "cats/cat_info_popup.h"
 #include "cats/cat_popup_title.h"
 #include "facilities/invite_condition.h"
@@ -18,6 +17,7 @@
 #include "foundation/widgets.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
+#include "records/cat_data.h"
 
 using namespace engine;
 namespace ub = ui_build;

@@ -15,7 +15,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/ui/text.h"
 #include "player/play_data.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/tutorial_progress.h"
 
 using namespace engine;
 using State = CatInteraction::InteractionState;

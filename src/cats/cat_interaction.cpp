@@ -4,8 +4,8 @@
 
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
-#include "cats/cat_attach_ui.h"
 #include "cats/cat_animator.h"
+#include "cats/cat_attach_ui.h"
 #include "cats/cat_info_popup.h"
 #include "cats/cat_interaction_manager.h"
 #include "cats/cat_manager.h"
@@ -36,7 +36,7 @@
 #include "platform/ui/text.h"
 #include "player/drop_reward_ui.h"
 #include "player/play_data.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/tutorial_progress.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"

@@ -4,12 +4,12 @@
 
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
-#include "cats/cat_data.h"
 #include "cats/cat_manager.h"
 #include "platform/core/core.h"
 #include "platform/core/random.h"
 #include "player/play_data.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/cat_data.h"
+#include "records/tutorial_progress.h"
 
 using namespace engine;
 

@@ -14,7 +14,7 @@
 #include "platform/core/core.h"
 #include "platform/core/random.h"
 #include "player/save_data.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/tutorial_progress.h"
 
 namespace {
 

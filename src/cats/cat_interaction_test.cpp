@@ -16,7 +16,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/tutorial_progress.h"
 
 using namespace engine;
 using State = CatInteraction::InteractionState;

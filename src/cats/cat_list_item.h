@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cats/cat_data.h"
 #include "foundation/list_ui.h"
+#include "records/cat_data.h"
 
 class ProgressGauge;
 

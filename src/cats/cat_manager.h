@@ -11,11 +11,11 @@
 
 #include <glm/glm.hpp>
 
-#include "cats/cat_data.h"
 #include "facilities/invite_condition.h"
 #include "foundation/singleton.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "records/cat_data.h"
 
 namespace engine {
 class Transform;

@@ -5,7 +5,6 @@
 
 #include "cats/cat_links.h"
 #include "facilities/facility.h"
-#include "facilities/facility_data.h"
 #include "facilities/facility_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/popup_manager.h"
@@ -24,6 +23,7 @@
 #include "player/drop_reward_ui.h"
 #include "player/network_manager.h"
 #include "player/play_data.h"
+#include "records/facility_data.h"
 #include "world/camera_controller.h"
 #include "world/game_manager.h"
 

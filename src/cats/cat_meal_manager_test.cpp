@@ -10,7 +10,6 @@
 
 #include "cats/cat_test_support.h"
 #include "facilities/facility.h"
-#include "facilities/facility_data.h"
 #include "facilities/facility_manager.h"
 #include "foundation/popup_manager.h"
 #include "platform/app/application.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/text.h"
 #include "player/network_manager.h"
 #include "player/save_data.h"
+#include "records/facility_data.h"
 
 namespace {
 

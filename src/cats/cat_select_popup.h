@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cats/cat_data.h"
 #include "foundation/popup.h"
+#include "records/cat_data.h"
 
 class CatList;
 class CatListItem;

@@ -8,12 +8,12 @@
 
 #include "cats/cat.h"
 #include "cats/cat_animator.h"
-#include "cats/cat_data.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "platform/core/game_object.h"
 #include "platform/core/resources.h"
 #include "player/play_data.h"
+#include "records/cat_data.h"
 #include "testing/test_support.h"
 
 class CatTestBase : public engine::testing::ShippedContentTest {

@@ -2,7 +2,6 @@
 // levels at its intimacy grade the button feeds treats (held: again and again); at the level cap of
 // the grade it raises the grade, paid with the kind's favourite item.
 #include "cats/cat.h"
-#include "cats/cat_data.h"
 #include "cats/cat_info_popup.h"
 #include "cats/cat_interaction.h"
 #include "facilities/upgrade_button.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "player/play_data.h"
+#include "records/cat_data.h"
 
 using namespace engine;
 

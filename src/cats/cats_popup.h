@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "cats/cat_data.h"
 #include "foundation/enums.h"
 #include "foundation/popup.h"
 #include "platform/core/object.h"
+#include "records/cat_data.h"
 
 class CatList;
 class CatListItem;

@@ -5,8 +5,8 @@
 // Until the owner installs the port the null object answers: nothing opens, nothing is refreshed.
 #include <memory>
 
-#include "cats/cat_data.h"
 #include "foundation/port.h"
+#include "records/cat_data.h"
 
 struct CatDetailWindow {
     virtual ~CatDetailWindow() = default;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "cats/additional_cat_info_popup.h"
-#include "cats/cat_data.h"
 #include "cats/cat_select_popup.h"
 #include "cats/cats_popup.h"
 #include "cats/grade_info_popup.h"
@@ -14,6 +13,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/popup_samples.h"
 #include "platform/ui/ui.h"
+#include "records/cat_data.h"
 
 namespace {
 

@@ -181,8 +181,8 @@ TEST_F(CatsPopupTest, TheManagerOpensRecordsAndForgetsTheWindow) {
 
 TEST_F(CatsPopupTest, TheHudsCatsButtonOpensTheListThroughTheManager) {
     InstallGame();
-    ASSERT_TRUE(MainUI::sources().openWindow);
-    MainUI::sources().openWindow("OpenCatsPopup");
+    ASSERT_TRUE(HudWindowsPort::IsInstalled());
+    MainUI::OpenWindow(HudWindow::Cats);
     Step(3);
     EXPECT_TRUE(PopupManager::Instance()->IsCatsPopupOpen());
 }

@@ -9,10 +9,10 @@
 #include "cats/cat.h"
 #include "cats/cat_animator.h"
 #include "cats/cat_attach_ui.h"
-#include "cats/cat_data.h"
 #include "cats/cat_talk.h"
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
+#include "models/models.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/resources.h"
@@ -23,7 +23,7 @@
 #include "platform/render/model_kit.h"
 #include "platform/render/static_batching.h"
 #include "player/play_data.h"
-#include "models/models.h"
+#include "records/cat_data.h"
 
 using namespace engine;
 

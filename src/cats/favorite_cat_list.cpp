@@ -14,7 +14,7 @@
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
 #include "player/save_data.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/tutorial_progress.h"
 #include "world/world_ports.h"
 
 using namespace engine;

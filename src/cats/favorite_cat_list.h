@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "facilities/facility_data.h"
 #include "facilities/normal_facility_popup.h"
 #include "foundation/list_ui.h"
+#include "records/facility_data.h"
 
 class CatSelectPopup;
 

@@ -15,7 +15,7 @@
 #include "platform/render/screen.h"
 #include "platform/ui/ui.h"
 #include "player/save_data.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/tutorial_progress.h"
 #include "world/world_ports.h"
 
 namespace {

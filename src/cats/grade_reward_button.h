@@ -3,9 +3,9 @@
 // the grade, then ready to claim once, then received.
 #include <functional>
 
-#include "cats/cat_data.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "records/cat_data.h"
 
 namespace engine {
 class Button;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "cats/cat_data.h"
 #include "foundation/popup.h"
+#include "records/cat_data.h"
 
 namespace engine {
 class InputField;

@@ -1,6 +1,5 @@
 #include "costumes/inven_item_list_item.h"
 
-#include "cats/cat_data.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/locale.h"
@@ -9,6 +8,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "records/cat_data.h"
 
 using namespace engine;
 

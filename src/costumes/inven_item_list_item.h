@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "costumes/inven_item_data.h"
 #include "foundation/data_rows.h"
 #include "foundation/list_ui.h"
+#include "records/inven_item_data.h"
 
 class CatData;
 

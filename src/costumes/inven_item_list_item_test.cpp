@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "cats/cat_data.h"
 #include "foundation/content_reader.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
@@ -10,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "records/cat_data.h"
 #include "testing/test_support.h"
 
 using namespace engine;

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "decorations/action_deco_item.h"
 #include "decorations/deco_templates.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
@@ -15,6 +14,7 @@
 #include "foundation/reward_box_data.h"
 #include "platform/core/core.h"
 #include "platform/physics/collider.h"
+#include "records/action_deco_item.h"
 #include "testing/test_support.h"
 #include "world/environment_components.h"
 #include "world/world_materials.h"

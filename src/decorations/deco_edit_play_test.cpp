@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "cats/action_deco_links.h"
-#include "decorations/action_deco_item.h"
 #include "decorations/deco_manager.h"
 #include "decorations/edit_mode_popup.h"
 #include "decorations/floating_edit_popup.h"
@@ -25,6 +24,7 @@
 #include "hud/main_ui.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
+#include "records/action_deco_item.h"
 #include "testing/picture_capture.h"
 #include "testing/ui_driver.h"
 #include "world/environment_manager.h"

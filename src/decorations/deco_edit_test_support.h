@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "decorations/action_deco_item.h"
 #include "decorations/deco_area.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_ports.h"
@@ -22,7 +21,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/action_deco_item.h"
+#include "records/tutorial_progress.h"
 #include "world/environment_manager.h"
 
 // The cats' side: the emoticons asked for, and the seated cats told that their decoration moves.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "decorations/atelier_work.h"
-#include "decorations/deco_data.h"
 #include "decorations/deco_item_craft_popup.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_ports.h"
@@ -18,6 +17,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "records/deco_data.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "costumes/inven_item_data.h"
-#include "decorations/deco_data.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_ports.h"
 #include "decorations/deco_set_popup.h"
@@ -16,6 +14,8 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "records/deco_data.h"
+#include "records/inven_item_data.h"
 
 using namespace engine;
 

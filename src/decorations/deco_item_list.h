@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "decorations/deco_data.h"
 #include "foundation/data_rows.h"
 #include "foundation/list_ui.h"
+#include "records/deco_data.h"
 
 class DecoItemListItem : public ListItemRenderer<DecoItem> {
 public:

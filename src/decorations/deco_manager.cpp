@@ -2,20 +2,11 @@
 
 #include <algorithm>
 
-#include "facilities/facility_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/quest_events.h"
 #include "platform/core/log.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
-
-void DecoManager::OnCreated() {
-    Singleton<DecoManager>::OnCreated();
-    // The facilities' earning counts the set bonus of whichever manager the scene holds.
-    auto& source = FacilityManager::decoGoldBonusSource();
-    if (!source)
-        source = [] { return DecoManager::HasInstance() ? DecoManager::Instance()->GoldBonus() : 0.0f; };
-}
 
 bool DecoManager::CanMakeDeco(const std::string& decoItemName) const {
     const SaveData* data = PlayData::Data();

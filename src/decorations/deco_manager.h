@@ -27,5 +27,4 @@ public:
     static float GoldBonusForCloud(const SaveData& data);
 
 protected:
-    void OnCreated() override;
 };

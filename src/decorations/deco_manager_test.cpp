@@ -4,6 +4,7 @@
 
 #include "decorations/deco_test_support.h"
 #include "facilities/facility_manager.h"
+#include "game/install_game.h"
 #include "platform/core/log.h"
 
 using namespace engine;
@@ -51,12 +52,17 @@ TEST_F(DecoManagerTest, NothingMadeRaisesNoEvent) {
 }
 
 TEST_F(DecoManagerTest, CompleteSetsRaiseTheFacilitiesEarningAndTheCloudEstimate) {
-    EXPECT_FLOAT_EQ(manager->GoldBonus(), 0);
+    Own({"[sea]shell", "[sea]wave"});
+    EXPECT_EQ(manager->GetCompletedSetCount(), 1);
+    EXPECT_FLOAT_EQ(manager->GoldBonus(), 0.5f);
+    // Making the manager joins nothing to the facilities: the game's installation does.
     EXPECT_FLOAT_EQ(FacilityManager::GetTotalCatGoldBonus(), 0);
-    Own({"[sea]shell", "[sea]wave", "[seaside]boat", "[seaside]sand"});
+    InstallGame();
+    EXPECT_FLOAT_EQ(FacilityManager::GetTotalCatGoldBonus(), 0.5f);
+    // The installed bonus reads the scene's manager at every ask.
+    Own({"[seaside]boat", "[seaside]sand"});
     EXPECT_EQ(manager->GetCompletedSetCount(), 2);
     EXPECT_FLOAT_EQ(manager->GoldBonus(), 1.0f);
-    // The manager put its bonus into the facilities' earning when it was made.
     EXPECT_FLOAT_EQ(FacilityManager::GetTotalCatGoldBonus(), 1.0f);
     SaveData cloud;
     cloud.decoRecipes = {"[cherryBlossom]cushion", "[cherryBlossom]tree", "[cherryBlossom]sky"};

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "decorations/deco_data.h"
 #include "decorations/deco_item_craft_popup.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_ports.h"
@@ -15,6 +14,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "records/deco_data.h"
 
 using namespace engine;
 

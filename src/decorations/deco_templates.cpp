@@ -3,7 +3,6 @@
 #include <map>
 #include <string>
 
-#include "decorations/action_deco_item.h"
 #include "decorations/deco_collider.h"
 #include "foundation/game_data.h"
 #include "foundation/world_layers.h"
@@ -13,6 +12,7 @@
 #include "platform/core/resources.h"
 #include "platform/physics/collider.h"
 #include "platform/render/model_kit.h"
+#include "records/action_deco_item.h"
 #include "world/environment_components.h"
 
 using namespace engine;

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "decorations/deco_data.h"
 #include "decorations/deco_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/quest_events.h"
 #include "platform/core/core.h"
 #include "player/play_data.h"
+#include "records/deco_data.h"
 #include "testing/test_support.h"
 
 inline DecoItem TestDeco(const std::string& name, const std::string& set,

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "decorations/action_deco_item.h"
 #include "decorations/deco_area.h"
 #include "decorations/deco_collider.h"
 #include "decorations/deco_templates.h"
@@ -18,6 +17,7 @@
 #include "platform/core/core.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "records/action_deco_item.h"
 #include "testing/test_support.h"
 #include "world/environment_components.h"
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "decorations/action_deco_item.h"
 #include "decorations/deco_ports.h"
 #include "decorations/floating_edit_popup.h"
 #include "foundation/game_data.h"
@@ -15,6 +14,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "records/action_deco_item.h"
 #include "world/environment_manager.h"
 
 using namespace engine;

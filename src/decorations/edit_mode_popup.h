@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "decorations/deco_data.h"
 #include "decorations/deco_item_list.h"
 #include "decorations/deco_set_popup.h"
 #include "foundation/data_rows.h"
 #include "foundation/popup.h"
+#include "records/deco_data.h"
 
 class EditModePopup : public Popup {
 public:

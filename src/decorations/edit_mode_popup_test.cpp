@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "decorations/action_deco_item.h"
 #include "decorations/deco_collider.h"
 #include "decorations/deco_edit_test_support.h"
 #include "foundation/hud_port.h"
 #include "foundation/shared_record.h"
 #include "platform/core/log.h"
+#include "records/action_deco_item.h"
 #include "world/camera_controller.h"
 #include "world/default_deco_info.h"
 #include "world/world_ports_test_support.h"

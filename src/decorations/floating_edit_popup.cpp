@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "decorations/action_deco_item.h"
 #include "decorations/deco_ports.h"
 #include "decorations/edit_mode_popup.h"
 #include "foundation/popup_manager.h"
@@ -15,6 +14,7 @@
 #include "platform/render/screen.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "records/action_deco_item.h"
 #include "world/environment_manager.h"
 
 using namespace engine;

@@ -18,10 +18,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "decorations/deco_area.h"
-#include "decorations/deco_data.h"
 #include "foundation/data_rows.h"
 #include "foundation/popup.h"
 #include "platform/core/object.h"
+#include "records/deco_data.h"
 
 namespace engine {
 class BaseEventData;

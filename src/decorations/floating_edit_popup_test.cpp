@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "decorations/action_deco_item.h"
 #include "decorations/deco_edit_test_support.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
+#include "records/action_deco_item.h"
 
 using namespace engine;
 

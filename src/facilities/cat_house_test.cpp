@@ -2,7 +2,6 @@
 #include "facilities/cat_house_popup.h"
 #include "facilities/cat_house_world_ui.h"
 
-#include "cats/cat_data.h"
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
 #include "facilities/marina_test_support.h"
@@ -12,6 +11,7 @@
 #include "platform/render/material.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
+#include "records/cat_data.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 
 #include <glm/glm.hpp>
 
-#include "facilities/facility_data.h"
 #include "foundation/game_enums.h"
 #include "foundation/quest_events.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "records/facility_data.h"
 
 namespace engine {
 class Animator;

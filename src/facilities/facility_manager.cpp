@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cats/cat_data.h"
-#include "decorations/deco_data.h"
+#include "facilities/facility_bonus_port.h"
 #include "facilities/facility_links.h"
 #include "facilities/world_facility_ui.h"
 #include "foundation/analytics_manager.h"
@@ -15,21 +14,14 @@
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "player/play_data.h"
-#include "quests/quest_status.h"
+#include "records/cat_data.h"
+#include "records/deco_data.h"
+#include "records/quest_status.h"
 #include "world/world_ports.h"
 
 using namespace engine;
 
 namespace {
-
-struct Sources {
-    std::function<float()> decoGoldBonus;
-    std::function<float()> goldBuff;
-};
-Sources& BonusSources() {
-    static EngineStatic<Sources> sources;
-    return *sources;
-}
 
 std::vector<Facility*> Filter(const std::vector<Ref<Facility>>& all,
                               const std::function<bool(const Facility&)>& keep) {
@@ -316,13 +308,6 @@ double FacilityManager::GetElapseTimeGoldEarningWithoutBonus(int elapsedSeconds)
 
 // ---- bonuses ---------------------------------------------------------------------------------
 
-std::function<float()>& FacilityManager::decoGoldBonusSource() {
-    return BonusSources().decoGoldBonus;
-}
-std::function<float()>& FacilityManager::goldBuffSource() {
-    return BonusSources().goldBuff;
-}
-
 namespace {
 
 // The resident cats' part of the bonus, summed again only when the save changed (a marked record
@@ -352,8 +337,7 @@ float ResidentCatsGoldBonus() {
 
 float FacilityManager::GetTotalCatGoldBonus() {
     float total = ResidentCatsGoldBonus();
-    if (const auto& deco = BonusSources().decoGoldBonus) total += deco();
-    return total;
+    return total + FacilityBonusPort::Get().DecorationSetsGoldBonus();
 }
 
 FacilitySaveFigures FacilityManager::SaveFigures(const SaveData& save) {

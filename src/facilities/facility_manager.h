@@ -14,10 +14,10 @@
 
 #include "facilities/facility.h"
 #include "facilities/facility_base_data.h"
-#include "facilities/facility_data.h"
 #include "foundation/data_rows.h"
 #include "foundation/quest_events.h"
 #include "foundation/singleton.h"
+#include "records/facility_data.h"
 
 class SaveData;
 
@@ -88,12 +88,9 @@ public:
     double GetElapseTimeGoldEarning(int elapsedSeconds) const;
     double GetElapseTimeGoldEarningWithoutBonus(int elapsedSeconds) const;
 
-    // ---- sources of bonuses built elsewhere (0 bonus and no buff while empty) ----
-    // The decoration sets' gold bonus (DecoManager.GoldBonus).
-    static std::function<float()>& decoGoldBonusSource();
-    // The gold buff's factor, 1 or 2 (GoldBuffManager.goldBuffBonus).
-    static std::function<float()>& goldBuffSource();
-    // The island's cat gold bonus: the resident records' CatGoldBonus plus the decoration sets' bonus.
+    // ---- bonuses ----
+    // The island's cat gold bonus: the resident records' CatGoldBonus plus the decoration sets' bonus
+    // (FacilityBonusPort, facility_bonus_port.h, with the gold buff's factor).
     static float GetTotalCatGoldBonus();
     // The figures of a save record for the cloud preview of its income.
     static FacilitySaveFigures SaveFigures(const SaveData& save);

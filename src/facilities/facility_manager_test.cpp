@@ -2,17 +2,33 @@
 
 #include <gtest/gtest.h>
 
-#include "cats/cat_data.h"
+#include <memory>
+
+#include "facilities/facility_bonus_port.h"
 #include "facilities/facility_test_support.h"
 #include "facilities/world_facility_ui.h"
+#include "foundation/shared_record.h"
 #include "game/install_game.h"
 #include "platform/core/log.h"
-#include "foundation/shared_record.h"
-#include "quests/quest_links.h"
-#include "quests/quest_status.h"
+#include "records/cat_data.h"
+#include "records/quest_links.h"
+#include "records/quest_status.h"
 #include "world/world_ports.h"
 
 namespace {
+
+// The income bonuses as a case sets them.
+struct FixedFacilityBonus final : FacilityBonus {
+    float decorationSets = 0;
+    float goldBuff = 1;
+    float DecorationSetsGoldBonus() override { return decorationSets; }
+    float GoldBuffFactor() override { return goldBuff; }
+    static FixedFacilityBonus& Install() {
+        auto bonus = std::make_shared<FixedFacilityBonus>();
+        FacilityBonusPort::Install(bonus);
+        return *bonus;
+    }
+};
 
 class FacilityManagerTest : public FacilityTest {
 protected:
@@ -217,7 +233,7 @@ TEST_F(FacilityManagerTest, GoldOverTimeSumsThePerSecondIncomeOfUnlockedFaciliti
     Scene({{"cafe", 1}, {"catHouse", 1}, {"sunbed", 0}});
     EXPECT_EQ(manager->GetElapseTimeGoldEarning(0), 0);
     EXPECT_DOUBLE_EQ(manager->GetElapseTimeGoldEarning(10), 20);
-    FacilityManager::goldBuffSource() = [] { return 2.0f; };
+    FixedFacilityBonus::Install().goldBuff = 2;
     EXPECT_DOUBLE_EQ(manager->GetElapseTimeGoldEarning(10), 40);
     EXPECT_DOUBLE_EQ(manager->GetElapseTimeGoldEarningWithoutBonus(10), 20);
 }
@@ -225,7 +241,7 @@ TEST_F(FacilityManagerTest, GoldOverTimeSumsThePerSecondIncomeOfUnlockedFaciliti
 TEST_F(FacilityManagerTest, TheCatsAndDecorationsBonusRaisesIncome) {
     Scene({{"cafe", 1}});
     EXPECT_FLOAT_EQ(FacilityManager::GetTotalCatGoldBonus(), 0);
-    FacilityManager::decoGoldBonusSource() = [] { return 0.5f; };
+    FixedFacilityBonus::Install().decorationSets = 0.5f;
     EXPECT_FLOAT_EQ(FacilityManager::GetTotalCatGoldBonus(), 0.5f);
     EXPECT_DOUBLE_EQ(manager->GetElapseTimeGoldEarningWithoutBonus(1), 1.5);
 }

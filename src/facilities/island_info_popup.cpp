@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "facilities/facility.h"
-#include "facilities/facility_data.h"
 #include "facilities/facility_manager.h"
 #include "facilities/facility_window.h"
 #include "foundation/game_data.h"
@@ -17,7 +16,8 @@
 #include "platform/ui/ui.h"
 #include "player/network_manager.h"
 #include "player/play_data.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/facility_data.h"
+#include "records/tutorial_progress.h"
 #include "world/camera_controller.h"
 #include "world/game_manager.h"
 #include "world/world_ports.h"

@@ -18,7 +18,7 @@
 #include "platform/render/screen.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_renderer.h"
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 #include "testing/ui_driver.h"
 #include "world/world_test_support.h"
 

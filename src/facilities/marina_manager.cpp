@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "cats/cat_data.h"
 #include "facilities/boat.h"
-#include "facilities/facility_data.h"
 #include "facilities/facility_window.h"
 #include "facilities/marina_ports.h"
 #include "foundation/analytics_manager.h"
@@ -24,6 +22,8 @@
 #include "player/network_manager.h"
 #include "player/offline_reward_popup.h"
 #include "player/play_data.h"
+#include "records/cat_data.h"
+#include "records/facility_data.h"
 
 using engine::Log;
 
@@ -87,21 +87,21 @@ void UpdateFacilityPopup() {
 
 }  // namespace
 
-// ---- the marina's own answers ------------------------------------------------------------------
+// ---- the harbour's own roster, the server clock ------------------------------------------------------------------
 
-Grade NullMarinaRoster::ConfirmVisitCatGrade() {
+Grade HarbourMarinaRoster::ConfirmVisitCatGrade() {
     return MarinaManager::DrawVisitCatGrade();
 }
 
-std::string NullMarinaRoster::GetRandomCatKey(Grade grade) {
+std::string HarbourMarinaRoster::GetRandomCatKey(Grade grade) {
     return MarinaManager::DrawRandomCatKey(grade);
 }
 
-int NullMarinaRoster::GuestCatCount() {
+int HarbourMarinaRoster::GuestCatCount() {
     return BoatManager::HasInstance() ? static_cast<int>(BoatManager::Instance()->allBoats.size()) : 0;
 }
 
-bool NullMarinaRoster::SpawnBoatCat(std::shared_ptr<CatData>, const std::string&) {
+bool HarbourMarinaRoster::SpawnBoatCat(std::shared_ptr<CatData>, const std::string&) {
     if (!BoatManager::HasInstance()) {
         Log::Error("InviteCat: no boat can bring the visitor; the slot stays ready");
         return false;
@@ -109,7 +109,7 @@ bool NullMarinaRoster::SpawnBoatCat(std::shared_ptr<CatData>, const std::string&
     return BoatManager::Instance()->SpawnBoatVisitCat(nullptr) != nullptr;
 }
 
-void NullMarinaServices::SyncAction(std::function<void()> onSuccess) {
+void ClockMarinaServices::SyncAction(std::function<void()> onSuccess) {
     if (NetworkManager::HasInstance())
         NetworkManager::Instance()->SyncAction(std::move(onSuccess));
     else if (onSuccess)

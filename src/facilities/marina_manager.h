@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "facilities/marina_slot_data.h"
 #include "foundation/game_enums.h"
 #include "foundation/singleton.h"
 #include "platform/core/datetime.h"
+#include "records/marina_slot_data.h"
 
 class CatData;
 class FacilityData;

@@ -1,13 +1,13 @@
 #include "facilities/marina_manager.h"
 
-#include "cats/cat_data.h"
 #include "facilities/marina_test_support.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "platform/app/application.h"
 #include "platform/core/date_text.h"
-#include "platform/ui/text.h"
 #include "platform/services/analytics.h"
+#include "platform/ui/text.h"
+#include "records/cat_data.h"
 
 using engine::DateTime;
 using engine::LogCapture;
@@ -94,6 +94,25 @@ TEST_F(MarinaTest, WaitsFollowTheRarityAndAStartWithNoKindChangesNothing) {
     roster->grade = [] { return Grade::Special; };
     manager->StartSearchVisitCat(0);
     EXPECT_EQ(Slot()->phase, CatVisitPhase::Idle);
+}
+
+// The null ports answer nothing: without the game's roster no visitor is drawn and no boat goes, and
+// the slot loses nothing.
+TEST_F(MarinaTest, WithTheNullPortsNoVisitStartsAndNoBoatGoes) {
+    MarinaRosterPort::Reset();
+    MarinaServicesPort::Reset();
+    Slot()->phase = CatVisitPhase::Idle;
+    manager->StartSearchVisitCat(0);
+    EXPECT_EQ(Slot()->phase, CatVisitPhase::Idle);
+    EXPECT_TRUE(Slot()->catKey.empty());
+    Slot()->phase = CatVisitPhase::VisitReady;
+    Slot()->catKey = "butter";
+    Slot()->rewardItemKey = "visitCatRewardNormal";
+    const size_t boatsBefore = boats->allBoats.size();
+    EXPECT_FALSE(manager->InviteCat(0));
+    EXPECT_EQ(boats->allBoats.size(), boatsBefore);
+    EXPECT_EQ(Slot()->phase, CatVisitPhase::VisitReady);
+    EXPECT_EQ(Slot()->catKey, "butter");
 }
 
 TEST_F(MarinaTest, TheDrawKeepsTheRarityShares) {

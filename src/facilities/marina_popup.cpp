@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "facilities/facility.h"
-#include "facilities/facility_data.h"
 #include "facilities/facility_manager.h"
 #include "facilities/marina_manager.h"
 #include "foundation/game_data.h"
@@ -18,6 +17,7 @@
 #include "platform/core/date_text.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "records/facility_data.h"
 
 using namespace engine;
 namespace ub = ui_build;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "facilities/facility_window.h"
-#include "facilities/marina_slot_data.h"
 #include "foundation/list_ui.h"
 #include "foundation/widgets.h"
 #include "platform/core/routine.h"
+#include "records/marina_slot_data.h"
 
 class Facility;
 class FacilityData;

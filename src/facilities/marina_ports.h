@@ -2,8 +2,8 @@
 // What the marina asks of the features beside it: the cat roster (who visits, how many guests are
 // on the island, the boat that brings a guest) and the services around a visit (the server clock's
 // refresh, the rewarded ad and its confirmation, the tutorial's guides). Installed by the game;
-// without it the marina works on its own harbour: its own draws from the cat tables, the boats on
-// the water as the guests, a boat that sails in with nobody to land, no ads.
+// the null objects answer nothing (no visitor, no guests, no boat; the action runs without a clock
+// refresh, no ads), so a marina without them starts no visit.
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,15 +24,24 @@ struct MarinaRoster {
     virtual bool SpawnBoatCat(std::shared_ptr<CatData> cat, const std::string& rewardItemKey) = 0;
 };
 
-// The marina's own answers: draws from the cat tables, the boats on the water as the guests (every
-// guest came by one), and an empty boat to a free berth.
+// No visitor (no rarity, no kind), no guests, no boat sent.
 struct NullMarinaRoster : MarinaRoster {
+    Grade ConfirmVisitCatGrade() override { return Grade::None; }
+    std::string GetRandomCatKey(Grade) override { return {}; }
+    int GuestCatCount() override { return 0; }
+    bool SpawnBoatCat(std::shared_ptr<CatData>, const std::string&) override { return false; }
+};
+using MarinaRosterPort = Port<MarinaRoster, NullMarinaRoster>;
+
+// The harbour's own roster, for a scene that has boats but no cat roster (a window on its own, the
+// marina's tests): draws from the cat tables, the boats on the water as the guests (every guest came
+// by one), and an empty boat to a free berth. The game's roster falls back on it.
+struct HarbourMarinaRoster : MarinaRoster {
     Grade ConfirmVisitCatGrade() override;
     std::string GetRandomCatKey(Grade grade) override;
     int GuestCatCount() override;
     bool SpawnBoatCat(std::shared_ptr<CatData> cat, const std::string& rewardItemKey) override;
 };
-using MarinaRosterPort = Port<MarinaRoster, NullMarinaRoster>;
 
 struct MarinaServices {
     virtual ~MarinaServices() = default;
@@ -50,14 +59,15 @@ struct MarinaServices {
     virtual void GuideCompleteWatchAd() = 0;
 };
 
-// The server clock of the player's state when there is one (else the action runs at once); every ad
-// fails "ad_unavailable": the game has no ads to show (tickets still work); no confirmation window
-// of its own; no guides.
 // The error of an ad service that has no ads at all (as opposed to one not ready yet).
 inline constexpr const char* MarinaAdUnavailable = "ad_unavailable";
 
+// No clock to refresh (the action runs at once); every ad fails "ad_unavailable" (tickets still
+// work); no confirmation window; no guides.
 struct NullMarinaServices : MarinaServices {
-    void SyncAction(std::function<void()> onSuccess) override;
+    void SyncAction(std::function<void()> onSuccess) override {
+        if (onSuccess) onSuccess();
+    }
     void ShowRewardedAd(std::function<void()>,
                         std::function<void(const std::string& code)> onError) override {
         if (onError) onError(MarinaAdUnavailable);
@@ -70,3 +80,9 @@ struct NullMarinaServices : MarinaServices {
     void GuideCompleteWatchAd() override {}
 };
 using MarinaServicesPort = Port<MarinaServices, NullMarinaServices>;
+
+// The services as the game has them today: the server clock of the player's state when there is one
+// (else the action runs at once); no ads, no confirmation window, no guides.
+struct ClockMarinaServices : NullMarinaServices {
+    void SyncAction(std::function<void()> onSuccess) override;
+};

@@ -12,15 +12,15 @@
 
 #include <gtest/gtest.h>
 
-#include "cats/cat_data.h"
 #include "facilities/boat.h"
-#include "facilities/facility_data.h"
 #include "facilities/marina_manager.h"
 #include "facilities/marina_ports.h"
 #include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "platform/core/core.h"
 #include "player/play_data.h"
+#include "records/cat_data.h"
+#include "records/facility_data.h"
 #include "testing/test_support.h"
 
 // Gives the facility rows of the game data plain prices (1000 + 500 per level; expansions 5000 and
@@ -36,30 +36,30 @@ inline void GiveFacilityPrices() {
     FacilityBaseData::InitTable(rows);
 }
 
-// The roster as a marina test sets it: the marina's own answers unless the case sets one, and the
+// The roster as a marina test sets it: the harbour's own roster unless the case sets one, and the
 // visitors it was asked to send (kind and reward) on record.
-struct TestMarinaRoster final : NullMarinaRoster {
+struct TestMarinaRoster final : HarbourMarinaRoster {
     std::function<Grade()> grade;
     std::function<std::string(Grade)> kind;
     std::optional<int> guests;
     std::vector<std::pair<std::string, std::string>> sent;
 
     Grade ConfirmVisitCatGrade() override {
-        return grade ? grade() : NullMarinaRoster::ConfirmVisitCatGrade();
+        return grade ? grade() : HarbourMarinaRoster::ConfirmVisitCatGrade();
     }
     std::string GetRandomCatKey(Grade g) override {
-        return kind ? kind(g) : NullMarinaRoster::GetRandomCatKey(g);
+        return kind ? kind(g) : HarbourMarinaRoster::GetRandomCatKey(g);
     }
-    int GuestCatCount() override { return guests ? *guests : NullMarinaRoster::GuestCatCount(); }
+    int GuestCatCount() override { return guests ? *guests : HarbourMarinaRoster::GuestCatCount(); }
     bool SpawnBoatCat(std::shared_ptr<CatData> cat, const std::string& rewardItemKey) override {
         sent.emplace_back(cat ? cat->key : std::string(), rewardItemKey);
-        return NullMarinaRoster::SpawnBoatCat(std::move(cat), rewardItemKey);
+        return HarbourMarinaRoster::SpawnBoatCat(std::move(cat), rewardItemKey);
     }
 };
 
 // The services as a marina test sets them: the clock refresh and the rewarded ad answered as the
 // case says (at once, and every ad failing, unless set).
-struct TestMarinaServices final : NullMarinaServices {
+struct TestMarinaServices final : ClockMarinaServices {
     std::function<void(std::function<void()>)> sync;
     std::function<void(std::function<void()>, std::function<void(const std::string&)>)> ad;
 
@@ -67,13 +67,13 @@ struct TestMarinaServices final : NullMarinaServices {
         if (sync)
             sync(std::move(onSuccess));
         else
-            NullMarinaServices::SyncAction(std::move(onSuccess));
+            ClockMarinaServices::SyncAction(std::move(onSuccess));
     }
     void ShowRewardedAd(std::function<void()> ok, std::function<void(const std::string&)> fail) override {
         if (ad)
             ad(std::move(ok), std::move(fail));
         else
-            NullMarinaServices::ShowRewardedAd(std::move(ok), std::move(fail));
+            ClockMarinaServices::ShowRewardedAd(std::move(ok), std::move(fail));
     }
     // Installs a roster and services of the test; answers the roster.
     static std::pair<std::shared_ptr<TestMarinaRoster>, std::shared_ptr<TestMarinaServices>> Install() {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "costumes/inven_item_data.h"
 #include "facilities/facility_base_popup.h"
 #include "foundation/list_ui.h"
 #include "foundation/port.h"
+#include "records/inven_item_data.h"
 
 namespace engine {
 class GameObject;

@@ -22,7 +22,6 @@
 #include "facilities/facility.h"
 #include "facilities/facility_base_popup.h"
 #include "facilities/facility_collider.h"
-#include "facilities/facility_data.h"
 #include "facilities/facility_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/popup_manager.h"
@@ -35,7 +34,8 @@
 #include "player/play_data.h"
 #include "player/save_data.h"
 #include "quests/quest_manager.h"
-#include "quests/quest_status.h"
+#include "records/facility_data.h"
+#include "records/quest_status.h"
 #include "tutorial/tutorial_test_support.h"
 #include "world/camera_controller.h"
 

@@ -6,10 +6,10 @@
 #include "cats/cat_ai.h"
 #include "cats/cat_event_move_manager.h"
 #include "cats/cat_meal_manager.h"
-#include "decorations/action_deco_item.h"
 #include "facilities/facility.h"
 #include "facilities/facility_cats_port.h"
 #include "quests/xmas_event_manager.h"
+#include "records/action_deco_item.h"
 
 namespace {
 

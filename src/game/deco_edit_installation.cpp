@@ -10,8 +10,6 @@
 #include "decorations/floating_edit_popup.h"
 #include "facilities/facility_links.h"
 #include "facilities/facility_unlock_popup.h"
-#include "foundation/popup_manager.h"
-#include "hud/main_ui.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas.h"
 #include "player/play_data.h"
@@ -79,14 +77,4 @@ void InstallDecoEditLinks() {
     if (!DecoCatsPort::IsInstalled()) DecoCatsPort::Install(std::make_shared<GameDecoCats>());
     if (!DecoWorldSignsPort::IsInstalled())
         DecoWorldSignsPort::Install(std::make_shared<GameDecoWorldSigns>());
-    // The HUD's edit button; every other button goes on to the window opener before.
-    MainUI::Sources& hud = MainUI::sources();
-    auto previous = hud.openWindow;
-    hud.openWindow = [previous](const std::string& handler) {
-        if (handler == "OpenEditModePopup") {
-            if (PopupManager::HasInstance()) PopupManager::Instance()->OpenEditModePopup();
-        } else if (previous) {
-            previous(handler);
-        }
-    };
 }

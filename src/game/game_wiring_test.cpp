@@ -19,11 +19,13 @@
 #include "cats/cat_popup_title.h"
 #include "cats/cats_popup_ports.h"
 #include "decorations/deco_ports.h"
+#include "facilities/facility_bonus_port.h"
 #include "facilities/facility_cats_port.h"
 #include "facilities/marina_ports.h"
 #include "facilities/normal_facility_popup.h"
 #include "foundation/hud_port.h"
 #include "game/install_game.h"
+#include "hud/hud_windows_port.h"
 #include "hud/screenshot_ui.h"
 #include "hud/settings_services.h"
 #include "player/notification_manager.h"
@@ -58,11 +60,13 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<DecoResourceSearchPort>("DecoResourceSearchPort"),
         Entry<DecoShopPort>("DecoShopPort"),
         Entry<DecoWorldSignsPort>("DecoWorldSignsPort"),
+        Entry<FacilityBonusPort>("FacilityBonusPort"),
         Entry<FacilityCatsPort>("FacilityCatsPort"),
         Entry<FavoriteCatSlotsPort>("FavoriteCatSlotsPort"),
         Entry<GuidePointerPort>("GuidePointerPort"),
         Entry<GuideWindowsPort>("GuideWindowsPort"),
         Entry<HudPort>("HudPort"),
+        Entry<HudWindowsPort>("HudWindowsPort"),
         Entry<IslandFacilitiesPort>("IslandFacilitiesPort"),
         Entry<MarinaRosterPort>("MarinaRosterPort"),
         Entry<MarinaServicesPort>("MarinaServicesPort"),

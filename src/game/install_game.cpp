@@ -12,11 +12,12 @@
 #include "cats/favorite_cat_list.h"
 #include "cats/hair_ball.h"
 #include "decorations/atelier_work.h"
+#include "decorations/deco_manager.h"
 #include "devtools/admin.h"
 #include "facilities/boat.h"
 #include "facilities/cat_house_world_ui.h"
 #include "facilities/facility.h"
-#include "facilities/facility_data.h"
+#include "facilities/facility_bonus_port.h"
 #include "facilities/facility_manager.h"
 #include "facilities/facility_popups.h"
 #include "facilities/facility_window.h"
@@ -43,7 +44,8 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "player/sound_switches.h"
-#include "quests/quest_links.h"
+#include "records/facility_data.h"
+#include "records/quest_links.h"
 #include "world/world_ports.h"
 
 using engine::Transform;
@@ -56,15 +58,22 @@ FacilityManager* Manager() {
 
 // ---- the facilities ------------------------------------------------------------------------------
 
+// The facilities' income bonuses: the set bonus of whichever decoration manager the scene holds; no
+// gold buff is in the game yet (a factor of 1).
+struct GameFacilityBonus final : FacilityBonus {
+    float DecorationSetsGoldBonus() override {
+        return DecoManager::HasInstance() ? DecoManager::Instance()->GoldBonus() : 0.0f;
+    }
+    float GoldBuffFactor() override { return 1; }
+};
+
 void InstallFacilityFormulaLinks() {
+    if (!FacilityBonusPort::IsInstalled()) FacilityBonusPort::Install(std::make_shared<GameFacilityBonus>());
     FacilityFormulaLinks& links = FacilityFormulaLinks::Get();
     if (!links.totalCatGoldBonus)
         links.totalCatGoldBonus = [] { return FacilityManager::GetTotalCatGoldBonus(); };
     if (!links.goldBuffBonus)
-        links.goldBuffBonus = [] {
-            const auto& buff = FacilityManager::goldBuffSource();
-            return buff ? buff() : 1.0f;
-        };
+        links.goldBuffBonus = [] { return FacilityBonusPort::Get().GoldBuffFactor(); };
     if (!links.invenItemCount)
         links.invenItemCount = [](const std::string& key) {
             const auto item = PlayData::FindInvenItem(key);
@@ -198,19 +207,6 @@ void InstallMarinaHudSources() {
             if (auto* badge = MarinaShortcutButton::AttachTo(MainUI::Instance()->marinaButton.get()))
                 badge->UpdateUI();
         };
-    // The marina's and the island's windows; every other button goes to the window opener.
-    auto previousWindow = s.openWindow;
-    s.openWindow = [previousWindow](const std::string& handler) {
-        if (handler == "OpenMarinaPopup") {
-            if (FacilityManager* facilities = Manager()) OpenFacilityWindow(facilities->Marina());
-        } else if (handler == "OpenIslandInfoPopup") {
-            IslandInfoPopup::Open();
-        } else if (handler == "OpenCatsPopup") {
-            if (PopupManager::HasInstance()) PopupManager::Instance()->OpenCatsPopup();
-        } else if (previousWindow) {
-            previousWindow(handler);
-        }
-    };
 }
 
 // ---- the cat roster's answers ---------------------------------------------------------------------

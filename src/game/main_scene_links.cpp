@@ -1,6 +1,7 @@
 #include "game/main_scene_links.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "devtools/admin.h"
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
+#include "facilities/facility_window.h"
+#include "facilities/island_info_popup.h"
 #include "foundation/back_button_handler.h"
 #include "foundation/hud_port.h"
 #include "foundation/locale.h"
@@ -18,6 +21,7 @@
 #include "foundation/sound_manager.h"
 #include "foundation/widgets.h"
 #include "game/scene_lookup.h"
+#include "hud/hud_windows_port.h"
 #include "hud/main_ui.h"
 #include "hud/settings_popup.h"
 #include "hud/settings_services.h"
@@ -33,6 +37,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "player/world_drop.h"
+#include "quests/quest_popup.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/game_manager.h"
@@ -68,19 +73,48 @@ void InstallPopupLinks() {
 
 // ---- the HUD and the camera -------------------------------------------------------------------
 
+// A window of the catalogue by its template; a window not in the game yet is logged and skipped.
+void OpenTemplateWindow(const std::string& path) {
+    PopupManager* popups = Popups();
+    if (!popups) return;
+    if (!engine::Resources::Exists(path)) {
+        Log::Warning("MainUI: the window " + path + " is not in the game yet");
+        return;
+    }
+    popups->OpenPopup(path);
+}
+
+// The HUD's buttons: each window opened by its own feature's opener, the ones not in the game yet
+// by their template.
+struct GameHudWindows final : HudWindows {
+    void Open(HudWindow window) override {
+        PopupManager* popups = Popups();
+        switch (window) {
+            case HudWindow::Quests: QuestPopup::Open(); return;
+            case HudWindow::Cats:
+                if (popups) popups->OpenCatsPopup();
+                return;
+            case HudWindow::IslandInfo: IslandInfoPopup::Open(); return;
+            case HudWindow::Marina:
+                if (FacilityManager* facilities = SceneManagerOf<FacilityManager>())
+                    OpenFacilityWindow(facilities->Marina());
+                return;
+            case HudWindow::EditMode:
+                if (popups) popups->OpenEditModePopup();
+                return;
+            case HudWindow::Trade: OpenTemplateWindow("Popup/TradePopup"); return;
+            case HudWindow::Gift: OpenTemplateWindow("Popup/GiftPopup"); return;
+            case HudWindow::Shop: OpenTemplateWindow("Popup/ShopPopup"); return;
+            case HudWindow::SeasonEvent: OpenTemplateWindow("Popup/SeasonEventPopup"); return;
+            case HudWindow::DecoResourceSearch: OpenTemplateWindow("Popup/DecoResourceSearchPopup"); return;
+        }
+    }
+};
+
 void InstallHudLinks() {
     MainUI::Sources& hud = MainUI::sources();
     Fill(hud.goldEarning, [](int seconds) { return IslandFacilitiesPort::Get().GoldEarning(seconds); });
-    Fill(hud.openWindow, [](const std::string& handler) {
-        const std::string path = PopupTemplateForHandler(handler);
-        PopupManager* popups = Popups();
-        if (!popups || path.empty()) return;
-        if (!engine::Resources::Exists(path)) {
-            Log::Warning("MainUI: the window " + path + " is not in the game yet");
-            return;
-        }
-        popups->OpenPopup(path);
-    });
+    if (!HudWindowsPort::IsInstalled()) HudWindowsPort::Install(std::make_shared<GameHudWindows>());
     Fill(hud.tryGetAdditionalOfflineGold, [] {
         if (OfflineRewardManager* offline = SceneManagerOf<OfflineRewardManager>())
             offline->TryGetAdditionalOfflineGold();
@@ -216,12 +250,6 @@ void OpenCloudChoice(const std::string& serverDataString, bool force) {
     if (LogoManager* logo = SceneManagerOf<LogoManager>()) logo->HideLogo();
     if (!WorldWindowsPort::Get().Confirm(std::move(choice)))
         Log::Error("The cloud save choice could not be opened; saving stays blocked");
-}
-
-std::string PopupTemplateForHandler(const std::string& handler) {
-    const std::string prefix = "Open";
-    if (handler.size() <= prefix.size() || handler.compare(0, prefix.size(), prefix) != 0) return {};
-    return "Popup/" + handler.substr(prefix.size());
 }
 
 // ---- the workshop ------------------------------------------------------------------------------

@@ -13,10 +13,6 @@
 // Fills the empty slots; called by the main scene's set-up before its objects are made.
 void InstallMainSceneLinks();
 
-// The popup template a HUD window opener names: "OpenQuestPopup" opens "Popup/QuestPopup".
-// Empty when the handler name is not of that form.
-std::string PopupTemplateForHandler(const std::string& handler);
-
 // The choice between the local save and a cloud copy with more playing time (forced: asked for from
 // the settings). The cloud copy replaces the state and the main scene is built again from it; keeping
 // the local save asks once more, since the next cloud save overwrites the cloud copy. Saving stays

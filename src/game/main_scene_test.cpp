@@ -17,6 +17,7 @@
 #include "foundation/sound_manager.h"
 #include "foundation/widgets.h"
 #include "game/world_content.h"
+#include "hud/hud_windows_port.h"
 #include "hud/main_ui.h"
 #include "hud/settings_popup.h"
 #include "hud/settings_services.h"
@@ -258,16 +259,19 @@ TEST_F(MainSceneTest, TheIslandFacilitiesPortReachesTheScenesFacilities) {
     EXPECT_DOUBLE_EQ(island.GoldEarning(10), FacilityManager::Instance()->GetElapseTimeGoldEarning(10));
 }
 
-TEST_F(MainSceneTest, TheHudOpensWindowsByTheirTemplateAndSkipsTheOnesNotInTheGame) {
-    EXPECT_EQ(PopupTemplateForHandler("OpenQuestPopup"), "Popup/QuestPopup");
-    EXPECT_EQ(PopupTemplateForHandler("Open"), "");
-    EXPECT_EQ(PopupTemplateForHandler("QuestPopup"), "");
+TEST_F(MainSceneTest, TheHudOpensEachWindowThroughItsOpenerAndSkipsTheOnesNotInTheGame) {
     StoreSave(Veteran());
     ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(HudWindowsPort::IsInstalled());
     PopupManager* popups = PopupManager::Instance();
-    MainUI::sources().openWindow("OpenNoSuchPopup");
-    EXPECT_FALSE(popups->ExistPopup());
-    MainUI::sources().openWindow("OpenOfflineRewardPopup");
+    for (HudWindow absent : {HudWindow::Trade, HudWindow::Gift, HudWindow::Shop, HudWindow::SeasonEvent,
+                             HudWindow::DecoResourceSearch}) {
+        engine::LogCapture log;
+        MainUI::OpenWindow(absent);
+        EXPECT_FALSE(popups->ExistPopup()) << HudWindowName(absent);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "is not in the game yet"), 1) << HudWindowName(absent);
+    }
+    MainUI::OpenWindow(HudWindow::Quests);
     EXPECT_TRUE(popups->ExistPopup());
 }
 

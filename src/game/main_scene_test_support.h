@@ -13,11 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cats/cat_data.h"
 #include "cats/cat_interaction.h"
 #include "cats/cat_manager.h"
-#include "facilities/facility_data.h"
-#include "facilities/marina_slot_data.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
 #include "platform/core/observable.h"
@@ -26,6 +23,9 @@
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
 #include "player/save_data.h"
+#include "records/cat_data.h"
+#include "records/facility_data.h"
+#include "records/marina_slot_data.h"
 #include "testing/picture_capture.h"
 #include "testing/test_support.h"
 #include "world/camera_controller.h"

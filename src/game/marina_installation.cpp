@@ -10,31 +10,30 @@
 
 namespace {
 
-// The roster of the loaded scene; a scene without one (a window on its own) keeps the marina's own
-// answers.
-struct GameMarinaRoster final : NullMarinaRoster {
+// The roster of the loaded scene; a scene without one (a window on its own) falls back on the
+// harbour's own roster.
+struct GameMarinaRoster final : HarbourMarinaRoster {
     static CatManager* Roster() { return CatManager::HasInstance() ? CatManager::Instance() : nullptr; }
     Grade ConfirmVisitCatGrade() override {
-        return Roster() ? CatManager::ConfirmVisitCatGrade() : NullMarinaRoster::ConfirmVisitCatGrade();
+        return Roster() ? CatManager::ConfirmVisitCatGrade() : HarbourMarinaRoster::ConfirmVisitCatGrade();
     }
     std::string GetRandomCatKey(Grade grade) override {
         CatManager* roster = Roster();
-        return roster ? roster->GetRandomCatKey(grade) : NullMarinaRoster::GetRandomCatKey(grade);
+        return roster ? roster->GetRandomCatKey(grade) : HarbourMarinaRoster::GetRandomCatKey(grade);
     }
     int GuestCatCount() override {
         CatManager* roster = Roster();
-        return roster ? static_cast<int>(roster->GuestCatDatas.size()) : NullMarinaRoster::GuestCatCount();
+        return roster ? static_cast<int>(roster->GuestCatDatas.size()) : HarbourMarinaRoster::GuestCatCount();
     }
     bool SpawnBoatCat(std::shared_ptr<CatData> cat, const std::string& rewardItemKey) override {
         CatManager* roster = Roster();
         return roster ? roster->SpawnBoatCat(std::move(cat), rewardItemKey)
-                      : NullMarinaRoster::SpawnBoatCat(std::move(cat), rewardItemKey);
+                      : HarbourMarinaRoster::SpawnBoatCat(std::move(cat), rewardItemKey);
     }
 };
 
-// The server clock and the ads as the marina has them without a game (no ad service yet), and the
-// tutorial's guides.
-struct GameMarinaServices final : NullMarinaServices {
+// The server clock (no ad service yet), and the tutorial's guides.
+struct GameMarinaServices final : ClockMarinaServices {
     void GuideCompleteCatVisit() override {
         if (GuideManager::HasInstance()) GuideManager::Instance()->GuideCompleteCatVisit();
     }

@@ -16,7 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/text.h"
 #include "player/play_data.h"
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 #include "testing/ui_driver.h"
 #include "tutorial/tutorial_manager.h"
 

@@ -20,7 +20,7 @@
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
 #include "quests/quest_manager.h"
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 #include "testing/ui_driver.h"
 
 namespace {

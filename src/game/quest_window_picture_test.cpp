@@ -17,7 +17,7 @@
 #include "player/reward_popup.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_popup.h"
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 #include "testing/picture_capture.h"
 #include "testing/test_support.h"
 #include "world/game_manager.h"

@@ -15,7 +15,6 @@
 #include "facilities/boat.h"
 #include "facilities/cat_house_invite_fx.h"
 #include "facilities/facility.h"
-#include "facilities/facility_data.h"
 #include "facilities/facility_manager.h"
 #include "facilities/marina_manager.h"
 #include "game/main_scene_test_support.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/input_field.h"
 #include "player/play_data.h"
 #include "player/world_drop.h"
+#include "records/facility_data.h"
 #include "world/camera_controller.h"
 
 namespace {

@@ -279,8 +279,8 @@ void MainUI::UpdateDecoButtons() {
 
 // ---- button handlers -----------------------------------------------------------------------------
 
-void MainUI::OpenWindow(const std::string& handler) {
-    if (auto& open = sources().openWindow) open(handler);
+void MainUI::OpenWindow(HudWindow window) {
+    HudWindowsPort::Get().Open(window);
 }
 
 void MainUI::OpenSettingsPopup() {

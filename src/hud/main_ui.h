@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hud/hud_windows_port.h"
 #include "foundation/hud_port.h"
 #include "foundation/singleton.h"
 #include "platform/core/component.h"
@@ -65,8 +66,6 @@ public:
         std::function<void()> updateMarinaButton;
         // The atelier's level; none while the island has no atelier.
         std::function<std::optional<int>()> atelierLevel;
-        // The window openers of the HUD's buttons, by handler name ("OpenQuestPopup", ...).
-        std::function<void(const std::string& handler)> openWindow;
         // The offline reward button.
         std::function<void()> tryGetAdditionalOfflineGold;
     };
@@ -139,7 +138,8 @@ public:
     void UpdateSeasonEventButton();
 
     // ---- button handlers -----------------------------------------------------------------------
-    void OpenWindow(const std::string& handler);
+    // The window of a button, through HudWindowsPort (hud/hud_windows_port.h).
+    static void OpenWindow(HudWindow window);
     void OpenSettingsPopup();
 
     void Update() override;

@@ -136,16 +136,17 @@ CanvasGroup* BuildBottomBar(MainUI* ui, GameObject* safe, std::vector<Ref<Notifi
     GameObject* bottomGo = bottom->gameObject();
     struct Entry {
         const char* name;
-        const char* handler;
+        HudWindow window;
+        const char* dotId;  // the notification dot it carries, none when null
         const char* label;
         int dot;  // index of the dot it carries, -1 for none
     };
-    const Entry row[] = {{"QuestButton", "OpenQuestPopup", "ui.hud.quest", 0},
-                         {"CatsButton", "OpenCatsPopup", "ui.hud.cats", 1},
-                         {"IslandButton", "OpenIslandInfoPopup", "ui.hud.island", 2},
-                         {"TradeButton", "OpenTradePopup", "ui.hud.trade", 3},
-                         {"GiftButton", "OpenGiftPopup", "ui.hud.gift", -1},
-                         {"ShopButton", "OpenShopPopup", "ui.hud.shop", -1}};
+    const Entry row[] = {{"QuestButton", HudWindow::Quests, "OpenQuestPopup", "ui.hud.quest", 0},
+                         {"CatsButton", HudWindow::Cats, "OpenCatsPopup", "ui.hud.cats", 1},
+                         {"IslandButton", HudWindow::IslandInfo, "OpenIslandInfoPopup", "ui.hud.island", 2},
+                         {"TradeButton", HudWindow::Trade, "OpenTradePopup", "ui.hud.trade", 3},
+                         {"GiftButton", HudWindow::Gift, nullptr, "ui.hud.gift", -1},
+                         {"ShopButton", HudWindow::Shop, nullptr, "ui.hud.shop", -1}};
     // The row shares the screen's width between its buttons, whatever the shape.
     GameObject* bar = ub::Rect("FeatureRow", bottomGo, {0, 30}, {-48, 130});
     ub::RectOf(bar)->SetAnchors({0, 0}, {1, 0});
@@ -162,11 +163,11 @@ CanvasGroup* BuildBottomBar(MainUI* ui, GameObject* safe, std::vector<Ref<Notifi
             label->fontSize = 34;
             label->gameObject()->AddComponent<LocaleText>()->key = e.label;
         }
-        const std::string handler = e.handler;
-        b->onClick.AddPersistentListener([self, handler] {
-            if (self) self->OpenWindow(handler);
+        const HudWindow window = e.window;
+        b->onClick.AddPersistentListener([self, window] {
+            if (self) MainUI::OpenWindow(window);
         });
-        if (e.dot >= 0) dots[e.dot] = Dot(e.handler, b->gameObject());
+        if (e.dot >= 0) dots[e.dot] = Dot(e.dotId, b->gameObject());
         if (std::string(e.name) == "ShopButton") ui->shopButton = b->gameObject();
     }
     // One label size along the row, whatever the longest word of the language.
@@ -214,24 +215,24 @@ CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<Noti
     ui->offlineRewardButton = offline;
     Button* marina = sideButton("MarinaButton", "ui.hud.marina", UIStyle::ButtonKind::Normal);
     marina->onClick.AddPersistentListener([self] {
-        if (self) self->OpenWindow("OpenMarinaPopup");
+        if (self) MainUI::OpenWindow(HudWindow::Marina);
     });
     ui->marinaButton = marina->gameObject();
     Button* season = sideButton("SeasonEventButton", "ui.hud.seasonEvent", UIStyle::ButtonKind::Normal);
     season->onClick.AddPersistentListener([self] {
-        if (self) self->OpenWindow("OpenSeasonEventPopup");
+        if (self) MainUI::OpenWindow(HudWindow::SeasonEvent);
     });
     dots[4] = Dot("OpenSeasonEventPopup", season->gameObject());
     ui->seasonEventGO = season->gameObject();
     Button* search = sideButton("ResourceSearchButton", "ui.hud.resourceSearch", UIStyle::ButtonKind::Normal);
     search->onClick.AddPersistentListener([self] {
-        if (self) self->OpenWindow("OpenDecoResourceSearchPopup");
+        if (self) MainUI::OpenWindow(HudWindow::DecoResourceSearch);
     });
     dots[5] = Dot("OpenDecoResourceSearchPopup", search->gameObject());
     ui->resourceSearchButton = search->gameObject();
     Button* edit = sideButton("EditDecoButton", "ui.hud.editDeco", UIStyle::ButtonKind::Normal);
     edit->onClick.AddPersistentListener([self] {
-        if (self) self->OpenWindow("OpenEditModePopup");
+        if (self) MainUI::OpenWindow(HudWindow::EditMode);
     });
     ui->editDecoButton = edit->gameObject();
     // Above the feature row on the right: the Photo button, and over it (never on it) the quick

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "foundation/numbers.h"
 #include "foundation/popup_test_support.h"
 #include "foundation/widgets.h"
@@ -11,6 +14,12 @@
 #include "world/touch_blocker.h"
 
 namespace {
+
+// The windows the HUD's buttons asked for, in order.
+struct RecordedHudWindows final : HudWindows {
+    std::vector<HudWindow> opened;
+    void Open(HudWindow window) override { opened.push_back(window); }
+};
 
 // The HUD over a loaded new save, the popup layers and an event system; every source of the HUD is
 // a value the test sets.
@@ -26,7 +35,7 @@ protected:
         s.canTransferIsland = [this] { return canTransfer; };
         s.isGoldBuff = [this] { return goldBuff; };
         s.atelierLevel = [this] { return atelier; };
-        s.openWindow = [this](const std::string& handler) { opened.push_back(handler); };
+        HudWindowsPort::Install(windows);
         hud = MainUI::Build();
         ASSERT_NE(hud, nullptr);
         hud->Init();
@@ -46,7 +55,8 @@ protected:
     bool canTransfer = false;
     bool goldBuff = false;
     std::optional<int> atelier;
-    std::vector<std::string> opened;
+    std::shared_ptr<RecordedHudWindows> windows = std::make_shared<RecordedHudWindows>();
+    std::vector<HudWindow>& opened = windows->opened;
 };
 
 TEST_F(MainUITest, TheCountersFollowGoldAndGems) {
@@ -248,18 +258,18 @@ TEST_F(MainUITest, TheButtonsOpenTheirWindows) {
     NextRefresh();
     struct Case {
         const char* button;
-        const char* handler;
+        HudWindow window;
     };
     for (const Case c :
-         {Case{"QuestButton", "OpenQuestPopup"}, Case{"CatsButton", "OpenCatsPopup"},
-          Case{"IslandButton", "OpenIslandInfoPopup"}, Case{"TradeButton", "OpenTradePopup"},
-          Case{"GiftButton", "OpenGiftPopup"}, Case{"ShopButton", "OpenShopPopup"},
-          Case{"MarinaButton", "OpenMarinaPopup"}, Case{"SeasonEventButton", "OpenSeasonEventPopup"},
-          Case{"ResourceSearchButton", "OpenDecoResourceSearchPopup"},
-          Case{"EditDecoButton", "OpenEditModePopup"}}) {
+         {Case{"QuestButton", HudWindow::Quests}, Case{"CatsButton", HudWindow::Cats},
+          Case{"IslandButton", HudWindow::IslandInfo}, Case{"TradeButton", HudWindow::Trade},
+          Case{"GiftButton", HudWindow::Gift}, Case{"ShopButton", HudWindow::Shop},
+          Case{"MarinaButton", HudWindow::Marina}, Case{"SeasonEventButton", HudWindow::SeasonEvent},
+          Case{"ResourceSearchButton", HudWindow::DecoResourceSearch},
+          Case{"EditDecoButton", HudWindow::EditMode}}) {
         opened.clear();
         ASSERT_TRUE(ui->Tap(c.button)) << c.button;
-        EXPECT_EQ(opened, std::vector<std::string>{c.handler}) << c.button;
+        EXPECT_EQ(opened, std::vector<HudWindow>{c.window}) << c.button;
     }
     // None of them blocks touches.
     EXPECT_TRUE(blocks.empty());

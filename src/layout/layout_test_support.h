@@ -8,21 +8,21 @@
 
 #include <gtest/gtest.h>
 
-#include "facilities/facility_data.h"
 #include "facilities/facility_manager.h"
 #include "foundation/facility_base_data.h"
 #include "foundation/game_data_manager.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/popup_samples.h"
+#include "game/world_content.h"
+#include "hud/main_ui.h"
 #include "platform/core/core.h"
 #include "platform/render/screen.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "records/facility_data.h"
 #include "testing/layout_check.h"
 #include "testing/test_support.h"
-#include "hud/main_ui.h"
-#include "game/world_content.h"
 
 class LateGameSceneTest : public engine::testing::ShippedContentTest {
 protected:

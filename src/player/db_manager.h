@@ -13,8 +13,8 @@
 #include "foundation/enums.h"
 #include "foundation/singleton.h"
 #include "platform/services/realtime_database.h"
-#include "quests/server_records.h"
-#include "shop/event_shop_product_info.h"
+#include "records/event_shop_product_info.h"
+#include "records/server_records.h"
 
 enum class DBLogEventType : int {
     None = -1,

@@ -10,12 +10,6 @@
 #include <tuple>
 #include <vector>
 
-#include "cats/cat_data.h"
-#include "costumes/inven_item_data.h"
-#include "decorations/deco_data.h"
-#include "decorations/deco_resource_search_slot_data.h"
-#include "facilities/facility_data.h"
-#include "facilities/marina_slot_data.h"
 #include "foundation/game_enums.h"
 #include "foundation/keyed_maps.h"
 #include "foundation/reward_box_data.h"
@@ -23,10 +17,16 @@
 #include "platform/core/datetime.h"
 #include "platform/json/record.h"
 #include "player/graphic_setting.h"
-#include "quests/event_level.h"
-#include "quests/quest_status.h"
-#include "shop/suggestion_shop_data.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/cat_data.h"
+#include "records/deco_data.h"
+#include "records/deco_resource_search_slot_data.h"
+#include "records/event_level.h"
+#include "records/facility_data.h"
+#include "records/inven_item_data.h"
+#include "records/marina_slot_data.h"
+#include "records/quest_status.h"
+#include "records/suggestion_shop_data.h"
+#include "records/tutorial_progress.h"
 
 class SaveData {
 public:

@@ -14,7 +14,7 @@
 #include "player/play_data.h"
 #include "player/player_test_support.h"
 #include "player/save_commit.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/tutorial_progress.h"
 
 namespace {
 

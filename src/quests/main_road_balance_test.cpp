@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "cats/cat_data.h"
 #include "foundation/enums.h"
 #include "foundation/facility_base_data.h"
 #include "foundation/game_data.h"
 #include "foundation/reward_box_data.h"
+#include "records/cat_data.h"
 #include "testing/test_support.h"
 
 namespace {

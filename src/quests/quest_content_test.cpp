@@ -13,7 +13,7 @@
 #include "quests/quest_manager.h"
 #include "quests/quest_popup.h"
 #include "quests/quest_remap.h"
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 #include "testing/test_support.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include "platform/core/text_format.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
-#include "quests/quest_links.h"
 #include "quests/quest_popup.h"
 #include "quests/quest_ports.h"
 #include "quests/quest_remap.h"
-#include "quests/quest_status.h"
+#include "records/quest_links.h"
+#include "records/quest_status.h"
 #include "world/screenshot.h"
 
 using engine::Log;

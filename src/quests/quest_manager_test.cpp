@@ -11,8 +11,8 @@
 #include "player/network_time_synchronizer.h"
 #include "quests/quest_ports.h"
 #include "quests/quest_remap.h"
-#include "quests/quest_status.h"
 #include "quests/quest_test_support.h"
+#include "records/quest_status.h"
 
 using engine::DateTime;
 using engine::DeviceClock;

@@ -21,7 +21,7 @@
 #include "player/reward_popup.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_ports.h"
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 #include "world/game_manager.h"
 
 using engine::Log;

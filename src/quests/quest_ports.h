@@ -8,7 +8,7 @@
 
 #include "foundation/port.h"
 #include "foundation/widgets.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/tutorial_progress.h"
 
 // The tutorial manager: the mini tutorials.
 struct QuestTutorial {

@@ -7,7 +7,7 @@
 #include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
 #include "player/player_test_support.h"
-#include "quests/quest_links.h"
+#include "records/quest_links.h"
 
 class QuestTest : public PlayerTest {
 protected:

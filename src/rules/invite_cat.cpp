@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "cats/cat_data.h"
+#include "records/cat_data.h"
 #include "platform/core/log.h"
 #include "player/play_data.h"
 #include "player/save_service.h"

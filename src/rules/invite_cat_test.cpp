@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "cats/cat_data.h"
+#include "records/cat_data.h"
 #include "foundation/game_data.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"

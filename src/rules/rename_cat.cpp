@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "cats/cat_data.h"
+#include "records/cat_data.h"
 #include "platform/core/log.h"
 #include "platform/core/utf8_text.h"
 #include "player/play_data.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "cats/cat_data.h"
+#include "records/cat_data.h"
 #include "foundation/game_data.h"
 #include "platform/core/log.h"
 #include "player/play_data.h"

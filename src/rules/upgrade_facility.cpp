@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "facilities/facility_data.h"
+#include "records/facility_data.h"
 #include "platform/core/log.h"
 #include "player/play_data.h"
 #include "player/save_commit.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "facilities/facility_data.h"
+#include "records/facility_data.h"
 #include "foundation/game_data.h"
 #include "platform/core/log.h"
 #include "player/play_data.h"

@@ -104,24 +104,6 @@ Rules GameRules() {
         {"models"},
         {"platform"},
     };
-    // The rows SaveData and the server records hold, in their owners' folders, the quests' own seam
-    // those records call, and the seat component a placed decoration's record hands to the cats.
-    rules.records = {
-        "cats/cat_data",
-        "decorations/action_deco_item",
-        "costumes/inven_item_data",
-        "decorations/deco_data",
-        "decorations/deco_resource_search_slot_data",
-        "facilities/facility_data",
-        "facilities/marina_slot_data",
-        "quests/event_level",
-        "quests/quest_links",
-        "quests/quest_status",
-        "quests/server_records",
-        "shop/event_shop_product_info",
-        "shop/suggestion_shop_data",
-        "tutorial/tutorial_progress",
-    };
     return rules;
 }
 
@@ -149,8 +131,6 @@ std::string UnitOf(const std::string& path, const std::set<std::string>& headers
 }
 
 std::string FolderOf(const std::string& path, const Rules& rules) {
-    const std::string stem = StemOf(path);
-    if (rules.records.count(stem)) return "records";
     const std::string first = FirstComponent(path);
     if (first.empty()) return "";
     if (LevelIndex(first, rules) < 0) return first == "testing" ? "testing" : "";
@@ -201,20 +181,11 @@ std::vector<Finding> CheckRecords(const std::vector<SourceFile>& files, const Ru
         if (from == "records" && IsHeader(f.path)) {
             for (const auto& inc : f.includes) {
                 const std::string to = FolderOf(inc.target, rules);
-                if (to == "platform" || to == "foundation" || rules.recordHeaderExtras.count(inc.target))
+                if (to == "platform" || to == "foundation")
                     continue;
                 out.push_back({f.path, inc.line,
                                "a record header includes " + inc.target +
                                    " (records include foundation and the platform only)"});
-            }
-        }
-        if (from == "player") {
-            for (const auto& inc : f.includes) {
-                const int level = LevelIndex(FirstComponent(inc.target), rules);
-                const std::string to = FolderOf(inc.target, rules);
-                if (to != "records" && level >= 0 && level < LevelIndex("player", rules))
-                    out.push_back(
-                        {f.path, inc.line, "player includes " + inc.target + ", which is not a record"});
             }
         }
     }

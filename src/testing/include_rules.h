@@ -4,9 +4,9 @@
 // The folders stand in one order and a file includes only folders at its own level or below it:
 //   app -> game -> hud -> feature folders -> world -> player -> records -> foundation -> models
 //   -> platform
-// The nested saved records (the rows SaveData holds) live in their owners' folders but form a layer
-// of their own below player: a record header includes only foundation (the shared-record helper is
-// there) and the platform. No include loop joins units of different folders (a unit is a header
+// The nested saved records (the rows SaveData and the server records hold) are the folder records/,
+// a level of their own below player: a record header includes only foundation (the shared-record
+// helper is there) and the platform. No include loop joins units of different folders (a unit is a header
 // with its sources, tests aside), and the folders of one level include one another without a loop.
 // Tests (`*_test.cpp`, test support headers, src/testing/) may include anything below the host.
 #include <filesystem>
@@ -29,12 +29,8 @@ struct SourceFile {
 
 struct Rules {
     // Levels from the top; each holds the folders (first path component, or "platform") that stand
-    // there. "records" names the level of the record units below.
+    // there.
     std::vector<std::vector<std::string>> levels;
-    // Record units: a path without extension ("cats/cat_data"), header and source.
-    std::set<std::string> records;
-    // Headers a record header may include besides the platform and foundation (none today).
-    std::set<std::string> recordHeaderExtras;
 };
 
 struct Finding {
@@ -54,14 +50,12 @@ Rules GameRules();
 bool IsTestFile(const std::string& path);
 // The unit a file belongs to: "hud/main_ui" for hud/main_ui.h, main_ui.cpp and main_ui_template.cpp.
 std::string UnitOf(const std::string& path, const std::set<std::string>& headers);
-// The level name a file or include target stands at ("records" for a record unit), or "" when the
-// folder has no level.
+// The level name (folder) a file or include target stands at, or "" when the folder has no level.
 std::string FolderOf(const std::string& path, const Rules& rules);
 
 // An include that goes up the order (or into a folder with no level, or from the game into tests).
 std::vector<Finding> CheckFolderOrder(const std::vector<SourceFile>& files, const Rules& rules);
-// A record header that includes more than the platform and foundation; a header player/ includes
-// from a feature folder that is not a record.
+// A record header that includes more than the platform and foundation.
 std::vector<Finding> CheckRecords(const std::vector<SourceFile>& files, const Rules& rules);
 // An include loop whose units lie in more than one folder, and a loop among the folders of a level.
 std::vector<Finding> CheckLoops(const std::vector<SourceFile>& files, const Rules& rules);

@@ -33,8 +33,8 @@ TEST(IncludeRules, UnitsJoinAHeaderWithItsSources) {
 
 TEST(IncludeRules, RecordsStandAtTheirOwnLevel) {
     const Rules rules = GameRules();
-    EXPECT_EQ(FolderOf("cats/cat_data.h", rules), "records");
-    EXPECT_EQ(FolderOf("cats/cat_data.cpp", rules), "records");
+    EXPECT_EQ(FolderOf("records/cat_data.h", rules), "records");
+    EXPECT_EQ(FolderOf("records/cat_data.cpp", rules), "records");
     EXPECT_EQ(FolderOf("cats/cat_manager.h", rules), "cats");
     EXPECT_EQ(FolderOf("platform/ui/text.h", rules), "platform");
     EXPECT_EQ(FolderOf("nowhere/x.h", rules), "");
@@ -56,9 +56,11 @@ TEST(IncludeRules, FolderOrderCases) {
         {"world into a feature", File("world/game_manager.cpp", {"facilities/facility.h"}), true},
         {"the platform into the game", File("platform/ui/text.cpp", {"foundation/locale.h"}), true},
         {"foundation into player", File("foundation/popup.cpp", {"player/play_data.h"}), true},
-        {"player into a record", File("player/save_data.h", {"cats/cat_data.h"}), false},
-        {"a record into player", File("quests/quest_status.cpp", {"player/play_data.h"}), true},
-        {"a record into a feature manager", File("cats/cat_data.cpp", {"cats/cat_manager.h"}), true},
+        {"player into a record", File("player/save_data.h", {"records/cat_data.h"}), false},
+        {"player into a feature manager", File("player/play_data.cpp", {"quests/quest_manager.h"}), true},
+        {"a record into player", File("records/quest_status.cpp", {"player/play_data.h"}), true},
+        {"a record into a feature manager", File("records/cat_data.cpp", {"cats/cat_manager.h"}), true},
+        {"a record into a record", File("records/quest_status.cpp", {"records/facility_data.h"}), false},
         {"game code into test support", File("world/camera.cpp", {"testing/test_support.h"}), true},
         {"a test assembles the game", File("world/camera_test.cpp", {"game/world_content.h"}), false},
         {"a test into the host", File("world/camera_test.cpp", {"app/host_options.h"}), true},
@@ -72,19 +74,20 @@ TEST(IncludeRules, FolderOrderCases) {
 TEST(IncludeRules, RecordHeadersAreLeaves) {
     const Rules rules = GameRules();
     EXPECT_TRUE(
-        CheckRecords({File("cats/cat_data.h", {"foundation/shared_record.h", "platform/json/record.h"})},
+        CheckRecords({File("records/cat_data.h", {"foundation/shared_record.h", "platform/json/record.h"})},
                      rules)
             .empty());
     auto found = CheckRecords(
-        {File("cats/cat_data.h", {"foundation/data_rows.h", "facilities/facility_data.h"})}, rules);
+        {File("records/cat_data.h", {"foundation/data_rows.h", "records/facility_data.h"})}, rules);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].line, 2);
     // A record's source may use other records; only its header is a leaf.
     EXPECT_TRUE(
-        CheckRecords({File("quests/quest_status.cpp", {"facilities/facility_data.h"})}, rules).empty());
-    // Player reaches upward only for records.
-    EXPECT_TRUE(CheckRecords({File("player/save_data.h", {"quests/quest_status.h"})}, rules).empty());
-    EXPECT_EQ(CheckRecords({File("player/play_data.cpp", {"quests/quest_manager.h"})}, rules).size(), 1u);
+        CheckRecords({File("records/quest_status.cpp", {"records/facility_data.h"})}, rules).empty());
+    // The leaf rule binds the records' headers only.
+    EXPECT_TRUE(
+        CheckRecords({File("player/save_data.h", {"records/quest_status.h", "world/camera.h"})}, rules)
+            .empty());
 }
 
 TEST(IncludeRules, FindsLoopsAcrossFolders) {
@@ -165,10 +168,14 @@ TEST_F(GameTree, NoIncludeLoopAcrossFolders) {
     EXPECT_TRUE(found.empty()) << Describe(found);
 }
 
-TEST_F(GameTree, EveryRecordExists) {
-    std::set<std::string> headers;
-    for (const auto& f : files_) headers.insert(f.path);
-    for (const auto& r : GameRules().records) EXPECT_TRUE(headers.count(r + ".h")) << r;
+TEST_F(GameTree, TheSaveTakesItsRowsFromTheRecordsFolder) {
+    const Rules rules = GameRules();
+    size_t fromRecords = 0;
+    for (const auto& f : files_) {
+        if (f.path != "player/save_data.h") continue;
+        for (const auto& inc : f.includes) fromRecords += FolderOf(inc.target, rules) == "records";
+    }
+    EXPECT_GT(fromRecords, 0u);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // The mini tutorials whose feature is not in the game yet, each with the feature that will bring
 // its routine (the windows it leads through come with that feature). A quest that opens one of them
 // starts nothing until then; every other mini tutorial has its routine in the tutorial manager.
-#include "tutorial/tutorial_progress.h"
+#include "records/tutorial_progress.h"
 
 struct AwaitedMiniTutorial {
     MiniTutorial tutorial;

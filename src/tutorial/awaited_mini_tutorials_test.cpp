@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "decorations/deco_item_craft_popup.h"
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 #include "tutorial/awaited_mini_tutorials.h"
 #include "tutorial/tutorial_test_support.h"
 

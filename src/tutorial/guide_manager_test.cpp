@@ -6,12 +6,12 @@
 #include <memory>
 #include <set>
 
-#include "facilities/marina_slot_data.h"
 #include "foundation/game_data.h"
 #include "platform/core/core.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "player/play_data.h"
+#include "records/marina_slot_data.h"
 #include "testing/test_support.h"
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
-#include "cats/cat_data.h"
 #include "cats/cat_info_popup.h"
 #include "cats/cat_interaction.h"
 #include "cats/cat_manager.h"
@@ -17,7 +16,8 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
-#include "quests/quest_status.h"
+#include "records/cat_data.h"
+#include "records/quest_status.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/mini_tutorial_support.h"
 #include "tutorial/tutorial_manager.h"

@@ -3,7 +3,7 @@
 // window's gold line and the quest step of a resident burmese, the cat window's level bonus.
 #include "cats/cat_info_popup.h"
 #include "facilities/island_info_popup.h"
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 #include "tutorial/tutorial_test_support.h"
 
 using engine::LogCapture;

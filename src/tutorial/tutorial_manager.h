@@ -14,7 +14,7 @@
 #include "foundation/singleton.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
-#include "tutorial/tutorial_progress.h"
+#include "records/tutorial_progress.h"
 
 namespace engine {
 class GameObject;

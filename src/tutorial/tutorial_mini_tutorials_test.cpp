@@ -7,7 +7,7 @@
 #include "cats/cats_popup.h"
 #include "facilities/marina_ports.h"
 #include "quests/quest_popup.h"
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 #include "tutorial/tutorial_names.h"
 #include "tutorial/tutorial_test_support.h"
 
@@ -163,7 +163,7 @@ TEST_F(TutorialMiniTutorialsTest, TheFavouriteCatTutorialRunsOnceAndLeavesTheFla
 TEST_F(TutorialMiniTutorialsTest, AMarinaThatRefusesTheVisitReleasesItsWindowAndTheStepsStartOver) {
     // The marina finds no cat to send.
     struct NoVisitor final : NullMarinaRoster {
-        std::string GetRandomCatKey(Grade) override { return {}; }
+        Grade ConfirmVisitCatGrade() override { return Grade::Normal; }
     };
     MarinaRosterPort::Install(std::make_shared<NoVisitor>());
     // A main quest still to do (the scratcher is not built).

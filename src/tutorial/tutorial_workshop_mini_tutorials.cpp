@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "decorations/deco_data.h"
 #include "decorations/deco_item_count_popup.h"
 #include "decorations/deco_item_craft_popup.h"
 #include "decorations/deco_manager.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
 #include "quests/quest_popup.h"
+#include "records/deco_data.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/mini_tutorial_support.h"
 #include "tutorial/tutorial_manager.h"

@@ -1,14 +1,14 @@
 // The review, recipe and edit-mode mini tutorials on the real main scene, each started by its
 // quest at launch: the review request recorded once it is on the screen, the cushion's cloth and
 // recipe, and a first decoration placed in edit mode (or the handle left before it is).
-#include "decorations/deco_data.h"
 #include "decorations/deco_item_count_popup.h"
 #include "decorations/deco_item_craft_popup.h"
 #include "decorations/deco_set_popup.h"
 #include "decorations/edit_mode_popup.h"
 #include "decorations/floating_edit_popup.h"
 #include "platform/app/application.h"
-#include "quests/quest_status.h"
+#include "records/deco_data.h"
+#include "records/quest_status.h"
 #include "tutorial/tutorial_names.h"
 #include "tutorial/tutorial_test_support.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "decorations/deco_data.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
+#include "records/deco_data.h"
 
 class DefaultDecoInfo : public engine::Component {
 public:

@@ -7,9 +7,9 @@
 
 #include <glm/glm.hpp>
 
-#include "decorations/deco_data.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "records/deco_data.h"
 #include "world/default_deco_info.h"
 
 // On a sky decoration's object: the ambient light and water that go with that sky.

@@ -1,8 +1,8 @@
-#include "decorations/deco_resource_search_slot_data.h"
+#include "records/deco_resource_search_slot_data.h"
 
 #include <cctype>
 
-#include "cats/cat_data.h"
+#include "records/cat_data.h"
 #include "foundation/shared_record.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"

@@ -1,8 +1,8 @@
-#include "decorations/deco_data.h"
+#include "records/deco_data.h"
 
 #include <gtest/gtest.h>
 
-#include "decorations/action_deco_item.h"
+#include "records/action_deco_item.h"
 #include "decorations/deco_test_support.h"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "facilities/marina_slot_data.h"
+#include "records/marina_slot_data.h"
 
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"

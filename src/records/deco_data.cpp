@@ -1,8 +1,8 @@
-#include "decorations/deco_data.h"
+#include "records/deco_data.h"
 
 #include <algorithm>
 
-#include "decorations/action_deco_item.h"
+#include "records/action_deco_item.h"
 #include "foundation/game_data.h"
 #include "foundation/random_selection.h"
 #include "platform/core/game_object.h"

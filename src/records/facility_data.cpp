@@ -1,4 +1,4 @@
-#include "facilities/facility_data.h"
+#include "records/facility_data.h"
 
 #include "platform/core/log.h"
 

@@ -1,4 +1,4 @@
-#include "decorations/action_deco_item.h"
+#include "records/action_deco_item.h"
 
 #include "platform/core/game_object.h"
 #include "platform/core/static_state.h"

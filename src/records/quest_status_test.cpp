@@ -1,11 +1,11 @@
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 
 #include <memory>
 
 #include <gtest/gtest.h>
 
-#include "cats/cat_data.h"
-#include "facilities/facility_data.h"
+#include "records/cat_data.h"
+#include "records/facility_data.h"
 #include "platform/core/log.h"
 #include "quests/quest_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "quests/quest_links.h"
+#include "records/quest_links.h"
 
 #include "platform/core/static_state.h"
 

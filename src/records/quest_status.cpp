@@ -1,16 +1,16 @@
-#include "quests/quest_status.h"
+#include "records/quest_status.h"
 
 #include <algorithm>
 
-#include "cats/cat_data.h"
-#include "facilities/facility_data.h"
+#include "records/cat_data.h"
+#include "records/facility_data.h"
 #include "foundation/game_data.h"
 #include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
 #include "foundation/shared_record.h"
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
-#include "quests/quest_links.h"
+#include "records/quest_links.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "quests/event_level.h"
+#include "records/event_level.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "quests/event_level.h"
+#include "records/event_level.h"
 
 #include "foundation/game_data.h"
 #include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
 #include "foundation/shared_record.h"
 #include "platform/core/log.h"
-#include "quests/quest_links.h"
+#include "records/quest_links.h"
 
 bool EventLevel::isRepeatLevel() const {
     GameData* data = GameData::Instance();

@@ -1,4 +1,4 @@
-#include "shop/suggestion_shop_data.h"
+#include "records/suggestion_shop_data.h"
 
 #include "platform/core/clock.h"
 

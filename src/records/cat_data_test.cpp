@@ -1,4 +1,4 @@
-#include "cats/cat_data.h"
+#include "records/cat_data.h"
 
 #include <cmath>
 #include <set>
