@@ -3,6 +3,9 @@
 // game's own code between the tap and the quest.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
 #include "cats/cat_info_popup.h"
@@ -98,6 +101,13 @@ TEST_F(QuestGoalPlayTest, AMealGivenAtTheMealPlaceCompletesTheMealQuest) {
         engine::Camera::main()->WorldToScreenPoint(bowl->transform()->position() + glm::vec3(0, 0.3f, 0));
     engine::testing::UIDriver ui(*engine_);
     ui.TapAt({screen.x, screen.y});
+    // The meal waits for the server clock's answer, which comes on the clock's own time, not in a
+    // number of frames: frames run until it has come (or ten seconds have passed).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!meals->mealObject->activeInHierarchy() && std::chrono::steady_clock::now() < until) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     Step(60 * 3);
     EXPECT_TRUE(meals->mealObject->activeInHierarchy()) << "the meal was given";
     EXPECT_TRUE(Reached()) << "progress " << (Quest() ? Quest()->questProgress : -1);
