@@ -21,6 +21,7 @@
 #include "platform/core/core.h"
 #include "platform/core/random.h"
 #include "player/play_data.h"
+#include "player/save_service.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::string PrepareDataFolder(int count) {
         save.residentCatDatas.push_back(cat);
     }
     PlayData::Load(save);
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
     return dir.string();
 }
 

@@ -31,6 +31,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/ui/ui_renderer.h"
 #include "player/play_data.h"
+#include "player/save_service.h"
 #include "world/game_manager.h"
 
 namespace {
@@ -99,7 +100,7 @@ void PrepareDataFolder(const std::string& dir, int cats) {
     engine::Engine engine;
     engine::Application::Facts().persistentDataPath = dir;
     PlayData::Load(LateGameSaveOfTheTables(cats));
-    PlayData::SaveToDisk();
+    SaveService::Commit(SaveReason::localSave);
 }
 
 // One untimed start: the sounds, icons and skin are made once per process, and the whole program's

@@ -17,6 +17,7 @@
 #include "platform/storage/player_prefs.h"
 #include "player/cipher.h"
 #include "player/play_data.h"
+#include "player/save_service.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ void PlainWriteAndSync(const std::string& path, const std::string& bytes) {
     close(fd);
 }
 
-// SaveToDisk (serialise, store, sync) and the plain write+fsync alternate, so both meet the same
+// A save commit (serialise, store, sync) and the plain write+fsync alternate, so both meet the same
 // disk; "ratio" is the save's time over the plain write's.
-void BM_SaveToDiskAgainstPlainWrite(benchmark::State& state) {
+void BM_SaveCommitAgainstPlainWrite(benchmark::State& state) {
     BenchGame game("save");
     PlayData::Load(LateGameSave());
     const std::string bytes = PlayData::ToJson();
@@ -56,7 +57,7 @@ void BM_SaveToDiskAgainstPlainWrite(benchmark::State& state) {
     Clock::duration save{}, plain{};
     for (auto _ : state) {
         auto t0 = Clock::now();
-        PlayData::SaveToDisk();
+        SaveService::Commit(SaveReason::localSave);
         auto t1 = Clock::now();
         PlainWriteAndSync(plainPath, bytes);
         auto t2 = Clock::now();
@@ -69,7 +70,7 @@ void BM_SaveToDiskAgainstPlainWrite(benchmark::State& state) {
     state.counters["ratio"] = static_cast<double>(save.count()) / static_cast<double>(plain.count());
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_SaveToDiskAgainstPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveCommitAgainstPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // An old (version 10) late-game save in the encrypted temporary file: decrypt, parse, migrate.
 std::string OldEncryptedSave() {
