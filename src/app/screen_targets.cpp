@@ -28,7 +28,8 @@ std::optional<glm::vec2> PointOf(const engine::GameObject& go) {
     // A world object is tapped on its collider's middle (a hair ball's root lies at its foot, where
     // a ray from far above only grazes it); without a collider on its root.
     const engine::Collider* collider = go.GetComponent<engine::Collider>();
-    const glm::vec3 at = collider && collider->enabled() ? collider->bounds().center : go.transform()->position();
+    const glm::vec3 at =
+        collider && collider->enabled() ? collider->bounds().center : go.transform()->position();
     const glm::vec3 p = camera->WorldToScreenPoint(at);
     if (p.z <= 0.0f || !OnScreen(glm::vec2(p))) return std::nullopt;
     return glm::vec2(p);

@@ -190,7 +190,8 @@ void CatMealManager::GiveMeal() {
         CatMealManager* meals = self.get();
         // A second tap raced the first: its answer finds the meal given already. The server's time
         // counts whole seconds, so a meal due within the last second still counts as due.
-        if (!meals || !PlayData::IsCooldownFinished(CooldownKey, ServerNow() + TimeSpan::FromSeconds(1))) return;
+        if (!meals || !PlayData::IsCooldownFinished(CooldownKey, ServerNow() + TimeSpan::FromSeconds(1)))
+            return;
         const double amount = FacilityManager::HasInstance()
                                   ? FacilityManager::Instance()->GetElapseTimeGoldEarning(MealEarningSeconds)
                                   : 0.0;

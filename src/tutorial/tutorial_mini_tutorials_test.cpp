@@ -1,10 +1,10 @@
 // The mini tutorials on the real main scene after the first-run tutorial: how they start, what they
-// record, and the quest window's, the marina's, the favourite cat's and the daily quests' steps.
-#include "facilities/marina_manager.h"
-#include "facilities/marina_popup.h"
+// record, and the quest window's, the marina's, the favourite cat's, the cat invite's and the daily quests' steps.
 #include "cats/cat_info_popup.h"
 #include "cats/cat_list_item.h"
 #include "cats/cats_popup.h"
+#include "facilities/marina_manager.h"
+#include "facilities/marina_popup.h"
 #include "facilities/marina_ports.h"
 #include "quests/quest_popup.h"
 #include "records/quest_status.h"
@@ -35,13 +35,17 @@ protected:
     }
     static QuestPopup* QuestWindow() { return QuestPopup::Current(); }
     static MiniTutorial Mark() { return Tutorial()->currentMiniTutorial; }
-    void OpenQuestWindow() {
-        auto shown = [this] {
-            engine::GameObject* button = ui->Find("QuestButton");
+    // The player taps a HUD button once the HUD shows it.
+    void TapHudButton(const std::string& name) {
+        auto shown = [this, name] {
+            engine::GameObject* button = ui->Find(name);
             return button && ui->IsVisible(button);
         };
-        ASSERT_TRUE(StepUntil(shown, 10)) << "the HUD's quest button never showed";
-        ASSERT_TRUE(ui->Tap("QuestButton"));
+        ASSERT_TRUE(StepUntil(shown, 10)) << "the HUD's " << name << " never showed";
+        ASSERT_TRUE(ui->Tap(name));
+    }
+    void OpenQuestWindow() {
+        ASSERT_NO_FATAL_FAILURE(TapHudButton("QuestButton"));
         ASSERT_TRUE(StepUntil([] { return QuestWindow() != nullptr; }, 2));
         Seconds(0.5f);
     }
@@ -233,13 +237,9 @@ TEST_F(TutorialMiniTutorialsTest, TheInviteTutorialNeverShutsThePlayerInTheCatLi
     Start();
     Seconds(1);
     Tutorial()->StartMiniTutorial(MiniTutorial::InviteCat02);
-    auto shown = [this] {
-        engine::GameObject* button = ui->Find("CatsButton");
-        return button && ui->IsVisible(button);
-    };
-    ASSERT_TRUE(StepUntil(shown, 10)) << "the HUD's cat button never showed";
-    ASSERT_TRUE(ui->Tap("CatsButton"));
-    ASSERT_TRUE(StepUntil([] { return PopupManager::HasInstance() && PopupManager::Instance()->IsCatsPopupOpen(); }, 2));
+    ASSERT_NO_FATAL_FAILURE(TapHudButton("CatsButton"));
+    auto listOpen = [] { return PopupManager::HasInstance() && PopupManager::Instance()->IsCatsPopupOpen(); };
+    ASSERT_TRUE(StepUntil(listOpen, 2));
     engine::Ref<CatsPopup> list(PopupManager::Instance()->CurrentCatsPopup.get());
     EXPECT_TRUE(list->preventClose);
     ASSERT_TRUE(TapIn(list->gameObject(), TutorialNames::CatsAllTab));
