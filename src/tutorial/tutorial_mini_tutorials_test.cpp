@@ -1,5 +1,6 @@
 // The mini tutorials on the real main scene after the first-run tutorial: how they start, what they
-// record, and the quest window's, the marina's, the favourite cat's, the cat invite's and the daily quests' steps.
+// record, and the steps of the quest window, the marina, the cat invite, the favourite cat and the
+// daily quests.
 #include "cats/cat_info_popup.h"
 #include "cats/cat_list_item.h"
 #include "cats/cats_popup.h"
