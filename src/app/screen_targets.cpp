@@ -38,11 +38,18 @@ std::optional<glm::vec2> PointOf(const engine::GameObject& go) {
 }  // namespace
 
 std::optional<glm::vec2> ScreenPointOfObject(const std::string& name) {
+    // Of several in view (two cats' heads, say) the player taps the one in front of them: the one
+    // nearest the middle of the screen, where the camera brings what it looks at.
+    const glm::vec2 middle(static_cast<float>(engine::Screen::width()) * 0.5f,
+                           static_cast<float>(engine::Screen::height()) * 0.5f);
+    std::optional<glm::vec2> nearest;
     for (engine::GameObject* go : engine::detail::AllGameObjects()) {
         if (!go->activeInHierarchy() || go->name() != name) continue;
-        if (std::optional<glm::vec2> point = PointOf(*go)) return point;
+        const std::optional<glm::vec2> point = PointOf(*go);
+        if (point && (!nearest || glm::distance(*point, middle) < glm::distance(*nearest, middle)))
+            nearest = point;
     }
-    return std::nullopt;
+    return nearest;
 }
 
 }  // namespace velmora_host

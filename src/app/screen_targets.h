@@ -8,9 +8,10 @@
 
 namespace velmora_host {
 
-// The middle of the first active object of that name that is in view, in pixels from the screen's
+// The middle of the active object of that name that is in view, in pixels from the screen's
 // bottom-left corner: a UI element's rectangle on its canvas, or a scene object's position through
-// the main camera (in front of it and inside the screen). Nothing when no such object is in view.
+// the main camera (in front of it and inside the screen). Of several in view, the one nearest the
+// middle of the screen. Nothing when no such object is in view.
 std::optional<glm::vec2> ScreenPointOfObject(const std::string& name);
 
 }  // namespace velmora_host

@@ -3,6 +3,7 @@
 // where the atelier's gate opens, and the dailies reset at the server clock's local midnight.
 #include <gtest/gtest.h>
 
+#include "cats/favorite_cat_list.h"
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
 #include "facilities/facility_unlock_popup.h"
@@ -152,6 +153,9 @@ TEST_F(QuestSceneTest, TheShipAtItsLevelOffersTheTransferToIslandTwoWhereTheAtel
     auto ship = std::make_shared<FacilityData>("ship01");
     ship->level = GameData::Instance()->islands[0].moveNextIslandLv;
     save.facilityDatas.push_back(ship);
+    auto spot = std::make_shared<FacilityData>("fishingSpot");
+    spot->level = 30;
+    save.facilityDatas.push_back(spot);
     save.mainQuest = std::make_shared<QuestStatus>("moveNextIsland");
     StoreSave(save);
     ASSERT_TRUE(Start());
@@ -181,6 +185,10 @@ TEST_F(QuestSceneTest, TheShipAtItsLevelOffersTheTransferToIslandTwoWhereTheAtel
     ASSERT_TRUE(facilities->Atelier());
     EXPECT_FALSE(FacilityUnlockPopup::IsQuestCompleted(FacilityUnlockPopup::AtelierQuestId));
     for (int i = 0; i < 8; ++i) QuestEvents::Raise(&QuestEvents::onHairBallClick);  // the hair balls tapped
+    ClaimMainQuest();
+    // Favourite cats are taken from the second island on: the first island's fishing spot gets one.
+    ASSERT_EQ(Save().mainQuest->questId, "favoriteCatUpgrade");
+    ASSERT_TRUE(FavoriteCatListItem::Purchase("fishingSpot", "ashort", 0));
     ClaimMainQuest();
     ASSERT_EQ(Save().mainQuest->questId, "buildSunbed");
     ASSERT_TRUE(facilities->UnlockFacility("sunbed", false, false));
