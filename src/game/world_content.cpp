@@ -67,8 +67,8 @@
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
-#include "world/focus_occluder.h"
 #include "world/environment_manager.h"
+#include "world/focus_occluder.h"
 #include "world/game_manager.h"
 #include "world/input_manager.h"
 #include "world/loading_scene_manager.h"
@@ -331,6 +331,10 @@ GameObject* BuildIslandModel(const IslandShape& shape) {
         building->transform()->set_localEulerAngles({0, place.yaw, 0});
         building->set_layer(LayerMask::NameToLayer("Focus"));
         AttachFacility(building);
+        // A cat on or behind a building is seen through its roof, which is not drawn while it
+        // stands between the orbiting camera and the cat.
+        if (Transform* roof = building->transform()->Find("building/facilityObject_main/roof"))
+            roof->gameObject()->AddComponent<FocusOccluder>();
         if (shape.facilities[i] == "marina") BoatManager::BuildHarbour(root->transform(), shape.key, a);
         if (shape.facilities[i] == "catHouse") {
             CatHouseWorldUI::Build(building->transform());

@@ -53,8 +53,11 @@ void FocusOccluder::LateUpdate() {
         found_ = true;
     }
     CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
+    // What the camera looks at is never in its own way: a building's roof stays while its window
+    // shows the building.
     const bool orbiting = cam && cam->cameraMode == CameraController::CameraMode::focus &&
-                          cam->cameraTarget && cam->mainCamera && cam->cameraTarget.get() != transform();
+                          cam->cameraTarget && cam->mainCamera &&
+                          !transform()->IsChildOf(cam->cameraTarget.get());
     if (!orbiting) {
         if (hidden_) Show(true);
         return;

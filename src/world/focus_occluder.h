@@ -1,5 +1,6 @@
 #pragma once
-// Something on the island that may stand between the camera and what it looks at (a tree): while
+// Something on the island that may stand between the camera and what it looks at (a tree, a
+// building's roof): while
 // the camera orbits a cat or a facility and the line from the camera to it passes through this
 // object, the object is not drawn, so the cat's window shows the cat rather than a crown of leaves.
 // It is drawn again as soon as the line is clear or the camera leaves the orbit.

@@ -75,4 +75,31 @@ TEST_F(FocusOccluderTest, ATreeInTheWayOfTheOrbitIsHiddenAndComesBackWhenTheWayI
     EXPECT_TRUE(drawn());
 }
 
+TEST_F(FocusOccluderTest, WhatTheCameraLooksAtIsNeverHiddenFromIt) {
+    Step(30);
+    const glm::vec3 eye = controller->mainCamera->transform()->position();
+    const glm::vec3 ahead = controller->mainCamera->transform()->forward();
+    // A building looked at from its window: its roof stands on the line to the building's middle.
+    engine::GameObject* building = engine::GameObject::Create("Building");
+    building->transform()->set_position(eye + ahead * 30.0f);
+    engine::GameObject* roof = models::BuildTree("round");
+    roof->transform()->SetParent(building->transform(), false);
+    auto* occluder = roof->AddComponent<FocusOccluder>();
+    const std::vector<engine::Renderer*> parts = roof->GetComponentsInChildren<engine::Renderer>();
+    ASSERT_FALSE(parts.empty());
+    Bounds box = parts.front()->bounds();
+    for (engine::Renderer* r : parts) box.Encapsulate(r->bounds());
+    roof->transform()->set_position(eye + ahead * 15.0f - (box.center - roof->transform()->position()));
+    controller->cameraMode = CameraController::CameraMode::focus;
+    controller->cameraTarget = engine::Ref<engine::Transform>(building->transform());
+    Step();
+    EXPECT_FALSE(occluder->IsHidden()) << "the building's own roof stays while the building is looked at";
+    // A cat behind the same roof: the roof goes.
+    engine::GameObject* cat = engine::GameObject::Create("Cat");
+    cat->transform()->set_position(eye + ahead * 30.0f);
+    controller->cameraTarget = engine::Ref<engine::Transform>(cat->transform());
+    Step();
+    EXPECT_TRUE(occluder->IsHidden());
+}
+
 }  // namespace
