@@ -163,9 +163,23 @@ void RayTest(PhysicsWorld& world, glm::vec3 from, glm::vec3 to, int layerMask,
     btTransform a, b;
     a.setIdentity(), b.setIdentity();
     a.setOrigin(Bt(from)), b.setOrigin(Bt(to));
+    // The broad phase's own test of the ray against each collider's box in its tree, worked out as it
+    // works it out (a ray along a box's far face misses the box there, as it does in the walk).
+    const btVector3 rayFrom = Bt(from), rayTo = Bt(to);
+    btVector3 rayDir = rayTo - rayFrom;
+    rayDir.normalize();
+    btVector3 inverse;
+    for (int i = 0; i < 3; ++i) inverse[i] = rayDir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / rayDir[i];
+    const unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    const btScalar lambdaMax = rayDir.dot(rayTo - rayFrom);
     for (Collider* c : *few) {
         btCollisionObject* object = c->collisionObject();
         if (!object || !object->getBroadphaseHandle()) continue;
+        const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+        if (!proxy->leaf) continue;
+        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+        btScalar tmin = 1;
+        if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
         if (callback.needsCollision(object->getBroadphaseHandle()))
             btCollisionWorld::rayTestSingle(a, b, object, object->getCollisionShape(),
                                             object->getWorldTransform(), callback);

@@ -426,6 +426,10 @@ TEST_F(PhysicsTest, RaysAnswerAlikeOnLayersOfFewCollidersAndOfMany) {
         {{0, -5, 0}, {0, 1, 0}, 10, QueryTriggerInteraction::UseGlobal},    // the mesh from below
         {{0, 8, 8}, {0, -1, 0}, 4, QueryTriggerInteraction::UseGlobal},     // short of everything
         {{3, 0.5f, 0}, {1, 0, 0}, 10, QueryTriggerInteraction::UseGlobal},  // from inside the crate
+        // Along the crate's near face and along its far face, where the broad phase's box test
+        // decides what is met.
+        {{2.5f, 10, 0}, {0, -1, 0}, Physics::Infinity, QueryTriggerInteraction::UseGlobal},
+        {{3.5f, 10, 0}, {0, -1, 0}, Physics::Infinity, QueryTriggerInteraction::UseGlobal},
     };
     struct Answer {
         bool found = false;
@@ -464,7 +468,7 @@ TEST_F(PhysicsTest, RaysAnswerAlikeOnLayersOfFewCollidersAndOfMany) {
         for (size_t h = 0; h < few[i].all.size(); ++h)
             EXPECT_EQ(few[i].all[h].distance, many[i].all[h].distance);
     }
-    EXPECT_EQ(found, 7) << "the table meets something with all but two rays";
+    EXPECT_EQ(found, 9) << "the table meets something with all but two rays";
     EXPECT_EQ(Names(few[4].all), (std::vector<std::string>{"ball", "post"}));
     EXPECT_EQ(Names(few[3].all), (std::vector<std::string>{"sensor", "crate"}));
 }
