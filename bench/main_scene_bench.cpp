@@ -2,7 +2,9 @@
 // content and the stored save, builds the scene and runs the controller's first frame: the HUD, the
 // island set-up on the third island, every facility at levels 60 to 200, the resident cats of all
 // kinds, 150 decorations placed), the launch, and the running island's frame headless and drawn at
-// the window's size, with 0, 10, 40 and 80 live cats.
+// the window's size, with 0, 10, 40 and 80 live cats. A save holds one resident per kind of the cat
+// table (19 kinds), so above that count the rest are live cats spawned beside the saved residents:
+// the crowd, not the roster, is what the frame is measured on.
 //
 // The data folders it leaves (velmora-bench-late-game-<N>cats under VELMORA_BENCH_DATA_DIR, else
 // under the system's temporary folder) hold those saves, for timing the whole program on them:
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "late_game_save.h"
 
 #include "accounts/authentication_manager.h"
@@ -55,9 +58,15 @@ void RegisterBenchDecorations() {
     }
 }
 
+// How many of `cats` the save can hold as residents: one per kind of the cat table.
+int SavedResidents(int cats) {
+    return std::min(cats, static_cast<int>(GameData::Instance()->catBaseDatas.size()));
+}
+
 // The shared late-game record (inventories, quests, cooldowns) on the third island, with every
-// facility of the tables at levels from 60 to 200, `cats` resident cats of every kind in turn (live:
-// resident records of a grade, as the island spawns them) and 150 decorations the tables know.
+// facility of the tables at levels from 60 to 200, as many resident cats as the save can hold of
+// `cats` (one per kind, in table order; live: resident records of a grade, as the island spawns
+// them) and 150 decorations the tables know.
 SaveData LateGameSaveOfTheTables(int cats) {
     SaveData s = LateGameSave();
     s.tutorialProgress = 2047;
@@ -73,7 +82,8 @@ SaveData LateGameSaveOfTheTables(int cats) {
     }
     const auto& kinds = GameData::Instance()->catBaseDatas;
     s.residentCatDatas.clear();
-    for (int i = 0; i < cats && !kinds.empty(); ++i) {
+    s.inviteItemCollectedCats.clear();
+    for (int i = 0; i < SavedResidents(cats); ++i) {
         auto c = std::make_shared<CatData>(kinds[static_cast<size_t>(i) % kinds.size()].key);
         c->type = CatType::resident;
         c->grade = 1 + i % 5;
@@ -154,7 +164,7 @@ void BM_MainSceneColdStart(benchmark::State& state) {
             state.SkipWithError("the main scene did not start");
             break;
         }
-        if (static_cast<int>(CatPlaces().size()) != cats) {
+        if (static_cast<int>(CatPlaces().size()) != SavedResidents(cats)) {
             state.SkipWithError("the island did not make every resident cat");
             break;
         }
@@ -189,15 +199,35 @@ void BM_LaunchToFirstIslandFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToFirstIslandFrame)->Unit(benchmark::kMillisecond);
 
+// The cats beyond what the save can hold (one resident per kind): live resident cats of the kinds in
+// turn spawned as the island spawns its residents, on records the save does not keep, so the frame
+// carries the crowd the count names.
+void SpawnCrowdBeyondTheRoster(int cats) {
+    const auto& kinds = GameData::Instance()->catBaseDatas;
+    for (int i = SavedResidents(cats); i < cats && !kinds.empty(); ++i) {
+        auto c = std::make_shared<CatData>(kinds[static_cast<size_t>(i) % kinds.size()].key);
+        c->type = CatType::resident;
+        c->grade = 1 + i % 5;
+        c->level = 20 + i % 40;
+        CatManager::Instance()->SpawnResidantCat(c, true);
+    }
+}
+
 // Starts the main scene on the folder and runs it ten seconds of game time in, so the first tweens
 // have settled and the cats have left the places they were made at. Answers what went wrong, or "":
-// every resident cat made, and at least half of them walked in those ten seconds.
+// every resident cat made, and at least half of them walked in those ten seconds. The random source
+// starts from one seed.
 std::string StartLiveIsland(engine::Engine& engine, const std::string& dir, int cats) {
+    engine::Random::Seed(7);  // the same walks every run, so runs before and after a change compare
     engine::Application::Facts().persistentDataPath = dir;
     engine::SceneManager::LoadScene("main");
     for (int i = 0; i < 120; ++i) engine.Step(1.0f / 60);
     if (!GameManager::HasInstance() || !GameManager::Instance()->IsStarted())
         return "the main scene did not start";
+    if (static_cast<int>(CatPlaces().size()) != SavedResidents(cats))
+        return "the island did not make every resident cat";
+    SpawnCrowdBeyondTheRoster(cats);
+    for (int i = 0; i < 10; ++i) engine.Step(1.0f / 60);
     const std::vector<glm::vec3> made = CatPlaces();
     if (static_cast<int>(made.size()) != cats) return "the island did not make every resident cat";
     for (int i = 0; i < 600; ++i) engine.Step(1.0f / 60);
@@ -228,7 +258,10 @@ void BM_LateGameFrame(benchmark::State& state) {
         return;
     }
     const std::vector<glm::vec3> before = CatPlaces();
-    for (auto _ : state) engine.Step(1.0f / 60);
+    {
+        velmora_bench::ProfiledSection timed;
+        for (auto _ : state) engine.Step(1.0f / 60);
+    }
     CheckStillLive(state, before, cats);
 }
 // A fixed half minute of game time per count: one run, long enough to see the cats walk.
@@ -242,7 +275,8 @@ BENCHMARK(BM_LateGameFrame)
 
 // The same frame as the window runs it at 540 x 960: the island and the HUD drawn off-screen (EGL
 // surfaceless on Mesa's software rasteriser) every frame, waited for to the last pixel (glFinish),
-// five seconds of game time once the island runs.
+// five seconds of game time once the island runs. With VELMORA_BENCH_PICTURE_DIR set, the last frame
+// is written there as a PNG.
 void BM_LateGameWindowFrame(benchmark::State& state) {
     const int cats = static_cast<int>(state.range(0));
     const std::string dir = PrepareBench(cats);
@@ -266,11 +300,19 @@ void BM_LateGameWindowFrame(benchmark::State& state) {
     engine.Step(1.0f / 60);  // meshes and glyphs on the GPU
     glFinish();
     const std::vector<glm::vec3> before = CatPlaces();
-    for (auto _ : state) {
-        engine.Step(1.0f / 60);
-        glFinish();
+    {
+        velmora_bench::ProfiledSection timed;
+        for (auto _ : state) {
+            engine.Step(1.0f / 60);
+            glFinish();
+        }
     }
     CheckStillLive(state, before, cats);
+    // The last frame for a look, when asked for: VELMORA_BENCH_PICTURE_DIR/late-island-<N>cats.png.
+    if (const char* dir = std::getenv("VELMORA_BENCH_PICTURE_DIR"); dir && *dir) {
+        const std::string leaf = "late-island-" + std::to_string(cats) + "cats.png";
+        screen->SaveLastFrame((std::filesystem::path(dir) / leaf).string());
+    }
     screen->Detach();
 }
 BENCHMARK(BM_LateGameWindowFrame)

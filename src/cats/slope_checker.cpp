@@ -27,21 +27,25 @@ void SlopeChecker::ResetRotation(bool resetY) {
 }
 
 void SlopeChecker::CastGround(const glm::vec3 (&origins)[2], bool (&hit)[2], glm::vec3 (&normals)[2]) const {
+    LastCast& last = last_;
     const uint64_t stamp = Physics::ChangeStamp(mapLayerMask);
-    GroundRays& g = ground_;
-    if (g.valid && g.stamp == stamp && g.origins[0] == origins[0] && g.origins[1] == origins[1] &&
-        g.maxDistance == maxRayDist && g.mask == mapLayerMask) {
-        for (int i = 0; i < 2; ++i) hit[i] = g.hit[i], normals[i] = g.normals[i];
+    const bool moved = last.valid && (origins[0] != last.origins[0] || origins[1] != last.origins[1]);
+    if (moved && last.walked && stamp == last.stamp && maxRayDist == last.maxDistance &&
+        mapLayerMask == last.mask) {
+        // The frame between two casts of a walk: the origins kept stay those of the last cast.
+        for (int i = 0; i < 2; ++i) hit[i] = last.hit[i], normals[i] = last.normals[i];
+        last.walked = false;
         return;
     }
     for (int i = 0; i < 2; ++i) {
         RaycastHit h;
-        hit[i] = Physics::Raycast(origins[i], glm::vec3(0, -1, 0), h, maxRayDist, mapLayerMask,
-                                  QueryTriggerInteraction::Ignore);
+        hit[i] = ground_[i].Raycast(origins[i], glm::vec3(0, -1, 0), h, maxRayDist, mapLayerMask,
+                                    QueryTriggerInteraction::Ignore);
         normals[i] = hit[i] ? h.normal : glm::vec3(0.0f);
-        g.origins[i] = origins[i], g.hit[i] = hit[i], g.normals[i] = normals[i];
+        last.origins[i] = origins[i], last.hit[i] = hit[i], last.normals[i] = normals[i];
     }
-    g.valid = true, g.stamp = stamp, g.maxDistance = maxRayDist, g.mask = mapLayerMask;
+    last.valid = true, last.walked = moved, last.stamp = stamp, last.maxDistance = maxRayDist;
+    last.mask = mapLayerMask;
 }
 
 glm::quat SlopeChecker::WantedRotation(glm::vec3& averageNormal) const {

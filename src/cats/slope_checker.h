@@ -9,6 +9,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/physics/physics.h"
 
 namespace engine {
 class Transform;
@@ -36,18 +37,23 @@ public:
     void Update() override;
 
 private:
+    // The hit (and its normal) of a ray straight down from each origin.
+    void CastGround(const glm::vec3 (&origins)[2], bool (&hit)[2], glm::vec3 (&normals)[2]) const;
     // What the two ground rays met last time. A cat that stands still casts the same rays each
     // frame; while nothing on the ground's layers has changed since, they meet the same ground.
-    struct GroundRays {
+    mutable engine::RememberedRay ground_[2];
+    // A cat walking over ground that has not changed casts its rays every other frame (the ground
+    // under it turns little in a frame) and keeps what they met in between; a cat that stops casts
+    // at once, so a still cat always sees the ground as it is.
+    struct LastCast {
         bool valid = false;
+        bool walked = false;  // cast for origins that had moved since the cast before
         uint64_t stamp = 0;
-        glm::vec3 origins[2]{};
         float maxDistance = 0;
         int mask = 0;
+        glm::vec3 origins[2]{};
         bool hit[2]{};
         glm::vec3 normals[2]{};
     };
-    // The hit (and its normal) of a ray straight down from each origin.
-    void CastGround(const glm::vec3 (&origins)[2], bool (&hit)[2], glm::vec3 (&normals)[2]) const;
-    mutable GroundRays ground_;
+    mutable LastCast last_;
 };

@@ -283,7 +283,7 @@ void CameraController::Zoom(float input, float speed) {
     Transform* n = TransformOf(normalCam);
     if (!n) return;
     RaycastHit hit;
-    if (Physics::Raycast(n->position(), n->forward(), hit, Physics::Infinity, groundAndMapMask)) {
+    if (groundRay_.Raycast(n->position(), n->forward(), hit, Physics::Infinity, groundAndMapMask)) {
         distance = std::clamp(hit.distance - deltaZoom, distanceNormalMin, distanceNormalMax);
         n->set_position(EaseToward(n->position(), hit.point - n->forward() * distance, lerpSpeed));
     } else {

@@ -16,6 +16,7 @@
 #include "platform/camera/camera_brain.h"
 #include "platform/camera/virtual_camera.h"
 #include "platform/core/routine.h"
+#include "platform/physics/physics.h"
 
 namespace engine {
 class Camera;
@@ -146,4 +147,6 @@ private:
     glm::vec2 PointerPosition() const;
     engine::Routine RotateRoutine(float newDistance, bool isTweenOnEnd);
     engine::Routine ClearTweeningAfter(float delay, bool setTouchOrigin);
+    // The top view's ray to the ground, kept while the camera and the ground stand still.
+    engine::RememberedRay groundRay_;
 };

@@ -227,6 +227,7 @@ void Engine::EndBuild() {
 }
 
 void Engine::ActivateComponent(Component* c) {
+    ++activations_;
     if (buildDepth_ > 0 && !c->awoken_) {
         if (std::find(pendingAwake_.begin(), pendingAwake_.end(), c) == pendingAwake_.end()) pendingAwake_.push_back(c);
         return;
@@ -254,6 +255,8 @@ void Engine::DeactivateComponent(Component* c) {
 }
 
 void Engine::RunStarts() {
+    if (activations_ == startsLookedAt_) return;
+    startsLookedAt_ = activations_;  // a component made active during the pass brings another one
     // Components added by a Start in this pass start in the same pass.
     std::vector<Component*> waiting;
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -372,6 +375,7 @@ void Engine::DestroyGameObjectTree(GameObject* root, bool runHooks) {
     }
     if (Transform* parent = root->transform()->parent()) parent->RemoveChild(root->transform());
     root->transform()->parent_ = nullptr;
+    root->transform()->WorldPoseChanged();
     updateListDirty_ = true;
 }
 

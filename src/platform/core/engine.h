@@ -126,6 +126,11 @@ private:
     Scene* activeScene_ = nullptr;
 
     std::vector<Component*> pendingStart_;
+    // Components made active so far, and that count when the start queue was last gone through: a
+    // waiting component can only become ready to start by being made active, so while the count has
+    // not moved the queue holds nothing to start.
+    uint64_t activations_ = 0;
+    uint64_t startsLookedAt_ = UINT64_MAX;
     // Started components in update order; each list drops the components that do not override
     // that hook after their first call.
     std::vector<Component*> updateList_;

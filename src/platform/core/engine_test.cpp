@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -273,6 +274,101 @@ TEST_F(CoreTest, TransformWorldAndLocalPoses) {
     p->transform()->SetParent(d->transform());
     EXPECT_EQ(p->transform()->parent(), nullptr);
     EXPECT_EQ(logs.Count(LogLevel::Error), 1);
+}
+
+// The world matrix and rotation kept by each transform, read after every kind of change above it,
+// equal the products of the local poses worked out afresh.
+TEST_F(CoreTest, KeptWorldPosesFollowEveryChangeAboveThem) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B", a->transform());
+    GameObject* c = GameObject::Create("C", b->transform());
+    GameObject* other = GameObject::Create("Other");
+    other->transform()->set_position({-3, 1, 2});
+    other->transform()->set_eulerAngles({0, 30, 0});
+    c->transform()->set_localPosition({0, 0, 1});
+    // Worked out afresh in the same order of products as the transform's own.
+    std::function<glm::mat4(const Transform*)> fresh = [&](const Transform* t) {
+        return t->parent() ? fresh(t->parent()) * t->localMatrix() : t->localMatrix();
+    };
+    std::function<glm::quat(const Transform*)> freshRotation = [&](const Transform* t) {
+        return t->parent() ? freshRotation(t->parent()) * t->localRotation() : t->localRotation();
+    };
+    struct Row {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const std::vector<Row> rows = {
+        {"the top moved",
+         [&] {
+             a->transform()->set_position({10, 0, 0});
+         }},
+        {"the top turned",
+         [&] {
+             a->transform()->set_eulerAngles({0, 90, 0});
+         }},
+        {"the top scaled",
+         [&] {
+             a->transform()->set_localScale({2, 2, 2});
+         }},
+        {"the middle moved locally",
+         [&] {
+             b->transform()->set_localPosition({0, 1, 0});
+         }},
+        {"the middle turned locally",
+         [&] {
+             b->transform()->set_localRotation(QuatFromEuler({20, 0, 0}));
+         }},
+        {"the middle given another parent, keeping its world pose",
+         [&] { b->transform()->SetParent(other->transform(), true); }},
+        {"the middle given another parent, keeping its local pose",
+         [&] { b->transform()->SetParent(a->transform(), false); }},
+        {"the middle set free", [&] { b->transform()->SetParent(nullptr, true); }},
+        {"the middle under the top again", [&] { b->transform()->SetParent(a->transform(), false); }},
+        {"the leaf moved in the world",
+         [&] {
+             c->transform()->set_position({4, 5, 6});
+         }},
+        {"the leaf turned in the world",
+         [&] {
+             c->transform()->set_rotation(QuatFromEuler({0, 0, 45}));
+         }},
+        {"the top moved after the leaf was read",
+         [&] {
+             a->transform()->Translate({1, 1, 1});
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        (void)c->transform()->localToWorldMatrix();  // kept before the change
+        (void)c->transform()->rotation();
+        row.apply();
+        for (const GameObject* g : {a, b, c}) {
+            EXPECT_EQ(g->transform()->localToWorldMatrix(), fresh(g->transform())) << g->name();
+            EXPECT_EQ(g->transform()->rotation(), freshRotation(g->transform())) << g->name();
+            EXPECT_LT(glm::distance(g->transform()->position(), glm::vec3(fresh(g->transform())[3])), 1e-4f)
+                << g->name();
+        }
+    }
+}
+
+// A component waiting to start (its object inactive, or itself disabled) starts in the frame after
+// it is made active, however many frames it waited with nothing else made active.
+TEST_F(CoreTest, WaitingComponentsStartOnceMadeActive) {
+    GameObject* off = GameObject::Create("Off");
+    auto* sleeper = GameObject::Create("S", off->transform())->AddComponent<Recorder>("s");
+    off->SetActive(false);
+    auto* disabled = GameObject::Create("D")->AddComponent<Recorder>("d");
+    disabled->set_enabled(false);
+    Step(5);
+    EXPECT_TRUE(Filter(".Start").empty());
+    disabled->set_enabled(true);
+    Step();
+    EXPECT_EQ(Filter(".Start"), (std::vector<std::string>{"d.Start"}));
+    Step(5);
+    off->SetActive(true);
+    Step();
+    EXPECT_EQ(Filter(".Start"), (std::vector<std::string>{"d.Start", "s.Start"}));
+    EXPECT_EQ(sleeper->updates, 1);
 }
 
 TEST_F(CoreTest, LayersTagsAndStatic) {

@@ -4,9 +4,24 @@
 #include <typeinfo>
 
 #include "platform/core/engine.h"
+#include "platform/core/hierarchy_changes.h"
 #include "platform/core/log.h"
 
 namespace engine {
+
+namespace {
+uint64_t g_layerChanges = 0;
+}  // namespace
+
+uint64_t LayerChanges() {
+    return g_layerChanges;
+}
+
+void GameObject::set_layer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    ++g_layerChanges;
+}
 
 GameObject::GameObject() = default;
 GameObject::~GameObject() = default;
@@ -40,6 +55,7 @@ void GameObject::SetTransform(std::shared_ptr<Transform> transform) {
         transform->children_ = old->children_;
         if (old->parent_) std::replace(old->parent_->children_.begin(), old->parent_->children_.end(), old, transform.get());
         for (Transform* c : transform->children_) c->parent_ = transform.get();
+        for (Transform* c : transform->children_) c->WorldPoseChanged();
         old->parent_ = nullptr;
         old->children_.clear();
         old->destroyed_ = true;

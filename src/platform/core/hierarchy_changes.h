@@ -7,5 +7,8 @@
 namespace engine {
 
 uint64_t ParentChanges();
+// How many times any object has moved to another layer in this process (the same reading: two
+// equal reads mean no object changed its layer in between).
+uint64_t LayerChanges();
 
 }  // namespace engine

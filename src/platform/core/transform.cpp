@@ -132,6 +132,12 @@ void Transform::RemoveChild(Transform* child) {
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
 }
 
+void Transform::WorldPoseChanged() {
+    if (matrixStale_ && rotationStale_) return;
+    matrixStale_ = rotationStale_ = true;
+    for (Transform* c : children_) c->WorldPoseChanged();
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(this)) {
@@ -143,6 +149,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const glm::vec3 worldScale = lossyScale();
     if (parent_) parent_->RemoveChild(this);
     parent_ = parent;
+    WorldPoseChanged();
     ++g_parentChanges;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
@@ -151,6 +158,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
         localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                                 ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+        WorldPoseChanged();
     }
     if (GameObject* go = gameObject()) {
         if (Engine* e = Engine::Current()) {
@@ -165,14 +173,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::set_localPosition(glm::vec3 p) {
     localPosition_ = p;
+    WorldPoseChanged();
     OnTransformChanged();
 }
 void Transform::set_localRotation(glm::quat q) {
     localRotation_ = glm::normalize(q);
+    WorldPoseChanged();
     OnTransformChanged();
 }
 void Transform::set_localScale(glm::vec3 s) {
     localScale_ = s;
+    WorldPoseChanged();
     OnTransformChanged();
 }
 glm::vec3 Transform::localEulerAngles() const { return EulerFromQuat(localRotation_); }
@@ -189,8 +200,12 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    const glm::mat4 local = localMatrix();
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (matrixStale_) {
+        const glm::mat4 local = localMatrix();
+        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        matrixStale_ = false;
+    }
+    return worldMatrix_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -201,13 +216,21 @@ glm::vec3 Transform::position() const {
 
 void Transform::set_position(glm::vec3 p) {
     localPosition_ = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p;
+    WorldPoseChanged();
     OnTransformChanged();
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+glm::quat Transform::rotation() const {
+    if (rotationStale_) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        rotationStale_ = false;
+    }
+    return worldRotation_;
+}
 
 void Transform::set_rotation(glm::quat q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    WorldPoseChanged();
     OnTransformChanged();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// Position, rotation and scale in a parent-child hierarchy.
+// Position, rotation and scale in a parent-child hierarchy. The world matrix and rotation are kept
+// once worked out and worked out again only after this transform or one above it changed (a change
+// marks the subtree below it; a subtree already marked is not walked again).
 #include <string_view>
 #include <vector>
 
@@ -75,6 +77,15 @@ private:
     friend class GameObject;
     friend class Engine;
     void RemoveChild(Transform* child);
+    // The local pose or the parent changed: the kept world pose of this transform and of every
+    // transform below it is stale. A transform whose kept world pose is stale has stale ones below it
+    // (working one out works out its parent's first), so the walk stops where it is already marked.
+    void WorldPoseChanged();
+    // Whether the kept world matrix or rotation is stale.
+    mutable bool matrixStale_ = true;
+    mutable bool rotationStale_ = true;
+    mutable glm::mat4 worldMatrix_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};

@@ -47,6 +47,10 @@ public:
     int countedLayer() const { return layer_; }
     void set_countedLayer(int layer) { layer_ = layer; }
     uint64_t order() const { return order_; }
+    // The box the world last counted the collider in its extent by.
+    glm::vec3 countedBoxMin() const { return countedBoxMin_; }
+    glm::vec3 countedBoxMax() const { return countedBoxMax_; }
+    void set_countedBox(glm::vec3 lo, glm::vec3 hi) { countedBoxMin_ = lo, countedBoxMax_ = hi; }
     // Brings the collision object to the transform's pose; answers whether anything changed.
     bool SyncPose();
     // A shape of the collider for a body of its own (nothing for meshes, which cannot move).
@@ -92,6 +96,7 @@ private:
     bool shapeDirty_ = true;
     glm::mat4 syncedMatrix_{0.0f};
     glm::vec3 syncedScale_{1.0f};
+    glm::vec3 countedBoxMin_{0.0f}, countedBoxMax_{0.0f};
 };
 
 // The solid shapes: placed by a centre in the object's space, met by exact ray maths.

@@ -149,6 +149,43 @@ RaycastHit MakeHit(const btCollisionObject* object, float fraction, const btVect
     return h;
 }
 
+// The ray from `from` to `to` through the callback: against the colliders of the mask's layers one
+// by one where they are few, else through the broad phase's walk over every collider. Both give the
+// callback the same colliders to test (the walk only skips those whose boxes the ray misses, which
+// the exact tests miss too), and the callbacks keep the nearest whatever the order.
+void RayTest(PhysicsWorld& world, glm::vec3 from, glm::vec3 to, int layerMask,
+             btCollisionWorld::RayResultCallback& callback) {
+    const std::vector<Collider*>* few = world.FewCollidersOn(layerMask);
+    if (!few) {
+        world.world().rayTest(Bt(from), Bt(to), callback);
+        return;
+    }
+    btTransform a, b;
+    a.setIdentity(), b.setIdentity();
+    a.setOrigin(Bt(from)), b.setOrigin(Bt(to));
+    // The broad phase's own test of the ray against each collider's box in its tree, worked out as it
+    // works it out (a ray along a box's far face misses the box there, as it does in the walk).
+    const btVector3 rayFrom = Bt(from), rayTo = Bt(to);
+    btVector3 rayDir = rayTo - rayFrom;
+    rayDir.normalize();
+    btVector3 inverse;
+    for (int i = 0; i < 3; ++i) inverse[i] = rayDir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / rayDir[i];
+    const unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    const btScalar lambdaMax = rayDir.dot(rayTo - rayFrom);
+    for (Collider* c : *few) {
+        btCollisionObject* object = c->collisionObject();
+        if (!object || !object->getBroadphaseHandle()) continue;
+        const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+        if (!proxy->leaf) continue;
+        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+        btScalar tmin = 1;
+        if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
+        if (callback.needsCollision(object->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(a, b, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), callback);
+    }
+}
+
 std::vector<RaycastHit> RayHits(glm::vec3 origin, glm::vec3 direction, float maxDistance, int layerMask,
                                 QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
@@ -156,7 +193,7 @@ std::vector<RaycastHit> RayHits(glm::vec3 origin, glm::vec3 direction, float max
     float length = 0;
     if (!world || !ClipRay(*world, origin, direction, maxDistance, length)) return hits;
     NearestPerCollider callback(MakeFilter(layerMask, triggers, *world), origin, direction, length);
-    world->world().rayTest(Bt(origin), Bt(origin + direction * length), callback);
+    RayTest(*world, origin, origin + direction * length, layerMask, callback);
     hits.reserve(callback.entries.size());
     for (const auto& e : callback.entries)
         hits.push_back(MakeHit(e.object, e.fraction, e.normal, origin, direction, length));
@@ -241,10 +278,26 @@ bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, fl
     float length = 0;
     if (!world || !ClipRay(*world, origin, direction, maxDistance, length)) return false;
     NearestOfAll callback(MakeFilter(layerMask, triggers, *world), origin, direction, length);
-    world->world().rayTest(Bt(origin), Bt(origin + direction * length), callback);
+    RayTest(*world, origin, origin + direction * length, layerMask, callback);
     if (!callback.best) return false;
     hit = MakeHit(callback.best, callback.bestFraction, callback.bestNormal, origin, direction, length);
     return true;
+}
+
+bool RememberedRay::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,
+                            int layerMask, QueryTriggerInteraction triggers) {
+    const uint64_t stamp = Physics::ChangeStamp(layerMask);
+    if (valid_ && stamp == stamp_ && origin == origin_ && direction == direction_ &&
+        maxDistance == maxDistance_ && layerMask == layerMask_ && triggers == triggers_) {
+        ++reused_;
+        if (found_) hit = hit_;
+        return found_;
+    }
+    found_ = Physics::Raycast(origin, direction, hit_, maxDistance, layerMask, triggers);
+    valid_ = true, stamp_ = stamp, origin_ = origin, direction_ = direction, maxDistance_ = maxDistance;
+    layerMask_ = layerMask, triggers_ = triggers;
+    if (found_) hit = hit_;
+    return found_;
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,

@@ -94,4 +94,26 @@ public:
     static uint64_t ChangeStamp(int layerMask);
 };
 
+// One ray's answer, kept while it holds: cast again with the same origin, direction, distance, mask
+// and trigger rule while the mask's change stamp has stayed the same, it answers what it met last
+// time without casting (a ray from a camera or a cat that stands still).
+class RememberedRay {
+public:
+    bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // How many casts were answered from what was kept.
+    uint64_t reused() const { return reused_; }
+
+private:
+    bool valid_ = false;
+    uint64_t stamp_ = 0;
+    glm::vec3 origin_{0.0f}, direction_{0.0f};
+    float maxDistance_ = 0;
+    int layerMask_ = 0;
+    QueryTriggerInteraction triggers_ = QueryTriggerInteraction::UseGlobal;
+    bool found_ = false;
+    RaycastHit hit_;
+    uint64_t reused_ = 0;
+};
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/physics/physics_world.h"
 #include "testing/test_support.h"
 
 using namespace engine;
@@ -382,6 +383,168 @@ TEST_F(PhysicsTest, ClonesCarryTheirCollidersIntoTheWorld) {
     EXPECT_EQ(hits[1].gameObject(), copy);
     EXPECT_NEAR(hits[1].distance, 20.5f, 1e-3f);
     EXPECT_TRUE(hits[1].collider->isTrigger());
+}
+
+// A ray on layers of few colliders tests them one by one; on layers of many it walks the broad
+// phase. The two answer alike: the same rays, met again once the layer holds many colliders (out of
+// the rays' way, inside the world's extent), give the same hits to the last bit.
+TEST_F(PhysicsTest, RaysAnswerAlikeOnLayersOfFewCollidersAndOfMany) {
+    constexpr int kLayer = 9;
+    const int mask = 1 << kLayer;
+    Box("reach", glm::vec3(0), glm::vec3(400), 12);  // holds the world's extent
+    auto quad = std::make_shared<CollisionMesh>();
+    quad->vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    quad->triangles = {0, 1, 2, 0, 2, 3};
+    GameObject* ground = GameObject::Create("ground");
+    ground->set_layer(kLayer);
+    ground->transform()->set_localScale(glm::vec3(50, 1, 50));
+    ground->AddComponent<MeshCollider>()->set_sharedMesh(quad);
+    Box("crate", glm::vec3(3, 0.5f, 0), glm::vec3(1), kLayer);
+    Box("sensor", glm::vec3(-3, 0.5f, 0), glm::vec3(1), kLayer)->set_isTrigger(true);
+    GameObject* ball = GameObject::Create("ball");
+    ball->set_layer(kLayer);
+    ball->transform()->set_position({0, 1, 4});
+    ball->AddComponent<SphereCollider>();
+    GameObject* post = GameObject::Create("post");
+    post->set_layer(kLayer);
+    post->transform()->set_position({0, 1, -4});
+    post->AddComponent<CapsuleCollider>();
+    Box("elsewhere", glm::vec3(0, 0.5f, 8), glm::vec3(1), kLayer + 1);
+
+    struct Ray {
+        glm::vec3 origin, direction;
+        float maxDistance;
+        QueryTriggerInteraction triggers;
+    };
+    const std::vector<Ray> rays = {
+        {{3, 10, 0}, {0, -1, 0}, Physics::Infinity, QueryTriggerInteraction::UseGlobal},   // the crate's top
+        {{-3, 10, 0}, {0, -1, 0}, Physics::Infinity, QueryTriggerInteraction::UseGlobal},  // the sensor
+        {{-3, 10, 0}, {0, -1, 0}, Physics::Infinity, QueryTriggerInteraction::Ignore},     // through it
+        {{-10, 0.5f, 0}, {1, 0, 0}, 30, QueryTriggerInteraction::Collide},                 // along the row
+        {{0, 1, 10}, {0, 0, -1}, Physics::Infinity, QueryTriggerInteraction::UseGlobal},   // ball, then post
+        {{20, 5, 20}, {-0.5f, -0.3f, -0.4f}, Physics::Infinity, QueryTriggerInteraction::UseGlobal},
+        {{0, -5, 0}, {0, 1, 0}, 10, QueryTriggerInteraction::UseGlobal},    // the mesh from below
+        {{0, 8, 8}, {0, -1, 0}, 4, QueryTriggerInteraction::UseGlobal},     // short of everything
+        {{3, 0.5f, 0}, {1, 0, 0}, 10, QueryTriggerInteraction::UseGlobal},  // from inside the crate
+        // Along the crate's near face and along its far face, where the broad phase's box test
+        // decides what is met.
+        {{2.5f, 10, 0}, {0, -1, 0}, Physics::Infinity, QueryTriggerInteraction::UseGlobal},
+        {{3.5f, 10, 0}, {0, -1, 0}, Physics::Infinity, QueryTriggerInteraction::UseGlobal},
+    };
+    struct Answer {
+        bool found = false;
+        RaycastHit nearest;
+        std::vector<RaycastHit> all;
+    };
+    const auto cast = [&] {
+        std::vector<Answer> out;
+        for (const Ray& r : rays) {
+            Answer a;
+            a.found = Physics::Raycast(r.origin, r.direction, a.nearest, r.maxDistance, mask, r.triggers);
+            a.all = Physics::RaycastAll(r.origin, r.direction, r.maxDistance, mask, r.triggers);
+            out.push_back(a);
+        }
+        return out;
+    };
+    ASSERT_NE(PhysicsWorld::Current()->FewCollidersOn(mask), nullptr);
+    const std::vector<Answer> few = cast();
+    for (int i = 0; i < 30; ++i)
+        Box("far" + std::to_string(i), glm::vec3(-150 + 10.0f * i, 150, 150), glm::vec3(1), kLayer);
+    ASSERT_EQ(PhysicsWorld::Current()->FewCollidersOn(mask), nullptr) << "the layer holds many now";
+    const std::vector<Answer> many = cast();
+    ASSERT_EQ(few.size(), many.size());
+    int found = 0;
+    for (size_t i = 0; i < few.size(); ++i) {
+        SCOPED_TRACE("ray " + std::to_string(i));
+        ASSERT_EQ(few[i].found, many[i].found);
+        found += few[i].found ? 1 : 0;
+        if (few[i].found) {
+            EXPECT_EQ(few[i].nearest.collider, many[i].nearest.collider);
+            EXPECT_EQ(few[i].nearest.distance, many[i].nearest.distance);
+            EXPECT_EQ(few[i].nearest.point, many[i].nearest.point);
+            EXPECT_EQ(few[i].nearest.normal, many[i].nearest.normal);
+        }
+        ASSERT_EQ(Names(few[i].all), Names(many[i].all));
+        for (size_t h = 0; h < few[i].all.size(); ++h)
+            EXPECT_EQ(few[i].all[h].distance, many[i].all[h].distance);
+    }
+    EXPECT_EQ(found, 9) << "the table meets something with all but two rays";
+    EXPECT_EQ(Names(few[4].all), (std::vector<std::string>{"ball", "post"}));
+    EXPECT_EQ(Names(few[3].all), (std::vector<std::string>{"sensor", "crate"}));
+}
+
+// A remembered ray answers from what it met while its inputs and the layers' stamp stay the same,
+// and casts again, meeting what a fresh ray meets, after any of them changed.
+TEST_F(PhysicsTest, ARememberedRayCastsAgainOnlyWhenItsRayOrItsLayersChanged) {
+    constexpr int kGround = 8;
+    const int mask = 1 << kGround;
+    Box("reach", glm::vec3(0), glm::vec3(200), 12);
+    BoxCollider* ground = Box("ground", glm::vec3(0, -1, 0), glm::vec3(20, 1, 20), kGround);
+    BoxCollider* other = Box("other", glm::vec3(5, 3, 0), glm::vec3(1), kGround + 1);
+    RememberedRay ray;
+    glm::vec3 origin(1, 10, 1);
+    const auto check = [&](const char* what, bool reusedWanted) {
+        SCOPED_TRACE(what);
+        const uint64_t before = ray.reused();
+        RaycastHit kept, fresh;
+        const bool found = ray.Raycast(origin, glm::vec3(0, -1, 0), kept, 50, mask);
+        ASSERT_EQ(found, Physics::Raycast(origin, glm::vec3(0, -1, 0), fresh, 50, mask));
+        EXPECT_EQ(ray.reused() - before, reusedWanted ? 1u : 0u);
+        if (!found) return;
+        EXPECT_EQ(kept.collider, fresh.collider);
+        EXPECT_EQ(kept.distance, fresh.distance);
+        EXPECT_EQ(kept.normal, fresh.normal);
+    };
+    check("the first cast", false);
+    Step(3);
+    check("nothing changed", true);
+    other->transform()->set_position({6, 3, 0});
+    Step();
+    check("a collider on another layer moved", true);
+    ground->transform()->set_position({0, -2, 0});
+    Step();
+    check("the ground moved", false);
+    origin = {2, 10, 1};
+    check("the ray moved", false);
+    check("and stayed", true);
+    ground->set_enabled(false);
+    check("the ground switched off", false);
+    ground->set_enabled(true);
+    check("the ground switched on", false);
+}
+
+// The rays' extent (every collider's box) is made again only when a collider's box reaches or
+// leaves its faces: moves inside it leave the stamps as they are, a move that widens or narrows it
+// changes every layer's.
+TEST_F(PhysicsTest, TheWorldsExtentChangesOnlyWithTheBoxesAtItsFaces) {
+    constexpr int kProbe = 10;
+    const int mask = 1 << kProbe;
+    Box("probe", glm::vec3(0), glm::vec3(1), kProbe);
+    BoxCollider* outer = Box("outer", glm::vec3(50, 0, 0), glm::vec3(2, 10, 10), 3);
+    Box("opposite", glm::vec3(-50, 0, 0), glm::vec3(2, 10, 10), 3);
+    BoxCollider* inner = Box("inner", glm::vec3(10, 0, 0), glm::vec3(2), 3);
+    uint64_t stamp = Physics::ChangeStamp(mask);
+    struct Row {
+        const char* change;
+        glm::vec3 innerAt, outerAt;
+        bool extentChanges;
+    };
+    const std::vector<Row> rows = {
+        {"the inner box moved inside", {12, 1, 0}, {50, 0, 0}, false},
+        {"the outer box moved out", {12, 1, 0}, {60, 0, 0}, true},
+        {"the inner box moved again", {-12, 0, 1}, {60, 0, 0}, false},
+        {"the outer box moved back in", {-12, 0, 1}, {40, 0, 0}, true},
+        {"the inner box went past the outer one", {70, 0, 0}, {40, 0, 0}, true},
+        {"the inner box came back", {0, 5, 0}, {40, 0, 0}, true},
+    };
+    for (const Row& row : rows) {
+        inner->transform()->set_position(row.innerAt);
+        outer->transform()->set_position(row.outerAt);
+        Step();
+        const uint64_t now = Physics::ChangeStamp(mask);
+        EXPECT_EQ(now != stamp, row.extentChanges) << row.change;
+        stamp = now;
+    }
 }
 
 }  // namespace

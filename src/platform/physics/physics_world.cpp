@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/hierarchy_changes.h"
 #include "platform/core/static_state.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -104,6 +105,7 @@ uint64_t PhysicsWorld::Add(Collider* collider) {
     colliders_.push_back(collider);
     world_->addCollisionObject(collider->collisionObject());
     extentDirty_ = true;
+    byLayerStale_ = true;
     return ++nextOrder_;
 }
 
@@ -113,11 +115,27 @@ void PhysicsWorld::Remove(Collider* collider) {
     colliders_.erase(it);
     world_->removeCollisionObject(collider->collisionObject());
     extentDirty_ = true;
+    byLayerStale_ = true;
 }
 
 void PhysicsWorld::ColliderChanged(Collider* collider) {
-    world_->updateSingleAabb(collider->collisionObject());
-    extentDirty_ = true;
+    btCollisionObject* object = collider->collisionObject();
+    world_->updateSingleAabb(object);
+    // The extent stays as it is while the collider's box was and is strictly inside it (then other
+    // boxes make each of its faces); otherwise it is made again before the next ray.
+    if (!extentDirty_) {
+        btVector3 lo, hi;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+        const auto inside = [this](const btVector3& a, const btVector3& b) {
+            for (int i = 0; i < 3; ++i)
+                if (!(a[i] > min_[i] && b[i] < max_[i])) return false;
+            return true;
+        };
+        if (!inside(Bt(collider->countedBoxMin()), Bt(collider->countedBoxMax())) || !inside(lo, hi))
+            extentDirty_ = true;
+        else
+            collider->set_countedBox(Glm(lo), Glm(hi));
+    }
     LayerChanged(collider->countedLayer());
 }
 
@@ -130,7 +148,11 @@ void PhysicsWorld::EveryLayerChanged() {
 }
 
 void PhysicsWorld::NoteLayerMoves() {
-    // An object's layer is read by queries as it is; a move to another layer is found here.
+    // An object's layer is read by queries as it is; a move to another layer is found here (and
+    // only looked for when some object of the program changed its layer since the last look).
+    const uint64_t moves = LayerChanges();
+    if (moves == seenLayerChanges_) return;
+    seenLayerChanges_ = moves;
     for (Collider* c : colliders_) {
         const GameObject* owner = c->gameObject();
         const int counted = c->countedLayer();
@@ -138,7 +160,30 @@ void PhysicsWorld::NoteLayerMoves() {
         LayerChanged(counted);
         LayerChanged(owner->layer());
         c->set_countedLayer(owner->layer());
+        byLayerStale_ = true;
     }
+}
+
+const std::vector<Collider*>* PhysicsWorld::FewCollidersOn(int layerMask) {
+    NoteLayerMoves();
+    if (byLayerStale_) {
+        for (auto& list : byLayer_) list.clear();
+        for (Collider* c : colliders_) {
+            const GameObject* owner = c->gameObject();
+            const int layer = owner ? owner->layer() : -1;
+            if (layer >= 0 && layer < static_cast<int>(byLayer_.size())) byLayer_[layer].push_back(c);
+        }
+        byLayerStale_ = false;
+    }
+    const auto mask = static_cast<uint32_t>(layerMask);
+    size_t count = 0;
+    for (size_t layer = 0; layer < byLayer_.size(); ++layer)
+        if (mask & (1u << layer)) count += byLayer_[layer].size();
+    if (count > kFewColliders) return nullptr;
+    few_.clear();
+    for (size_t layer = 0; layer < byLayer_.size(); ++layer)
+        if (mask & (1u << layer)) few_.insert(few_.end(), byLayer_[layer].begin(), byLayer_[layer].end());
+    return &few_;
 }
 
 uint64_t PhysicsWorld::ChangeStamp(int layerMask) {
@@ -173,6 +218,7 @@ void PhysicsWorld::UpdateExtent() {
     for (Collider* c : colliders_) {
         btVector3 lo, hi;
         c->collisionObject()->getCollisionShape()->getAabb(c->collisionObject()->getWorldTransform(), lo, hi);
+        c->set_countedBox(Glm(lo), Glm(hi));
         if (first) {
             min_ = lo, max_ = hi, first = false;
         } else {

@@ -38,6 +38,11 @@ public:
     uint64_t ChangeStamp(int layerMask);
     // Brings moved colliders to their poses, at most once per frame unless forced.
     void Sync(bool force);
+    // The colliders on the mask's layers when they are no more than `kFewColliders` (a ray on the
+    // ground's layers then tests them one by one rather than walk the broad phase over every
+    // collider of the island); nothing when they are more. Valid until the next change of the world.
+    const std::vector<Collider*>* FewCollidersOn(int layerMask);
+    static constexpr size_t kFewColliders = 24;
 
     void AddBody(Rigidbody* body);
     void RemoveBody(Rigidbody* body);
@@ -59,6 +64,12 @@ private:
     void EveryLayerChanged();
     void NoteLayerMoves();
     bool queriesHitTriggers_ = true;
+    // The objects' layer moves of the program last looked at (engine::LayerChanges()).
+    uint64_t seenLayerChanges_ = UINT64_MAX;
+    // The colliders of each layer, made again after a collider came, went or changed layer.
+    std::array<std::vector<Collider*>, 32> byLayer_;
+    bool byLayerStale_ = true;
+    std::vector<Collider*> few_;
     uint64_t worldStamp_ = 0;
     std::array<uint64_t, 32> layerStamps_{};
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -41,10 +41,13 @@ void RefreshCanvasTree() {
     if (CanvasTreeIsCurrent(reg)) return;
     reg.parentCanvas.clear();
     reg.rootCanvases.clear();
+    reg.rootScalers.clear();
     for (Canvas* c : reg.canvases.Live()) {
         Canvas* parent = WalkToParentCanvas(c);
         reg.parentCanvas[c] = parent;
-        if (!parent) reg.rootCanvases.push_back(c);
+        if (parent) continue;
+        reg.rootCanvases.push_back(c);
+        reg.rootScalers.emplace_back(c->GetComponent<CanvasScaler>());
     }
     reg.treeCanvasChanges = reg.canvasChanges;
     reg.treeParentChanges = ParentChanges();
@@ -174,8 +177,13 @@ std::vector<Canvas*> Canvas::AllRootCanvases() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* c : AllRootCanvases()) {
-        if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+    RefreshCanvasTree();
+    const auto& reg = detail::Registry();
+    // By index: the tree is not worked out again while the roots are fitted (no canvas comes or goes).
+    for (size_t i = 0; i < reg.rootCanvases.size(); ++i) {
+        Canvas* c = reg.rootCanvases[i];
+        if (!c->isActiveAndEnabled()) continue;
+        if (CanvasScaler* scaler = reg.rootScalers[i].get(); scaler && scaler->enabled()) {
             const float s = scaler->ComputeScaleFactor(c->pixelRect().size());
             c->scaleFactor_ = s > 0 ? s : 1.0f;
         }
@@ -218,6 +226,15 @@ float CanvasScaler::ComputeScaleFactor(glm::vec2 screenSize) const {
         }
     }
     return 1.0f;
+}
+
+void CanvasScaler::OnEnable() {
+    ++detail::Registry().canvasChanges;
+    Handle();
+}
+
+void CanvasScaler::OnDisable() {
+    ++detail::Registry().canvasChanges;
 }
 
 void CanvasScaler::Handle() {

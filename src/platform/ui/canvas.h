@@ -83,7 +83,8 @@ public:
     float ComputeScaleFactor(glm::vec2 screenSize) const;
     // Applies the scale to the canvas on this object.
     void Handle();
-    void OnEnable() override { Handle(); }
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Alpha, interactivity and ray cast blocking of a subtree.

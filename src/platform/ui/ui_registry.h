@@ -12,6 +12,7 @@
 namespace engine {
 
 class Canvas;
+class CanvasScaler;
 class GraphicRaycaster;
 class EventSystem;
 class Graphic;
@@ -62,6 +63,9 @@ struct UIRegistry {
     // (`canvasChanges`) or a transform changed its parent (engine::ParentChanges()) since.
     std::unordered_map<const Canvas*, Canvas*> parentCanvas;
     std::vector<Canvas*> rootCanvases;
+    // Each root's first canvas scaler (enabled or not) as the tree was worked out; a scaler being
+    // enabled or disabled counts as a change of the canvases.
+    std::vector<Ref<CanvasScaler>> rootScalers;
     uint64_t canvasChanges = 0;
     uint64_t treeCanvasChanges = ~0ull;
     uint64_t treeParentChanges = ~0ull;
