@@ -2,12 +2,14 @@
 
 #include <cmath>
 
-#include "facilities/facility_collider.h"
 #include "facilities/facility_cats_port.h"
+#include "facilities/facility_collider.h"
 #include "facilities/facility_links.h"
 #include "facilities/facility_manager.h"
 #include "facilities/world_facility_ui.h"
 #include "foundation/analytics_manager.h"
+#include "foundation/call_link.h"
+#include "foundation/game_data.h"
 #include "foundation/hud_port.h"
 #include "foundation/popup.h"
 #include "foundation/sound_manager.h"
@@ -21,11 +23,12 @@
 #include "platform/render/mesh_renderer.h"
 #include "player/play_data.h"
 #include "player/save_commit.h"
+#include "rules/add_seat.h"
+#include "rules/build_facility.h"
 #include "rules/upgrade_facility.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
-#include "foundation/call_link.h"
 #include "world/world_ports.h"
 
 using namespace engine;
@@ -114,18 +117,14 @@ void Facility::Update() {
 
 // ---- what the player buys --------------------------------------------------------------------
 
+// The build rule checks the gold and that the facility stands nowhere yet, spends, builds and keeps
+// the record in the save; the facility follows. The developer tools' unlock and the marina, which the
+// game builds itself, pay nothing.
 bool Facility::Unlock(bool showEffect, bool admin) {
-    const FacilityBaseData* row = data->FacilityBaseData();
-    const double price = row ? row->unlockCost : 0;
-    if (!admin && !PlayData::HaveGold(price)) return false;
-    SaveData* save = PlayData::Data();
-    if (!save) return false;
-    for (const auto& saved : save->facilityDatas)
-        if (saved && saved->key == data->key) return false;
-    PlayData::AddGold(-price);
-    data->level += 1;
+    const bool waived = admin || data->key == GameData::Marina;
+    if (!rules::BuildFacility(data, waived ? rules::BuildPrice::waived : rules::BuildPrice::gold))
+        return false;
     data->onUpgrade.Invoke();
-    save->facilityDatas.push_back(data);
     std::vector<Ref<Transform>> parts;
     if (facilityObject_main)
         for (Transform* child : facilityObject_main->transform()->children()) parts.emplace_back(child);
@@ -155,15 +154,13 @@ bool Facility::Upgrade() {
 }
 
 bool Facility::AddSeat() {
-    // The seat point of the new seat must exist: a row offering more seats than the building has
-    // points is logged and buys nothing.
+    // The seat rule refuses a seat the building has no point for (a row offering more seats than the
+    // building has points pays nothing), then spends and adds it; the building shows it.
+    int seatPoints = 0;
+    while (static_cast<size_t>(seatPoints) < availableSeats.size() && availableSeats[seatPoints])
+        ++seatPoints;
     const size_t index = static_cast<size_t>(data->seatLevel);
-    if (index >= availableSeats.size() || !availableSeats[index]) {
-        Log::Error("Facility.AddSeat: " + data->key + " has no seat point " + std::to_string(index) + " (" +
-                   std::to_string(availableSeats.size()) + " points)");
-        return false;
-    }
-    data->seatLevel += 1;
+    if (!rules::AddSeat(data, seatPoints)) return false;
     data->onUpgrade.Invoke();
     Transform* seat = availableSeats[index].get();
     seat->gameObject()->SetActive(true);
@@ -174,6 +171,11 @@ bool Facility::AddSeat() {
 
 void Facility::UpgradeSpecialLevel_catHouseExpand() {
     data->specialLevel += 1;
+    ShowCatHouseExpansion();
+}
+
+// The special level has risen (the rule paid for it); the house shows its new room.
+void Facility::ShowCatHouseExpansion() {
     data->onUpgrade.Invoke();
     QuestEvents::Raise(&QuestEvents::onCatHouseSpecialUpgrade);
     std::vector<Ref<Transform>> shown;

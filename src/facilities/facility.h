@@ -88,8 +88,10 @@ public:
     bool Upgrade();
     // One more seat (the window pays AddSeatCost first); false (logged) when no seat point is left.
     bool AddSeat();
-    // One more room of the cat house (the window pays SpecialUpgradeCost first).
+    // One more room of the cat house, unpaid (the window asks the special level rule, which pays
+    // and raises the level, and then only shows the room).
     void UpgradeSpecialLevel_catHouseExpand();
+    void ShowCatHouseExpansion();
     // The special add-on objects follow the player's items again.
     void UpdateSpecialAddons();
 
