@@ -118,12 +118,13 @@ void Facility::Update() {
 // ---- what the player buys --------------------------------------------------------------------
 
 // The build rule checks the gold and that the facility stands nowhere yet, spends, builds and keeps
-// the record in the save; the facility follows. The developer tools' unlock and the marina, which the
-// game builds itself, pay nothing.
+// the record in the save; the facility follows. The marina, which the game builds itself, pays
+// nothing; the developer tools' unlock pays when the gold is there and builds for free otherwise.
 bool Facility::Unlock(bool showEffect, bool admin) {
-    const bool waived = admin || data->key == GameData::Marina;
-    if (!rules::BuildFacility(data, waived ? rules::BuildPrice::waived : rules::BuildPrice::gold))
-        return false;
+    const rules::BuildPrice price =
+        admin ? rules::BuildPrice::goldWhenHeld
+              : (data->key == GameData::Marina ? rules::BuildPrice::waived : rules::BuildPrice::gold);
+    if (!rules::BuildFacility(data, price)) return false;
     data->onUpgrade.Invoke();
     std::vector<Ref<Transform>> parts;
     if (facilityObject_main)
@@ -153,20 +154,40 @@ bool Facility::Upgrade() {
     return true;
 }
 
-bool Facility::AddSeat() {
-    // The seat rule refuses a seat the building has no point for (a row offering more seats than the
-    // building has points pays nothing), then spends and adds it; the building shows it.
-    int seatPoints = 0;
-    while (static_cast<size_t>(seatPoints) < availableSeats.size() && availableSeats[seatPoints])
-        ++seatPoints;
+// The seat point of the next seat must exist: a row offering more seats than the building has
+// points is logged and buys nothing.
+bool Facility::HasNextSeatPoint() const {
     const size_t index = static_cast<size_t>(data->seatLevel);
-    if (!rules::AddSeat(data, seatPoints)) return false;
+    if (index < availableSeats.size() && availableSeats[index]) return true;
+    Log::Error("Facility.AddSeat: " + data->key + " has no seat point " + std::to_string(index) + " (" +
+               std::to_string(availableSeats.size()) + " points)");
+    return false;
+}
+
+bool Facility::AddSeat() {
+    if (!HasNextSeatPoint()) return false;
+    const size_t index = static_cast<size_t>(data->seatLevel);
+    data->seatLevel += 1;
+    ShowSeat(index);
+    return true;
+}
+
+// The seat rule checks the row's next seat and the gold, spends and adds the seat; the building
+// shows it.
+bool Facility::BuySeat() {
+    if (!HasNextSeatPoint()) return false;
+    const size_t index = static_cast<size_t>(data->seatLevel);
+    if (!rules::AddSeat(data, static_cast<int>(availableSeats.size()))) return false;
+    ShowSeat(index);
+    return true;
+}
+
+void Facility::ShowSeat(size_t index) {
     data->onUpgrade.Invoke();
     Transform* seat = availableSeats[index].get();
     seat->gameObject()->SetActive(true);
     if (EffectManager* fx = EffectManager::HasInstance() ? EffectManager::Instance() : nullptr)
         fx->PlayLevelUpFx(seat);
-    return true;
 }
 
 void Facility::UpgradeSpecialLevel_catHouseExpand() {

@@ -143,7 +143,7 @@ void NormalFacilityPopup::Upgrade() {
 
 void NormalFacilityPopup::AddSeat() {
     // The seat rule pays and adds the seat; a building without the seat point refuses it unpaid.
-    if (facility && facility->data) facility->AddSeat();
+    if (facility && facility->data) facility->BuySeat();
 }
 
 void NormalFacilityPopup::UpdateDisplay() {

@@ -48,6 +48,8 @@ RuleResult BuildFacility(const std::shared_ptr<FacilityData>& facility, BuildPri
         const double cost = UnlockPrice(*facility);
         if (price == BuildPrice::gold && cost > 0 && !PlayData::AddGold(-cost))
             return {Refusal::notEnoughGold};
+        if (price == BuildPrice::goldWhenHeld && cost > 0 && PlayData::HaveGold(cost))
+            PlayData::AddGold(-cost);
         facility->level += 1;
         PlayData::Data()->facilityDatas.push_back(facility);
     }

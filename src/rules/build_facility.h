@@ -3,7 +3,7 @@
 // the save's facilities. The execute checks again, spends, builds and commits once (reason
 // `facilityUnlock`, which the cloud copy follows), then raises `RuleEvents::facilityBuilt`; the
 // facility on the island follows with its parts, effect and add-ons. A build the game or the
-// developer tools give (the marina, a tool's unlock) pays nothing and is kept at the next save point.
+// developer tools give (the marina, a tool's unlock) is kept at the next save point.
 #include <memory>
 
 #include "rules/rule_result.h"
@@ -12,7 +12,9 @@ class FacilityData;
 
 namespace rules {
 
-enum class BuildPrice { gold, waived };
+// Who pays: the player in gold; nobody (the marina, which the game builds itself); or the developer
+// tools' unlock, which pays when the gold is there and builds for free otherwise.
+enum class BuildPrice { gold, waived, goldWhenHeld };
 
 // Refusals: noRecord, nothingNamed (no record given), alreadyOwned (built, or a record of its key
 // among the saved facilities), notEnoughGold.

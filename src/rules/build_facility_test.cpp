@@ -123,6 +123,26 @@ TEST_F(BuildFacilityRuleTest, ABuildSpendsBuildsAndCommitsOnce) {
     }
 }
 
+TEST_F(BuildFacilityRuleTest, TheToolsBuildPaysWhenTheGoldIsThereAndIsKeptAtTheNextSavePoint) {
+    ASSERT_TRUE(PlayData::Load());
+    const double price = ::FacilityBaseData::Get("scratcher")->unlockCost;
+    for (const double gold : {price - 1, price + 10}) {
+        SCOPED_TRACE(gold);
+        auto& saved = PlayData::Data()->facilityDatas;
+        saved.clear();
+        PlayData::SetGold(gold);
+        Settle();
+        const auto record = Unbuilt("scratcher");
+        const WriteCount writes;
+        EXPECT_TRUE(rules::CanBuildFacility(record.get(), rules::BuildPrice::goldWhenHeld));
+        ASSERT_TRUE(rules::BuildFacility(record, rules::BuildPrice::goldWhenHeld));
+        EXPECT_EQ(record->level, 1);
+        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), gold < price ? gold : gold - price);
+        EXPECT_EQ(writes.Commits(), 0u);
+        EXPECT_EQ(SaveService::LastMarkReason(), SaveReason::facilityUnlock);
+    }
+}
+
 TEST_F(BuildFacilityRuleTest, AGivenBuildPaysNothingAndIsKeptAtTheNextSavePoint) {
     ASSERT_TRUE(PlayData::Load());
     PlayData::SetGold(0);

@@ -35,6 +35,8 @@ struct RuleEvents {
     GoalEvent<const RewardBoxData&> dailyAllClearClaimed;
     // A cat's grade reward was claimed: the cat and the grade.
     GoalEvent<const std::shared_ptr<CatData>&, int> gradeRewardClaimed;
+    // A reward box was bought with gems: the box granted.
+    GoalEvent<const RewardBoxData&> boughtWithGems;
     // A decoration recipe was bought (its first copy made with it): the decoration's name.
     GoalEvent<const std::string&> recipeBought;
     // Copies of a decoration were made: the name and how many.

@@ -42,8 +42,12 @@ std::vector<Call> CallsIn(const std::string& file, const std::string& text) {
         const size_t comment = line.find("//");
         const std::string code = comment == std::string::npos ? line : line.substr(0, comment);
         for (auto it = std::sregex_iterator(code.begin(), code.end(), WalletCall());
-             it != std::sregex_iterator(); ++it)
+             it != std::sregex_iterator(); ++it) {
+            // A definition ("void PlayData::AddGold(...) {") is the verb itself, not a call.
+            static const std::regex definition(R"(^\s*(void|bool)\s+$)");
+            if (std::regex_match(code.substr(0, static_cast<size_t>(it->position())), definition)) continue;
             calls.push_back({file, n, (*it)[1].str()});
+        }
     }
     return calls;
 }
@@ -63,8 +67,6 @@ const std::map<std::string, std::string>& Remaining() {
         {"cats/cat_meal_manager.cpp", "a meal's gold: cat care has no rule yet"},
         {"cats/cat_upgrade.cpp", "a treat fed and a grade bought with items: cat care has no rule yet"},
         {"cats/hair_ball.cpp", "a hair ball's reward box picked up on the island"},
-        {"decorations/deco_item_craft_popup.cpp",
-         "resources bought with gems: the shop's purchase rule takes it"},
         {"facilities/facility.cpp", "a facility's income paid each interval as it runs"},
         {"facilities/marina_manager.cpp", "the ticket of a marina visit seen through an advertisement"},
         {"records/event_level.cpp", "a season level's reward: the season event has no rule yet"},
@@ -93,7 +95,8 @@ TEST(WalletCallers, TheScannerFindsQualifiedCallsOutsideComments) {
                 "PlayData::AddGold(-price);\n"
                 "// PlayData::AddGem(5, \"in a comment\");\n"
                 "if (ok) PlayData::AddReward (box, \"why\"); SavedRecordLinks::AddReward(r, w);\n"
-                "PlayData::HaveGold(5); PlayData::AddGoldish(1); MyPlayData::AddGold(1);\n");
+                "PlayData::HaveGold(5); PlayData::AddGoldish(1); MyPlayData::AddGold(1);\n"
+                "void SavedRecordLinks::AddReward(const RewardBoxData* r, const std::string& w) {\n");
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].line, 1);
     EXPECT_EQ(calls[0].verb, "PlayData::AddGold");
