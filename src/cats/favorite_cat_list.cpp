@@ -15,6 +15,7 @@
 #include "player/play_data.h"
 #include "player/save_data.h"
 #include "records/tutorial_progress.h"
+#include "rules/favorite_slot.h"
 #include "world/world_ports.h"
 
 using namespace engine;
@@ -116,12 +117,7 @@ bool FavoriteCatListItem::Purchase(const std::string& facilityKey, const std::st
                    "; nothing bought");
         return false;
     }
-    if (price > 0 && !PlayData::AddGold(-price)) {
-        Log::Warning("FavoriteCatListItem.Purchase: the gold could not be taken; nothing bought");
-        return false;
-    }
-    facility->AddFavoriteCat();
-    facility->favoriteCats.push_back(catKey);
+    if (!rules::BuyFavoriteSlot(facility, catKey, price)) return false;
     QuestEvents::Raise(&QuestEvents::onFavoriteCatUpgrade);
     RefreshFacilityWindow();
     return true;
@@ -136,15 +132,7 @@ bool FavoriteCatListItem::Replace(const std::string& facilityKey, const std::str
                    "; nothing changed");
         return false;
     }
-    auto& favourites = facility->favoriteCats;
-    auto it = std::find(favourites.begin(), favourites.end(), oldCatKey);
-    if (it == favourites.end()) {
-        Log::Error("FavoriteCatListItem.Replace: " + oldCatKey + " is no favourite of " + facilityKey +
-                   "; nothing changed");
-        return false;
-    }
-    *it = catKey;
-    SaveService::Mark(SaveReason::favoriteSlot);
+    if (!rules::ChangeFavoriteCat(facility, oldCatKey, catKey)) return false;
     RefreshFacilityWindow();
     return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/core/core.h"
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
+#include "rules/grade_reward.h"
 
 using namespace engine;
 using namespace cat_layout;
@@ -30,17 +31,16 @@ void GradeInfoPopup::InitGradeRewardButtons() {
             continue;
         }
         Ref<GradeInfoPopup> self(this);
-        button->Init(catData->gradeRewardStatus[grade], catData->GradeUpGemReward(grade), [self, grade] {
-            if (self) self->Claim(grade);
-        });
+        button->Init(catData->gradeRewardStatus[grade], catData->GradeUpGemReward(grade),
+                     [self, grade] { return self && self->Claim(grade); });
     }
 }
 
-void GradeInfoPopup::Claim(int grade) {
-    if (!catData || grade >= static_cast<int>(catData->gradeRewardStatus.size())) return;
-    catData->gradeRewardStatus[grade] = GradeRewardStatus::Received;
+bool GradeInfoPopup::Claim(int grade) {
+    if (!rules::ClaimGradeReward(catData, grade)) return false;
     InitGradeRewardButtons();
     CatDetailWindowPort::Get().RefreshCatInfoPopup();
+    return true;
 }
 
 GradeInfoPopup* GradeInfoPopup::Open(std::shared_ptr<CatData> record) {

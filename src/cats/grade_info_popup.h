@@ -31,5 +31,5 @@ public:
     static GradeInfoPopup* Open(std::shared_ptr<CatData> record = nullptr);
 
 private:
-    void Claim(int grade);
+    bool Claim(int grade);
 };

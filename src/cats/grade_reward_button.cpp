@@ -8,7 +8,6 @@
 #include "platform/core/core.h"
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
-#include "player/play_data.h"
 
 using namespace engine;
 
@@ -18,7 +17,7 @@ void GradeRewardButton::HideAll() {
 }
 
 bool GradeRewardButton::Init(GradeRewardStatus status, int resourceAmount,
-                             std::function<void()> onRewardButtonClick) {
+                             std::function<bool()> onRewardButtonClick) {
     amount_ = resourceAmount;
     if (rewardText) rewardText->set_text(Format("x{0}", resourceAmount));
     onReceiveReward = std::move(onRewardButtonClick);
@@ -59,10 +58,10 @@ void GradeRewardButton::ClaimReward() {
     if (status_ != GradeRewardStatus::Available) return;
     status_ = GradeRewardStatus::Received;
     const int amount = amount_;
-    // The received mark first, so the one save the grant writes holds both: a stop right after the
-    // claim can neither lose the gems nor offer the reward again.
-    if (auto receive = onReceiveReward) receive();
-    PlayData::AddGem(amount, "gradeUpReward");
+    // The grade reward rule marks the reward received and grants the gems in one write: a stop
+    // right after the claim can neither lose the gems nor offer the reward again.
+    auto receive = onReceiveReward;
+    if (!receive || !receive()) return;
     if (PopupManager::HasInstance()) {
         RewardBoxData reward;
         reward.gem = amount;

@@ -20,17 +20,17 @@ public:
     engine::Ref<engine::GameObject> rewardReceived;
     engine::Ref<engine::Button> rewardButton;
     engine::Ref<engine::Text> rewardText;
-    // Marks the reward received in the cat's record; runs before the gems are granted, so the save
-    // the grant writes already holds the received mark.
-    std::function<void()> onReceiveReward;
+    // The claim (the grade window asks the grade reward rule): true when the reward was received
+    // and its gems granted.
+    std::function<bool()> onReceiveReward;
 
     void Awake() override { HideAll(); }
     // Shows the state of `status`. A status outside the four (read from a save) is logged, hides
     // the button and answers false.
-    bool Init(GradeRewardStatus status, int resourceAmount, std::function<void()> onRewardButtonClick);
+    bool Init(GradeRewardStatus status, int resourceAmount, std::function<bool()> onRewardButtonClick);
     void HideAll();
-    // The claim of a ready reward: received first, then the gems with one save write, the reward
-    // window and a short touch block. A second claim (another tap in the same frame) does nothing.
+    // The claim of a ready reward: received with its gems in one save write, then the reward window
+    // and a short touch block. A second claim (another tap in the same frame) does nothing.
     void ClaimReward();
 
     GradeRewardStatus Status() const { return status_; }

@@ -18,6 +18,7 @@
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
 #include "records/deco_data.h"
+#include "rules/deco_craft.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 
@@ -45,6 +46,14 @@ void AlertLimit() {
 
 void AlertNoResource() {
     if (PopupManager* popups = Popups()) popups->AlertError("no_resource", nullptr, "error.title");
+}
+
+// A refusal the player is told of: the limit, or a resource short.
+bool AlertRefusal(const RuleResult& result) {
+    if (result.refusal == Refusal::atLimit) AlertLimit();
+    if (result.refusal == Refusal::notEnoughItems || result.refusal == Refusal::notEnoughGems)
+        AlertNoResource();
+    return result.Done();
 }
 
 // The craft window and the facility window the popup manager holds now are redrawn, and the HUD's
@@ -139,15 +148,7 @@ void DecoItemCountPopup::SetTutorialMode(bool on) {
 }
 
 bool DecoItemCountPopup::MakeRecipe(const DecoItem& item, int amount) {
-    if (item.maxCount < Held(item) + amount) {
-        AlertLimit();
-        return false;
-    }
-    if (!PlayData::PurchaseDecoResource(item.GetCraftPrice(), amount)) {
-        AlertNoResource();
-        return false;
-    }
-    if (!DecoManager::HasInstance() || !DecoManager::Instance()->MakeDeco(item.name, amount)) return false;
+    if (!AlertRefusal(rules::CraftDeco(item.name, amount))) return false;
     PlayCraftSequence("craft", CraftEventSeconds, [item, amount] {
         if (PopupManager* popups = Popups())
             popups->ShowRewards(item, amount, false, [] { RefreshAfterReveal(); });
@@ -159,17 +160,7 @@ bool DecoItemCountPopup::MakeRecipe(const DecoItem& item, int amount) {
 
 bool DecoItemCountPopup::BuyRecipe(const DecoItem& item) {
     // The recipe comes with a copy: a player who may hold no more pays nothing.
-    if (item.maxCount < Held(item) + 1) {
-        AlertLimit();
-        return false;
-    }
-    if (!PlayData::PurchaseDecoResource(item.GetUnlockPrice(), 1)) {
-        AlertNoResource();
-        return false;
-    }
-    DecoManager* manager = DecoManager::HasInstance() ? DecoManager::Instance() : nullptr;
-    if (!manager || !manager->UnlockDeco(item.name)) return false;
-    manager->MakeDeco(item.name, 1);
+    if (!AlertRefusal(rules::BuyRecipe(item.name))) return false;
     PlayCraftSequence("make_recipe", RecipeEventSeconds, [item] {
         PopupManager* popups = Popups();
         if (!popups) {

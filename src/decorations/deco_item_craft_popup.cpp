@@ -16,6 +16,7 @@
 #include "player/play_data.h"
 #include "records/deco_data.h"
 #include "records/inven_item_data.h"
+#include "rules/buy_with_gems.h"
 
 using namespace engine;
 
@@ -131,15 +132,11 @@ void BuyDecoResource(DecoResource resource) {
         Locale::Get("ui.popup.title.check"), Locale::Get("ui.popup.buyconfirm"), Locale::Get("ui.btn.yes"),
         Locale::Get("ui.btn.no"), [resource] {
             PopupManager* popups = PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
-            if (!PlayData::HaveGem(DecoResourceOffer::GemPrice)) {
-                if (popups) popups->AlertError("no_resource");
-                return;
-            }
-            const auto reward = RewardBoxData::Find(DecoResourceOffer::RewardBoxKey(resource));
-            if (!reward) return;
-            PlayData::AddGem(-DecoResourceOffer::GemPrice, "buyDecoResource");
-            PlayData::AddReward(reward, "buyDecoResource");
-            if (popups) popups->ShowRewards(*reward);
+            const std::string key = DecoResourceOffer::RewardBoxKey(resource);
+            RewardBoxData reward;
+            const RuleResult bought = rules::BuyWithGems(key, DecoResourceOffer::GemPrice, &reward);
+            if (bought.refusal == Refusal::notEnoughGems && popups) popups->AlertError("no_resource");
+            if (bought && popups) popups->ShowRewards(reward);
         });
 }
 

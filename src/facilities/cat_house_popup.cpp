@@ -14,6 +14,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "rules/upgrade_facility.h"
 
 using namespace engine;
 namespace ub = ui_build;
@@ -103,10 +104,15 @@ void CatHouseFacilityPopup::Upgrade() {
     if (facility && PlayData::CanUpgradeFacility()) facility->Upgrade();
 }
 
+namespace {
+// The cat house extends twice at most: its special level goes up to 2.
+constexpr int CatHouseSpecialCap = 2;
+}  // namespace
+
 void CatHouseFacilityPopup::UpgradeExpand() {
     Facility* house = facility.get();
-    if (!house || !house->data || house->data->specialLevel > 1) return;
-    if (PlayData::AddGold(-house->data->SpecialUpgradeCost())) house->UpgradeSpecialLevel_catHouseExpand();
+    if (!house || !house->data) return;
+    if (rules::RaiseSpecialLevel(house->data, CatHouseSpecialCap)) house->ShowCatHouseExpansion();
 }
 
 // ---- the ship --------------------------------------------------------------------------------------

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
-#include "facilities/facility_collider.h"
 #include "facilities/facility_cats_port.h"
+#include "facilities/facility_collider.h"
 #include "facilities/facility_links.h"
 #include "facilities/facility_manager.h"
 #include "facilities/world_facility_ui.h"
 #include "foundation/analytics_manager.h"
+#include "foundation/call_link.h"
+#include "foundation/game_data.h"
 #include "foundation/hud_port.h"
 #include "foundation/popup.h"
 #include "foundation/sound_manager.h"
@@ -21,11 +23,12 @@
 #include "platform/render/mesh_renderer.h"
 #include "player/play_data.h"
 #include "player/save_commit.h"
+#include "rules/add_seat.h"
+#include "rules/build_facility.h"
 #include "rules/upgrade_facility.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/effect_manager.h"
-#include "foundation/call_link.h"
 #include "world/world_ports.h"
 
 using namespace engine;
@@ -114,18 +117,15 @@ void Facility::Update() {
 
 // ---- what the player buys --------------------------------------------------------------------
 
+// The build rule checks the gold and that the facility stands nowhere yet, spends, builds and keeps
+// the record in the save; the facility follows. The marina, which the game builds itself, pays
+// nothing; the developer tools' unlock pays when the gold is there and builds for free otherwise.
 bool Facility::Unlock(bool showEffect, bool admin) {
-    const FacilityBaseData* row = data->FacilityBaseData();
-    const double price = row ? row->unlockCost : 0;
-    if (!admin && !PlayData::HaveGold(price)) return false;
-    SaveData* save = PlayData::Data();
-    if (!save) return false;
-    for (const auto& saved : save->facilityDatas)
-        if (saved && saved->key == data->key) return false;
-    PlayData::AddGold(-price);
-    data->level += 1;
+    const rules::BuildPrice price =
+        admin ? rules::BuildPrice::goldWhenHeld
+              : (data->key == GameData::Marina ? rules::BuildPrice::waived : rules::BuildPrice::gold);
+    if (!rules::BuildFacility(data, price)) return false;
     data->onUpgrade.Invoke();
-    save->facilityDatas.push_back(data);
     std::vector<Ref<Transform>> parts;
     if (facilityObject_main)
         for (Transform* child : facilityObject_main->transform()->children()) parts.emplace_back(child);
@@ -154,26 +154,49 @@ bool Facility::Upgrade() {
     return true;
 }
 
-bool Facility::AddSeat() {
-    // The seat point of the new seat must exist: a row offering more seats than the building has
-    // points is logged and buys nothing.
+// The seat point of the next seat must exist: a row offering more seats than the building has
+// points is logged and buys nothing.
+bool Facility::HasNextSeatPoint() const {
     const size_t index = static_cast<size_t>(data->seatLevel);
-    if (index >= availableSeats.size() || !availableSeats[index]) {
-        Log::Error("Facility.AddSeat: " + data->key + " has no seat point " + std::to_string(index) + " (" +
-                   std::to_string(availableSeats.size()) + " points)");
-        return false;
-    }
+    if (index < availableSeats.size() && availableSeats[index]) return true;
+    Log::Error("Facility.AddSeat: " + data->key + " has no seat point " + std::to_string(index) + " (" +
+               std::to_string(availableSeats.size()) + " points)");
+    return false;
+}
+
+bool Facility::AddSeat() {
+    if (!HasNextSeatPoint()) return false;
+    const size_t index = static_cast<size_t>(data->seatLevel);
     data->seatLevel += 1;
+    ShowSeat(index);
+    return true;
+}
+
+// The seat rule checks the row's next seat and the gold, spends and adds the seat; the building
+// shows it.
+bool Facility::BuySeat() {
+    if (!HasNextSeatPoint()) return false;
+    const size_t index = static_cast<size_t>(data->seatLevel);
+    if (!rules::AddSeat(data, static_cast<int>(availableSeats.size()))) return false;
+    ShowSeat(index);
+    return true;
+}
+
+void Facility::ShowSeat(size_t index) {
     data->onUpgrade.Invoke();
     Transform* seat = availableSeats[index].get();
     seat->gameObject()->SetActive(true);
     if (EffectManager* fx = EffectManager::HasInstance() ? EffectManager::Instance() : nullptr)
         fx->PlayLevelUpFx(seat);
-    return true;
 }
 
 void Facility::UpgradeSpecialLevel_catHouseExpand() {
     data->specialLevel += 1;
+    ShowCatHouseExpansion();
+}
+
+// The special level has risen (the rule paid for it); the house shows its new room.
+void Facility::ShowCatHouseExpansion() {
     data->onUpgrade.Invoke();
     QuestEvents::Raise(&QuestEvents::onCatHouseSpecialUpgrade);
     std::vector<Ref<Transform>> shown;

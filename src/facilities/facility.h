@@ -86,10 +86,14 @@ public:
     // One level up, paid with UpgradeCost; false (nothing changes) when the gold is short or the
     // facility is at or above the current island's level cap.
     bool Upgrade();
-    // One more seat (the window pays AddSeatCost first); false (logged) when no seat point is left.
+    // One more seat, unpaid; false (logged) when no seat point is left. BuySeat asks the seat rule,
+    // which pays AddSeatCost, and then shows the seat the same way (the facility window's button).
     bool AddSeat();
-    // One more room of the cat house (the window pays SpecialUpgradeCost first).
+    bool BuySeat();
+    // One more room of the cat house, unpaid (the window asks the special level rule, which pays
+    // and raises the level, and then only shows the room).
     void UpgradeSpecialLevel_catHouseExpand();
+    void ShowCatHouseExpansion();
     // The special add-on objects follow the player's items again.
     void UpdateSpecialAddons();
 
@@ -131,6 +135,8 @@ public:
     static glm::vec4 HighlightColor(float elapsed);
 
 private:
+    bool HasNextSeatPoint() const;
+    void ShowSeat(size_t index);
     bool isMajorLevelUpEffectPlaying_ = false;
     uint64_t statusSubscription_ = 0;
 };

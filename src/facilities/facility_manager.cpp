@@ -86,7 +86,6 @@ bool FacilityManager::UnlockFacility(const std::string& facilityKey, bool showEf
         std::snprintf(name, sizeof name, "m_facility_unlock_%02d", unlocked);
         AnalyticsManager::LogEvent(name);
         ShowNextUnlockableFacility();
-        if (!admin) SaveService::Commit(SaveReason::facilityUnlock);
     } else if (!PlayData::IsTutorialCompleteAll() && TutorialGuidePort::Get().InGame()) {
         // The running tutorial shows the next sign itself.
         HideNextUnlockableFacility();

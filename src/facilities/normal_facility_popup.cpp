@@ -142,11 +142,8 @@ void NormalFacilityPopup::Upgrade() {
 }
 
 void NormalFacilityPopup::AddSeat() {
-    if (!facility || !facility->data) return;
-    const double price = facility->data->AddSeatCost();
-    if (!PlayData::AddGold(-price)) return;
-    // A building without the seat point refuses the seat: the price goes back.
-    if (!facility->AddSeat()) PlayData::AddGold(price);
+    // The seat rule pays and adds the seat; a building without the seat point refuses it unpaid.
+    if (facility && facility->data) facility->BuySeat();
 }
 
 void NormalFacilityPopup::UpdateDisplay() {

@@ -8,6 +8,7 @@
 #include "platform/storage/storage_fault.h"
 #include "player/play_data.h"
 #include "player/save_commit.h"
+#include "player/save_hold.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ struct MarkState {
     SaveReason lastMark = SaveReason::autoSave;
     SaveReason lastCommit = SaveReason::autoSave;
     uint64_t commits = 0;
+    // Open holds (SaveHold) and the commits they kept as marks.
+    int holds = 0;
+    uint64_t held = 0;
 };
 engine::EngineStatic<MarkState> marks;
 
@@ -115,6 +119,12 @@ void SaveService::Mark(SaveReason reason) {
 
 bool SaveService::Commit(SaveReason reason) {
     MarkState& m = *marks;
+    if (m.holds > 0) {
+        // Inside an action: its rule writes once when it is done.
+        Mark(reason);
+        ++m.held;
+        return PlayData::Data() != nullptr;
+    }
     m.lastCommit = reason;
     const bool toCloud = SaveReasonGoesToCloud(reason);
     // A cloud reason with the conflict open neither writes nor sends (the player chooses first).
@@ -145,6 +155,21 @@ SaveReason SaveService::LastCommitReason() { return marks->lastCommit; }
 uint64_t SaveService::CommitCount() { return marks->commits; }
 
 void SaveService::OnWritten() { ForgetMark(); }
+
+// ---- one action, one write --------------------------------------------------------------------
+
+SaveHold::SaveHold() {
+    ++marks->holds;
+}
+SaveHold::~SaveHold() {
+    --marks->holds;
+}
+bool SaveHold::IsHolding() {
+    return marks->holds > 0;
+}
+uint64_t SaveHold::HeldCount() {
+    return marks->held;
+}
 
 // ---- the short wait ------------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "player/play_data.h"
 #include "player/player_test_support.h"
 #include "player/save_commit.h"
+#include "player/save_hold.h"
 #include "records/tutorial_progress.h"
 
 namespace {
@@ -69,6 +70,36 @@ TEST_F(SaveServiceTest, AMarkWaitsForTheSavePointWhichCommitsOnlyWhatIsMarked) {
     EXPECT_EQ(SaveService::LastCommitReason(), SaveReason::pause);
     EXPECT_EQ(SaveService::CommitCount(), commits + 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "SaveService.Commit: pause"), 1);
+}
+
+TEST_F(SaveServiceTest, AHoldKeepsTheCommitsAskedInsideAsMarksUntilTheActionCommitsOnce) {
+    LoadNew();
+    const uint64_t commits = SaveService::CommitCount();
+    const uint64_t held = SaveHold::HeldCount();
+    EXPECT_FALSE(SaveHold::IsHolding());
+    {
+        SaveHold outer;
+        PlayData::AddGem(7, "test");  // the gem asks for a write at once
+        {
+            SaveHold inner;
+            EXPECT_TRUE(SaveService::Commit(SaveReason::reward));
+        }
+        EXPECT_TRUE(SaveHold::IsHolding()) << "the outer hold still holds";
+        EXPECT_TRUE(SaveService::Commit(SaveReason::counterItem));
+        EXPECT_EQ(SaveService::CommitCount(), commits);
+        EXPECT_FALSE(StoredHasGems(PlayData::Gems().Value())) << "nothing is written inside the hold";
+        EXPECT_TRUE(SaveService::IsMarked());
+        EXPECT_EQ(SaveService::LastMarkReason(), SaveReason::counterItem);
+    }
+    EXPECT_FALSE(SaveHold::IsHolding());
+    EXPECT_EQ(SaveHold::HeldCount(), held + 3);
+    EXPECT_TRUE(sent.empty());
+    // The action's one write.
+    EXPECT_TRUE(SaveService::Commit(SaveReason::gradeReward));
+    EXPECT_EQ(SaveService::CommitCount(), commits + 1);
+    EXPECT_EQ(SaveService::LastCommitReason(), SaveReason::gradeReward);
+    EXPECT_TRUE(StoredHasGems(PlayData::Gems().Value()));
+    EXPECT_FALSE(SaveService::IsMarked());
 }
 
 TEST_F(SaveServiceTest, ACommitGoesToTheCloudOnlyForItsReasonsAfterTheTutorial) {

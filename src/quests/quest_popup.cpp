@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
+#include "foundation/reward_box_data.h"
 #include "foundation/sound_manager.h"
 #include "foundation/touch_block.h"
 #include "foundation/ui_style.h"
@@ -22,6 +22,7 @@
 #include "quests/quest_manager.h"
 #include "quests/quest_ports.h"
 #include "records/quest_status.h"
+#include "rules/claim_quest.h"
 #include "world/game_manager.h"
 
 using engine::Log;
@@ -205,7 +206,7 @@ void QuestItem::OnClickGetReward() {
     }
     const std::string id = quest->questId;
     const QuestType family = quest->questData ? quest->questData->questType : QuestType::season;
-    quest->CompleteQuest();
+    rules::ClaimQuest(quest);
     SetInteractable(false);
     for (auto& go : canGetReward) SetShown(go, false);
     QuestPopup* window = QuestPopup::Current();
@@ -513,20 +514,12 @@ void DailyAllQuestItem::ClaimWithConnection() {
 }
 
 void DailyAllQuestItem::CompleteQuest() {
-    SaveData* save = PlayData::Data();
-    // Claimed once: the record must be waiting, and is marked before the grant so that the save the
-    // grant writes holds the claim with the reward.
-    if (!save || !save->dailyAllQuest || save->dailyAllQuest->questPhase != QuestPhase::WaitForReward) {
-        Log::Warning(
-            "DailyAllQuestItem.CompleteQuest: the all-clear reward is not waiting; nothing is granted");
-        return;
-    }
-    save->dailyAllQuest->questPhase = QuestPhase::Completed;
-    std::optional<RewardBoxData> reward = RewardBoxData::Find("DailyQuestReward_completeAll");
-    PlayData::AddReward(reward, "quest complete daily all");
-    if (reward && PopupManager::HasInstance()) PopupManager::Instance()->ShowRewards(*reward);
-    AnalyticsManager::LogEvent("daqc_DailyAllQuest");
-    SaveService::Commit(SaveReason::dailyAllClear);
+    // Claimed once, through the all-clear rule: the record must be waiting, and is marked claimed
+    // with the reward in one write.
+    if (!rules::ClaimDailyAllClear()) return;
+    if (const auto reward = RewardBoxData::Find("DailyQuestReward_completeAll");
+        reward && PopupManager::HasInstance())
+        PopupManager::Instance()->ShowRewards(*reward);
     SetInteractable(false);
     for (auto& go : canGetReward) SetShown(go, false);
 }

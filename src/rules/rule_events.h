@@ -7,8 +7,12 @@
 
 #include "foundation/quest_events.h"
 
+#include <string>
+
 class CatData;
 class FacilityData;
+class QuestStatus;
+class RewardBoxData;
 
 struct RuleEvents {
     // A guest became a resident (its record is in the save's residents).
@@ -17,6 +21,26 @@ struct RuleEvents {
     GoalEvent<const std::shared_ptr<CatData>&> catRenamed;
     // A facility rose one level (its record holds the new level).
     GoalEvent<const std::shared_ptr<FacilityData>&> facilityUpgraded;
+    // A facility's special level rose one (the cat house's extension).
+    GoalEvent<const std::shared_ptr<FacilityData>&> specialLevelRaised;
+    // A facility was built (level 1, its record in the save's facilities).
+    GoalEvent<const std::shared_ptr<FacilityData>&> facilityBuilt;
+    // A facility took one more seat (its record holds the new seat count).
+    GoalEvent<const std::shared_ptr<FacilityData>&> seatAdded;
+    // A facility's favourite cats changed: a slot bought with its cat, or a cat put in another's slot.
+    GoalEvent<const std::shared_ptr<FacilityData>&> favoriteCatsChanged;
+    // A quest's reward was claimed (the record is completed; a main claim started the next link).
+    GoalEvent<const std::shared_ptr<QuestStatus>&> questClaimed;
+    // The day's all-clear reward was claimed, with the reward granted.
+    GoalEvent<const RewardBoxData&> dailyAllClearClaimed;
+    // A cat's grade reward was claimed: the cat and the grade.
+    GoalEvent<const std::shared_ptr<CatData>&, int> gradeRewardClaimed;
+    // A reward box was bought with gems: the box granted.
+    GoalEvent<const RewardBoxData&> boughtWithGems;
+    // A decoration recipe was bought (its first copy made with it): the decoration's name.
+    GoalEvent<const std::string&> recipeBought;
+    // Copies of a decoration were made: the name and how many.
+    GoalEvent<const std::string&, int> decoCrafted;
 
     static RuleEvents& Get();
 };

@@ -1,5 +1,7 @@
 #include "rules/rule_result.h"
 
+#include "platform/core/log.h"
+
 const char* RefusalName(Refusal refusal) {
     switch (refusal) {
         case Refusal::none: return "none";
@@ -12,6 +14,23 @@ const char* RefusalName(Refusal refusal) {
         case Refusal::atLimit: return "atLimit";
         case Refusal::alreadyResident: return "alreadyResident";
         case Refusal::alreadyClaimed: return "alreadyClaimed";
+        case Refusal::notReady:
+            return "notReady";
+        case Refusal::alreadyOwned:
+            return "alreadyOwned";
+        case Refusal::notOwned:
+            return "notOwned";
     }
     return "unknown";
+}
+
+void LogRefusal(const char* rule, const std::string& what, Refusal refusal) {
+    const std::string line =
+        std::string(rule) + ": " + what + " refused (" + RefusalName(refusal) + "); nothing changes";
+    const bool fault =
+        refusal == Refusal::noRecord || refusal == Refusal::nothingNamed || refusal == Refusal::badText;
+    if (fault)
+        engine::Log::Error(line);
+    else
+        engine::Log::Warning(line);
 }

@@ -20,6 +20,12 @@ enum class Refusal {
     alreadyResident,
     // The reward or claim was taken before.
     alreadyClaimed,
+    // Not yet: a quest's goal not reached, a grade the cat has not reached.
+    notReady,
+    // Held already: a facility built, a recipe owned.
+    alreadyOwned,
+    // Not held: a recipe the player does not own yet.
+    notOwned,
 };
 
 // The refusal's name, as the log and the tests spell it.
@@ -32,3 +38,8 @@ struct RuleResult {
     explicit operator bool() const { return Done(); }
     friend bool operator==(const RuleResult& a, const RuleResult& b) { return a.refusal == b.refusal; }
 };
+
+// The log line of a refused action: "<rule>: <what> refused (<refusal>); nothing changes". A
+// refusal no tap should meet (no record, nothing named, a broken text) is an error; the everyday
+// ones (too little gold, a full list, a claim taken) are warnings.
+void LogRefusal(const char* rule, const std::string& what, Refusal refusal);

@@ -2,10 +2,12 @@
 
 #include <string>
 
-#include "records/facility_data.h"
+#include "foundation/facility_base_data.h"
 #include "platform/core/log.h"
 #include "player/play_data.h"
 #include "player/save_commit.h"
+#include "player/save_hold.h"
+#include "records/facility_data.h"
 #include "rules/rule_events.h"
 
 namespace rules {
@@ -32,6 +34,34 @@ RuleResult UpgradeFacility(const std::shared_ptr<FacilityData>& facility, int le
     facility->level += 1;
     SaveCommit::Soon(SaveReason::facilityUpgrade);
     RuleEvents::Get().facilityUpgraded.Invoke(facility);
+    return {};
+}
+
+RuleResult CanRaiseSpecialLevel(const FacilityData* facility, int specialCap) {
+    if (!PlayData::Data()) return {Refusal::noRecord};
+    if (!facility) return {Refusal::nothingNamed};
+    const ::FacilityBaseData* row = facility->FacilityBaseData();
+    if (facility->specialLevel >= specialCap || !row || facility->specialLevel < 0 ||
+        static_cast<size_t>(facility->specialLevel) >= row->specialUpgradeCosts.size())
+        return {Refusal::atLimit};
+    if (!PlayData::HaveGold(facility->SpecialUpgradeCost())) return {Refusal::notEnoughGold};
+    return {};
+}
+
+RuleResult RaiseSpecialLevel(const std::shared_ptr<FacilityData>& facility, int specialCap) {
+    const RuleResult check = CanRaiseSpecialLevel(facility.get(), specialCap);
+    if (!check) {
+        LogRefusal("RaiseSpecialLevel", facility ? facility->key : std::string("(no facility)"),
+                   check.refusal);
+        return check;
+    }
+    {
+        SaveHold hold;
+        if (!PlayData::AddGold(-facility->SpecialUpgradeCost())) return {Refusal::notEnoughGold};
+        facility->specialLevel += 1;
+    }
+    SaveCommit::Soon(SaveReason::facilityUpgrade);
+    RuleEvents::Get().specialLevelRaised.Invoke(facility);
     return {};
 }
 

@@ -16,4 +16,11 @@ namespace rules {
 RuleResult CanUpgradeFacility(const FacilityData* facility, int levelCap);
 RuleResult UpgradeFacility(const std::shared_ptr<FacilityData>& facility, int levelCap);
 
+// Raising a facility's special level (the cat house's extension): the row's price of the next
+// special level in gold, up to `specialCap`. Kept like an upgrade (one write within a moment, reason
+// `facilityUpgrade`); raises `RuleEvents::specialLevelRaised`. Refusals: noRecord, nothingNamed,
+// atLimit (at the cap, or the row prices no further level), notEnoughGold.
+RuleResult CanRaiseSpecialLevel(const FacilityData* facility, int specialCap);
+RuleResult RaiseSpecialLevel(const std::shared_ptr<FacilityData>& facility, int specialCap);
+
 }  // namespace rules

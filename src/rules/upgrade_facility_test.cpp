@@ -111,3 +111,59 @@ TEST_F(UpgradeFacilityRuleTest, AnUpgradeSpendsRaisesAndKeepsBothInOneWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpgradeFacilityRuleTest, TheCatHouseExtensionIsPaidUpToItsCap) {
+    EXPECT_EQ(rules::CanRaiseSpecialLevel(cafe.get(), 2).refusal, Refusal::noRecord);
+    ASSERT_TRUE(PlayData::Load());
+    int raised = 0;
+    RuleEvents::Get().specialLevelRaised.Subscribe([&](const std::shared_ptr<FacilityData>&) { ++raised; });
+    auto house = std::make_shared<FacilityData>("catHouse");
+    house->level = 5;
+    PlayData::Data()->facilityDatas.push_back(house);
+    struct Case {
+        const char* name;
+        bool named;
+        int special, cap;
+        double goldOver;  // gold held beyond the price (negative: short)
+        Refusal refusal;
+    };
+    const Case cases[] = {
+        {"no record named", false, 0, 2, 100, Refusal::nothingNamed},
+        {"at the cap", true, 2, 2, 100, Refusal::atLimit},
+        {"past the row's prices", true, 5, 9, 100, Refusal::atLimit},
+        {"a coin short", true, 1, 2, -1, Refusal::notEnoughGold},
+        {"the first room", true, 0, 2, 100, Refusal::none},
+        {"the second room, exactly paid", true, 1, 2, 0, Refusal::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raised = 0;
+        house->specialLevel = c.special;
+        const double price = c.special < 2 ? house->SpecialUpgradeCost() : 0;  // the row prices two rooms
+        const double gold = price + c.goldOver;
+        PlayData::SetGold(gold);
+        ASSERT_TRUE(SaveService::Commit(SaveReason::localSave));
+        const std::shared_ptr<FacilityData> record = c.named ? house : nullptr;
+        EXPECT_EQ(rules::CanRaiseSpecialLevel(record.get(), c.cap).refusal, c.refusal);
+        EXPECT_EQ(rules::RaiseSpecialLevel(record, c.cap).refusal, c.refusal);
+        const bool done = c.refusal == Refusal::none;
+        EXPECT_EQ(house->specialLevel, done ? c.special + 1 : c.special);
+        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), done ? gold - price : gold);
+        EXPECT_EQ(raised, done ? 1 : 0);
+        EXPECT_EQ(SaveCommit::IsPending(), done);
+        if (done) {
+            EXPECT_EQ(SaveService::LastMarkReason(), SaveReason::facilityUpgrade);
+            SaveCommit::Tick(SaveCommit::DelaySeconds);
+            const auto stored = PlayData::LoadFromDiskAndServer();
+            ASSERT_TRUE(stored.has_value());
+            int storedSpecial = -1;
+            for (const auto& f : stored->facilityDatas)
+                if (f && f->key == "catHouse") storedSpecial = f->specialLevel;
+            EXPECT_EQ(storedSpecial, c.special + 1);
+        }
+    }
+}
+
+}  // namespace
