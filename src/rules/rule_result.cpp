@@ -12,6 +12,8 @@ const char* RefusalName(Refusal refusal) {
         case Refusal::atLimit: return "atLimit";
         case Refusal::alreadyResident: return "alreadyResident";
         case Refusal::alreadyClaimed: return "alreadyClaimed";
+        case Refusal::notReady: return "notReady";
+        case Refusal::catBusy: return "catBusy";
     }
     return "unknown";
 }

@@ -20,6 +20,11 @@ enum class Refusal {
     alreadyResident,
     // The reward or claim was taken before.
     alreadyClaimed,
+    // What the action works on is not in the state it needs (a search slot closed, busy, not
+    // finished yet, or its finish already passed).
+    notReady,
+    // A cat named is already busy elsewhere (on another resource search).
+    catBusy,
 };
 
 // The refusal's name, as the log and the tests spell it.
