@@ -229,7 +229,7 @@ GameObject* Balloon(GameObject* root, const std::string& name, float x, Ref<Text
     Image* back = ub::Image(name, root, {0, 0}, {400, 140});
     UIStyle::Panel(back, true);
     RectTransform* rt = ub::RectOf(back->gameObject());
-    rt->SetAnchors({x, 0.8f}, {x, 0.8f});
+    rt->SetAnchors({x, 0.68f}, {x, 0.68f});
     rt->set_anchoredPosition({0, 0});
     ub::Size(back->gameObject(), -1, -1)->set_ignoreLayout(true);
     ub::Stack<HorizontalLayoutGroup>(back->gameObject(), 0, 16, TextAnchor::MiddleCenter, true, true);
