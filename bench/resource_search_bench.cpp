@@ -12,6 +12,8 @@
 #include "decorations/resource_search_manager.h"
 #include "decorations/resource_search_popup.h"
 #include "foundation/game_data.h"
+#include "foundation/locale.h"
+#include "game/world_content.h"
 #include "foundation/popup_manager.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
@@ -35,6 +37,9 @@ struct SearchingPlayer {
         std::filesystem::remove_all(dir);
         engine::Application::Facts().persistentDataPath = dir.string();
         GameData::Instance()->Initialize();
+        StringData::InitTable(LocaleData::Instance()->stringList);
+        // The cats' and the props' templates, for the return scene's display cats.
+        RegisterWorldContent();
         SaveData save;
         save.tutorialProgress = 2047;
         const char* kinds[] = {"ashort", "butter", "coco", "dotori", "miso", "nabi", "bobTail", "burmese"};
@@ -114,6 +119,10 @@ void BM_ReturnSceneFirstFrame(benchmark::State& state) {
         state.PauseTiming();
         if (!scene) {
             state.SkipWithError("the scene did not open");
+            break;
+        }
+        if (scene->displayCats.size() != 2) {
+            state.SkipWithError("the display cats were not made");
             break;
         }
         scene->ExitPopup();
