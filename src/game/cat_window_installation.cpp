@@ -11,6 +11,7 @@
 #include "cats/cats_popup.h"
 #include "cats/cats_popup_ports.h"
 #include "decorations/floating_edit_popup.h"
+#include "decorations/resource_search_manager.h"
 #include "facilities/facility_base_popup.h"
 #include "facilities/facility_links.h"
 #include "foundation/hud_port.h"
@@ -30,6 +31,11 @@ PopupManager* Popups() {
 // The cats' calls of the detail window, the facility windows, petting, the placement editor and the
 // tutorial's flags; the costume window's keep the null answers until that window is in the game.
 struct GameCatLinks : NullCatLinks {
+    // A display cat of the return scene dropped its find: its slot starts again once both are taken.
+    void ResetResourceSearchSlot(const std::string& catKey) override {
+        if (const auto slot = ResourceSearchManager::GetDecoResourceSearchSlotData(catKey); slot && slot->TryReset())
+            ResourceSearchManager::TryResetAllData();
+    }
     void OpenCatInfoPopup(Cat& cat) override {
         if (PopupManager* popups = Popups()) {
             HudPort::Get().ShowUI(false, 1.0f, false, false);

@@ -76,7 +76,7 @@ public:
     void AdCreateMediationManager() override {}
     void AdInit() override {}
     void AdCreateAndLoadAd() override {}
-    void ResourceSearchInit() override {}
+    void ResourceSearchInit() override;
 };
 
 // The server clock, the player state's server save and the account's cloud read.

@@ -96,9 +96,7 @@ const std::map<std::string, bool (*)()>& Ports() {
 // Ports whose owner is not in the game yet, with the feature that will answer them.
 const std::map<std::string, std::string> kPortsWaiting = {
     {"DecoShopPort", "the shop's decoration package and resource purchases"},
-    {"DecoResourceSearchPort", "the resource search windows"},
     {"QuestNeighbourWindowsPort", "the shop window and the season window"},
-    {"TutorialFeatureWindowsPort", "the dress-up and costume windows, the shop and the resource search"},
 };
 
 // Goal events no game code raises yet, with the feature whose act raises them.
@@ -107,7 +105,6 @@ const std::map<std::string, std::string> kEventsWaiting = {
     {"onTrade", "the item trade"},
     {"onGoldBuff", "the gold buff"},
     {"onFreeChuruBox", "the shop's free treat box"},
-    {"onSearchDecoResource", "the resource search"},
 };
 
 bool IsTestSource(const fs::path& p) {

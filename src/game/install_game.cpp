@@ -35,6 +35,7 @@
 #include "game/game_ports.h"
 #include "game/main_scene_links.h"
 #include "game/marina_installation.h"
+#include "game/resource_search_installation.h"
 #include "game/quest_installation.h"
 #include "game/tutorial_installation.h"
 #include "game/world_content.h"
@@ -279,6 +280,8 @@ void InstallGame() {
     // The marina's roster, server clock and guides.
     InstallMarinaLinks();
     InstallMarinaHudSources();
+    // The resource search's windows, badge and tutorial windows.
+    InstallResourceSearchLinks();
     // The decoration edit mode (after the HUD's window opener, which it wraps).
     InstallDecoEditLinks();
     // The cats' templates and their animation-event relay, and the roster's answers.

@@ -106,7 +106,7 @@ struct GameHudWindows final : HudWindows {
             case HudWindow::Gift: OpenTemplateWindow("Popup/GiftPopup"); return;
             case HudWindow::Shop: OpenTemplateWindow("Popup/ShopPopup"); return;
             case HudWindow::SeasonEvent: OpenTemplateWindow("Popup/SeasonEventPopup"); return;
-            case HudWindow::DecoResourceSearch: OpenTemplateWindow("Popup/DecoResourceSearchPopup"); return;
+            case HudWindow::DecoResourceSearch: DecoResourceSearchPort::Get().OpenDecoResourceSearchPopup(); return;
         }
     }
 };

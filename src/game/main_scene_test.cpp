@@ -3,6 +3,7 @@
 #include "game/main_scene_links.h"
 
 #include "accounts/authentication_manager.h"
+#include "decorations/resource_search_popup.h"
 #include "devtools/admin.h"
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
@@ -264,8 +265,7 @@ TEST_F(MainSceneTest, TheHudOpensEachWindowThroughItsOpenerAndSkipsTheOnesNotInT
     ASSERT_NE(Start(), nullptr);
     ASSERT_TRUE(HudWindowsPort::IsInstalled());
     PopupManager* popups = PopupManager::Instance();
-    for (HudWindow absent : {HudWindow::Trade, HudWindow::Gift, HudWindow::Shop, HudWindow::SeasonEvent,
-                             HudWindow::DecoResourceSearch}) {
+    for (HudWindow absent : {HudWindow::Trade, HudWindow::Gift, HudWindow::Shop, HudWindow::SeasonEvent}) {
         engine::LogCapture log;
         MainUI::OpenWindow(absent);
         EXPECT_FALSE(popups->ExistPopup()) << HudWindowName(absent);
@@ -273,6 +273,9 @@ TEST_F(MainSceneTest, TheHudOpensEachWindowThroughItsOpenerAndSkipsTheOnesNotInT
     }
     MainUI::OpenWindow(HudWindow::Quests);
     EXPECT_TRUE(popups->ExistPopup());
+    // The resource search has its own opener.
+    MainUI::OpenWindow(HudWindow::DecoResourceSearch);
+    EXPECT_NE(DecoResourceSearchPopup::Current(), nullptr);
 }
 
 TEST_F(MainSceneTest, CooldownsReadTheSave) {

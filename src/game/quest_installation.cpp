@@ -44,8 +44,11 @@ struct GameQuestGuide final : QuestGuide {
 struct GameGuideWindows final : GuideWindows {
     bool CanGuideFreeBox() override { return false; }
     void StartFreeBoxGuide() override {}
-    bool CanGuideResourceSearch() override { return false; }
-    void StartResourceSearchGuide() override {}
+    bool CanGuideResourceSearch() override { return GuideManager::HasInstance(); }
+    void StartResourceSearchGuide() override {
+        if (GuideManager* guides = GuideManager::HasInstance() ? GuideManager::Instance() : nullptr)
+            guides->StartRoutine(guides->GuideWatchAdResource());
+    }
     engine::GameObject* CatInfoScreenshotButton() override {
         CatInfoPopup* window =
             PopupManager::HasInstance() ? PopupManager::Instance()->CurrentCatInfoPopup() : nullptr;

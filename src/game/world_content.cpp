@@ -15,6 +15,8 @@
 #include "cats/cats_popup.h"
 #include "cats/hair_ball.h"
 #include "decorations/deco_manager.h"
+#include "decorations/resource_search_manager.h"
+#include "decorations/resource_search_popup.h"
 #include "decorations/deco_set_popup.h"
 #include "decorations/deco_templates.h"
 #include "decorations/edit_mode_popup.h"
@@ -561,6 +563,7 @@ void BuildMainScene() {
     GameObject::Create("CatMealManager")->AddComponent<CatMealManager>();
     GameObject::Create("CatInteractionManager")->AddComponent<CatInteractionManager>();
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
+    GameObject::Create("ResourceSearchManager")->AddComponent<ResourceSearchManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
     // The Christmas bell (shown on 24 and 25 December), back a minute after each ring.
     XmasEventManager::Build(60);
@@ -631,6 +634,7 @@ void RegisterWorldContent() {
         // The decorations' objects by catalogue path, and the effects by name.
         RegisterDecoTemplates();
         RegisterEditModeTemplates();
+        RegisterResourceSearchTemplates();
         for (const auto& [path, effect] :
              std::vector<std::pair<std::string, std::string>>{{"Fx/levelUpFx", "levelUp"},
                                                               {"Fx/majorLevelUpFx", "confetti"},

@@ -75,6 +75,7 @@ constexpr ReasonRow kReasons[] = {
     {SaveReason::migration, "migration"},
     {SaveReason::conflictKeptLocal, "conflictKeptLocal"},
     {SaveReason::localSave, "localSave"},
+    {SaveReason::resourceSearch, "resourceSearch"},
 };
 
 }  // namespace

@@ -59,6 +59,7 @@ enum class SaveReason : int {
     conflictKeptLocal = 39,
     // A change kept on this device with no reason of its own (tools, tests).
     localSave = 40,
+    resourceSearch = 41,
 };
 const char* SaveReasonName(SaveReason reason);
 // The reasons the cloud copy follows (the cloud's own values above).

@@ -4,12 +4,14 @@
 // needs nothing of its followers; the followers are the scene's managers, which subscribe while they
 // exist. The events live in an engine-static holder, so a fresh engine starts with no followers.
 #include <memory>
+#include <string>
 
 #include "foundation/quest_events.h"
 
 #include <string>
 
 class CatData;
+class DecoResourceSearchSlotData;
 class FacilityData;
 class QuestStatus;
 class RewardBoxData;
@@ -41,6 +43,12 @@ struct RuleEvents {
     GoalEvent<const std::string&> recipeBought;
     // Copies of a decoration were made: the name and how many.
     GoalEvent<const std::string&, int> decoCrafted;
+    // The resource search: two cats set off, a search shortened, a cat's find collected (its key),
+    // the second slot bought.
+    GoalEvent<const std::shared_ptr<DecoResourceSearchSlotData>&> searchStarted;
+    GoalEvent<const std::shared_ptr<DecoResourceSearchSlotData>&> searchSkipped;
+    GoalEvent<const std::string&> searchRewardCollected;
+    GoalEvent<const std::shared_ptr<DecoResourceSearchSlotData>&> searchSlotUnlocked;
 
     static RuleEvents& Get();
 };

@@ -14,12 +14,10 @@ const char* RefusalName(Refusal refusal) {
         case Refusal::atLimit: return "atLimit";
         case Refusal::alreadyResident: return "alreadyResident";
         case Refusal::alreadyClaimed: return "alreadyClaimed";
-        case Refusal::notReady:
-            return "notReady";
-        case Refusal::alreadyOwned:
-            return "alreadyOwned";
-        case Refusal::notOwned:
-            return "notOwned";
+        case Refusal::notReady: return "notReady";
+        case Refusal::alreadyOwned: return "alreadyOwned";
+        case Refusal::notOwned: return "notOwned";
+        case Refusal::catBusy: return "catBusy";
     }
     return "unknown";
 }

@@ -20,12 +20,15 @@ enum class Refusal {
     alreadyResident,
     // The reward or claim was taken before.
     alreadyClaimed,
-    // Not yet: a quest's goal not reached, a grade the cat has not reached.
+    // Not yet: a quest's goal not reached, a grade the cat has not reached, a search slot closed,
+    // busy, not finished yet or its finish already passed.
     notReady,
     // Held already: a facility built, a recipe owned.
     alreadyOwned,
     // Not held: a recipe the player does not own yet.
     notOwned,
+    // A cat named is already busy elsewhere (on another resource search).
+    catBusy,
 };
 
 // The refusal's name, as the log and the tests spell it.

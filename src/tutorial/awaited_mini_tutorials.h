@@ -14,7 +14,6 @@ inline constexpr AwaitedMiniTutorial AwaitedMiniTutorials[] = {
     {MiniTutorial::Costume, "the costumes"},
     {MiniTutorial::CatCostumeBonus, "the costumes"},
     {MiniTutorial::Pose, "the poses"},
-    {MiniTutorial::ResourceSearch, "the resource search"},
 };
 
 // The feature the mini tutorial waits for, or none when its routine is in the game.

@@ -111,6 +111,12 @@ public:
     engine::Routine GuideWatchAdMarina();
     engine::Routine StartGuideCatVisit();
     engine::Routine StartGuideShareScreenshot();
+    // The resource search window opened and the skip of its first running slot pointed at, until
+    // the window closes or an ad shortened the search (guide_resource_search.cpp).
+    engine::Routine GuideWatchAdResource();
+    // The control that guide points at: the first active "AdBtn" of a row whose search runs, else
+    // its "actionBtn".
+    static engine::GameObject* ResourceSearchAdTarget();
 
     // The marina window on screen, or nothing.
     static MarinaFacilityPopup* OpenMarinaWindow();

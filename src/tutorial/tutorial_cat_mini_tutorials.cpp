@@ -102,6 +102,9 @@ bool TutorialManager::StartCatOrWorkshopMiniTutorial(MiniTutorial tutorial, Rout
         case MiniTutorial::BuyRecipe:
             handle = StartRoutine(MiniTutorialBuyRecipe());
             return true;
+        case MiniTutorial::ResourceSearch:
+            handle = StartRoutine(MiniTutorialResourceSearch());
+            return true;
         default:
             return false;
     }

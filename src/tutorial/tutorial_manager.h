@@ -163,6 +163,8 @@ public:
     engine::Routine MiniTutorialRequestReview();
     engine::Routine InstallDecoItem();
     engine::Routine MiniTutorialBuyRecipe();
+    // ---- the resource search (tutorial_search_mini_tutorial.cpp) ----
+    engine::Routine MiniTutorialResourceSearch();
 
     // Fired by the stages and the set-up (the analytics event without parameters).
     static void LogEvent(const std::string& eventName);

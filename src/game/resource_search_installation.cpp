@@ -1,0 +1,43 @@
+#include "game/resource_search_installation.h"
+
+#include <memory>
+
+#include "decorations/deco_ports.h"
+#include "decorations/resource_search_manager.h"
+#include "decorations/resource_search_popup.h"
+#include "game/game_ports.h"
+#include "hud/main_ui.h"
+#include "tutorial/tutorial_ports.h"
+
+namespace {
+
+struct GameResourceSearchWindows final : DecoResourceSearchWindows {
+    void OpenDecoResourceSearchPopup() override { DecoResourceSearchPopup::Open(); }
+};
+
+// The search windows for the tutorial; the costume windows and the shop are not in the game yet
+// and answer nothing.
+struct GameTutorialFeatureWindows final : TutorialFeatureWindows {
+    Popup* CurrentCatCostumePopup() override { return nullptr; }
+    Popup* CurrentCatCostumeTradePopup() override { return nullptr; }
+    Popup* CurrentGiveCostumePopup() override { return nullptr; }
+    Popup* CurrentShopPopup() override { return nullptr; }
+    Popup* CurrentDecoResourceSearchPopup() override { return DecoResourceSearchPopup::Current(); }
+    Popup* CurrentResourceSearchCatSelectPopup() override { return ResourceSearchCatSelectPopup::Current(); }
+};
+
+}  // namespace
+
+// The start-up's last feature: the slots mended and the collected ones reset.
+void GameWorldServices::ResourceSearchInit() {
+    if (ResourceSearchManager::HasInstance()) ResourceSearchManager::Instance()->Init();
+}
+
+void InstallResourceSearchLinks() {
+    if (!DecoResourceSearchPort::IsInstalled())
+        DecoResourceSearchPort::Install(std::make_shared<GameResourceSearchWindows>());
+    if (!TutorialFeatureWindowsPort::IsInstalled())
+        TutorialFeatureWindowsPort::Install(std::make_shared<GameTutorialFeatureWindows>());
+    auto& badge = MainUI::sources().resourceSearchIdleOrFinished;
+    if (!badge) badge = [] { return ResourceSearchManager::IsIdleOrFinished(); };
+}
