@@ -27,18 +27,28 @@
 
 namespace {
 
+// The late save's cats as kinds of the shipped tables, one resident per kind, so the load logs no
+// unknown cat.
+SaveData ShippedCats(SaveData save) {
+    const auto& kinds = GameData::Instance()->catBaseDatas;
+    auto& cats = save.residentCatDatas;
+    if (cats.size() > kinds.size()) cats.resize(kinds.size());
+    for (size_t i = 0; i < cats.size(); ++i) cats[i]->key = kinds[i].key;
+    return save;
+}
+
 // A fresh game over the shipped tables with the late-game save loaded, in a data folder of its own.
 struct RuleGame {
     explicit RuleGame(const char* name) {
         engine::Log::SetStderrLevel(engine::LogLevel::Error);
-        const auto path =
-            std::filesystem::temp_directory_path() / ("velmora-bench-rules-" + std::to_string(getpid())) / name;
+        const auto path = std::filesystem::temp_directory_path() /
+                          ("velmora-bench-rules-" + std::to_string(getpid())) / name;
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
         engine::Application::Facts().persistentDataPath = path.string();
         engine::PlayerPrefs::Open(path.string());
         GameData::Instance()->Initialize();
-        PlayData::Load(LateGameSave());
+        PlayData::Load(ShippedCats(LateGameSave()));
         cafe = std::make_shared<FacilityData>("scratcher");
         cafe->level = 20;
         PlayData::Data()->facilityDatas.push_back(cafe);
@@ -81,10 +91,8 @@ BENCHMARK(BM_RuleExecuteUpgrade);
 // A claim with its one write: the execute and the commit (serialise, store, sync) of the late save.
 void BM_RuleClaimWithCommit(benchmark::State& state) {
     RuleGame game("claim");
-    auto cat = std::make_shared<CatData>("butter");
-    cat->type = CatType::resident;
+    auto cat = PlayData::Data()->residentCatDatas.front();
     cat->grade = 3;
-    PlayData::Data()->residentCatDatas.push_back(cat);
     for (auto _ : state) {
         state.PauseTiming();
         cat->gradeRewardStatus[2] = GradeRewardStatus::Available;
