@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
@@ -21,11 +23,33 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// Every source answers yes or an amount; the badges count their refreshes.
+struct EveryButtonSources final : HudSources {
+    int badgeUpdates = 0;
+    double earningPerSecond = 1.7e12;
+    double GoldEarning(int seconds) override { return earningPerSecond * seconds; }
+    double TotalCatGoldBonus() override { return 0.385; }
+    bool CanMakeResidentCat() override { return true; }
+    bool IsInviteItemCollected() override { return true; }
+    bool CanTransferIsland() override { return true; }
+    bool SeasonEventShowNoti() override { return true; }
+    bool IsSeasonEventOpen() override { return false; }
+    bool ResourceSearchIdleOrFinished() override { return true; }
+    std::optional<bool> GoldBuff() override { return false; }  // the offer button shows
+    bool IsMarinaIdle() override { return true; }
+    bool IsMarinaVisitReady() override { return true; }
+    bool IsMarinaAdAvailable() override { return true; }
+    void UpdateShopButton() override { ++badgeUpdates; }
+    void UpdateMarinaButton() override { ++badgeUpdates; }
+    std::optional<int> AtelierLevel() override { return 7; }
+    void TryGetAdditionalOfflineGold() override {}
+};
+
 struct HudWorld {
     Engine engine;
     MainUI* hud = nullptr;
-    int badgeUpdates = 0;
-    double earningPerSecond = 1.7e12;
+    std::shared_ptr<EveryButtonSources> sources;
+    int& badgeUpdates() { return sources->badgeUpdates; }
 
     HudWorld() {
         Log::SetStderrLevel(LogLevel::Error);
@@ -44,17 +68,8 @@ struct HudWorld {
             data->canResourceSearch = true;
             data->canInstallDeco = true;
         }
-        MainUI::Sources& s = MainUI::sources();
-        s.goldEarning = [this](int seconds) { return earningPerSecond * seconds; };
-        s.totalCatGoldBonus = [] { return 0.385; };
-        for (auto* flag : {&s.canMakeResidentCat, &s.isInviteItemCollected, &s.canTransferIsland,
-                           &s.seasonEventShowNoti, &s.resourceSearchIdleOrFinished, &s.isMarinaIdle,
-                           &s.isMarinaVisitReady, &s.isMarinaAdAvailable})
-            *flag = [] { return true; };
-        s.isGoldBuff = [] { return false; };  // the offer button shows
-        s.updateShopButton = [this] { ++badgeUpdates; };
-        s.updateMarinaButton = [this] { ++badgeUpdates; };
-        s.atelierLevel = [] { return std::optional<int>(7); };
+        sources = std::make_shared<EveryButtonSources>();
+        HudSourcesPort::Install(sources);
         GameObject::Create("EventSystem")->AddComponent<EventSystem>();
         hud = MainUI::Build();
         if (hud) hud->Init();
@@ -84,11 +99,11 @@ void BM_HudRefresh(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        w.earningPerSecond += 1.0e11;  // the income changes, so its text is written again
+        w.sources->earningPerSecond += 1.0e11;  // the income changes, so its text is written again
         w.hud->Refresh();
     }
     state.counters["badgeUpdatesPerRefresh"] =
-        benchmark::Counter(w.badgeUpdates, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(w.badgeUpdates(), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HudRefresh)->Unit(benchmark::kMicrosecond);
 

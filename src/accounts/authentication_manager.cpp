@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "accounts/account_windows_port.h"
 #include "foundation/game_data.h"
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-engine::EngineStatic<std::function<void()>> refreshLink;
-
 bool IsBlank(const std::string& text) {
     for (unsigned char c : text)
         if (!std::isspace(c)) return false;
@@ -20,37 +19,13 @@ bool IsBlank(const std::string& text) {
 }
 
 void Refresh() {
-    if (*refreshLink) (*refreshLink)();
+    AccountWindowsPort::Get().RefreshAccountWindows();
 }
 
 }  // namespace
 
-std::function<void()>& AuthenticationManager::requestRefresh() {
-    return *refreshLink;
-}
-
 bool AuthenticationManager::IsUserIdLinked() const {
     return !IsBlank(UserId());
-}
-
-void AuthenticationManager::OnCreated() {
-    PersistentSingleton<AuthenticationManager>::OnCreated();
-    if (!HasInstance() || Instance() != this) return;  // a second manager goes away
-    // The link holds this manager until it is destroyed, so the save sent when the application
-    // quits still reaches the cloud.
-    engine::Ref<AuthenticationManager> self(this);
-    PlayData::CloudSaveLink& link = PlayData::cloudSave();
-    link.loadedData = [self] { return self ? self->loadedData : std::string(); };
-    link.serverDataUseChecked = [self] {
-        if (self) self->ServerDataUseChecked();
-    };
-    link.onPlayDataLoaded = [self] {
-        if (self) self->OnPlayDataLoaded();
-    };
-    link.saveData = [self](const std::string& json) {
-        if (self) self->SaveData(json);
-    };
-    DBManager::signedInUser() = [self] { return self ? self->UserId() : std::string(); };
 }
 
 void AuthenticationManager::SetSignedInUser(std::string userId) {

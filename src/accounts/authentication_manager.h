@@ -51,11 +51,6 @@ public:
     void SaveData(const std::string& json);
     // Runs after each cloud save that succeeded.
     std::function<void()> onSaveComplete;
-    // The sign-in and settings windows refresh (SettingsPopup.shouldRefresh) after a cloud step.
-    static std::function<void()>& requestRefresh();
-
-protected:
-    void OnCreated() override;
 
 private:
     void ReadUserDocument();

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "foundation/prefs_access.h"
+#include "game/player_installation.h"
 #include "platform/core/log.h"
 #include "platform/services/cloud_account.h"
 #include "player/auto_save_manager.h"
 #include "player/play_data.h"
+#include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
 
 namespace {
@@ -20,10 +22,18 @@ protected:
             [this](const engine::CloudSignInResult& r) { uid = r.user.UserId; });
         Step();
         engine::CloudAccount::Instance().SignOut();
-        PlayData::openCloudPopup() = [this](const std::string& text, bool force) {
-            popups.push_back(text);
+        // The cloud choice is recorded; the account is the game's (the authentication manager).
+        windows = InstallPlayerWindows();
+        InstallPlayerPorts();
+    }
+    // The cloud texts the choice was opened with (never forced at a load).
+    std::vector<std::string> Popups() const {
+        std::vector<std::string> texts;
+        for (const auto& [text, force] : windows->cloudChoices) {
             EXPECT_FALSE(force);
-        };
+            texts.push_back(text);
+        }
+        return texts;
     }
 
     static std::string SaveText(double playingTime, int gems) {
@@ -55,7 +65,7 @@ protected:
     }
 
     std::string uid;
-    std::vector<std::string> popups;
+    std::shared_ptr<FakePlayerWindows> windows;
 };
 
 TEST_F(CloudSaveTest, LocalNewerKeepsTheLocalSaveAndSendsIt) {
@@ -68,7 +78,7 @@ TEST_F(CloudSaveTest, LocalNewerKeepsTheLocalSaveAndSendsIt) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Save is normal"), 1);
     EXPECT_TRUE(auth->loadedData.empty());  // used by the load
     EXPECT_FALSE(PlayData::isSaveRestricted());
-    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(Popups().empty());
     EXPECT_EQ(PlayData::Gems().Value(), 22);
 
     SaveService::Commit(SaveReason::questComplete);
@@ -94,8 +104,8 @@ TEST_F(CloudSaveTest, CloudNewerOpensTheConflictAndBlocksEverySave) {
                         "Server.playingTime: 00:00:05.0010000, Local.playingTime: 00:00:05"),
               1);
     EXPECT_TRUE(PlayData::isSaveRestricted());
-    ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(SaveData::LoadFromString(popups[0])->gems, 99);
+    ASSERT_EQ(Popups().size(), 1u);
+    EXPECT_EQ(SaveData::LoadFromString(Popups()[0])->gems, 99);
     // The local state is shown while every save is blocked.
     EXPECT_EQ(PlayData::Gems().Value(), 22);
     PlayData::SetGem(1);
@@ -149,7 +159,7 @@ TEST_F(CloudSaveTest, AnUnreachableCloudOnANewInstallNeverOverwritesTheRealProgr
     EXPECT_EQ(engine::CloudAccount::Instance().writes(), writesBefore);
     EXPECT_EQ(CloudSave()->gems, 4321);
     EXPECT_TRUE(PlayData::isSaveRestricted());
-    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(Popups().size(), 1u);
 }
 
 TEST_F(CloudSaveTest, APendingFirstReadHoldsTheSaveUntilItWasCompared) {
@@ -169,7 +179,7 @@ TEST_F(CloudSaveTest, APendingFirstReadHoldsTheSaveUntilItWasCompared) {
     Step(3);
     EXPECT_TRUE(auth->loadDataInitialized);
     EXPECT_TRUE(PlayData::isSaveRestricted());  // compared after the load: the cloud copy is newer
-    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(Popups().size(), 1u);
     EXPECT_EQ(CloudSave()->gems, 4321);
 }
 

@@ -151,9 +151,10 @@ TEST_F(CatPairAndDecoTest, ACatSitsOnTheDecorationSeatAndLeavesThroughItsExit) {
 TEST_F(CatPairAndDecoTest, MovingTheDecorationMakesTheCatJumpAndFlee) {
     BuildGround();
     ActionDecoItem* deco = PlaceDeco("rockingChair", "sit_decoaction_fall_rockingChair");
-    ActionDecoItem::usingDecoModified() = [](engine::Component& ai) {
-        static_cast<CatAI&>(ai).UsingDecoModified();
+    struct TellTheCat final : SeatedCats {
+        void DecoModified(engine::Component& ai) override { static_cast<CatAI&>(ai).UsingDecoModified(); }
     };
+    SeatedCatsPort::Install(std::make_shared<TellTheCat>());
     Cat* cat = Resident({0, 0, 0});
     cat->ai->StartRoutine(cat->ai->SearchActionDeco());
     ASSERT_TRUE(StepUntil([&] { return cat->ai->currentAction == Action::usingActionDeco; }, 30));

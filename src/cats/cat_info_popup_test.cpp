@@ -15,6 +15,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/ui/text.h"
 #include "player/play_data.h"
+#include "player/player_ports_test_support.h"
 #include "records/tutorial_progress.h"
 
 using namespace engine;
@@ -141,8 +142,7 @@ TEST_F(CatInfoPopupTest, NoLinesForTheCatsCharacterMeansNoLineAtAll) {
 
 // The invite spends the items before the save goes out: the copy written at the invite has them gone.
 TEST_F(CatInfoPopupTest, TheSaveWrittenAtTheInviteHasTheItemsSpent) {
-    std::vector<std::string> sent;
-    PlayData::cloudSave().saveData = [&](const std::string& text) { sent.push_back(text); };
+    const std::vector<std::string>& sent = InstallCloudSaveAccount()->sent;
     Cat* cat = LiveCat("ashort", CatType::guest);
     cat->data->grade = 0;
     manager->GuestCatDatas.push_back(cat->data);

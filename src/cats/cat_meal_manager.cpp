@@ -32,8 +32,7 @@ using namespace engine;
 namespace {
 
 DateTime ServerNow() {
-    const auto& source = PlayData::currentTimeSource();
-    return source ? source() : DeviceClock::UtcNow();
+    return PlayData::ServerUtcNow();
 }
 
 void SetShown(const Ref<GameObject>& go, bool shown) {

@@ -21,6 +21,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "player/network_manager.h"
+#include "player/player_ports_test_support.h"
 #include "player/save_data.h"
 #include "records/facility_data.h"
 
@@ -43,7 +44,7 @@ protected:
         NetworkManager* network = NetworkManager::Instance();
         network->timeUri = engine::kDeviceClockTimeSource;
         network->timeUriValid = true;
-        PlayData::currentTimeSource() = [this] { return now; };
+        InstallServerClock([this] { return now; });
         engine::DeviceClock::SetUtcNow(now);
         PlayData::Data()->tutorialProgress = 2047;
         engine::GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
@@ -54,7 +55,7 @@ protected:
     }
     ~CatMealTest() override {
         CatMealGatheringPort::Reset();
-        PlayData::currentTimeSource() = nullptr;
+        ServerClockPort::Reset();
     }
 
     // A building of the island with its saved record, bound by the facility manager.

@@ -156,7 +156,7 @@ TEST_F(FavouritesPictureTest, AFacilityWindowWithTwoFavouriteCats) {
     f->data->favoriteCats = {"coco", "nabi"};
     f->data->favoriteLevel = 2;
     PlayData::SetGold(25000);
-    FacilityLinks::Get().openFacilityPopup(f);
+    FacilityWindowsPort::Get().OpenFacilityPopup(f);
     Seconds(1.2f);
     auto* window = FindObjectOfType<NormalFacilityPopup>();
     ASSERT_TRUE(window);

@@ -31,6 +31,12 @@ struct FakeDecoCats final : DecoCats {
     std::vector<engine::Component*> modified;
     void ShowCatEmoticon(bool show) override { emoticons.push_back(show); }
 };
+// The seats' side of the same fake: a seated cat told that its decoration moves.
+struct SeatedCatsToFake final : SeatedCats {
+    explicit SeatedCatsToFake(std::shared_ptr<FakeDecoCats> fake) : cats(std::move(fake)) {}
+    void DecoModified(engine::Component& catAI) override { cats->modified.push_back(&catAI); }
+    std::shared_ptr<FakeDecoCats> cats;
+};
 
 class DecoEditTest : public PopupSceneTest {
 protected:
@@ -44,9 +50,7 @@ protected:
         RegisterEditModeTemplates();
         cats = std::make_shared<FakeDecoCats>();
         DecoCatsPort::Install(cats);
-        ActionDecoItem::usingDecoModified() = [c = cats.get()](engine::Component& catAI) {
-            c->modified.push_back(&catAI);
-        };
+        SeatedCatsPort::Install(std::make_shared<SeatedCatsToFake>(cats));
         engine::GameObject* cam = engine::GameObject::Create("Main Camera");
         cam->set_tag("MainCamera");
         mainCamera = cam->AddComponent<engine::Camera>();

@@ -20,6 +20,7 @@
 #include "decorations/floating_edit_popup.h"
 #include "foundation/enums.h"
 #include "foundation/popup_manager.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "hud/main_ui.h"
 #include "platform/core/core.h"
@@ -43,6 +44,7 @@ class DecoSeatPlayTest : public engine::testing::ShippedContentTest {
 protected:
     void SetUp() override {
         RegisterWorldContent();
+        InstallGame();
         Screen::SetResolution(1080, 1920);
         Random::Seed(20261228);  // the same walks every run
     }

@@ -31,17 +31,7 @@ void Admin::RunOnInit() {
     hook();
 }
 
-void Admin::Install() {
-    PlayData::fullResetScheduler() = [] { Admin::ResetAllData(); };
-}
-
-void Admin::OnCreated() {
-    PersistentSingleton<Admin>::OnCreated();
-    Install();
-}
-
 void Admin::Init() {
-    Install();
     if (DevelopmentToolsEnabled()) {
         engine::Log::Info("Admin Init");
         adminToolsEnabled_ = true;

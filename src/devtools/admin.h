@@ -41,12 +41,6 @@ public:
     void set_showDevItems(bool value) { showDevItems_ = value; }
     bool adminToolsEnabled() const { return adminToolsEnabled_; }
 
-    // Makes the migration's full reset reach ResetAllData (start-up, before the save loads).
-    static void Install();
-
-protected:
-    void OnCreated() override;
-
 private:
     bool showDevItems_ = false;
     bool adminToolsEnabled_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/prefs_access.h"
+#include "game/player_installation.h"
 #include "platform/app/application.h"
 #include "player/play_data.h"
 #include "player/player_test_support.h"
@@ -31,7 +32,7 @@ protected:
 };
 
 TEST_F(AdminTest, TheScheduledResetRunsAtTheEndOfIslandSetUpOnce) {
-    Admin::Install();
+    InstallPlayerPorts();  // the game's full reset is the developer tools'
     StoreOldSave();
     ASSERT_TRUE(PlayData::Load());
     EXPECT_TRUE(Admin::IsResetScheduled());

@@ -339,14 +339,13 @@ Routine Facility::LevelUp_effect() {
 Routine Facility::MajorLevelUp_effect() {
     constexpr float eventTime = 3.0f;
     isMajorLevelUpEffectPlaying_ = true;
-    const FacilityLinks& links = FacilityLinks::Get();
-    Ref<Popup> popup(links.currentFacilityPopup ? links.currentFacilityPopup() : nullptr);
+    Ref<Popup> popup(FacilityWindowsPort::Get().CurrentFacilityPopup());
     const bool tutorialDone = PlayData::IsTutorialCompleteAll();
     if (popup) {
         onUpgradeEvent = true;
         HideHud();
         popup->preventClose = true;
-        if (tutorialDone) CallLink(links.enableChangeFacilityButton, popup.get(), false);
+        if (tutorialDone) FacilityWindowsPort::Get().EnableChangeFacilityButton(popup.get(), false);
     }
     if (facilityObject_main) Bounce(facilityObject_main->transform(), originalFacilityScale);
     if (EffectManager* fx = Effects(); fx && fxTransform) fx->PlayMajorLevelUpFx(fxTransform.get());
@@ -380,7 +379,7 @@ Routine Facility::MajorLevelUp_effect() {
         HideHud();
         onUpgradeEvent = false;
         popup->preventClose = false;
-        if (tutorialDone) CallLink(links.enableChangeFacilityButton, popup.get(), true);
+        if (tutorialDone) FacilityWindowsPort::Get().EnableChangeFacilityButton(popup.get(), true);
     }
     isMajorLevelUpEffectPlaying_ = false;
 }

@@ -46,23 +46,23 @@ void FacilityCollider::OnClick() {
     if (!facility) return;
     const bool tutorialDone = PlayData::IsTutorialCompleteAll();
     if (!tutorialDone && facility->key() == "marina") return;
-    const FacilityLinks& links = FacilityLinks::Get();
+    FacilityWindows& windows = FacilityWindowsPort::Get();
     if (!PlayData::CanOpenFacilityInfoPopup() || facility->data->level <= 0) return;
-    if (links.decoEditPreventTouch && links.decoEditPreventTouch()) return;
+    if (FacilityTapGuardsPort::Get().DecoEditPreventTouch()) return;
     CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
     if (cam && cam->onEventSequence) return;
-    Facility* open = links.currentFacilityPopupFacility ? links.currentFacilityPopupFacility() : nullptr;
+    Facility* open = windows.CurrentFacilityPopupFacility();
     if (open && open->IsOnUpgradeEvent()) return;
     if (HudPort::Get().IsScreenshotMode()) return;
     if (cam && cam->cameraMode == CameraController::CameraMode::focus) {
-        Popup* window = links.currentFacilityPopup ? links.currentFacilityPopup() : nullptr;
-        const bool catWindow = links.isCatPopupOpen && links.isCatPopupOpen();
+        Popup* window = windows.CurrentFacilityPopup();
+        const bool catWindow = FacilityTapGuardsPort::Get().IsCatPopupOpen();
         if (catWindow || cam->cameraTarget.get() == transform() || !tutorialDone || !window) return;
         cam->ChangeFocusTarget(gameObject(), false);
-        CallLink(links.closeWithKeepFocus, window);
+        windows.CloseWithKeepFocus(window);
     } else if (cam) {
         cam->SetFocusTarget(gameObject(), facility->key());
         cam->uiOffsetBase = 0.5f;
     }
-    CallLink(links.openFacilityPopup, facility.get());
+    windows.OpenFacilityPopup(facility.get());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "facilities/facility_links_test_support.h"
 #include "facilities/facility_test_support.h"
 #include "platform/physics/collider.h"
 
@@ -10,7 +11,7 @@ namespace {
 class FacilityColliderTest : public FacilityTest {
 protected:
     FacilityColliderTest() {
-        FacilityLinks::Get().openFacilityPopup = [this](Facility* f) { opened.push_back(f->key()); };
+        TestFacilityLinks().openFacilityPopup = [this](Facility* f) { opened.push_back(f->key()); };
     }
     std::vector<std::string> opened;
 };
@@ -43,13 +44,13 @@ TEST_F(FacilityColliderTest, TapsWaitWhileTheEditorHoldsTouchesOrAWindowPlaysAMa
     PlayData::Data()->tutorialProgress = 2047;
     Facility* cafe = Build("cafe", 1);
     bool editing = true;
-    FacilityLinks::Get().decoEditPreventTouch = [&] { return editing; };
+    TestFacilityLinks().decoEditPreventTouch = [&] { return editing; };
     cafe->facilityCollider->OnClick();
     EXPECT_TRUE(opened.empty());
     editing = false;
     Facility* other = Build("sunbed", 1);
     other->onUpgradeEvent = true;
-    FacilityLinks::Get().currentFacilityPopupFacility = [&] { return other; };
+    TestFacilityLinks().currentFacilityPopupFacility = [&] { return other; };
     cafe->facilityCollider->OnClick();
     EXPECT_TRUE(opened.empty());
     other->onUpgradeEvent = false;

@@ -1,49 +1,57 @@
 #pragma once
-// What the facilities need of features built elsewhere: the facility windows and the unlock sign
-// (their owners install these when they are built), the cat windows being open, and the
-// guards of a facility tap. Each slot is empty until its owner installs it; an empty slot answers
-// nothing (no window, false) and the facility goes on without that step.
-#include <functional>
-#include <string>
-
-#include "foundation/call_link.h"
-#include "platform/core/static_state.h"
+// What the facilities ask of the windows and features around them, grouped by service: the facility
+// windows and the unlock sign (FacilityWindowsPort), and the guards of a facility tap
+// (FacilityTapGuardsPort: a cat window open, the decoration editor holding touches). The game
+// installs the owners' answers; until then the null objects answer nothing (no window, false) and
+// the facility goes on without that step. (The opening's gathering of cats is FacilityCatsPort,
+// facility_cats_port.h.)
+#include "foundation/port.h"
 
 class Facility;
 class Popup;
 
-namespace engine {
-class Transform;
-}
-
-struct FacilityLinks {
-    // ---- facility windows ----
+struct FacilityWindows {
+    virtual ~FacilityWindows() = default;
     // Opens the window that fits the facility (the kind follows its key).
-    std::function<void(Facility*)> openFacilityPopup;
+    virtual void OpenFacilityPopup(Facility* facility) = 0;
     // The open facility window and its facility, or nothing.
-    std::function<Popup*()> currentFacilityPopup;
-    std::function<Facility*()> currentFacilityPopupFacility;
+    virtual Popup* CurrentFacilityPopup() = 0;
+    virtual Facility* CurrentFacilityPopupFacility() = 0;
     // Shows or hides the window's browse-left and browse-right buttons.
-    std::function<void(Popup*, bool enable)> enableChangeFacilityButton;
+    virtual void EnableChangeFacilityButton(Popup* popup, bool enable) = 0;
     // Closes the window keeping the camera's focus.
-    std::function<void(Popup*)> closeWithKeepFocus;
-
-    // ---- the unlock sign (the HUD's world sign over the next facility to build) ----
-    std::function<void(Facility*)> showUnlockFacilityUI;
-    std::function<void()> hideUnlockFacilityUI;
+    virtual void CloseWithKeepFocus(Popup* popup) = 0;
+    // The unlock sign (the HUD's world sign over the next facility to build).
+    virtual void ShowUnlockFacilityUI(Facility* facility) = 0;
+    virtual void HideUnlockFacilityUI() = 0;
     // Fades the sign to alpha over seconds; it is interactable exactly when alpha > 0.5.
-    std::function<void(float alpha, float seconds)> fadeUnlockFacilityUI;
-
-    // ---- cats (the opening's gathering is FacilityCatsPort, facility_cats_port.h) ----
-    // A cat's detail window or costume window is open.
-    std::function<bool()> isCatPopupOpen;
-
-    // ---- tap guards ----
-    // The decoration editor holds touches.
-    std::function<bool()> decoEditPreventTouch;
-
-    static FacilityLinks& Get() {
-        static engine::EngineStatic<FacilityLinks> links;
-        return *links;
-    }
+    virtual void FadeUnlockFacilityUI(float alpha, float seconds) = 0;
 };
+
+struct NullFacilityWindows final : FacilityWindows {
+    void OpenFacilityPopup(Facility*) override {}
+    Popup* CurrentFacilityPopup() override { return nullptr; }
+    Facility* CurrentFacilityPopupFacility() override { return nullptr; }
+    void EnableChangeFacilityButton(Popup*, bool) override {}
+    void CloseWithKeepFocus(Popup*) override {}
+    void ShowUnlockFacilityUI(Facility*) override {}
+    void HideUnlockFacilityUI() override {}
+    void FadeUnlockFacilityUI(float, float) override {}
+};
+
+using FacilityWindowsPort = Port<FacilityWindows, NullFacilityWindows>;
+
+struct FacilityTapGuards {
+    virtual ~FacilityTapGuards() = default;
+    // A cat's detail window or costume window is open.
+    virtual bool IsCatPopupOpen() = 0;
+    // The decoration editor holds touches.
+    virtual bool DecoEditPreventTouch() = 0;
+};
+
+struct NullFacilityTapGuards final : FacilityTapGuards {
+    bool IsCatPopupOpen() override { return false; }
+    bool DecoEditPreventTouch() override { return false; }
+};
+
+using FacilityTapGuardsPort = Port<FacilityTapGuards, NullFacilityTapGuards>;

@@ -99,23 +99,23 @@ bool FacilityManager::UnlockFacility(const std::string& facilityKey, bool showEf
 
 void FacilityManager::ShowNextUnlockableFacility() {
     const auto locked = OrderedLockedFacilities();
-    if (!locked.empty()) CallLink(FacilityLinks::Get().showUnlockFacilityUI, locked.front());
+    if (!locked.empty()) FacilityWindowsPort::Get().ShowUnlockFacilityUI(locked.front());
 }
 
 void FacilityManager::HideNextUnlockableFacility() {
-    CallLink(FacilityLinks::Get().hideUnlockFacilityUI);
+    FacilityWindowsPort::Get().HideUnlockFacilityUI();
 }
 
 void FacilityManager::ShowUnlockableFacility(const std::string& key) {
     for (Facility* f : FindObjectsOfType<Facility>(true))
         if (f->key() == key) {
-            CallLink(FacilityLinks::Get().showUnlockFacilityUI, f);
+            FacilityWindowsPort::Get().ShowUnlockFacilityUI(f);
             return;
         }
 }
 
 void FacilityManager::FadeUnlockFacilityUI(float alpha, float duration) {
-    CallLink(FacilityLinks::Get().fadeUnlockFacilityUI, alpha, duration);
+    FacilityWindowsPort::Get().FadeUnlockFacilityUI(alpha, duration);
 }
 
 // ---- lists -----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "facilities/facility_bonus_port.h"
+#include "facilities/facility_links_test_support.h"
 #include "facilities/facility_test_support.h"
 #include "facilities/world_facility_ui.h"
 #include "foundation/shared_record.h"
@@ -33,7 +34,7 @@ struct FixedFacilityBonus final : FacilityBonus {
 class FacilityManagerTest : public FacilityTest {
 protected:
     FacilityManagerTest() {
-        FacilityLinks& links = FacilityLinks::Get();
+        FacilityLinksRecorder& links = TestFacilityLinks();
         links.showUnlockFacilityUI = [this](Facility* f) { signs.push_back(f->key()); };
         links.hideUnlockFacilityUI = [this] { signs.push_back("-"); };
         manager = engine::GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
@@ -279,8 +280,8 @@ TEST_F(FacilityManagerTest, RewardsInSecondsOfIncomeGrantRealGold) {
 TEST_F(FacilityManagerTest, TheIslandSetUpAndTheQuestsReachTheManagerThroughTheirLinks) {
     InstallGame();
     // The sign's recorders again: the game installs the real sign's.
-    FacilityLinks::Get().showUnlockFacilityUI = [this](Facility* f) { signs.push_back(f->key()); };
-    FacilityLinks::Get().hideUnlockFacilityUI = [this] { signs.push_back("-"); };
+    TestFacilityLinks().showUnlockFacilityUI = [this](Facility* f) { signs.push_back(f->key()); };
+    TestFacilityLinks().hideUnlockFacilityUI = [this] { signs.push_back("-"); };
     for (const auto& row : GameData::Instance()->facilityBaseDatas)
         AttachFacility(models::BuildFacilityBuilding(row.key, 0));
     IslandFacilities& island = IslandFacilitiesPort::Get();
@@ -291,12 +292,14 @@ TEST_F(FacilityManagerTest, TheIslandSetUpAndTheQuestsReachTheManagerThroughThei
     EXPECT_DOUBLE_EQ(island.GoldEarning(5), 5);
     island.ShowNextUnlockable();
     EXPECT_EQ(signs.back(), "marina");
-    const auto records = QuestLinks::Get().islandFacilities();
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0]->key, "cafe");
-    EXPECT_EQ(QuestLinks::Get().islandScore("FOOD"), std::optional<int>(11));
-    EXPECT_EQ(QuestLinks::Get().islandScore("nothing"), std::nullopt);
-    EXPECT_FALSE(QuestLinks::Get().isEveryFacilityFullLevel());
+    QuestServices& quests = QuestServicesPort::Get();
+    const auto records = quests.IslandFacilities();
+    ASSERT_TRUE(records.has_value());
+    ASSERT_EQ(records->size(), 1u);
+    EXPECT_EQ((*records)[0]->key, "cafe");
+    EXPECT_EQ(quests.IslandScore("FOOD"), std::optional<int>(11));
+    EXPECT_EQ(quests.IslandScore("nothing"), std::nullopt);
+    EXPECT_FALSE(quests.IsEveryFacilityFullLevel());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "facilities/facility_collider.h"
 #include "facilities/facility_links.h"
+#include "facilities/facility_links_test_support.h"
 #include "facilities/facility_manager.h"
 #include "facilities/facility_world_test_support.h"
 #include "foundation/game_data.h"
@@ -19,8 +20,8 @@ protected:
     // The facilities answer for themselves instead of the recorders.
     void UseRealFacilities() {
         UseRealFacilityLinks();
-        FacilityLinks::Get().openFacilityPopup = [this](Facility* f) { opened.push_back(f->key()); };
-        FacilityLinks::Get().showUnlockFacilityUI = [this](Facility* f) { signs.push_back(f->key()); };
+        TestFacilityLinks().openFacilityPopup = [this](Facility* f) { opened.push_back(f->key()); };
+        TestFacilityLinks().showUnlockFacilityUI = [this](Facility* f) { signs.push_back(f->key()); };
     }
 
     static FacilityManager* Manager() {
@@ -33,7 +34,7 @@ protected:
 TEST_F(FacilityPlayTest, AFreshSaveBuildsEarnsUpgradesAndKeepsItsLevelsAfterARestart) {
     ASSERT_NE(StartMainScene(), nullptr);
     // The game's installation at the scene's build fills the window opener: the recorder goes back.
-    FacilityLinks::Get().openFacilityPopup = [this](Facility* f) { opened.push_back(f->key()); };
+    TestFacilityLinks().openFacilityPopup = [this](Facility* f) { opened.push_back(f->key()); };
     FacilityManager* manager = Manager();
     ASSERT_NE(manager, nullptr);
     // The island's buildings are bound, and the start-up has built the marina for the first visit.

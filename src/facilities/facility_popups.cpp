@@ -9,7 +9,6 @@
 #include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
 #include "platform/core/core.h"
-#include "platform/core/static_state.h"
 
 using namespace engine;
 
@@ -63,53 +62,38 @@ Popup* PopupManager::OpenSpecialAddOnInfoPopup() {
     return popup;
 }
 
-void InstallFacilityPopupLinks() {
-    // Once per engine: the marina's links wrap these, and a second install would drop the wrapper.
-    struct Installed {
-        bool done = false;
-    };
-    static EngineStatic<Installed> installed;
-    if (installed->done) return;
-    installed->done = true;
-    FacilityLinks& l = FacilityLinks::Get();
-    // The facilities with windows of their own (the cat house, the marina, the ships, the atelier)
-    // keep the opener already installed for them; every other facility gets the ordinary window.
-    auto previous = l.openFacilityPopup;
-    l.openFacilityPopup = [previous](Facility* facility) {
-        const std::string key = facility && facility->data ? facility->data->key : std::string();
-        const bool ownWindow =
-            key == "catHouse" || key == "marina" || key == "ship01" || key == "ship02" || key == "atelier";
-        if (ownWindow && previous) {
-            previous(facility);
-            return;
-        }
-        if (PopupManager* popups = PopupManager::Instance()) popups->OpenFacilityPopup(facility);
-    };
-    l.currentFacilityPopup = []() -> Popup* {
-        return PopupManager::HasInstance() ? PopupManager::Instance()->CurrentFacilityPopup.get() : nullptr;
-    };
-    l.currentFacilityPopupFacility = []() -> Facility* {
-        if (!PopupManager::HasInstance()) return nullptr;
-        FacilityBasePopup* popup = PopupManager::Instance()->CurrentFacilityPopup.get();
-        return popup ? popup->GetFacility() : nullptr;
-    };
-    l.enableChangeFacilityButton = [](Popup* popup, bool enable) {
-        if (auto* window = dynamic_cast<FacilityBasePopup*>(popup))
-            window->EnableChangeFacilityButton(enable);
-    };
-    l.closeWithKeepFocus = [](Popup* popup) {
-        if (auto* window = dynamic_cast<FacilityBasePopup*>(popup)) window->CloseWithKeepFocus();
-    };
-    // A sign slot a test filled before is left as it is.
-    if (!l.showUnlockFacilityUI)
-        l.showUnlockFacilityUI = [](Facility* facility) {
-            if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Show(facility);
-        };
-    if (!l.hideUnlockFacilityUI)
-        l.hideUnlockFacilityUI = [] {
-            if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Hide();
-        };
-    l.fadeUnlockFacilityUI = [](float alpha, float seconds) {
-        if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Fade(alpha, seconds);
-    };
+// ---- the facility windows as the facilities ask them --------------------------------------------
+
+void FacilityPopupWindows::OpenFacilityPopup(Facility* facility) {
+    if (PopupManager* popups = PopupManager::Instance()) popups->OpenFacilityPopup(facility);
+}
+
+Popup* FacilityPopupWindows::CurrentFacilityPopup() {
+    return PopupManager::HasInstance() ? PopupManager::Instance()->CurrentFacilityPopup.get() : nullptr;
+}
+
+Facility* FacilityPopupWindows::CurrentFacilityPopupFacility() {
+    if (!PopupManager::HasInstance()) return nullptr;
+    FacilityBasePopup* popup = PopupManager::Instance()->CurrentFacilityPopup.get();
+    return popup ? popup->GetFacility() : nullptr;
+}
+
+void FacilityPopupWindows::EnableChangeFacilityButton(Popup* popup, bool enable) {
+    if (auto* window = dynamic_cast<FacilityBasePopup*>(popup)) window->EnableChangeFacilityButton(enable);
+}
+
+void FacilityPopupWindows::CloseWithKeepFocus(Popup* popup) {
+    if (auto* window = dynamic_cast<FacilityBasePopup*>(popup)) window->CloseWithKeepFocus();
+}
+
+void FacilityPopupWindows::ShowUnlockFacilityUI(Facility* facility) {
+    if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Show(facility);
+}
+
+void FacilityPopupWindows::HideUnlockFacilityUI() {
+    if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Hide();
+}
+
+void FacilityPopupWindows::FadeUnlockFacilityUI(float alpha, float seconds) {
+    if (UnlockFacilityUI::HasInstance()) UnlockFacilityUI::Instance()->Fade(alpha, seconds);
 }

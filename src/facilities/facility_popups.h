@@ -4,6 +4,8 @@
 // "Popup/FacilityUnlockPopup".
 #include <string>
 
+#include "facilities/facility_links.h"
+
 class Facility;
 
 void RegisterFacilityPopupTemplates();
@@ -11,7 +13,17 @@ void RegisterFacilityPopupTemplates();
 // when empty), among the built facilities or the locked ones; none without a facility manager.
 Facility* SampleFacility(const std::string& templatePath, bool locked);
 
-// Installs the facilities' window and sign links (FacilityLinks: open the window that fits a
-// facility, the open window, its browse buttons and hand-over close, and the unlock sign). The HUD's
-// sign installs them when it is made; tests without a HUD call it.
-void InstallFacilityPopupLinks();
+// The facilities' windows and unlock sign as the facilities ask them (FacilityWindowsPort): open the
+// window that fits a facility (the popup manager picks the template by its key), the open window,
+// its browse buttons and hand-over close, and the HUD's unlock sign. The game installs it.
+class FacilityPopupWindows final : public FacilityWindows {
+public:
+    void OpenFacilityPopup(Facility* facility) override;
+    Popup* CurrentFacilityPopup() override;
+    Facility* CurrentFacilityPopupFacility() override;
+    void EnableChangeFacilityButton(Popup* popup, bool enable) override;
+    void CloseWithKeepFocus(Popup* popup) override;
+    void ShowUnlockFacilityUI(Facility* facility) override;
+    void HideUnlockFacilityUI() override;
+    void FadeUnlockFacilityUI(float alpha, float seconds) override;
+};

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "facilities/facility_collider.h"
+#include "facilities/facility_links_test_support.h"
 #include "facilities/facility_test_support.h"
 #include "foundation/popup.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
+#include "player/player_ports_test_support.h"
 
 namespace {
 
@@ -295,7 +297,7 @@ TEST_F(FacilityTest, TheSpecialAddOnsFollowTheItemsOnBuiltFacilitiesOnly) {
     FacilityAddOnObject hide;
     hide.addOns.emplace_back(plain);
     built->facilitySpecialAddOns_hide = {hide};
-    PlayData::onFacilityAddOnAdded() = [&] {
+    InstallPlayerFeatures()->onAddOnAdded = [&] {
         built->UpdateSpecialAddons();
         locked->UpdateSpecialAddons();
     };
@@ -363,7 +365,7 @@ TEST_F(FacilityTest, TheMajorLevelUpHoldsTheOpenWindowForItsLength) {
     GameObject* windowObject = GameObject::Create("FacilityPopup");
     Popup* window = windowObject->AddComponent<Popup>();
     std::vector<bool> browse;
-    FacilityLinks& links = FacilityLinks::Get();
+    FacilityLinksRecorder& links = TestFacilityLinks();
     links.currentFacilityPopup = [&]() -> Popup* { return window; };
     links.enableChangeFacilityButton = [&](Popup*, bool on) { browse.push_back(on); };
     PlayData::Data()->tutorialProgress = 2047;

@@ -7,7 +7,6 @@
 #include "facilities/facility_manager.h"
 #include "facilities/facility_popups.h"
 #include "facilities/upgrade_button.h"
-#include "foundation/call_link.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/locale.h"
@@ -120,11 +119,6 @@ void UnlockFacilityUI::FollowFacility() {
 }
 
 // ---- the window -----------------------------------------------------------------------------------
-
-FacilityUnlockPopup::Links& FacilityUnlockPopup::links() {
-    static EngineStatic<Links> holder;
-    return *holder;
-}
 
 std::string FacilityUnlockPopup::SuggestionId(const std::string& facilityKey) {
     if (facilityKey == "tubelent") return "suggestion_tubelent";
@@ -244,9 +238,9 @@ void FacilityUnlockPopup::OnClose() {
         if (product == products.end()) {
             // A table without the offer's product: nothing to offer.
             Log::Warning("FacilityUnlockPopup: no shop product " + id + "; the offer is skipped");
-        } else if (!CallLink(links().isShopProductLimitReached, product->ID)) {
-            CallLink(links().addSuggestionShopItem, product->ID);
-            CallLink(links().openSuggestionPopup, product->ID);
+        } else if (SuggestionShop& shop = SuggestionShopPort::Get(); !shop.IsShopProductLimitReached(product->ID)) {
+            shop.AddSuggestionShopItem(product->ID);
+            shop.OpenSuggestionPopup(product->ID);
         }
     }
     TouchBlock::PreventTouchUntil(10);

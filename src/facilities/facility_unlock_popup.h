@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "foundation/popup.h"
+#include "foundation/port.h"
 #include "foundation/singleton.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -57,18 +58,26 @@ private:
     void FollowFacility();
 };
 
+// The shop's side of the offer after two facilities' windows. The shop is not in this game yet;
+// the null object offers nothing.
+struct SuggestionShop {
+    virtual ~SuggestionShop() = default;
+    virtual bool IsShopProductLimitReached(const std::string& productId) = 0;
+    // Starts (or restarts) the product's 24-hour offer and saves.
+    virtual void AddSuggestionShopItem(const std::string& productId) = 0;
+    // The suggestion window for the product (with the limit check on).
+    virtual void OpenSuggestionPopup(const std::string& productId) = 0;
+};
+struct NullSuggestionShop final : SuggestionShop {
+    bool IsShopProductLimitReached(const std::string&) override { return false; }
+    void AddSuggestionShopItem(const std::string&) override {}
+    void OpenSuggestionPopup(const std::string&) override {}
+};
+using SuggestionShopPort = Port<SuggestionShop, NullSuggestionShop>;
+
 // The unlock window.
 class FacilityUnlockPopup : public ConfirmPopup {
 public:
-    // The shop's side of the offer after two facilities' windows; absent links offer nothing.
-    struct Links {
-        std::function<bool(const std::string& productId)> isShopProductLimitReached;
-        // Starts (or restarts) the product's 24-hour offer and saves.
-        std::function<void(const std::string& productId)> addSuggestionShopItem;
-        // The suggestion window for the product (with the limit check on).
-        std::function<void(const std::string& productId)> openSuggestionPopup;
-    };
-    static Links& links();
 
     inline static const std::string TemplatePath = "Popup/FacilityUnlockPopup";
     // The main quest the atelier waits for.

@@ -48,10 +48,7 @@ protected:
         keys = OrdinaryKeys(2);
         ASSERT_EQ(keys.size(), 2u);
         BuildIsland({keys[0], keys[1], "tubelent", "atelier"});
-        auto& l = FacilityUnlockPopup::links();
-        l.isShopProductLimitReached = [this](const std::string& id) { return limitReached.count(id) > 0; };
-        l.addSuggestionShopItem = [this](const std::string& id) { registered.push_back(id); };
-        l.openSuggestionPopup = [this](const std::string& id) { opened.push_back(id); };
+        SuggestionShopPort::Install(shop);
     }
     double UnlockCost(const std::string& key) const { return FacilityBaseData::Find(key)->unlockCost; }
     FacilityUnlockPopup* Window() const { return FindObjectOfType<FacilityUnlockPopup>(); }
@@ -66,10 +63,21 @@ protected:
         ui->Step(12);
     }
 
+    // The shop's offers as a test sets them, recording what was offered and opened.
+    struct RecordedShop final : SuggestionShop {
+        std::set<std::string> limitReached;
+        std::vector<std::string> registered;
+        std::vector<std::string> opened;
+        bool IsShopProductLimitReached(const std::string& id) override { return limitReached.count(id) > 0; }
+        void AddSuggestionShopItem(const std::string& id) override { registered.push_back(id); }
+        void OpenSuggestionPopup(const std::string& id) override { opened.push_back(id); }
+    };
+
     std::vector<std::string> keys;
-    std::set<std::string> limitReached;
-    std::vector<std::string> registered;
-    std::vector<std::string> opened;
+    std::shared_ptr<RecordedShop> shop = std::make_shared<RecordedShop>();
+    std::set<std::string>& limitReached = shop->limitReached;
+    std::vector<std::string>& registered = shop->registered;
+    std::vector<std::string>& opened = shop->opened;
 };
 
 TEST_F(FacilityUnlockPopupTest, TheSignStandsOverTheNextFacilityAndATapBuildsItThroughTheWindow) {

@@ -45,7 +45,7 @@ TEST_F(FacilityWindowPictureTest, TheWindowOfABuiltFacilityUnderItsBuildingAndLa
     PlayData::SetGold(25000);
     WorldFacilityUI::Build();
 
-    FacilityLinks::Get().openFacilityPopup(f);
+    FacilityWindowsPort::Get().OpenFacilityPopup(f);
     Seconds(1.2f);
     auto* window = FindObjectOfType<NormalFacilityPopup>();
     ASSERT_TRUE(window);

@@ -59,7 +59,7 @@ void HideMainUI() {
 void OpenAdConfirmPopup(const std::string& title, const std::string& message, std::function<void()> onConfirm,
                         std::function<void()> onWatchAd) {
     if (!PopupManager::HasInstance()) return;
-    InstallOfflineRewardWindows();  // its template
+    RegisterOfflineRewardWindows();  // its template
     auto* popup = PopupManager::Instance()->CreatePopupAs<GetAdditionalOfflineRewardPopup>(
         GetAdditionalOfflineRewardPopup::TemplatePath);
     if (!popup) return;
@@ -123,9 +123,7 @@ void MarinaManager::OnCreated() {
 // ---- clock -------------------------------------------------------------------------------------
 
 engine::DateTime MarinaManager::Now() {
-    const auto& source = PlayData::currentTimeSource();
-    if (source) return source();
-    return engine::DeviceClock::UtcNow();
+    return PlayData::ServerUtcNow();
 }
 
 void MarinaManager::Sync(std::function<void()> onSuccess) {

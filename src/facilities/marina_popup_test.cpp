@@ -12,6 +12,7 @@
 #include "platform/render/screen.h"
 #include "player/offline_reward_popup.h"
 #include "player/play_data.h"
+#include "player/player_ports_test_support.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
         InstallGame();
         ASSERT_TRUE(PlayData::Load());
         GiveFacilityPrices();
-        PlayData::currentTimeSource() = [this] { return now; };
+        InstallServerClock([this] { return now; });
         marinaRecord = std::make_shared<FacilityData>(GameData::Marina);
         marinaRecord->level = 1;
         PlayData::Data()->facilityDatas.push_back(marinaRecord);

@@ -19,6 +19,7 @@
 #include "foundation/game_data.h"
 #include "platform/core/core.h"
 #include "player/play_data.h"
+#include "player/player_ports_test_support.h"
 #include "records/cat_data.h"
 #include "records/facility_data.h"
 #include "testing/test_support.h"
@@ -105,7 +106,7 @@ protected:
         FacilityBaseData::InitTable(data->facilityBaseDatas);
         AnalyticsManager::Instance()->Init();
         EXPECT_TRUE(PlayData::Load());
-        PlayData::currentTimeSource() = [this] { return now; };
+        InstallServerClock([this] { return now; });
         auto marina = std::make_shared<FacilityData>(GameData::Marina);
         marina->level = 1;
         PlayData::Data()->facilityDatas.push_back(marina);

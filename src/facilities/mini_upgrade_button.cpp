@@ -22,10 +22,6 @@
 using namespace engine;
 namespace ub = ui_build;
 
-std::function<bool()>& MiniUpgradeButton::shopPopupOpen() {
-    static EngineStatic<std::function<bool()>> holder;
-    return *holder;
-}
 
 void MiniUpgradeButton::Awake() {
     rect = dynamic_cast<RectTransform*>(transform());
@@ -46,7 +42,7 @@ void MiniUpgradeButton::OnGoldChanged() {
         Hide();
         return;
     }
-    if (shopPopupOpen() && shopPopupOpen()()) {
+    if (ShopWindowStatePort::Get().IsShopPopupOpen()) {
         if (tweenFade.IsActive()) tweenFade.Kill();
         if (tweenMove.IsActive()) tweenMove.Kill();
         Hide(0);

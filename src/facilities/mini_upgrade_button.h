@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "foundation/port.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/tween.h"
@@ -23,6 +24,17 @@ class Text;
 
 class Facility;
 class UpgradeButton;
+
+// The shop window as the upgrade shortcut asks it: open (the shortcut hides then). The shop is not
+// in this game yet; the null object answers closed.
+struct ShopWindowState {
+    virtual ~ShopWindowState() = default;
+    virtual bool IsShopPopupOpen() = 0;
+};
+struct NullShopWindowState final : ShopWindowState {
+    bool IsShopPopupOpen() override { return false; }
+};
+using ShopWindowStatePort = Port<ShopWindowState, NullShopWindowState>;
 
 class MiniUpgradeButton : public engine::Component {
 public:
@@ -56,9 +68,6 @@ public:
     void StopUpgrade();
 
     void Awake() override;
-
-    // Whether the shop window is open (the shop installs it); closed while absent.
-    static std::function<bool()>& shopPopupOpen();
 
     // The shortcut under the HUD's `parent`, pinned to the bottom right corner at `pos`.
     static MiniUpgradeButton* Build(engine::GameObject* parent, glm::vec2 pos);

@@ -138,8 +138,13 @@ TEST_F(MiniUpgradeButtonTest, BeforeTheTutorialEndsAndWhileTheShopIsOpenItStaysH
     GoldFor(1e9);
     EXPECT_FALSE(mini->isShowing);
     PlayData::SetTutorialComplete(TutorialProgress::Complete);
-    bool shopOpen = true;
-    MiniUpgradeButton::shopPopupOpen() = [&shopOpen] { return shopOpen; };
+    struct ShopOpen final : ShopWindowState {
+        bool open = true;
+        bool IsShopPopupOpen() override { return open; }
+    };
+    auto shop = std::make_shared<ShopOpen>();
+    ShopWindowStatePort::Install(shop);
+    bool& shopOpen = shop->open;
     GoldFor(2e9);
     EXPECT_FALSE(mini->isShowing);
     EXPECT_FLOAT_EQ(mini->canvasGroup->alpha(), 0.0f);

@@ -24,7 +24,7 @@ protected:
     }
     // Opens the window as a tap on the building does.
     NormalFacilityPopup* Open(Facility* f) {
-        FacilityLinks::Get().openFacilityPopup(f);
+        FacilityWindowsPort::Get().OpenFacilityPopup(f);
         Seconds(0.3f);
         return Window();
     }

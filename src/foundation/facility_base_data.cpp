@@ -72,13 +72,11 @@ float GoldEarningCoefficient() {
 }
 
 float CatGoldBonus() {
-    const auto& link = FacilityFormulaLinks::Get().totalCatGoldBonus;
-    return link ? link() : 0.0f;
+    return FacilityFormulaPort::Get().TotalCatGoldBonus();
 }
 
 float GoldBuffBonus() {
-    const auto& link = FacilityFormulaLinks::Get().goldBuffBonus;
-    return link ? link() : 1.0f;
+    return FacilityFormulaPort::Get().GoldBuffFactor();
 }
 
 // The flat bonus of the facility's two special add-on items, counted by `count`.
@@ -130,7 +128,7 @@ float FacilityBaseData::GetAccumulatedGoldBonus(int L) const {
 }
 
 float FacilityBaseData::GetSpecialAddOnBonus() const {
-    return AddOnBonus(key, FacilityFormulaLinks::Get().invenItemCount);
+    return AddOnBonus(key, [](const std::string& item) { return FacilityFormulaPort::Get().InvenItemCount(item); });
 }
 
 float FacilityBaseData::CurveIncome(int L, float bonusFactor) const {

@@ -5,8 +5,8 @@
 // income; nothing is cached, every call recomputes from the row and the live values of the moment.
 //
 // The live values that belong to other features (the cats' and decorations' gold bonus, the gold
-// buff, the player's special add-on items) come through FacilityFormulaLinks, which the facilities
-// install at start-up; an absent link counts as no bonus, no buff and no items.
+// buff, the player's special add-on items) come through FacilityFormulaPort, which the game installs;
+// its null object counts as no bonus, no buff and no items.
 #include <functional>
 #include <string>
 #include <utility>
@@ -14,7 +14,7 @@
 
 #include "foundation/data_table.h"
 #include "foundation/game_enums.h"
-#include "platform/core/static_state.h"
+#include "foundation/port.h"
 
 // One major level of a facility.
 struct FacilityLevelBonusData {
@@ -30,20 +30,25 @@ struct FacilityLevelBonusData {
     }
 };
 
-// What the facility formulas read of features built elsewhere.
-struct FacilityFormulaLinks {
+// What the facility formulas read of features built elsewhere. The game installs the owners'
+// answers; the null object answers no bonus (0), no buff (a factor of 1) and no items.
+struct FacilityFormulaSources {
+    virtual ~FacilityFormulaSources() = default;
     // The resident cats' gold bonus plus the decoration sets' bonus, a fraction (0.25: +25 %).
-    std::function<float()> totalCatGoldBonus;
+    virtual float TotalCatGoldBonus() = 0;
     // 1, or 2 while the gold buff runs.
-    std::function<float()> goldBuffBonus;
+    virtual float GoldBuffFactor() = 0;
     // How many of an inventory item the player holds.
-    std::function<int(const std::string& itemKey)> invenItemCount;
-
-    static FacilityFormulaLinks& Get() {
-        static engine::EngineStatic<FacilityFormulaLinks> links;
-        return *links;
-    }
+    virtual int InvenItemCount(const std::string& itemKey) = 0;
 };
+
+struct NullFacilityFormulaSources final : FacilityFormulaSources {
+    float TotalCatGoldBonus() override { return 0; }
+    float GoldBuffFactor() override { return 1; }
+    int InvenItemCount(const std::string&) override { return 0; }
+};
+
+using FacilityFormulaPort = Port<FacilityFormulaSources, NullFacilityFormulaSources>;
 
 // The figures of a save record the cloud preview reads (another device's save, not the live one).
 struct FacilitySaveFigures {

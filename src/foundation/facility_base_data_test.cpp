@@ -1,6 +1,7 @@
 #include "foundation/facility_base_data.h"
 
 #include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,16 @@
 #include "testing/test_support.h"
 
 namespace {
+
+// The formulas' sources as a test sets them: the items held, the cats' bonus and the buff.
+struct SetFormulaSources final : FacilityFormulaSources {
+    std::map<std::string, int> items;
+    float catBonus = 0;
+    float buff = 1;
+    float TotalCatGoldBonus() override { return catBonus; }
+    float GoldBuffFactor() override { return buff; }
+    int InvenItemCount(const std::string& key) override { return items[key]; }
+};
 
 class FacilityBaseDataTest : public engine::testing::EngineTest {
 protected:
@@ -27,10 +38,11 @@ protected:
         row.scorePoint = 0.25f;
         row.levelBonuses = {{"first", 10, 1.5f}, {"second", 25, 2.0f}};
         GameData::Instance()->goldEarningCoefficient = 1;
-        FacilityFormulaLinks::Get().invenItemCount = [this](const std::string& key) { return items[key]; };
+        FacilityFormulaPort::Install(sources);
     }
     FacilityBaseData row;
-    std::map<std::string, int> items;
+    std::shared_ptr<SetFormulaSources> sources = std::make_shared<SetFormulaSources>();
+    std::map<std::string, int>& items = sources->items;
 };
 
 TEST_F(FacilityBaseDataTest, TheUpgradePriceFollowsItsCurveInSinglePrecisionSteps) {
@@ -90,7 +102,7 @@ TEST_F(FacilityBaseDataTest, IncomeMultipliesTheCurveAndAddsTheFlatAddOnBonusOut
                      static_cast<double>(0.0f + (((1.5f * base) * 1.0f) * 1.0f) / 10.0f));
     // Cats and decorations add a fraction; two S1 items and one S2 item add 0.9 gold per second that
     // nothing multiplies.
-    FacilityFormulaLinks::Get().totalCatGoldBonus = [] { return 0.25f; };
+    sources->catBonus = 0.25f;
     GameData::Instance()->goldEarningCoefficient = 2;
     items["cafeS1"] = 2;
     items["cafeS2"] = 1;
@@ -103,7 +115,7 @@ TEST_F(FacilityBaseDataTest, TheGoldBuffDoublesIncomeAddOnBonusIncluded) {
     items["cafeS1"] = 1;
     const double plain = row.GetGoldsEarningPerSecond(3);
     EXPECT_DOUBLE_EQ(plain, row.GetGoldsEarningPerSecondWithoutTemporaryBonus(3));
-    FacilityFormulaLinks::Get().goldBuffBonus = [] { return 2.0f; };
+    sources->buff = 2.0f;
     EXPECT_DOUBLE_EQ(row.GetGoldsEarningPerSecond(3), plain * 2);
     EXPECT_DOUBLE_EQ(row.GetGoldsEarningPerInterval(3), plain * 2 * 5);
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "foundation/costume_catalogue_port.h"
 #include "foundation/game_data.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -64,10 +65,6 @@ int InviteItemCost(size_t index) {
 
 }  // namespace
 
-std::function<std::vector<std::string>(Grade)>& RewardBoxData::costumeRandomBoxGroup() {
-    static engine::EngineStatic<std::function<std::vector<std::string>(Grade)>> group;
-    return *group;
-}
 
 RewardBoxData RewardBoxData::CopyOf(const RewardBoxData& c) {
     RewardBoxData r;
@@ -148,8 +145,7 @@ void RewardBoxData::ConfirmRandomItems() {
             const Grade grade = kind == RandomItems::costume_Normal ? Grade::Normal
                                 : kind == RandomItems::costume_Rare ? Grade::Rare
                                                                     : Grade::Special;
-            const auto& group = RewardBoxData::costumeRandomBoxGroup();
-            addFrom(group ? group(grade) : std::vector<std::string>{}, true, box->costumeCount);
+            addFrom(CostumeCataloguePort::Get().RandomBoxGroup(grade), true, box->costumeCount);
             break;
         }
         case RandomItems::facilityAddOn: addFrom(FacilityAddOnCandidates(), false, box->facilityAddOnCount); break;

@@ -74,9 +74,8 @@ public:
     // Adds b's amounts into a (the season pass stays a 0/1 flag) and appends b's authoring texts.
     friend RewardBoxData& operator+(RewardBoxData& a, const RewardBoxData& b);
 
-    // The costume parts of the random-box group of a rarity (names), from the costume catalogue.
-    // Installed by the costume catalogue; until then no costume prize has a candidate.
-    static std::function<std::vector<std::string>(Grade)>& costumeRandomBoxGroup();
+    // (A costume prize draws from the costume catalogue's random-box group of its rarity:
+    // CostumeCataloguePort, foundation/costume_catalogue_port.h.)
 
     // The row's stored form in the content tables.
     template <class V>

@@ -1,10 +1,12 @@
 #include "foundation/reward_box_data.h"
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "foundation/costume_catalogue_port.h"
 #include "foundation/game_data.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -119,9 +121,13 @@ TEST_F(RewardBoxTest, APrizeWithoutCandidateOrBoxIsLeftOutButTheFixedContentsSta
     EXPECT_EQ(noBox->churu, 0);
     EXPECT_GE(log.Count(engine::LogLevel::Error, "noSuchBox"), 1);
 
-    RewardBoxData::costumeRandomBoxGroup() = [](Grade g) {
-        return g == Grade::Rare ? std::vector<std::string>{"cape_rare"} : std::vector<std::string>{};
+    struct CapeCatalogue final : CostumeCatalogue {
+        std::optional<CostumePart> PartOf(const std::string&) override { return std::nullopt; }
+        std::vector<std::string> RandomBoxGroup(Grade g) override {
+            return g == Grade::Rare ? std::vector<std::string>{"cape_rare"} : std::vector<std::string>{};
+        }
     };
+    CostumeCataloguePort::Install(std::make_shared<CapeCatalogue>());
     auto withCatalogue = RewardBoxData::Find("costume_box_01");
     EXPECT_EQ(*withCatalogue->costumeDic.Find("cape_rare"), 1);
 }

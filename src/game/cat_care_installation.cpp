@@ -86,11 +86,6 @@ void GameCatRoster::InitCatMeals() {
 
 void InstallCatCareLinks() {
     HairBallManager::RegisterTemplates();
-    auto& offline = OfflineRewardManager::links();
-    if (!offline.makeOfflineHairBall)
-        offline.makeOfflineHairBall = [](float minutes) {
-            if (HairBallManager::HasInstance()) HairBallManager::Instance()->MakeOfflineHairBall(minutes);
-        };
     if (!QuestCatsPort::IsInstalled()) QuestCatsPort::Install(std::make_shared<CareQuestCats>());
     if (!MealClockPort::IsInstalled()) MealClockPort::Install(std::make_shared<GameMealClock>());
     if (!ScreenshotIslandPort::IsInstalled())

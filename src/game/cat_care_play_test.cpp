@@ -21,6 +21,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/widgets.h"
 #include "game/main_scene_test_support.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
@@ -44,6 +45,7 @@ class CatCarePlayTest : public engine::testing::ShippedContentTest {
 protected:
     void SetUp() override {
         RegisterWorldContent();
+        InstallGame();
         DrawTheSameEveryRun();
         drawing = capture.Attach(engine());
     }

@@ -36,6 +36,13 @@ struct GameXmasGathering final : XmasGathering {
     }
 };
 
+// A seated cat whose decoration is picked up jumps off and runs.
+struct GameSeatedCats final : SeatedCats {
+    void DecoModified(engine::Component& holder) override {
+        if (auto* ai = dynamic_cast<CatAI*>(&holder)) ai->UsingDecoModified();
+    }
+};
+
 }  // namespace
 
 void InstallCatUseLinks() {
@@ -43,8 +50,5 @@ void InstallCatUseLinks() {
     if (!FacilityCatsPort::IsInstalled()) FacilityCatsPort::Install(std::make_shared<GameFacilityCats>());
     if (!CatMealGatheringPort::IsInstalled())
         CatMealGatheringPort::Install(std::make_shared<GameCatMealGathering>());
-    if (!ActionDecoItem::usingDecoModified())
-        ActionDecoItem::usingDecoModified() = [](engine::Component& holder) {
-            if (auto* ai = dynamic_cast<CatAI*>(&holder)) ai->UsingDecoModified();
-        };
+    if (!SeatedCatsPort::IsInstalled()) SeatedCatsPort::Install(std::make_shared<GameSeatedCats>());
 }

@@ -20,6 +20,7 @@
 #include "hud/main_ui.h"
 #include "hud/screenshot_ui.h"
 #include "platform/core/game_object.h"
+#include "quests/quest_manager.h"
 #include "tutorial/tutorial_manager.h"
 
 namespace {
@@ -151,6 +152,18 @@ bool CatWindowOpen() {
     return popups && popups->IsCatInfoPopupOpen();
 }
 
+// A facility tap waits while a cat window is open or the decoration editor holds touches.
+struct GameFacilityTapGuards final : FacilityTapGuards {
+    bool IsCatPopupOpen() override { return CatWindowOpen(); }
+    bool DecoEditPreventTouch() override { return FloatingEditPopup::IsOn(); }
+};
+
+// The screenshot mode's questions: a cat window is open; a screenshot quest runs.
+struct GameScreenshotWindows final : ScreenshotWindows {
+    bool IsCatWindowOpen() override { return CatWindowOpen(); }
+    bool IsScreenshotQuest() override { return QuestManager::IsScreenshotQuest(); }
+};
+
 }  // namespace
 
 void InstallCatWindowLinks() {
@@ -158,8 +171,8 @@ void InstallCatWindowLinks() {
     if (!CatWindowHostPort::IsInstalled()) CatWindowHostPort::Install(std::make_shared<GameCatWindowHost>());
     if (!CatDetailWindowPort::IsInstalled())
         CatDetailWindowPort::Install(std::make_shared<GameCatDetailWindow>());
-    FacilityLinks& facilities = FacilityLinks::Get();
-    if (!facilities.isCatPopupOpen) facilities.isCatPopupOpen = CatWindowOpen;
-    ScreenshotUI::Links& screenshot = ScreenshotUI::links();
-    if (!screenshot.isCatWindowOpen) screenshot.isCatWindowOpen = CatWindowOpen;
+    if (!FacilityTapGuardsPort::IsInstalled())
+        FacilityTapGuardsPort::Install(std::make_shared<GameFacilityTapGuards>());
+    if (!ScreenshotWindowsPort::IsInstalled())
+        ScreenshotWindowsPort::Install(std::make_shared<GameScreenshotWindows>());
 }

@@ -7,19 +7,16 @@
 #include "cats/cat_manager.h"
 #include "decorations/deco_ports.h"
 #include "decorations/edit_mode_popup.h"
-#include "decorations/floating_edit_popup.h"
-#include "facilities/facility_links.h"
 #include "facilities/facility_unlock_popup.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas.h"
 #include "player/play_data.h"
-#include "player/world_drop.h"
 #include "world/input_manager.h"
 
 namespace {
 
 // The cats' side of the edit mode. (A seated cat whose decoration moves is told through
-// ActionDecoItem::usingDecoModified(), which InstallCatUseLinks answers with the cat's jump off.)
+// SeatedCatsPort, which InstallCatUseLinks answers with the cat's jump off.)
 struct GameDecoCats final : DecoCats {
     void ShowCatEmoticon(bool show) override {
         if (CatManager::HasInstance()) CatManager::Instance()->ShowCatEmoticon(show);
@@ -62,18 +59,16 @@ struct GameActionDecoSeats final : ActionDecoSeats {
     }
 };
 
+// The island's input asks whether the edit mode is open.
+struct GameDecoEditMode final : DecoEditMode {
+    bool IsOpen() override { return EditModePopup::IsEditMode(); }
+};
+
 }  // namespace
 
 void InstallDecoEditLinks() {
     if (!ActionDecoPort::IsInstalled()) ActionDecoPort::Install(std::make_shared<GameActionDecoSeats>());
-    if (!InputManager::DecoEditModeSource())
-        InputManager::DecoEditModeSource() = [] { return EditModePopup::IsEditMode(); };
-    FacilityLinks& facilities = FacilityLinks::Get();
-    if (!facilities.decoEditPreventTouch)
-        facilities.decoEditPreventTouch = [] { return FloatingEditPopup::IsOn(); };
-    WorldDrop::Links& drops = WorldDrop::links();
-    if (!drops.floatingEditPreventTouch)
-        drops.floatingEditPreventTouch = [] { return FloatingEditPopup::IsOn(); };
+    if (!DecoEditModePort::IsInstalled()) DecoEditModePort::Install(std::make_shared<GameDecoEditMode>());
     if (!DecoCatsPort::IsInstalled()) DecoCatsPort::Install(std::make_shared<GameDecoCats>());
     if (!DecoWorldSignsPort::IsInstalled())
         DecoWorldSignsPort::Install(std::make_shared<GameDecoWorldSigns>());

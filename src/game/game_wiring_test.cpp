@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "accounts/account_windows_port.h"
 #include "cats/action_deco_links.h"
 #include "cats/cat_info_popup.h"
 #include "cats/cat_links.h"
@@ -21,19 +22,33 @@
 #include "decorations/deco_ports.h"
 #include "facilities/facility_bonus_port.h"
 #include "facilities/facility_cats_port.h"
+#include "facilities/facility_links.h"
+#include "facilities/facility_unlock_popup.h"
 #include "facilities/marina_ports.h"
+#include "facilities/mini_upgrade_button.h"
 #include "facilities/normal_facility_popup.h"
+#include "foundation/costume_catalogue_port.h"
+#include "foundation/facility_base_data.h"
 #include "foundation/hud_port.h"
 #include "game/install_game.h"
+#include "hud/hud_sources_port.h"
 #include "hud/hud_windows_port.h"
 #include "hud/screenshot_ui.h"
 #include "hud/settings_services.h"
 #include "player/notification_manager.h"
+#include "player/offline_reward_manager.h"
+#include "player/player_ports.h"
+#include "player/reward_popup.h"
+#include "player/world_drop.h"
 #include "quests/quest_ports.h"
 #include "quests/xmas_event_manager.h"
+#include "records/action_deco_item.h"
+#include "records/cat_data.h"
+#include "records/quest_links.h"
 #include "testing/test_support.h"
 #include "tutorial/guide_manager.h"
 #include "tutorial/tutorial_ports.h"
+#include "world/input_manager.h"
 #include "world/world_ports.h"
 #include "world/world_services.h"
 
@@ -49,41 +64,62 @@ std::pair<std::string, bool (*)()> Entry(const char* name) {
 // Every port of the game, by the name its header gives it.
 const std::map<std::string, bool (*)()>& Ports() {
     static const std::map<std::string, bool (*)()> ports = {
+        Entry<AccountWindowsPort>("AccountWindowsPort"),
         Entry<ActionDecoPort>("ActionDecoPort"),
         Entry<CatDetailWindowPort>("CatDetailWindowPort"),
         Entry<CatLinksPort>("CatLinksPort"),
         Entry<CatMealGatheringPort>("CatMealGatheringPort"),
+        Entry<CatRecordServicesPort>("CatRecordServicesPort"),
         Entry<CatRosterPort>("CatRosterPort"),
         Entry<CatScreenshotModePort>("CatScreenshotModePort"),
         Entry<CatWindowHostPort>("CatWindowHostPort"),
+        Entry<CloudSaveAccountPort>("CloudSaveAccountPort"),
+        Entry<CostumeCataloguePort>("CostumeCataloguePort"),
         Entry<DecoCatsPort>("DecoCatsPort"),
+        Entry<DecoEditModePort>("DecoEditModePort"),
         Entry<DecoResourceSearchPort>("DecoResourceSearchPort"),
         Entry<DecoShopPort>("DecoShopPort"),
         Entry<DecoWorldSignsPort>("DecoWorldSignsPort"),
         Entry<FacilityBonusPort>("FacilityBonusPort"),
         Entry<FacilityCatsPort>("FacilityCatsPort"),
+        Entry<FacilityFormulaPort>("FacilityFormulaPort"),
+        Entry<FacilityTapGuardsPort>("FacilityTapGuardsPort"),
+        Entry<FacilityWindowsPort>("FacilityWindowsPort"),
         Entry<FavoriteCatSlotsPort>("FavoriteCatSlotsPort"),
         Entry<GuidePointerPort>("GuidePointerPort"),
         Entry<GuideWindowsPort>("GuideWindowsPort"),
         Entry<HudPort>("HudPort"),
+        Entry<HudSourcesPort>("HudSourcesPort"),
         Entry<HudWindowsPort>("HudWindowsPort"),
         Entry<IslandFacilitiesPort>("IslandFacilitiesPort"),
         Entry<MarinaRosterPort>("MarinaRosterPort"),
         Entry<MarinaServicesPort>("MarinaServicesPort"),
         Entry<MealClockPort>("MealClockPort"),
+        Entry<OfflineRewardServicesPort>("OfflineRewardServicesPort"),
+        Entry<PlatformSavedGamesPort>("PlatformSavedGamesPort"),
+        Entry<PlayerFeaturesPort>("PlayerFeaturesPort"),
+        Entry<PlayerWindowsPort>("PlayerWindowsPort"),
         Entry<QuestBoardPort>("QuestBoardPort"),
         Entry<QuestCatsPort>("QuestCatsPort"),
         Entry<QuestGuidePort>("QuestGuidePort"),
         Entry<QuestNeighbourWindowsPort>("QuestNeighbourWindowsPort"),
+        Entry<QuestServicesPort>("QuestServicesPort"),
         Entry<QuestTutorialPort>("QuestTutorialPort"),
+        Entry<RewardWindowServicesPort>("RewardWindowServicesPort"),
         Entry<ScreenshotIslandPort>("ScreenshotIslandPort"),
+        Entry<ScreenshotWindowsPort>("ScreenshotWindowsPort"),
+        Entry<SeatedCatsPort>("SeatedCatsPort"),
+        Entry<ServerClockPort>("ServerClockPort"),
+        Entry<ShopWindowStatePort>("ShopWindowStatePort"),
         Entry<SettingsServicesPort>("SettingsServicesPort"),
+        Entry<SuggestionShopPort>("SuggestionShopPort"),
         Entry<TutorialCatBehaviourPort>("TutorialCatBehaviourPort"),
         Entry<TutorialCatWindowPort>("TutorialCatWindowPort"),
         Entry<TutorialFeatureWindowsPort>("TutorialFeatureWindowsPort"),
         Entry<TutorialGuidePort>("TutorialGuidePort"),
         Entry<TutorialScreenshotPort>("TutorialScreenshotPort"),
         Entry<WorldClockPort>("WorldClockPort"),
+        Entry<WorldDropServicesPort>("WorldDropServicesPort"),
         Entry<WorldDropsPort>("WorldDropsPort"),
         Entry<WorldScenePort>("WorldScenePort"),
         Entry<WorldServicesPort>("WorldServicesPort"),
@@ -95,7 +131,11 @@ const std::map<std::string, bool (*)()>& Ports() {
 
 // Ports whose owner is not in the game yet, with the feature that will answer them.
 const std::map<std::string, std::string> kPortsWaiting = {
+    {"CostumeCataloguePort", "the costume catalogue (the dress-up and costume windows)"},
     {"DecoShopPort", "the shop's decoration package and resource purchases"},
+    {"PlatformSavedGamesPort", "the platform's saved games (the game service's cloud slot)"},
+    {"ShopWindowStatePort", "the shop window"},
+    {"SuggestionShopPort", "the shop's suggestion offers"},
     {"QuestNeighbourWindowsPort", "the shop window and the season window"},
 };
 

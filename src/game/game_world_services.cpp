@@ -21,6 +21,7 @@
 #include "platform/render/static_batching.h"
 #include "player/network_time_synchronizer.h"
 #include "player/offline_reward_manager.h"
+#include "player/offline_reward_popup.h"
 #include "player/play_data.h"
 #include "player/world_drop.h"
 #include "world/camera_controller.h"
@@ -99,12 +100,11 @@ bool GameWorldWindows::IsWaitingPopupOpen() {
 }
 bool GameWorldWindows::OpenCollectedDropsReward(const std::vector<RewardBoxData>& rewards) {
     OfflineRewardManager* offline = SceneManagerOf<OfflineRewardManager>();
-    auto& open = OfflineRewardManager::links().openOfflineRewardPopup;
-    if (!offline || !open) return false;
+    if (!offline || !Popups()) return false;
     // The window counts the gifts the manager holds.
     std::vector<RewardBoxData>& gifts = offline->OfflineRewards();
     if (&gifts != &rewards) gifts = rewards;
-    open();
+    OpenOfflineRewardWindow();
     return true;
 }
 

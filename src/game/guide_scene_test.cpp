@@ -19,6 +19,7 @@
 #include "foundation/quest_events.h"
 #include "foundation/ui_style.h"
 #include "game/main_scene_test_support.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
 #include "platform/core/date_text.h"
@@ -51,6 +52,7 @@ class GuideSceneTest : public engine::testing::ShippedContentTest {
 protected:
     GuideSceneTest() {
         RegisterWorldContent();
+        InstallGame();
         DrawTheSameEveryRun();
         pointer = std::make_shared<PointerRecorder>();
         GuidePointerPort::Install(pointer);

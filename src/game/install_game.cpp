@@ -22,19 +22,20 @@
 #include "facilities/facility_popups.h"
 #include "facilities/facility_window.h"
 #include "facilities/island_info_popup.h"
-#include "facilities/marina_manager.h"
-#include "facilities/marina_popup.h"
 #include "foundation/enums.h"
 #include "foundation/facility_base_data.h"
 #include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
+#include "foundation/sound_manager.h"
 #include "game/cat_care_installation.h"
 #include "game/cat_use_installation.h"
 #include "game/cat_window_installation.h"
 #include "game/deco_edit_installation.h"
+#include "game/hud_sources_installation.h"
 #include "game/game_ports.h"
 #include "game/main_scene_links.h"
 #include "game/marina_installation.h"
+#include "game/player_installation.h"
 #include "game/resource_search_installation.h"
 #include "game/quest_installation.h"
 #include "game/tutorial_installation.h"
@@ -46,7 +47,6 @@
 #include "player/reward_popup.h"
 #include "player/sound_switches.h"
 #include "records/facility_data.h"
-#include "records/quest_links.h"
 #include "world/world_ports.h"
 
 using engine::Transform;
@@ -68,50 +68,24 @@ struct GameFacilityBonus final : FacilityBonus {
     float GoldBuffFactor() override { return 1; }
 };
 
-void InstallFacilityFormulaLinks() {
+// The facility formulas' sources: the cats' and the decoration sets' bonus, the gold buff, the
+// player's items.
+struct GameFacilityFormula final : FacilityFormulaSources {
+    float TotalCatGoldBonus() override { return FacilityManager::GetTotalCatGoldBonus(); }
+    float GoldBuffFactor() override { return FacilityBonusPort::Get().GoldBuffFactor(); }
+    int InvenItemCount(const std::string& itemKey) override {
+        const auto item = PlayData::FindInvenItem(itemKey);
+        return item ? item->value : 0;
+    }
+};
+
+void InstallFacilityFormula() {
     if (!FacilityBonusPort::IsInstalled()) FacilityBonusPort::Install(std::make_shared<GameFacilityBonus>());
-    FacilityFormulaLinks& links = FacilityFormulaLinks::Get();
-    if (!links.totalCatGoldBonus)
-        links.totalCatGoldBonus = [] { return FacilityManager::GetTotalCatGoldBonus(); };
-    if (!links.goldBuffBonus)
-        links.goldBuffBonus = [] { return FacilityBonusPort::Get().GoldBuffFactor(); };
-    if (!links.invenItemCount)
-        links.invenItemCount = [](const std::string& key) {
-            const auto item = PlayData::FindInvenItem(key);
-            return item ? item->value : 0;
-        };
+    if (!FacilityFormulaPort::IsInstalled()) FacilityFormulaPort::Install(std::make_shared<GameFacilityFormula>());
 }
 
 void InstallFacilityManagerLinks() {
-    InstallFacilityFormulaLinks();
-    if (!PlayData::goldEarningWithoutBonus())
-        PlayData::goldEarningWithoutBonus() = [](int seconds) {
-            FacilityManager* m = Manager();
-            return m ? m->GetElapseTimeGoldEarningWithoutBonus(seconds) : 0.0;
-        };
-    if (!PlayData::onFacilityAddOnAdded())
-        PlayData::onFacilityAddOnAdded() = [] {
-            if (FacilityManager* m = Manager())
-                for (Facility* f : m->UnlockedFacilities()) f->UpdateSpecialAddons();
-        };
-    QuestLinks& quests = QuestLinks::Get();
-    if (!quests.islandFacilities)
-        quests.islandFacilities = [] {
-            FacilityManager* m = Manager();
-            return m ? m->CurrentIslandFacilities() : std::vector<std::shared_ptr<FacilityData>>{};
-        };
-    if (!quests.islandScore)
-        quests.islandScore = [](const std::string& name) -> std::optional<int> {
-            const auto type = Enums::Parse<ScoreType>(name);
-            FacilityManager* m = Manager();
-            if (!type || !m) return std::nullopt;
-            return m->ScorePoints(*type);
-        };
-    if (!quests.isEveryFacilityFullLevel)
-        quests.isEveryFacilityFullLevel = [] {
-            FacilityManager* m = Manager();
-            return m && m->IsFacilityFullLevel();
-        };
+    InstallFacilityFormula();
 }
 
 }  // namespace
@@ -195,60 +169,63 @@ Transform* GameIslandFacilities::LastBoat() {
 
 namespace {
 
-// ---- the HUD's marina entries ----------------------------------------------------------------------
-
-void InstallMarinaHudSources() {
-    MainUI::Sources& s = MainUI::sources();
-    if (!s.isMarinaIdle) s.isMarinaIdle = [] { return MarinaManager::IsMarinaIdle(); };
-    if (!s.isMarinaVisitReady) s.isMarinaVisitReady = [] { return MarinaManager::IsMarinaVisitReady(); };
-    if (!s.isMarinaAdAvailable) s.isMarinaAdAvailable = [] { return MarinaManager::IsMarinaAdAvailable(); };
-    if (!s.updateMarinaButton)
-        s.updateMarinaButton = [] {
-            if (!MainUI::HasInstance()) return;
-            if (auto* badge = MarinaShortcutButton::AttachTo(MainUI::Instance()->marinaButton.get()))
-                badge->UpdateUI();
-        };
-}
-
 // ---- the cat roster's answers ---------------------------------------------------------------------
 
 CatManager* Roster() {
     return CatManager::HasInstance() ? CatManager::Instance() : nullptr;
 }
 
+// What the cats' records ask: the roster's poses (no roster: the record's own pose states). The
+// pose reward window is not in this game yet and shows nothing.
+struct GameCatRecords final : CatRecordServices {
+    std::optional<std::vector<CatAnimState>> AllPoses() override {
+        if (CatManager* roster = Roster()) return roster->AllPoses;
+        return std::nullopt;
+    }
+    void ShowPoseReward(const PoseData&) override {}
+};
+
+// The reward window's sound (the game's sound service) and delivery cat (the roster's); the shop
+// names no delivery cat yet, so a random kind comes.
+struct GameRewardWindow final : RewardWindowServices {
+    std::optional<float> MusicVolume() override {
+        SoundManager* sound = SoundManager::Instance();
+        if (!sound) return std::nullopt;
+        return sound->MusicVolume;
+    }
+    void SetMusicVolume(float volume) override {
+        SoundManager* sound = SoundManager::Instance();
+        if (!sound) return;
+        sound->MusicVolume = volume;
+        if (auto* bgm = sound->bgmSource.get()) bgm->set_volume(volume);
+    }
+    void SetBGMVolume(RewardMusicLevel level) override {
+        if (SoundManager* sound = SoundManager::Instance()) sound->SetBGMVolume(static_cast<SoundVolume>(level));
+    }
+    void PlaySfx(RewardSfx clip) override { SoundManager::PlaySfx(static_cast<SfxClip>(clip)); }
+    void StopSfx() override {
+        if (SoundManager* sound = SoundManager::Instance()) sound->StopSfx();
+    }
+    void PlayLoopingSfx(RewardSfx clip, float volume) override {
+        if (SoundManager* sound = SoundManager::Instance())
+            sound->PlayLoopingSFx(static_cast<SfxClip>(clip), volume, SoundStartMode::Immediately);
+    }
+    void StopLoopingSfx() override {
+        if (SoundManager* sound = SoundManager::Instance()) sound->StopLoopingSFx();
+    }
+    engine::GameObject* RenderDeliveryCat(const std::string& catKey, Transform* parent) override {
+        CatManager* roster = Roster();
+        Cat* cat = roster ? roster->SpawnRenderOnlyCat(std::make_shared<CatData>(catKey), parent, true) : nullptr;
+        return cat ? cat->gameObject() : nullptr;
+    }
+    std::string DeliveryCatKey() override { return {}; }
+};
+
 // (The marina's slots are the roster's once the main scene has one: CatManager::InstallLinks.)
 void InstallCatRosterLinks() {
-    MainUI::Sources& hud = MainUI::sources();
-    if (!hud.totalCatGoldBonus)
-        hud.totalCatGoldBonus = [] { return static_cast<double>(CatManager::GetTotalCatGoldBonus()); };
-    if (!hud.canMakeResidentCat) hud.canMakeResidentCat = [] { return CatManager::CanMakeResidentCat(); };
-    if (!hud.isInviteItemCollected)
-        hud.isInviteItemCollected = [] { return CatManager::IsInviteItemCollected(); };
-    QuestLinks& quests = QuestLinks::Get();
-    if (!quests.catsInScene)
-        quests.catsInScene = [] {
-            std::vector<std::shared_ptr<CatData>> records;
-            if (CatManager* roster = Roster())
-                for (const auto& c : roster->cats)
-                    if (c && c->data) records.push_back(c->data);
-            return records;
-        };
-    auto& reward = RewardPopup::links();
-    if (!reward.renderDeliveryCat)
-        reward.renderDeliveryCat = [](const std::string& catKey, Transform* parent) -> engine::GameObject* {
-            CatManager* roster = Roster();
-            Cat* cat = roster ? roster->SpawnRenderOnlyCat(std::make_shared<CatData>(catKey), parent, true)
-                              : nullptr;
-            return cat ? cat->gameObject() : nullptr;
-        };
-    if (!CatData::allPosesSource())
-        CatData::allPosesSource() = []() -> std::vector<CatAnimState> {
-            if (CatManager* roster = Roster()) return roster->AllPoses;
-            std::vector<CatAnimState> poses;  // no roster: the states named like a pose
-            for (const auto& [value, name] : EnumInfo<CatAnimState>::values)
-                if (std::string_view(name).find("pose") != std::string_view::npos) poses.push_back(value);
-            return poses;
-        };
+    if (!RewardWindowServicesPort::IsInstalled())
+        RewardWindowServicesPort::Install(std::make_shared<GameRewardWindow>());
+    if (!CatRecordServicesPort::IsInstalled()) CatRecordServicesPort::Install(std::make_shared<GameCatRecords>());
 }
 
 }  // namespace
@@ -262,6 +239,11 @@ void InstallGame() {
     installed->done = true;
 
     if (!HudPort::IsInstalled()) HudPort::Install(std::make_shared<MainUIHud>());
+    // The server clock, the cloud account, the player state's windows and the features that answer
+    // for the save (the developer tools' full reset among them).
+    InstallPlayerPorts();
+    // What the HUD shows of the other features (income, dots, status buttons).
+    InstallHudSources();
     if (!IslandFacilitiesPort::IsInstalled())
         IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>());
     if (!CatRosterPort::IsInstalled()) CatRosterPort::Install(std::make_shared<GameCatRoster>());
@@ -275,12 +257,11 @@ void InstallGame() {
     InstallMainSceneLinks();
     InstallWorldServices();
     InstallFacilityManagerLinks();
-    InstallFacilityPopupLinks();
+    if (!FacilityWindowsPort::IsInstalled()) FacilityWindowsPort::Install(std::make_shared<FacilityPopupWindows>());
     InstallMarinaWindowLinks();
     // The marina's roster, server clock and guides.
     InstallMarinaLinks();
-    InstallMarinaHudSources();
-    // The resource search's windows, badge and tutorial windows.
+    // The resource search's windows and tutorial windows.
     InstallResourceSearchLinks();
     // The decoration edit mode (after the HUD's window opener, which it wraps).
     InstallDecoEditLinks();
@@ -293,6 +274,4 @@ void InstallGame() {
     InstallCatUseLinks();
     // The music and sound switches read the loaded save.
     InstallSoundSwitches();
-    // The full reset of the developer tools.
-    Admin::Install();
 }

@@ -13,6 +13,7 @@
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "foundation/world_layers.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "models/models.h"
 #include "platform/core/core.h"
@@ -28,6 +29,7 @@ protected:
         GameData::Instance()->Initialize();
         StringData::InitTable(LocaleData::Instance()->stringList);
         RegisterWorldContent();
+        InstallGame();
     }
 };
 

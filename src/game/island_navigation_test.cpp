@@ -8,6 +8,7 @@
 #include "cats/cat_jump.h"
 #include "foundation/game_data.h"
 #include "foundation/world_layers.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "models/models.h"
 #include "platform/core/core.h"
@@ -31,6 +32,7 @@ protected:
         WorldLayers::Install();
         GameData::Instance()->Initialize();
         RegisterWorldContent();
+        InstallGame();
     }
 };
 

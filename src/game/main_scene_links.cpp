@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "accounts/authentication_manager.h"
+#include "accounts/account_windows_port.h"
+#include "cats/hair_ball.h"
 #include "decorations/deco_ports.h"
+#include "decorations/floating_edit_popup.h"
 #include "devtools/admin.h"
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
@@ -31,13 +33,15 @@
 #include "platform/core/scene.h"
 #include "platform/core/static_state.h"
 #include "platform/core/tween.h"
-#include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/offline_reward_manager.h"
+#include "player/offline_reward_popup.h"
 #include "player/play_data.h"
+#include "player/player_ports.h"
 #include "player/reward_popup.h"
 #include "player/world_drop.h"
 #include "quests/quest_popup.h"
+#include "tutorial/tutorial_manager.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
 #include "world/game_manager.h"
@@ -52,20 +56,9 @@ using engine::Ref;
 
 namespace {
 
-// Fills a slot only when nobody did.
-template <class F, class G>
-void Fill(F& slot, G&& fn) {
-    if (!slot) slot = std::forward<G>(fn);
-}
-
 // ---- popups, the back key, the player state's windows ------------------------------------------
 
 void InstallPopupLinks() {
-    Fill(NetworkManager::alertError(), [](const std::string& messageKey, const std::string& titleKey) {
-        if (PopupManager* popups = Popups()) popups->AlertError(messageKey, nullptr, titleKey);
-    });
-    Fill(PlayData::openCloudPopup(),
-         [](const std::string& serverDataString, bool force) { OpenCloudChoice(serverDataString, force); });
     Popup::SetSfxPlayer([](int clip) { SoundManager::PlaySfx(static_cast<SfxClip>(clip)); });
     CooldownTimer::SetLeftCooldownSource(
         [](const std::string& id) { return PlayData::LeftCooldown(id).ticks; });
@@ -112,13 +105,7 @@ struct GameHudWindows final : HudWindows {
 };
 
 void InstallHudLinks() {
-    MainUI::Sources& hud = MainUI::sources();
-    Fill(hud.goldEarning, [](int seconds) { return IslandFacilitiesPort::Get().GoldEarning(seconds); });
     if (!HudWindowsPort::IsInstalled()) HudWindowsPort::Install(std::make_shared<GameHudWindows>());
-    Fill(hud.tryGetAdditionalOfflineGold, [] {
-        if (OfflineRewardManager* offline = SceneManagerOf<OfflineRewardManager>())
-            offline->TryGetAdditionalOfflineGold();
-    });
 }
 
 // ---- rewards, drops, offline income, settings -----------------------------------------------------
@@ -162,29 +149,69 @@ public:
     void GameServiceAuthenticate(std::function<void(bool, const std::string&)>) override {}
     void CheckSave() override {}
     bool LoadCloudData() override {
-        const auto& savedGame = PlayData::platformSavedGame();
-        return savedGame && savedGame().has_value();
+        return PlatformSavedGamesPort::Get().SavedGame().has_value();
     }
     void OpenLoadBackupPopup() override {}
 };
 
-void InstallRewardLinks() {
-    WorldDrop::Links& drops = WorldDrop::links();
-    Fill(drops.isInputOverUI, [] { return InputManager::IsPointerOverUIObject(); });
-    Fill(drops.showRewards, [](const RewardBoxData& reward, std::function<void()> onClose) {
+// The offline income's services: the server clock, its windows and the hair balls of an absence.
+// The ads and the notices are not in this game yet: no ad is shown and nothing is refreshed.
+struct GameOfflineRewardServices final : OfflineRewardServices {
+    bool ClockSynced() override { return NetworkTimeSynchronizer::Synced(); }
+    bool SetOnSynced(std::function<void()> action) override {
+        NetworkTimeSynchronizer::onSynced().Set(SyncedCallback::OfflineReward, std::move(action));
+        return true;
+    }
+    void OpenOfflineRewardPopup() override { OpenOfflineRewardWindow(); }
+    void OpenAdditionalOfferPopup(const std::string& title, const std::string& message,
+                                  std::function<void()> onConfirm, std::function<void()> onWatchAd,
+                                  const std::string& incomeText) override {
+        OpenAdditionalOfflineRewardOffer(title, message, std::move(onConfirm), std::move(onWatchAd), incomeText);
+    }
+    void AlertError(const std::string& code, const std::string& titleKey) override {
+        if (PopupManager* popups = Popups()) popups->AlertError(code, nullptr, titleKey);
+    }
+    void ShowGoldReward(double gold) override {
+        if (PopupManager* popups = Popups()) popups->ShowRewards(gold);
+    }
+    bool ShowRewardedAd(std::function<void()>, std::function<void(const std::string&)>) override { return false; }
+    void OnShowRewardedAd() override {}
+    void MakeOfflineHairBall(float minutes) override {
+        if (HairBallManager* hairBalls = SceneManagerOf<HairBallManager>()) hairBalls->MakeOfflineHairBall(minutes);
+    }
+    void RefreshNoticeData() override {}
+};
+
+// A gift box's taps and reward: the input, the decoration editor's floating window, the reward
+// window and the tutorial's first-box marks.
+struct GameWorldDropServices final : WorldDropServices {
+    bool IsInputOverUI() override { return InputManager::IsPointerOverUIObject(); }
+    bool FloatingEditPreventTouch() override { return FloatingEditPopup::IsOn(); }
+    void ShowRewards(const RewardBoxData& reward, std::function<void()> onClose) override {
         if (PopupManager* popups = Popups()) popups->ShowRewards(reward, std::move(onClose));
-    });
+    }
+    void OnFirstTimeOpenedReward() override {
+        if (TutorialManager* tutorial = SceneManagerOf<TutorialManager>()) tutorial->OnFirstTimeOpenedReward();
+    }
+    void OnFirstTimeRewardPopupClosed() override {
+        if (TutorialManager* tutorial = SceneManagerOf<TutorialManager>()) tutorial->OnFirstTimeRewardPopupClosed();
+    }
+};
 
-    Fill(RewardPopup::links().showCanvasOverlay, [](bool show) { HudPort::Get().ShowCanvasOverlay(show); });
+struct GameAccountWindows final : AccountWindows {
+    void RefreshAccountWindows() override { SettingsPopup::shouldRefresh() = true; }
+};
 
-    OfflineRewardManager::Links& offline = OfflineRewardManager::links();
-    Fill(offline.clockSynced, [] { return NetworkTimeSynchronizer::Synced(); });
-    Fill(offline.setOnSynced, [](std::function<void()> fn) {
-        NetworkTimeSynchronizer::onSynced().Set(SyncedCallback::OfflineReward, std::move(fn));
-    });
+void InstallRewardLinks() {
+    if (!WorldDropServicesPort::IsInstalled())
+        WorldDropServicesPort::Install(std::make_shared<GameWorldDropServices>());
+
+
+    if (!OfflineRewardServicesPort::IsInstalled())
+        OfflineRewardServicesPort::Install(std::make_shared<GameOfflineRewardServices>());
 
     // After a cloud step the settings window shows the account again.
-    Fill(AuthenticationManager::requestRefresh(), [] { SettingsPopup::shouldRefresh() = true; });
+    if (!AccountWindowsPort::IsInstalled()) AccountWindowsPort::Install(std::make_shared<GameAccountWindows>());
     SettingsServicesPort::Install(std::make_shared<GameSettingsServices>());
 }
 
@@ -252,24 +279,7 @@ void OpenCloudChoice(const std::string& serverDataString, bool force) {
         Log::Error("The cloud save choice could not be opened; saving stays blocked");
 }
 
-// ---- the workshop ------------------------------------------------------------------------------
-
-namespace {
-
-void InstallWorkshopLinks() {
-    // The HUD's edit and search buttons show once the workshop is built.
-    Fill(MainUI::sources().atelierLevel, []() -> std::optional<int> {
-        FacilityManager* facilities = SceneManagerOf<FacilityManager>();
-        Facility* atelier = facilities ? facilities->Atelier() : nullptr;
-        if (!atelier || !atelier->data) return std::nullopt;
-        return atelier->data->level;
-    });
-}
-
-}  // namespace
-
 void InstallMainSceneLinks() {
-    InstallWorkshopLinks();
     InstallPopupLinks();
     InstallHudLinks();
     InstallRewardLinks();

@@ -1,10 +1,9 @@
 #pragma once
-// The main scene's part of InstallGame: the slots through which managers built in other folders
-// reach each other: the HUD's sources
-// (MainUI::sources), the reward, settings and offline income windows, world drops, the server clock
-// and the player state's windows. Each slot gets its real owner where that owner exists in the game
-// today; a slot somebody already filled (a test's recorder, a feature that installs itself) is left
-// as it is, and the slots of features not in the game yet stay empty.
+// The main scene's part of InstallGame: the ports through which managers built in other folders
+// reach each other: the HUD's window opener, the settings, offline income and account windows, the
+// gift boxes' taps and reward window, the server clock, and the windows' open sound and cool-downs.
+// Each port gets its real owner where that owner exists in the game today (the features not in the
+// game yet answer nothing there); a port a test installed before is left as it is.
 //
 // Every installed function looks its owner up when it is called, never at installing time, so a
 // reloaded scene (an island transfer, the cloud save chosen) finds the new scene's managers.

@@ -2,6 +2,7 @@
 // start-up reaches is what the running game reaches.
 #include "game/main_scene_links.h"
 
+#include "accounts/account_windows_port.h"
 #include "accounts/authentication_manager.h"
 #include "decorations/resource_search_popup.h"
 #include "devtools/admin.h"
@@ -17,6 +18,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
 #include "foundation/widgets.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "hud/hud_windows_port.h"
 #include "hud/main_ui.h"
@@ -33,6 +35,7 @@
 #include "player/notification_manager.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
+#include "player/player_ports.h"
 #include "player/world_drop.h"
 #include "testing/test_support.h"
 #include "world/camera_controller.h"
@@ -49,7 +52,10 @@ namespace {
 
 class MainSceneTest : public engine::testing::ShippedContentTest {
 protected:
-    MainSceneTest() { RegisterWorldContent(); }
+    MainSceneTest() {
+        RegisterWorldContent();
+        InstallGame();
+    }
 
     static SaveData Veteran() {
         SaveData save;
@@ -226,8 +232,8 @@ TEST_F(MainSceneTest, TheBugReportNamesTheSignedInAccount) {
 TEST_F(MainSceneTest, TheConnectionErrorOfTheServerClockIsAnAlert) {
     StoreSave(Veteran());
     ASSERT_NE(Start(), nullptr);
-    ASSERT_TRUE(NetworkManager::alertError());
-    NetworkManager::alertError()("required_connection", "error.title");
+    ASSERT_TRUE(PlayerWindowsPort::IsInstalled());
+    PlayerWindowsPort::Get().AlertError("required_connection", "error.title");
     auto* alert = engine::FindObjectOfType<DialogPopup>();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->titleText->text(), Locale::Get("ui.popup.error.title"));
@@ -367,8 +373,8 @@ TEST_F(MainSceneTest, ACloudStepRefreshesTheSettingsWindow) {
     StoreSave(Veteran());
     ASSERT_NE(Start(), nullptr);
     SettingsPopup::shouldRefresh() = false;
-    ASSERT_TRUE(AuthenticationManager::requestRefresh());
-    AuthenticationManager::requestRefresh()();
+    ASSERT_TRUE(AccountWindowsPort::IsInstalled());
+    AccountWindowsPort::Get().RefreshAccountWindows();
     EXPECT_TRUE(SettingsPopup::shouldRefresh());
 }
 

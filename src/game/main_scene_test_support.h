@@ -15,6 +15,7 @@
 
 #include "cats/cat_interaction.h"
 #include "cats/cat_manager.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
 #include "platform/core/observable.h"
@@ -120,6 +121,7 @@ class MainSceneTest : public engine::testing::ShippedContentTest {
 protected:
     MainSceneTest() {
         RegisterWorldContent();
+        InstallGame();
         DrawTheSameEveryRun();
     }
 
@@ -161,6 +163,7 @@ class MainScenePictureTest : public engine::testing::ShippedContentTest {
 protected:
     void SetUp() override {
         RegisterWorldContent();
+        InstallGame();
         DrawTheSameEveryRun();
         if (!capture.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
     }

@@ -3,15 +3,21 @@
 #include <memory>
 #include <string>
 
+#include "cats/cat.h"
 #include "cats/cat_info_popup.h"
+#include "cats/cat_manager.h"
+#include "facilities/facility_manager.h"
 #include "facilities/marina_manager.h"
+#include "foundation/enums.h"
 #include "foundation/popup_manager.h"
 #include "foundation/widgets.h"
-#include "hud/screenshot_ui.h"
+#include "game/scene_lookup.h"
 #include "player/play_data.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_popup.h"
 #include "quests/quest_ports.h"
+#include "records/facility_data.h"
+#include "records/quest_links.h"
 #include "tutorial/guide_manager.h"
 #include "world/world_ports.h"
 
@@ -58,6 +64,55 @@ struct GameGuideWindows final : GuideWindows {
     }
 };
 
+// What the quest records ask: the roster's cats, the facilities' records and scores, the quest and
+// guide managers, the reward window and the server save.
+struct GameQuestServices final : QuestServices {
+    std::vector<std::shared_ptr<CatData>> CatsInScene() override {
+        std::vector<std::shared_ptr<CatData>> records;
+        if (CatManager* roster = SceneManagerOf<CatManager>())
+            for (const auto& c : roster->cats)
+                if (c && c->data) records.push_back(c->data);
+        return records;
+    }
+    std::optional<std::vector<std::shared_ptr<FacilityData>>> IslandFacilities() override {
+        FacilityManager* facilities = SceneManagerOf<FacilityManager>();
+        if (!facilities) return std::nullopt;
+        return facilities->CurrentIslandFacilities();
+    }
+    std::optional<int> IslandScore(const std::string& scoreType) override {
+        const auto type = Enums::Parse<ScoreType>(scoreType);
+        FacilityManager* facilities = SceneManagerOf<FacilityManager>();
+        if (!type || !facilities) return std::nullopt;
+        return facilities->ScorePoints(*type);
+    }
+    bool IsEveryFacilityFullLevel() override {
+        FacilityManager* facilities = SceneManagerOf<FacilityManager>();
+        return facilities && facilities->IsFacilityFullLevel();
+    }
+    void OnGoalReached(GoalType goal) override { QuestManager::ClearGuideOfGoal(goal); }
+    bool RunOpenAction(const std::string& action) override {
+        QuestManager* quests = SceneManagerOf<QuestManager>();
+        if (!quests) return false;
+        quests->StartQuestAction(action);
+        return true;
+    }
+    void UpdateNextMainQuest() override {
+        if (QuestManager* quests = SceneManagerOf<QuestManager>()) quests->UpdateNextMainQuest();
+    }
+    void ShowRewards(const RewardBoxData& reward) override {
+        if (PopupManager* popups = Popups()) popups->ShowRewards(reward);
+    }
+    bool SaveToServer(const std::string& reason) override {
+        SaveService::Commit(reason == "questComplete" ? SaveReason::questComplete : SaveReason::autoSave);
+        return true;
+    }
+    // Without the manager there is no day to count against: the event fires as it comes.
+    bool TakeDailyAllClearEvent() override {
+        QuestManager* quests = SceneManagerOf<QuestManager>();
+        return !quests || quests->TakeDailyAllClearEvent();
+    }
+};
+
 GuideSlotPhase SlotPhase(bool idle, bool onGoing) {
     return idle ? GuideSlotPhase::Idle : onGoing ? GuideSlotPhase::OnGoing : GuideSlotPhase::Other;
 }
@@ -95,10 +150,13 @@ void InstallGuideLinks() {
 
 }  // namespace
 
+std::shared_ptr<QuestServices> MakeGameQuestServices() {
+    return std::make_shared<GameQuestServices>();
+}
+
 void InstallQuestLinks() {
     QuestPopup::RegisterTemplates();
     if (!QuestBoardPort::IsInstalled()) QuestBoardPort::Install(std::make_shared<GameQuestBoard>());
-    auto& screenshot = ScreenshotUI::links().isScreenshotQuest;
-    if (!screenshot) screenshot = [] { return QuestManager::IsScreenshotQuest(); };
+    if (!QuestServicesPort::IsInstalled()) QuestServicesPort::Install(MakeGameQuestServices());
     InstallGuideLinks();
 }

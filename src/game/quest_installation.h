@@ -6,5 +6,12 @@
 // The installed object looks the quest manager up when it is called, so a reloaded scene (an island
 // transfer) finds the new scene's manager.
 
-// Installs the quest port and fills the quest slots nobody filled (InstallGame calls it).
+#include <memory>
+
+#include "records/quest_links.h"
+
+// Installs the quest ports and fills the quest slots nobody filled (InstallGame calls it).
 void InstallQuestLinks();
+
+// The game's answers to the quest records (the quest tests put them behind their recorder).
+std::shared_ptr<QuestServices> MakeGameQuestServices();

@@ -13,6 +13,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
 #include "game/main_scene_test_support.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "hud/main_ui.h"
 #include "platform/core/clock.h"
@@ -38,6 +39,7 @@ class QuestSceneTest : public engine::testing::ShippedContentTest {
 protected:
     QuestSceneTest() {
         RegisterWorldContent();
+        InstallGame();
         DrawTheSameEveryRun();
     }
 

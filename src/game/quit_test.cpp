@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "accounts/account_windows_port.h"
 #include "accounts/authentication_manager.h"
 #include "foundation/popup.h"
 #include "foundation/popup_manager.h"
@@ -48,7 +49,7 @@ protected:
     // frame, as it does in a run whose account has signed in.
     void Quit() {
         engine().NotifyQuit();
-        if (auto& refresh = AuthenticationManager::requestRefresh()) refresh();
+        AccountWindowsPort::Get().RefreshAccountWindows();
         Step();
         engine_.reset();
     }

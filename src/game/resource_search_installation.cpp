@@ -6,7 +6,6 @@
 #include "decorations/resource_search_manager.h"
 #include "decorations/resource_search_popup.h"
 #include "game/game_ports.h"
-#include "hud/main_ui.h"
 #include "tutorial/tutorial_ports.h"
 
 namespace {
@@ -38,6 +37,4 @@ void InstallResourceSearchLinks() {
         DecoResourceSearchPort::Install(std::make_shared<GameResourceSearchWindows>());
     if (!TutorialFeatureWindowsPort::IsInstalled())
         TutorialFeatureWindowsPort::Install(std::make_shared<GameTutorialFeatureWindows>());
-    auto& badge = MainUI::sources().resourceSearchIdleOrFinished;
-    if (!badge) badge = [] { return ResourceSearchManager::IsIdleOrFinished(); };
 }

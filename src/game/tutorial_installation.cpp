@@ -15,7 +15,6 @@
 #include "platform/ui/ui.h"
 #include "player/network_manager.h"
 #include "player/play_data.h"
-#include "player/world_drop.h"
 #include "quests/quest_ports.h"
 #include "tutorial/guide_manager.h"
 #include "tutorial/highlighter.h"
@@ -194,20 +193,6 @@ void InstallTutorial() {
         TutorialCatWindowPort::Install(std::make_shared<GameTutorialCatWindow>());
     if (!TutorialScreenshotPort::IsInstalled())
         TutorialScreenshotPort::Install(std::make_shared<GameTutorialScreenshot>());
-    WorldDrop::Links& drops = WorldDrop::links();
-    if (!drops.onFirstTimeOpenedReward)
-        drops.onFirstTimeOpenedReward = [] {
-            if (TutorialManager* m = Manager()) m->OnFirstTimeOpenedReward();
-        };
-    if (!drops.onFirstTimeRewardPopupClosed)
-        drops.onFirstTimeRewardPopupClosed = [] {
-            if (TutorialManager* m = Manager()) m->OnFirstTimeRewardPopupClosed();
-        };
-    if (!NetworkManager::tutorialHighlightOn())
-        NetworkManager::tutorialHighlightOn() = [] {
-            Highlighter* h = Pointers();
-            return h && h->IsOn();
-        };
 }
 
 bool TutorialIsMiniTutorial() {

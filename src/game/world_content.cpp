@@ -33,7 +33,6 @@
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
 #include "foundation/world_layers.h"
-#include "game/install_game.h"
 #include "hud/settings_popup.h"
 #include "models/models.h"
 #include "models/water_surface.h"
@@ -495,7 +494,6 @@ void BuildLogoOverlay() {
 
 void BuildMainScene() {
     GameDataManager::Init();  // the texts of the scene
-    InstallGame();
     WorldLayers::Install();
     RenderSettings& sky = RenderSettings::Current();
     sky.skyTopColor = {0.36f, 0.62f, 0.93f, 1};
@@ -577,7 +575,6 @@ void BuildMainScene() {
 
 void BuildLoadingScene() {
     GameDataManager::Init();
-    InstallGame();
     GameObject* canvas = MakeCanvas("LoadingCanvas", 0);
     Image* background = MakeImage("Background", canvas->transform(), {0.55f, 0.78f, 0.93f, 1});
     Stretch(background->gameObject());

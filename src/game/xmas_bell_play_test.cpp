@@ -13,6 +13,7 @@
 #include "cats/cat_animator.h"
 #include "cats/cat_manager.h"
 #include "game/main_scene_test_support.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
@@ -36,6 +37,7 @@ class XmasBellPlayTest : public engine::testing::ShippedContentTest {
 protected:
     void SetUp() override {
         RegisterWorldContent();
+        InstallGame();
         drawing = capture.Attach(engine());
     }
     void TearDown() override {

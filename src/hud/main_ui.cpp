@@ -20,14 +20,6 @@
 using namespace engine;
 
 namespace {
-EngineStatic<MainUI::Sources> sourceSlots;
-
-template <class R, class... A>
-R Ask(const std::function<R(A...)>& slot, A... args) {
-    if (slot) return slot(args...);
-    return R{};
-}
-
 void SetShown(GameObject* go, bool visible) {
     if (go && go->activeSelf() != visible) go->SetActive(visible);
 }
@@ -38,10 +30,6 @@ void SetText(Text* text, const std::string& value) {
     if (text && text->text() != value) text->set_text(value);
 }
 }  // namespace
-
-MainUI::Sources& MainUI::sources() {
-    return *sourceSlots;
-}
 
 // ---- ResourceUI ----------------------------------------------------------------------------------
 
@@ -194,10 +182,10 @@ void MainUI::Update() {
 }
 
 void MainUI::Refresh() {
-    const Sources& s = sources();
-    SetText(incomeGoldsText.get(), "+" + Numbers::NumberFormat(Ask(s.goldEarning, 10), false));
+    HudSources& s = HudSourcesPort::Get();
+    SetText(incomeGoldsText.get(), "+" + Numbers::NumberFormat(s.GoldEarning(10), false));
     SetText(incomeGoldsPerSecondText.get(), Locale::Get("facilityUpgradePopup.goldEarning.desc2", 10));
-    SetText(catGoldBonusText.get(), Format("{0:P0}", Ask(s.totalCatGoldBonus)));
+    SetText(catGoldBonusText.get(), Format("{0:P0}", s.TotalCatGoldBonus()));
     UpdateNotification();
     UpdateShopButton();
     UpdateGoldBuffUI();
@@ -210,24 +198,25 @@ void MainUI::Refresh() {
 
 void MainUI::UpdateNotification() {
     if (!PlayData::IsTutorialCompleteAll()) return;
-    const Sources& s = sources();
+    HudSources& s = HudSourcesPort::Get();
     const bool dots[6] = {
-        PlayData::IsQuestRewardAvailable(), Ask(s.canMakeResidentCat) || Ask(s.isInviteItemCollected),
-        Ask(s.canTransferIsland),           PlayData::GotNewItem(),
-        Ask(s.seasonEventShowNoti),         Ask(s.resourceSearchIdleOrFinished),
+        PlayData::IsQuestRewardAvailable(), s.CanMakeResidentCat() || s.IsInviteItemCollected(),
+        s.CanTransferIsland(),              PlayData::GotNewItem(),
+        s.SeasonEventShowNoti(),            s.ResourceSearchIdleOrFinished(),
     };
     for (size_t i = 0; i < notiIcons.size() && i < 6; ++i)
         if (notiIcons[i]) notiIcons[i]->ShowNotiIcon(dots[i]);
 }
 
 void MainUI::UpdateShopButton() {
-    if (shopButton && sources().updateShopButton) sources().updateShopButton();
+    if (shopButton) HudSourcesPort::Get().UpdateShopButton();
 }
 
 void MainUI::UpdateGoldBuffUI() {
     // Neither the offer nor the running coin shows before the boost's state is known.
-    const bool known = static_cast<bool>(sources().isGoldBuff);
-    const bool buff = known && sources().isGoldBuff();
+    const std::optional<bool> state = HudSourcesPort::Get().GoldBuff();
+    const bool known = state.has_value();
+    const bool buff = state.value_or(false);
     SetShown(goldBuffIcon.get(), buff);
     SetShown(GoldBuffBtn.get(), known && !buff);
 }
@@ -251,10 +240,10 @@ void MainUI::UpdateOfflineRewardButton() {
 }
 
 void MainUI::UpdateMarinaButton() {
-    const Sources& s = sources();
-    const bool show = Ask(s.isMarinaIdle) || Ask(s.isMarinaVisitReady) || Ask(s.isMarinaAdAvailable);
+    HudSources& s = HudSourcesPort::Get();
+    const bool show = s.IsMarinaIdle() || s.IsMarinaVisitReady() || s.IsMarinaAdAvailable();
     SetShown(marinaButton.get(), show);
-    if (show && s.updateMarinaButton) s.updateMarinaButton();
+    if (show) s.UpdateMarinaButton();
 }
 
 void MainUI::UpdateNoInternetGO() {
@@ -262,11 +251,11 @@ void MainUI::UpdateNoInternetGO() {
 }
 
 void MainUI::UpdateSeasonEventButton() {
-    SetShown(seasonEventGO.get(), Ask(sources().isSeasonEventOpen));
+    SetShown(seasonEventGO.get(), HudSourcesPort::Get().IsSeasonEventOpen());
 }
 
 void MainUI::UpdateDecoButtons() {
-    const std::optional<int> atelier = Ask(sources().atelierLevel);
+    const std::optional<int> atelier = HudSourcesPort::Get().AtelierLevel();
     const SaveData* data = PlayData::Data();
     if (!atelier || *atelier <= 0 || !data) {
         SetShown(resourceSearchButton.get(), false);

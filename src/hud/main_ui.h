@@ -5,13 +5,15 @@
 // the screenshot entry, and the game's touch blocker. The texts and buttons refresh once a second of
 // game time.
 //
-// What the HUD reads of features built elsewhere goes through Sources; an empty slot answers false,
-// zero or nothing, so a button whose feature is missing stays hidden and a dot stays off.
+// What the HUD reads of features built elsewhere goes through HudSourcesPort (hud/hud_sources_port.h);
+// its null object answers false, zero or nothing, so a button whose feature is missing stays hidden
+// and a dot stays off.
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "hud/hud_sources_port.h"
 #include "hud/hud_windows_port.h"
 #include "foundation/hud_port.h"
 #include "foundation/singleton.h"
@@ -44,33 +46,6 @@ public:
 
 class MainUI : public Singleton<MainUI> {
 public:
-    // The facts and actions of other features the HUD shows and calls.
-    struct Sources {
-        // Gold all facilities earn in the seconds, bonuses included.
-        std::function<double(int seconds)> goldEarning;
-        // The resident cats' total gold bonus as a fraction (0.25 is 25 %).
-        std::function<double()> totalCatGoldBonus;
-        std::function<bool()> canMakeResidentCat;
-        std::function<bool()> isInviteItemCollected;
-        std::function<bool()> canTransferIsland;
-        std::function<bool()> seasonEventShowNoti;
-        // A season event runs (its button shows).
-        std::function<bool()> isSeasonEventOpen;
-        std::function<bool()> resourceSearchIdleOrFinished;
-        std::function<bool()> isGoldBuff;
-        std::function<bool()> isMarinaIdle;
-        std::function<bool()> isMarinaVisitReady;
-        std::function<bool()> isMarinaAdAvailable;
-        // The shop and marina buttons refresh their own badges.
-        std::function<void()> updateShopButton;
-        std::function<void()> updateMarinaButton;
-        // The atelier's level; none while the island has no atelier.
-        std::function<std::optional<int>()> atelierLevel;
-        // The offline reward button.
-        std::function<void()> tryGetAdditionalOfflineGold;
-    };
-    static Sources& sources();
-
     // ---- scene references ----------------------------------------------------------------------
     engine::Ref<engine::Text> incomeGoldsText;
     engine::Ref<engine::Text> incomeGoldsPerSecondText;

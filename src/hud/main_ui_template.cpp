@@ -210,7 +210,7 @@ CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<Noti
     // The offline reward button shows the amount on offer, not a fixed label.
     Button* offline = sideButton("OfflineRewardButton", "", UIStyle::ButtonKind::Green, false);
     offline->onClick.AddPersistentListener([] {
-        if (auto& fn = MainUI::sources().tryGetAdditionalOfflineGold) fn();
+        HudSourcesPort::Get().TryGetAdditionalOfflineGold();
     });
     ui->offlineRewardButton = offline;
     Button* marina = sideButton("MarinaButton", "ui.hud.marina", UIStyle::ButtonKind::Normal);

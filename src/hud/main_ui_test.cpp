@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/numbers.h"
@@ -21,6 +22,39 @@ struct RecordedHudWindows final : HudWindows {
     void Open(HudWindow window) override { opened.push_back(window); }
 };
 
+// The HUD's sources as values a test sets.
+struct SetHudSources final : HudSources {
+    double earningPerSecond = 2;
+    double catBonus = 0.25;
+    bool canTransfer = false;
+    bool season = false;
+    bool search = false;
+    bool invite = false;
+    std::optional<bool> goldBuff = false;
+    bool marinaIdle = false;
+    bool marinaReady = false;
+    bool seasonOpen = false;
+    std::optional<int> atelier;
+    int offlineAsked = 0;
+
+    double GoldEarning(int seconds) override { return seconds * earningPerSecond; }
+    double TotalCatGoldBonus() override { return catBonus; }
+    bool CanMakeResidentCat() override { return false; }
+    bool IsInviteItemCollected() override { return invite; }
+    bool CanTransferIsland() override { return canTransfer; }
+    bool SeasonEventShowNoti() override { return season; }
+    bool IsSeasonEventOpen() override { return seasonOpen; }
+    bool ResourceSearchIdleOrFinished() override { return search; }
+    std::optional<bool> GoldBuff() override { return goldBuff; }
+    bool IsMarinaIdle() override { return marinaIdle; }
+    bool IsMarinaVisitReady() override { return marinaReady; }
+    bool IsMarinaAdAvailable() override { return false; }
+    void UpdateShopButton() override {}
+    void UpdateMarinaButton() override {}
+    std::optional<int> AtelierLevel() override { return atelier; }
+    void TryGetAdditionalOfflineGold() override { ++offlineAsked; }
+};
+
 // The HUD over a loaded new save, the popup layers and an event system; every source of the HUD is
 // a value the test sets.
 class MainUITest : public PopupSceneTest {
@@ -29,12 +63,7 @@ protected:
         engine::Screen::SetResolution(1080, 1920);
         PopupSceneTest::SetUp();
         ASSERT_TRUE(PlayData::Load());
-        auto& s = MainUI::sources();
-        s.goldEarning = [this](int seconds) { return seconds * earningPerSecond; };
-        s.totalCatGoldBonus = [this] { return catBonus; };
-        s.canTransferIsland = [this] { return canTransfer; };
-        s.isGoldBuff = [this] { return goldBuff; };
-        s.atelierLevel = [this] { return atelier; };
+        HudSourcesPort::Install(sources);
         HudWindowsPort::Install(windows);
         hud = MainUI::Build();
         ASSERT_NE(hud, nullptr);
@@ -50,11 +79,12 @@ protected:
     float Alpha(int group) const { return hud->UICanvasGroups[group]->alpha(); }
 
     MainUI* hud = nullptr;
-    double earningPerSecond = 2;
-    double catBonus = 0.25;
-    bool canTransfer = false;
-    bool goldBuff = false;
-    std::optional<int> atelier;
+    std::shared_ptr<SetHudSources> sources = std::make_shared<SetHudSources>();
+    double& earningPerSecond = sources->earningPerSecond;
+    double& catBonus = sources->catBonus;
+    bool& canTransfer = sources->canTransfer;
+    std::optional<bool>& goldBuff = sources->goldBuff;
+    std::optional<int>& atelier = sources->atelier;
     std::shared_ptr<RecordedHudWindows> windows = std::make_shared<RecordedHudWindows>();
     std::vector<HudWindow>& opened = windows->opened;
 };
@@ -90,12 +120,9 @@ TEST_F(MainUITest, TheDotsWaitForTheTutorialThenFollowTheirFeatures) {
     NextRefresh();
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(Dot(i)) << i;
     CompleteTutorial();
-    bool season = false;
-    bool search = false;
-    bool invite = false;
-    MainUI::sources().seasonEventShowNoti = [&] { return season; };
-    MainUI::sources().resourceSearchIdleOrFinished = [&] { return search; };
-    MainUI::sources().isInviteItemCollected = [&] { return invite; };
+    bool& season = sources->season;
+    bool& search = sources->search;
+    bool& invite = sources->invite;
     NextRefresh();
     EXPECT_FALSE(Dot(0));
     EXPECT_FALSE(Dot(1));
@@ -131,7 +158,7 @@ TEST_F(MainUITest, TheFirstFrameShowsOnlyWhatIsKnown) {
 }
 
 TEST_F(MainUITest, TheGoldBoostShowsNothingBeforeItsStateIsKnown) {
-    MainUI::sources().isGoldBuff = nullptr;
+    goldBuff = std::nullopt;
     hud->Init();
     Step();
     EXPECT_FALSE(ui->IsVisible("GoldBuffButton")) << "no offer before the boost is known";
@@ -139,7 +166,7 @@ TEST_F(MainUITest, TheGoldBoostShowsNothingBeforeItsStateIsKnown) {
     NextRefresh();
     EXPECT_FALSE(ui->IsVisible("GoldBuffButton"));
     EXPECT_FALSE(ui->IsVisible("GoldBuffIcon"));
-    MainUI::sources().isGoldBuff = [this] { return goldBuff; };
+    goldBuff = false;
     NextRefresh();
     EXPECT_TRUE(ui->IsVisible("GoldBuffButton")) << "the offer once the boost is known to be off";
 }
@@ -157,8 +184,8 @@ TEST_F(MainUITest, TheStatusButtonsFollowTheirRules) {
 
     goldBuff = true;
     PlayData::Data()->additionalRewardGold = 4200;
-    bool marinaReady = true;
-    MainUI::sources().isMarinaVisitReady = [&] { return marinaReady; };
+    bool& marinaReady = sources->marinaReady;
+    marinaReady = true;
     NextRefresh();
     EXPECT_FALSE(ui->IsVisible("GoldBuffButton"));
     EXPECT_TRUE(ui->IsVisible("GoldBuffIcon"));
@@ -253,8 +280,8 @@ TEST_F(MainUITest, TheButtonsOpenTheirWindows) {
     atelier = 1;
     PlayData::Data()->canResourceSearch = true;
     PlayData::Data()->canInstallDeco = true;
-    MainUI::sources().isMarinaIdle = [] { return true; };
-    MainUI::sources().isSeasonEventOpen = [] { return true; };
+    sources->marinaIdle = true;
+    sources->seasonOpen = true;
     NextRefresh();
     struct Case {
         const char* button;
@@ -276,8 +303,7 @@ TEST_F(MainUITest, TheButtonsOpenTheirWindows) {
 }
 
 TEST_F(MainUITest, TheOfflineRewardButtonAsksForTheOffer) {
-    int asked = 0;
-    MainUI::sources().tryGetAdditionalOfflineGold = [&] { ++asked; };
+    const int& asked = sources->offlineAsked;
     CompleteTutorial();
     hud->ShowUI(true, 0, true);
     PlayData::Data()->additionalRewardGold = 90;

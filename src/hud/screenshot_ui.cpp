@@ -17,7 +17,6 @@ using namespace engine;
 
 namespace {
 
-EngineStatic<ScreenshotUI::Links> linkSlots;
 
 CameraController* WorldCamera() {
     return CameraController::HasInstance() ? CameraController::Instance() : nullptr;
@@ -37,10 +36,6 @@ void SetShown(const Ref<GameObject>& go, bool visible) {
 }
 
 }  // namespace
-
-ScreenshotUI::Links& ScreenshotUI::links() {
-    return *linkSlots;
-}
 
 void ScreenshotUI::BlockTouches() {
     MainUI::PreventTouchUntil(10);
@@ -150,7 +145,7 @@ void ScreenshotUI::OnShot() {
         shutter->blocksRaycasts = false;
     }
     if (ScreenshotPreviewer* previewer = screenshotPreviewer.get()) previewer->ShowPreviewCapture();
-    if (links().isScreenshotQuest && links().isScreenshotQuest()) ShowShareHelpText();
+    if (ScreenshotWindowsPort::Get().IsScreenshotQuest()) ShowShareHelpText();
     screenshotTaken_ = true;
 }
 
@@ -182,7 +177,6 @@ void ScreenshotUI::BackToCaptureState(bool immediate) {
 
 void ScreenshotUI::UnreadyScreenshot(bool immediate) {
     if (Screenshot* shot = screenshot.get()) shot->RemoveCapture();
-    const Links& l = links();
     ScreenshotIsland& island = ScreenshotIslandPort::Get();
     island.ShowCatMealUI(true);
     ShowUnlockFacilitySign(true);
@@ -192,7 +186,7 @@ void ScreenshotUI::UnreadyScreenshot(bool immediate) {
     if (!targetCanvasGroups.empty()) {
         const float duration = GetFadeDuration(immediate);
         CameraController* cam = WorldCamera();
-        if (l.isCatWindowOpen && l.isCatWindowOpen()) {
+        if (ScreenshotWindowsPort::Get().IsCatWindowOpen()) {
             // Over a cat's window only the top bar comes back; these fades start after those of
             // FadeOut, so they decide the alphas.
             for (size_t i = 0; i < targetCanvasGroups.size(); ++i)

@@ -47,17 +47,22 @@ struct NullScreenshotIsland final : ScreenshotIsland {
 };
 using ScreenshotIslandPort = Port<ScreenshotIsland, NullScreenshotIsland>;
 
+// What the mode asks of the windows and the quests: whether a cat window (detail or costume) is
+// open, and whether a screenshot quest runs (the share help then shows). Installed by the game; the
+// null object answers no.
+struct ScreenshotWindows {
+    virtual ~ScreenshotWindows() = default;
+    virtual bool IsCatWindowOpen() = 0;
+    virtual bool IsScreenshotQuest() = 0;
+};
+struct NullScreenshotWindows final : ScreenshotWindows {
+    bool IsCatWindowOpen() override { return false; }
+    bool IsScreenshotQuest() override { return false; }
+};
+using ScreenshotWindowsPort = Port<ScreenshotWindows, NullScreenshotWindows>;
+
 class ScreenshotUI : public UIPanel {
 public:
-    // What the mode asks of features built elsewhere; an empty slot is skipped (or answers false).
-    struct Links {
-        // PopupManager: the cat information window or the cat costume window is open.
-        std::function<bool()> isCatWindowOpen;
-        // QuestManager.IsScreenshotQuest: a screenshot quest runs (the share help then shows).
-        std::function<bool()> isScreenshotQuest;
-    };
-    static Links& links();
-
     engine::Ref<engine::Button> backButton;
     engine::Ref<Screenshot> screenshot;
     engine::Ref<engine::CanvasGroup> canvasGroup;

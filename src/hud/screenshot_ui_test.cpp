@@ -31,6 +31,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The mode's questions to the windows and the quests, answered as a test sets them.
+struct SetScreenshotWindows final : ScreenshotWindows {
+    bool catWindowOpen = false;
+    bool quest = false;
+    bool IsCatWindowOpen() override { return catWindowOpen; }
+    bool IsScreenshotQuest() override { return quest; }
+};
+std::shared_ptr<SetScreenshotWindows> InstallScreenshotWindows() {
+    auto windows = std::make_shared<SetScreenshotWindows>();
+    ScreenshotWindowsPort::Install(windows);
+    return windows;
+}
+
 // The island's care features as the screenshot mode sees them: each call recorded in order.
 struct IslandRecorder final : ScreenshotIsland {
     std::vector<std::string> calls;
@@ -74,7 +87,7 @@ protected:
         Step();
     }
     void TearDown() override {
-        ScreenshotUI::links() = {};
+        ScreenshotWindowsPort::Reset();
         ScreenshotIslandPort::Reset();
         NativeGallery::SetPermissionAnswer(NativeGallery::Permission::Granted);
         DeviceClock::UseSystemClock();
@@ -254,8 +267,8 @@ TEST_F(ScreenshotUITest, LeavingTheModeRestartsTheRequestsOnlyIfTheyRanWhenItWas
 }
 
 TEST_F(ScreenshotUITest, TheShareHelpShowsAfterAShotOnlyWhileAScreenshotQuestRuns) {
-    bool quest = false;
-    ScreenshotUI::links().isScreenshotQuest = [&quest] { return quest; };
+    auto windows = InstallScreenshotWindows();
+    bool& quest = windows->quest;
     EnterTheMode();
     TakeAShot();
     EXPECT_FALSE(ui->IsVisible("ShareHelpText"));
@@ -333,7 +346,7 @@ TEST_F(ScreenshotCameraTest, LeavingOutsideAWindowLeavesTheFocus) {
 }
 
 TEST_F(ScreenshotCameraTest, LeavingOverACatWindowBringsBackOnlyTheTopBar) {
-    ScreenshotUI::links().isCatWindowOpen = [] { return true; };
+    InstallScreenshotWindows()->catWindowOpen = true;
     hud->ReadyScreenshot(true);
     Seconds(0.6f);
     ui->Back();

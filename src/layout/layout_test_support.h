@@ -14,6 +14,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/popup_samples.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "hud/main_ui.h"
 #include "platform/core/core.h"
@@ -45,6 +46,7 @@ protected:
     bool StartIn(SystemLanguage language, int width = 1080, int height = 1920) {
         engine::Screen::SetResolution(width, height);
         RegisterWorldContent();
+        InstallGame();
         GameDataManager::Init();
         Locale::SetLocale(language);
         if (!PlayData::Load(LateGame())) return false;

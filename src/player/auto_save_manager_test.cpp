@@ -10,6 +10,7 @@
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "player/play_data.h"
+#include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
 #include "player/save_commit.h"
 
@@ -21,7 +22,7 @@ protected:
         LoadNew();
         PlayData::SetTutorialComplete(TutorialProgress::Complete);
         manager = engine::GameObject::Create("AutoSaveManager")->AddComponent<AutoSaveManager>();
-        PlayData::cloudSave().saveData = [this](const std::string&) { ++sends; };
+        account = InstallCloudSaveAccount();
     }
     static void SetOnline(bool online) {
         engine::Application::Facts().internetReachability =
@@ -32,15 +33,15 @@ protected:
     void Seconds(int s) { Step(s * 10, 0.1f); }
 
     AutoSaveManager* manager = nullptr;
-    int sends = 0;
+    std::shared_ptr<FakeCloudSaveAccount> account;
 };
 
 TEST_F(AutoSaveTest, TheFirstServerSaveComesOnTheFirstFrameAfterMoreThanTheInterval) {
     manager->saveTime = 3;
     Step(30, 0.1f);  // about 3 s: not more than the interval yet
-    EXPECT_EQ(sends, 0);
+    EXPECT_EQ(account->sent.size(), 0u);
     Step(2, 0.1f);
-    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(account->sent.size(), 1u);
     EXPECT_LT(manager->timer, 0.2f);
 }
 
@@ -49,28 +50,28 @@ TEST_F(AutoSaveTest, OfflineEveryIntervalIsWrittenLocallyAndTheFirstFrameOnlineS
     SetOnline(false);
     PlayData::SetGem(5);
     Seconds(301);
-    EXPECT_EQ(sends, 0);
+    EXPECT_EQ(account->sent.size(), 0u);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":5"),
               std::string::npos);  // written locally all the same
     PlayData::SetGem(6);
     Seconds(300);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":6"), std::string::npos);
-    EXPECT_EQ(sends, 0);
+    EXPECT_EQ(account->sent.size(), 0u);
 
     SetOnline(true);
     Step(1, 0.1f);
-    EXPECT_EQ(sends, 1);  // once on the first online frame
+    EXPECT_EQ(account->sent.size(), 1u);  // once on the first online frame
     Seconds(299);
-    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(account->sent.size(), 1u);
     Seconds(2);
-    EXPECT_EQ(sends, 2);  // then again after another interval
+    EXPECT_EQ(account->sent.size(), 2u);  // then again after another interval
 }
 
 TEST_F(AutoSaveTest, DuringAConflictTheServerSaveDoesNothingButTheTimerIsReset) {
     manager->saveTime = 1;
     PlayData::set_isSaveRestricted(true);
     Seconds(2);
-    EXPECT_EQ(sends, 0);
+    EXPECT_EQ(account->sent.size(), 0u);
     EXPECT_LT(manager->timer, 1.0f);
 }
 
@@ -139,7 +140,7 @@ TEST_F(AutoSaveTest, EarnedGoldWaitsAndARefusedWriteIsAskedOnce) {
 TEST_F(AutoSaveTest, QuittingSendsOnceMore) {
     engine().NotifyQuit();
     Step();
-    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(account->sent.size(), 1u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
+#include "player/player_ports.h"
 
 namespace {
 
@@ -47,22 +48,11 @@ void DBManager::Init(std::function<void()> onComplete) {
     if (onComplete) onComplete();
 }
 
-std::function<bool()>& DBManager::noticeDevMode() {
-    static engine::EngineStatic<std::function<bool()>> devMode;
-    return *devMode;
-}
-
-std::function<std::string()>& DBManager::signedInUser() {
-    static engine::EngineStatic<std::function<std::string()>> user;
-    return *user;
-}
-
 namespace {
 
 bool UseDevNotices() {
     if (!engine::Application::isDevelopmentBuild()) return false;
-    const auto& devMode = DBManager::noticeDevMode();
-    return devMode && devMode();
+    return PlayerFeaturesPort::Get().NoticeDevMode();
 }
 
 }  // namespace
@@ -127,8 +117,7 @@ engine::DatabaseReference DBManager::logDB() {
 }
 
 void DBManager::LogEvent(DBLogEventType e, std::vector<DBLogParam> paramters) {
-    const auto& signedIn = signedInUser();
-    const std::string userId = signedIn ? signedIn() : std::string();
+    const std::string userId = CloudSaveAccountPort::Get().SignedInUser();
     if (!engine::Application::isDevelopmentBuild() && IsBlank(userId)) return;
     if (!FilterLogLevel(e)) return;
     if (paramters.empty()) paramters.emplace_back(std::string("dummy"));

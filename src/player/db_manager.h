@@ -99,11 +99,8 @@ public:
     // development mode, the published ones otherwise (release builds always).
     static std::string NoticeTextPath();
     static std::string NoticeImagePath();
-    // The notices' development-mode switch (the notice manager installs it); off when absent.
-    static std::function<bool()>& noticeDevMode();
-    // The signed-in user's id for the event log. The account manager (accounts/, which builds on
-    // the player state) installs it when it is made; nobody is signed in while it is absent.
-    static std::function<std::string()>& signedInUser();
+    // (The notices' development-mode switch is PlayerFeaturesPort's NoticeDevMode; the signed-in
+    // user of the event log is CloudSaveAccountPort's SignedInUser: player/player_ports.h.)
 
     // Writes one event-log entry (not awaited; failures are logged).
     void LogEvent(DBLogEventType e, std::vector<DBLogParam> paramters = {});

@@ -11,6 +11,7 @@
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
+#include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
 
 namespace {
@@ -199,9 +200,9 @@ TEST_F(DBManagerTest, NoticesReadTheirDevelopmentDocumentsOnlyInDevelopmentBuild
     for (const auto& c : cases) {
         engine::Application::Facts().isDevelopmentBuild = c.developmentBuild;
         if (c.devMode)
-            DBManager::noticeDevMode() = [on = *c.devMode] { return on; };
+            InstallPlayerFeatures()->noticeDevMode = *c.devMode;
         else
-            DBManager::noticeDevMode() = nullptr;
+            PlayerFeaturesPort::Reset();
         EXPECT_EQ(DBManager::NoticeTextPath(), c.text) << c.developmentBuild << " " << c.devMode.value_or(false);
         EXPECT_EQ(DBManager::NoticeImagePath(), c.image) << c.developmentBuild << " " << c.devMode.value_or(false);
     }
@@ -214,7 +215,7 @@ TEST_F(DBManagerTest, TheShopDocumentsHaveNoDevelopmentVariant) {
                 "costume1-23-11":{"live":{"p":"1"}},"costume1-23-11_dev":{"testing":{"p":"9"}},
                 "package1-21-5":{"live":{"p":"2"}},"package1-21-5_dev":{"testing":{"p":"8"}}})");
     engine::Application::Facts().isDevelopmentBuild = true;
-    DBManager::noticeDevMode() = [] { return true; };
+    InstallPlayerFeatures()->noticeDevMode = true;
     db().GetSeasonInfo();
     db().GetEventCostumeInfo();
     db().GetEventPackageInfo();
@@ -242,7 +243,7 @@ TEST_F(DBManagerTest, TheNoticeReadsUseTheChosenDocuments) {
     };
     EXPECT_EQ(read(), "live/1");
     engine::Application::Facts().isDevelopmentBuild = true;
-    DBManager::noticeDevMode() = [] { return true; };
+    InstallPlayerFeatures()->noticeDevMode = true;
     EXPECT_EQ(read(), "testing/9");
 }
 

@@ -14,14 +14,9 @@
 #include "platform/ui/rect_transform.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/player_ports.h"
 
 namespace {
-
-struct Links {
-    std::function<void(const std::string&, const std::string&)> alertError;
-    std::function<bool()> tutorialHighlightOn;
-};
-engine::EngineStatic<Links> links;
 
 bool Reachable() {
     return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
@@ -63,24 +58,14 @@ int MonthFromSum(int sum) {
 
 }  // namespace
 
-std::function<void(const std::string&, const std::string&)>& NetworkManager::alertError() {
-    return links->alertError;
-}
-std::function<bool()>& NetworkManager::tutorialHighlightOn() {
-    return links->tutorialHighlightOn;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The clock
 
 void NetworkManager::OnCreated() {
     PersistentSingleton<NetworkManager>::OnCreated();
+    // Every timed rule of the player state reads this clock (the game answers ServerClockPort with
+    // it).
     ResetToDeviceClock();
-    // Every timed rule of the player state reads this clock.
-    PlayData::currentTimeSource() = [] {
-        return NetworkManager::HasInstance() ? NetworkManager::Instance()->GetCurrentTime()
-                                             : engine::DeviceClock::UtcNow();
-    };
 }
 
 void NetworkManager::ResetToDeviceClock() {
@@ -123,7 +108,7 @@ void NetworkManager::Start() {
 // Gated actions
 
 void NetworkManager::SyncAction(std::function<void()> onSuccess, std::function<void()> onFailed) {
-    const bool highlight = links->tutorialHighlightOn && links->tutorialHighlightOn();
+    const bool highlight = PlayerFeaturesPort::Get().TutorialHighlightOn();
     if (!PlayData::IsTutorialCompleteAll() || highlight) {
         if (onSuccess) onSuccess();
         return;
@@ -148,8 +133,8 @@ void NetworkManager::SyncActionSilently() {
 
 void NetworkManager::OnFailed(ResultType result, const std::string& /*failString*/,
                               std::function<void()> onClose) {
-    if (result == ResultType::NetworkNotAvailable && links->alertError)
-        links->alertError("required_connection", "error.title");
+    if (result == ResultType::NetworkNotAvailable)
+        PlayerWindowsPort::Get().AlertError("required_connection", "error.title");
     if (onClose) onClose();
 }
 

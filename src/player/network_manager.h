@@ -63,12 +63,6 @@ public:
     // Requests under way (both kinds).
     int pendingRequests() const { return pendingRequests_; }
 
-    // ---- links to subsystems built elsewhere -------------------------------------------------
-    // The error alert of the popup manager: message key, title key. Nothing shows while unset.
-    static std::function<void(const std::string& messageKey, const std::string& titleKey)>& alertError();
-    // Whether the tutorial's highlight overlay is on.
-    static std::function<bool()>& tutorialHighlightOn();
-
 protected:
     void OnCreated() override;
     void Start() override;

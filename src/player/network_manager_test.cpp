@@ -14,8 +14,10 @@
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
+#include "game/player_installation.h"
 #include "platform/net/time_request.h"
 #include "player/network_time_synchronizer.h"
+#include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
 
 namespace {
@@ -162,8 +164,9 @@ TEST_F(ServerClockTest, BeforeAnyAnswerTheClockIsDeviceUtcPlusRealTimeNotFrameTi
     EXPECT_EQ(manager->GetCurrentTime(), start);
     engine::MonotonicClock::Advance(600.25);
     EXPECT_EQ(manager->GetCurrentTime(), start.AddSeconds(600.25));
-    // The player state's timed rules read this clock.
-    EXPECT_EQ(PlayData::currentTimeSource()(), start.AddSeconds(600.25));
+    // The player state's timed rules read this clock, as the game joins them.
+    InstallPlayerPorts();
+    EXPECT_EQ(PlayData::ServerUtcNow(), start.AddSeconds(600.25));
 }
 
 TEST_F(ServerClockTest, AnAnswerOfTheLoopbackServerSetsTheClock) {
@@ -273,7 +276,7 @@ TEST_F(ServerClockTest, DuringTheTutorialOrTheHighlightTheActionRunsAtOnceEvenOf
     manager->SyncAction([&] { ++ran; });
     EXPECT_EQ(ran, 1);
     CompleteTutorial();
-    NetworkManager::tutorialHighlightOn() = [] { return true; };
+    InstallPlayerFeatures()->highlightOn = true;
     manager->SyncAction([&] { ++ran; });
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(manager->pendingRequests(), pending);  // no request was made
@@ -284,17 +287,14 @@ TEST_F(ServerClockTest, OfflineAfterTheTutorialOneAlertNoWindowAndTheActionDoesN
     CompleteTutorial();
     NetworkManager* manager = StartServices(engine::kDeviceClockTimeSource);
     engine::Application::Facts().internetReachability = engine::NetworkReachability::NotReachable;
-    std::vector<std::string> alerts;
-    NetworkManager::alertError() = [&](const std::string& msg, const std::string& title) {
-        alerts.push_back(msg + "|" + title);
-    };
+    auto windows = InstallPlayerWindows();
     bool ran = false;
     int failed = 0;
     manager->SyncAction([&] { ran = true; }, [&] { ++failed; });
     Step(3);
     EXPECT_FALSE(ran);
     EXPECT_EQ(failed, 1);
-    EXPECT_EQ(alerts, std::vector<std::string>{"required_connection|error.title"});
+    EXPECT_EQ(windows->alerts, (std::vector<std::pair<std::string, std::string>>{{"required_connection", "error.title"}}));
     EXPECT_FALSE(manager->netWaitingPopup->isShown());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/text_format.h"
 #include "platform/services/local_notifications.h"
 #include "player/play_data.h"
+#include "player/player_ports.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ engine::TimeSpan TimeOfDay(const std::string& text) {
 }
 
 engine::DateTime ServerNow() {
-    const auto& source = PlayData::currentTimeSource();
-    return source ? source() : engine::DeviceClock::UtcNow();
+    return PlayData::ServerUtcNow();
 }
 
 }  // namespace
@@ -83,8 +83,8 @@ void PlatformNotification::RegisterRemindNotification() {
 void PlatformNotification::RegisterOfflineRewardNotification() {
     SaveData* save = PlayData::Data();
     if (!save || !PlayData::IsTutorialCompleteAll() || !save->useNotification) return;
-    const auto& earning = PlayData::goldEarningWithoutBonus();
-    const double gold = earning ? earning(static_cast<int>(GameData::RewardFullTimeSeconds * 0.75)) : 0.0;
+    const double gold = PlayerFeaturesPort::Get().GoldEarningWithoutBonus(
+        static_cast<int>(GameData::RewardFullTimeSeconds * 0.75));
     ScheduleNotification(engine::DeviceClock::Now().AddMinutes(GameData::RewardFullTimeMinutes),
                          Locale::Get("notification.offlinerewardfull.title"),
                          Locale::Get("notification.offlinerewardfull.message", Numbers::NumberFormat(gold)));

@@ -11,6 +11,7 @@
 #include "platform/core/date_text.h"
 #include "platform/services/local_notifications.h"
 #include "player/play_data.h"
+#include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
 
 namespace {
@@ -93,7 +94,7 @@ TEST_F(NotificationTest, FlagsSwitchTheirKindsAndHarbourVisitsUseTheServerClock)
     save->useNotification = false;
     // The server clock runs two hours ahead of the device's.
     const engine::DateTime server = Utc(2026, 12, 27, 15, 0, 0);
-    PlayData::currentTimeSource() = [server] { return server; };
+    InstallServerClock([server] { return server; });
     save->catVisits.clear();
     auto running = std::make_shared<MarinaSlotData>();
     running->finishDate = engine::FormatDateTime(server.AddMinutes(30));
@@ -113,7 +114,7 @@ TEST_F(NotificationTest, FlagsSwitchTheirKindsAndHarbourVisitsUseTheServerClock)
     save->useNotification = true;
     save->marinaNotification = false;
     save->mealNotification = false;
-    PlayData::goldEarningWithoutBonus() = [](int seconds) { return seconds * 2.0; };
+    InstallPlayerFeatures(2.0);
     Pause();
     const auto titles = Titles();
     EXPECT_EQ(titles.size(), 4u);  // three reminders and the offline income

@@ -15,30 +15,24 @@
 #include "platform/core/text_format.h"
 #include "player/offline_reward_popup.h"
 #include "player/play_data.h"
+#include "player/player_ports.h"
 #include "player/save_commit.h"
 
 namespace {
-
-engine::EngineStatic<OfflineRewardManager::Links> linkSlots;
 
 constexpr double MaxMinutes = GameData::OfflineRewardMaxHours * 60.0;
 
 }  // namespace
 
-OfflineRewardManager::Links& OfflineRewardManager::links() {
-    return *linkSlots;
-}
-
 void OfflineRewardManager::OnCreated() {
     Singleton<OfflineRewardManager>::OnCreated();
-    InstallOfflineRewardWindows();
+    RegisterOfflineRewardWindows();
 }
 
 engine::DateTime OfflineRewardManager::Now() {
     // One clock on every platform: the server clock (a device whose clock was set forward must not
     // be paid for the hours it invented).
-    const auto& source = PlayData::currentTimeSource();
-    return source ? source() : engine::DeviceClock::UtcNow();
+    return PlayData::ServerUtcNow();
 }
 
 bool OfflineRewardManager::IsNetworkAvailable() {
@@ -53,8 +47,7 @@ double OfflineRewardManager::OfflineMinutes() {
 double OfflineRewardManager::RewardGold() {
     const double minutes = OfflineMinutes();
     const int seconds = static_cast<int>(minutes * 60.0 * OffRewardEffeciency);
-    const auto& earning = PlayData::goldEarningWithoutBonus();
-    return earning ? earning(seconds) : 0.0;
+    return PlayerFeaturesPort::Get().GoldEarningWithoutBonus(seconds);
 }
 
 std::vector<RewardBoxData>& OfflineRewardManager::OfflineRewards() {
@@ -64,21 +57,20 @@ std::vector<RewardBoxData>& OfflineRewardManager::OfflineRewards() {
 
 void OfflineRewardManager::ShowOfflineReward() {
     if (!PlayData::IsTutorialCompleteAll() || PlayData::isSaveRestricted()) return;
-    auto& l = links();
+    OfflineRewardServices& services = OfflineRewardServicesPort::Get();
     if (!IsNetworkAvailable()) {
-        if (l.alertError) l.alertError("required_connection", "error.title");
+        services.AlertError("required_connection", "error.title");
         return;
     }
-    if (l.clockSynced && l.clockSynced()) {
+    if (services.ClockSynced()) {
         engine::Log::Warning("ShowOfflineReward: synced!");
         OpenOfflineRewardPopup();
         return;
     }
-    if (!l.setOnSynced) return;
     engine::Ref<OfflineRewardManager> self(this);
-    l.setOnSynced([self] {
+    services.SetOnSynced([self] {
         engine::Log::Warning("ShowOfflineReward: onsync!");
-        if (auto& set = links().setOnSynced) set(nullptr);
+        OfflineRewardServicesPort::Get().SetOnSynced(nullptr);
         if (self) self->OpenOfflineRewardPopup();
     });
 }
@@ -118,11 +110,11 @@ void OfflineRewardManager::OpenOfflineRewardPopup() {
     offlineMinutes = minutes;
     usingSaveList_ = true;
     const double gold = RewardGold();
-    if (gold > 0 && links().openOfflineRewardPopup) links().openOfflineRewardPopup();
+    if (gold > 0) OfflineRewardServicesPort::Get().OpenOfflineRewardPopup();
     PlayData::AddGold(gold);
     SaveService::Commit(SaveReason::offlineReward);
     UpdateAdditionalOfflineGold();
-    if (auto& hairBalls = links().makeOfflineHairBall) hairBalls(static_cast<float>(minutes));
+    OfflineRewardServicesPort::Get().MakeOfflineHairBall(static_cast<float>(minutes));
 }
 
 void OfflineRewardManager::UpdateAdditionalOfflineGold() {
@@ -139,15 +131,14 @@ void OfflineRewardManager::AddAdditionalOfflineGold() {
     PlayData::AddGold(gold);
     data->additionalRewardGold = 0;
     SaveCommit::Soon(SaveReason::offlineReward);
-    if (auto& show = links().showGoldReward) show(gold);
+    OfflineRewardServicesPort::Get().ShowGoldReward(gold);
 }
 
 void OfflineRewardManager::TryGetAdditionalOfflineGold() {
     SaveData* data = PlayData::Data();
-    auto& open = links().openAdditionalOfferPopup;
-    if (!data || !open) return;
+    if (!data) return;
     engine::Ref<OfflineRewardManager> self(this);
-    open(
+    OfflineRewardServicesPort::Get().OpenAdditionalOfferPopup(
         Locale::Get("ui.popup.offlinereward.title"), Locale::Get("ui.additionalOfflineReward.desc"),
         [self] {
             if (self) self->TryGetAdditionalOfflineReward();
@@ -169,34 +160,31 @@ void OfflineRewardManager::TryGetAdditionalOfflineReward() {
 
 void OfflineRewardManager::GetAdditionalOfflineRewardByTicket() {
     PlayData::AddAdTicket(-1, "addoffgold");
-    if (auto& quest = links().onShowRewardedAd) quest();
+    OfflineRewardServicesPort::Get().OnShowRewardedAd();
     AddAdditionalOfflineGold();
 }
 
 void OfflineRewardManager::GetAdditionalOfflineRewardByAd(std::function<void()> onWatchAdWithTicket) {
-    auto& l = links();
+    OfflineRewardServices& services = OfflineRewardServicesPort::Get();
     if (!IsNetworkAvailable()) {
-        if (l.alertError) l.alertError("required_connection", "error.title");
-        return;
-    }
-    if (!l.showRewardedAd) {
-        // No ad service in the game: the player is told no ad can be had, and the extra gold stays
-        // on offer (the HUD's button with it) for a ticket or a later ad.
-        engine::Log::Warning("No ad can be shown; the extra offline gold stays on offer");
-        if (l.alertError) l.alertError("ad_no_fill", "error.title");
+        services.AlertError("required_connection", "error.title");
         return;
     }
     engine::Ref<OfflineRewardManager> self(this);
-    l.showRewardedAd(
+    const bool shown = services.ShowRewardedAd(
         [self, onWatchAdWithTicket] {
             AnalyticsManager::LogEvent("ad_reward", {EventParam("adType", "offlinereward")});
             AnalyticsManager::LogEvent("ad_reward_offlinereward");
             if (onWatchAdWithTicket) onWatchAdWithTicket();
             if (self) self->AddAdditionalOfflineGold();
         },
-        [](const std::string& code) {
-            if (auto& alert = links().alertError) alert(code, "error.title");
-        });
+        [](const std::string& code) { OfflineRewardServicesPort::Get().AlertError(code, "error.title"); });
+    if (!shown) {
+        // No ad service in the game: the player is told no ad can be had, and the extra gold stays
+        // on offer (the HUD's button with it) for a ticket or a later ad.
+        engine::Log::Warning("No ad can be shown; the extra offline gold stays on offer");
+        services.AlertError("ad_no_fill", "error.title");
+    }
 }
 
 void OfflineRewardManager::ClearRewards() {

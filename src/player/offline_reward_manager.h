@@ -4,47 +4,67 @@
 // the facilities would have earned in it, for at most 120 minutes, shows the offline income window,
 // and offers the same amount once more (the save's additionalRewardGold) for an ad or an ad ticket.
 //
-// Calls into features built elsewhere go through Links; an empty slot answers nothing.
+// Calls into features built elsewhere go through OfflineRewardServicesPort; its null object answers
+// nothing (no clock, no window, no ad).
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/port.h"
+#include "foundation/reward_box_data.h"
 #include "foundation/singleton.h"
 #include "platform/core/datetime.h"
-#include "foundation/reward_box_data.h"
+
+// What the offline income asks of the server clock, the windows, the ads, the quests, the hair balls
+// and the notices. The game installs the owners' answers (game/main_scene_links.cpp).
+struct OfflineRewardServices {
+    virtual ~OfflineRewardServices() = default;
+    // The server clock is synchronised (a fresh answer of the time server is known).
+    virtual bool ClockSynced() = 0;
+    // Leaves the one callback the next successful synchronisation runs (a later call replaces it;
+    // none clears it); false when there is no clock to wait for.
+    virtual bool SetOnSynced(std::function<void()> action) = 0;
+    // Opens the offline income window (its show reads the manager's values at once).
+    virtual void OpenOfflineRewardPopup() = 0;
+    // Opens the offer window: title, message (localised), confirm, watch-ad, income text.
+    virtual void OpenAdditionalOfferPopup(const std::string& title, const std::string& message,
+                                          std::function<void()> onConfirm, std::function<void()> onWatchAd,
+                                          const std::string& incomeText) = 0;
+    // The error alert: the error code and the title key.
+    virtual void AlertError(const std::string& code, const std::string& titleKey) = 0;
+    // The gold page of the reward window.
+    virtual void ShowGoldReward(double gold) = 0;
+    // A rewarded ad: on success, or on error with the ad service's code ("ad_not_ready"); false
+    // when the game has no ad service.
+    virtual bool ShowRewardedAd(std::function<void()> onSuccess,
+                                std::function<void(const std::string& code)> onError) = 0;
+    // The quests count a spent ad ticket as a watched ad.
+    virtual void OnShowRewardedAd() = 0;
+    // The hair balls of an absence (minutes, uncapped).
+    virtual void MakeOfflineHairBall(float minutes) = 0;
+    // Closing the offline income window refreshes the server notices.
+    virtual void RefreshNoticeData() = 0;
+};
+
+struct NullOfflineRewardServices final : OfflineRewardServices {
+    bool ClockSynced() override { return false; }
+    bool SetOnSynced(std::function<void()>) override { return false; }
+    void OpenOfflineRewardPopup() override {}
+    void OpenAdditionalOfferPopup(const std::string&, const std::string&, std::function<void()>,
+                                  std::function<void()>, const std::string&) override {}
+    void AlertError(const std::string&, const std::string&) override {}
+    void ShowGoldReward(double) override {}
+    bool ShowRewardedAd(std::function<void()>, std::function<void(const std::string&)>) override { return false; }
+    void OnShowRewardedAd() override {}
+    void MakeOfflineHairBall(float) override {}
+    void RefreshNoticeData() override {}
+};
+
+using OfflineRewardServicesPort = Port<OfflineRewardServices, NullOfflineRewardServices>;
 
 class OfflineRewardManager : public Singleton<OfflineRewardManager> {
 public:
     static constexpr double OffRewardEffeciency = 0.75;
-
-    // What the manager needs of subsystems that install themselves later.
-    struct Links {
-        // The server clock is synchronised (a fresh answer of the time server is known).
-        std::function<bool()> clockSynced;
-        // Leaves the one callback the next successful synchronisation runs (a later call replaces it).
-        std::function<void(std::function<void()>)> setOnSynced;
-        // Opens the offline income window (its show reads this manager's values at once).
-        std::function<void()> openOfflineRewardPopup;
-        // Opens the offer window: title, message (localised), confirm, watch-ad, income text.
-        std::function<void(const std::string& title, const std::string& message,
-                           std::function<void()> onConfirm, std::function<void()> onWatchAd,
-                           const std::string& incomeText)>
-            openAdditionalOfferPopup;
-        // The error alert: the error code and the title key.
-        std::function<void(const std::string& code, const std::string& titleKey)> alertError;
-        // The gold page of the reward window.
-        std::function<void(double gold)> showGoldReward;
-        // A rewarded ad: on success, or on error with the ad service's code ("ad_not_ready").
-        std::function<void(std::function<void()> onSuccess, std::function<void(const std::string&)> onError)>
-            showRewardedAd;
-        // The quests count a spent ad ticket as a watched ad.
-        std::function<void()> onShowRewardedAd;
-        // The hair balls of an absence (minutes, uncapped).
-        std::function<void(float minutes)> makeOfflineHairBall;
-        // Closing the offline income window refreshes the server notices.
-        std::function<void()> refreshNoticeData;
-    };
-    static Links& links();
 
     double offlineMinutes = 0;
 

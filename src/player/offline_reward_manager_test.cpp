@@ -7,6 +7,8 @@
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
+#include "player/offline_reward_test_support.h"
+#include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
 
 namespace {
@@ -19,10 +21,10 @@ protected:
         LoadNew();
         LogEveryEvent();
         PlayData::SetTutorialComplete(TutorialProgress::Complete);
-        PlayData::currentTimeSource() = [this] { return now; };
-        PlayData::goldEarningWithoutBonus() = [](int seconds) { return seconds * 2.0; };
+        InstallServerClock([this] { return now; });
+        features = InstallPlayerFeatures(2.0);
         manager = engine::GameObject::Create("OfflineRewardManager")->AddComponent<OfflineRewardManager>();
-        auto& l = OfflineRewardManager::links();
+        OfflineRewardRecorder& l = links();
         l.clockSynced = [this] { return synced; };
         l.setOnSynced = [this](std::function<void()> fn) { onSynced = std::move(fn); };
         l.openOfflineRewardPopup = [this] {
@@ -41,10 +43,13 @@ protected:
     }
     double Gold() const { return PlayData::Golds().Value(); }
 
+    OfflineRewardRecorder& links() { return *recorder; }
+    std::shared_ptr<OfflineRewardRecorder> recorder = InstallOfflineRewardRecorder();
     engine::DateTime now = engine::DateTime::FromParts(2026, 12, 27, 12, 0, 0, 0, engine::DateTimeKind::Utc);
     bool synced = true;
     std::function<void()> onSynced;
     OfflineRewardManager* manager = nullptr;
+    std::shared_ptr<FakePlayerFeatures> features;
     int windows = 0;
     double windowMinutes = -1;
     double windowGold = -1;
@@ -165,7 +170,7 @@ TEST_F(OfflineRewardTest, AnUnsyncedClockMeasuresOnceAtTheNextSynchronisation) {
 }
 
 TEST_F(OfflineRewardTest, NoEarningNoWindowAndTheGiftsStayListed) {
-    PlayData::goldEarningWithoutBonus() = [](int) { return 0.0; };
+    features->goldPerSecond = 0;
     PlayData::Data()->skippedCatVisitRewards.push_back(RewardBoxData{});
     AwayFor(30);
     manager->ShowOfflineReward();
@@ -182,7 +187,7 @@ TEST_F(OfflineRewardTest, CollectingTheOfferWithATicket) {
     PlayData::Data()->additionalRewardGold = 500;
     const double before = Gold();
     int questCalls = 0;
-    OfflineRewardManager::links().onShowRewardedAd = [&] { ++questCalls; };
+    links().onShowRewardedAd = [&] { ++questCalls; };
     manager->TryGetAdditionalOfflineReward();
     EXPECT_EQ(PlayData::AdTicketData()->value, 1);
     EXPECT_EQ(questCalls, 1);
@@ -196,7 +201,7 @@ TEST_F(OfflineRewardTest, CollectingTheOfferWithAnAdAndAFailedAd) {
     PlayData::Data()->additionalRewardGold = 300;
     std::function<void()> success;
     std::function<void(const std::string&)> failure;
-    OfflineRewardManager::links().showRewardedAd = [&](auto ok, auto fail) {
+    links().showRewardedAd = [&](auto ok, auto fail) {
         success = ok;
         failure = fail;
     };
@@ -215,7 +220,7 @@ TEST_F(OfflineRewardTest, CollectingTheOfferWithAnAdAndAFailedAd) {
 TEST_F(OfflineRewardTest, WithoutTicketOrAdServiceTheOfferSaysWhyAndStays) {
     PlayData::Data()->additionalRewardGold = 300;
     const double before = Gold();
-    OfflineRewardManager::links().showRewardedAd = nullptr;
+    links().showRewardedAd = nullptr;
     manager->TryGetAdditionalOfflineReward();
     EXPECT_EQ(errors, std::vector<std::string>{"ad_no_fill"});
     EXPECT_DOUBLE_EQ(PlayData::Data()->additionalRewardGold, 300);
@@ -230,12 +235,12 @@ TEST_F(OfflineRewardTest, TheOfferWindowCarriesTheAmountAndTheWatchAdChoiceIsCou
     PlayData::Data()->additionalRewardGold = 1500;
     std::string income;
     std::function<void()> watchAd;
-    OfflineRewardManager::links().openAdditionalOfferPopup = [&](const std::string&, const std::string&, auto,
+    links().openAdditionalOfferPopup = [&](const std::string&, const std::string&, auto,
                                                                  auto onWatchAd, const std::string& text) {
         income = text;
         watchAd = onWatchAd;
     };
-    OfflineRewardManager::links().showRewardedAd = [](auto ok, auto) { ok(); };
+    links().showRewardedAd = [](auto ok, auto) { ok(); };
     manager->TryGetAdditionalOfflineGold();
     EXPECT_EQ(income, Numbers::NumberFormat(1500));
     ASSERT_TRUE(static_cast<bool>(watchAd));

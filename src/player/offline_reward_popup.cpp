@@ -152,7 +152,7 @@ void OfflineRewardPopup::OnShow() {
     }
     if (PlayData::IsTutorialCompleteAll())
         onClose.Add([] {
-            if (auto& refresh = OfflineRewardManager::links().refreshNoticeData) refresh();
+            OfflineRewardServicesPort::Get().RefreshNoticeData();
         });
 }
 
@@ -222,46 +222,39 @@ void GetAdditionalOfflineRewardPopup::SetIncomeText(const std::string& text) {
     ShowText(incomeText.get(), text);
 }
 
-// ---- the manager's links -------------------------------------------------------------------------
+// ---- the windows -------------------------------------------------------------------------------
 
-void InstallOfflineRewardWindows() {
+void RegisterOfflineRewardWindows() {
     RegisterTemplates();
-    OfflineRewardManager::Links& l = OfflineRewardManager::links();
-    if (!l.openOfflineRewardPopup)
-        l.openOfflineRewardPopup = [] {
-            PopupManager* popups = PopupManager::Instance();
-            if (!popups) return;
-            // At most one offline income window: the newer replaces the older.
-            if (Ref<OfflineRewardPopup>& current = *currentWindow; current) current->Close();
-            auto* popup = popups->CreatePopupAs<OfflineRewardPopup>(OfflineRewardPopup::TemplatePath);
-            if (!popup) return;
-            popups->Record(*currentWindow, popup);
-            popup->Show();
-        };
-    if (!l.openAdditionalOfferPopup)
-        l.openAdditionalOfferPopup = [](const std::string& title, const std::string& message,
-                                        std::function<void()> onConfirm, std::function<void()> onWatchAd,
-                                        const std::string& income) {
-            PopupManager* popups = PopupManager::Instance();
-            if (!popups) return;
-            auto* popup = popups->CreatePopupAs<GetAdditionalOfflineRewardPopup>(
-                GetAdditionalOfflineRewardPopup::TemplatePath);
-            if (!popup) return;
-            popup->SetTitle(title);
-            popup->SetMessage(message);
-            popup->onConfirm.Add(std::move(onConfirm));
-            popup->onWatchAd.Add(std::move(onWatchAd));
-            popup->Show();
-            popup->SetIncomeText(income);
-        };
-    if (!l.alertError)
-        l.alertError = [](const std::string& code, const std::string& titleKey) {
-            if (PopupManager* popups = PopupManager::Instance()) popups->AlertError(code, nullptr, titleKey);
-        };
-    if (!l.showGoldReward)
-        l.showGoldReward = [](double gold) {
-            if (PopupManager* popups = PopupManager::Instance()) popups->ShowRewards(gold);
-        };
+}
+
+void OpenOfflineRewardWindow() {
+    RegisterTemplates();
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    // At most one offline income window: the newer replaces the older.
+    if (Ref<OfflineRewardPopup>& current = *currentWindow; current) current->Close();
+    auto* popup = popups->CreatePopupAs<OfflineRewardPopup>(OfflineRewardPopup::TemplatePath);
+    if (!popup) return;
+    popups->Record(*currentWindow, popup);
+    popup->Show();
+}
+
+void OpenAdditionalOfflineRewardOffer(const std::string& title, const std::string& message,
+                                      std::function<void()> onConfirm, std::function<void()> onWatchAd,
+                                      const std::string& incomeText) {
+    RegisterTemplates();
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    auto* popup =
+        popups->CreatePopupAs<GetAdditionalOfflineRewardPopup>(GetAdditionalOfflineRewardPopup::TemplatePath);
+    if (!popup) return;
+    popup->SetTitle(title);
+    popup->SetMessage(message);
+    popup->onConfirm.Add(std::move(onConfirm));
+    popup->onWatchAd.Add(std::move(onWatchAd));
+    popup->Show();
+    popup->SetIncomeText(incomeText);
 }
 
 // The reference of the current offline income window (the popup manager's current-instance field).

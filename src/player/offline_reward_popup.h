@@ -41,8 +41,13 @@ protected:
     void OnCreated() override;
 };
 
-// The two windows' templates, and the offline income manager's window, alert and reward-page links
-// (left alone where something else was installed).
-void InstallOfflineRewardWindows();
+// The two windows' templates (registered once).
+void RegisterOfflineRewardWindows();
+// The offline income window over the manager's values; at most one (the newer replaces the older).
+void OpenOfflineRewardWindow();
+// The offer of the same amount once more: title, message (localised), confirm, watch-ad, income text.
+void OpenAdditionalOfflineRewardOffer(const std::string& title, const std::string& message,
+                                      std::function<void()> onConfirm, std::function<void()> onWatchAd,
+                                      const std::string& incomeText);
 // The offline income window on screen (the popup manager's current instance of the kind).
 engine::Ref<OfflineRewardPopup>& CurrentOfflineRewardPopup();

@@ -7,6 +7,8 @@
 #include "platform/core/date_text.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
+#include "player/offline_reward_test_support.h"
+#include "player/player_ports_test_support.h"
 
 namespace {
 
@@ -17,12 +19,14 @@ protected:
         PopupSceneTest::SetUp();
         ASSERT_TRUE(PlayData::Load());
         PlayData::SetTutorialComplete(TutorialProgress::Complete);
-        PlayData::currentTimeSource() = [this] { return now; };
-        PlayData::goldEarningWithoutBonus() = [](int seconds) { return seconds * 2.0; };
+        InstallServerClock([this] { return now; });
+        InstallPlayerFeatures(2.0);
         offline = engine::GameObject::Create("OfflineRewardManager")->AddComponent<OfflineRewardManager>();
-        OfflineRewardManager::links().clockSynced = [] { return true; };
+        links().clockSynced = [] { return true; };
         Step();
     }
+    OfflineRewardRecorder& links() { return *recorder; }
+    std::shared_ptr<OfflineRewardRecorder> recorder = InstallOfflineRewardRecorder();
     engine::DateTime now = engine::DateTime::FromParts(2026, 12, 27, 12, 0, 0, 0, engine::DateTimeKind::Utc);
     OfflineRewardManager* offline = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "platform/storage/storage_fault.h"
 #include "player/db_manager.h"
 #include "player/kept_aside.h"
+#include "player/player_ports.h"
 #include "player/save_bounds.h"
 #include "player/save_commit.h"
 
@@ -42,15 +43,7 @@ struct State {
     bool gotNewItem = false;
     engine::TimeSpan playingTimeSpan;
     engine::DateTime loadedTime = engine::DateTime::MinValue();
-    std::function<engine::DateTime()> currentTime;
-    std::function<double(int)> goldEarningWithoutBonus;
-    std::function<void()> onFacilityAddOnAdded;
-    std::function<void()> onSeasonEventPointChanged;
-    PlayData::CloudSaveLink cloudSave;
-    std::function<void(const std::string&, bool)> openCloudPopup;
-    std::function<void()> fullResetScheduler;
     std::function<void(PlayData::SaveStep)> saveStepProbe;
-    std::function<std::optional<std::vector<uint8_t>>()> platformSavedGame;
     bool showTransferEvent = false;
 };
 engine::EngineStatic<State> state;
@@ -84,8 +77,7 @@ void AddCounted(ItemHolder& holder, const std::string& key, int amount) {
 }
 
 engine::DateTime ServerNow() {
-    const auto& source = state->currentTime;
-    return source ? source() : engine::DeviceClock::UtcNow();
+    return PlayData::ServerUtcNow();
 }
 
 bool IsShopProduct(const std::string& key) {
@@ -115,10 +107,9 @@ ItemHolder& PlayData::Catnip() { return state->catnip; }
 ItemHolder& PlayData::SeasonEventPoint() { return state->seasonEventPoint; }
 ItemHolder& PlayData::SandGlass() { return state->sandGlass; }
 
-std::function<engine::DateTime()>& PlayData::currentTimeSource() { return state->currentTime; }
-std::function<double(int)>& PlayData::goldEarningWithoutBonus() { return state->goldEarningWithoutBonus; }
-std::function<void()>& PlayData::onFacilityAddOnAdded() { return state->onFacilityAddOnAdded; }
-std::function<void()>& PlayData::onSeasonEventPointChanged() { return state->onSeasonEventPointChanged; }
+engine::DateTime PlayData::ServerUtcNow() {
+    return ServerClockPort::Get().Now().value_or(engine::DeviceClock::UtcNow());
+}
 bool& PlayData::showTransferEvent() { return state->showTransferEvent; }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,15 +138,7 @@ const char* const kResetPendingKey = "savedata_reset_pending";
 
 }  // namespace
 
-PlayData::CloudSaveLink& PlayData::cloudSave() { return state->cloudSave; }
-std::function<void(const std::string& serverDataString, bool force)>& PlayData::openCloudPopup() {
-    return state->openCloudPopup;
-}
-std::function<void()>& PlayData::fullResetScheduler() { return state->fullResetScheduler; }
 std::function<void(PlayData::SaveStep)>& PlayData::saveStepProbe() { return state->saveStepProbe; }
-std::function<std::optional<std::vector<uint8_t>>()>& PlayData::platformSavedGame() {
-    return state->platformSavedGame;
-}
 bool PlayData::IsLoaded() { return state->loadedTime != engine::DateTime::MinValue(); }
 
 bool PlayData::Load(std::optional<SaveData> forceChangeData) {
@@ -187,7 +170,7 @@ bool PlayData::Load(std::optional<SaveData> forceChangeData) {
             }
         }
         // A full reset that an earlier run scheduled but never carried out is scheduled again.
-        if (IsFullResetPending() && s.fullResetScheduler) s.fullResetScheduler();
+        if (IsFullResetPending()) PlayerFeaturesPort::Get().ScheduleFullReset();
         SaveService::CommitMarked(SaveReason::load);
         s.isDataLoadedSuccesful = true;
     } catch (const std::exception& e) {
@@ -235,9 +218,9 @@ std::optional<SaveData> PlayData::LoadFromDiskAndServer() {
         s.playingTimeSpan = PlayingTimeOf(*local);
     }
 
-    const CloudSaveLink& cloud = s.cloudSave;
-    if (cloud.loadedData) {
-        const std::string cloudText = cloud.loadedData();
+    CloudSaveAccount& cloud = CloudSaveAccountPort::Get();
+    if (const std::optional<std::string> cloudRead = cloud.LoadedData()) {
+        const std::string& cloudText = *cloudRead;
         if (!cloudText.empty()) {
             engine::Log::Info("Parse json from server.");
             std::optional<SaveData> server = SaveData::LoadFromString(cloudText);
@@ -255,10 +238,10 @@ std::optional<SaveData> PlayData::LoadFromDiskAndServer() {
                 } else {
                     engine::Log::Warning("<color=blue>Save is normal</color>");
                 }
-                if (cloud.serverDataUseChecked) cloud.serverDataUseChecked();
+                cloud.ServerDataUseChecked();
             }
         }
-        if (cloud.onPlayDataLoaded) cloud.onPlayDataLoaded();
+        cloud.OnPlayDataLoaded();
     }
     if (localFailed && cloudFailed) return std::nullopt;
     CheckItemCounts(*local);
@@ -268,7 +251,7 @@ std::optional<SaveData> PlayData::LoadFromDiskAndServer() {
 void PlayData::OnSaveConflict(const std::string& cloudText) {
     state->isSaveRestricted = true;
     Numbers::SetNumberFormatFirstTime();
-    if (state->openCloudPopup) state->openCloudPopup(cloudText, false);
+    PlayerWindowsPort::Get().OpenCloudChoice(cloudText, false);
 }
 
 bool PlayData::IsCloudNewer(const SaveData& local, const SaveData& cloud) { return local.playingTime < cloud.playingTime; }
@@ -276,7 +259,7 @@ bool PlayData::IsCloudNewer(const SaveData& local, const SaveData& cloud) { retu
 void PlayData::ScheduleFullReset() {
     engine::PlayerPrefs::SetInt(kResetPendingKey, 1);
     engine::PlayerPrefs::Save();
-    if (state->fullResetScheduler) state->fullResetScheduler();
+    PlayerFeaturesPort::Get().ScheduleFullReset();
 }
 
 bool PlayData::IsFullResetPending() { return engine::PlayerPrefs::GetInt(kResetPendingKey, 0) == 1; }
@@ -418,6 +401,10 @@ bool PlayData::HaveGem(int amount) { return state->gems.Value() >= amount; }
 namespace {
 
 enum class SavePolicy { CommitSoon, SaveNow };
+
+void SeasonEventPointsChanged() {
+    PlayerFeaturesPort::Get().SeasonEventPointsChanged();
+}
 enum class Counted { Churu, AdTicket, Catnip, SeasonEventPoint, SandGlass };
 
 struct CountedItem {
@@ -425,7 +412,7 @@ struct CountedItem {
     ItemHolder State::*holder;
     const std::string* key;
     SavePolicy save;
-    std::function<void()> State::*afterChange;  // told before the save, when set
+    void (*afterChange)();  // told before the save, when set
 };
 
 constexpr CountedItem kCountedItems[] = {
@@ -433,7 +420,7 @@ constexpr CountedItem kCountedItems[] = {
     {Counted::AdTicket, &State::adTicket, &GameData::adTicket, SavePolicy::SaveNow, nullptr},
     {Counted::Catnip, &State::catnip, &GameData::catnip, SavePolicy::SaveNow, nullptr},
     {Counted::SeasonEventPoint, &State::seasonEventPoint, &GameData::seasonEventPoint, SavePolicy::SaveNow,
-     &State::onSeasonEventPointChanged},
+     &SeasonEventPointsChanged},
     {Counted::SandGlass, &State::sandGlass, &GameData::sandGlass, SavePolicy::SaveNow, nullptr},
 };
 
@@ -452,7 +439,7 @@ void AddCountedItem(Counted item, int amount, const std::string& reason) {
     const CountedItem& row = RowOf(item);
     State& s = *state;
     AddCounted(s.*row.holder, *row.key, amount);
-    if (row.afterChange && s.*row.afterChange) (s.*row.afterChange)();
+    if (row.afterChange) row.afterChange();
     if (row.save == SavePolicy::SaveNow)
         SaveService::Commit(SaveReason::counterItem);
     else
@@ -524,8 +511,7 @@ void PlayData::AddInvenItem(const std::string& key, int amount, const std::strin
     LogItem(key, amount, reason);
     if (info) {
         ApplyHidden(*info, *entry);
-        if (info->category == InvenItemCategory::FacilityAddOn && state->onFacilityAddOnAdded)
-            state->onFacilityAddOnAdded();
+        if (info->category == InvenItemCategory::FacilityAddOn) PlayerFeaturesPort::Get().FacilityAddOnAdded();
     }
 }
 
@@ -658,8 +644,7 @@ void PlayData::AddReward(const RewardBoxData* reward, const std::string& reason)
         logGrant("gold", reward->gold);
     }
     if (reward->goldSecond > 0) {
-        const auto& earning = state->goldEarningWithoutBonus;
-        AddGold(earning ? earning(reward->goldSecond) : 0.0);
+        AddGold(PlayerFeaturesPort::Get().GoldEarningWithoutBonus(reward->goldSecond));
         logGrant("goldSecond", reward->goldSecond);
     }
     if (reward->gem > 0) AddGem(reward->gem, reason);

@@ -179,30 +179,10 @@ public:
     static bool IsForceUpdateRequired();
     static void OnSignIn(bool isAuthenticated);
 
-    // ---- links to features built elsewhere -----------------------------------------------------
-    // The server clock's current time (the device's UTC until the synchronised clock is installed).
-    static std::function<engine::DateTime()>& currentTimeSource();
-    // Gold all unlocked facilities earn in the seconds, without temporary bonuses.
-    static std::function<double(int seconds)>& goldEarningWithoutBonus();
-    // After a facility add-on item was added: the unlocked facilities refresh their add-on models.
-    static std::function<void()>& onFacilityAddOnAdded();
-    // After the season points changed: the season event refreshes its reward phases.
-    static std::function<void()>& onSeasonEventPointChanged();
-
-    // The account manager's side of the cloud save, installed while it exists.
-    struct CloudSaveLink {
-        std::function<std::string()> loadedData;           // the cloud save text read at sign-in
-        std::function<void()> serverDataUseChecked;        // the text has been compared
-        std::function<void()> onPlayDataLoaded;            // the load has used the text
-        std::function<void(const std::string&)> saveData;  // send the save text
-    };
-    static CloudSaveLink& cloudSave();
-    // The cloud conflict window (the cloud text, forced).
-    static std::function<void(const std::string& serverDataString, bool force)>& openCloudPopup();
-    // Installs the full reset's hook for the end of island set-up.
-    static std::function<void()>& fullResetScheduler();
-    // The platform's saved game as bytes (none when nothing is saved there).
-    static std::function<std::optional<std::vector<uint8_t>>()>& platformSavedGame();
+    // The server clock's current time (ServerClockPort, player/player_ports.h); the device's UTC
+    // while the game has no synchronised clock. The player state's other services (the cloud
+    // account, its windows, the features answering for the save) are ports there too.
+    static engine::DateTime ServerUtcNow();
 
     // The steps of one local save, in order; a probe sees each before it runs (the kill test).
     enum class SaveStep { Serialize, Store, Sync, Done };

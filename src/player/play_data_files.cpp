@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "player/cipher.h"
 #include "player/play_data.h"
+#include "player/player_ports.h"
 
 std::vector<uint8_t> PlayData::ToBytes() {
     const std::string text = ToJson();
@@ -31,8 +32,7 @@ bool PlayData::LoadFromBytes(const std::vector<uint8_t>& bytes) {
 }
 
 std::optional<SaveData> PlayData::GetCloudData() {
-    std::optional<std::vector<uint8_t>> bytes;
-    if (platformSavedGame()) bytes = platformSavedGame()();
+    const std::optional<std::vector<uint8_t>> bytes = PlatformSavedGamesPort::Get().SavedGame();
     if (bytes) {
         engine::Log::Warning("GetCloudData");
         return LoadDataFromBytes(*bytes);

@@ -13,6 +13,7 @@
 #include "player/cipher.h"
 #include "player/notification_manager.h"
 #include "player/play_data.h"
+#include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
 #include "player/save_commit.h"
 #include "player/storage_fault_notice.h"
@@ -21,17 +22,14 @@ namespace {
 
 class SaveTest : public PlayerTest {
 protected:
-    SaveTest() { CaptureSends(); }
-    // The cloud save goes to `sent` (again after anything that made the account manager).
-    void CaptureSends() {
-        PlayData::cloudSave().saveData = [this](const std::string& json) { sent.push_back(json); };
-    }
-    std::vector<std::string> sent;
+    // The cloud save goes to `sent`.
+    std::shared_ptr<FakeCloudSaveAccount> account = InstallCloudSaveAccount();
+    std::vector<std::string>& sent = account->sent;
 };
 
 TEST_F(SaveTest, AfterAFailedLoadNothingIsWrittenSentOrScheduled) {
     engine::PlayerPrefs::SetString(PlayData::SaveFileName, "{ the local save, damaged");
-    PlayData::cloudSave().loadedData = [] { return std::string("{ the cloud save, damaged too"); };
+    account->loaded = "{ the cloud save, damaged too";
     engine::LogCapture log;
     EXPECT_FALSE(PlayData::Load());
     EXPECT_EQ(PlayData::Data(), nullptr);
@@ -58,7 +56,7 @@ TEST_F(SaveTest, AfterAFailedLoadNothingIsWrittenSentOrScheduled) {
 
 TEST_F(SaveTest, AnUnreadableLocalSaveWithAReadableCloudPartLoadsAFreshRecord) {
     engine::PlayerPrefs::SetString(PlayData::SaveFileName, "{ damaged");
-    PlayData::cloudSave().loadedData = [] { return std::string(); };
+    account->loaded = "";
     ASSERT_TRUE(PlayData::Load());
     EXPECT_DOUBLE_EQ(PlayData::Data()->playingTime, 0);
     EXPECT_FALSE(PlayData::IsLoaded());
@@ -67,7 +65,6 @@ TEST_F(SaveTest, AnUnreadableLocalSaveWithAReadableCloudPartLoadsAFreshRecord) {
 
 TEST_F(SaveTest, TheServerSaveWritesLocallyAndSendsOnlyOnceTheTutorialIsComplete) {
     LoadNew();
-    CaptureSends();
     PlayData::SetGem(42);
     engine::LogCapture log;
     SaveService::Commit(SaveReason::inviteCat);
@@ -133,7 +130,9 @@ TEST_F(SaveTest, TheSaveAsBytesLoadsBackAndBytesThatAreNoSaveKeepTheRecord) {
     EXPECT_EQ(PlayData::Gems().Value(), 321);
 
     EXPECT_FALSE(PlayData::GetCloudData());
-    PlayData::platformSavedGame() = [bytes] { return std::optional<std::vector<uint8_t>>(bytes); };
+    auto savedGames = std::make_shared<FakePlatformSavedGames>();
+    savedGames->bytes = bytes;
+    PlatformSavedGamesPort::Install(savedGames);
     auto cloud = PlayData::GetCloudData();
     ASSERT_TRUE(cloud);
     EXPECT_EQ(cloud->gems, 321);

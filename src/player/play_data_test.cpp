@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
+#include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
 
 namespace {
@@ -77,7 +78,7 @@ TEST_F(PlayDataTest, CatnipIsWrittenAtOnceChuruAtTheNextSavePoint) {
 
 TEST_F(PlayDataTest, TheRewardGrantAppliesEveryAmountAndSavesOnce) {
     LoadNew();
-    PlayData::goldEarningWithoutBonus() = [](int seconds) { return seconds * 2.0; };
+    InstallPlayerFeatures(2.0);
     RewardBoxData r;
     r.ID = "quest_reward_1";
     r.gold = 100;
@@ -120,20 +121,18 @@ TEST_F(PlayDataTest, TheGrantOfNothingOnlyWarns) {
 
 TEST_F(PlayDataTest, SeasonPointsAloneLeaveTheNewItemMarkAndRefreshTheSeason) {
     LoadNew();
-    int refreshed = 0;
-    PlayData::onSeasonEventPointChanged() = [&] { ++refreshed; };
+    auto features = InstallPlayerFeatures();
     RewardBoxData r;
     r.seasonEventPoint = 20;
     PlayData::AddReward(&r, "x");
     EXPECT_FALSE(PlayData::GotNewItem());
     EXPECT_EQ(PlayData::SeasonEventPointCount(), 20);
-    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(features->seasonRefreshes, 1);
 }
 
 TEST_F(PlayDataTest, InventoryEntriesAreMadeOnceAndAddOnsRefreshFacilities) {
     LoadNew();
-    int refreshed = 0;
-    PlayData::onFacilityAddOnAdded() = [&] { ++refreshed; };
+    auto features = InstallPlayerFeatures();
     PlayData::AddInvenItem("fish", 3, "test");
     PlayData::AddInvenItem("fish", 0, "test");
     PlayData::AddInvenItem("lantern_addon", 1, "test");
@@ -141,7 +140,7 @@ TEST_F(PlayDataTest, InventoryEntriesAreMadeOnceAndAddOnsRefreshFacilities) {
     EXPECT_EQ(std::count_if(PlayData::Data()->invenItems.begin(), PlayData::Data()->invenItems.end(),
                             [](const auto& e) { return e->key == "fish"; }),
               1);
-    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(features->addOnRefreshes, 1);
     EXPECT_TRUE(PlayData::HaveInvenItem("fish", 3));
     EXPECT_FALSE(PlayData::HaveInvenItem("fish", 4));
     EXPECT_FALSE(PlayData::HaveCostumeItem("none", 0));
@@ -180,7 +179,7 @@ TEST_F(PlayDataTest, APositiveResourceForAMissingEntryIsAdded) {
 TEST_F(PlayDataTest, CooldownsCompareWithTheClock) {
     LoadNew();
     const engine::DateTime now = engine::DateTime::FromParts(2025, 5, 1, 12, 0, 0, 0, engine::DateTimeKind::Utc);
-    PlayData::currentTimeSource() = [&] { return now; };
+    InstallServerClock([&] { return now; });
     EXPECT_TRUE(PlayData::IsCooldownFinished("never_set"));
     EXPECT_EQ(PlayData::LeftCooldown("never_set").ticks, 0);
     PlayData::SetCooldown("marinaAd", now.ticks);

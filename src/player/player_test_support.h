@@ -6,10 +6,12 @@
 #include "accounts/authentication_manager.h"
 #include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
+#include "game/player_installation.h"
 #include "platform/services/analytics.h"
 #include "platform/services/realtime_database.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
+#include "player/player_ports.h"
 #include "testing/test_support.h"
 
 class PlayerTest : public engine::testing::EngineTest {
@@ -41,6 +43,9 @@ protected:
         data->shopProducts = {product};
         data->catGradeStatDatas = {CatGradeStatData{3}, CatGradeStatData{5}, CatGradeStatData{8}};
         AnalyticsManager::Instance()->Init();
+        // The account manager's side of the cloud save as the game joins it (the signed-in user
+        // of the event log, the cloud text of a load).
+        CloudSaveAccountPort::Install(MakeGameCloudSaveAccount());
     }
 
     // Loads a new save (first start).

@@ -1,20 +1,21 @@
 #include "player/reward_popup.h"
 
+#include "foundation/costume_catalogue_port.h"
 #include "foundation/game_data.h"
+#include "foundation/hud_port.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
 #include "foundation/random_selection.h"
-#include "foundation/sound_manager.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/player_ports.h"
 
 using namespace engine;
 
 namespace {
-EngineStatic<RewardPopup::Links> linkSlots;
 
 void SetShown(GameObject* go, bool visible) {
     if (go) go->SetActive(visible);
@@ -27,8 +28,9 @@ const CatBaseData* FirstCatLiking(const std::string& itemKey) {
 }
 
 std::optional<Grade> CostumeGrade(const std::string& key) {
-    const auto& lookup = RewardPopup::links().costumeGrade;
-    return lookup ? lookup(key) : std::nullopt;
+    const std::optional<CostumePart> part = CostumeCataloguePort::Get().PartOf(key);
+    if (!part) return std::nullopt;
+    return part->costumeGrade;
 }
 
 std::string GradeKey(Grade grade) {
@@ -36,49 +38,7 @@ std::string GradeKey(Grade grade) {
 }
 
 double GoldOfSeconds(int seconds) {
-    const auto& earning = PlayData::goldEarningWithoutBonus();
-    return earning ? earning(seconds) : 0.0;
-}
-}  // namespace
-
-RewardPopup::Links& RewardPopup::links() {
-    return *linkSlots;
-}
-
-namespace {
-// The game's sound service plays what a slot left empty asks for.
-void InstallSound() {
-    RewardPopup::Links& l = RewardPopup::links();
-    if (!l.musicVolume)
-        l.musicVolume = [] {
-            return SoundManager::Instance() ? SoundManager::Instance()->MusicVolume : 0.0f;
-        };
-    if (!l.setMusicVolume)
-        l.setMusicVolume = [](float volume) {
-            SoundManager* sound = SoundManager::Instance();
-            if (!sound) return;
-            sound->MusicVolume = volume;
-            if (auto* bgm = sound->bgmSource.get()) bgm->set_volume(volume);
-        };
-    if (!l.setBGMVolume)
-        l.setBGMVolume = [](RewardMusicLevel level) {
-            if (SoundManager* sound = SoundManager::Instance())
-                sound->SetBGMVolume(static_cast<SoundVolume>(level));
-        };
-    if (!l.playSfx) l.playSfx = [](RewardSfx clip) { SoundManager::PlaySfx(static_cast<SfxClip>(clip)); };
-    if (!l.stopSfx)
-        l.stopSfx = [] {
-            if (SoundManager* sound = SoundManager::Instance()) sound->StopSfx();
-        };
-    if (!l.playLoopingSfx)
-        l.playLoopingSfx = [](RewardSfx clip, float volume) {
-            if (SoundManager* sound = SoundManager::Instance())
-                sound->PlayLoopingSFx(static_cast<SfxClip>(clip), volume, SoundStartMode::Immediately);
-        };
-    if (!l.stopLoopingSfx)
-        l.stopLoopingSfx = [] {
-            if (SoundManager* sound = SoundManager::Instance()) sound->StopLoopingSFx();
-        };
+    return PlayerFeaturesPort::Get().GoldEarningWithoutBonus(seconds);
 }
 }  // namespace
 
@@ -86,10 +46,7 @@ void InstallSound() {
 
 void RewardPopup::OnCreated() {
     Popup::OnCreated();
-    InstallSound();
-    onClose.Add([] {
-        if (auto& overlay = links().showCanvasOverlay) overlay(true);
-    });
+    onClose.Add([] { HudPort::Get().ShowCanvasOverlay(true); });
     if (nextButton) {
         Ref<RewardPopup> self(this);
         nextButton->onClick.AddListener([self] {
@@ -99,7 +56,7 @@ void RewardPopup::OnCreated() {
 }
 
 void RewardPopup::OnShow() {
-    if (auto& overlay = links().showCanvasOverlay) overlay(false);
+    HudPort::Get().ShowCanvasOverlay(false);
 }
 
 void RewardPopup::StartSequence(Routine routine) {
@@ -150,20 +107,20 @@ Routine RewardPopup::WaitNext(float limit) {
 // ---- sound ---------------------------------------------------------------------------------------
 
 void RewardPopup::EnterSound(RewardMusicLevel level) {
-    const Links& l = links();
+    RewardWindowServices& sound = RewardWindowServicesPort::Get();
     // The music goes back to what it was, not to a fixed level: the game's music plays at 0.3.
-    if (l.musicVolume) musicVolumeBefore_ = l.musicVolume();
-    if (l.setBGMVolume) l.setBGMVolume(level);
+    if (const std::optional<float> volume = sound.MusicVolume()) musicVolumeBefore_ = *volume;
+    sound.SetBGMVolume(level);
 }
 
 void RewardPopup::LeaveSound() {
-    const Links& l = links();
-    if (musicVolumeBefore_ && l.setMusicVolume)
-        l.setMusicVolume(*musicVolumeBefore_);
-    else if (l.setBGMVolume)
-        l.setBGMVolume(RewardMusicLevel::Nomal);
+    RewardWindowServices& sound = RewardWindowServicesPort::Get();
+    if (musicVolumeBefore_)
+        sound.SetMusicVolume(*musicVolumeBefore_);
+    else
+        sound.SetBGMVolume(RewardMusicLevel::Nomal);
     // The island's waves come back after every kind of reward window.
-    if (l.playLoopingSfx) l.playLoopingSfx(RewardSfx::waveEmbient, 1.0f);
+    sound.PlayLoopingSfx(RewardSfx::waveEmbient, 1.0f);
 }
 
 // ---- page steps ----------------------------------------------------------------------------------
@@ -183,7 +140,7 @@ void RewardPopup::SetFx() {
         LightAndFXGroup->SetActive(false);
         LightAndFXGroup->SetActive(true);
     }
-    if (auto& sfx = links().playSfx) sfx(RewardSfx::itemDrop);
+    RewardWindowServicesPort::Get().PlaySfx(RewardSfx::itemDrop);
 }
 
 void RewardPopup::SetGradeIcon(const std::string& key) {
@@ -281,27 +238,26 @@ Routine RewardPopup::RenderListReward(std::vector<std::optional<RewardBoxData>> 
     }
     preventClose = true;
     EnterSound(RewardMusicLevel::Off);
-    const Links& l = links();
+    RewardWindowServices& l = RewardWindowServicesPort::Get();
 
     if (rewardBoxes.front()->boxOpen) {
         CloseAllRewardObject();
-        if (l.playSfx) l.playSfx(RewardSfx::gachaEmbient_Intro);
+        l.PlaySfx(RewardSfx::gachaEmbient_Intro);
         SetShown(boxOpenGroup.get(), true);
-        std::string catKey = l.deliveryCatKey ? l.deliveryCatKey() : "";
+        std::string catKey = l.DeliveryCatKey();
         if (catKey.empty()) {
             const auto& cats = GameData::Instance()->catBaseDatas;
             if (!cats.empty()) catKey = cats[Random::Range(0, static_cast<int>(cats.size()))].key;
         }
-        if (l.renderDeliveryCat && catPosition)
-            deliveryCat_ = l.renderDeliveryCat(catKey, catPosition->transform());
+        if (catPosition) deliveryCat_ = l.RenderDeliveryCat(catKey, catPosition->transform());
         ShowDescription(Locale::Get("luckyBox_common.boxDescription"));
         co_await WaitNext(6.3f);
         SetShown(boxOpenGroup.get(), false);
         if (deliveryCat_) Destroy(deliveryCat_.get());
     }
 
-    if (l.stopSfx) l.stopSfx();
-    if (l.playLoopingSfx) l.playLoopingSfx(RewardSfx::gachaEmbient_ongoing, 1.0f);
+    l.StopSfx();
+    l.PlayLoopingSfx(RewardSfx::gachaEmbient_ongoing, 1.0f);
 
     std::vector<RewardBoxData> shown;
     for (const auto& entry : rewardBoxes) {
@@ -329,7 +285,7 @@ Routine RewardPopup::RenderListReward(std::vector<std::optional<RewardBoxData>> 
         ShowResults(shown);
         co_await WaitNext(0);
     }
-    if (l.stopLoopingSfx) l.stopLoopingSfx();
+    l.StopLoopingSfx();
     LeaveSound();
     preventClose = false;
     Close();
@@ -339,8 +295,7 @@ Routine RewardPopup::RenderSinglePage(engine::Sprite sprite, double amount, bool
                                       std::string descriptionKey, bool isRecipe) {
     preventClose = true;
     EnterSound(RewardMusicLevel::Low);
-    const Links& l = links();
-    if (l.playLoopingSfx) l.playLoopingSfx(RewardSfx::gachaEmbient_ongoing, 0.1f);
+    RewardWindowServicesPort::Get().PlayLoopingSfx(RewardSfx::gachaEmbient_ongoing, 0.1f);
     CloseAllRewardObject();
     SetFx();
     if (gradeIcon) gradeIcon->set_enabled(false);

@@ -18,6 +18,7 @@
 #include "foundation/game_enums.h"
 #include "foundation/list_ui.h"
 #include "foundation/popup.h"
+#include "foundation/port.h"
 #include "platform/core/routine.h"
 #include "foundation/reward_box_data.h"
 
@@ -40,6 +41,40 @@ enum class RewardSfx : int {
 // The music levels of the sound service.
 enum class RewardMusicLevel : int { Off = 0, Low = 1, Nomal = 2 };
 
+// What the reward window asks of the sound service, the cat roster and the shop. The game installs
+// the owners' answers; the null object plays nothing, draws no cat and names no delivery cat (a
+// random kind comes). A costume part's grade comes from the costume catalogue, the HUD's overlay
+// through HudPort.
+struct RewardWindowServices {
+    virtual ~RewardWindowServices() = default;
+    // The music's volume now; none without a sound service.
+    virtual std::optional<float> MusicVolume() = 0;
+    virtual void SetMusicVolume(float volume) = 0;
+    virtual void SetBGMVolume(RewardMusicLevel level) = 0;
+    virtual void PlaySfx(RewardSfx clip) = 0;
+    virtual void StopSfx() = 0;
+    virtual void PlayLoopingSfx(RewardSfx clip, float volume) = 0;
+    virtual void StopLoopingSfx() = 0;
+    // The display-only delivery cat under `parent` on the UI layer (null while there are no cats).
+    virtual engine::GameObject* RenderDeliveryCat(const std::string& catKey, engine::Transform* parent) = 0;
+    // The shop's delivery cat ("" draws a random kind).
+    virtual std::string DeliveryCatKey() = 0;
+};
+
+struct NullRewardWindowServices final : RewardWindowServices {
+    std::optional<float> MusicVolume() override { return std::nullopt; }
+    void SetMusicVolume(float) override {}
+    void SetBGMVolume(RewardMusicLevel) override {}
+    void PlaySfx(RewardSfx) override {}
+    void StopSfx() override {}
+    void PlayLoopingSfx(RewardSfx, float) override {}
+    void StopLoopingSfx() override {}
+    engine::GameObject* RenderDeliveryCat(const std::string&, engine::Transform*) override { return nullptr; }
+    std::string DeliveryCatKey() override { return {}; }
+};
+
+using RewardWindowServicesPort = Port<RewardWindowServices, NullRewardWindowServices>;
+
 class RewardBoxListItem : public ListItemRenderer<RewardBoxData> {
 public:
     engine::Ref<engine::Image> rewardImage;
@@ -55,28 +90,6 @@ class RewardBoxList : public ListUI<RewardBoxListItem, RewardBoxData> {};
 
 class RewardPopup : public Popup {
 public:
-    // Sound, cats, costumes and the shop are built elsewhere; each slot answers nothing until its
-    // owner installs it.
-    struct Links {
-        std::function<float()> musicVolume;
-        std::function<void(float volume)> setMusicVolume;
-        std::function<void(RewardMusicLevel level)> setBGMVolume;
-        std::function<void(RewardSfx clip)> playSfx;
-        std::function<void()> stopSfx;
-        std::function<void(RewardSfx clip, float volume)> playLoopingSfx;
-        std::function<void()> stopLoopingSfx;
-        // The display-only delivery cat under `parent` on the UI layer (null while there are no cats).
-        std::function<engine::GameObject*(const std::string& catKey, engine::Transform* parent)>
-            renderDeliveryCat;
-        // The shop's delivery cat ("" draws a random kind).
-        std::function<std::string()> deliveryCatKey;
-        // A costume part's grade and sprite key; none when the key is no costume part.
-        std::function<std::optional<Grade>(const std::string& key)> costumeGrade;
-        // The HUD's overlay canvas, hidden while the window is open.
-        std::function<void(bool show)> showCanvasOverlay;
-    };
-    static Links& links();
-
     engine::Ref<engine::GameObject> LightAndFXGroup;
     engine::Ref<engine::GameObject> boxOpenGroup;
     engine::Ref<engine::GameObject> catPosition;

@@ -8,8 +8,36 @@
 #include "foundation/ui_style.h"
 #include "platform/core/log.h"
 #include "player/play_data.h"
+#include "player/player_ports_test_support.h"
+#include "world/world_ports_test_support.h"
 
 namespace {
+
+// The reward window's sound and delivery cat, recording what they are asked.
+struct RecordedRewardWindow final : RewardWindowServices {
+    float music = 0.3f;
+    std::vector<RewardSfx> sfx;
+    std::optional<RewardSfx> looping = RewardSfx::waveEmbient;
+    float loopingVolume = 1.0f;
+    std::string drawnCat;  // the key of the last delivery cat drawn
+    std::optional<float> MusicVolume() override { return music; }
+    void SetMusicVolume(float volume) override { music = volume; }
+    void SetBGMVolume(RewardMusicLevel level) override {
+        music = level == RewardMusicLevel::Off ? 0.0f : level == RewardMusicLevel::Low ? 0.2f : 1.0f;
+    }
+    void PlaySfx(RewardSfx clip) override { sfx.push_back(clip); }
+    void StopSfx() override {}
+    void PlayLoopingSfx(RewardSfx clip, float volume) override {
+        looping = clip;
+        loopingVolume = volume;
+    }
+    void StopLoopingSfx() override { looping.reset(); }
+    engine::GameObject* RenderDeliveryCat(const std::string& catKey, engine::Transform*) override {
+        drawnCat = catKey;
+        return nullptr;
+    }
+    std::string DeliveryCatKey() override { return {}; }
+};
 
 // The reward window over the shipped content with a sound service that records what it is asked.
 class RewardPopupTest : public PopupSceneTest {
@@ -17,20 +45,9 @@ protected:
     void SetUp() override {
         PopupSceneTest::SetUp();
         ASSERT_TRUE(PlayData::Load());
-        PlayData::goldEarningWithoutBonus() = [](int seconds) { return seconds * 2.0; };
-        auto& l = RewardPopup::links();
-        l.musicVolume = [this] { return music; };
-        l.setMusicVolume = [this](float v) { music = v; };
-        l.setBGMVolume = [this](RewardMusicLevel level) {
-            music = level == RewardMusicLevel::Off ? 0.0f : level == RewardMusicLevel::Low ? 0.2f : 1.0f;
-        };
-        l.playSfx = [this](RewardSfx clip) { sfx.push_back(clip); };
-        l.playLoopingSfx = [this](RewardSfx clip, float volume) {
-            looping = clip;
-            loopingVolume = volume;
-        };
-        l.stopLoopingSfx = [this] { looping.reset(); };
-        l.showCanvasOverlay = [this](bool show) { overlay = show; };
+        InstallPlayerFeatures(2.0);
+        RewardWindowServicesPort::Install(window);
+        HudPort::Install(hud);
     }
     RewardPopup* Current() const { return dynamic_cast<RewardPopup*>(manager->CurrentRewardPopup.get()); }
     bool Open() const { return manager->IsRewardPopupOpen(); }
@@ -41,11 +58,13 @@ protected:
         return r;
     }
 
-    float music = 0.3f;
-    std::vector<RewardSfx> sfx;
-    std::optional<RewardSfx> looping = RewardSfx::waveEmbient;
-    float loopingVolume = 1.0f;
-    bool overlay = true;
+    std::shared_ptr<RecordedRewardWindow> window = std::make_shared<RecordedRewardWindow>();
+    std::shared_ptr<FakeHud> hud = std::make_shared<FakeHud>();
+    float& music = window->music;
+    std::vector<RewardSfx>& sfx = window->sfx;
+    std::optional<RewardSfx>& looping = window->looping;
+    float& loopingVolume = window->loopingVolume;
+    bool& overlay = hud->overlay;
 };
 
 TEST_F(RewardPopupTest, ARecordShowsItsItemThenItsGoldAndClosesAfterTheSecondPress) {
@@ -106,11 +125,7 @@ TEST_F(RewardPopupTest, TheDeliveryBoxEndsByItselfAfterSixPointThreeSeconds) {
     RewardBoxData r = Record("lucky_box");
     r.boxOpen = true;
     r.gem = 5;
-    std::string deliveryCat;
-    RewardPopup::links().renderDeliveryCat = [&](const std::string& key, engine::Transform*) {
-        deliveryCat = key;
-        return nullptr;
-    };
+    const std::string& deliveryCat = window->drawnCat;
     manager->ShowRewards(r);
     Step();
     EXPECT_TRUE(ui->IsVisible("BoxOpenGroup"));

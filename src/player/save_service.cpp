@@ -7,6 +7,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/storage/storage_fault.h"
 #include "player/play_data.h"
+#include "player/player_ports.h"
 #include "player/save_commit.h"
 #include "player/save_hold.h"
 
@@ -135,7 +136,7 @@ bool SaveService::Commit(SaveReason reason) {
     engine::Log::Info(std::string("SaveService.Commit: ") + SaveReasonName(reason));
     if (!toCloud || !PlayData::IsTutorialCompleteAll()) return true;
     engine::Log::Info(std::string("saveToServer:") + SaveReasonName(reason));
-    if (const auto& send = PlayData::cloudSave().saveData) send(PlayData::ToJson());
+    CloudSaveAccountPort::Get().SaveData(PlayData::ToJson());
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/storage/player_prefs.h"
 #include "player/play_data.h"
+#include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
 #include "player/save_commit.h"
 #include "player/save_hold.h"
@@ -21,14 +22,12 @@ namespace {
 
 class SaveServiceTest : public PlayerTest {
 protected:
-    SaveServiceTest() {
-        PlayData::cloudSave().saveData = [this](const std::string& json) { sent.push_back(json); };
-    }
     static bool StoredHasGems(int gems) {
         return engine::PlayerPrefs::GetString(PlayData::SaveFileName).find("\"gems\":" + std::to_string(gems)) !=
                std::string::npos;
     }
-    std::vector<std::string> sent;
+    std::shared_ptr<FakeCloudSaveAccount> account = InstallCloudSaveAccount();
+    std::vector<std::string>& sent = account->sent;
 };
 
 TEST_F(SaveServiceTest, EveryReasonHasItsOwnNameAndOnlyTheCloudsOwnGoThere) {

@@ -10,15 +10,11 @@
 #include "player/play_data.h"
 
 namespace {
-engine::EngineStatic<WorldDrop::Links> linkSlots;
 engine::EngineStatic<std::vector<engine::Ref<WorldDrop>>> drops;
 
 constexpr int TutorialRewardCount = 20;
 }  // namespace
 
-WorldDrop::Links& WorldDrop::links() {
-    return *linkSlots;
-}
 std::vector<engine::Ref<WorldDrop>>& WorldDrop::currentDrops() {
     return *drops;
 }
@@ -38,16 +34,16 @@ void WorldDrop::Start() {
 
 void WorldDrop::OnClick() {
     if (opened_) return;
-    auto& l = links();
-    if (l.isInputOverUI && l.isInputOverUI()) return;
+    WorldDropServices& services = WorldDropServicesPort::Get();
+    if (services.IsInputOverUI()) return;
     if (!PlayData::CanOpenRewardBox()) return;
-    if (l.floatingEditPreventTouch && l.floatingEditPreventTouch()) return;
+    if (services.FloatingEditPreventTouch()) return;
     opened_ = true;
     if (PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward)) {
         GetDefaultReward();
     } else {
         GetTutorialReward();
-        if (l.onFirstTimeOpenedReward) l.onFirstTimeOpenedReward();
+        services.OnFirstTimeOpenedReward();
     }
 }
 
@@ -61,7 +57,7 @@ void WorldDrop::RemoveFromDrops() {
 void WorldDrop::GetDefaultReward() {
     RemoveFromDrops();
     PlayData::AddReward(rewardBox, "CatDrop");
-    if (rewardBox && links().showRewards) links().showRewards(*rewardBox, nullptr);
+    if (rewardBox) WorldDropServicesPort::Get().ShowRewards(*rewardBox, nullptr);
     engine::Destroy(gameObject());
 }
 
@@ -77,9 +73,7 @@ void WorldDrop::GetTutorialReward() {
         engine::Log::Error("WorldDrop: the tutorial cat '" + GameData::TutorialCatKey +
                            "' is not in the game data");
     PlayData::AddReward(&reward, "tutorial_firstdrop");
-    if (links().showRewards)
-        links().showRewards(reward, [] {
-            if (auto& closed = links().onFirstTimeRewardPopupClosed) closed();
-        });
+    WorldDropServicesPort::Get().ShowRewards(
+        reward, [] { WorldDropServicesPort::Get().OnFirstTimeRewardPopupClosed(); });
     engine::Destroy(gameObject());
 }

@@ -10,26 +10,39 @@
 #include <string>
 #include <vector>
 
+#include "foundation/port.h"
+#include "foundation/reward_box_data.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "foundation/reward_box_data.h"
+
+// What a box asks of the input, the decoration editor, the reward window and the tutorial. The game
+// installs the owners' answers; the null object blocks no tap, shows no window and marks nothing.
+struct WorldDropServices {
+    virtual ~WorldDropServices() = default;
+    // The pointer is over the UI.
+    virtual bool IsInputOverUI() = 0;
+    // The decoration editor's floating window blocks touches.
+    virtual bool FloatingEditPreventTouch() = 0;
+    // The reward window for a record, with a close callback (may be none).
+    virtual void ShowRewards(const RewardBoxData& reward, std::function<void()> onClose) = 0;
+    // The tutorial's marks: the first box was opened (and the highlight circle stops), the first
+    // reward window closed.
+    virtual void OnFirstTimeOpenedReward() = 0;
+    virtual void OnFirstTimeRewardPopupClosed() = 0;
+};
+
+struct NullWorldDropServices final : WorldDropServices {
+    bool IsInputOverUI() override { return false; }
+    bool FloatingEditPreventTouch() override { return false; }
+    void ShowRewards(const RewardBoxData&, std::function<void()>) override {}
+    void OnFirstTimeOpenedReward() override {}
+    void OnFirstTimeRewardPopupClosed() override {}
+};
+
+using WorldDropServicesPort = Port<WorldDropServices, NullWorldDropServices>;
 
 class WorldDrop : public engine::Component {
 public:
-    // Reward-window and tap-target links of features built elsewhere; an empty slot answers nothing.
-    struct Links {
-        // The pointer is over the UI.
-        std::function<bool()> isInputOverUI;
-        // The decoration editor's floating window blocks touches.
-        std::function<bool()> floatingEditPreventTouch;
-        // The reward window for a record, with a close callback (may be none).
-        std::function<void(const RewardBoxData&, std::function<void()> onClose)> showRewards;
-        // The tutorial's marks: the first box was opened (and the highlight circle stops), the first
-        // reward window closed.
-        std::function<void()> onFirstTimeOpenedReward;
-        std::function<void()> onFirstTimeRewardPopupClosed;
-    };
-    static Links& links();
 
     // The boxes lying on the island, oldest first (the cat manager's list of live drops).
     static std::vector<engine::Ref<WorldDrop>>& currentDrops();

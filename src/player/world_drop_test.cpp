@@ -2,10 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "player/player_test_support.h"
 
 namespace {
+
+// The box's services as values a test sets, recording the windows and the tutorial's marks.
+struct RecordedDropServices final : WorldDropServices {
+    bool overUI = false;
+    bool editorBlocks = false;
+    std::vector<RewardBoxData> shown;
+    std::vector<std::function<void()>> closeCallbacks;
+    int firstOpened = 0;
+    int firstClosed = 0;
+    bool IsInputOverUI() override { return overUI; }
+    bool FloatingEditPreventTouch() override { return editorBlocks; }
+    void ShowRewards(const RewardBoxData& reward, std::function<void()> onClose) override {
+        shown.push_back(reward);
+        closeCallbacks.push_back(std::move(onClose));
+    }
+    void OnFirstTimeOpenedReward() override { ++firstOpened; }
+    void OnFirstTimeRewardPopupClosed() override { ++firstClosed; }
+};
 
 class WorldDropTest : public PlayerTest {
 protected:
@@ -16,13 +38,7 @@ protected:
         tutorialCat.key = "ashort";
         tutorialCat.favoriteCatItem = "woolBall_00";
         GameData::Instance()->catBaseDatas = {tutorialCat};
-        auto& l = WorldDrop::links();
-        l.showRewards = [this](const RewardBoxData& r, std::function<void()> onClose) {
-            shown.push_back(r);
-            closeCallbacks.push_back(std::move(onClose));
-        };
-        l.onFirstTimeOpenedReward = [this] { ++firstOpened; };
-        l.onFirstTimeRewardPopupClosed = [this] { ++firstClosed; };
+        WorldDropServicesPort::Install(services);
     }
     WorldDrop* Drop(int gems) {
         RewardBoxData reward;
@@ -39,10 +55,11 @@ protected:
         PlayData::Data()->canOpenRewardBox = true;
     }
 
-    std::vector<RewardBoxData> shown;
-    std::vector<std::function<void()>> closeCallbacks;
-    int firstOpened = 0;
-    int firstClosed = 0;
+    std::shared_ptr<RecordedDropServices> services = std::make_shared<RecordedDropServices>();
+    std::vector<RewardBoxData>& shown = services->shown;
+    std::vector<std::function<void()>>& closeCallbacks = services->closeCallbacks;
+    int& firstOpened = services->firstOpened;
+    int& firstClosed = services->firstClosed;
 };
 
 TEST_F(WorldDropTest, TwoTapsInOneFrameGrantTheBoxOnce) {
@@ -96,10 +113,10 @@ TEST_F(WorldDropTest, TapsAreIgnoredOverTheUIBeforeBoxesMayOpenAndUnderTheFloati
     WorldDrop* drop = Drop(3);
     drop->onClick();  // the tutorial has not allowed reward boxes yet
     AllowBoxes();
-    bool overUI = true;
-    bool editorBlocks = false;
-    WorldDrop::links().isInputOverUI = [&] { return overUI; };
-    WorldDrop::links().floatingEditPreventTouch = [&] { return editorBlocks; };
+    bool& overUI = services->overUI;
+    bool& editorBlocks = services->editorBlocks;
+    overUI = true;
+    editorBlocks = false;
     drop->onClick();
     overUI = false;
     editorBlocks = true;

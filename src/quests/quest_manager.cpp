@@ -18,7 +18,6 @@
 #include "quests/quest_popup.h"
 #include "quests/quest_ports.h"
 #include "quests/quest_remap.h"
-#include "records/quest_links.h"
 #include "records/quest_status.h"
 #include "world/screenshot.h"
 
@@ -84,42 +83,12 @@ bool IsQuestPopupOpen() {
 
 }  // namespace
 
-// ---- the links the quest records call ---------------------------------------------------------
+// ---- what the quest records ask (the game answers QuestServicesPort with these) -------------------
 
-void QuestManager::OnCreated() {
-    Singleton<QuestManager>::OnCreated();
-    if (!Singleton<QuestManager>::HasInstance() || Singleton<QuestManager>::Instance() != this) return;
-    QuestLinks& links = QuestLinks::Get();
-    // Each looks the manager up when it runs: the manager is rebuilt with every scene.
-    if (!links.runOpenAction)
-        links.runOpenAction = [](const std::string& action) {
-            if (QuestManager::HasInstance()) QuestManager::Instance()->StartQuestAction(action);
-        };
-    if (!links.updateNextMainQuest)
-        links.updateNextMainQuest = [] {
-            if (QuestManager::HasInstance()) QuestManager::Instance()->UpdateNextMainQuest();
-        };
-    if (!links.showRewards)
-        links.showRewards = [](const RewardBoxData& reward) {
-            if (PopupManager::HasInstance()) PopupManager::Instance()->ShowRewards(reward);
-        };
-    if (!links.saveToServer)
-        links.saveToServer = [](const std::string& reason) {
-            SaveService::Commit(reason == "questComplete" ? SaveReason::questComplete
-                                                             : SaveReason::autoSave);
-        };
-    if (!links.onGoalReached)
-        links.onGoalReached = [](GoalType goal) {
-            QuestGuide& guides = QuestGuidePort::Get();
-            const GuideType guide = Goal2Guide(goal);
-            if (guide != GuideType::none && guides.CurrentGuideType() == guide)
-                guides.SetGuideType(GuideType::none);
-        };
-    if (!links.takeDailyAllClearEvent)
-        links.takeDailyAllClearEvent = [] {
-            // Without the manager there is no day to count against: the event fires as it comes.
-            return !QuestManager::HasInstance() || QuestManager::Instance()->TakeDailyAllClearEvent();
-        };
+void QuestManager::ClearGuideOfGoal(GoalType goal) {
+    QuestGuide& guides = QuestGuidePort::Get();
+    const GuideType guide = Goal2Guide(goal);
+    if (guide != GuideType::none && guides.CurrentGuideType() == guide) guides.SetGuideType(GuideType::none);
 }
 
 void QuestManager::OnDestroy() {
@@ -137,8 +106,7 @@ void QuestManager::OnDestroy() {
 // ---- the clock -----------------------------------------------------------------------------------
 
 engine::DateTime QuestManager::ServerNow() {
-    const auto& source = PlayData::currentTimeSource();
-    return (source ? source() : engine::DeviceClock::UtcNow()).WithKind(engine::DateTimeKind::Utc);
+    return PlayData::ServerUtcNow().WithKind(engine::DateTimeKind::Utc);
 }
 
 bool QuestManager::ClockSynced() {

@@ -95,8 +95,11 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-protected:
-    void OnCreated() override;
+    // A goal is reached: the guide that leads to it, when shown, has done its work.
+    static void ClearGuideOfGoal(GoalType goal);
+    // The day's three dailies are done: true the first time that day (marked on the save's
+    // all-clear record).
+    bool TakeDailyAllClearEvent();
 
 private:
     void RunQuestAction(const std::string& action);
@@ -106,7 +109,6 @@ private:
     void RepairMainQuestId();
     // The daily reset that waited for the first time answer.
     void RunDeferredDailyCheck();
-    bool TakeDailyAllClearEvent();
 
     std::vector<std::string> pendingActions_;
     bool dailyCheckDeferred_ = false;

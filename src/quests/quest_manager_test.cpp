@@ -9,6 +9,7 @@
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
 #include "player/network_time_synchronizer.h"
+#include "player/player_ports_test_support.h"
 #include "quests/quest_ports.h"
 #include "quests/quest_remap.h"
 #include "quests/quest_test_support.h"
@@ -186,9 +187,9 @@ TEST_F(QuestManagerTest, StartingTheDailiesGivesTheFirstDaySetOnce) {
 TEST_F(QuestManagerTest, TheResetInstantIsTheNextLocalMidnightOfTheServerClockInTheFixedForm) {
     Sync(true);
     // The server says 23:30 local (UTC+9) on 10 March; the device clock is a day off.
-    PlayData::currentTimeSource() = [] {
+    InstallServerClock([] {
         return DateTime::FromParts(2026, 3, 10, 14, 30, 0).WithKind(engine::DateTimeKind::Utc);
-    };
+    });
     Save().canShowDailyQuest = true;
     // The new save's text was made on the device clock, nine months ahead: not kept.
     ASSERT_FALSE(Save().nextDailyQuestResetTime.empty());
@@ -203,9 +204,9 @@ TEST_F(QuestManagerTest, TheResetInstantIsTheNextLocalMidnightOfTheServerClockIn
     manager->ResetDailyQuestTimer();
     EXPECT_EQ(Save().nextDailyQuestResetTime, "2026-03-11T00:00:00");
     // An instant of the past moves on to the coming midnight.
-    PlayData::currentTimeSource() = [] {
+    InstallServerClock([] {
         return DateTime::FromParts(2026, 3, 11, 2, 0, 0).WithKind(engine::DateTimeKind::Utc);
-    };
+    });
     manager->ResetDailyQuestTimer();
     EXPECT_EQ(Save().nextDailyQuestResetTime, "2026-03-12T00:00:00");
 }
@@ -213,7 +214,7 @@ TEST_F(QuestManagerTest, TheResetInstantIsTheNextLocalMidnightOfTheServerClockIn
 TEST_F(QuestManagerTest, TheDailyResetWaitsForTheSynchronisedClockAndHappensAtItsMidnight) {
     Sync(true);
     DateTime server = DateTime::FromParts(2026, 3, 10, 12, 0, 0).WithKind(engine::DateTimeKind::Utc);
-    PlayData::currentTimeSource() = [&server] { return server; };
+    InstallServerClock([&server] { return server; });
     manager->StartDailyQuest();
     const auto firstDay = Save().dailyQuests;
     Save().dailyQuests[0]->UpdateQuest(1);
@@ -271,7 +272,7 @@ TEST_F(QuestManagerTest, TheAllClearEventFiresOncePerDay) {
     int fired = 0;
     events().onFinishDailyAllQuest.Subscribe([&] { ++fired; });
     DateTime server = DateTime::FromParts(2026, 3, 10, 12, 0, 0).WithKind(engine::DateTimeKind::Utc);
-    PlayData::currentTimeSource() = [&server] { return server; };
+    InstallServerClock([&server] { return server; });
     manager->StartDailyQuest();
     QuestStatus season("season_ad");
     season.StartQuest();

@@ -1,17 +1,84 @@
 #pragma once
-// Shared set-up of the quest tests: the player fixture with quest rows, reward boxes and a new save.
+// Shared set-up of the quest tests: the player fixture with quest rows, reward boxes and a new save,
+// and the quest records' services behind a recorder.
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/game_data.h"
 #include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
+#include "game/quest_installation.h"
 #include "player/player_test_support.h"
 #include "records/quest_links.h"
+
+// The quest records' services as a test sets them: a slot the test fills answers, an empty one
+// answers as the game does.
+struct QuestServicesRecorder final : QuestServices {
+    std::function<std::vector<std::shared_ptr<CatData>>()> catsInScene;
+    std::function<std::vector<std::shared_ptr<FacilityData>>()> islandFacilities;
+    std::function<std::optional<int>(const std::string& scoreType)> islandScore;
+    std::function<bool()> isEveryFacilityFullLevel;
+    std::function<void(GoalType)> onGoalReached;
+    std::function<void(const std::string& action)> runOpenAction;
+    std::function<void()> updateNextMainQuest;
+    std::function<void(const RewardBoxData&)> showRewards;
+    std::function<void(const std::string& reason)> saveToServer;
+    std::function<bool()> takeDailyAllClearEvent;
+    std::shared_ptr<QuestServices> game = MakeGameQuestServices();
+
+    std::vector<std::shared_ptr<CatData>> CatsInScene() override {
+        return catsInScene ? catsInScene() : game->CatsInScene();
+    }
+    std::optional<std::vector<std::shared_ptr<FacilityData>>> IslandFacilities() override {
+        if (islandFacilities) return islandFacilities();
+        return game->IslandFacilities();
+    }
+    std::optional<int> IslandScore(const std::string& scoreType) override {
+        return islandScore ? islandScore(scoreType) : game->IslandScore(scoreType);
+    }
+    bool IsEveryFacilityFullLevel() override {
+        return isEveryFacilityFullLevel ? isEveryFacilityFullLevel() : game->IsEveryFacilityFullLevel();
+    }
+    void OnGoalReached(GoalType goal) override {
+        if (onGoalReached)
+            onGoalReached(goal);
+        else
+            game->OnGoalReached(goal);
+    }
+    bool RunOpenAction(const std::string& action) override {
+        if (!runOpenAction) return game->RunOpenAction(action);
+        runOpenAction(action);
+        return true;
+    }
+    void UpdateNextMainQuest() override {
+        if (updateNextMainQuest)
+            updateNextMainQuest();
+        else
+            game->UpdateNextMainQuest();
+    }
+    void ShowRewards(const RewardBoxData& reward) override {
+        if (showRewards)
+            showRewards(reward);
+        else
+            game->ShowRewards(reward);
+    }
+    bool SaveToServer(const std::string& reason) override {
+        if (!saveToServer) return game->SaveToServer(reason);
+        saveToServer(reason);
+        return true;
+    }
+    bool TakeDailyAllClearEvent() override {
+        return takeDailyAllClearEvent ? takeDailyAllClearEvent() : game->TakeDailyAllClearEvent();
+    }
+};
 
 class QuestTest : public PlayerTest {
 protected:
     QuestTest() {
+        QuestServicesPort::Install(services);
         GameData* data = GameData::Instance();
         data->mainQuests = {Row(QuestType::main, "main_build", GoalType::facilityUnlock, "cafe", 1, "gems5"),
                             Row(QuestType::main, "main_invite", GoalType::catInvite, "any", 2, "gems5"),
@@ -67,5 +134,7 @@ protected:
     }
 
     static QuestEvents& events() { return QuestEvents::Get(); }
-    static QuestLinks& links() { return QuestLinks::Get(); }
+    QuestServicesRecorder& links() { return *services; }
+
+    std::shared_ptr<QuestServicesRecorder> services = std::make_shared<QuestServicesRecorder>();
 };

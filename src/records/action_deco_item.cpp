@@ -10,11 +10,6 @@ bool& ActionDecoItem::seatsHeld() {
     return *held;
 }
 
-std::function<void(Component&)>& ActionDecoItem::usingDecoModified() {
-    static EngineStatic<std::function<void(Component&)>> slot;
-    return *slot;
-}
-
 void ActionDecoItem::Awake() {
     if (Transform* parent = transform()->parent()) actionDecoName = parent->gameObject()->name();
 }
@@ -40,5 +35,5 @@ void ActionDecoItem::StartDecoModify() {
     if (!usingCatAI) return;
     Component* cat = usingCatAI.get();
     usingCatAI = {};
-    if (auto& tell = usingDecoModified()) tell(*cat);
+    SeatedCatsPort::Get().DecoModified(*cat);
 }

@@ -7,12 +7,13 @@
 //
 // The seat stands beside the saved records (DecoData hands it to the cats), so it includes nothing
 // of the features. Its two seams: `seatsHeld()`, which the placement editor sets while it is open,
-// and `usingDecoModified()`, the cats' answer to a seated cat whose decoration moves, which game/
-// installs (without it the seat is freed and nothing else happens).
+// and SeatedCatsPort, the cats' answer to a seated cat whose decoration moves, which game/ installs
+// (with the null object the seat is freed and nothing else happens).
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/port.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
@@ -20,6 +21,16 @@
 namespace engine {
 class Animator;
 }
+
+// The cats as a seat tells them that a seated cat's decoration is being moved or stored.
+struct SeatedCats {
+    virtual ~SeatedCats() = default;
+    virtual void DecoModified(engine::Component& catAI) = 0;
+};
+struct NullSeatedCats final : SeatedCats {
+    void DecoModified(engine::Component&) override {}
+};
+using SeatedCatsPort = Port<SeatedCats, NullSeatedCats>;
 
 class ActionDecoItem : public engine::Component {
 public:
@@ -40,8 +51,6 @@ public:
 
     // No new cat takes a seat while this is set (the placement editor is open).
     static bool& seatsHeld();
-    // Tells a seated cat's behaviour that its decoration is being moved or stored.
-    static std::function<void(engine::Component& catAI)>& usingDecoModified();
 
     void Awake() override;
 

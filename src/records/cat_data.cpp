@@ -29,11 +29,6 @@ bool engine::json::Codec<PoseSlotInfo>::Read(const engine::json::Value& in, Pose
     return true;
 }
 
-std::function<std::optional<CatData::CostumePartInfo>(const std::string&)>& CatData::costumePartLookup() {
-    static engine::EngineStatic<std::function<std::optional<CostumePartInfo>(const std::string&)>> lookup;
-    return *lookup;
-}
-
 namespace {
 
 const char* TypeName(CatType t) {
@@ -257,9 +252,9 @@ void CatData::RemoveCostume(const std::string& costumeKey) {
 
 void CatData::UpdateCostumeBonus() {
     int normal = 0, rare = 0, special = 0, underGrade = 0;
-    const auto& lookup = costumePartLookup();
+    CostumeCatalogue& catalogue = CostumeCataloguePort::Get();
     for (const auto& costumeKey : costumes) {
-        std::optional<CostumePartInfo> part = lookup ? lookup(costumeKey) : std::nullopt;
+        std::optional<CostumePartInfo> part = catalogue.PartOf(costumeKey);
         if (!part) continue;
         if (part->intimacyGrade > grade) {
             ++underGrade;
@@ -283,22 +278,12 @@ float CatData::CostumeBonus() const {
            0.02f * costumeUnderGradeCount;
 }
 
-std::function<std::vector<CatAnimState>()>& CatData::allPosesSource() {
-    static engine::EngineStatic<std::function<std::vector<CatAnimState>()>> source;
-    return *source;
-}
-
 std::vector<CatAnimState> CatData::AllPoses() {
-    if (const auto& source = allPosesSource()) return source();
+    if (std::optional<std::vector<CatAnimState>> roster = CatRecordServicesPort::Get().AllPoses()) return *roster;
     std::vector<CatAnimState> poses;
     for (const auto& [value, valueName] : EnumInfo<CatAnimState>::values)
         if (std::string_view(valueName).find("pose") != std::string_view::npos) poses.push_back(value);
     return poses;
-}
-
-std::function<void(const PoseData&)>& CatData::showPoseReward() {
-    static engine::EngineStatic<std::function<void(const PoseData&)>> show;
-    return *show;
 }
 
 void CatData::AddPose(const PoseSlotInfo& poseSlotInfo) {
@@ -320,7 +305,7 @@ void CatData::AddPose(const PoseSlotInfo& poseSlotInfo) {
     }
     const CatAnimState chosen = candidates[engine::Random::Range(0, static_cast<int>(candidates.size()))];
     poseDatas.emplace_back(poseSlotInfo, chosen);
-    if (const auto& show = showPoseReward()) show(poseDatas.back());
+    CatRecordServicesPort::Get().ShowPoseReward(poseDatas.back());
 }
 
 std::string CatData::ToString() const {

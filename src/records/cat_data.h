@@ -10,8 +10,10 @@
 #include <tuple>
 #include <vector>
 
+#include "foundation/costume_catalogue_port.h"
 #include "foundation/data_rows.h"
 #include "foundation/image_data.h"
+#include "foundation/port.h"
 #include "platform/json/record.h"
 
 enum class CatType : int { ready = 0, resident = 1, guest = 2, tutorial = 3 };
@@ -108,14 +110,9 @@ public:
         GradeRewardStatus::None,        GradeRewardStatus::None,        GradeRewardStatus::GradeNotMet,
         GradeRewardStatus::GradeNotMet, GradeRewardStatus::GradeNotMet, GradeRewardStatus::GradeNotMet};
 
-    // The rarity and the required intimacy grade of a costume part, from the costume catalogue;
-    // nothing for a key without a part. Installed by the costume catalogue; until then no part is
-    // known and owned parts count nowhere.
-    struct CostumePartInfo {
-        Grade costumeGrade = Grade::Normal;
-        int intimacyGrade = 0;
-    };
-    static std::function<std::optional<CostumePartInfo>(const std::string&)>& costumePartLookup();
+    // The rarity and the required intimacy grade of a costume part, from the costume catalogue
+    // (foundation/costume_catalogue_port.h).
+    using CostumePartInfo = CostumePart;
 
     CatData() = default;
     explicit CatData(std::string catKey) : key(std::move(catKey)) {}
@@ -178,11 +175,9 @@ public:
     // replaced pose is no candidate), and shows it in the reward window. With no pose left the
     // record stays as it is.
     void AddPose(const PoseSlotInfo& poseSlotInfo);
-    // Every pose a cat can have, in order. The roster supplies them; until then the pose states.
-    static std::function<std::vector<CatAnimState>()>& allPosesSource();
+    // Every pose a cat can have, in order: the roster's (CatRecordServicesPort below); without a
+    // roster the pose states.
     static std::vector<CatAnimState> AllPoses();
-    // The reward window showing a new pose (the popup manager installs it).
-    static std::function<void(const PoseData&)>& showPoseReward();
 
     std::string ToString() const;
 
@@ -214,6 +209,24 @@ private:
         if (onChange) onChange(*this);
     }
 };
+
+// What a cat's record asks of the roster and the reward window (the costume parts come from the
+// costume catalogue's port). The game installs the owners' answers; the null object knows no roster
+// (the pose states are the poses) and shows no window.
+struct CatRecordServices {
+    virtual ~CatRecordServices() = default;
+    // Every pose a cat can have, in order; none without a roster.
+    virtual std::optional<std::vector<CatAnimState>> AllPoses() = 0;
+    // The reward window showing a new pose.
+    virtual void ShowPoseReward(const PoseData& pose) = 0;
+};
+
+struct NullCatRecordServices final : CatRecordServices {
+    std::optional<std::vector<CatAnimState>> AllPoses() override { return std::nullopt; }
+    void ShowPoseReward(const PoseData&) override {}
+};
+
+using CatRecordServicesPort = Port<CatRecordServices, NullCatRecordServices>;
 
 // The island's cat gold bonus: the CatGoldBonus of the resident records among `cats`. A saved record
 // of any other type (a grade-0 `ready` one left in the list) adds nothing.

@@ -1,6 +1,9 @@
 #include "records/cat_data.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,31 @@ using engine::LogCapture;
 using engine::LogLevel;
 
 namespace {
+
+// The costume parts as a test sets them.
+struct SetCostumeCatalogue final : CostumeCatalogue {
+    std::map<std::string, CostumePart> parts;
+    std::optional<CostumePart> PartOf(const std::string& key) override {
+        const auto it = parts.find(key);
+        if (it == parts.end()) return std::nullopt;
+        return it->second;
+    }
+    std::vector<std::string> RandomBoxGroup(Grade) override { return {}; }
+};
+
+// The roster's poses and the pose reward window as a test sets them.
+struct SetCatRecordServices final : CatRecordServices {
+    std::optional<std::vector<CatAnimState>> poses;
+    std::vector<PoseData> shown;
+    std::optional<std::vector<CatAnimState>> AllPoses() override { return poses; }
+    void ShowPoseReward(const PoseData& pose) override { shown.push_back(pose); }
+};
+
+std::shared_ptr<SetCatRecordServices> InstallCatRecordServices() {
+    auto services = std::make_shared<SetCatRecordServices>();
+    CatRecordServicesPort::Install(services);
+    return services;
+}
 
 // The shipped tables and texts, in English, with level rules the tests can reckon with.
 class CatDataTest : public engine::testing::ShippedContentTest {
@@ -205,11 +233,9 @@ TEST_F(CatDataTest, ARecordWithoutAGradeUpBonusIsReportedOnce) {
 }
 
 TEST_F(CatDataTest, CostumeBonusCountsPartsByRarityAndRequiredGrade) {
-    CatData::costumePartLookup() = [](const std::string& key) -> std::optional<CatData::CostumePartInfo> {
-        if (key == "hat_rare") return CatData::CostumePartInfo{Grade::Rare, 3};
-        if (key == "bow_normal") return CatData::CostumePartInfo{Grade::Normal, 1};
-        return std::nullopt;
-    };
+    auto catalogue = std::make_shared<SetCostumeCatalogue>();
+    catalogue->parts = {{"hat_rare", CostumePart{Grade::Rare, 3}}, {"bow_normal", CostumePart{Grade::Normal, 1}}};
+    CostumeCataloguePort::Install(catalogue);
     int questCostumes = 0;
     QuestEvents::Get().onAddCostume.Subscribe([&] { ++questCostumes; });
 
@@ -290,11 +316,9 @@ TEST_F(CatDataTest, TheDefaultPosesAreThePoseStates) {
 
 TEST_F(CatDataTest, AddPoseReplacesTheSlotsPoseWithAnotherAndShowsIt) {
     const PoseSlotInfo slot{"slot1", "grade", 2};
-    CatData::allPosesSource() = [] {
-        return std::vector<CatAnimState>{CatAnimState::sit_pose_ok, CatAnimState::sit_pose_wink};
-    };
-    std::vector<PoseData> shown;
-    CatData::showPoseReward() = [&](const PoseData& p) { shown.push_back(p); };
+    auto services = InstallCatRecordServices();
+    services->poses = std::vector<CatAnimState>{CatAnimState::sit_pose_ok, CatAnimState::sit_pose_wink};
+    const std::vector<PoseData>& shown = services->shown;
 
     CatData cat = Rare(2);
     cat.poseDatas.emplace_back(slot, CatAnimState::sit_pose_ok);

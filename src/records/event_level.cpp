@@ -35,8 +35,7 @@ namespace {
 void GrantAndShow(const std::string& rewardKey, const std::string& reason) {
     std::optional<RewardBoxData> reward = RewardBoxData::Find(rewardKey);
     SavedRecordLinks::AddReward(reward ? &*reward : nullptr, reason);
-    const QuestLinks& links = QuestLinks::Get();
-    if (reward && links.showRewards) links.showRewards(*reward);
+    if (reward) QuestServicesPort::Get().ShowRewards(*reward);
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ bool IsAllClear(const std::string& id) {
 }
 
 std::vector<std::shared_ptr<FacilityData>> IslandFacilities() {
-    const QuestLinks& links = QuestLinks::Get();
-    if (links.islandFacilities) return links.islandFacilities();
+    if (auto live = QuestServicesPort::Get().IslandFacilities()) return *live;
     std::vector<std::shared_ptr<FacilityData>> out;
     for (const auto& f : SavedRecordLinks::Facilities())
         if (f) out.push_back(f);
@@ -71,10 +70,8 @@ void CheckEveryFacilityUnlock(QuestStatus& quest) {
 }
 
 void CheckEverySceneCatInvite(QuestStatus& quest) {
-    const QuestLinks& links = QuestLinks::Get();
-    if (links.catsInScene)
-        for (const auto& c : links.catsInScene())
-            if (c) quest.CheckCatInvite(*c);
+    for (const auto& c : QuestServicesPort::Get().CatsInScene())
+        if (c) quest.CheckCatInvite(*c);
 }
 
 struct GoalRow {
@@ -213,10 +210,7 @@ void QuestStatus::StartQuest() {
             return;
         }
         if (!questData->openAction.empty()) {
-            const QuestLinks& links = QuestLinks::Get();
-            if (links.runOpenAction)
-                links.runOpenAction(questData->openAction);
-            else
+            if (!QuestServicesPort::Get().RunOpenAction(questData->openAction))
                 engine::Log::Warning("StartQuest: no quest manager for the open action " +
                                      questData->openAction);
         }
@@ -272,16 +266,14 @@ void QuestStatus::UpdateQuest(int progress) {
 void QuestStatus::CheckQuestComplete() {
     if (questData && questProgress >= questData->goalCount && questPhase == QuestPhase::Started) {
         // The guide that leads to this goal has done its work.
-        const QuestLinks& links = QuestLinks::Get();
-        if (links.onGoalReached) links.onGoalReached(GetGoalType());
+        QuestServicesPort::Get().OnGoalReached(GetGoalType());
         RemoveQuestListener();
         questPhase = QuestPhase::WaitForReward;
     }
     // The day's three dailies are done: the all-clear event fires once that day, not at every later
     // check (a main quest that counts finished days would count one day many times).
     if (questData && questData->questType != QuestType::main && IsDailyQuestCompletedAll()) {
-        const QuestLinks& links = QuestLinks::Get();
-        if (!links.takeDailyAllClearEvent || links.takeDailyAllClearEvent())
+        if (QuestServicesPort::Get().TakeDailyAllClearEvent())
             QuestEvents::Raise(&QuestEvents::onFinishDailyAllQuest);
     }
 }
@@ -308,17 +300,14 @@ void QuestStatus::CompleteQuest() {
     // Claimed first, so every save from here on (the grant writes the local save) holds the claim
     // together with its reward.
     questPhase = QuestPhase::Completed;
-    const QuestLinks& links = QuestLinks::Get();
-    if (family == QuestType::main && hasRow && links.updateNextMainQuest) links.updateNextMainQuest();
+    QuestServices& services = QuestServicesPort::Get();
+    if (family == QuestType::main && hasRow) services.UpdateNextMainQuest();
 
     std::optional<RewardBoxData> reward;
     if (hasRow) reward = RewardBoxData::Find(rewardKey);
     SavedRecordLinks::AddReward(reward ? &*reward : nullptr, "quest complete");
-    if (reward && links.showRewards) links.showRewards(*reward);
-    if (links.saveToServer)
-        links.saveToServer("questComplete");
-    else
-        SavedRecordLinks::SaveToDisk();
+    if (reward) services.ShowRewards(*reward);
+    if (!services.SaveToServer("questComplete")) SavedRecordLinks::SaveToDisk();
 
     if (hasRow && family == QuestType::daily) SavedRecordLinks::LogAnalyticsEvent("dqc_" + id);
     if (hasRow && family == QuestType::main) SavedRecordLinks::LogAnalyticsEvent("mqc_" + id);
@@ -427,9 +416,9 @@ void QuestStatus::CheckCatLevelMet() {
 }
 
 void QuestStatus::CheckScore() {
-    const QuestLinks& links = QuestLinks::Get();
-    if (questData && links.islandScore)
-        if (std::optional<int> score = links.islandScore(questData->goalParams)) questProgress = *score;
+    if (questData)
+        if (std::optional<int> score = QuestServicesPort::Get().IslandScore(questData->goalParams))
+            questProgress = *score;
     CheckQuestComplete();
 }
 
@@ -457,8 +446,7 @@ void QuestStatus::CheckFacilityLevelUp() {
 }
 
 void QuestStatus::CheckFacilityFullLevel() {
-    const QuestLinks& links = QuestLinks::Get();
-    if (links.isEveryFacilityFullLevel && links.isEveryFacilityFullLevel()) questProgress = GoalCount();
+    if (QuestServicesPort::Get().IsEveryFacilityFullLevel()) questProgress = GoalCount();
     CheckQuestComplete();
 }
 

@@ -6,6 +6,7 @@
 #include "cats/cat_ai.h"
 #include "cats/cat_info_popup.h"
 #include "foundation/popup_manager.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
@@ -19,7 +20,10 @@ namespace {
 
 class TutorialCatTapTest : public engine::testing::ShippedContentTest {
 protected:
-    TutorialCatTapTest() { RegisterWorldContent(); }
+    TutorialCatTapTest() {
+        RegisterWorldContent();
+        InstallGame();
+    }
 
     // The fresh start, stepped until the tutorial cat is there and pointed at (at most a minute).
     Cat* ArrivedCat() {

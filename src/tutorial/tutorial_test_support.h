@@ -25,6 +25,7 @@
 #include "foundation/popup.h"
 #include "foundation/popup_manager.h"
 #include "foundation/ui_builder.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
@@ -137,6 +138,7 @@ class TutorialSceneTest : public engine::testing::ShippedContentTest {
 protected:
     TutorialSceneTest() {
         RegisterWorldContent();
+        InstallGame();
         engine::Resources::RegisterTemplate("Popup/TestCatInfoPopup", FakeCatWindow::Build);
         catWindow = std::make_shared<FakeCatWindow>();
         behaviour = std::make_shared<FakeCatBehaviour>();
@@ -203,7 +205,10 @@ protected:
 // taps the cat, the facilities and the windows' buttons where they are on the screen.
 class TutorialPlayTest : public engine::testing::ShippedContentTest {
 protected:
-    TutorialPlayTest() { RegisterWorldContent(); }
+    TutorialPlayTest() {
+        RegisterWorldContent();
+        InstallGame();
+    }
 
     // A save after the stages before `progress`'s next one: the facilities at the given levels
     // (0 leaves one out), the box's wool balls, and gold enough for every upgrade.

@@ -26,11 +26,6 @@ bool UIHitAt(glm::vec2 point) {
 
 }  // namespace
 
-std::function<bool()>& InputManager::DecoEditModeSource() {
-    static EngineStatic<std::function<bool()>> source;
-    return *source;
-}
-
 Ref<GameObject>& InputManager::PointedTarget() {
     static EngineStatic<Ref<GameObject>> pointed;
     return *pointed;
@@ -108,8 +103,7 @@ void InputManager::Start() {
 
 InputBehaviour* InputManager::UpdateTarget(const Ray& ray) {
     if (!masksBuilt_) BuildMasks();
-    const auto& decoMode = DecoEditModeSource();
-    const int mask = decoMode && decoMode() ? decoFocusLayerMask : inputMask;
+    const int mask = DecoEditModePort::Get().IsOpen() ? decoFocusLayerMask : inputMask;
     std::vector<InputBehaviour*> found;
     for (const RaycastHit& hit : Physics::RaycastAll(ray, 1000.0f, mask)) {
         GameObject* go = hit.gameObject();

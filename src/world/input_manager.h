@@ -8,11 +8,23 @@
 
 #include <glm/glm.hpp>
 
+#include "foundation/port.h"
 #include "foundation/singleton.h"
 #include "platform/core/object.h"
 #include "platform/render/ray.h"
 
 class InputBehaviour;
+
+// The decoration edit mode as the island's input asks it: open, only "DecoFocus" objects can be
+// pressed. The game installs the decoration editor's answer; the null object answers closed.
+struct DecoEditMode {
+    virtual ~DecoEditMode() = default;
+    virtual bool IsOpen() = 0;
+};
+struct NullDecoEditMode final : DecoEditMode {
+    bool IsOpen() override { return false; }
+};
+using DecoEditModePort = Port<DecoEditMode, NullDecoEditMode>;
 
 class InputManager : public Singleton<InputManager> {
 public:
@@ -32,9 +44,8 @@ public:
     int decoFocusLayerMask = 0;
     int inputMask = 0;
 
-    // Whether the decoration edit mode is open (only "DecoFocus" objects can be pressed then). The
-    // decoration editor installs it; without it the mode counts as closed.
-    static std::function<bool()>& DecoEditModeSource();
+    // (Whether the decoration edit mode is open, when only "DecoFocus" objects can be pressed, is
+    // DecoEditModePort's answer; below.)
     // The island object the tutorial's finger points at (none when the finger is not on one): a
     // press that hits it goes to it even when a cat, a box or another facility is hit first, so a
     // cat walking past the pointed facility never takes the tap the finger asks for.

@@ -129,8 +129,10 @@ TEST_F(InputManagerTest, EqualPrioritiesKeepTheQueryOrderAndEditModeOnlyPressesD
     Press(centre, centre, 0.05f);
     EXPECT_EQ(clicks, std::vector<std::string>{"near"});
 
-    bool editing = true;
-    InputManager::DecoEditModeSource() = [&editing] { return editing; };
+    struct Editing final : DecoEditMode {
+        bool IsOpen() override { return true; }
+    };
+    DecoEditModePort::Install(std::make_shared<Editing>());
     Press(centre, centre, 0.05f);
     EXPECT_EQ(clicks.back(), "deco");
 }

@@ -12,6 +12,7 @@
 
 #include "foundation/analytics_manager.h"
 #include "foundation/hud_port.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
@@ -41,6 +42,8 @@ protected:
             engine::DateTime::FromParts(2026, 5, 4, 10, 0, 0, 0, engine::DateTimeKind::Utc));
         AnalyticsManager::Instance()->Init();
         InstallRecorders();
+        // The rest of the game joined around the recorders, as the host joins it.
+        InstallGame();
     }
 
     // ---- the calls the scene made -----------------------------------------------------------

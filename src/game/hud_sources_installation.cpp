@@ -1,0 +1,59 @@
+#include "game/hud_sources_installation.h"
+
+#include <memory>
+#include <optional>
+
+#include "cats/cat_manager.h"
+#include "decorations/resource_search_manager.h"
+#include "facilities/facility.h"
+#include "facilities/facility_manager.h"
+#include "facilities/marina_manager.h"
+#include "facilities/marina_popup.h"
+#include "game/scene_lookup.h"
+#include "hud/hud_sources_port.h"
+#include "hud/main_ui.h"
+#include "player/offline_reward_manager.h"
+#include "records/facility_data.h"
+#include "world/world_ports.h"
+
+namespace {
+
+// The island transfer's badge, the season event, the gold buff and the shop's badge are not in this
+// game yet and answer nothing.
+struct GameHudSources final : HudSources {
+    double GoldEarning(int seconds) override { return IslandFacilitiesPort::Get().GoldEarning(seconds); }
+    double TotalCatGoldBonus() override { return static_cast<double>(CatManager::GetTotalCatGoldBonus()); }
+    bool CanMakeResidentCat() override { return CatManager::CanMakeResidentCat(); }
+    bool IsInviteItemCollected() override { return CatManager::IsInviteItemCollected(); }
+    bool CanTransferIsland() override { return false; }
+    bool SeasonEventShowNoti() override { return false; }
+    bool IsSeasonEventOpen() override { return false; }
+    bool ResourceSearchIdleOrFinished() override { return ResourceSearchManager::IsIdleOrFinished(); }
+    std::optional<bool> GoldBuff() override { return std::nullopt; }
+    bool IsMarinaIdle() override { return MarinaManager::IsMarinaIdle(); }
+    bool IsMarinaVisitReady() override { return MarinaManager::IsMarinaVisitReady(); }
+    bool IsMarinaAdAvailable() override { return MarinaManager::IsMarinaAdAvailable(); }
+    void UpdateShopButton() override {}
+    void UpdateMarinaButton() override {
+        if (!MainUI::HasInstance()) return;
+        if (auto* badge = MarinaShortcutButton::AttachTo(MainUI::Instance()->marinaButton.get()))
+            badge->UpdateUI();
+    }
+    // The HUD's edit and search buttons show once the workshop is built.
+    std::optional<int> AtelierLevel() override {
+        FacilityManager* facilities = SceneManagerOf<FacilityManager>();
+        Facility* atelier = facilities ? facilities->Atelier() : nullptr;
+        if (!atelier || !atelier->data) return std::nullopt;
+        return atelier->data->level;
+    }
+    void TryGetAdditionalOfflineGold() override {
+        if (OfflineRewardManager* offline = SceneManagerOf<OfflineRewardManager>())
+            offline->TryGetAdditionalOfflineGold();
+    }
+};
+
+}  // namespace
+
+void InstallHudSources() {
+    if (!HudSourcesPort::IsInstalled()) HudSourcesPort::Install(std::make_shared<GameHudSources>());
+}
