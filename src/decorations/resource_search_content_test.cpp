@@ -41,10 +41,12 @@ TEST_F(ResourceSearchContentTest, EveryGradeHasASoundSuccessRow) {
 
 TEST_F(ResourceSearchContentTest, TheTwelveBoxesGrantTheirResourceAndEveryPropAndPictureExists) {
     ImageData* images = ImageData::Instance();
-    for (DecoResource resource : {DecoResource::wood, DecoResource::cloth, DecoResource::seed, DecoResource::shootingStar}) {
+    for (DecoResource resource :
+         {DecoResource::wood, DecoResource::cloth, DecoResource::seed, DecoResource::shootingStar}) {
         const std::string name = Enums::Name(resource);
         int previous = 0;
-        for (SearchResult result : {SearchResult::fail, SearchResult::success_normal, SearchResult::success_great}) {
+        for (SearchResult result :
+             {SearchResult::fail, SearchResult::success_normal, SearchResult::success_great}) {
             const auto box = RewardBoxData::GetResourceRewardData(resource, result);
             ASSERT_TRUE(box.has_value()) << name << " " << Enums::Name(result);
             const int32_t* amount = box->InvenItems().Find(name);
@@ -59,33 +61,62 @@ TEST_F(ResourceSearchContentTest, TheTwelveBoxesGrantTheirResourceAndEveryPropAn
     }
     for (const char* character : {"shy", "cattitude", "lovely", "sentimental", "clumsy"})
         EXPECT_TRUE(images->Contains(std::string("CatCharacter.") + character)) << character;
-    for (int grade = 1; grade <= 5; ++grade) EXPECT_TRUE(images->Contains("IntimacyGrade." + std::to_string(grade)));
+    for (int grade = 1; grade <= 5; ++grade)
+        EXPECT_TRUE(images->Contains("IntimacyGrade." + std::to_string(grade)));
 }
 
 TEST_F(ResourceSearchContentTest, EveryTextOfTheWindowsIsThereInEveryLanguage) {
-    const std::vector<std::string> keys = {
-        "ui.decoResourceSearchPopup.title", "ui.decoResourceSearchPopup.desc",
-        "ui.decoResourceSearchSlotItem.choose", "ui.decoResourceSearchSlotItem.start",
-        "ui.decoResourceSearchSlotItem.onGoingTitleText.search", "ui.decoResourceSearchSlotItem.onGoingTitleText.finished",
-        "ui.decoResourceSearchSlotItem.getReward", "ui.decoResourceSearchSlotItem.skip",
-        "ui.decoResourceSearchSlotItem.showResult", "ui.decoResourceSearchSlotItem.locked",
-        "ui.decoResourceSearchSlotItem.openNextIsland", "ui.decoResourceSearchSlotItem.canUnlock",
-        "ui.resourceSearchCatSelectPopup.title", "ui.resourceSearchCatSelectPopup.selected",
-        "ui.resourceSearchCatSelectPopup.successRate", "ui.resourceSearchCatSelectPopup.ok", "ui.LuckyCharacterDesc",
-        "ui.catSearchThumbnail.success_normal", "ui.catSearchThumbnail.success_great", "ui.catSearchThumbnail.fail",
-        "ui.catSearchThumbnail.received", "ui.catSearch.failMessage", "ui.catSearch.success_great",
-        "ui.decoResourceSearchEventPopup.sending", "ui.decoResourceSearchEventPopup.collect",
-        "ui.popup.search.skiptime", "ui.popup.search.skiptime.confirm", "ui.popup.error.required_connection",
-        "ui.popup.error.ad_not_ready", "ui.popup.error.ad_unavailable", "ui.popup.error.title", "ui.useAdTicket",
-        "ui.btn.yes", "ui.btn.no", "shy", "cattitude", "lovely", "sentimental", "clumsy", "CatItem.wood",
-        "CatItem.cloth", "CatItem.seed", "CatItem.shootingStar"};
+    const std::vector<std::string> keys = {"ui.decoResourceSearchPopup.title",
+                                           "ui.decoResourceSearchPopup.desc",
+                                           "ui.decoResourceSearchSlotItem.choose",
+                                           "ui.decoResourceSearchSlotItem.start",
+                                           "ui.decoResourceSearchSlotItem.onGoingTitleText.search",
+                                           "ui.decoResourceSearchSlotItem.onGoingTitleText.finished",
+                                           "ui.decoResourceSearchSlotItem.getReward",
+                                           "ui.decoResourceSearchSlotItem.skip",
+                                           "ui.decoResourceSearchSlotItem.showResult",
+                                           "ui.decoResourceSearchSlotItem.locked",
+                                           "ui.decoResourceSearchSlotItem.openNextIsland",
+                                           "ui.decoResourceSearchSlotItem.canUnlock",
+                                           "ui.resourceSearchCatSelectPopup.title",
+                                           "ui.resourceSearchCatSelectPopup.selected",
+                                           "ui.resourceSearchCatSelectPopup.successRate",
+                                           "ui.resourceSearchCatSelectPopup.ok",
+                                           "ui.LuckyCharacterDesc",
+                                           "ui.catSearchThumbnail.success_normal",
+                                           "ui.catSearchThumbnail.success_great",
+                                           "ui.catSearchThumbnail.fail",
+                                           "ui.catSearchThumbnail.received",
+                                           "ui.catSearch.failMessage",
+                                           "ui.catSearch.success_great",
+                                           "ui.decoResourceSearchEventPopup.sending",
+                                           "ui.decoResourceSearchEventPopup.collect",
+                                           "ui.popup.search.skiptime",
+                                           "ui.popup.search.skiptime.confirm",
+                                           "ui.popup.error.required_connection",
+                                           "ui.popup.error.ad_not_ready",
+                                           "ui.popup.error.ad_unavailable",
+                                           "ui.popup.error.title",
+                                           "ui.useAdTicket",
+                                           "ui.btn.yes",
+                                           "ui.btn.no",
+                                           "shy",
+                                           "cattitude",
+                                           "lovely",
+                                           "sentimental",
+                                           "clumsy",
+                                           "CatItem.wood",
+                                           "CatItem.cloth",
+                                           "CatItem.seed",
+                                           "CatItem.shootingStar"};
     for (SystemLanguage language : Locale::availableLanguage())
         for (const std::string& key : keys) {
             const std::string text = Locale::Get(language, key);
             EXPECT_FALSE(text.empty()) << key;
             EXPECT_NE(text, "[" + key + "]") << key << " in " << Enums::Name(language);
         }
-    EXPECT_NE(Locale::Get(SystemLanguage::English, "ui.LuckyCharacterDesc", "Shy").find("Shy"), std::string::npos);
+    EXPECT_NE(Locale::Get(SystemLanguage::English, "ui.LuckyCharacterDesc", "Shy").find("Shy"),
+              std::string::npos);
 }
 
 }  // namespace

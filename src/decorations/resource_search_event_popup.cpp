@@ -47,7 +47,8 @@ DecoResourceSearchEventPopup* DecoResourceSearchEventPopup::Current() {
     return window && !window->IsClosing() ? window : nullptr;
 }
 
-DecoResourceSearchEventPopup* DecoResourceSearchEventPopup::OpenSendCats(std::shared_ptr<DecoResourceSearchSlotData> slot) {
+DecoResourceSearchEventPopup* DecoResourceSearchEventPopup::OpenSendCats(
+    std::shared_ptr<DecoResourceSearchSlotData> slot) {
     PopupManager* popups = PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
     if (!popups || !slot) return nullptr;
     RegisterTemplate();
@@ -166,7 +167,8 @@ void DecoResourceSearchEventPopup::Show_SendCats() {
     sendCompleteCount = 0;
     if (!data) return;
     routines_.push_back(StartRoutine(SendCats(RecordOf(0), cat0Position, cat0_exitPosition, 0)));
-    routines_.push_back(StartRoutine(SendCats(RecordOf(1), cat1Position, cat1_exitPosition, Random::Range(0.3f, 0.6f))));
+    routines_.push_back(
+        StartRoutine(SendCats(RecordOf(1), cat1Position, cat1_exitPosition, Random::Range(0.3f, 0.6f))));
 }
 
 Routine DecoResourceSearchEventPopup::SendCats(std::shared_ptr<CatData> record, Ref<Transform> start,
@@ -206,15 +208,17 @@ void DecoResourceSearchEventPopup::Show_ArriveCats() {
                                                 talkBallonText1, Random::Range(0.3f, 0.9f))));
     if (searchCatList) {
         searchCatList->SetMode(SearchMode::Finished);
-        searchCatList->ShowList(data->AllCatDatas());
+        // A cat that has left the island keeps its card (made from its key): its find is collected too.
+        searchCatList->ShowList({RecordOf(0), RecordOf(1)});
     }
     // A scene with nothing to collect (no result drawn, finds taken already) may be closed.
     if (!AnythingLeftToCollect()) preventClose = false;
 }
 
 Routine DecoResourceSearchEventPopup::ArriveCats(std::shared_ptr<CatData> record, Ref<Transform> start,
-                                                 Ref<Transform> end, SearchResult result, Ref<GameObject> balloon,
-                                                 Ref<Text> balloonText, float delay) {
+                                                 Ref<Transform> end, SearchResult result,
+                                                 Ref<GameObject> balloon, Ref<Text> balloonText,
+                                                 float delay) {
     Ref<Cat> cat(SpawnCat(record, start.get()));
     const bool collected = record && ResourceSearchManager::GetReceivedReward(record->key);
     if (cat && record && !collected) {
@@ -229,20 +233,25 @@ Routine DecoResourceSearchEventPopup::ArriveCats(std::shared_ptr<CatData> record
         Play(cat.get(), CatAnimState::stand_run_fast);
     }
     co_await WaitForSeconds(1.0f);
-    if (cat && front_position) DOLookAt(cat->transform(), front_position->position(), 0.15f, AxisConstraint::Y);
+    if (cat && front_position)
+        DOLookAt(cat->transform(), front_position->position(), 0.15f, AxisConstraint::Y);
     switch (result) {
         case SearchResult::fail:
             SetShown(balloon, true);
             if (balloonText) balloonText->set_text(Locale::Get("ui.catSearch.failMessage"));
             Play(cat.get(), Pick(ani_fail));
             break;
-        case SearchResult::success_normal: Play(cat.get(), Pick(ani_success)); break;
+        case SearchResult::success_normal:
+            Play(cat.get(), Pick(ani_success));
+            break;
         case SearchResult::success_great:
             SetShown(balloon, true);
             if (balloonText) balloonText->set_text(Locale::Get("ui.catSearch.success_great"));
             Play(cat.get(), Pick(ani_success_great));
             break;
-        default: Play(cat.get(), CatAnimState::sit_pose_ok); break;
+        default:
+            Play(cat.get(), CatAnimState::sit_pose_ok);
+            break;
     }
     co_await WaitPose(cat);
     Play(cat.get(), CatAnimState::sit_idle_wait);
@@ -285,8 +294,12 @@ void DecoResourceSearchEventPopup::ExitPopup() {
 }
 
 void DecoResourceSearchEventPopup::ShowCats(bool visible) {
-    if (cat0Position) cat0Position->set_position(visible ? cat0DefaultPosition : cat0DefaultPosition + glm::vec3(1000, 0, 0));
-    if (cat1Position) cat1Position->set_position(visible ? cat1DefaultPosition : cat1DefaultPosition + glm::vec3(1000, 0, 0));
+    if (cat0Position)
+        cat0Position->set_position(visible ? cat0DefaultPosition
+                                           : cat0DefaultPosition + glm::vec3(1000, 0, 0));
+    if (cat1Position)
+        cat1Position->set_position(visible ? cat1DefaultPosition
+                                           : cat1DefaultPosition + glm::vec3(1000, 0, 0));
 }
 
 void DecoResourceSearchEventPopup::InitializeUI() {

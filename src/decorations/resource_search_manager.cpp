@@ -24,7 +24,9 @@ bool IsBlank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
-SaveData* Save() { return PlayData::Data(); }
+SaveData* Save() {
+    return PlayData::Data();
+}
 
 void HideWaiting() {
     if (PopupManager::HasInstance()) PopupManager::Instance()->HideWaitingPopup();
@@ -41,7 +43,8 @@ bool RepairFinishDate(DecoResourceSearchSlotData& slot) {
         start = ResourceSearchManager::ServerNow();
         slot.startDate = engine::FormatDateTime(*start);
     }
-    engine::Log::Error("ResourceSearch: the finish '" + slot.finishDate + "' does not read; mended to the start + 8 h");
+    engine::Log::Error("ResourceSearch: the finish '" + slot.finishDate +
+                       "' does not read; mended to the start + 8 h");
     slot.finishDate = engine::FormatDateTime(start->AddHours(rules::SearchHours));
     return true;
 }
@@ -55,7 +58,9 @@ engine::DateTime ResourceSearchManager::ServerNow() {
     return source ? source() : engine::DeviceClock::UtcNow();
 }
 
-bool ResourceSearchManager::ClockSynced() { return NetworkTimeSynchronizer::Synced(); }
+bool ResourceSearchManager::ClockSynced() {
+    return NetworkTimeSynchronizer::Synced();
+}
 
 // ---- start-up and the finishing check --------------------------------------------------------------
 
@@ -171,7 +176,9 @@ std::vector<std::shared_ptr<CatData>> ResourceSearchManager::AllCatDatas() {
     return cats;
 }
 
-bool ResourceSearchManager::IsSearchingCat(const std::string& catKey) { return rules::IsCatOnSearch(catKey); }
+bool ResourceSearchManager::IsSearchingCat(const std::string& catKey) {
+    return rules::IsCatOnSearch(catKey);
+}
 
 bool ResourceSearchManager::IsCatSearchFinished(const std::string& catKey) {
     const auto slot = rules::SlotOfCat(catKey);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "decorations/resource_search_event_popup.h"
 #include "decorations/resource_search_popup.h"
 #include "facilities/marina_ports.h"
 #include "foundation/game_data.h"
@@ -28,7 +29,8 @@ const DateTime kTen = DateTime::FromParts(2026, 3, 1, 10, 0, 0);
 struct HeldAds final : NullMarinaServices {
     std::vector<std::function<void()>> watched;
     std::vector<std::function<void(const std::string&)>> failed;
-    void ShowRewardedAd(std::function<void()> onSuccess, std::function<void(const std::string&)> onError) override {
+    void ShowRewardedAd(std::function<void()> onSuccess,
+                        std::function<void(const std::string&)> onError) override {
         watched.push_back(std::move(onSuccess));
         failed.push_back(std::move(onError));
     }
@@ -53,7 +55,9 @@ protected:
         PlayData::Data()->residentCatDatas.push_back(cat);
         return cat;
     }
-    static std::shared_ptr<DecoResourceSearchSlotData> Slot(int i) { return ResourceSearchManager::GetSearchData(i); }
+    static std::shared_ptr<DecoResourceSearchSlotData> Slot(int i) {
+        return ResourceSearchManager::GetSearchData(i);
+    }
     void Start(int slot = 0) {
         Slot(slot)->isOpen = true;
         Slot(slot)->resource = DecoResource::cloth;
@@ -72,7 +76,8 @@ TEST_F(ResourceSearchManagerTest, TheSlotsAreSetUpByIslandAndAtelier) {
         int island, atelier;
         bool open, canUnlock;
     };
-    const Case cases[] = {{0, 1, false, false}, {1, 1, false, false}, {2, 1, false, true}, {0, 2, true, true}};
+    const Case cases[] = {
+        {0, 1, false, false}, {1, 1, false, false}, {2, 1, false, true}, {0, 2, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE("island " + std::to_string(c.island) + ", atelier " + std::to_string(c.atelier));
         PlayData::Data()->resourceSearchData.clear();
@@ -201,7 +206,9 @@ TEST_F(ResourceSearchManagerTest, TheChoiceListsBonusCatsFirstAndLeavesSearching
 TEST_F(ResourceSearchManagerTest, TheChanceShownIsTheAverageOfTheTwoCats) {
     CatData lovely("ashort"), clumsy("butter");
     lovely.grade = clumsy.grade = 1;
-    const float rate = (rules::SuccessChance(lovely, CatCharacter::lovely) + rules::SuccessChance(clumsy, CatCharacter::lovely)) / 2;
+    const float rate = (rules::SuccessChance(lovely, CatCharacter::lovely) +
+                        rules::SuccessChance(clumsy, CatCharacter::lovely)) /
+                       2;
     EXPECT_NEAR(rate, 0.75f, 1e-5f);
 }
 
@@ -234,6 +241,74 @@ TEST_F(ResourceSearchManagerTest, ASlotIsResetOnlyOnceBothFindsAreCollected) {
     EXPECT_EQ(Slot(0)->phase, SearchPhase::Idle);
     EXPECT_TRUE(Slot(0)->isOpen);
     EXPECT_FALSE(ResourceSearchManager::IsSearchingCat("ashort"));
+}
+
+}  // namespace
+
+namespace {
+
+// The return scene over the window layers alone (no island, no cat roster).
+class ResourceSearchReturnSceneTest : public ResourceSearchManagerTest {
+protected:
+    ResourceSearchReturnSceneTest() {
+        PopupManager::Build();
+        RegisterResourceSearchTemplates();
+        Step(2);
+    }
+    std::shared_ptr<DecoResourceSearchSlotData> Finished(SearchResult first, SearchResult second) {
+        auto slot = Slot(0);
+        slot->phase = SearchPhase::Finished;
+        slot->resource = DecoResource::wood;
+        slot->searchCatDatas[0].catKey = "ashort";
+        slot->searchCatDatas[1].catKey = "coco";  // no longer lives on the island
+        slot->searchCatDatas[0].searchResult = first;
+        slot->searchCatDatas[1].searchResult = second;
+        for (auto& entry : slot->searchCatDatas) entry.resource = DecoResource::wood;
+        Resident("ashort");
+        return slot;
+    }
+};
+
+// A cat that has left the island still brings its find: the card collects it from the slot.
+TEST_F(ResourceSearchReturnSceneTest, AFindOfACatThatLeftIsCollectedFromTheSlot) {
+    const auto slot = Finished(SearchResult::success_normal, SearchResult::fail);
+    DecoResourceSearchEventPopup* scene = DecoResourceSearchEventPopup::OpenArriveCats(slot);
+    ASSERT_NE(scene, nullptr);
+    Seconds(0.5f);
+    EXPECT_TRUE(scene->preventClose);
+    const auto cards = scene->searchCatList->GetList();
+    ASSERT_EQ(cards.size(), 2u);
+    const int wood = PlayData::FindInvenItem("wood") ? PlayData::FindInvenItem("wood")->value : 0;
+    cards[1]->OnClickListItem();
+    EXPECT_TRUE(slot->searchCatDatas[1].receivedReward);
+    EXPECT_GT(PlayData::FindInvenItem("wood")->value, wood);
+}
+
+// A scene with nothing to collect (no results drawn) can be closed; after the last find it closes.
+TEST_F(ResourceSearchReturnSceneTest, TheSceneClosesOnceNothingIsLeftToCollect) {
+    auto slot = Finished(SearchResult::None, SearchResult::None);
+    DecoResourceSearchEventPopup* scene = DecoResourceSearchEventPopup::OpenArriveCats(slot);
+    ASSERT_NE(scene, nullptr);
+    Seconds(0.5f);
+    EXPECT_FALSE(scene->preventClose) << "nothing to collect: the player may close it";
+    engine::LogCapture log;
+    scene->searchCatList->GetList()[0]->OnClickListItem();
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "SearchResult.None"), 1);
+    scene->ExitPopup();
+    Seconds(1.0f);
+    EXPECT_EQ(DecoResourceSearchEventPopup::Current(), nullptr);
+
+    slot = Finished(SearchResult::fail, SearchResult::fail);
+    slot->searchCatDatas[0].receivedReward = true;
+    scene = DecoResourceSearchEventPopup::OpenArriveCats(slot);
+    ASSERT_NE(scene, nullptr);
+    Seconds(0.5f);
+    EXPECT_TRUE(scene->preventClose);
+    scene->searchCatList->GetList()[1]->OnClickListItem();
+    scene->AfterReward("coco");
+    Seconds(1.0f);
+    EXPECT_EQ(DecoResourceSearchEventPopup::Current(), nullptr) << "the last find taken, the scene ends";
+    EXPECT_EQ(slot->phase, SearchPhase::Idle);
 }
 
 }  // namespace

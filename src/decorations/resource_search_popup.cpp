@@ -32,7 +32,9 @@ using namespace engine;
 
 namespace {
 
-PopupManager* Popups() { return PopupManager::HasInstance() ? PopupManager::Instance() : nullptr; }
+PopupManager* Popups() {
+    return PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
+}
 
 void SetShown(GameObject* go, bool visible) {
     if (go) go->SetActive(visible);
@@ -41,7 +43,9 @@ template <class C>
 void SetShown(const Ref<C>& part, bool visible) {
     if (part) part->gameObject()->SetActive(visible);
 }
-void SetShown(const Ref<GameObject>& go, bool visible) { SetShown(go.get(), visible); }
+void SetShown(const Ref<GameObject>& go, bool visible) {
+    SetShown(go.get(), visible);
+}
 
 void RequiredConnection() {
     if (PopupManager* popups = Popups()) popups->AlertError("required_connection", nullptr, "error.title");
@@ -84,7 +88,9 @@ void CatSearchThumbnail::BindParts() {
     rewardCompletedObject = FindChildObject("rewardCompletedObject");
 }
 
-std::string CatSearchThumbnail::CatKey() const { return Data ? Data->key : std::string(); }
+std::string CatSearchThumbnail::CatKey() const {
+    return Data ? Data->key : std::string();
+}
 
 void CatSearchThumbnail::OnInit() {
     gameObject()->SetActive(true);
@@ -113,9 +119,13 @@ void CatSearchThumbnail::SetSelected(bool value) {
     SetShown(selected.get(), value);
 }
 
-SearchResult CatSearchThumbnail::GetResult() const { return ResourceSearchManager::GetSearchResult(CatKey()).second; }
+SearchResult CatSearchThumbnail::GetResult() const {
+    return ResourceSearchManager::GetSearchResult(CatKey()).second;
+}
 
-bool CatSearchThumbnail::IsReceived() const { return ResourceSearchManager::GetReceivedReward(CatKey()); }
+bool CatSearchThumbnail::IsReceived() const {
+    return ResourceSearchManager::GetReceivedReward(CatKey());
+}
 
 void CatSearchThumbnail::UpdateUI() {
     const bool wasSelected = IsSelected;
@@ -135,7 +145,8 @@ void CatSearchThumbnail::UpdateUI() {
         case SearchResult::success_great:
             SetShown(successObject.get(), true);
             SetShown(successBG.get(), true);
-            if (successText) successText->set_text(Locale::Get("ui.catSearchThumbnail." + Enums::Name(result)));
+            if (successText)
+                successText->set_text(Locale::Get("ui.catSearchThumbnail." + Enums::Name(result)));
             break;
         case SearchResult::fail:
             SetShown(failObject.get(), true);
@@ -166,7 +177,8 @@ void CatSearchThumbnail::GetRewardFromResult() {
         Log::Warning("GetRewardFromResult: nothing to collect for " + key);
         return;
     }
-    if (DecoResourceSearchEventPopup* scene = DecoResourceSearchEventPopup::Current()) scene->RemoveResource(key);
+    if (DecoResourceSearchEventPopup* scene = DecoResourceSearchEventPopup::Current())
+        scene->RemoveResource(key);
     std::optional<RewardBoxData> reward;
     if (!rules::CollectSearchReward(key, &reward)) return;
     onClick = nullptr;
@@ -174,7 +186,8 @@ void CatSearchThumbnail::GetRewardFromResult() {
     Ref<CatSearchThumbnail> self(this);
     auto afterReward = [key] {
         HudPort::Get().ShowCanvasOverlay(false);
-        if (DecoResourceSearchEventPopup* scene = DecoResourceSearchEventPopup::Current()) scene->AfterReward(key);
+        if (DecoResourceSearchEventPopup* scene = DecoResourceSearchEventPopup::Current())
+            scene->AfterReward(key);
     };
     if (PopupManager* popups = Popups(); popups && reward)
         popups->ShowRewards(*reward, afterReward);
@@ -239,7 +252,8 @@ void DecoResourceSearchSlotItem::SetUpToggles() {
         Toggle* toggle = resourceToggles[i].get();
         if (!toggle) continue;
         const auto resource = static_cast<DecoResource>(static_cast<int>(i));
-        if (auto* look = toggle->GetComponent<DecoSearchResourceToggle>()) look->SetData(Enums::Name(resource));
+        if (auto* look = toggle->GetComponent<DecoSearchResourceToggle>())
+            look->SetData(Enums::Name(resource));
         if (!togglesWired_)
             toggle->onValueChanged.AddListener([self, resource](bool on) {
                 if (!on || !self || !self->Data) return;
@@ -286,7 +300,9 @@ void DecoResourceSearchSlotItem::UpdateUI() {
     }
     Log::Info(Format("UpdateUI: {0}", static_cast<int>(Data->phase)));
     switch (Data->phase) {
-        case SearchPhase::OnGoing: ShowSearching(false); return;
+        case SearchPhase::OnGoing:
+            ShowSearching(false);
+            return;
         case SearchPhase::Finished:
             if (ResourceSearchManager::IsSearchRewardReceived(*Data)) {
                 Log::Info("Data.shouldResetUI!!!");
@@ -298,7 +314,9 @@ void DecoResourceSearchSlotItem::UpdateUI() {
             }
             ShowSearching(true);
             return;
-        default: SetShown(defaultGroup, true); return;
+        default:
+            SetShown(defaultGroup, true);
+            return;
     }
 }
 
@@ -314,10 +332,12 @@ void DecoResourceSearchSlotItem::ShowLocked() {
 
 void DecoResourceSearchSlotItem::ShowSearching(bool finished) {
     SetShown(searchingGroup, true);
-    if (targetResourceIcon) targetResourceIcon->set_sprite(ImageData::Get("Resource." + Enums::Name(Data->resource)));
+    if (targetResourceIcon)
+        targetResourceIcon->set_sprite(ImageData::Get("Resource." + Enums::Name(Data->resource)));
     if (onGoingText)
-        onGoingText->set_text(Locale::Get(finished ? "ui.decoResourceSearchSlotItem.onGoingTitleText.finished"
-                                                   : "ui.decoResourceSearchSlotItem.onGoingTitleText.search"));
+        onGoingText->set_text(Locale::Get(finished
+                                              ? "ui.decoResourceSearchSlotItem.onGoingTitleText.finished"
+                                              : "ui.decoResourceSearchSlotItem.onGoingTitleText.search"));
     if (searchingCatItems) {
         searchingCatItems->SetMode(SearchMode::Searching);
         searchingCatItems->ShowList(Data->AllCatDatas());
@@ -426,7 +446,8 @@ void DecoResourceSearchSlotItem::OnClickSkip() {
     };
     auto onWatchAd = [slot] {
         if (ResourceSearchManager::HasInstance())
-            ResourceSearchManager::Instance()->SkipByAd(slot, [] { AnalyticsManager::LogEvent("watch_ad_have_ticket"); });
+            ResourceSearchManager::Instance()->SkipByAd(
+                slot, [] { AnalyticsManager::LogEvent("watch_ad_have_ticket"); });
     };
     const std::string title = Locale::Get("ui.popup.search.skiptime");
     const std::string message = Locale::Get("ui.popup.search.skiptime.confirm");
@@ -499,7 +520,9 @@ void DecoResourceSearchPopup::UpdateUI() {
     if (searchSlot2) searchSlot2->UpdateUI();
 }
 
-Button* DecoResourceSearchPopup::StartButton() const { return searchSlot1 ? searchSlot1->StartButton() : nullptr; }
+Button* DecoResourceSearchPopup::StartButton() const {
+    return searchSlot1 ? searchSlot1->StartButton() : nullptr;
+}
 
 void DecoResourceSearchPopup::AdminResetAllSearchData() {
     if (SaveData* save = PlayData::Data()) save->resourceSearchData.clear();
@@ -518,8 +541,8 @@ ResourceSearchCatSelectPopup* ResourceSearchCatSelectPopup::Current() {
     return window && !window->IsClosing() ? window : nullptr;
 }
 
-ResourceSearchCatSelectPopup* ResourceSearchCatSelectPopup::Open(std::shared_ptr<DecoResourceSearchSlotData> slot,
-                                                                 std::function<void()> onStarted) {
+ResourceSearchCatSelectPopup* ResourceSearchCatSelectPopup::Open(
+    std::shared_ptr<DecoResourceSearchSlotData> slot, std::function<void()> onStarted) {
     PopupManager* popups = Popups();
     if (!popups || !slot) return nullptr;
     RegisterResourceSearchTemplates();
@@ -579,7 +602,8 @@ void ResourceSearchCatSelectPopup::OnShow() {
         bonusCharacter = rules::BonusCatCharacterOn(DeviceClock::Now());
     }
     if (luckyCharacterDescText)
-        luckyCharacterDescText->set_text(Locale::Get("ui.LuckyCharacterDesc", Locale::Get(Enums::Name(bonusCharacter))));
+        luckyCharacterDescText->set_text(
+            Locale::Get("ui.LuckyCharacterDesc", Locale::Get(Enums::Name(bonusCharacter))));
     selectedCats.clear();
     if (searchCatList) {
         searchCatList->SetMode(SearchMode::Wating);
@@ -630,7 +654,8 @@ void ResourceSearchCatSelectPopup::UpdateSuccessRate() {
 }
 
 void ResourceSearchCatSelectPopup::OnConfirm() {
-    ResourceSearchManager* manager = ResourceSearchManager::HasInstance() ? ResourceSearchManager::Instance() : nullptr;
+    ResourceSearchManager* manager =
+        ResourceSearchManager::HasInstance() ? ResourceSearchManager::Instance() : nullptr;
     if (!manager || !manager->StartSearch(searchData, selectedCats)) {
         Log::Warning("ResourceSearchCatSelectPopup: the search did not start");
         ResourceSearchManager::UpdateSearchPopup();

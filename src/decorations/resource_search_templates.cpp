@@ -62,13 +62,15 @@ GameObject* BuildCard(GameObject* parent, float height = 132) {
     GameObject* success = ub::Row(info, "successObject", 44, 6);
     Image* bg = ub::Icon(success, "successBG", 38, "Etc.check");
     (void)bg;
-    Text* successText = ub::SizedLabel(success, "successText", Locale::Get("ui.catSearchThumbnail.success_normal"),
-                                       Sizes::SmallText, 40, -1, 1);
+    Text* successText =
+        ub::SizedLabel(success, "successText", Locale::Get("ui.catSearchThumbnail.success_normal"),
+                       Sizes::SmallText, 40, -1, 1);
     successText->set_color({0.15f, 0.55f, 0.2f, 1});
     GameObject* fail = ub::Row(info, "failObject", 44, 6);
     ub::SizedLabel(fail, "failText", Locale::Get("ui.catSearchThumbnail.fail"), Sizes::SmallText, 40, -1, 1);
     GameObject* done = ub::Row(info, "rewardCompletedObject", 44, 6);
-    ub::SizedLabel(done, "completedText", Locale::Get("ui.catSearchThumbnail.received"), Sizes::SmallText, 40, -1, 1);
+    ub::SizedLabel(done, "completedText", Locale::Get("ui.catSearchThumbnail.received"), Sizes::SmallText, 40,
+                   -1, 1);
     Frame(card, "selected", {1.0f, 0.75f, 0.2f, 1});
     card->AddComponent<CatSearchThumbnail>();
     return card;
@@ -99,8 +101,8 @@ Toggle* ResourceToggle(GameObject* parent, const std::string& key, ToggleGroup* 
     toggle->graphic = mark;
     auto* look = back->gameObject()->AddComponent<DecoSearchResourceToggle>();
     look->resourceImage = Ref<Image>(ub::Icon(back->gameObject(), "resourceImage", 72, "Resource." + key));
-    Text* name = ub::SizedLabel(back->gameObject(), "resourceText", Locale::Get("CatItem." + key), Sizes::SmallText,
-                                48, -1, 1, TextAnchor::MiddleCenter);
+    Text* name = ub::SizedLabel(back->gameObject(), "resourceText", Locale::Get("CatItem." + key),
+                                Sizes::SmallText, 48, -1, 1, TextAnchor::MiddleCenter);
     look->resourceText = Ref<Text>(name);
     toggle->set_group(group);
     return toggle;
@@ -120,9 +122,11 @@ DecoResourceSearchSlotItem* BuildSlotRow(GameObject* parent, const std::string& 
     GameObject* toggles = ub::Row(idle, "resourceToggleGroup", 160, 10, TextAnchor::MiddleCenter);
     auto* group = toggles->AddComponent<ToggleGroup>();
     item->resourceToggleGroup = Ref<ToggleGroup>(group);
-    for (const char* key : kResources) item->resourceToggles.emplace_back(ResourceToggle(toggles, key, group));
+    for (const char* key : kResources)
+        item->resourceToggles.emplace_back(ResourceToggle(toggles, key, group));
     GameObject* startRow = ub::Row(idle, "startRow", Sizes::ActionButtonHeight, 0, TextAnchor::MiddleCenter);
-    item->startButton = Ref<Button>(ub::ActionButton(startRow, "startButton", Locale::Get("ui.decoResourceSearchSlotItem.start"),
+    item->startButton = Ref<Button>(ub::ActionButton(startRow, "startButton",
+                                                     Locale::Get("ui.decoResourceSearchSlotItem.start"),
                                                      UIStyle::ButtonKind::Green, 320));
 
     // Searching and finished: the resource, the two cats, the gauge, skip or show-result.
@@ -131,26 +135,30 @@ DecoResourceSearchSlotItem* BuildSlotRow(GameObject* parent, const std::string& 
     GameObject* head = ub::Row(searching, "head", 72);
     item->targetResourceIcon = Ref<Image>(ub::Icon(head, "targetResourceIcon", 64, "Resource.wood"));
     item->onGoingText = Ref<Text>(ub::SizedLabel(
-        head, "onGoingText", Locale::Get("ui.decoResourceSearchSlotItem.onGoingTitleText.search"), Sizes::HeadingText,
-        64, -1, 1));
+        head, "onGoingText", Locale::Get("ui.decoResourceSearchSlotItem.onGoingTitleText.search"),
+        Sizes::HeadingText, 64, -1, 1));
     GameObject* cats = ub::Row(searching, "searchingCatItems", 132, 10);
     item->searchingCatItems = Ref<SearchCatList>(CardList(cats));
     Image* fill = nullptr;
     Text* time = nullptr;
-    Image* bar = ub::Bar(searching, "searchProgress", Sizes::BarHeight + 8, fill, time, "progressFill", "progressText");
+    Image* bar = ub::Bar(searching, "searchProgress", Sizes::BarHeight + 8, fill, time, "progressFill",
+                         "progressText");
     auto* gauge = bar->gameObject()->AddComponent<ProgressGauge>();
     gauge->prgressImage = Ref<Image>(fill);
     gauge->progressText = Ref<Text>(time);
     time->set_text("08:00:00");
     item->searchProgress = Ref<ProgressGauge>(gauge);
-    GameObject* actions = ub::Row(searching, "actions", Sizes::ActionButtonHeight, Sizes::Spacing, TextAnchor::MiddleCenter);
+    GameObject* actions =
+        ub::Row(searching, "actions", Sizes::ActionButtonHeight, Sizes::Spacing, TextAnchor::MiddleCenter);
     item->getRewardText = Ref<Text>(ub::SizedLabel(actions, "getRewardText",
                                                    Locale::Get("ui.decoResourceSearchSlotItem.getReward"),
                                                    Sizes::CaptionText, Sizes::ActionButtonHeight, -1, 1));
-    item->skipButton = Ref<Button>(ub::ActionButton(actions, "AdBtn", Locale::Get("ui.decoResourceSearchSlotItem.skip"),
-                                                    UIStyle::ButtonKind::Yellow, 280));
-    item->showResultButton = Ref<Button>(ub::ActionButton(
-        actions, "showResultButton", Locale::Get("ui.decoResourceSearchSlotItem.showResult"), UIStyle::ButtonKind::Green, 300));
+    item->skipButton =
+        Ref<Button>(ub::ActionButton(actions, "AdBtn", Locale::Get("ui.decoResourceSearchSlotItem.skip"),
+                                     UIStyle::ButtonKind::Yellow, 280));
+    item->showResultButton = Ref<Button>(
+        ub::ActionButton(actions, "showResultButton", Locale::Get("ui.decoResourceSearchSlotItem.showResult"),
+                         UIStyle::ButtonKind::Green, 300));
 
     // Locked: the hint of a later island, or the price.
     GameObject* locked = ub::Column(row, "lockedGroup", Sizes::Spacing, TextAnchor::MiddleCenter);
@@ -159,11 +167,12 @@ DecoResourceSearchSlotItem* BuildSlotRow(GameObject* parent, const std::string& 
     ub::Icon(lockRow, "lockIcon", 80, "Etc.lock");
     ub::Caption(lockRow, "lockedText", "ui.decoResourceSearchSlotItem.locked", Sizes::HeadingText, 80, -1, 1);
     GameObject* next = ub::Row(locked, "openNextIsland", 96);
-    ub::Caption(next, "openNextIslandText", "ui.decoResourceSearchSlotItem.openNextIsland", Sizes::CaptionText, 90, -1,
-                1, TextAnchor::MiddleCenter);
+    ub::Caption(next, "openNextIslandText", "ui.decoResourceSearchSlotItem.openNextIsland",
+                Sizes::CaptionText, 90, -1, 1, TextAnchor::MiddleCenter);
     item->openNextIsland = Ref<GameObject>(next);
     GameObject* buy = ub::Row(locked, "canUnlock", 120, Sizes::Spacing, TextAnchor::MiddleCenter);
-    ub::Caption(buy, "canUnlockText", "ui.decoResourceSearchSlotItem.canUnlock", Sizes::CaptionText, 110, -1, 1);
+    ub::Caption(buy, "canUnlockText", "ui.decoResourceSearchSlotItem.canUnlock", Sizes::CaptionText, 110, -1,
+                1);
     UpgradeButton* unlock = UpgradeButton::Build("unlockButton", buy, {0, 0}, {300, 110});
     ub::Size(unlock->gameObject(), 300, 110);
     item->unlockButton = Ref<UpgradeButton>(unlock);
@@ -185,7 +194,8 @@ GameObject* BuildSearchPopup() {
     popup->searchSlot2 = Ref<DecoResourceSearchSlotItem>(BuildSlotRow(panel, "searchSlot2"));
     ub::Spacer(panel, "Spacer", true);
     GameObject* foot = ub::Row(panel, "Footer", 90, 0, TextAnchor::MiddleRight);
-    popup->resetAllButton = Ref<Button>(ub::ActionButton(foot, "resetAllButton", "Reset", UIStyle::ButtonKind::Normal, 200, 80));
+    popup->resetAllButton =
+        Ref<Button>(ub::ActionButton(foot, "resetAllButton", "Reset", UIStyle::ButtonKind::Normal, 200, 80));
     return root;
 }
 
@@ -195,24 +205,27 @@ GameObject* BuildCatSelectPopup() {
     GameObject* root = ub::BigWindow("ResourceSearchCatSelectPopup", panel, {60, 200});
     auto* popup = root->AddComponent<ResourceSearchCatSelectPopup>();
     GameObject* top = ub::Row(panel, "TitleBar", Sizes::CloseButton);
-    popup->titleText = Ref<Text>(ub::Title(top, "TitleText", Locale::Get("ui.resourceSearchCatSelectPopup.title")));
+    popup->titleText =
+        Ref<Text>(ub::Title(top, "TitleText", Locale::Get("ui.resourceSearchCatSelectPopup.title")));
     popup->closeButton = Ref<Button>(ub::CloseButton(top));
-    popup->luckyCharacterDescText =
-        Ref<Text>(ub::SizedLabel(panel, "luckyCharacterDescText", Locale::Get("ui.LuckyCharacterDesc", Locale::Get("shy")),
-                                 Sizes::CaptionText, 80, -1, 1, TextAnchor::MiddleCenter));
+    popup->luckyCharacterDescText = Ref<Text>(ub::SizedLabel(
+        panel, "luckyCharacterDescText", Locale::Get("ui.LuckyCharacterDesc", Locale::Get("shy")),
+        Sizes::CaptionText, 80, -1, 1, TextAnchor::MiddleCenter));
     ScrollRect* scroll = nullptr;
     GameObject* content = nullptr;
     ub::ScrollArea(panel, "CatScrollView", scroll, content, 300);
     ub::Stack<VerticalLayoutGroup>(content, 10, 6, TextAnchor::UpperCenter, true);
     popup->searchCatList = Ref<SearchCatList>(CardList(content));
     popup->searchCatList->scrollRect = Ref<ScrollRect>(scroll);
-    ub::Caption(panel, "selectedTitle", "ui.resourceSearchCatSelectPopup.selected", Sizes::CaptionText, 50, -1, 1);
+    ub::Caption(panel, "selectedTitle", "ui.resourceSearchCatSelectPopup.selected", Sizes::CaptionText, 50,
+                -1, 1);
     GameObject* chosen = ub::Row(panel, "selectedSearchCatList", 132, 10);
     popup->selectedSearchCatList = Ref<SearchCatList>(CardList(chosen));
     GameObject* rate = ub::Row(panel, "successRate", 64, Sizes::Spacing, TextAnchor::MiddleCenter);
-    ub::Caption(rate, "successRateTitle", "ui.resourceSearchCatSelectPopup.successRate", Sizes::CaptionText, 60, -1, 1,
-                TextAnchor::MiddleRight);
-    popup->successProbText = Ref<Text>(ub::SizedLabel(rate, "successProbText", "0%", Sizes::HeadingText, 60, 140, 0));
+    ub::Caption(rate, "successRateTitle", "ui.resourceSearchCatSelectPopup.successRate", Sizes::CaptionText,
+                60, -1, 1, TextAnchor::MiddleRight);
+    popup->successProbText =
+        Ref<Text>(ub::SizedLabel(rate, "successProbText", "0%", Sizes::HeadingText, 60, 140, 0));
     Button* yes = nullptr;
     Button* no = nullptr;
     ub::YesNoRow(panel, yes, no, Locale::Get("ui.resourceSearchCatSelectPopup.ok"), Locale::Get("ui.btn.no"));
@@ -246,12 +259,12 @@ GameObject* BuildEventPopup() {
     GameObject* root = ub::SheetWindow("DecoResourceSearchEventPopup", panel, 980, 80, 0);
     auto* popup = root->AddComponent<DecoResourceSearchEventPopup>();
     GameObject* sending = ub::Row(panel, "sendingText", 110, 0, TextAnchor::MiddleCenter);
-    ub::Caption(sending, "sendingCaption", "ui.decoResourceSearchEventPopup.sending", Sizes::HeadingText, 100, -1, 1,
-                TextAnchor::MiddleCenter);
+    ub::Caption(sending, "sendingCaption", "ui.decoResourceSearchEventPopup.sending", Sizes::HeadingText, 100,
+                -1, 1, TextAnchor::MiddleCenter);
     popup->sendingText = Ref<GameObject>(sending);
     GameObject* arrive = ub::Column(panel, "arriveUIGroup", Sizes::Spacing);
-    ub::Caption(arrive, "arriveCaption", "ui.decoResourceSearchEventPopup.collect", Sizes::CaptionText, 60, -1, 1,
-                TextAnchor::MiddleCenter);
+    ub::Caption(arrive, "arriveCaption", "ui.decoResourceSearchEventPopup.collect", Sizes::CaptionText, 60,
+                -1, 1, TextAnchor::MiddleCenter);
     GameObject* cards = ub::Row(arrive, "searchCatList", 132, 10);
     popup->searchCatList = Ref<SearchCatList>(CardList(cards));
     popup->arriveUIGroup = Ref<GameObject>(arrive);
@@ -264,15 +277,15 @@ GameObject* BuildEventPopup() {
 // longest names; the return scene's panel.
 void RegisterSamples() {
     if (PopupSamples::Has(DecoResourceSearchPopup::TemplatePath)) return;
-    PopupSamples::Register(DecoResourceSearchPopup::TemplatePath, [](PopupManager&) -> Popup* {
-        return DecoResourceSearchPopup::Open();
-    });
+    PopupSamples::Register(DecoResourceSearchPopup::TemplatePath,
+                           [](PopupManager&) -> Popup* { return DecoResourceSearchPopup::Open(); });
     PopupSamples::Register(ResourceSearchCatSelectPopup::TemplatePath, [](PopupManager&) -> Popup* {
         ResourceSearchManager::SetUpSlots(1);
         return ResourceSearchCatSelectPopup::Open(ResourceSearchManager::GetSearchData(0), nullptr);
     });
     PopupSamples::Register(DecoResourceSearchEventPopup::TemplatePath, [](PopupManager& m) -> Popup* {
-        auto* popup = m.CreatePopupAs<DecoResourceSearchEventPopup>(DecoResourceSearchEventPopup::TemplatePath);
+        auto* popup =
+            m.CreatePopupAs<DecoResourceSearchEventPopup>(DecoResourceSearchEventPopup::TemplatePath);
         if (!popup) return nullptr;
         popup->Show();
         popup->sendingText->SetActive(false);
@@ -283,9 +296,13 @@ void RegisterSamples() {
 
 }  // namespace
 
-void DecoResourceSearchPopup::RegisterTemplates() { RegisterResourceSearchTemplates(); }
+void DecoResourceSearchPopup::RegisterTemplates() {
+    RegisterResourceSearchTemplates();
+}
 
-void DecoResourceSearchEventPopup::RegisterTemplate() { RegisterResourceSearchTemplates(); }
+void DecoResourceSearchEventPopup::RegisterTemplate() {
+    RegisterResourceSearchTemplates();
+}
 
 void RegisterResourceSearchTemplates() {
     if (!Resources::Exists(DecoResourceSearchPopup::TemplatePath))

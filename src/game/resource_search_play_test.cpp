@@ -39,10 +39,11 @@ const DateTime kStart = DateTime::FromParts(2026, 5, 4, 10, 0, 0).WithKind(engin
 
 class ResourceSearchPlayTest : public MainSceneTest {
 protected:
-    // A player on the second island (the atelier's) past the tutorial with the atelier built, three residents of the highest grade (so
-    // great finds come often) and the search quest just opened.
+    // A player on the second island (the atelier's) past the tutorial with the atelier built, three residents
+    // of the highest grade (so great finds come often) and the search quest just opened.
     static SaveData AtelierSave(bool onTheQuest) {
-        SaveData save = VeteranSave({"marina", "catHouse", "fishingSpot", "atelier"}, {"ashort", "butter", "dotori"}, 1e9);
+        SaveData save = VeteranSave({"marina", "catHouse", "fishingSpot", "atelier"},
+                                    {"ashort", "butter", "dotori"}, 1e9);
         for (const auto& f : save.facilityDatas)
             if (f->key == "atelier") f->level = 1;
         for (const auto& cat : save.residentCatDatas) {
@@ -86,7 +87,9 @@ protected:
         ui->TapAt(UIDriver::ScreenCenterOf(go));
         Step(12);
     }
-    static std::shared_ptr<DecoResourceSearchSlotData> Slot(int i) { return ResourceSearchManager::GetSearchData(i); }
+    static std::shared_ptr<DecoResourceSearchSlotData> Slot(int i) {
+        return ResourceSearchManager::GetSearchData(i);
+    }
     static int Held(const std::string& item) {
         const auto entry = PlayData::FindInvenItem(item);
         return entry ? entry->value : 0;
@@ -99,7 +102,8 @@ protected:
     }
     // Opens the search window from the HUD's button.
     DecoResourceSearchPopup* OpenSearchFromTheHud() {
-        EXPECT_TRUE(StepUntil([] { return UIDriver::IsVisible(engine::GameObject::Find("ResourceSearchButton")); }, 3))
+        EXPECT_TRUE(StepUntil(
+            [] { return UIDriver::IsVisible(engine::GameObject::Find("ResourceSearchButton")); }, 3))
             << "canResourceSearch " << PlayData::Data()->canResourceSearch << ", a window open "
             << PopupManager::Instance()->ExistPopup() << ", button "
             << (engine::GameObject::Find("ResourceSearchButton") != nullptr);
@@ -258,7 +262,8 @@ TEST_F(ResourceSearchPlayTest, TwoCatsAreSentBackAfterEightHoursAndEachFindIsCol
     scene = DecoResourceSearchEventPopup::Current();
     const auto again = scene->searchCatList->GetList();
     ASSERT_EQ(again.size(), 2u);
-    EXPECT_TRUE(UIDriver::IsVisible(again[0]->rewardCompletedObject.get())) << "the first find shows collected";
+    EXPECT_TRUE(UIDriver::IsVisible(again[0]->rewardCompletedObject.get()))
+        << "the first find shows collected";
     TapObject(again[0]->gameObject());
     EXPECT_FALSE(PopupManager::Instance()->IsRewardPopupOpen());
     TapObject(again[1]->gameObject());
@@ -280,7 +285,12 @@ TEST_F(ResourceSearchPlayTest, ATicketSkipFinishesTheSearchAtOnceAndIsOfferedOnc
     DecoResourceSearchPopup* window = OpenSearchFromTheHud();
     ASSERT_NE(window, nullptr);
     SendTwoCats(window);
-    ASSERT_TRUE(StepUntil([] { return DecoResourceSearchEventPopup::Current() == nullptr && Slot(0)->phase == SearchPhase::OnGoing; }, 12));
+    ASSERT_TRUE(StepUntil(
+        [] {
+            return DecoResourceSearchEventPopup::Current() == nullptr &&
+                   Slot(0)->phase == SearchPhase::OnGoing;
+        },
+        12));
     Step(60);
     window = DecoResourceSearchPopup::Current();
     ASSERT_NE(window, nullptr);

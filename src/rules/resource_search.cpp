@@ -81,9 +81,11 @@ SearchResult PickSearchResult(const SearchSuccessData& row, bool bonus, float r)
     // A bonus cat of a high grade has its fail share at zero or below: that share is simply
     // absent, and the great success keeps whatever the two shares leave.
     const float fail = std::max(0.0f, (bonus ? row.fail - BonusFailPoints : row.fail) * 0.01f);
-    float normal = std::max(0.0f, (bonus ? row.success_normal + BonusNormalPoints : row.success_normal) * 0.01f);
+    float normal =
+        std::max(0.0f, (bonus ? row.success_normal + BonusNormalPoints : row.success_normal) * 0.01f);
     if (fail + normal > 1.0f) {
-        engine::Log::Warning(engine::Format("SearchSuccessData: grade {0} shares pass 100", row.intimacyGrade));
+        engine::Log::Warning(
+            engine::Format("SearchSuccessData: grade {0} shares pass 100", row.intimacyGrade));
         normal = std::max(0.0f, 1.0f - fail);
     }
     RandomGenerator<SearchResult> table;
@@ -119,7 +121,9 @@ std::shared_ptr<DecoResourceSearchSlotData> SlotOfCat(const std::string& catKey)
     return nullptr;
 }
 
-bool IsCatOnSearch(const std::string& catKey) { return SlotOfCat(catKey) != nullptr; }
+bool IsCatOnSearch(const std::string& catKey) {
+    return SlotOfCat(catKey) != nullptr;
+}
 
 bool IsSkipOffered(const DecoResourceSearchSlotData& slot, engine::DateTime serverNow) {
     return slot.phase == SearchPhase::OnGoing && !(slot.GetFinishDate() < serverNow);
@@ -127,7 +131,8 @@ bool IsSkipOffered(const DecoResourceSearchSlotData& slot, engine::DateTime serv
 
 // ---- the start ----------------------------------------------------------------------------------
 
-RuleResult CanStartSearch(const DecoResourceSearchSlotData* slot, const std::vector<std::shared_ptr<CatData>>& cats) {
+RuleResult CanStartSearch(const DecoResourceSearchSlotData* slot,
+                          const std::vector<std::shared_ptr<CatData>>& cats) {
     if (!PlayData::Data()) return {Refusal::noRecord};
     if (!slot || !InSave(slot) || cats.size() != 2 || !cats[0] || !cats[1]) return {Refusal::nothingNamed};
     if (IsBlank(cats[0]->key) || IsBlank(cats[1]->key) || cats[0]->key == cats[1]->key)
@@ -155,11 +160,13 @@ RuleResult StartSearch(const std::shared_ptr<DecoResourceSearchSlotData>& slot,
         const float r = draw ? draw() : engine::Random::Value();
         entry.searchResult = PickSearchResult(*cats[i], bonusCharacter, r);
         entry.receivedReward = false;
-        engine::Log::Info(engine::Format("SearchResult: {0}: {1}", entry.catKey, Enums::Name(entry.searchResult)));
+        engine::Log::Info(
+            engine::Format("SearchResult: {0}: {1}", entry.catKey, Enums::Name(entry.searchResult)));
     }
     slot->phase = SearchPhase::OnGoing;
     // The save keeps whole seconds.
-    const engine::DateTime start{serverNow.ticks - serverNow.ticks % engine::TimeSpan::TicksPerSecond, serverNow.kind};
+    const engine::DateTime start{serverNow.ticks - serverNow.ticks % engine::TimeSpan::TicksPerSecond,
+                                 serverNow.kind};
     slot->startDate = engine::FormatDateTime(start);
     slot->finishDate = engine::FormatDateTime(start.AddHours(SearchHours));
     SaveService::Commit(SaveReason::resourceSearch);
@@ -176,7 +183,8 @@ RuleResult CanSkipSearchByTicket(const DecoResourceSearchSlotData* slot, engine:
     return {};
 }
 
-RuleResult SkipSearchByTicket(const std::shared_ptr<DecoResourceSearchSlotData>& slot, engine::DateTime serverNow) {
+RuleResult SkipSearchByTicket(const std::shared_ptr<DecoResourceSearchSlotData>& slot,
+                              engine::DateTime serverNow) {
     const RuleResult check = CanSkipSearchByTicket(slot.get(), serverNow);
     if (!check) {
         LogRefusal("SkipByTicket", check);
@@ -194,7 +202,8 @@ RuleResult CanSkipSearchByAd(const DecoResourceSearchSlotData* slot, engine::Dat
     return CanSkip(slot, serverNow);
 }
 
-RuleResult SkipSearchByAd(const std::shared_ptr<DecoResourceSearchSlotData>& slot, engine::DateTime serverNow) {
+RuleResult SkipSearchByAd(const std::shared_ptr<DecoResourceSearchSlotData>& slot,
+                          engine::DateTime serverNow) {
     const RuleResult check = CanSkipSearchByAd(slot.get(), serverNow);
     if (!check) {
         LogRefusal("SkipByAd", check);
@@ -232,7 +241,8 @@ RuleResult CollectSearchReward(const std::string& catKey, std::optional<RewardBo
     }
     const auto slot = SlotOfCat(catKey);
     SearchCatData* entry = EntryOf(*slot, catKey);
-    const std::optional<RewardBoxData> reward = RewardBoxData::GetResourceRewardData(entry->resource, entry->searchResult);
+    const std::optional<RewardBoxData> reward =
+        RewardBoxData::GetResourceRewardData(entry->resource, entry->searchResult);
     // Marked before the grant, whose commit keeps both: a kill leaves the find either collected
     // and granted, or neither.
     entry->receivedReward = true;

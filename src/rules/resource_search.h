@@ -80,7 +80,8 @@ RuleResult SkipSearchByTicket(const std::shared_ptr<DecoResourceSearchSlotData>&
                               engine::DateTime serverNow);
 // The same for an ad watched to the end (nothing spent). Refusals as above without the ticket.
 RuleResult CanSkipSearchByAd(const DecoResourceSearchSlotData* slot, engine::DateTime serverNow);
-RuleResult SkipSearchByAd(const std::shared_ptr<DecoResourceSearchSlotData>& slot, engine::DateTime serverNow);
+RuleResult SkipSearchByAd(const std::shared_ptr<DecoResourceSearchSlotData>& slot,
+                          engine::DateTime serverNow);
 
 // Collecting a cat's find from a finished slot. Refusals: noRecord, nothingNamed (no slot holds
 // the key, no result drawn, no reward box for it), notReady (the slot not finished),

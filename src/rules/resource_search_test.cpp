@@ -58,7 +58,9 @@ void TwoSlots(bool secondOpen = false, bool secondBuyable = false) {
     }
 }
 
-std::shared_ptr<DecoResourceSearchSlotData> Slot(int i) { return PlayData::Data()->resourceSearchData[i]; }
+std::shared_ptr<DecoResourceSearchSlotData> Slot(int i) {
+    return PlayData::Data()->resourceSearchData[i];
+}
 
 int Held(const std::string& item) {
     const auto entry = PlayData::FindInvenItem(item);
@@ -70,7 +72,8 @@ protected:
     ResourceSearchRuleTest() {
         GameData::Instance()->Initialize();
         started = RuleEvents::Get().searchStarted.Subscribe([this](const auto&) { ++starts; });
-        collected = RuleEvents::Get().searchRewardCollected.Subscribe([this](const std::string&) { ++collects; });
+        collected =
+            RuleEvents::Get().searchRewardCollected.Subscribe([this](const std::string&) { ++collects; });
     }
     int starts = 0, collects = 0;
     uint64_t started = 0, collected = 0;
@@ -124,11 +127,16 @@ TEST_F(ResourceSearchRuleTest, TheDrawSplitsAtTheRowsThresholds) {
         SearchResult result;
     };
     const Case cases[] = {
-        {false, 0.0f, SearchResult::fail},           {false, 0.399f, SearchResult::fail},
-        {false, 0.401f, SearchResult::success_normal}, {false, 0.899f, SearchResult::success_normal},
-        {false, 0.901f, SearchResult::success_great},  {false, 1.0f, SearchResult::success_great},
-        {true, 0.299f, SearchResult::fail},           {true, 0.301f, SearchResult::success_normal},
-        {true, 0.879f, SearchResult::success_normal},  {true, 0.881f, SearchResult::success_great},
+        {false, 0.0f, SearchResult::fail},
+        {false, 0.399f, SearchResult::fail},
+        {false, 0.401f, SearchResult::success_normal},
+        {false, 0.899f, SearchResult::success_normal},
+        {false, 0.901f, SearchResult::success_great},
+        {false, 1.0f, SearchResult::success_great},
+        {true, 0.299f, SearchResult::fail},
+        {true, 0.301f, SearchResult::success_normal},
+        {true, 0.879f, SearchResult::success_normal},
+        {true, 0.881f, SearchResult::success_great},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rules::PickSearchResult(row, c.bonus, c.r), c.result) << c.bonus << " r=" << c.r;
@@ -153,8 +161,10 @@ TEST_F(ResourceSearchRuleTest, AGradeWithoutARowIsLoggedAndFails) {
 // The bonus character follows the device's local date: 1 January 2024 sentimental, the next day
 // clumsy, day 0 of 1970 shy; a clock before 1970 still names one.
 TEST_F(ResourceSearchRuleTest, TheBonusCharacterCyclesWithTheLocalDate) {
-    EXPECT_EQ(rules::BonusCatCharacterOn(DateTime::FromParts(2024, 1, 1, 0, 0, 1)), CatCharacter::sentimental);
-    EXPECT_EQ(rules::BonusCatCharacterOn(DateTime::FromParts(2024, 1, 1, 23, 59, 59)), CatCharacter::sentimental);
+    EXPECT_EQ(rules::BonusCatCharacterOn(DateTime::FromParts(2024, 1, 1, 0, 0, 1)),
+              CatCharacter::sentimental);
+    EXPECT_EQ(rules::BonusCatCharacterOn(DateTime::FromParts(2024, 1, 1, 23, 59, 59)),
+              CatCharacter::sentimental);
     EXPECT_EQ(rules::BonusCatCharacterOn(DateTime::FromParts(2024, 1, 2, 0, 0, 0)), CatCharacter::clumsy);
     EXPECT_EQ(rules::BonusCatCharacterOn(DateTime::FromParts(1970, 1, 1, 12, 0, 0)), CatCharacter::shy);
     EXPECT_EQ(rules::BonusCatCharacterOn(DateTime::FromParts(1970, 1, 2)), CatCharacter::cattitude);
@@ -187,8 +197,13 @@ TEST_F(ResourceSearchRuleTest, EachStartRefusalIsAnsweredByTheQueryAndChangesNot
         Refusal refusal;
     };
     const Case cases[] = {
-        {"no slot", [] { return std::shared_ptr<DecoResourceSearchSlotData>(); }, {a, b}, Refusal::nothingNamed},
-        {"a slot not in the save", [] { return std::make_shared<DecoResourceSearchSlotData>(); }, {a, b},
+        {"no slot",
+         [] { return std::shared_ptr<DecoResourceSearchSlotData>(); },
+         {a, b},
+         Refusal::nothingNamed},
+        {"a slot not in the save",
+         [] { return std::make_shared<DecoResourceSearchSlotData>(); },
+         {a, b},
          Refusal::nothingNamed},
         {"one cat", [] { return Slot(0); }, {a}, Refusal::nothingNamed},
         {"the same cat twice", [] { return Slot(0); }, {a, a}, Refusal::nothingNamed},
@@ -198,7 +213,8 @@ TEST_F(ResourceSearchRuleTest, EachStartRefusalIsAnsweredByTheQueryAndChangesNot
              Slot(0)->phase = SearchPhase::OnGoing;
              return Slot(0);
          },
-         {a, b}, Refusal::notReady},
+         {a, b},
+         Refusal::notReady},
         // The other slot names a copy of coco's record: the key counts, not the record.
         {"a cat on the other slot",
          [] {
@@ -207,7 +223,8 @@ TEST_F(ResourceSearchRuleTest, EachStartRefusalIsAnsweredByTheQueryAndChangesNot
              Slot(1)->phase = SearchPhase::OnGoing;
              return Slot(0);
          },
-         {std::make_shared<CatData>("coco"), b}, Refusal::catBusy},
+         {std::make_shared<CatData>("coco"), b},
+         Refusal::catBusy},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -234,7 +251,8 @@ TEST_F(ResourceSearchRuleTest, AStartDrawsOnceDatesTheSlotAndCommitsOnce) {
     const uint64_t commits = SaveService::CommitCount();
     float draws[] = {0.05f, 0.95f};
     int next = 0;
-    ASSERT_TRUE(rules::StartSearch(Slot(0), {b, a}, CatCharacter::shy, kStart, [&] { return draws[next++]; }));
+    ASSERT_TRUE(
+        rules::StartSearch(Slot(0), {b, a}, CatCharacter::shy, kStart, [&] { return draws[next++]; }));
     EXPECT_EQ(next, 2);
     const auto& s = *Slot(0);
     EXPECT_EQ(s.phase, SearchPhase::OnGoing);
@@ -264,7 +282,8 @@ TEST_F(ResourceSearchRuleTest, ATicketSkipIsTakenOnceAndTheSecondIsRefused) {
     ASSERT_TRUE(PlayData::Load());
     TwoSlots();
     PlayData::AddAdTicket(2, "default");
-    ASSERT_TRUE(rules::StartSearch(Slot(0), {Resident("ashort"), Resident("butter")}, CatCharacter::shy, kStart));
+    ASSERT_TRUE(
+        rules::StartSearch(Slot(0), {Resident("ashort"), Resident("butter")}, CatCharacter::shy, kStart));
     const DateTime now = kStart.AddHours(1);
     EXPECT_TRUE(rules::CanSkipSearchByTicket(Slot(0).get(), now));
     int raised = 0;
@@ -293,7 +312,8 @@ TEST_F(ResourceSearchRuleTest, ASkipWithoutATicketOrOnAnIdleSlotIsRefused) {
     ASSERT_TRUE(PlayData::Load());
     TwoSlots();
     EXPECT_EQ(rules::CanSkipSearchByTicket(Slot(0).get(), kStart).refusal, Refusal::notReady);
-    ASSERT_TRUE(rules::StartSearch(Slot(0), {Resident("ashort"), Resident("butter")}, CatCharacter::shy, kStart));
+    ASSERT_TRUE(
+        rules::StartSearch(Slot(0), {Resident("ashort"), Resident("butter")}, CatCharacter::shy, kStart));
     EXPECT_EQ(rules::CanSkipSearchByTicket(Slot(0).get(), kStart).refusal, Refusal::notEnoughItems);
     EXPECT_TRUE(rules::CanSkipSearchByAd(Slot(0).get(), kStart));
     ASSERT_TRUE(rules::SkipSearchByAd(Slot(0), kStart));
@@ -355,14 +375,18 @@ TEST_F(ResourceSearchRuleTest, EachCollectRefusalChangesNothing) {
     const Case cases[] = {
         {"no slot holds the cat", [] { FinishedSlot(SearchResult::fail, SearchResult::fail); }, "coco",
          Refusal::nothingNamed},
-        {"a blank key", [] { FinishedSlot(SearchResult::fail, SearchResult::fail); }, "", Refusal::nothingNamed},
+        {"a blank key", [] { FinishedSlot(SearchResult::fail, SearchResult::fail); }, "",
+         Refusal::nothingNamed},
         {"still running",
          [] { FinishedSlot(SearchResult::fail, SearchResult::fail)->phase = SearchPhase::OnGoing; }, "ashort",
          Refusal::notReady},
         {"no result drawn", [] { FinishedSlot(SearchResult::None, SearchResult::fail); }, "ashort",
          Refusal::nothingNamed},
         {"no resource, so no box",
-         [] { FinishedSlot(SearchResult::fail, SearchResult::fail)->searchCatDatas[0].resource = DecoResource::none; },
+         [] {
+             FinishedSlot(SearchResult::fail, SearchResult::fail)->searchCatDatas[0].resource =
+                 DecoResource::none;
+         },
          "ashort", Refusal::nothingNamed},
     };
     for (const Case& c : cases) {
@@ -444,8 +468,8 @@ int RunCollector(const std::string& dir, int killStep) {
     int status = 0;
     waitpid(pid, &status, 0);
     std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(pid)),
-                                ec);
+    std::filesystem::remove_all(
+        std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(pid)), ec);
     if (WIFSIGNALED(status)) return WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     return 0;
@@ -467,7 +491,8 @@ std::optional<StoredFinds> ReadFinds(const std::string& dir) {
     out.wood = 0;
     for (const auto& e : save->invenItems)
         if (e->key == "wood") out.wood = e->value;
-    for (const auto& entry : save->resourceSearchData[0]->searchCatDatas) out.collected += entry.receivedReward;
+    for (const auto& entry : save->resourceSearchData[0]->searchCatDatas)
+        out.collected += entry.receivedReward;
     return out;
 }
 

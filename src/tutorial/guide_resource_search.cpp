@@ -15,7 +15,9 @@ GameObject* ActiveChild(GameObject* root, const char* name) {
     return nullptr;
 }
 
-bool SearchWindowOpen() { return DecoResourceSearchPopup::Current() != nullptr; }
+bool SearchWindowOpen() {
+    return DecoResourceSearchPopup::Current() != nullptr;
+}
 
 }  // namespace
 
@@ -23,7 +25,8 @@ GameObject* GuideManager::ResourceSearchAdTarget() {
     DecoResourceSearchPopup* window = DecoResourceSearchPopup::Current();
     if (!window) return nullptr;
     for (DecoResourceSearchSlotItem* row : {window->searchSlot1.get(), window->searchSlot2.get()}) {
-        if (!row || !row->gameObject()->activeInHierarchy() || !row->Data || row->Data->phase != SearchPhase::OnGoing)
+        if (!row || !row->gameObject()->activeInHierarchy() || !row->Data ||
+            row->Data->phase != SearchPhase::OnGoing)
             continue;
         if (GameObject* ad = ActiveChild(row->gameObject(), "AdBtn")) return ad;
         return ActiveChild(row->gameObject(), "actionBtn");

@@ -16,7 +16,9 @@ using namespace engine;
 
 namespace {
 
-bool SendOffOpen() { return DecoResourceSearchEventPopup::Current() != nullptr; }
+bool SendOffOpen() {
+    return DecoResourceSearchEventPopup::Current() != nullptr;
+}
 
 // The confirm button of the choice window, found by its name.
 Transform* OkButton(ResourceSearchCatSelectPopup* choice) {
@@ -43,7 +45,8 @@ Routine TutorialManager::MiniTutorialResourceSearch() {
     co_await WaitUntil([this] { return !IsQuestPopupOpen(); });
     if (SaveData* data = PlayData::Data()) data->canResourceSearch = true;
     co_await WaitUntil([] { return mini_tutorial::HudButton("resourceSearch", false) != nullptr; });
-    if (Highlighter* h = Pointers()) h->CircleScreenPointTransform(mini_tutorial::HudButton("resourceSearch"), -1);
+    if (Highlighter* h = Pointers())
+        h->CircleScreenPointTransform(mini_tutorial::HudButton("resourceSearch"), -1);
     co_await WaitUntil([] { return DecoResourceSearchPopup::Current() != nullptr; });
     StopPointers();
     Ref<DecoResourceSearchPopup> search(DecoResourceSearchPopup::Current());
@@ -78,7 +81,7 @@ Routine TutorialManager::MiniTutorialResourceSearch() {
             co_return;
         }
         const size_t chosen = choice->SelectedCats().size();
-        Transform* target = chosen == 0 ? Candidate(choice.get(), 0)
+        Transform* target = chosen == 0   ? Candidate(choice.get(), 0)
                             : chosen == 1 ? Candidate(choice.get(), 1)
                                           : OkButton(choice.get());
         if (target) PointAtUIObject(target, true);
