@@ -9,6 +9,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 
 using namespace engine;
 
@@ -66,7 +67,7 @@ void GradeRewardButton::ClaimReward() {
     if (PopupManager::HasInstance()) {
         RewardBoxData reward;
         reward.gem = amount;
-        PopupManager::Instance()->ShowRewards(reward);
+        RewardPopup::Open(reward);
     }
     TouchBlock::PreventTouchUntil(10);
 }

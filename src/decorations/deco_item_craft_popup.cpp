@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "decorations/deco_item_count_popup.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_ports.h"
 #include "decorations/deco_set_popup.h"
@@ -14,6 +15,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 #include "records/deco_data.h"
 #include "records/inven_item_data.h"
 
@@ -88,8 +90,7 @@ void DecoCraftItem::OnInit() {
 }
 
 void DecoCraftItem::UpdateUI() {
-    const bool countWindowOpen =
-        PopupManager::HasInstance() && PopupManager::Instance()->IsDecoItemCountPopupOpen();
+    const bool countWindowOpen = PopupManager::HasInstance() && DecoItemCountPopup::IsOpen();
     const int held = Held(Data);
     const bool show = !hideOwnedCount && !countWindowOpen && held > 0;
     SetShown(ownedTextObject.get(), show);
@@ -139,7 +140,7 @@ void BuyDecoResource(DecoResource resource) {
             if (!reward) return;
             PlayData::AddGem(-DecoResourceOffer::GemPrice, "buyDecoResource");
             PlayData::AddReward(reward, "buyDecoResource");
-            if (popups) popups->ShowRewards(*reward);
+            if (popups) RewardPopup::Open(*reward);
         });
 }
 
@@ -279,5 +280,5 @@ void DecoItemCraftPopup::SetTutorialMode(bool on) {
 void DecoItemCraftPopup::OnClickDecoItem(const DecoItem* item) {
     if (!item || !PopupManager::HasInstance()) return;
     if (tutorialMode_ && item->name != GameData::TutorialDeco) return;
-    PopupManager::Instance()->OpenDecoItemCountPopup(*item);
+    DecoItemCountPopup::Open(*item);
 }

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "cats/cats_popup.h"
 #include "decorations/deco_ports.h"
+#include "decorations/edit_mode_popup.h"
 #include "devtools/admin.h"
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
@@ -92,7 +94,7 @@ struct GameHudWindows final : HudWindows {
         switch (window) {
             case HudWindow::Quests: QuestPopup::Open(); return;
             case HudWindow::Cats:
-                if (popups) popups->OpenCatsPopup();
+                if (popups) CatsPopup::Open();
                 return;
             case HudWindow::IslandInfo: IslandInfoPopup::Open(); return;
             case HudWindow::Marina:
@@ -100,7 +102,7 @@ struct GameHudWindows final : HudWindows {
                     OpenFacilityWindow(facilities->Marina());
                 return;
             case HudWindow::EditMode:
-                if (popups) popups->OpenEditModePopup();
+                if (popups) EditModePopup::Open();
                 return;
             case HudWindow::Trade: OpenTemplateWindow("Popup/TradePopup"); return;
             case HudWindow::Gift: OpenTemplateWindow("Popup/GiftPopup"); return;
@@ -172,7 +174,7 @@ void InstallRewardLinks() {
     WorldDrop::Links& drops = WorldDrop::links();
     Fill(drops.isInputOverUI, [] { return InputManager::IsPointerOverUIObject(); });
     Fill(drops.showRewards, [](const RewardBoxData& reward, std::function<void()> onClose) {
-        if (PopupManager* popups = Popups()) popups->ShowRewards(reward, std::move(onClose));
+        if (PopupManager::HasInstance()) RewardPopup::Open(reward, std::move(onClose));
     });
 
     Fill(RewardPopup::links().showCanvasOverlay, [](bool show) { HudPort::Get().ShowCanvasOverlay(show); });

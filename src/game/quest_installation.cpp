@@ -47,8 +47,7 @@ struct GameGuideWindows final : GuideWindows {
     bool CanGuideResourceSearch() override { return false; }
     void StartResourceSearchGuide() override {}
     engine::GameObject* CatInfoScreenshotButton() override {
-        CatInfoPopup* window =
-            PopupManager::HasInstance() ? PopupManager::Instance()->CurrentCatInfoPopup() : nullptr;
+        CatInfoPopup* window = PopupManager::HasInstance() ? CatInfoPopup::Current() : nullptr;
         if (!window || !window->screenshotButton) return nullptr;
         engine::GameObject* button = window->screenshotButton->gameObject();
         return button->activeInHierarchy() ? button : nullptr;

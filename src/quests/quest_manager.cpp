@@ -15,6 +15,7 @@
 #include "platform/core/text_format.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 #include "quests/quest_popup.h"
 #include "quests/quest_ports.h"
 #include "quests/quest_remap.h"
@@ -101,7 +102,7 @@ void QuestManager::OnCreated() {
         };
     if (!links.showRewards)
         links.showRewards = [](const RewardBoxData& reward) {
-            if (PopupManager::HasInstance()) PopupManager::Instance()->ShowRewards(reward);
+            if (PopupManager::HasInstance()) RewardPopup::Open(reward);
         };
     if (!links.saveToServer)
         links.saveToServer = [](const std::string& reason) {

@@ -524,7 +524,7 @@ void DailyAllQuestItem::CompleteQuest() {
     save->dailyAllQuest->questPhase = QuestPhase::Completed;
     std::optional<RewardBoxData> reward = RewardBoxData::Find("DailyQuestReward_completeAll");
     PlayData::AddReward(reward, "quest complete daily all");
-    if (reward && PopupManager::HasInstance()) PopupManager::Instance()->ShowRewards(*reward);
+    if (reward && PopupManager::HasInstance()) RewardPopup::Open(*reward);
     AnalyticsManager::LogEvent("daqc_DailyAllQuest");
     SaveService::Commit(SaveReason::dailyAllClear);
     SetInteractable(false);
@@ -600,15 +600,7 @@ void QuestPopup::Refresh() {
     if (dailyAllQuestItem) dailyAllQuestItem->UpdateUI();
 }
 
-// ---- the popup manager's openers ------------------------------------------------------------------
-
-QuestPopup* PopupManager::CurrentQuestPopup() const {
-    return QuestPopup::Current();
-}
-
-QuestPopup* PopupManager::OpenQuestPopup() {
-    return QuestPopup::Open();
-}
+// ---- opening ----------------------------------------------------------------------------------------
 
 QuestPopup* QuestPopup::Open() {
     if (!PopupManager::HasInstance()) return nullptr;
