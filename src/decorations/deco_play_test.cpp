@@ -138,11 +138,11 @@ TEST_F(DecoPlayTest, TheWorkshopBuysARecipeCraftsAndTwoCompleteSetsRaiseTheIncom
     EXPECT_FALSE(RewardShown());
     Seconds(9.0f);
     ASSERT_TRUE(RewardShown());
-    EXPECT_TRUE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_TRUE(ui->IsVisible(reward_window_names::kRewardRecipe));
     EXPECT_TRUE(figure->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
     NextReward();
     ASSERT_TRUE(RewardShown());
-    EXPECT_FALSE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_FALSE(ui->IsVisible(reward_window_names::kRewardRecipe));
     NextReward();
     EXPECT_FALSE(RewardShown());
     EXPECT_EQ(PlayData::Data()->decoData.GetTotalCount(GameData::TutorialDeco), 1);

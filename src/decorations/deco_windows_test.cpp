@@ -208,7 +208,7 @@ TEST_F(DecoWindowsTest, MakingCopiesPaysShowsThemAndCountsThemInTheStore) {
     EXPECT_EQ(Count("seed"), 400);
     EXPECT_EQ(Save().decoData.GetTotalCount("[fall]pumpkin"), 3);
     ASSERT_NE(Reward(), nullptr);
-    EXPECT_FALSE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_FALSE(ui->IsVisible(reward_window_names::kRewardRecipe));
     NextReward();
     EXPECT_EQ(Reward(), nullptr);
     // The craft window counts the new copies.
@@ -262,10 +262,10 @@ TEST_F(DecoWindowsTest, BuyingARecipeRevealsTheRecipeThenOneCopy) {
     EXPECT_EQ(recipes, std::vector<std::string>{GameData::TutorialDeco});
     EXPECT_EQ(Save().decoData.GetTotalCount(GameData::TutorialDeco), 1);
     ASSERT_NE(Reward(), nullptr);
-    EXPECT_TRUE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_TRUE(ui->IsVisible(reward_window_names::kRewardRecipe));
     NextReward();
     ASSERT_NE(Reward(), nullptr);
-    EXPECT_FALSE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_FALSE(ui->IsVisible(reward_window_names::kRewardRecipe));
     NextReward();
     EXPECT_EQ(Reward(), nullptr);
 }

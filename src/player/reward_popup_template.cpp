@@ -74,17 +74,14 @@ GameObject* BuildSingleReward(RewardPopup* popup, GameObject* stage) {
 
 RewardBoxListItem* BuildRewardBoxRow(GameObject* list);
 
-// The closing page: every reward of the box in a grid of cells that scrolls when it is long.
+// The closing page: every reward of the box in a grid of cells.
 void BuildResults(RewardPopup* popup, GameObject* stage) {
     GameObject* results = StageScene("ResultGroup", stage);
     Image* panel = results->AddComponent<Image>();
     UIStyle::Panel(panel);
     panel->raycastTarget = false;
-    ub::Stack<VerticalLayoutGroup>(results, 0, Sizes::WindowPadding, TextAnchor::UpperCenter, true, true);
-    ScrollRect* scroll = nullptr;
-    GameObject* list = nullptr;
-    ub::ScrollArea(results, "RewardBoxView", scroll, list, 250);
-    list->set_name("RewardBoxList");
+    // The grid of four columns inside the panel's margin.
+    GameObject* list = ub::Stretch("RewardBoxList", results, 30);
     auto* grid = list->AddComponent<GridLayoutGroup>();
     grid->cellSize = {200, 250};
     grid->spacing = {20, 20};
@@ -127,12 +124,6 @@ GameObject* BuildRewardPopup() {
     // The window: the stage, the description under it and the hint at the bottom, down the screen.
     GameObject* window = ub::Stretch("Window", root);
     ub::Stack<VerticalLayoutGroup>(window, Sizes::Spacing * 2, 40, TextAnchor::MiddleCenter, false);
-    // The whole screen under the window's parts advances the sequence (the closing grid scrolls);
-    // the hint sits at the bottom.
-    GameObject* next = ub::Stretch("NextButton", window);
-    ub::Size(next, -1, -1)->set_ignoreLayout(true);
-    next->AddComponent<StandaloneButton>();
-    popup->nextButton = next->AddComponent<Button>();
     ub::Spacer(window, "Top", true);
 
     // The stage shows one scene at a time over the light: the box opening, one reward, the special
@@ -165,6 +156,11 @@ GameObject* BuildRewardPopup() {
     popup->descriptionGroup = description->gameObject();
     ub::Spacer(window, "Bottom", true);
 
+    // The whole screen advances the sequence, over the window's parts; the hint sits at the bottom.
+    GameObject* next = ub::Stretch("NextButton", window);
+    ub::Size(next, -1, -1)->set_ignoreLayout(true);
+    next->AddComponent<StandaloneButton>();
+    popup->nextButton = next->AddComponent<Button>();
     Text* hint =
         ub::Caption(window, "NextHint", "ui.popup.reward.next", 40, 80, 900, 0, TextAnchor::MiddleCenter);
     hint->set_color({1, 1, 1, 0.8f});

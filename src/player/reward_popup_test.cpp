@@ -188,7 +188,7 @@ TEST_F(RewardPopupTest, TheRecipeMarkShowsOnlyOverADecorationRecipe) {
     RewardPopup::Open(r);
     Step();
     EXPECT_TRUE(ui->IsVisible("SingleRewardGroup"));
-    EXPECT_FALSE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_FALSE(ui->IsVisible(reward_window_names::kRewardRecipe));
     Next();
     Seconds(0.5f);
     ASSERT_FALSE(Open());
@@ -196,7 +196,7 @@ TEST_F(RewardPopupTest, TheRecipeMarkShowsOnlyOverADecorationRecipe) {
     ASSERT_FALSE(decos.empty());
     RewardPopup::Open(decos.front(), 1, true);
     Step();
-    EXPECT_TRUE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_TRUE(ui->IsVisible(reward_window_names::kRewardRecipe));
 }
 
 TEST_F(RewardPopupTest, AfterAListRewardTheMusicVolumeAndTheWavesComeBack) {

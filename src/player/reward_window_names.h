@@ -6,6 +6,7 @@ namespace reward_window_names {
 
 // The reward window: the whole screen goes on to the next page.
 inline constexpr const char* kRewardNext = "RewardPopup(Clone)/Window/NextButton";
+inline constexpr const char* kRewardRecipe = "SingleRewardGroup/Marks/Recipe";
 inline constexpr const char* kRewardAmount = "RewardPopup(Clone)/Window/Stage/SingleRewardGroup/AmountText";
 inline constexpr const char* kRewardDescription =
     "RewardPopup(Clone)/Window/DescriptionArea/DescriptionGroup/DescriptionText";
