@@ -72,7 +72,7 @@ void BM_CatsPopupAllKindsTab(benchmark::State& state) {
     // The island's managers the rows' invite conditions ask, as in the main scene.
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
-    CatsPopup* window = PopupManager::Instance()->OpenCatsPopup();
+    CatsPopup* window = CatsPopup::Open();
     engine.StepFrames(3, 1.0f / 60.0f);
     window->sortMode = CatSortMode::Rarity;
     window->UpdateList(true);  // the pool holds its rows from here on

@@ -61,7 +61,7 @@ void BM_OpenCatInfoPopupWithInviteConditions(benchmark::State& state) {
     CatWindowStage stage(CatType::guest);
     engine.StepFrames(2, 1.0f / 60.0f);
     for (auto _ : state) {
-        CatInfoPopup* window = PopupManager::Instance()->OpenCatInfoPopup(stage.cat, false);
+        CatInfoPopup* window = CatInfoPopup::Open(stage.cat, false);
         velmora_bench::KeepResult(window);
         state.PauseTiming();
         window->Dismiss();
@@ -76,7 +76,7 @@ void BM_RubFrame(benchmark::State& state) {
     Engine engine;
     CatWindowStage stage(CatType::resident);
     engine.StepFrames(2, 1.0f / 60.0f);
-    PopupManager::Instance()->OpenCatInfoPopup(stage.cat, false);
+    CatInfoPopup::Open(stage.cat, false);
     CatInteraction* petting = stage.Petting();
     petting->interActionState = CatInteraction::InteractionState::rub;
     petting->TryInteraction();
@@ -112,7 +112,7 @@ void BM_FrameWithoutRub(benchmark::State& state) {
     Engine engine;
     CatWindowStage stage(CatType::resident);
     engine.StepFrames(2, 1.0f / 60.0f);
-    PopupManager::Instance()->OpenCatInfoPopup(stage.cat, false);
+    CatInfoPopup::Open(stage.cat, false);
     CatInteraction* petting = stage.Petting();
     petting->TryInteraction();
     engine.StepFrames(240, 1.0f / 60.0f);
@@ -124,7 +124,7 @@ void BM_HeldFeedStep(benchmark::State& state) {
     Engine engine;
     CatWindowStage stage(CatType::resident);
     engine.StepFrames(2, 1.0f / 60.0f);
-    CatInfoPopup* window = PopupManager::Instance()->OpenCatInfoPopup(stage.cat, false);
+    CatInfoPopup* window = CatInfoPopup::Open(stage.cat, false);
     engine.StepFrames(2, 1.0f / 60.0f);
     for (auto _ : state) {
         state.PauseTiming();

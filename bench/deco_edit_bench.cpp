@@ -99,7 +99,7 @@ void BM_ResetWith300Placed(benchmark::State& state) {
     PlayData::Load(SaveData{});
     engine::GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     EnvironmentManager::Instance();
-    EditModePopup* window = popups->OpenEditModePopup();
+    EditModePopup* window = EditModePopup::Open();
     world.engine.StepFrames(2, 1.0f / 60.0f);
     if (!window) state.SkipWithError("the edit mode did not open");
     const char* names[] = {"bench", "flowerPot", "lantern", "[summer]parasol", "[fall]pumpkin"};

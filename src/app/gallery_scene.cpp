@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 
 namespace velmora_host {
 namespace {
@@ -160,8 +161,8 @@ public:
         // Granted first, as every reward is, so the HUD's counters show it.
         PlayData::AddReward(&first, "showcase");
         PlayData::AddReward(&second, "showcase");
-        if (PopupManager* popups = PopupManager::Instance())
-            popups->ShowRewards(std::vector<std::optional<RewardBoxData>>{first, second});
+        if (PopupManager::HasInstance())
+            RewardPopup::Open(std::vector<std::optional<RewardBoxData>>{first, second});
     }
 };
 

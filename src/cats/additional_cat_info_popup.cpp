@@ -10,10 +10,6 @@ using namespace engine;
 using namespace cat_layout;
 namespace ub = ui_build;
 
-Popup* PopupManager::OpenAdditionalCatInfoPopup(const std::string& catKey) {
-    return AdditionalCatInfoPopup::Open(catKey);
-}
-
 AdditionalCatInfoPopup* AdditionalCatInfoPopup::Open(const std::string& catKey) {
     if (!PopupManager::HasInstance()) return nullptr;
     RegisterTemplates();

@@ -70,41 +70,39 @@ int LiveCatCount() {
 
 }  // namespace
 
-// ---- the popup manager's openers --------------------------------------------------------------------
+// ---- opening ------------------------------------------------------------------------------------------
 
-CatInfoPopup* PopupManager::CurrentCatInfoPopup() const {
+namespace {
+// Makes the window and records it as the open one until it closes.
+CatInfoPopup* MakeCatInfoPopup() {
+    if (!PopupManager::HasInstance()) return nullptr;
+    CatInfoPopup::RegisterTemplates();
+    auto* popup = PopupManager::Instance()->CreatePopupAs<CatInfoPopup>(CatInfoPopup::TemplatePath);
+    if (!popup) return nullptr;
+    *current = Ref<CatInfoPopup>(popup);
+    const Ref<CatInfoPopup> self(popup);
+    popup->onClose.Add([self] {
+        if (current->get() == self.get()) *current = nullptr;
+    });
+    return popup;
+}
+}  // namespace
+
+CatInfoPopup* CatInfoPopup::Current() {
     return current->get();
 }
 
-bool PopupManager::IsCatInfoPopupOpen() const {
-    return CurrentCatInfoPopup() != nullptr;
-}
-
-CatInfoPopup* PopupManager::OpenCatInfoPopup(Cat* cat, bool isSearchMode) {
+CatInfoPopup* CatInfoPopup::Open(Cat* cat, bool isSearchMode) {
     if (!cat) return nullptr;
-    CatInfoPopup::RegisterTemplates();
-    auto* popup = CreatePopupAs<CatInfoPopup>(CatInfoPopup::TemplatePath);
-    if (!popup) return nullptr;
-    *current = Ref<CatInfoPopup>(popup);
-    const Ref<CatInfoPopup> self(popup);
-    popup->onClose.Add([self] {
-        if (current->get() == self.get()) *current = nullptr;
-    });
-    popup->Show(cat, isSearchMode);
+    CatInfoPopup* popup = MakeCatInfoPopup();
+    if (popup) popup->Show(cat, isSearchMode);
     return popup;
 }
 
-CatInfoPopup* PopupManager::OpenCatInfoPopup(std::shared_ptr<CatData> data) {
+CatInfoPopup* CatInfoPopup::Open(std::shared_ptr<CatData> data) {
     if (!data) return nullptr;
-    CatInfoPopup::RegisterTemplates();
-    auto* popup = CreatePopupAs<CatInfoPopup>(CatInfoPopup::TemplatePath);
-    if (!popup) return nullptr;
-    *current = Ref<CatInfoPopup>(popup);
-    const Ref<CatInfoPopup> self(popup);
-    popup->onClose.Add([self] {
-        if (current->get() == self.get()) *current = nullptr;
-    });
-    popup->Show(std::move(data));
+    CatInfoPopup* popup = MakeCatInfoPopup();
+    if (popup) popup->Show(std::move(data));
     return popup;
 }
 
@@ -554,7 +552,7 @@ void CatInfoPopup::SelectCat(int increment) {
     if (!next) return;
     if (CameraController* cam = Cam()) cam->ChangeFocusTarget(next->gameObject(), false);
     CloseWithKeepFocus();
-    if (PopupManager::HasInstance()) PopupManager::Instance()->OpenCatInfoPopup(next, false);
+    if (PopupManager::HasInstance()) CatInfoPopup::Open(next, false);
     TouchBlock::PreventTouchUntil(10);
 }
 

@@ -181,6 +181,13 @@ public:
 
     // The window and its row, with the layout test's sample: a resident with a long name.
     static void RegisterTemplates();
+    // The open cat detail window (one at a time), none when closed.
+    static CatInfoPopup* Current();
+    static bool IsOpen() { return Current() != nullptr; }
+    // The window for a live cat (search mode keeps the previous and next buttons hidden), or for a
+    // record without a live cat (the cat list's kinds); recorded as the current one until it closes.
+    static CatInfoPopup* Open(Cat* cat, bool isSearchMode = false);
+    static CatInfoPopup* Open(std::shared_ptr<CatData> data);
 
 protected:
     void OnCreated() override;

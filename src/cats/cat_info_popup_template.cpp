@@ -414,12 +414,12 @@ void CatInfoPopup::RegisterTemplates() {
     if (!Resources::Exists("UI/CatInfoPopup/favoriteItemSource"))
         Resources::RegisterTemplate("UI/CatInfoPopup/favoriteItemSource", BuildFavoriteItemSource);
     if (!PopupSamples::Has(TemplatePath))
-        PopupSamples::Register(TemplatePath, [](PopupManager& m) -> Popup* {
+        PopupSamples::Register(TemplatePath, [](PopupManager&) -> Popup* {
             auto sample = std::make_shared<CatData>("ashort");
             sample->type = CatType::resident;
             sample->level = 7;
             sample->grade = 3;
             sample->name = std::string(12, 'W');  // a long name of wide letters
-            return m.OpenCatInfoPopup(sample);
+            return CatInfoPopup::Open(sample);
         });
 }

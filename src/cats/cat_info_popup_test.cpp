@@ -356,7 +356,7 @@ TEST_F(CatInfoPopupTest, ARecordWithoutALiveCatShowsItsDetailsWithoutPetting) {
     auto record = std::make_shared<CatData>("coco");
     record->type = CatType::resident;
     record->grade = 1;
-    CatInfoPopup* window = PopupManager::Instance()->OpenCatInfoPopup(record);
+    CatInfoPopup* window = CatInfoPopup::Open(record);
     Step(2);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->cat.get(), nullptr);

@@ -53,11 +53,11 @@ protected:
     }
     static CatInteraction* Petting(Cat* cat) { return cat->gameObject()->GetComponent<CatInteraction>(); }
     CatInfoPopup* Open(Cat* cat) {
-        CatInfoPopup* window = PopupManager::Instance()->OpenCatInfoPopup(cat, false);
+        CatInfoPopup* window = CatInfoPopup::Open(cat, false);
         Step(2);
         return window;
     }
-    static CatInfoPopup* Current() { return PopupManager::Instance()->CurrentCatInfoPopup(); }
+    static CatInfoPopup* Current() { return CatInfoPopup::Current(); }
     // Seconds of frames at 60 per second.
     void Seconds(float seconds) { Step(static_cast<int>(seconds * 60.0f) + 1); }
     static bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }

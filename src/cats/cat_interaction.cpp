@@ -165,7 +165,7 @@ Cat* CatInteraction::OwnerCat() const {
 }
 
 CatInfoPopup* CatInteraction::Window() const {
-    return PopupManager::HasInstance() ? PopupManager::Instance()->CurrentCatInfoPopup() : nullptr;
+    return PopupManager::HasInstance() ? CatInfoPopup::Current() : nullptr;
 }
 
 // ---- the behaviour ------------------------------------------------------------------------------------

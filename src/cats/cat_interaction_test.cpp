@@ -88,7 +88,7 @@ TEST_F(CatInteractionTest, TheSecondTapRubsDuringTheTutorialAndRefusesFourTimesI
         petting->TryInteraction();
         ASSERT_TRUE(petting->interActionState == State::rub || petting->interActionState == State::refuse);
         refusals += petting->interActionState == State::refuse ? 1 : 0;
-        PopupManager::Instance()->CurrentCatInfoPopup()->Close();
+        CatInfoPopup::Current()->Close();
         Step(30);
     }
     EXPECT_GT(refusals, 6);

@@ -13,12 +13,8 @@ using namespace engine;
 using namespace cat_layout;
 namespace ub = ui_build;
 
-bool PopupManager::IsCatSelectPopupOpen() const {
-    return static_cast<bool>(CurrentCatSelectPopup);
-}
-
-CatSelectPopup* PopupManager::OpenCatSelectPopup(const std::vector<std::shared_ptr<CatData>>& catDatas) {
-    return CatSelectPopup::Open(catDatas);
+bool CatSelectPopup::IsOpen() {
+    return PopupManager::HasInstance() && PopupManager::Instance()->CurrentCatSelectPopup;
 }
 
 CatSelectPopup* CatSelectPopup::Open(const std::vector<std::shared_ptr<CatData>>& catDatas) {

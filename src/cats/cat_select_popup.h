@@ -30,7 +30,10 @@ public:
     engine::Button* CancelButton() const { return cancelButton.get(); }
 
     static void RegisterTemplates();
+    // The selection window over the records, recorded as the current one until it closes; the
+    // caller sets its currency, price and confirm action.
     static CatSelectPopup* Open(const std::vector<std::shared_ptr<CatData>>& catDatas);
+    static bool IsOpen();
 
 protected:
     void OnCreated() override;

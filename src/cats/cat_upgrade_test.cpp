@@ -153,7 +153,7 @@ TEST_F(CatUpgradeTest, ARecordWithoutALiveCatShowsTheCountsButNoWorkingButton) {
     auto record = std::make_shared<CatData>("ashort");
     record->type = CatType::resident;
     record->grade = 1;
-    CatInfoPopup* window = PopupManager::Instance()->OpenCatInfoPopup(record);
+    CatInfoPopup* window = CatInfoPopup::Open(record);
     Step(2);
     EXPECT_EQ(window->churuCountText->text(), "4");
     EXPECT_FALSE(window->levelUpButton->onHold);

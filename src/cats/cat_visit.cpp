@@ -202,7 +202,7 @@ void CatAI::Board() {
 void CatAI::Sailed(Boat* boat, const std::function<void()>& onLeft) {
     CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
     if (cam && cam->cameraTarget.get() == transform() && PopupManager::HasInstance())
-        if (CatInfoPopup* window = PopupManager::Instance()->CurrentCatInfoPopup()) window->Close();
+        if (CatInfoPopup* window = CatInfoPopup::Current()) window->Close();
     if (onLeft) onLeft();
     if (!boat) return;
     if (BoatManager* boats = Boats()) boats->RemoveBoat(boat);

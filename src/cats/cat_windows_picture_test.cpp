@@ -108,7 +108,7 @@ TEST_F(CatWorldPictureTest, TheAllKindsListSortedByRarity) {
     resident->level = 12;
     resident->grade = 3;
     PlayData::Data()->residentCatDatas.push_back(resident);
-    CatsPopup* window = PopupManager::Instance()->OpenCatsPopup();
+    CatsPopup* window = CatsPopup::Open();
     ASSERT_NE(window, nullptr);
     Step(3);
     window->tabButtons[1]->GetComponent<Button>()->onClick.Invoke();

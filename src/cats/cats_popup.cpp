@@ -55,14 +55,6 @@ std::shared_ptr<CatData> RecordOfKey(const Records& records, const std::string& 
 
 // ---- opening ---------------------------------------------------------------------------------------
 
-bool PopupManager::IsCatsPopupOpen() const {
-    return static_cast<bool>(CurrentCatsPopup);
-}
-
-CatsPopup* PopupManager::OpenCatsPopup() {
-    return CatsPopup::Open();
-}
-
 CatsPopup* CatsPopup::Current() {
     return PopupManager::HasInstance() ? PopupManager::Instance()->CurrentCatsPopup.get() : nullptr;
 }

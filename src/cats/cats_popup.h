@@ -88,6 +88,7 @@ public:
     static void RegisterCatalogue();
     // The open list window, none when closed.
     static CatsPopup* Current();
+    static bool IsOpen() { return Current() != nullptr; }
     // Hides nothing itself: makes the window from its template, shows it and records it.
     static CatsPopup* Open();
 

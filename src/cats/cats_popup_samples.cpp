@@ -66,24 +66,24 @@ void CatsPopup::RegisterCatalogue() {
     AdditionalCatInfoPopup::RegisterTemplates();
     CatSelectPopup::RegisterTemplates();
     if (!PopupSamples::Has(TemplatePath))
-        PopupSamples::Register(TemplatePath, [](PopupManager& m) -> Popup* { return m.OpenCatsPopup(); });
+        PopupSamples::Register(TemplatePath, [](PopupManager&) -> Popup* { return CatsPopup::Open(); });
     if (!PopupSamples::Has(NameEditPopup::TemplatePath))
-        PopupSamples::Register(NameEditPopup::TemplatePath, [](PopupManager& m) -> Popup* {
-            return m.OpenNameEditPopup(SampleResident(), false);
+        PopupSamples::Register(NameEditPopup::TemplatePath, [](PopupManager&) -> Popup* {
+            return NameEditPopup::Open(SampleResident(), false);
         });
     if (!PopupSamples::Has(GradeInfoPopup::TemplatePath))
         PopupSamples::Register(GradeInfoPopup::TemplatePath, [](PopupManager&) -> Popup* {
             return GradeInfoPopup::Open(SampleResident());
         });
     if (!PopupSamples::Has(AdditionalCatInfoPopup::TemplatePath))
-        PopupSamples::Register(AdditionalCatInfoPopup::TemplatePath, [](PopupManager& m) -> Popup* {
+        PopupSamples::Register(AdditionalCatInfoPopup::TemplatePath, [](PopupManager&) -> Popup* {
             const std::string key = PopupSamples::LongestKey(KindKeys("ui.AdditionalCatInfoPopup."));
             const std::string prefix = "ui.AdditionalCatInfoPopup.";
-            return m.OpenAdditionalCatInfoPopup(key.size() > prefix.size() ? key.substr(prefix.size())
+            return AdditionalCatInfoPopup::Open(key.size() > prefix.size() ? key.substr(prefix.size())
                                                                            : "ashort");
         });
     if (!PopupSamples::Has(CatSelectPopup::TemplatePath))
-        PopupSamples::Register(CatSelectPopup::TemplatePath, [](PopupManager& m) -> Popup* {
-            return m.OpenCatSelectPopup(SampleResidents());
+        PopupSamples::Register(CatSelectPopup::TemplatePath, [](PopupManager&) -> Popup* {
+            return CatSelectPopup::Open(SampleResidents());
         });
 }

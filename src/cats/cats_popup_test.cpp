@@ -81,7 +81,7 @@ protected:
     static SaveData& Save() { return *PlayData::Data(); }
     static Records& Guests() { return CatManager::Instance()->GuestCatDatas; }
     CatsPopup* Open() {
-        CatsPopup* window = PopupManager::Instance()->OpenCatsPopup();
+        CatsPopup* window = CatsPopup::Open();
         Step(3);
         return window;
     }
@@ -162,15 +162,15 @@ TEST(CatTypeChangeEventTest, ListenersMayComeAndGoWhileItRuns) {
 }
 
 TEST_F(CatsPopupTest, TheManagerOpensRecordsAndForgetsTheWindow) {
-    EXPECT_FALSE(PopupManager::Instance()->IsCatsPopupOpen());
+    EXPECT_FALSE(CatsPopup::IsOpen());
     CatsPopup* window = Open();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(PopupManager::Instance()->CurrentCatsPopup.get(), window);
-    EXPECT_TRUE(PopupManager::Instance()->IsCatsPopupOpen());
+    EXPECT_TRUE(CatsPopup::IsOpen());
     EXPECT_EQ(CatsPopup::Current(), window);
     window->Close();
     Step(30);
-    EXPECT_FALSE(PopupManager::Instance()->IsCatsPopupOpen());
+    EXPECT_FALSE(CatsPopup::IsOpen());
     // Closed on its own: the HUD comes back, top bar not included.
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_TRUE(shows[0].visible);
@@ -184,7 +184,7 @@ TEST_F(CatsPopupTest, TheHudsCatsButtonOpensTheListThroughTheManager) {
     ASSERT_TRUE(HudWindowsPort::IsInstalled());
     MainUI::OpenWindow(HudWindow::Cats);
     Step(3);
-    EXPECT_TRUE(PopupManager::Instance()->IsCatsPopupOpen());
+    EXPECT_TRUE(CatsPopup::IsOpen());
 }
 
 TEST_F(CatsPopupTest, TheIslandTabListsGuestsThenResidents) {
@@ -367,7 +367,7 @@ TEST_F(CatsPopupTest, TappingACatOnTheIslandHandsOverToItsDetailWindow) {
     Step(30);
     ASSERT_EQ(details->opened.size(), 1u);
     EXPECT_EQ(details->opened[0], cat);
-    EXPECT_FALSE(PopupManager::Instance()->IsCatsPopupOpen());
+    EXPECT_FALSE(CatsPopup::IsOpen());
     // The HUD stays hidden, its top bar as it is.
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_FALSE(shows[0].visible);
@@ -387,7 +387,7 @@ TEST_F(CatsPopupTest, TappingAKindNotOnTheIslandOpensItsRecordOverTheList) {
     ASSERT_EQ(records->opened.size(), 1u);
     EXPECT_EQ(records->opened[0], row->Data);
     EXPECT_TRUE(details->opened.empty());
-    EXPECT_TRUE(PopupManager::Instance()->IsCatsPopupOpen());
+    EXPECT_TRUE(CatsPopup::IsOpen());
 }
 
 }  // namespace

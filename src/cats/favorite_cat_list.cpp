@@ -89,7 +89,7 @@ void FavoriteCatListItem::OnClick() {
         static_cast<int>(facility->favoriteCats.size()) < GameData::MaxFacilityFavoriteCatCount)
         return;
     if (!PopupManager::HasInstance()) return;
-    CatSelectPopup* popup = PopupManager::Instance()->OpenCatSelectPopup(Candidates(*facility));
+    CatSelectPopup* popup = CatSelectPopup::Open(Candidates(*facility));
     if (!popup) return;
     popup->SetCurrencyType(CurrencyType::Gold);
     const std::string facilityKey = Data.facilityKey;

@@ -123,7 +123,7 @@ TEST_F(FavoriteCatListTest, BuyingTheOfferedSlotPaysAndMakesThePickAFavourite) {
     EXPECT_EQ(facility->favoriteLevel, 2);
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 10.0);
     EXPECT_EQ(upgradeEvents, 1);
-    EXPECT_FALSE(PopupManager::Instance()->IsCatSelectPopupOpen());
+    EXPECT_FALSE(CatSelectPopup::IsOpen());
     // The slots now: two favourites and the next offer at the next price.
     const auto rows = Slots()->GetList();
     ASSERT_EQ(rows.size(), 3u);
@@ -173,7 +173,7 @@ TEST_F(FavoriteCatListTest, AnOccupiedSlotIsReplacedInPlaceOnlyOnceFourAreFavour
     FavoriteCatListItem* first = Slots()->GetList().front();
     first->OnClickButton();
     Step(3);
-    EXPECT_FALSE(PopupManager::Instance()->IsCatSelectPopupOpen());
+    EXPECT_FALSE(CatSelectPopup::IsOpen());
     facility->favoriteCats.push_back("dotori");
     facility->favoriteLevel = 5;
     first = Slots()->GetList().front();

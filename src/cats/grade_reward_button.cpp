@@ -8,6 +8,7 @@
 #include "platform/core/core.h"
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
+#include "player/reward_popup.h"
 
 using namespace engine;
 
@@ -65,7 +66,7 @@ void GradeRewardButton::ClaimReward() {
     if (PopupManager::HasInstance()) {
         RewardBoxData reward;
         reward.gem = amount;
-        PopupManager::Instance()->ShowRewards(reward);
+        RewardPopup::Open(reward);
     }
     TouchBlock::PreventTouchUntil(10);
 }

@@ -40,10 +40,6 @@ void Say(Cat* cat, CatTalkSituation situation) {
 
 }  // namespace
 
-NameEditPopup* PopupManager::OpenNameEditPopup(std::shared_ptr<CatData> catData, bool invite) {
-    return NameEditPopup::Open(std::move(catData), invite);
-}
-
 NameEditPopup* NameEditPopup::Open(std::shared_ptr<CatData> catData, bool inviteMode) {
     if (!catData) {
         Log::Error("NameEditPopup: no cat to rename");

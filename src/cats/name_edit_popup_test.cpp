@@ -43,7 +43,7 @@ protected:
     ~NameEditPopupTest() override { CatDetailWindowPort::Reset(); }
 
     NameEditPopup* Open(bool invite) {
-        NameEditPopup* popup = PopupManager::Instance()->OpenNameEditPopup(record, invite);
+        NameEditPopup* popup = NameEditPopup::Open(record, invite);
         Step(3);
         return popup;
     }
@@ -159,8 +159,7 @@ TEST_F(NameEditPopupTest, ABlankNameGivesBackTheKindsNameInTheCurrentLanguage) {
 
 TEST_F(NameEditPopupTest, TheExtraInformationWindowShowsTheKindNotTheCustomName) {
     record->name = "Mochi";
-    auto* popup =
-        dynamic_cast<AdditionalCatInfoPopup*>(PopupManager::Instance()->OpenAdditionalCatInfoPopup("butter"));
+    auto* popup = dynamic_cast<AdditionalCatInfoPopup*>(AdditionalCatInfoPopup::Open("butter"));
     ASSERT_NE(popup, nullptr);
     Step(3);
     EXPECT_EQ(popup->nameText->text(), Locale::Get("catName.butter"));

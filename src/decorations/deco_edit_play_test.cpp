@@ -199,7 +199,7 @@ TEST_F(DecoEditPlayTest, TheWorldSignsStepAsideWhileEditModeIsOpenAndComeBackAft
     EXPECT_EQ(unlockLayer->alpha(), 0.0f) << "nor the sign over the next facility to build";
     ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(edit->closeButton->gameObject()));
     Seconds(1.2f);
-    ASSERT_FALSE(Popups()->IsEditModePopupOpen());
+    ASSERT_FALSE(EditModePopup::IsEditMode());
     EXPECT_EQ(shownSigns(), before);
     EXPECT_EQ(unlockLayer->alpha(), 1.0f);
 }
@@ -286,7 +286,7 @@ TEST_F(DecoEditPlayTest, TheEditModeWindowsAreInTheWindowCatalogueWithTheirSampl
     Popup* editor = PopupSamples::Open(*Popups(), FloatingEditPopup::TemplatePath);
     ASSERT_NE(editor, nullptr);
     Seconds(0.6f);
-    EXPECT_TRUE(Popups()->IsEditModePopupOpen());
+    EXPECT_TRUE(EditModePopup::IsEditMode());
     ASSERT_TRUE(Popups()->CurrentFloatingEditPopup);
     Ref<GameObject> copy = Popups()->CurrentFloatingEditPopup->decoObject;
     EXPECT_TRUE(copy);

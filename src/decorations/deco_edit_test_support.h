@@ -93,7 +93,7 @@ protected:
         return n;
     }
     EditModePopup* OpenEditMode() {
-        EditModePopup* window = manager->OpenEditModePopup();
+        EditModePopup* window = EditModePopup::Open();
         Step(2);
         return window;
     }

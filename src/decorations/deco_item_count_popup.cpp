@@ -17,6 +17,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 #include "records/deco_data.h"
 #include "rules/deco_craft.h"
 #include "world/camera_controller.h"
@@ -150,9 +151,8 @@ void DecoItemCountPopup::SetTutorialMode(bool on) {
 bool DecoItemCountPopup::MakeRecipe(const DecoItem& item, int amount) {
     if (!AlertRefusal(rules::CraftDeco(item.name, amount))) return false;
     PlayCraftSequence("craft", CraftEventSeconds, [item, amount] {
-        if (PopupManager* popups = Popups())
-            popups->ShowRewards(item, amount, false, [] { RefreshAfterReveal(); });
-        else
+        if (!PopupManager::HasInstance() ||
+            !RewardPopup::Open(item, amount, false, [] { RefreshAfterReveal(); }))
             RefreshAfterReveal();
     });
     return true;
@@ -167,13 +167,12 @@ bool DecoItemCountPopup::BuyRecipe(const DecoItem& item) {
             RefreshAfterReveal();
             return;
         }
-        popups->ShowRewards(item, 1, true, [item] {
+        RewardPopup::Open(item, 1, true, [item] {
             // The copy's window opens once the recipe's window has finished closing (its closing
             // still clears the manager's current reward window).
             MainThreadQueue::Post([item] {
-                if (PopupManager* next = Popups())
-                    next->ShowRewards(item, 1, false, [] { RefreshAfterReveal(); });
-                else
+                if (!PopupManager::HasInstance() ||
+                    !RewardPopup::Open(item, 1, false, [] { RefreshAfterReveal(); }))
                     RefreshAfterReveal();
             });
         });
@@ -181,26 +180,30 @@ bool DecoItemCountPopup::BuyRecipe(const DecoItem& item) {
     return true;
 }
 
-// ---- the popup manager's openers ---------------------------------------------------------------
+// ---- opening --------------------------------------------------------------------------------------
 
-bool PopupManager::IsDecoItemCountPopupOpen() const {
-    return static_cast<bool>(CurrentDecoItemCountPopup);
+bool DecoItemCountPopup::IsOpen() {
+    return PopupManager::HasInstance() && PopupManager::Instance()->CurrentDecoItemCountPopup;
 }
 
-DecoItemCraftPopup* PopupManager::OpenDecoItemCraftPopup(const std::string& setName) {
+DecoItemCraftPopup* DecoItemCraftPopup::Open(const std::string& setName) {
+    if (!PopupManager::HasInstance()) return nullptr;
+    PopupManager* popups = PopupManager::Instance();
     RegisterDecoPopupTemplates();
-    auto* popup = CreatePopupAs<DecoItemCraftPopup>(DecoItemCraftPopup::TemplatePath);
+    auto* popup = popups->CreatePopupAs<DecoItemCraftPopup>(DecoItemCraftPopup::TemplatePath);
     if (!popup) return nullptr;
-    Record(CurrentDecoItemCraftPopup, popup);
+    popups->Record(popups->CurrentDecoItemCraftPopup, popup);
     popup->Show(setName);
     return popup;
 }
 
-DecoItemCountPopup* PopupManager::OpenDecoItemCountPopup(const DecoItem& data) {
+DecoItemCountPopup* DecoItemCountPopup::Open(const DecoItem& data) {
+    if (!PopupManager::HasInstance()) return nullptr;
+    PopupManager* popups = PopupManager::Instance();
     RegisterDecoPopupTemplates();
-    auto* popup = CreatePopupAs<DecoItemCountPopup>(DecoItemCountPopup::TemplatePath);
+    auto* popup = popups->CreatePopupAs<DecoItemCountPopup>(DecoItemCountPopup::TemplatePath);
     if (!popup) return nullptr;
-    Record(CurrentDecoItemCountPopup, popup);
+    popups->Record(popups->CurrentDecoItemCountPopup, popup);
     popup->Show(data);
     return popup;
 }

@@ -29,6 +29,10 @@ public:
     int amount = 1;
     int max = 99;
 
+    // The count window of the decoration, recorded as the current one until it closes.
+    static DecoItemCountPopup* Open(const DecoItem& data);
+    static bool IsOpen();
+
     void Show(const DecoItem& item);
     using Popup::Show;
     bool IsRecipeMode() const { return recipeMode_; }

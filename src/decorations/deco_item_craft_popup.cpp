@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "decorations/deco_item_count_popup.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_ports.h"
 #include "decorations/deco_set_popup.h"
@@ -14,6 +15,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 #include "records/deco_data.h"
 #include "records/inven_item_data.h"
 #include "rules/buy_with_gems.h"
@@ -89,8 +91,7 @@ void DecoCraftItem::OnInit() {
 }
 
 void DecoCraftItem::UpdateUI() {
-    const bool countWindowOpen =
-        PopupManager::HasInstance() && PopupManager::Instance()->IsDecoItemCountPopupOpen();
+    const bool countWindowOpen = PopupManager::HasInstance() && DecoItemCountPopup::IsOpen();
     const int held = Held(Data);
     const bool show = !hideOwnedCount && !countWindowOpen && held > 0;
     SetShown(ownedTextObject.get(), show);
@@ -136,7 +137,7 @@ void BuyDecoResource(DecoResource resource) {
             RewardBoxData reward;
             const RuleResult bought = rules::BuyWithGems(key, DecoResourceOffer::GemPrice, &reward);
             if (bought.refusal == Refusal::notEnoughGems && popups) popups->AlertError("no_resource");
-            if (bought && popups) popups->ShowRewards(reward);
+            if (bought && popups) RewardPopup::Open(reward);
         });
 }
 
@@ -276,5 +277,5 @@ void DecoItemCraftPopup::SetTutorialMode(bool on) {
 void DecoItemCraftPopup::OnClickDecoItem(const DecoItem* item) {
     if (!item || !PopupManager::HasInstance()) return;
     if (tutorialMode_ && item->name != GameData::TutorialDeco) return;
-    PopupManager::Instance()->OpenDecoItemCountPopup(*item);
+    DecoItemCountPopup::Open(*item);
 }

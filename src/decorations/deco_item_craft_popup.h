@@ -105,6 +105,8 @@ void BuyDecoResource(DecoResource resource);
 class DecoItemCraftPopup : public Popup {
 public:
     inline static const std::string TemplatePath = "Popup/DecoItemCraftPopup";
+    // The craft window of the set, recorded as the current one until it closes.
+    static DecoItemCraftPopup* Open(const std::string& setName);
 
     engine::Ref<DecoSetListItem> setItem;
     std::string setName;

@@ -10,16 +10,19 @@
 #include "decorations/deco_item_craft_popup.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_set_popup.h"
+#include "decorations/deco_window_names.h"
 #include "facilities/facility_collider.h"
 #include "facilities/facility_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
+#include "foundation/popup_window_names.h"
 #include "game/game_ports.h"
 #include "hud/main_ui.h"
 #include "platform/anim/animator.h"
 #include "platform/render/screen.h"
 #include "player/reward_popup.h"
+#include "player/reward_window_names.h"
 #include "testing/picture_capture.h"
 #include "testing/ui_driver.h"
 #include "world/world_test_support.h"
@@ -67,7 +70,7 @@ protected:
     static PopupManager* Popups() { return PopupManager::Instance(); }
     static bool RewardShown() { return Popups()->IsRewardPopupOpen(); }
     void NextReward() {
-        ASSERT_TRUE(ui->Tap("RewardPopup(Clone)/Window/NextButton"));
+        ASSERT_TRUE(ui->Tap(reward_window_names::kRewardNext));
         Seconds(0.6f);
     }
     void TapRow(const std::string& name) {
@@ -124,9 +127,9 @@ TEST_F(DecoPlayTest, TheWorkshopBuysARecipeCraftsAndTwoCompleteSetsRaiseTheIncom
 
     // The cushion's recipe: 400 cloth, the workshop at work, then the recipe and its copy.
     TapRow(GameData::TutorialDeco);
-    ASSERT_TRUE(Popups()->IsDecoItemCountPopupOpen());
+    ASSERT_TRUE(DecoItemCountPopup::IsOpen());
     ASSERT_TRUE(Popups()->CurrentDecoItemCountPopup->IsRecipeMode());
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/Buttons/resourceButton"));
+    ASSERT_TRUE(ui->Tap(deco_window_names::kCountResourceButton));
     Seconds(0.5f);
     EXPECT_EQ(Cloth(), 400);
     auto* figure = atelier->eventPoints[0]->GetComponent<Animator>();
@@ -135,11 +138,11 @@ TEST_F(DecoPlayTest, TheWorkshopBuysARecipeCraftsAndTwoCompleteSetsRaiseTheIncom
     EXPECT_FALSE(RewardShown());
     Seconds(9.0f);
     ASSERT_TRUE(RewardShown());
-    EXPECT_TRUE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_TRUE(ui->IsVisible(reward_window_names::kRewardRecipe));
     EXPECT_TRUE(figure->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
     NextReward();
     ASSERT_TRUE(RewardShown());
-    EXPECT_FALSE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_FALSE(ui->IsVisible(reward_window_names::kRewardRecipe));
     NextReward();
     EXPECT_FALSE(RewardShown());
     EXPECT_EQ(PlayData::Data()->decoData.GetTotalCount(GameData::TutorialDeco), 1);
@@ -155,8 +158,8 @@ TEST_F(DecoPlayTest, TheWorkshopBuysARecipeCraftsAndTwoCompleteSetsRaiseTheIncom
     DecoItemCountPopup* count = Popups()->CurrentDecoItemCountPopup.get();
     ASSERT_TRUE(count && !count->IsRecipeMode());
     EXPECT_EQ(count->max, 2);
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/craftCount/plus1Button"));
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/Buttons/resourceButton"));
+    ASSERT_TRUE(ui->Tap(deco_window_names::kCountPlus1));
+    ASSERT_TRUE(ui->Tap(deco_window_names::kCountResourceButton));
     Seconds(0.5f);
     EXPECT_EQ(Cloth(), 0);
     EXPECT_TRUE(figure->GetCurrentAnimatorStateInfo(0).IsName("craft"));
@@ -174,11 +177,11 @@ TEST_F(DecoPlayTest, TheWorkshopBuysARecipeCraftsAndTwoCompleteSetsRaiseTheIncom
     // At the limit (3) a craft is refused before anything is paid.
     PlayData::AddInvenItem("cloth", 1000, "test");
     TapRow(GameData::TutorialDeco);
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/Buttons/resourceButton"));
+    ASSERT_TRUE(ui->Tap(deco_window_names::kCountResourceButton));
     Seconds(0.5f);
     EXPECT_EQ(Cloth(), 1000);
     EXPECT_FALSE(RewardShown());
-    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/MessageText"), Locale::Get("ui.popup.decoLimit"));
+    EXPECT_EQ(ui->TextOf(popup_window_names::kAlertMessage), Locale::Get("ui.popup.decoLimit"));
     EXPECT_EQ(PlayData::Data()->decoData.GetTotalCount(GameData::TutorialDeco), 3);
 }
 

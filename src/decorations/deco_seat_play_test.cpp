@@ -127,7 +127,7 @@ protected:
         Seconds(0.8f);
         ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(edit->closeButton->gameObject()));
         Seconds(1.2f);
-        EXPECT_FALSE(PopupManager::Instance()->IsEditModePopupOpen());
+        EXPECT_FALSE(EditModePopup::IsEditMode());
         return FindChairSeat();
     }
     static ActionDecoItem* FindChairSeat() {

@@ -135,7 +135,7 @@ void DecoSetPopup::SetTutorialMode(bool on) {
 
 void DecoSetPopup::OnClickSet(DecoSetListItem* card) {
     if (!card || card->SetName().empty() || !PopupManager::HasInstance()) return;
-    PopupManager::Instance()->OpenDecoItemCraftPopup(card->SetName());
+    DecoItemCraftPopup::Open(card->SetName());
 }
 
 void DecoSetPopup::OnClickSetTutorial(DecoSetListItem* card) {

@@ -6,13 +6,14 @@
 #include "decorations/deco_item_craft_popup.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_set_popup.h"
+#include "decorations/deco_window_names.h"
 #include "foundation/popup_test_support.h"
 #include "foundation/ui_style.h"
+#include "models/models.h"
+#include "models/showcase_scene.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
 #include "testing/picture_capture.h"
-#include "models/models.h"
-#include "models/showcase_scene.h"
 
 using namespace engine;
 
@@ -53,8 +54,8 @@ TEST_F(DecoWindowPictureTest, TheSetWindowWithItsGaugesAndTheResourceBar) {
     auto* popup = dynamic_cast<DecoSetPopup*>(manager->OpenPopup(DecoSetPopup::TemplatePath));
     ASSERT_NE(popup, nullptr);
     Seconds(1.0f);
-    EXPECT_EQ(ui->TextOf("DecoSetPopup(Clone)/Window/CraftResourceUI/woodCell/woodText"), "2400");
-    EXPECT_EQ(ui->TextOf("DecoSetPopup(Clone)/Window/CraftResourceUI/gemCell/gemText"), "1250");
+    EXPECT_EQ(ui->TextOf(deco_window_names::kSetWood), "2400");
+    EXPECT_EQ(ui->TextOf(deco_window_names::kSetGem), "1250");
     EXPECT_EQ(popup->totalSetBonusText->text(), "50%");
     const PixelImage shot = capture.Render();
     capture.Save(shot, "deco_set_window.png");
@@ -64,7 +65,7 @@ TEST_F(DecoWindowPictureTest, TheSetWindowWithItsGaugesAndTheResourceBar) {
 }
 
 TEST_F(DecoWindowPictureTest, TheCraftWindowOfAHalfDoneSet) {
-    ASSERT_NE(manager->OpenDecoItemCraftPopup("cherryBlossom"), nullptr);
+    ASSERT_NE(DecoItemCraftPopup::Open("cherryBlossom"), nullptr);
     Seconds(1.0f);
     EXPECT_TRUE(ui->IsVisible("RecipeScrollView"));
     const PixelImage shot = capture.Render();

@@ -10,10 +10,13 @@
 #include "decorations/deco_item_list.h"
 #include "decorations/deco_manager.h"
 #include "decorations/deco_set_popup.h"
+#include "decorations/deco_window_names.h"
 #include "foundation/popup_test_support.h"
+#include "foundation/popup_window_names.h"
 #include "platform/core/log.h"
 #include "player/play_data.h"
 #include "player/reward_popup.h"
+#include "player/reward_window_names.h"
 
 using namespace engine;
 
@@ -47,18 +50,18 @@ protected:
         return popup;
     }
     DecoItemCraftPopup* OpenCraft(const std::string& set) {
-        DecoItemCraftPopup* popup = manager->OpenDecoItemCraftPopup(set);
+        DecoItemCraftPopup* popup = DecoItemCraftPopup::Open(set);
         Step(2);
         return popup;
     }
     DecoItemCountPopup* OpenCount(const std::string& name) {
-        DecoItemCountPopup* popup = manager->OpenDecoItemCountPopup(Row(name));
+        DecoItemCountPopup* popup = DecoItemCountPopup::Open(Row(name));
         Step(2);
         return popup;
     }
     RewardPopup* Reward() const { return dynamic_cast<RewardPopup*>(manager->CurrentRewardPopup.get()); }
     void NextReward() {
-        ASSERT_TRUE(ui->Tap("RewardPopup(Clone)/Window/NextButton"));
+        ASSERT_TRUE(ui->Tap(reward_window_names::kRewardNext));
         Seconds(0.6f);
     }
     std::vector<std::string> Names(const std::vector<DecoItem>& rows) const {
@@ -160,10 +163,10 @@ TEST_F(DecoWindowsTest, TheTutorialsCraftWindowOpensOnlyTheCushion) {
     auto rows = popup->decoRecipeItemList->GetList();
     for (DecoRecipeItem* row : rows)
         if (row->Data.name != GameData::TutorialDeco) popup->decoRecipeItemList->onClickItem(row);
-    EXPECT_FALSE(manager->IsDecoItemCountPopupOpen());
+    EXPECT_FALSE(DecoItemCountPopup::IsOpen());
     for (DecoRecipeItem* row : rows)
         if (row->Data.name == GameData::TutorialDeco) popup->decoRecipeItemList->onClickItem(row);
-    ASSERT_TRUE(manager->IsDecoItemCountPopupOpen());
+    ASSERT_TRUE(DecoItemCountPopup::IsOpen());
     EXPECT_EQ(manager->CurrentDecoItemCountPopup->decoItem.name, GameData::TutorialDeco);
 }
 
@@ -181,7 +184,7 @@ TEST_F(DecoWindowsTest, TheAmountStaysBetweenOneAndWhatMayStillBeHeld) {
     EXPECT_EQ(popup->max, 6);
     EXPECT_TRUE(popup->craftCount->activeSelf());
     EXPECT_FALSE(popup->recipeBuyText->activeSelf());
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/craftCount/plus10Button"));
+    ASSERT_TRUE(ui->Tap(deco_window_names::kCountPlus10));
     EXPECT_EQ(popup->amount, 6);
     EXPECT_EQ(popup->amountText->text(), "+6");
     // The price shown is the first craft price entry times the amount: seed 200 x 6.
@@ -200,12 +203,12 @@ TEST_F(DecoWindowsTest, MakingCopiesPaysShowsThemAndCountsThemInTheStore) {
     DecoItemCraftPopup* craft = OpenCraft("fall");
     DecoItemCountPopup* popup = OpenCount("[fall]pumpkin");
     popup->AddAmount(2);
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/Buttons/resourceButton"));
+    ASSERT_TRUE(ui->Tap(deco_window_names::kCountResourceButton));
     Step(2);
     EXPECT_EQ(Count("seed"), 400);
     EXPECT_EQ(Save().decoData.GetTotalCount("[fall]pumpkin"), 3);
     ASSERT_NE(Reward(), nullptr);
-    EXPECT_FALSE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_FALSE(ui->IsVisible(reward_window_names::kRewardRecipe));
     NextReward();
     EXPECT_EQ(Reward(), nullptr);
     // The craft window counts the new copies.
@@ -224,13 +227,13 @@ TEST_F(DecoWindowsTest, CraftingPastTheLimitIsRefusedBeforeAnythingIsPaid) {
     EXPECT_EQ(popup->amount, 1);
     popup->decoCraftItem->ShowMaxCountIf();
     EXPECT_TRUE(popup->decoCraftItem->haveMaxCount->activeSelf());
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/Buttons/resourceButton"));
+    ASSERT_TRUE(ui->Tap(deco_window_names::kCountResourceButton));
     Step(2);
     EXPECT_EQ(Count("seed"), 5000);
     EXPECT_EQ(Save().decoData.GetTotalCount("[fall]pumpkin"), 6);
     EXPECT_EQ(Reward(), nullptr);
     EXPECT_TRUE(ui->IsVisible("AlertPopup(Clone)"));
-    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/MessageText"), Locale::Get("ui.popup.decoLimit"));
+    EXPECT_EQ(ui->TextOf(popup_window_names::kAlertMessage), Locale::Get("ui.popup.decoLimit"));
 }
 
 TEST_F(DecoWindowsTest, ShortResourcesAreRefusedWithTheNoResourceError) {
@@ -240,7 +243,7 @@ TEST_F(DecoWindowsTest, ShortResourcesAreRefusedWithTheNoResourceError) {
     Step(2);
     EXPECT_EQ(Count("seed"), 199);
     EXPECT_EQ(Save().decoData.GetTotalCount("[fall]pumpkin"), 0);
-    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/MessageText"), Locale::Get("ui.popup.error.no_resource"));
+    EXPECT_EQ(ui->TextOf(popup_window_names::kAlertMessage), Locale::Get("ui.popup.error.no_resource"));
 }
 
 TEST_F(DecoWindowsTest, BuyingARecipeRevealsTheRecipeThenOneCopy) {
@@ -252,17 +255,17 @@ TEST_F(DecoWindowsTest, BuyingARecipeRevealsTheRecipeThenOneCopy) {
     EXPECT_FALSE(popup->craftCount->activeSelf());
     EXPECT_TRUE(popup->recipeBuyText->activeSelf());
     EXPECT_EQ(popup->decoCraftItem->resourceText->text(), "400");
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/Buttons/resourceButton"));
+    ASSERT_TRUE(ui->Tap(deco_window_names::kCountResourceButton));
     Step(2);
     EXPECT_EQ(Count("cloth"), 0);
     EXPECT_TRUE(deco->CanMakeDeco(GameData::TutorialDeco));
     EXPECT_EQ(recipes, std::vector<std::string>{GameData::TutorialDeco});
     EXPECT_EQ(Save().decoData.GetTotalCount(GameData::TutorialDeco), 1);
     ASSERT_NE(Reward(), nullptr);
-    EXPECT_TRUE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_TRUE(ui->IsVisible(reward_window_names::kRewardRecipe));
     NextReward();
     ASSERT_NE(Reward(), nullptr);
-    EXPECT_FALSE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_FALSE(ui->IsVisible(reward_window_names::kRewardRecipe));
     NextReward();
     EXPECT_EQ(Reward(), nullptr);
 }
@@ -273,22 +276,22 @@ TEST_F(DecoWindowsTest, BuyingARecipeAtTheLimitIsRefusedBeforePaying) {
     Give("cloth", 400);
     Save().decoData.AddDecoToInven(Row(GameData::TutorialDeco), 3, false);  // its limit
     OpenCount(GameData::TutorialDeco);
-    ASSERT_TRUE(ui->Tap("DecoItemCountPopup(Clone)/Window/Buttons/resourceButton"));
+    ASSERT_TRUE(ui->Tap(deco_window_names::kCountResourceButton));
     Step(2);
     EXPECT_EQ(Count("cloth"), 400);
     EXPECT_FALSE(deco->CanMakeDeco(GameData::TutorialDeco));
     EXPECT_EQ(Reward(), nullptr);
-    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/MessageText"), Locale::Get("ui.popup.decoLimit"));
+    EXPECT_EQ(ui->TextOf(popup_window_names::kAlertMessage), Locale::Get("ui.popup.decoLimit"));
 }
 
 TEST_F(DecoWindowsTest, AResourceButtonBuysAThousandForTwoHundredGems) {
     PlayData::SetGem(250);
     DecoItemCraftPopup* popup = OpenCraft("summer");
     EXPECT_EQ(popup->buyResourceButtons[1]->resourceText->text(), Locale::Get("CatItem.cloth"));
-    ASSERT_TRUE(ui->Tap("DecoItemCraftPopup(Clone)/Window/Shop/buyResourceButton1"));
+    ASSERT_TRUE(ui->Tap(deco_window_names::kCraftBuyResource1));
     Step(2);
     ASSERT_TRUE(ui->IsVisible("ConfirmPopup(Clone)"));
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/ConfirmButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmYes));
     Step(2);
     EXPECT_EQ(PlayData::Gems().Value(), 50);
     EXPECT_EQ(Count("cloth"), 1000);
@@ -296,16 +299,16 @@ TEST_F(DecoWindowsTest, AResourceButtonBuysAThousandForTwoHundredGems) {
     NextReward();
     // The bar shows the new count in the next frame.
     Step();
-    EXPECT_EQ(ui->TextOf("DecoItemCraftPopup(Clone)/Window/CraftResourceUI/clothCell/clothText"), "1000");
-    EXPECT_EQ(ui->TextOf("DecoItemCraftPopup(Clone)/Window/CraftResourceUI/gemCell/gemText"), "50");
+    EXPECT_EQ(ui->TextOf(deco_window_names::kCraftCloth), "1000");
+    EXPECT_EQ(ui->TextOf(deco_window_names::kCraftGem), "50");
     // Short of gems: the error, nothing spent.
-    ASSERT_TRUE(ui->Tap("DecoItemCraftPopup(Clone)/Window/Shop/buyResourceButton0"));
+    ASSERT_TRUE(ui->Tap(deco_window_names::kCraftBuyResource0));
     Step(2);
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/ConfirmButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmYes));
     Step(2);
     EXPECT_EQ(PlayData::Gems().Value(), 50);
     EXPECT_EQ(Count("wood"), 0);
-    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/MessageText"), Locale::Get("ui.popup.error.no_resource"));
+    EXPECT_EQ(ui->TextOf(popup_window_names::kAlertMessage), Locale::Get("ui.popup.error.no_resource"));
 }
 
 TEST_F(DecoWindowsTest, TheIconListShowsPlacedCopiesWithoutCountsAndStacksWithTheirCount) {

@@ -47,41 +47,43 @@ bool InSet(const std::shared_ptr<InstalledDecoData>& record, const std::string& 
 
 }  // namespace
 
-// ---- the popup manager's openings ------------------------------------------------------------------
+// ---- opening -----------------------------------------------------------------------------------------
 
-bool PopupManager::IsEditModePopupOpen() const {
-    return static_cast<bool>(CurrentEditModePopup);
-}
-
-bool PopupManager::IsFloatingEditPopupOpen() const {
-    return static_cast<bool>(CurrentFloatingEditPopup);
-}
-
-EditModePopup* PopupManager::OpenEditModePopup() {
-    if (IsEditModePopupOpen()) return nullptr;
+EditModePopup* EditModePopup::Open() {
+    if (IsEditMode()) return nullptr;
+    PopupManager* popups = Popups();
+    if (!popups) return nullptr;
     RegisterEditModeTemplates();
     HudPort::Get().ShowUI(false, 1.0f, false, false);
-    auto* popup = CreatePopupAs<EditModePopup>(EditModePopup::TemplatePath);
+    auto* popup = popups->CreatePopupAs<EditModePopup>(EditModePopup::TemplatePath);
     if (!popup) {
         HudPort::Get().ShowUI(true, 1.0f, false, false);
         return nullptr;
     }
-    Record(CurrentEditModePopup, popup);
+    popups->Record(popups->CurrentEditModePopup, popup);
     DecoWorldSignsPort::Get().ShowWorldSigns(false);
     popup->Show();
     return popup;
 }
 
-FloatingEditPopup* PopupManager::OpenFloatingEditPopup(EditModePopup* editModePopup, const DecoItem& decoItem,
-                                                       std::shared_ptr<InstalledDecoData> installedDecoData) {
-    if (IsFloatingEditPopupOpen()) return nullptr;
+bool FloatingEditPopup::IsOpen() {
+    PopupManager* popups = Popups();
+    return popups && popups->CurrentFloatingEditPopup;
+}
+
+FloatingEditPopup* FloatingEditPopup::Open(EditModePopup* editModePopup, const DecoItem& decoItem,
+                                           std::shared_ptr<InstalledDecoData> installedDecoData) {
+    if (IsOpen()) return nullptr;
+    PopupManager* popups = Popups();
+    if (!popups) return nullptr;
     RegisterEditModeTemplates();
     // The handle draws through the UI camera when the scene has one, so its rays follow the screen.
-    Transform* layer = popupUILayerCamera ? static_cast<Transform*>(popupUILayerCamera.get())
-                                          : static_cast<Transform*>(popupUILayerOverlay.get());
-    auto* popup = CreatePopupAs<FloatingEditPopup>(layer, FloatingEditPopup::TemplatePath);
+    Transform* layer = popups->popupUILayerCamera
+                           ? static_cast<Transform*>(popups->popupUILayerCamera.get())
+                           : static_cast<Transform*>(popups->popupUILayerOverlay.get());
+    auto* popup = popups->CreatePopupAs<FloatingEditPopup>(layer, FloatingEditPopup::TemplatePath);
     if (!popup) return nullptr;
-    Record(CurrentFloatingEditPopup, popup);
+    popups->Record(popups->CurrentFloatingEditPopup, popup);
     popup->SetEditModePopup(editModePopup, decoItem, std::move(installedDecoData));
     popup->Show();
     return popup;
@@ -91,7 +93,7 @@ FloatingEditPopup* PopupManager::OpenFloatingEditPopup(EditModePopup* editModePo
 
 bool EditModePopup::IsEditMode() {
     PopupManager* popups = Popups();
-    return popups && popups->IsEditModePopupOpen();
+    return popups && popups->CurrentEditModePopup;
 }
 
 void EditModePopup::OnCreated() {
@@ -258,9 +260,9 @@ void EditModePopup::SelectItem(const DecoItem& decoItem,
         return;
     }
     PopupManager* popups = Popups();
-    if (!popups || popups->IsFloatingEditPopupOpen()) return;
+    if (!popups || FloatingEditPopup::IsOpen()) return;
     HudPort::Get().ShowCanvasOverlay(false);
-    if (!popups->OpenFloatingEditPopup(this, decoItem, std::move(installedDecoData)))
+    if (!FloatingEditPopup::Open(this, decoItem, std::move(installedDecoData)))
         HudPort::Get().ShowCanvasOverlay(true);
 }
 

@@ -41,6 +41,9 @@ public:
 
     // An edit-mode window is open.
     static bool IsEditMode();
+    // Nothing while one is open; otherwise hides the HUD but its top group (1 s) and opens it,
+    // recorded as the current one until it closes.
+    static EditModePopup* Open();
 
     void Show();
     // Shows the HUD again, then closes.

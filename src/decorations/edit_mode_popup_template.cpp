@@ -253,10 +253,10 @@ GameObject* BuildFloatingEditPopup() {
 // on the ground on the handle.
 Popup* OpenFloatingEditSample(PopupManager& manager) {
     EditModePopup* edit =
-        manager.CurrentEditModePopup ? manager.CurrentEditModePopup.get() : manager.OpenEditModePopup();
+        manager.CurrentEditModePopup ? manager.CurrentEditModePopup.get() : EditModePopup::Open();
     if (!edit) return nullptr;
     for (const DecoItem& row : GameData::Instance()->decoItems)
-        if (row.type == DecoItemType::collision) return manager.OpenFloatingEditPopup(edit, row, nullptr);
+        if (row.type == DecoItemType::collision) return FloatingEditPopup::Open(edit, row, nullptr);
     return nullptr;
 }
 
@@ -266,7 +266,7 @@ void RegisterEditModePopupTemplate() {
     if (Resources::Exists(EditModePopup::TemplatePath)) return;
     Resources::RegisterTemplate(EditModePopup::TemplatePath, BuildEditModePopup);
     PopupSamples::Register(EditModePopup::TemplatePath,
-                           [](PopupManager& manager) -> Popup* { return manager.OpenEditModePopup(); });
+                           [](PopupManager&) -> Popup* { return EditModePopup::Open(); });
 }
 
 void RegisterFloatingEditPopupTemplate() {

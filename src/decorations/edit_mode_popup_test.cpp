@@ -7,6 +7,7 @@
 
 #include "decorations/deco_collider.h"
 #include "decorations/deco_edit_test_support.h"
+#include "decorations/deco_window_names.h"
 #include "foundation/hud_port.h"
 #include "foundation/shared_record.h"
 #include "platform/core/log.h"
@@ -58,13 +59,13 @@ TEST_F(EditModePopupTest, OpeningHidesTheHudButItsTopAndClosingShowsItAgain) {
     EditModePopup* window = OpenEditMode();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(EditModePopup::IsEditMode());
-    EXPECT_EQ(manager->OpenEditModePopup(), nullptr);
+    EXPECT_EQ(EditModePopup::Open(), nullptr);
     EXPECT_EQ(shown, (std::vector<Shown>{{false, 1.0f, false}}));
     EXPECT_EQ(window->editModeType, EditModePopup::EditModeType::SelectSet);
     EXPECT_TRUE(window->selectSetObj->activeSelf());
     EXPECT_FALSE(window->selectItemObj->activeSelf());
     EXPECT_FALSE(window->backToSelectSetModeButton->gameObject()->activeSelf());
-    ASSERT_TRUE(ui->Tap("EditModePopup(Clone)/Window/Header/CloseButton"));
+    ASSERT_TRUE(ui->Tap(deco_window_names::kEditModeClose));
     Step(30);
     EXPECT_FALSE(EditModePopup::IsEditMode());
     EXPECT_EQ(shown.back(), (Shown{true, 1.0f, false}));

@@ -71,6 +71,11 @@ public:
     static bool& isOkButtonDown();
 
     static bool IsOn() { return preventTouch(); }
+    // The handle is open (recorded until it closes).
+    static bool IsOpen();
+    // Nothing while one is open; otherwise the handle for a stored copy (no record) or a placed one.
+    static FloatingEditPopup* Open(EditModePopup* editModePopup, const DecoItem& decoItem,
+                                   std::shared_ptr<InstalledDecoData> installedDecoData);
     bool IsInstallMode() const { return !_installedDecoData; }
     float AddY() const { return _baseY + _addY; }
     // Whether the OK button is on (the last check allowed the spot).

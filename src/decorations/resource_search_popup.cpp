@@ -18,6 +18,7 @@
 #include "foundation/touch_block.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
+#include "player/reward_popup.h"
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
@@ -189,8 +190,8 @@ void CatSearchThumbnail::GetRewardFromResult() {
         if (DecoResourceSearchEventPopup* scene = DecoResourceSearchEventPopup::Current())
             scene->AfterReward(key);
     };
-    if (PopupManager* popups = Popups(); popups && reward)
-        popups->ShowRewards(*reward, afterReward);
+    if (Popups() && reward)
+        RewardPopup::Open(*reward, afterReward);
     else
         afterReward();
     ResourceSearchManager::TryResetAllData();

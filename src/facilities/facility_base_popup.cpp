@@ -140,7 +140,7 @@ void FacilityBasePopup::OpenFacility(Facility* nextFacility) {
             touch ? touch->gameObject() : nextFacility->gameObject(), false);
     }
     CloseWithKeepFocus();
-    if (PopupManager* popups = PopupManager::Instance()) popups->OpenFacilityPopup(nextFacility);
+    FacilityBasePopup::Open(nextFacility);
     TouchBlock::PreventTouchUntil(10);
 }
 

@@ -34,6 +34,15 @@ public:
 
     Facility* GetFacility() const;
 
+    // The template of a facility's window, by its key: the cat house, the marina, the ships and the
+    // atelier have their own; every other key (and a kind whose window is not in the game yet) the
+    // ordinary facility window (the popup manager names the paths; none without it).
+    static std::string TemplateFor(const std::string& facilityKey);
+    // Hides the HUD (1 s), opens the facility's window and records it as the popup manager's
+    // current facility window until it closes.
+    static FacilityBasePopup* Open(Facility* facility);
+    static bool IsOpen();
+
     virtual void Show(Facility* facility);
     virtual void OnClose(bool exitFocus);
     virtual void UpdateDisplay() {}

@@ -129,16 +129,16 @@ void BuildUpgradeRows(NormalFacilityPopup* popup, GameObject* w) {
 }
 
 // One special add-on: its picture and level, the gold bonus badge on its corner.
-void BuildAddOnItem(GameObject* addOns) {
+SpecialAddOnItem* BuildAddOnItem(GameObject* addOns) {
     Image* item = Plate(addOns, "AddOnItem", 96, true);
-    item->gameObject()->AddComponent<SpecialAddOnItem>();
+    auto* row = item->gameObject()->AddComponent<SpecialAddOnItem>();
     auto* column = item->gameObject()->GetComponent<VerticalLayoutGroup>();
     column->padding = RectOffset{4, 4, 4, 2};
     column->spacing = 0;
     column->childAlignment = TextAnchor::MiddleCenter;
     Size(item->gameObject(), 96, 96);
-    Icon(item->gameObject(), "Thumbnail", 62);
-    SizedLabel(item->gameObject(), "LevelText", "", 22, 26, -1, 1, TextAnchor::MiddleCenter);
+    row->thumbnail = Icon(item->gameObject(), "Thumbnail", 62);
+    row->levelText = SizedLabel(item->gameObject(), "LevelText", "", 22, 26, -1, 1, TextAnchor::MiddleCenter);
     Image* badge = ub::Image("GoldBonus", item->gameObject(), {0, 0}, {76, 36});
     badge->set_sprite(UIStyle::Skin("badge"));
     badge->type = Image::Type::Sliced;
@@ -152,16 +152,19 @@ void BuildAddOnItem(GameObject* addOns) {
     RectOf(bonusText->gameObject())->SetAnchors({0, 0}, {1, 1});
     RectOf(bonusText->gameObject())->set_sizeDelta({0, 0});
     bonusText->set_color(UIStyle::Palette("text.light"));
+    row->goldBonusText = bonusText;
+    return row;
 }
 
-// Special add-ons: the rows are made from the first one, and the information button.
+// Special add-ons: the rows are built by their row builder when the window shows a facility, and the
+// information button.
 void BuildSpecialAddOns(NormalFacilityPopup* popup, GameObject* w) {
     GameObject* strip = Row(w, "SpecialAddOnUI", 96, 24);
     Caption(strip, "SpecialAddOnCaption", "facilityUpgradePopup.specialAddOn", Sizes::CaptionText, 60);
     GameObject* addOns = Row(strip, "AddOns", 96, 24);
-    BuildAddOnItem(addOns);
     auto* addOnUI = strip->AddComponent<FacilitySpecialAddOnUI>();
     addOnUI->templateParent = addOns->transform();
+    addOnUI->rowBuilder = BuildAddOnItem;
     popup->specialAddOnUI = addOnUI;
     popup->specialAddOnInfoButton =
         ActionButton(strip, "SpecialAddOnInfoButton", "?", UIStyle::ButtonKind::Yellow, 80, 80, 44);
@@ -282,7 +285,7 @@ Facility* SampleFacility(const std::string& templatePath, bool locked) {
     return LongestNamed(locked ? manager->LockedFacilities() : manager->UnlockedFacilities(),
                         [&](Facility* f) {
                             return templatePath.empty() ||
-                                   (popups && popups->FacilityPopupTemplate(f->key()) == templatePath);
+                                   (popups && FacilityBasePopup::TemplateFor(f->key()) == templatePath);
                         });
 }
 
@@ -292,16 +295,16 @@ void RegisterFacilityPopupTemplates() {
         Resources::RegisterTemplate(SpecialAddOnInfoPopup::TemplatePath, BuildSpecialAddOnInfoPopup);
         Resources::RegisterTemplate(FacilityUnlockPopup::TemplatePath, BuildFacilityUnlockPopup);
         // The built facility with the longest name and description, and the locked one for building.
-        PopupSamples::Register(NormalFacilityPopup::TemplatePath, [](PopupManager& m) -> Popup* {
+        PopupSamples::Register(NormalFacilityPopup::TemplatePath, [](PopupManager&) -> Popup* {
             Facility* f = SampleFacility(NormalFacilityPopup::TemplatePath, false);
-            return f ? m.OpenFacilityPopup(f) : nullptr;
+            return f ? FacilityBasePopup::Open(f) : nullptr;
         });
-        PopupSamples::Register(FacilityUnlockPopup::TemplatePath, [](PopupManager& m) -> Popup* {
+        PopupSamples::Register(FacilityUnlockPopup::TemplatePath, [](PopupManager&) -> Popup* {
             Facility* f = SampleFacility({}, true);
-            return f ? m.OpenFacilityUnlockPopup(f) : nullptr;
+            return f ? FacilityUnlockPopup::Open(f) : nullptr;
         });
         PopupSamples::Register(SpecialAddOnInfoPopup::TemplatePath,
-                               [](PopupManager& m) -> Popup* { return m.OpenSpecialAddOnInfoPopup(); });
+                               [](PopupManager&) -> Popup* { return SpecialAddOnInfoPopup::Open(); });
         return true;
     }();
     (void)registered;

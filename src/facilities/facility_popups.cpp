@@ -1,4 +1,4 @@
-// The popup manager's facility window openers.
+// The facility windows' openers.
 #include "facilities/facility_popups.h"
 
 #include "facilities/facility.h"
@@ -12,52 +12,68 @@
 
 using namespace engine;
 
-bool PopupManager::IsFacilityPopupOpen() const {
-    return static_cast<bool>(CurrentFacilityPopup);
+namespace {
+PopupManager* Popups() {
+    return PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
+}
+}  // namespace
+
+bool FacilityBasePopup::IsOpen() {
+    PopupManager* popups = Popups();
+    return popups && popups->CurrentFacilityPopup;
 }
 
-bool PopupManager::IsFacilityUnlockPopupOpen() const {
-    return static_cast<bool>(CurrentFacilityUnlockPopup);
+bool FacilityUnlockPopup::IsOpen() {
+    PopupManager* popups = Popups();
+    return popups && popups->CurrentFacilityUnlockPopup;
 }
 
-std::string PopupManager::FacilityPopupTemplate(const std::string& facilityKey) const {
-    std::string path = NormalFacilityPopupPrefab;
+std::string FacilityBasePopup::TemplateFor(const std::string& facilityKey) {
+    // The paths the popup manager names for each kind; none without a popup manager.
+    PopupManager* paths = Popups();
+    if (!paths) return {};
+    std::string path = paths->NormalFacilityPopupPrefab;
     if (facilityKey == "catHouse")
-        path = CatHouseFaciltyPopupPrefab;
+        path = paths->CatHouseFaciltyPopupPrefab;
     else if (facilityKey == "marina")
-        path = MarinaFaciltyPopupPrefab;
+        path = paths->MarinaFaciltyPopupPrefab;
     else if (facilityKey == "ship01" || facilityKey == "ship02")
-        path = ShipFaciltyPopupPrefab;
+        path = paths->ShipFaciltyPopupPrefab;
     else if (facilityKey == "atelier")
-        path = decoSetPopupPrefab;
+        path = paths->decoSetPopupPrefab;
     // A kind whose own window is not in the game yet shows the ordinary one.
-    if (!Resources::Exists(path)) path = NormalFacilityPopupPrefab;
+    if (!Resources::Exists(path)) path = paths->NormalFacilityPopupPrefab;
     return path;
 }
 
-FacilityBasePopup* PopupManager::OpenFacilityPopup(Facility* facility) {
-    if (!facility || !facility->data) return nullptr;
+FacilityBasePopup* FacilityBasePopup::Open(Facility* facility) {
+    PopupManager* popups = Popups();
+    if (!popups || !facility || !facility->data) return nullptr;
     RegisterFacilityPopupTemplates();
     HudPort::Get().ShowUI(false, 1.0f, false, false);
-    auto* popup = CreatePopupAs<FacilityBasePopup>(FacilityPopupTemplate(facility->data->key));
+    auto* popup = popups->CreatePopupAs<FacilityBasePopup>(TemplateFor(facility->data->key));
     if (!popup) return nullptr;
     popup->Show(facility);
-    Record(CurrentFacilityPopup, popup);
+    popups->Record(popups->CurrentFacilityPopup, popup);
     return popup;
 }
 
-FacilityUnlockPopup* PopupManager::OpenFacilityUnlockPopup(Facility* facility) {
+FacilityUnlockPopup* FacilityUnlockPopup::Open(Facility* facility) {
+    PopupManager* popups = Popups();
+    if (!popups) return nullptr;
     RegisterFacilityPopupTemplates();
-    auto* popup = CreatePopupAs<FacilityUnlockPopup>(FacilityUnlockPopupPrefab);
+    auto* popup = popups->CreatePopupAs<FacilityUnlockPopup>(TemplatePath);
     if (!popup) return nullptr;
     popup->Show(facility);
-    Record(CurrentFacilityUnlockPopup, popup);
+    popups->Record(popups->CurrentFacilityUnlockPopup, popup);
     return popup;
 }
 
-Popup* PopupManager::OpenSpecialAddOnInfoPopup() {
+SpecialAddOnInfoPopup* SpecialAddOnInfoPopup::Open() {
+    PopupManager* popups = Popups();
+    if (!popups) return nullptr;
     RegisterFacilityPopupTemplates();
-    Popup* popup = CreatePopup(SpecialAddOnInfoPopupPrefab);
+    auto* popup = popups->CreatePopupAs<SpecialAddOnInfoPopup>(TemplatePath);
     if (popup) popup->Show();
     return popup;
 }
@@ -65,7 +81,7 @@ Popup* PopupManager::OpenSpecialAddOnInfoPopup() {
 // ---- the facility windows as the facilities ask them --------------------------------------------
 
 void FacilityPopupWindows::OpenFacilityPopup(Facility* facility) {
-    if (PopupManager* popups = PopupManager::Instance()) popups->OpenFacilityPopup(facility);
+    FacilityBasePopup::Open(facility);
 }
 
 Popup* FacilityPopupWindows::CurrentFacilityPopup() {

@@ -9,6 +9,7 @@
 #include "facilities/upgrade_button.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
+#include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
@@ -51,7 +52,7 @@ bool UnlockFacilityUI::IsShown() const {
 void UnlockFacilityUI::Unlock() {
     if (!facility) return;
     PopupManager* popups = PopupManager::Instance();
-    if (popups) popups->OpenFacilityUnlockPopup(facility.get());
+    if (popups) FacilityUnlockPopup::Open(facility.get());
     TouchBlock::PreventTouchUntil(10);
 }
 
@@ -255,28 +256,30 @@ UnlockFacilityUI* UnlockFacilityUI::Build(Transform* parent) {
     // The whole sign is its button: the plate and the price under it are both part of it.
     GameObject* plate = ub::Rect("Sign", root, {0, 0}, {220, 260});
     sign->canvasGroup = plate->AddComponent<CanvasGroup>();
-    Image* back = ub::Image("Plate", plate, {0, 20}, {200, 200});
+    // The plate above the price pill, which tucks a little under it.
+    ub::Lay<VerticalLayoutGroup>(plate, -16, {}, TextAnchor::MiddleCenter);
+    Image* back = ub::Image("Plate", plate, {0, 0}, {200, 200});
     UIStyle::Panel(back, true);
+    ub::Sized(back->gameObject(), 200, 200);
+    ub::Lay<VerticalLayoutGroup>(back->gameObject(), 0, RectOffset{25, 25, 11, 39}, TextAnchor::MiddleCenter);
     auto* button = plate->AddComponent<Button>();
     button->targetGraphic = back;
     plate->AddComponent<PlayClickFx>();
     sign->button = button;
-    Image* icon = ub::Image("Icon", back->gameObject(), {0, 14}, {150, 150});
-    icon->preserveAspect = true;
-    icon->raycastTarget = false;
+    Image* icon = ub::Icon(back->gameObject(), "Icon", 150);
     sign->icon = icon;
-    Image* pill = ub::Image("Price", plate, {0, -95}, {220, 64});
+    Image* pill = ub::Image("Price", plate, {0, 0}, {220, 64});
     pill->set_sprite(UIStyle::Skin("button.green"));
     pill->type = Image::Type::Sliced;
     pill->raycastTarget = false;
-    Image* coin = ub::Image("GoldIcon", pill->gameObject(), {-78, 2}, {48, 48});
-    coin->set_sprite(UIStyle::Icon("Price.Gold"));
-    coin->preserveAspect = true;
-    coin->raycastTarget = false;
-    Text* cost = ub::Text("CostText", pill->gameObject(), {22, 2}, {150, 60});
+    ub::Sized(pill->gameObject(), 220, 64);
+    // The coin before the price, which shrinks to fit before it would reach the coin.
+    ub::Lay<HorizontalLayoutGroup>(pill->gameObject(), 2, RectOffset{8, 13, 2, 2}, TextAnchor::MiddleLeft);
+    ub::Icon(pill->gameObject(), "GoldIcon", 48)->set_sprite(UIStyle::Icon("Price.Gold"));
+    Text* cost = ub::SizedLabel(pill->gameObject(), "CostText", "", 32, 60, -1, 1, TextAnchor::MiddleCenter);
     UIStyle::ButtonLabel(cost);
-    cost->fontSize = 32;
-    cost->raycastTarget = false;
+    cost->fontSize = cost->resizeTextMaxSize = 32;
+    cost->alignment = TextAnchor::MiddleCenter;
     sign->costText = cost;
     Ref<UnlockFacilityUI> self(sign);
     button->onClick.AddPersistentListener([self] {

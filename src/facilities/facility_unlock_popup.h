@@ -93,6 +93,10 @@ public:
     engine::Ref<engine::GameObject> requestQuestComplete;
     engine::Ref<Facility> facility;
 
+    // Opens the unlock window of the facility, recorded as the current one until it closes.
+    static FacilityUnlockPopup* Open(Facility* facility);
+    static bool IsOpen();
+
     void Show(Facility* facility);
     void SetUnlockButton();
     void UpdateLeftTime();

@@ -53,7 +53,7 @@ protected:
     double UnlockCost(const std::string& key) const { return FacilityBaseData::Find(key)->unlockCost; }
     FacilityUnlockPopup* Window() const { return FindObjectOfType<FacilityUnlockPopup>(); }
     FacilityUnlockPopup* OpenFor(const std::string& key) {
-        FacilityUnlockPopup* w = manager->OpenFacilityUnlockPopup(Find(key));
+        FacilityUnlockPopup* w = FacilityUnlockPopup::Open(Find(key));
         Seconds(0.3f);
         return w;
     }

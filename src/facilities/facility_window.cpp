@@ -57,9 +57,9 @@ void RegisterMarinaAndIslandWindowTemplates() {
     for (const std::string& path : {CatHouseFacilityPopup::TemplatePath, ShipFacilityPopup::TemplatePath,
                                     MarinaFacilityPopup::TemplatePath})
         if (!PopupSamples::Has(path))
-            PopupSamples::Register(path, [path](PopupManager& m) -> Popup* {
+            PopupSamples::Register(path, [path](PopupManager&) -> Popup* {
                 Facility* f = SampleFacility(path, false);
-                return f ? m.OpenFacilityPopup(f) : nullptr;
+                return f ? FacilityBasePopup::Open(f) : nullptr;
             });
     if (!PopupSamples::Has(IslandInfoPopup::TemplatePath))
         PopupSamples::Register(IslandInfoPopup::TemplatePath,
@@ -72,7 +72,7 @@ void RegisterMarinaAndIslandWindowTemplates() {
 FacilityBasePopup* OpenFacilityWindow(Facility* facility) {
     if (!facility || !PopupManager::HasInstance()) return nullptr;
     RegisterMarinaAndIslandWindowTemplates();
-    return PopupManager::Instance()->OpenFacilityPopup(facility);
+    return FacilityBasePopup::Open(facility);
 }
 
 // ---- the main screen's entries -------------------------------------------------------------------

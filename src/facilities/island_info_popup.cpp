@@ -4,6 +4,7 @@
 
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
+#include "facilities/facility_unlock_popup.h"
 #include "facilities/facility_window.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
@@ -224,7 +225,7 @@ void FacilityListItem::OnClickFacilityButton() {
         if (camera) camera->MoveTo(focus, -1);
         const auto locked = facilities->OrderedLockedFacilities();
         if (!locked.empty() && locked.front() == target && PopupManager::HasInstance())
-            PopupManager::Instance()->OpenFacilityUnlockPopup(target);
+            FacilityUnlockPopup::Open(target);
     } else {
         if (camera) camera->SetFocusTarget(focus->gameObject(), "");
         OpenFacilityWindow(target);

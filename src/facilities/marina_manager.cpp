@@ -74,7 +74,7 @@ void OpenAdConfirmPopup(const std::string& title, const std::string& message, st
 }
 
 bool CloseFacilityPopup() {
-    if (!PopupManager::HasInstance() || !PopupManager::Instance()->IsFacilityPopupOpen()) return false;
+    if (!PopupManager::HasInstance() || !FacilityBasePopup::IsOpen()) return false;
     PopupManager::Instance()->CurrentFacilityPopup->Close();
     return true;
 }

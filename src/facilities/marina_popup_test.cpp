@@ -13,6 +13,7 @@
 #include "player/offline_reward_popup.h"
 #include "player/play_data.h"
 #include "player/player_ports_test_support.h"
+#include "player/reward_window_names.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST_F(MarinaPopupTest, ASkipByTicketFromTheRowThenEveryRowWaitsForTheCooldown) 
     auto* confirm = engine::FindObjectOfType<GetAdditionalOfflineRewardPopup>();
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(confirm->titleText->text(), Locale::Get("ui.popup.marina.skiptime"));
-    ASSERT_TRUE(ui->Tap("GetAdditionalOfflineRewardPopup(Clone)/Window/ConfirmButton"));
+    ASSERT_TRUE(ui->Tap(reward_window_names::kAdditionalOfflineConfirm));
     Seconds(0.5f);
     EXPECT_EQ(PlayData::AdTicketData()->value, 0);
     EXPECT_FLOAT_EQ(PlayData::Data()->catVisits[0]->reducedHours, 4.0f);

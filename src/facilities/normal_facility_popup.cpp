@@ -23,13 +23,6 @@ constexpr double AddOnBonusPerLevel = 0.3;
 
 // ---- special add-ons ------------------------------------------------------------------------------
 
-void SpecialAddOnItem::BindParts() {
-    ListItemRenderer<InvenItemData>::BindParts();
-    thumbnail = FindPart<Image>("Thumbnail");
-    levelText = FindPart<Text>("LevelText");
-    goldBonusText = FindPart<Text>("GoldBonusText");
-}
-
 GameObject* SpecialAddOnItem::GoldBonus() const {
     if (!goldBonusText) return nullptr;
     Transform* parent = goldBonusText->transform()->parent();
@@ -66,15 +59,17 @@ void SpecialAddOnItem::OnInit() {
 }
 
 void FacilitySpecialAddOnUI::Init(Facility* facility) {
-    if (!templateParent || templateParent->childCount() == 0 || !facility || !facility->data) return;
-    for (int i = 0; i < templateParent->childCount(); ++i)
-        templateParent->GetChild(i)->gameObject()->SetActive(false);
-    GameObject* rowTemplate = templateParent->GetChild(0)->gameObject();
+    if (!templateParent || !rowBuilder || !facility || !facility->data) return;
     for (int n = 1; n <= 2; ++n) {
         const std::string key = FacilityBaseData::SpecialAddOnItemKey(facility->data->key, n);
-        GameObject* copy = Instantiate(rowTemplate, templateParent.get());
-        auto* item = copy->GetComponent<SpecialAddOnItem>();
+        SpecialAddOnItem* item = nullptr;
+        {
+            // The row's parts are all there before it wakes.
+            BuildScope scope;
+            item = rowBuilder(templateParent->gameObject());
+        }
         if (!item) continue;
+        item->gameObject()->set_name(key);
         item->SetKey(key);
         item->Init(PlayData::FindInvenItem(key));
         item->Show(true);
@@ -100,9 +95,7 @@ void NormalFacilityPopup::OnCreated() {
             if (self) self->AddSeat();
         });
     if (specialAddOnInfoButton)
-        specialAddOnInfoButton->onClick.AddListener([] {
-            if (PopupManager* popups = PopupManager::Instance()) popups->OpenSpecialAddOnInfoPopup();
-        });
+        specialAddOnInfoButton->onClick.AddListener([] { SpecialAddOnInfoPopup::Open(); });
 }
 
 void NormalFacilityPopup::WireMainUpgrade() {

@@ -42,7 +42,6 @@ public:
 
 protected:
     void OnInit() override;
-    void BindParts() override;
 
 private:
     bool hasEntry_ = false;
@@ -52,6 +51,8 @@ class FacilitySpecialAddOnUI : public engine::Component {
 public:
     engine::Ref<engine::Transform> templateParent;
     std::vector<engine::Ref<SpecialAddOnItem>> addOns;
+    // Builds one add-on row under its parent with its parts wired (the window's template sets it).
+    std::function<SpecialAddOnItem*(engine::GameObject* parent)> rowBuilder;
 
     // Adds the two add-on rows of the facility (the window calls it once per opening).
     void Init(Facility* facility);
@@ -61,6 +62,7 @@ public:
 class SpecialAddOnInfoPopup : public Popup {
 public:
     inline static const std::string TemplatePath = "Popup/SpecialAddOnInfoPopup";
+    static SpecialAddOnInfoPopup* Open();
     std::vector<engine::Ref<engine::Text>> bonusTexts;
     void OnShow() override;
 };

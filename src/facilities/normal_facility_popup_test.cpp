@@ -68,7 +68,7 @@ TEST_F(NormalFacilityPopupTest, TheWindowOfABuiltFacilityShowsItsFigures) {
     EXPECT_TRUE(ui->IsVisible("FavoriteCatLock"));
     // The HUD went away for the window; closing brings it back and forgets the window.
     Close();
-    EXPECT_FALSE(manager->IsFacilityPopupOpen());
+    EXPECT_FALSE(FacilityBasePopup::IsOpen());
     EXPECT_EQ(FindObjectOfType<NormalFacilityPopup>(), nullptr);
 }
 
@@ -206,14 +206,14 @@ TEST_F(NormalFacilityPopupTest, TheAddOnStripShowsOwnedCountsAndDimsWhatIsMissin
 
 TEST_F(NormalFacilityPopupTest, TheWindowKindFollowsTheKey) {
     PopupManager* popups = manager;
-    EXPECT_EQ(popups->FacilityPopupTemplate(keys[0]), NormalFacilityPopup::TemplatePath);
-    EXPECT_EQ(popups->FacilityPopupTemplate("ship03"), NormalFacilityPopup::TemplatePath);
+    EXPECT_EQ(FacilityBasePopup::TemplateFor(keys[0]), NormalFacilityPopup::TemplatePath);
+    EXPECT_EQ(FacilityBasePopup::TemplateFor("ship03"), NormalFacilityPopup::TemplatePath);
     // A kind whose own window is registered gets it.
     Resources::RegisterTemplate("Popup/Test/CatHouse", [] { return static_cast<GameObject*>(nullptr); });
     popups->CatHouseFaciltyPopupPrefab = "Popup/Test/CatHouse";
-    EXPECT_EQ(popups->FacilityPopupTemplate("catHouse"), "Popup/Test/CatHouse");
+    EXPECT_EQ(FacilityBasePopup::TemplateFor("catHouse"), "Popup/Test/CatHouse");
     popups->MarinaFaciltyPopupPrefab = "Popup/Test/NotRegistered";
-    EXPECT_EQ(popups->FacilityPopupTemplate("marina"), NormalFacilityPopup::TemplatePath);
+    EXPECT_EQ(FacilityBasePopup::TemplateFor("marina"), NormalFacilityPopup::TemplatePath);
 }
 
 }  // namespace

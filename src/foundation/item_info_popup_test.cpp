@@ -2,6 +2,7 @@
 #include "foundation/item_info_popup.h"
 
 #include "foundation/popup_test_support.h"
+#include "foundation/popup_window_names.h"
 #include "platform/core/log.h"
 
 using namespace engine;
@@ -40,13 +41,13 @@ TEST_F(ItemInfoPopupTest, ACatItemShowsItsFavouriteCatMarkerAndItsExplanation) {
     ItemInfoPopup* popup = manager->OpenItemInfoPopup("woolBall_00", 3);
     ASSERT_TRUE(popup);
     ui->Step(30);
-    EXPECT_TRUE(ui->IsVisible("ItemInfoPopup(Clone)/Window/ItemView/FavoriteCat"));
-    EXPECT_EQ(ui->TextOf("ItemInfoPopup(Clone)/Window/ItemView/CountText"), "x3");
-    EXPECT_EQ(ui->TextOf("ItemInfoPopup(Clone)/Window/MessageText"), Locale::Get("ui.ItemInfoPopup.CatItem"));
+    EXPECT_TRUE(ui->IsVisible(popup_window_names::kItemInfoFavorite));
+    EXPECT_EQ(ui->TextOf(popup_window_names::kItemInfoCount), "x3");
+    EXPECT_EQ(ui->TextOf(popup_window_names::kItemInfoMessage), Locale::Get("ui.ItemInfoPopup.CatItem"));
     auto* view = dynamic_cast<InvenItemSlotView*>(popup->invenItem);
     ASSERT_TRUE(view);
     EXPECT_FALSE(view->icon->sprite().name.empty());
-    ASSERT_TRUE(ui->Tap("ItemInfoPopup(Clone)/Window/CloseButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kItemInfoOk));
     EXPECT_FALSE(manager->IsItemInfoPopupOpen());
 }
 

@@ -4,9 +4,10 @@
 // template ("item(template)", first child), keeps every row it ever made in a pool that only grows,
 // and rebinds pooled rows to data instead of destroying and making them.
 //
-// Rows made from the template are copies of a live row, whose references would still point at the
-// row they were copied from; so a row finds its parts among its own children (BindParts), once,
-// before it is first used.
+// A list whose template gives it a row builder builds its new rows with it, each with its parts
+// wired by the builder, and makes no template copy. Rows made from the template copy are copies of a
+// live row, whose references would still point at the row they were copied from; so such a row finds
+// its parts among its own children (BindParts), once, before it is first used.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -121,6 +122,9 @@ public:
 
     std::vector<engine::Ref<T>> list;
     engine::Ref<engine::GameObject> itemTemplate;
+    // Builds one row under the list with its parts wired (set by the list's template); none: rows
+    // are copies of the first one.
+    std::function<T*(engine::GameObject* list)> rowBuilder;
     bool initialized = false;
     int listIndex = 0;
     std::function<void(T*)> onInitItem;
@@ -145,11 +149,13 @@ public:
             engine::Log::Warning("ListUI.Init() failed: no list items. " + gameObject()->name());
             return;
         }
-        engine::GameObject* copy = engine::Instantiate(found.front()->gameObject(), transform());
-        copy->set_name("item(template)");
-        copy->SetActive(false);
-        copy->transform()->SetAsFirstSibling();
-        itemTemplate = copy;
+        if (!rowBuilder) {
+            engine::GameObject* copy = engine::Instantiate(found.front()->gameObject(), transform());
+            copy->set_name("item(template)");
+            copy->SetActive(false);
+            copy->transform()->SetAsFirstSibling();
+            itemTemplate = copy;
+        }
         list.clear();
         listIndex = 0;
         for (T* row : found) {
@@ -293,11 +299,17 @@ protected:
 
     T* GetNextListItem() {
         if (listIndex >= static_cast<int>(list.size())) {
-            if (!itemTemplate) return nullptr;
-            engine::GameObject* copy = engine::Instantiate(itemTemplate.get(), transform());
-            T* row = copy ? copy->GetComponent<T>() : nullptr;
+            T* row = nullptr;
+            if (rowBuilder) {
+                // The row's parts are all there before it wakes.
+                engine::BuildScope scope;
+                row = rowBuilder(gameObject());
+            } else if (itemTemplate) {
+                engine::GameObject* copy = engine::Instantiate(itemTemplate.get(), transform());
+                row = copy ? copy->GetComponent<T>() : nullptr;
+            }
             if (!row) return nullptr;
-            copy->SetActive(false);
+            row->gameObject()->SetActive(false);
             row->EnsureBound();
             list.emplace_back(row);
         }

@@ -69,6 +69,62 @@ TEST_F(ListUITest, TheFirstRowBecomesAHiddenTemplateAndTheSceneRowsArePooled) {
     EXPECT_TRUE(list->GetList().empty()) << "rows stay hidden until bound";
 }
 
+// A row as its builder makes it: the label wired by the builder, no lookup by name.
+class BuiltRow : public ListItemRenderer<std::string> {
+public:
+    Ref<Text> label;
+    void UpdateUI() override {
+        if (label) label->set_text(Data);
+    }
+};
+
+class BuiltList : public ListUI<BuiltRow, std::string> {};
+
+BuiltRow* BuildRow(GameObject* list) {
+    GameObject* go = GameObject::CreateWith<RectTransform>("Row", list->transform());
+    dynamic_cast<RectTransform*>(go->transform())->set_sizeDelta({600, 120});
+    go->AddComponent<Image>();
+    go->AddComponent<Button>();
+    auto* row = go->AddComponent<BuiltRow>();
+    // A name the row never looks for: the builder's reference is what counts.
+    GameObject* text = GameObject::CreateWith<RectTransform>("Caption", go->transform());
+    row->label = text->AddComponent<Text>();
+    row->label->raycastTarget = false;
+    return row;
+}
+
+TEST_F(ListUITest, AListWithARowBuilderBuildsEachRowWithItsOwnParts) {
+    BuiltList* list = nullptr;
+    {
+        BuildScope scope;
+        GameObject* go = MakeRect("Built", canvas, {0, 0}, {600, 1200});
+        auto* layout = go->AddComponent<VerticalLayoutGroup>();
+        layout->childControlHeight = false;
+        layout->childForceExpandHeight = false;
+        BuildRow(go);
+        list = go->AddComponent<BuiltList>();
+        // Set before the list wakes at the end of the build.
+        list->rowBuilder = BuildRow;
+    }
+    EXPECT_FALSE(list->itemTemplate) << "no template copy is made";
+    list->ShowList({"a", "b", "c"});
+    ASSERT_EQ(list->list.size(), 3u);
+    std::vector<std::string> labels;
+    for (BuiltRow* row : list->GetList()) {
+        ASSERT_TRUE(row->label);
+        EXPECT_TRUE(row->label->transform()->IsChildOf(row->transform())) << "the row's label is its own";
+        labels.push_back(row->label->text());
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"a", "b", "c"}));
+    std::vector<std::string> clicked;
+    list->onClickItem = [&](BuiltRow* row) { clicked.push_back(row->Data); };
+    for (BuiltRow* row : list->GetList()) {
+        ASSERT_TRUE(row->button);
+        row->button->onClick.Invoke();
+    }
+    EXPECT_EQ(clicked, labels) << "each built row's button is wired to its own row";
+}
+
 TEST_F(ListUITest, ShowListGrowsThePoolAndRebindsInDataOrder) {
     NameList* list = MakeList(2);
     list->ShowList({"a", "b", "c", "d", "e"});

@@ -8,8 +8,9 @@
 // caller's onClose with the back-key unregistration, then the handlers added by the opening
 // operation (such as clearing its current-instance field), each group in the order added.
 //
-// The opening operations of feature windows live beside the windows (each feature adds its own,
-// through CreatePopup and Record); the generic ones are here.
+// The opening operations of feature windows live beside the windows, as the window classes' own
+// static openers (each feature folder opens its own, through CreatePopup and Record); the generic
+// ones are here. No member of this class is defined outside foundation/.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,23 +24,14 @@
 #include "platform/core/routine.h"
 #include "platform/ui/layout.h"
 
-class Cat;
-class CatData;
-class CatInfoPopup;
 class CatSelectPopup;
 class CatsPopup;
-class NameEditPopup;
-class DecoItem;
 class DecoItemCountPopup;
 class DecoItemCraftPopup;
 class EditModePopup;
 class FloatingEditPopup;
-class InstalledDecoData;
-class Facility;
 class FacilityBasePopup;
 class FacilityUnlockPopup;
-class QuestPopup;
-class RewardBoxData;
 
 namespace engine {
 class RectTransform;
@@ -143,35 +135,17 @@ public:
         return OpenItemInfoPopup(itemData.key, itemData.value, itemData.isHidden);
     }
 
-    // ---- the cat list window (defined beside the window, cats/cats_popup.cpp) ----
+    // ---- the current instances of the feature windows ----
+    // Each feature folder opens its own windows through the window classes' own openers
+    // (`CatsPopup::Open`, `FacilityBasePopup::Open`, `RewardPopup::Open`, ...), which make them here
+    // with CreatePopup and keep the one open of a kind in these fields with Record.
     engine::Ref<CatsPopup> CurrentCatsPopup;
-    bool IsCatsPopupOpen() const;
-    // Makes the window from its template, shows it and records it as CurrentCatsPopup.
-    CatsPopup* OpenCatsPopup();
-    // The cat selection window over the records (cats/cat_select_popup.cpp); the caller sets its
-    // currency, price and confirm action.
     engine::Ref<CatSelectPopup> CurrentCatSelectPopup;
-    bool IsCatSelectPopupOpen() const;
-    CatSelectPopup* OpenCatSelectPopup(const std::vector<std::shared_ptr<CatData>>& catDatas);
-    // The rename window of a cat (free in invite mode; cats/name_edit_popup.cpp).
-    NameEditPopup* OpenNameEditPopup(std::shared_ptr<CatData> catData, bool invite);
-    // The extra-information window of a cat kind, not recorded (cats/additional_cat_info_popup.cpp).
-    Popup* OpenAdditionalCatInfoPopup(const std::string& catKey);
-
-    // The reward window arrives with its own feature: its openers create the window and hand it here,
-    // which records it as CurrentRewardPopup and appends the caller's onClose.
+    // The reward window's openers create the window and hand it here, which records it as
+    // CurrentRewardPopup and appends the caller's onClose.
     void RecordRewardPopup(Popup* rewardPopup, std::function<void()> onClose = nullptr);
-    // The reward window's openers (defined beside the window, player/reward_popup.cpp).
-    void ShowRewards(const RewardBoxData& reward, std::function<void()> onClose = nullptr);
-    void ShowRewards(const std::vector<std::optional<RewardBoxData>>& rewards,
-                     std::function<void()> onClose = nullptr);
-    void ShowRewards(double gold, std::function<void()> onClose = nullptr);
-    void ShowRewards(const DecoItem& decoItem, int amount = 1, bool isRecipe = false,
-                     std::function<void()> onClose = nullptr);
-    // A newly unlocked pose, by the sprite key of its picture.
-    void ShowPoseReward(const std::string& poseImageKey, std::function<void()> onClose = nullptr);
 
-    // ---- facility windows (defined beside the windows, facilities/facility_popups.cpp) ----
+    // The facility windows' templates, by resource path.
     std::string NormalFacilityPopupPrefab = "Popup/NormalFacilityPopup";
     std::string CatHouseFaciltyPopupPrefab = "Popup/CatHouseFacilityPopup";
     std::string MarinaFaciltyPopupPrefab = "Popup/MarinaFacilityPopup";
@@ -181,51 +155,11 @@ public:
     std::string SpecialAddOnInfoPopupPrefab = "Popup/SpecialAddOnInfoPopup";
     engine::Ref<FacilityBasePopup> CurrentFacilityPopup;
     engine::Ref<FacilityUnlockPopup> CurrentFacilityUnlockPopup;
-    bool IsFacilityPopupOpen() const;
-    bool IsFacilityUnlockPopupOpen() const;
-    // The template of a facility's window, by its key: the cat house, the marina, the ships and the
-    // atelier have their own; every other key (and a kind whose window is not in the game yet) the
-    // ordinary facility window.
-    std::string FacilityPopupTemplate(const std::string& facilityKey) const;
-    // Hides the HUD (1 s), opens the facility's window and records it.
-    FacilityBasePopup* OpenFacilityPopup(Facility* facility);
-    FacilityUnlockPopup* OpenFacilityUnlockPopup(Facility* facility);
-    Popup* OpenSpecialAddOnInfoPopup();
 
-    // ---- workshop windows (defined beside the windows, decorations/deco_item_count_popup.cpp) ----
     engine::Ref<DecoItemCraftPopup> CurrentDecoItemCraftPopup;
     engine::Ref<DecoItemCountPopup> CurrentDecoItemCountPopup;
-    bool IsDecoItemCountPopupOpen() const;
-    // The craft window of the set, recorded as the current one until it closes.
-    DecoItemCraftPopup* OpenDecoItemCraftPopup(const std::string& setName);
-    // The count window of the decoration, recorded as the current one until it closes.
-    DecoItemCountPopup* OpenDecoItemCountPopup(const DecoItem& data);
-
-    // ---- edit mode (defined beside the windows, decorations/edit_mode_popup.cpp) ----
     engine::Ref<EditModePopup> CurrentEditModePopup;
     engine::Ref<FloatingEditPopup> CurrentFloatingEditPopup;
-    bool IsEditModePopupOpen() const;
-    bool IsFloatingEditPopupOpen() const;
-    // Nothing while one is open; otherwise hides the HUD but its top group (1 s) and opens it.
-    EditModePopup* OpenEditModePopup();
-    // Nothing while one is open; otherwise the handle for a stored copy (no record) or a placed one.
-    FloatingEditPopup* OpenFloatingEditPopup(EditModePopup* editModePopup, const DecoItem& decoItem,
-                                             std::shared_ptr<InstalledDecoData> installedDecoData);
-
-    // ---- the quest window (defined beside the window, quests/quest_popup.cpp) ----
-    // The open quest window, whoever opened it (the window records itself); none when closed.
-    QuestPopup* CurrentQuestPopup() const;
-    bool IsQuestPopupOpen() const { return CurrentQuestPopup() != nullptr; }
-    QuestPopup* OpenQuestPopup();
-
-    // ---- the cat detail window (defined beside the window, cats/cat_info_popup.cpp) ----
-    // The open cat detail window (one at a time), none when closed.
-    CatInfoPopup* CurrentCatInfoPopup() const;
-    bool IsCatInfoPopupOpen() const;
-    // The window for a live cat (search mode keeps the previous and next buttons hidden), or for a
-    // record without a live cat (the cat list's kinds); recorded as the current one until it closes.
-    CatInfoPopup* OpenCatInfoPopup(Cat* cat, bool isSearchMode = false);
-    CatInfoPopup* OpenCatInfoPopup(std::shared_ptr<CatData> data);
 
     // The popup layers (overlay canvas, and a camera canvas on the "UICamera" when there is one), the
     // back-key handler when the scene has none, and this manager, under `parent`.

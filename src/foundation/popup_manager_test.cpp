@@ -7,6 +7,7 @@
 
 #include "foundation/numbers.h"
 #include "foundation/popup_test_support.h"
+#include "foundation/popup_window_names.h"
 #include "platform/core/log.h"
 
 using namespace engine;
@@ -40,7 +41,7 @@ TEST_F(PopupManagerTest, WithNothingOpenBackOpensTheExitConfirmationWhichBackClo
     };
     ui->Back();
     ui->Step(30);
-    EXPECT_EQ(ui->TextOf("ConfirmPopup(Clone)/Window/TitleText"), "Quit game");
+    EXPECT_EQ(ui->TextOf(popup_window_names::kConfirmTitle), "Quit game");
     ui->Back();
     Seconds(0.3f);
     EXPECT_EQ(quits, 0) << "back closes the confirmation, it does not confirm it";
@@ -48,7 +49,7 @@ TEST_F(PopupManagerTest, WithNothingOpenBackOpensTheExitConfirmationWhichBackClo
 
     ui->Back();
     ui->Step(30);
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/ConfirmButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmYes));
     EXPECT_EQ(quits, 1);
 }
 
@@ -115,7 +116,7 @@ TEST_F(PopupManagerTest, AlertRunsItsCallbackOnceWhicheverWayItCloses) {
     int byButton = 0, byBack = 0, byCode = 0;
     manager->Alert("a", "", [&] { ++byButton; });
     ui->Step(30);
-    ASSERT_TRUE(ui->Tap("AlertPopup(Clone)/Window/CloseButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kAlertOk));
     Seconds(0.3f);
     manager->Alert("b", "", [&] { ++byBack; });
     ui->Step(30);
@@ -133,8 +134,8 @@ TEST_F(PopupManagerTest, AlertRunsItsCallbackOnceWhicheverWayItCloses) {
 
 TEST_F(PopupManagerTest, AlertErrorLooksUpTheErrorKeys) {
     manager->AlertError("no_gem");
-    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/TitleText"), Locale::Get("ui.popup.error.title"));
-    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/MessageText"), "Not enough gems.");
+    EXPECT_EQ(ui->TextOf(popup_window_names::kAlertTitle), Locale::Get("ui.popup.error.title"));
+    EXPECT_EQ(ui->TextOf(popup_window_names::kAlertMessage), "Not enough gems.");
     EXPECT_EQ(Locale::Get("ui.popup.error.title"), "Error");
 }
 
@@ -167,10 +168,10 @@ TEST_F(PopupManagerTest, OneWaitingWindowAtATimeAndOneHideTakesItAway) {
 TEST_F(PopupManagerTest, ATransparentWaitingWindowIsNotSeenUntilAVisibleOneIsAskedFor) {
     Popup* waiting = manager->ShowWaitingPopup(true);
     EXPECT_FLOAT_EQ(waiting->GetComponent<Image>()->color().a, 0.0f);
-    EXPECT_FALSE(ui->IsVisible("WaitingPopup(Clone)/Window/WaitingText"));
+    EXPECT_FALSE(ui->IsVisible(popup_window_names::kWaitingText));
     EXPECT_EQ(manager->ShowWaitingPopup(false), waiting);
     EXPECT_GT(waiting->GetComponent<Image>()->color().a, 0.0f);
-    EXPECT_TRUE(ui->IsVisible("WaitingPopup(Clone)/Window/WaitingText"));
+    EXPECT_TRUE(ui->IsVisible(popup_window_names::kWaitingText));
 }
 
 TEST_F(PopupManagerTest, TheWaitingWindowIgnoresTheBackKey) {

@@ -2,6 +2,7 @@
 #include "foundation/capture_and_blur_ui.h"
 #include "foundation/game_data.h"
 #include "foundation/item_info_popup.h"
+#include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/popup_samples.h"
@@ -19,71 +20,84 @@ using ui_build::Stretch;
 
 namespace {
 
-// The root of a window: full screen, the backdrop image (which takes the touches behind the window)
-// and, when asked, the blurred copy of the screen in that same image.
-GameObject* WindowRoot(const std::string& name, bool blurred) {
-    GameObject* root = Stretch(name, nullptr);
-    auto* backdrop = root->AddComponent<engine::Image>();
-    UIStyle::Dim(backdrop);
-    if (blurred) root->AddComponent<CaptureAndBlurUI>()->blurImage = backdrop;
-    return root;
+using Sizes = UIStyle::Sizes;
+
+// The backdrop of a dialog shows the blurred screen behind it.
+void Blur(GameObject* root) {
+    if (auto* backdrop = root->GetComponent<engine::Image>())
+        root->AddComponent<CaptureAndBlurUI>()->blurImage = backdrop;
 }
 
-GameObject* Panel(GameObject* root, glm::vec2 size) {
-    engine::Image* panel = ui_build::Image("Window", root, {0, 0}, size);
-    UIStyle::Panel(panel);
-    return panel->gameObject();
+// The title row: the title across the dialog, clear of the close button in its corner when there is
+// one (the button stands in the row, so a long title shrinks before it reaches it).
+engine::Text* TitleRow(GameObject* panel, Popup* popup, bool withClose) {
+    GameObject* row = ub::Row(panel, "Heading", Sizes::CloseButton, Sizes::Spacing, TextAnchor::MiddleCenter);
+    // A part as wide as the close button keeps the title centred on the dialog.
+    if (withClose) ub::Sized(ub::Rect("Balance", row), Sizes::CloseButton, Sizes::CloseButton);
+    engine::Text* title = ub::Title(row, "TitleText", "", Sizes::TitleText, TextAnchor::MiddleCenter);
+    if (withClose) popup->closeButton = ub::CloseButton(row);
+    return title;
 }
 
-engine::Text* TitleText(GameObject* window, float y) {
-    // Clear of the close button in the corner.
-    engine::Text* t = ub::Text("TitleText", window, {0, y}, {640, 90});
-    UIStyle::Title(t);
-    return t;
+// The message under the title: it wraps and shrinks to fit its box.
+engine::Text* MessageText(GameObject* panel, float height) {
+    return ub::SizedLabel(panel, "MessageText", "", Sizes::BodyText + 4, height, -1, 1,
+                          TextAnchor::MiddleCenter);
 }
 
-// The green "OK" button that closes the window.
-void OkCloseButton(Popup* popup, GameObject* window, float y) {
-    engine::Button* ok = ub::Button("CloseButton", window, {0, y}, {380, 120}, UIStyle::ButtonKind::Green,
-                                    Locale::Get("ui.btn.ok"));
+// A dialog at least `minHeight` tall, its buttons on its bottom edge: a short message leaves the
+// buttons where a long one puts them (the input scripts tap them there).
+void KeepHeight(GameObject* panel, float minHeight) {
+    ub::Size(panel, -1, -1)->set_minHeight(minHeight);
+    ub::Spacer(panel, "Gap", true);
+}
+
+// The green "OK" button that closes the window, in a row of its own.
+void OkCloseButton(Popup* popup, GameObject* panel) {
+    GameObject* row =
+        ub::Row(panel, "Buttons", Sizes::ActionButtonHeight + 10, Sizes::Spacing, TextAnchor::MiddleCenter);
+    engine::Button* ok =
+        ub::ActionButton(row, "CloseButton", Locale::Get("ui.btn.ok"), UIStyle::ButtonKind::Green, 380);
     popup->closeButton = ok;
     popup->closeButtonText = LabelOf(ok);
 }
 
 GameObject* BuildAlert() {
     BuildScope scope;
-    GameObject* root = WindowRoot("AlertPopup", true);
+    GameObject* panel = nullptr;
+    GameObject* root = ub::DialogWindow("AlertPopup", panel, 860);
+    Blur(root);
     auto* popup = root->AddComponent<DialogPopup>();
-    GameObject* window = Panel(root, {860, 620});
-    popup->titleText = TitleText(window, 210);
-    popup->messageText = ub::Text("MessageText", window, {0, 30}, {760, 240});
-    OkCloseButton(popup, window, -210);
+    popup->titleText = TitleRow(panel, popup, false);
+    popup->messageText = MessageText(panel, 240);
+    KeepHeight(panel, 620);
+    OkCloseButton(popup, panel);
     return root;
 }
 
 GameObject* BuildConfirm() {
     BuildScope scope;
-    GameObject* root = WindowRoot("ConfirmPopup", true);
+    GameObject* panel = nullptr;
+    GameObject* root = ub::DialogWindow("ConfirmPopup", panel, 860);
+    Blur(root);
     auto* popup = root->AddComponent<ConfirmPopup>();
-    GameObject* window = Panel(root, {860, 720});
-    popup->titleText = TitleText(window, 260);
-    popup->messageText = ub::Text("MessageText", window, {0, 80}, {760, 230});
+    popup->titleText = TitleRow(panel, popup, true);
+    popup->messageText = MessageText(panel, 230);
+    KeepHeight(panel, 720);
 
-    GameObject* price = ub::Rect("ResourceGroup", window, {0, -80}, {400, 80});
-    popup->resourceImage = ui_build::Image("ResourceImage", price, {-70, 0}, {72, 72});
-    popup->resourceText = ub::Text("ResourceText", price, {50, 0}, {220, 80});
+    // The price: the currency's icon before the amount, centred; hidden when the question costs nothing.
+    GameObject* price = ub::Row(panel, "ResourceGroup", 80, Sizes::Spacing, TextAnchor::MiddleCenter);
+    popup->resourceImage = ub::Icon(price, "ResourceImage", 72);
+    popup->resourceText = ub::SizedLabel(price, "ResourceText", "", Sizes::HeadingText, 80, -1, 0);
     popup->resourceGroup = price;
 
-    engine::Button* yes = ub::Button("ConfirmButton", window, {175, -250}, {330, 120},
-                                     UIStyle::ButtonKind::Green, Locale::Get("ui.btn.yes"));
+    engine::Button* yes = nullptr;
+    engine::Button* no = nullptr;
+    ub::YesNoRow(panel, yes, no, Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"));
     popup->confirmButton = yes;
     popup->confirmButtonText = LabelOf(yes);
-    engine::Button* no = ub::Button("CancelButton", window, {-175, -250}, {330, 120},
-                                    UIStyle::ButtonKind::Normal, Locale::Get("ui.btn.no"));
     popup->cancelButton = no;
     popup->closeButtonText = LabelOf(no);
-    engine::Button* x = ub::Button("CloseButton", window, {385, 315}, {96, 96}, UIStyle::ButtonKind::Close);
-    popup->closeButton = x;
     return root;
 }
 
@@ -99,13 +113,16 @@ GameObject* BuildMessage() {
     popup->layout = layout;
     popup->openSfx = static_cast<int>(PopupSfx::None);
 
+    // The toast: its text and, in the corner below it, the mark that a press goes on.
     engine::Image* box = ui_build::Image("Window", root, {0, 0}, {920, 220});
     box->set_color(UIStyle::Palette("toast"));
-    engine::Text* message = ub::Text("MessageText", box->gameObject(), {0, 0}, {840, 180});
+    ub::Stack<VerticalLayoutGroup>(box->gameObject(), 0, Sizes::RowPadding, TextAnchor::MiddleCenter, true);
+    engine::Text* message = ub::SizedLabel(box->gameObject(), "MessageText", "", Sizes::BodyText + 4, 150, -1,
+                                           1, TextAnchor::MiddleCenter);
     message->set_color(UIStyle::Palette("text.toast"));
     popup->messageText = message;
-    engine::Image* next = ui_build::Image("NextImage", box->gameObject(), {420, -78}, {36, 36});
-    next->raycastTarget = false;
+    GameObject* foot = ub::Row(box->gameObject(), "Foot", 36, 0, TextAnchor::MiddleRight);
+    engine::Image* next = ub::Icon(foot, "NextImage", 36);
     popup->nextImage = next;
     popup->useNextIndicator = true;
     return root;
@@ -113,36 +130,51 @@ GameObject* BuildMessage() {
 
 GameObject* BuildWaiting() {
     BuildScope scope;
-    GameObject* root = WindowRoot("WaitingPopup", false);
+    GameObject* root = Stretch("WaitingPopup", nullptr);
+    UIStyle::Dim(root->AddComponent<engine::Image>());
     auto* popup = root->AddComponent<Popup>();
     popup->openSfx = static_cast<int>(PopupSfx::None);
     // Nothing may be touched while the game waits, the back key included; HideWaitingPopup ends it.
     popup->preventClose = true;
     GameObject* window = ub::Rect("Window", root, {0, 0}, {400, 400});
-    engine::Image* spinner = ui_build::Image("Spinner", window, {0, 40}, {120, 120});
+    ub::Stack<VerticalLayoutGroup>(window, 30, 0, TextAnchor::MiddleCenter, false);
+    window->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    engine::Image* spinner = ub::Icon(window, "Spinner", 120);
     spinner->set_color(UIStyle::Palette("panel"));
     spinner->gameObject()->AddComponent<LoadingSpinner>();
-    engine::Text* text =
-        ub::Text("WaitingText", window, {0, -90}, {400, 80}, Locale::Get("ui.popup.waiting"));
+    engine::Text* text = ub::SizedLabel(window, "WaitingText", Locale::Get("ui.popup.waiting"),
+                                        Sizes::BodyText + 4, 80, 400, 0, TextAnchor::MiddleCenter);
     text->set_color(UIStyle::Palette("text.toast"));
     return root;
 }
 
 GameObject* BuildItemInfo() {
     BuildScope scope;
-    GameObject* root = WindowRoot("ItemInfoPopup", true);
+    GameObject* panel = nullptr;
+    GameObject* root = ub::DialogWindow("ItemInfoPopup", panel, 820);
+    Blur(root);
     auto* popup = root->AddComponent<ItemInfoPopup>();
-    GameObject* window = Panel(root, {820, 760});
-    engine::Image* slot = ui_build::Image("ItemView", window, {0, 160}, {240, 240});
+    // The item's slot, centred: its picture, the count in its lower corner and the heart of a cat's
+    // favourite in the upper one.
+    GameObject* slotRow = ub::Row(panel, "ItemRow", 240, 0, TextAnchor::MiddleCenter);
+    engine::Image* slot = ui_build::Image("ItemView", slotRow, {0, 0}, {240, 240});
     UIStyle::Panel(slot, true);
+    ub::Size(slot->gameObject(), 240, 240);
+    ub::Stack<VerticalLayoutGroup>(slot->gameObject(), 0, 12, TextAnchor::MiddleCenter, true);
     auto* view = slot->gameObject()->AddComponent<InvenItemSlotView>();
-    view->icon = ui_build::Image("Icon", slot->gameObject(), {0, 0}, {190, 190});
-    view->countText = ub::Text("CountText", slot->gameObject(), {60, -95}, {140, 60});
-    engine::Text* heart = ub::Text("FavoriteCat", slot->gameObject(), {-95, 95}, {70, 70}, "\u2665");
+    view->icon = ub::Fill(slot->gameObject(), "Icon");
+    view->icon->preserveAspect = true;
+    ub::RectOf(view->icon->gameObject())->set_sizeDelta({-50, -50});
+    GameObject* top = ub::Row(slot->gameObject(), "Top", 60, 0, TextAnchor::MiddleLeft);
+    engine::Text* heart = ub::SizedLabel(top, "FavoriteCat", "\u2665", Sizes::HeadingText, 60, 60, 0);
     heart->set_color(UIStyle::Palette("dot"));
     view->favoriteCat = heart->gameObject();
-    popup->messageText = ub::Text("MessageText", window, {0, -90}, {740, 200});
-    OkCloseButton(popup, window, -290);
+    ub::Spacer(slot->gameObject(), "Middle", true);
+    view->countText = ub::SizedLabel(slot->gameObject(), "CountText", "", Sizes::BodyText, 52, -1, 1,
+                                     TextAnchor::MiddleRight);
+    popup->messageText = MessageText(panel, 200);
+    KeepHeight(panel, 760);
+    OkCloseButton(popup, panel);
     return root;
 }
 

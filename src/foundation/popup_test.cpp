@@ -8,6 +8,7 @@
 #include "foundation/capture_and_blur_ui.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_test_support.h"
+#include "foundation/popup_window_names.h"
 
 using namespace engine;
 using Strings = std::vector<std::string>;
@@ -21,17 +22,17 @@ TEST_F(PopupTest, CloseRunsOnCloseOnceWhenTheHideStartsAndTheWindowGoesAfterTheA
     Ref<Popup> alert(manager->Alert("Title", "Message", [&] { ++closed; }));
     ASSERT_TRUE(alert);
     ui->Step(30);
-    ASSERT_TRUE(ui->IsVisible("AlertPopup(Clone)/Window/TitleText"));
-    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/MessageText"), "Message");
+    ASSERT_TRUE(ui->IsVisible(popup_window_names::kAlertTitle));
+    EXPECT_EQ(ui->TextOf(popup_window_names::kAlertMessage), "Message");
 
-    ASSERT_TRUE(ui->Tap("AlertPopup(Clone)/Window/CloseButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kAlertOk));
     EXPECT_EQ(closed, 1) << "onClose runs when the closing starts";
     EXPECT_TRUE(Exists(alert)) << "the hide animation is still playing";
     EXPECT_TRUE(alert->IsClosing());
 
     // A second close during the hide, by code and by the close button that stays wired: nothing.
     alert->Close();
-    ASSERT_TRUE(ui->Tap("AlertPopup(Clone)/Window/CloseButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kAlertOk));
     EXPECT_EQ(closed, 1);
 
     Seconds(0.25f);
@@ -109,7 +110,7 @@ TEST_F(PopupTest, PreventCloseRefusesWithoutCallbackAnimationOrTouchBlock) {
     ui->Step(30);
     blocks.clear();
     alert->preventClose = true;
-    ASSERT_TRUE(ui->Tap("AlertPopup(Clone)/Window/CloseButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kAlertOk));
     alert->Close();
     ui->Step(30);
     EXPECT_EQ(closed, 0);
@@ -172,12 +173,12 @@ TEST_F(PopupTest, ConfirmAnswersOnceAndRunsConfirmBeforeClose) {
     Ref<ConfirmPopup> confirm(manager->Confirm(
         "Title", "Sure?", "", "", [&] { calls.push_back("confirm"); }, [&] { calls.push_back("close"); }));
     ui->Step(30);
-    EXPECT_EQ(ui->TextOf("ConfirmPopup(Clone)/Window/ConfirmButton"), "Yes") << "empty texts keep the labels";
-    EXPECT_EQ(ui->TextOf("ConfirmPopup(Clone)/Window/CancelButton"), "No");
+    EXPECT_EQ(ui->TextOf(popup_window_names::kConfirmYes), "Yes") << "empty texts keep the labels";
+    EXPECT_EQ(ui->TextOf(popup_window_names::kConfirmNo), "No");
     blocks.clear();
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/ConfirmButton"));
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/ConfirmButton"));
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/CancelButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmYes));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmYes));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmNo));
     EXPECT_EQ(calls, (Strings{"confirm", "close"}));
     EXPECT_EQ(blocks, (std::vector<int>{10, 10}));
     Seconds(0.3f);
@@ -190,9 +191,9 @@ TEST_F(PopupTest, CancelRunsOnlyTheCloseCallback) {
         "Title", "Sure?", "Do it", "Leave it", [&] { calls.push_back("confirm"); },
         [&] { calls.push_back("close"); });
     ui->Step(30);
-    EXPECT_EQ(ui->TextOf("ConfirmPopup(Clone)/Window/ConfirmButton"), "Do it");
-    EXPECT_EQ(ui->TextOf("ConfirmPopup(Clone)/Window/CancelButton"), "Leave it");
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/CancelButton"));
+    EXPECT_EQ(ui->TextOf(popup_window_names::kConfirmYes), "Do it");
+    EXPECT_EQ(ui->TextOf(popup_window_names::kConfirmNo), "Leave it");
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmNo));
     EXPECT_EQ(calls, Strings{"close"});
 }
 
@@ -202,17 +203,17 @@ TEST_F(PopupTest, AConfirmHeldOpenKeepsItsAnswersDeadUntilClosedByOtherMeans) {
         "T", "M", "", "", [&] { ++confirmed; }, [&] { ++closed; }));
     confirm->preventClose = true;
     ui->Step(30);
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/ConfirmButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmYes));
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(closed, 0);
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/ConfirmButton"));
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/CancelButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmYes));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmNo));
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(confirm);
 
     confirm->preventClose = false;
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/CloseButton")) << "the close button keeps its wiring";
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmClose)) << "the close button keeps its wiring";
     EXPECT_EQ(closed, 1);
     Seconds(0.3f);
     EXPECT_FALSE(confirm);
@@ -249,7 +250,7 @@ TEST_F(PopupTest, ADelayedToastFadesInWaitsFadesOutAndCloses) {
     ASSERT_TRUE(toast);
     EXPECT_TRUE(toast->preventClose) << "toasts never take input";
     EXPECT_FALSE(toast->canvasGroup->blocksRaycasts);
-    EXPECT_EQ(ui->TextOf("MessagePopup(Clone)/Window/MessageText"), "Hello");
+    EXPECT_EQ(ui->TextOf(popup_window_names::kToastMessage), "Hello");
     Seconds(0.5f);
     EXPECT_GT(toast->canvasGroup->alpha(), 0.2f);
     EXPECT_LT(toast->canvasGroup->alpha(), 1.0f);

@@ -95,7 +95,6 @@ void InstallCatCareLinks() {
     // A new resident is named for free when its invite ceremony is over (the camera is back and the
     // tutorial is complete; during the tutorial its naming step opens the window itself).
     CatVisitEvents::onInviteEnd() += [](Cat& cat) {
-        if (cat.data && PopupManager::HasInstance())
-            PopupManager::Instance()->OpenNameEditPopup(cat.data, true);
+        if (cat.data && PopupManager::HasInstance()) NameEditPopup::Open(cat.data, true);
     };
 }

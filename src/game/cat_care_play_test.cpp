@@ -181,7 +181,7 @@ TEST_F(CatCarePlayTest, ARenameSticksAfterARestart) {
     StoreVeteran(engine::TimeSpan::FromMinutes(1));
     ASSERT_TRUE(Start());
     std::shared_ptr<CatData> coco = PlayData::Data()->residentCatDatas[0];
-    NameEditPopup* popup = PopupManager::Instance()->OpenNameEditPopup(coco, false);
+    NameEditPopup* popup = NameEditPopup::Open(coco, false);
     ASSERT_NE(popup, nullptr);
     Step(3);
     const double gold = PlayData::Golds().Value();

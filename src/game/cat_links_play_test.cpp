@@ -59,7 +59,7 @@ protected:
             if (cat && cat->data && cat->data->key == key) return cat.get();
         return nullptr;
     }
-    static CatInfoPopup* CatWindow() { return PopupManager::Instance()->CurrentCatInfoPopup(); }
+    static CatInfoPopup* CatWindow() { return CatInfoPopup::Current(); }
     static FacilityBasePopup* FacilityWindow() {
         return PopupManager::Instance()->CurrentFacilityPopup.get();
     }
@@ -141,12 +141,12 @@ TEST_F(CatLinksPlayTest, ThePlacementEditorHoldsTheTapsOnCatsTheMealAndHairBalls
     auto* ball = ballObject->GetComponent<HairBall>();
     ASSERT_NE(ball, nullptr);
 
-    EditModePopup* edit = PopupManager::Instance()->OpenEditModePopup();
+    EditModePopup* edit = EditModePopup::Open();
     ASSERT_NE(edit, nullptr);
     Seconds(1.2f);
     const DecoItem* bench = GameData::FindDecoItem("bench");
     ASSERT_NE(bench, nullptr);
-    FloatingEditPopup* editor = PopupManager::Instance()->OpenFloatingEditPopup(edit, *bench, nullptr);
+    FloatingEditPopup* editor = FloatingEditPopup::Open(edit, *bench, nullptr);
     ASSERT_NE(editor, nullptr);
     Seconds(0.5f);
     ASSERT_TRUE(FloatingEditPopup::IsOn());

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "cats/additional_cat_info_popup.h"
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
 #include "cats/cat_info_popup.h"
@@ -10,6 +11,7 @@
 #include "cats/cat_links.h"
 #include "cats/cats_popup.h"
 #include "cats/cats_popup_ports.h"
+#include "cats/name_edit_popup.h"
 #include "decorations/floating_edit_popup.h"
 #include "decorations/resource_search_manager.h"
 #include "facilities/facility_base_popup.h"
@@ -38,21 +40,21 @@ struct GameCatLinks : NullCatLinks {
             ResourceSearchManager::TryResetAllData();
     }
     void OpenCatInfoPopup(Cat& cat) override {
-        if (PopupManager* popups = Popups()) {
+        if (PopupManager::HasInstance()) {
             HudPort::Get().ShowUI(false, 1.0f, false, false);
-            popups->OpenCatInfoPopup(&cat, false);
+            CatInfoPopup::Open(&cat, false);
         }
     }
     Cat* CatInfoPopupCat() override {
         PopupManager* popups = Popups();
-        CatInfoPopup* window = popups ? popups->CurrentCatInfoPopup() : nullptr;
+        CatInfoPopup* window = popups ? CatInfoPopup::Current() : nullptr;
         return window ? window->cat.get() : nullptr;
     }
     void ReopenCatInfoPopup(Cat& cat) override {
         PopupManager* popups = Popups();
         if (!popups) return;
-        if (CatInfoPopup* window = popups->CurrentCatInfoPopup()) window->CloseWithKeepFocus();
-        popups->OpenCatInfoPopup(&cat, false);
+        if (CatInfoPopup* window = CatInfoPopup::Current()) window->CloseWithKeepFocus();
+        CatInfoPopup::Open(&cat, false);
     }
     // A tap on a cat while a facility window is open hands over to the cat's window; the camera
     // flies on to the cat, so the facility window closes without releasing the focus.
@@ -106,7 +108,7 @@ struct GameCatWindowHost : NullCatWindowHost {
     // The cat list, the rename and the extra-information windows.
     bool IsCatsPopupOpen() override {
         PopupManager* popups = Popups();
-        return popups && popups->IsCatsPopupOpen();
+        return popups && CatsPopup::IsOpen();
     }
     void CloseCatsPopupKeepHidden() override {
         PopupManager* popups = Popups();
@@ -116,40 +118,38 @@ struct GameCatWindowHost : NullCatWindowHost {
         list->Close();
     }
     void OpenNameEditPopup(std::shared_ptr<CatData> data) override {
-        if (PopupManager* popups = Popups()) popups->OpenNameEditPopup(std::move(data), false);
+        NameEditPopup::Open(std::move(data), false);
     }
     void OpenAdditionalCatInfoPopup(const std::string& catKey) override {
-        if (PopupManager* popups = Popups()) popups->OpenAdditionalCatInfoPopup(catKey);
+        AdditionalCatInfoPopup::Open(catKey);
     }
 };
 
 // What the cat list, rename and grade windows ask of the detail window.
 struct GameCatDetailWindow final : CatDetailWindow {
-    void OpenCatInfoPopup(std::shared_ptr<CatData> record) override {
-        if (PopupManager* popups = Popups()) popups->OpenCatInfoPopup(std::move(record));
-    }
+    void OpenCatInfoPopup(std::shared_ptr<CatData> record) override { CatInfoPopup::Open(std::move(record)); }
     std::shared_ptr<CatData> CurrentCatData() override {
         PopupManager* popups = Popups();
-        CatInfoPopup* window = popups ? popups->CurrentCatInfoPopup() : nullptr;
+        CatInfoPopup* window = popups ? CatInfoPopup::Current() : nullptr;
         return window ? window->data : nullptr;
     }
     void RefreshCatInfoPopup() override {
         PopupManager* popups = Popups();
-        if (CatInfoPopup* window = popups ? popups->CurrentCatInfoPopup() : nullptr) window->Refresh();
+        if (CatInfoPopup* window = popups ? CatInfoPopup::Current() : nullptr) window->Refresh();
     }
     void UpdateCatName() override {
         PopupManager* popups = Popups();
-        if (CatInfoPopup* window = popups ? popups->CurrentCatInfoPopup() : nullptr) window->UpdateCatName();
+        if (CatInfoPopup* window = popups ? CatInfoPopup::Current() : nullptr) window->UpdateCatName();
     }
     bool IsCatWindowOpen() override {
         PopupManager* popups = Popups();
-        return popups && popups->IsCatInfoPopupOpen();
+        return popups && CatInfoPopup::IsOpen();
     }
 };
 
 bool CatWindowOpen() {
     PopupManager* popups = Popups();
-    return popups && popups->IsCatInfoPopupOpen();
+    return popups && CatInfoPopup::IsOpen();
 }
 
 // A facility tap waits while a cat window is open or the decoration editor holds touches.

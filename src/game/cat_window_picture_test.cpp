@@ -67,7 +67,7 @@ protected:
         }
         return resident;
     }
-    static CatInfoPopup* Window() { return PopupManager::Instance()->CurrentCatInfoPopup(); }
+    static CatInfoPopup* Window() { return CatInfoPopup::Current(); }
 };
 
 TEST_F(CatWindowPictureTest, TheDefaultLayoutOverTheFocusedCatAndTheMiddleOfARub) {

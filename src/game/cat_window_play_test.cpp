@@ -37,7 +37,7 @@ protected:
         }
         return cat;
     }
-    static CatInfoPopup* Window() { return PopupManager::Instance()->CurrentCatInfoPopup(); }
+    static CatInfoPopup* Window() { return CatInfoPopup::Current(); }
 };
 
 TEST_F(CatWindowPlayTest, TappingAResidentOpensItsWindowAndRubbingItPaysAMinuteOfIncome) {

@@ -81,7 +81,7 @@ TEST_F(FavoriteSlotPlayTest, ASlotBoughtInTheFacilityWindowKeepsItsCatAfterARest
 
     EXPECT_EQ(Sunbed()->favoriteCats, (std::vector<std::string>{"coco", "butter"}));
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), gold - cost);
-    EXPECT_FALSE(PopupManager::Instance()->IsCatSelectPopupOpen());
+    EXPECT_FALSE(CatSelectPopup::IsOpen());
 
     // The game stops and starts again: the bought slot and its cat are in the save.
     engine().NotifyQuit();

@@ -50,7 +50,7 @@ TEST_F(GradeWindowPictureTest, TheGradeWindowFromACatsWindowWithAGradeRewardClai
     }
     cat->onClick();
     Step(120);
-    CatInfoPopup* window = PopupManager::Instance()->CurrentCatInfoPopup();
+    CatInfoPopup* window = CatInfoPopup::Current();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->gradeInfoButton && window->gradeInfoButton->gameObject()->activeInHierarchy());
 

@@ -135,7 +135,7 @@ TEST_F(GuideSceneTest, TheVisitGuideOpensTheMarinaPointsAtAnIdleBerthAndTheVisit
 
 TEST_F(GuideSceneTest, TheVisitRowsGuideButtonInTheQuestWindowTakesThePlayerToTheMarina) {
     ASSERT_TRUE(Start());
-    QuestPopup* quests = PopupManager::Instance()->OpenQuestPopup();
+    QuestPopup* quests = QuestPopup::Open();
     Step(20);
     ASSERT_TRUE(quests);
     QuestItem* visitRow = nullptr;
@@ -203,7 +203,7 @@ TEST_F(GuideSceneTest, TheScreenshotGuideOpensAResidentsWindowAndClosingItEndsTh
     guides->SetGuideType(GuideType::shareScreenshot);
     guides->StartGuide(GuideType::shareScreenshot);
     Step(40);
-    CatInfoPopup* window = PopupManager::Instance()->CurrentCatInfoPopup();
+    CatInfoPopup* window = CatInfoPopup::Current();
     ASSERT_TRUE(window && window->screenshotButton);
     EXPECT_EQ(window->cat.get(), CatManager::Instance()->ResidentCats().front());
     // The finger goes to the photo button only while the window shows it.
@@ -217,7 +217,7 @@ TEST_F(GuideSceneTest, TheScreenshotGuideOpensAResidentsWindowAndClosingItEndsTh
 
     window->Close();
     Step(60);
-    EXPECT_FALSE(PopupManager::Instance()->CurrentCatInfoPopup());
+    EXPECT_FALSE(CatInfoPopup::Current());
     EXPECT_EQ(pointer->clears, 1);
 }
 

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "accounts/account_windows_port.h"
+#include "accounts/authentication_manager.h"
+#include "cats/cats_popup.h"
 #include "cats/hair_ball.h"
 #include "decorations/deco_ports.h"
+#include "decorations/edit_mode_popup.h"
 #include "decorations/floating_edit_popup.h"
 #include "devtools/admin.h"
 #include "facilities/facility.h"
@@ -85,7 +88,7 @@ struct GameHudWindows final : HudWindows {
         switch (window) {
             case HudWindow::Quests: QuestPopup::Open(); return;
             case HudWindow::Cats:
-                if (popups) popups->OpenCatsPopup();
+                if (popups) CatsPopup::Open();
                 return;
             case HudWindow::IslandInfo: IslandInfoPopup::Open(); return;
             case HudWindow::Marina:
@@ -93,7 +96,7 @@ struct GameHudWindows final : HudWindows {
                     OpenFacilityWindow(facilities->Marina());
                 return;
             case HudWindow::EditMode:
-                if (popups) popups->OpenEditModePopup();
+                if (popups) EditModePopup::Open();
                 return;
             case HudWindow::Trade: OpenTemplateWindow("Popup/TradePopup"); return;
             case HudWindow::Gift: OpenTemplateWindow("Popup/GiftPopup"); return;
@@ -172,7 +175,7 @@ struct GameOfflineRewardServices final : OfflineRewardServices {
         if (PopupManager* popups = Popups()) popups->AlertError(code, nullptr, titleKey);
     }
     void ShowGoldReward(double gold) override {
-        if (PopupManager* popups = Popups()) popups->ShowRewards(gold);
+        if (Popups()) RewardPopup::Open(gold);
     }
     bool ShowRewardedAd(std::function<void()>, std::function<void(const std::string&)>) override { return false; }
     void OnShowRewardedAd() override {}
@@ -188,7 +191,7 @@ struct GameWorldDropServices final : WorldDropServices {
     bool IsInputOverUI() override { return InputManager::IsPointerOverUIObject(); }
     bool FloatingEditPreventTouch() override { return FloatingEditPopup::IsOn(); }
     void ShowRewards(const RewardBoxData& reward, std::function<void()> onClose) override {
-        if (PopupManager* popups = Popups()) popups->ShowRewards(reward, std::move(onClose));
+        if (Popups()) RewardPopup::Open(reward, std::move(onClose));
     }
     void OnFirstTimeOpenedReward() override {
         if (TutorialManager* tutorial = SceneManagerOf<TutorialManager>()) tutorial->OnFirstTimeOpenedReward();

@@ -48,7 +48,7 @@ protected:
     static TutorialManager* Tutorial() {
         return TutorialManager::HasInstance() ? TutorialManager::Instance() : nullptr;
     }
-    static CatInfoPopup* Window() { return PopupManager::Instance()->CurrentCatInfoPopup(); }
+    static CatInfoPopup* Window() { return CatInfoPopup::Current(); }
     static bool ToastShows(const std::string& key) {
         const std::string text = Locale::Get(key);
         for (MessagePopup* toast : engine::FindObjectsOfType<MessagePopup>())
@@ -139,7 +139,7 @@ TEST_F(MiniTutorialPlayTest, ABusyResidentIsExplainedAndTheTutorialWaitsUntilItI
     // The cat is eating: it cannot be petted now.
     cat->ai->StopCurrentAction(true);
     cat->ai->currentAction = CatAI::CatAction::usingFacility;
-    ASSERT_NE(PopupManager::Instance()->OpenCatInfoPopup(cat), nullptr);
+    ASSERT_NE(CatInfoPopup::Open(cat), nullptr);
     ASSERT_TRUE(StepUntil([] { return ToastShows("tutorial.interaction.busy"); }, 3));
     EXPECT_FALSE(ToastShows("tutorial.interaction.touch"));
     // Free again: the tutorial goes on to the tap.

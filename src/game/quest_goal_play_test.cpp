@@ -129,7 +129,7 @@ TEST_F(QuestGoalPlayTest, InvitingAVisitorFromItsWindowCountsForTheInviteQuest) 
     PlayData::AddInvenItem(guest->data->FavoriteCatItem(), guest->data->InviteItemCost(), "test");
     guest->OnClick();
     Step(90);
-    CatInfoPopup* window = PopupManager::Instance()->CurrentCatInfoPopup();
+    CatInfoPopup* window = CatInfoPopup::Current();
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->cat.get(), guest);
     ASSERT_TRUE(window->inviteButton && window->inviteButton->button);

@@ -13,6 +13,7 @@
 #include "foundation/widgets.h"
 #include "game/scene_lookup.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_popup.h"
 #include "quests/quest_ports.h"
@@ -56,8 +57,7 @@ struct GameGuideWindows final : GuideWindows {
             guides->StartRoutine(guides->GuideWatchAdResource());
     }
     engine::GameObject* CatInfoScreenshotButton() override {
-        CatInfoPopup* window =
-            PopupManager::HasInstance() ? PopupManager::Instance()->CurrentCatInfoPopup() : nullptr;
+        CatInfoPopup* window = PopupManager::HasInstance() ? CatInfoPopup::Current() : nullptr;
         if (!window || !window->screenshotButton) return nullptr;
         engine::GameObject* button = window->screenshotButton->gameObject();
         return button->activeInHierarchy() ? button : nullptr;
@@ -100,7 +100,7 @@ struct GameQuestServices final : QuestServices {
         if (QuestManager* quests = SceneManagerOf<QuestManager>()) quests->UpdateNextMainQuest();
     }
     void ShowRewards(const RewardBoxData& reward) override {
-        if (PopupManager* popups = Popups()) popups->ShowRewards(reward);
+        if (Popups()) RewardPopup::Open(reward);
     }
     bool SaveToServer(const std::string& reason) override {
         SaveService::Commit(reason == "questComplete" ? SaveReason::questComplete : SaveReason::autoSave);

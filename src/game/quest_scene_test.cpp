@@ -202,7 +202,7 @@ TEST_F(QuestSceneTest, TheShipAtItsLevelOffersTheTransferToIslandTwoWhereTheAtel
     ClaimMainQuest();
     EXPECT_EQ(Save().mainQuest->questId, "buildAtelier");
     EXPECT_TRUE(FacilityUnlockPopup::IsQuestCompleted(FacilityUnlockPopup::AtelierQuestId));
-    FacilityUnlockPopup* gate = PopupManager::Instance()->OpenFacilityUnlockPopup(facilities->Atelier());
+    FacilityUnlockPopup* gate = FacilityUnlockPopup::Open(facilities->Atelier());
     ASSERT_TRUE(gate);
     ASSERT_TRUE(gate->unlockButton && gate->requestQuestComplete);
     EXPECT_TRUE(gate->unlockButton->gameObject()->activeSelf());

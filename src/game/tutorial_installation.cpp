@@ -95,9 +95,7 @@ public:
     }
 
 private:
-    static CatInfoPopup* Window() {
-        return PopupManager::HasInstance() ? PopupManager::Instance()->CurrentCatInfoPopup() : nullptr;
-    }
+    static CatInfoPopup* Window() { return PopupManager::HasInstance() ? CatInfoPopup::Current() : nullptr; }
 };
 
 // The cats' part of the tutorial: whether the cat is busy, its facility use on the tutorial's word

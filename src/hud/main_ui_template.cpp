@@ -4,11 +4,13 @@
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/mini_upgrade_button.h"
 #include "foundation/label_size_group.h"
+#include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/locale_text.h"
 #include "foundation/ui_builder.h"
 #include "foundation/ui_style.h"
 #include "foundation/widgets.h"
+#include "hud/hud_window_names.h"
 #include "hud/main_ui.h"
 #include "hud/screenshot_ui.h"
 #include "platform/core/core.h"
@@ -38,18 +40,17 @@ Text* Label(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec
     return t;
 }
 
-// A counter pill: an icon and the amount.
-Text* Counter(const std::string& name, GameObject* parent, glm::vec2 anchor, glm::vec2 pos,
-              const std::string& icon) {
-    Image* back = ub::Image(name, parent, {0, 0}, {330, 96});
-    Pin(back->gameObject(), anchor, pos);
-    UIStyle::Panel(back, true);
-    Image* iconImage = ub::Image("Icon", back->gameObject(), {-120, 0}, {78, 78});
-    iconImage->set_sprite(UIStyle::Icon(icon));
-    iconImage->raycastTarget = false;
-    Text* amount = Label(name + "Text", back->gameObject(), {40, 0}, {230, 80}, 44, TextAnchor::MiddleCenter);
+// A counter pill of the top row: the icon and the amount beside it, on the inner panel.
+Text* Counter(const std::string& name, GameObject* row, const std::string& icon) {
+    Image* back = ub::Plate(row, name, 96);
+    // Its own width on any screen (the row's free width goes to the gap before the settings).
+    ub::Size(back->gameObject(), 330, 96, 0);
+    ub::Icon(back->gameObject(), "Icon", 78)->set_sprite(UIStyle::Icon(icon));
+    Text* amount =
+        ub::SizedLabel(back->gameObject(), name + "Text", "", 44, 80, -1, 1, TextAnchor::MiddleCenter);
     UIStyle::Title(amount);
-    amount->fontSize = 44;
+    amount->fontSize = amount->resizeTextMaxSize = 44;
+    amount->alignment = TextAnchor::MiddleCenter;
     return amount;
 }
 
@@ -92,8 +93,17 @@ CanvasGroup* BuildTopBar(MainUI* ui, GameObject* safe) {
     CanvasGroup* top = Group("TopUI", safe);
     GameObject* topGo = top->gameObject();
     auto* counters = topGo->AddComponent<ResourceUI>();
-    counters->goldText = Counter("Gold", topGo, {0, 1}, {24, -24}, "Price.Gold");
-    counters->gemText = Counter("Gem", topGo, {0, 1}, {378, -24}, "Price.Gem");
+    // The top row across the screen: the gold and the gems on the left, the settings button on the
+    // right with the offline notice before it.
+    GameObject* row = ub::Row(topGo, "TopRow", 96, 24);
+    RectTransform* rowRect = ub::RectOf(row);
+    rowRect->SetAnchors({0, 1}, {1, 1});
+    rowRect->set_pivot({0, 1});
+    rowRect->set_sizeDelta({-48, 96});
+    rowRect->set_anchoredPosition({24, -24});
+    counters->goldText = Counter("Gold", row, "Price.Gold");
+    counters->gemText = Counter("Gem", row, "Price.Gem");
+    ub::Spacer(row);
     // The income line: the amount, "per 10 s", the cat icon and the bonus side by side at the widths
     // their texts need.
     GameObject* income = ub::Rect("IncomeLine", topGo, {0, 0}, {700, 70});
@@ -112,19 +122,19 @@ CanvasGroup* BuildTopBar(MainUI* ui, GameObject* safe) {
     catIcon->preserveAspect = true;
     ub::LayoutSize(catIcon->gameObject(), 56, 56);
     ui->catGoldBonusText = Label("CatGoldBonusText", income, {0, 0}, {120, 64}, 34, TextAnchor::MiddleLeft);
-    Button* settings = HudButton("SettingsButton", topGo, {1, 1}, {-24, -24}, {200, 96},
-                                 UIStyle::ButtonKind::Normal, "ui.hud.settings");
+    GameObject* noInternet = ub::Caption(row, hud_window_names::kNoInternet, "ui.hud.noInternet", 30, 60, -1,
+                                         0, TextAnchor::MiddleRight)
+                                 ->gameObject();
+    // Shown by the first refresh when the device is offline, never before the state is known.
+    noInternet->SetActive(false);
+    Button* settings =
+        ub::ActionButton(row, hud_window_names::kSettingsButton, Locale::Get("ui.hud.settings"),
+                         UIStyle::ButtonKind::Normal, 200, 96, 34);
+    ub::LabelOf(settings)->gameObject()->AddComponent<LocaleText>()->key = "ui.hud.settings";
     Ref<MainUI> self(ui);
     settings->onClick.AddPersistentListener([self] {
         if (self) self->OpenSettingsPopup();
     });
-    GameObject* noInternet = Label("NoInternet", topGo, {0, 0}, {300, 60}, 30, TextAnchor::MiddleRight,
-                                   Locale::Get("ui.hud.noInternet"))
-                                 ->gameObject();
-    noInternet->AddComponent<LocaleText>()->key = "ui.hud.noInternet";
-    Pin(noInternet, {1, 1}, {-240, -40});
-    // Shown by the first refresh when the device is offline, never before the state is known.
-    noInternet->SetActive(false);
     ui->noInternetGO = noInternet;
     return top;
 }
@@ -141,12 +151,13 @@ CanvasGroup* BuildBottomBar(MainUI* ui, GameObject* safe, std::vector<Ref<Notifi
         const char* label;
         int dot;  // index of the dot it carries, -1 for none
     };
-    const Entry row[] = {{"QuestButton", HudWindow::Quests, "OpenQuestPopup", "ui.hud.quest", 0},
-                         {"CatsButton", HudWindow::Cats, "OpenCatsPopup", "ui.hud.cats", 1},
-                         {"IslandButton", HudWindow::IslandInfo, "OpenIslandInfoPopup", "ui.hud.island", 2},
-                         {"TradeButton", HudWindow::Trade, "OpenTradePopup", "ui.hud.trade", 3},
-                         {"GiftButton", HudWindow::Gift, nullptr, "ui.hud.gift", -1},
-                         {"ShopButton", HudWindow::Shop, nullptr, "ui.hud.shop", -1}};
+    const Entry row[] = {
+        {hud_window_names::kQuestButton, HudWindow::Quests, "OpenQuestPopup", "ui.hud.quest", 0},
+        {hud_window_names::kCatsButton, HudWindow::Cats, "OpenCatsPopup", "ui.hud.cats", 1},
+        {hud_window_names::kIslandButton, HudWindow::IslandInfo, "OpenIslandInfoPopup", "ui.hud.island", 2},
+        {"TradeButton", HudWindow::Trade, "OpenTradePopup", "ui.hud.trade", 3},
+        {"GiftButton", HudWindow::Gift, nullptr, "ui.hud.gift", -1},
+        {"ShopButton", HudWindow::Shop, nullptr, "ui.hud.shop", -1}};
     // The row shares the screen's width between its buttons, whatever the shape.
     GameObject* bar = ub::Rect("FeatureRow", bottomGo, {0, 30}, {-48, 130});
     ub::RectOf(bar)->SetAnchors({0, 0}, {1, 0});
@@ -213,7 +224,8 @@ CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<Noti
         HudSourcesPort::Get().TryGetAdditionalOfflineGold();
     });
     ui->offlineRewardButton = offline;
-    Button* marina = sideButton("MarinaButton", "ui.hud.marina", UIStyle::ButtonKind::Normal);
+    Button* marina =
+        sideButton(hud_window_names::kMarinaButton, "ui.hud.marina", UIStyle::ButtonKind::Normal);
     marina->onClick.AddPersistentListener([self] {
         if (self) MainUI::OpenWindow(HudWindow::Marina);
     });
@@ -275,7 +287,7 @@ GameObject* BuildMainUI() {
     CanvasGroup* side = BuildSideButtons(ui, safe, dots);
 
     // Outside the faded groups: the skip button of camera events and the overlay canvas.
-    Button* skip = HudButton("CameraEventSkipButton", safe, {1, 1}, {-24, -250}, {200, 90},
+    Button* skip = HudButton(hud_window_names::kSkipButton, safe, {1, 1}, {-24, -250}, {200, 90},
                              UIStyle::ButtonKind::Normal, "ui.hud.skip");
     ui->cameraEventSkipButton = skip;
     GameObject* overlay = ub::Stretch("CanvasOverlay", root);

@@ -10,6 +10,7 @@
 
 #include "facilities/facility_unlock_popup.h"
 #include "foundation/popup_test_support.h"
+#include "foundation/popup_window_names.h"
 #include "foundation/world_layers.h"
 #include "hud/main_ui.h"
 #include "hud/screenshot_previewer.h"
@@ -171,8 +172,7 @@ TEST_F(ScreenshotUITest, AShotIsWrittenPreviewedSharedAndSavedToTheGallery) {
     EXPECT_EQ(shares, 2);
     EXPECT_TRUE(fs::exists(GalleryFile()));
     EXPECT_TRUE(panel->ScreenshotTaken());
-    EXPECT_EQ(ui->TextOf("MessagePopup(Clone)/Window/MessageText"),
-              Locale::Get("ui.screenshot.downloadfinished"));
+    EXPECT_EQ(ui->TextOf(popup_window_names::kToastMessage), Locale::Get("ui.screenshot.downloadfinished"));
     EXPECT_FALSE(blocks.empty());
     EXPECT_EQ(blocks.back(), 10);
 }
@@ -186,7 +186,7 @@ TEST_F(ScreenshotUITest, ARefusedGalleryPermissionSavesAndCountsNothing) {
     EXPECT_EQ(shares, 0);
     EXPECT_FALSE(shot->screenshotShared);
     EXPECT_FALSE(fs::exists(GalleryFile()));
-    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/MessageText"),
+    EXPECT_EQ(ui->TextOf(popup_window_names::kAlertMessage),
               Locale::Get("ui.popup.share.permissionrequired"));
     EXPECT_TRUE(panel->ScreenshotTaken()) << "the preview stays";
 }

@@ -1,4 +1,5 @@
 // The settings window's template, put together in code: one panel of labelled rows.
+#include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/locale_text.h"
 #include "foundation/ui_builder.h"
@@ -212,28 +213,22 @@ void BuildServiceRows(SettingsPopup* popup, GameObject* content) {
 
 GameObject* BuildSettings() {
     BuildScope scope;
-    GameObject* root = ub::Stretch("SettingsPopup", nullptr);
-    auto* backdrop = root->AddComponent<Image>();
-    UIStyle::Dim(backdrop);
+    GameObject* w = nullptr;
+    // As tall as its rows: the window settles at the scale at which it fits the screen's safe area.
+    GameObject* root = ub::DialogWindow("SettingsPopup", w, 1000);
     auto* popup = root->AddComponent<SettingsPopup>();
-    Image* panel = ub::Image("Window", root, {0, 0}, {1000, 1840});
-    UIStyle::Panel(panel);
-    GameObject* w = panel->gameObject();
-    Text* title = ub::Text("TitleText", w, {0, 850}, {700, 90}, Locale::Get("ui.settings.title"));
-    UIStyle::Title(title);
+    // The title across the top, centred between a part as wide as the close button and the button.
+    GameObject* heading =
+        ub::Row(w, "Heading", UIStyle::Sizes::CloseButton, UIStyle::Sizes::Spacing, TextAnchor::MiddleCenter);
+    ub::Sized(ub::Rect("Balance", heading), UIStyle::Sizes::CloseButton, UIStyle::Sizes::CloseButton);
+    Text* title = ub::Title(heading, "TitleText", Locale::Get("ui.settings.title"), UIStyle::Sizes::TitleText,
+                            TextAnchor::MiddleCenter);
     title->gameObject()->AddComponent<LocaleText>()->key = "ui.settings.title";
-    Button* close = ub::Button("CloseButton", w, {440, 850}, {96, 96}, UIStyle::ButtonKind::Close, "X");
-    popup->closeButton = close;
+    popup->closeButton = ub::CloseButton(heading);
 
     // Everything under the title, one row under the other at the height each needs.
-    GameObject* content = ub::Stretch("Content", w);
-    ub::RectOf(content)->set_offsetMin({50, 30});
-    ub::RectOf(content)->set_offsetMax({-50, -120});
-    auto* column = content->AddComponent<VerticalLayoutGroup>();
-    column->spacing = 10;
-    column->childControlWidth = column->childForceExpandWidth = true;
-    column->childControlHeight = true;
-    column->childForceExpandHeight = false;
+    GameObject* content = ub::VBox("Content", w, 10);
+    content->GetComponent<VerticalLayoutGroup>()->padding = RectOffset{18, 18, 0, 0};
 
     BuildPreferenceRows(popup, content);
     BuildServiceRows(popup, content);

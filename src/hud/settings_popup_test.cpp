@@ -6,6 +6,8 @@
 #include "foundation/game_data.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_test_support.h"
+#include "foundation/popup_window_names.h"
+#include "hud/hud_window_names.h"
 #include "hud/main_ui.h"
 #include "platform/app/application.h"
 #include "platform/render/screen.h"
@@ -82,7 +84,7 @@ TEST_F(SettingsPopupTest, TheLinkQuestionComesWhenLinkAccountIsPressedAndTheBack
         ASSERT_TRUE(ui->Tap("AuthButton"));
         Seconds(0.4f);
         ASSERT_TRUE(ui->IsVisible("ConfirmPopup(Clone)")) << opening;
-        EXPECT_EQ(ui->TextOf("ConfirmPopup(Clone)/Window/MessageText"),
+        EXPECT_EQ(ui->TextOf(popup_window_names::kConfirmMessage),
                   Locale::Get("ui.popup.auth.android.autoAuth"));
         // The back key closes the question on top, not the settings under it.
         ui->Back();
@@ -100,17 +102,17 @@ TEST_F(SettingsPopupTest, TheLinkQuestionComesWhenLinkAccountIsPressedAndTheBack
     Open();
     ASSERT_TRUE(ui->Tap("AuthButton"));
     Seconds(0.4f);
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/ConfirmButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmYes));
     EXPECT_EQ(linkAttempts, 1);
     Seconds(0.5f);
     ui->Step(12);
     engine::Application::Facts().internetReachability = engine::NetworkReachability::NotReachable;
     ASSERT_TRUE(ui->Tap("AuthButton"));
     Seconds(0.4f);
-    ASSERT_TRUE(ui->Tap("ConfirmPopup(Clone)/Window/ConfirmButton"));
+    ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmYes));
     Seconds(0.5f);
     EXPECT_EQ(linkAttempts, 1);
-    EXPECT_EQ(ui->TextOf("AlertPopup(Clone)/Window/MessageText"),
+    EXPECT_EQ(ui->TextOf(popup_window_names::kAlertMessage),
               Locale::Get("ui.popup.auth.networkShouldReachable"));
 }
 
@@ -183,7 +185,7 @@ TEST_F(SettingsPopupTest, EveryLanguageHasAToggleInItsOwnLanguageAndAChangeReTex
     EXPECT_EQ(Locale::currentLanguage(), SystemLanguage::Japanese);
     EXPECT_TRUE(toggles[japanese]->isOn());
     // The window and the HUD below it now read Japanese; the language toggles keep their own names.
-    EXPECT_EQ(ui->TextOf("SettingsPopup(Clone)/Window/TitleText"),
+    EXPECT_EQ(ui->TextOf(hud_window_names::kSettingsTitle),
               Locale::Get(SystemLanguage::Japanese, "ui.settings.title"));
     EXPECT_EQ(ui->TextOf("QuestButton"), Locale::Get(SystemLanguage::Japanese, "ui.hud.quest"));
     EXPECT_EQ(toggles[0]->transform()->Find("Label")->gameObject()->GetComponent<engine::Text>()->text(),
@@ -257,7 +259,7 @@ TEST_F(SettingsPopupTest, ThePageButtonsOpenTheirAddressesAndAllButTheReviewBloc
 TEST_F(SettingsPopupTest, TheKakaoButtonShowsOnlyInTheStudioEditionOpenedInKorean) {
     Open();
     EXPECT_FALSE(ui->IsVisible("KakaoButton"));
-    ASSERT_TRUE(ui->Tap("SettingsPopup(Clone)/Window/CloseButton"));
+    ASSERT_TRUE(ui->Tap(hud_window_names::kSettingsClose));
     Seconds(0.5f);
     ui->Step(12);
     Locale::SetLocale(SystemLanguage::Korean);

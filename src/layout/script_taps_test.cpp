@@ -1,13 +1,15 @@
 // The input scripts the tests play (src/app/testdata: the first run's tutorial, the main road, the
-// upgrades before a kill) tap the facility windows' buttons at fixed points of the 1080 x 1920
-// screen. The windows are laid out by their content, so these points are checked here against the
-// buttons the scripts mean: a layout change that moves a button away from its tap fails this test
-// with the button's place on screen, before a long script run misses it.
+// upgrades before a kill, the settings before a quit) tap the HUD's and the facility windows' buttons
+// at fixed points of the 1080 x 1920 screen. The windows are laid out by their content, so these points are
+// checked here against the buttons the scripts mean: a layout change that moves a button away from its tap
+// fails this test with the button's place on screen, before a long script run misses it.
 #include <string>
 
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/normal_facility_popup.h"
 #include "facilities/upgrade_button.h"
+#include "hud/hud_window_names.h"
+#include "hud/main_ui.h"
 #include "layout/layout_test_support.h"
 #include "testing/ui_driver.h"
 
@@ -49,6 +51,34 @@ TEST_F(ScriptTapsTest, TheScriptsTapPointsLandOnTheFacilityWindowsButtons) {
     ASSERT_NE(unlock, nullptr);
     ASSERT_TRUE(unlock->unlockButton);
     ExpectTapLandsOn({540, 632}, unlock->unlockButton->gameObject(), "the unlock window's build button");
+}
+
+TEST_F(ScriptTapsTest, TheScriptsTapPointLandsOnTheQuestionsNoButton) {
+    ASSERT_TRUE(StartIn(SystemLanguage::English));
+    // The graphics question the main road answers "no", and a question of one short line.
+    for (const std::string& message : {Locale::Get("optimize.AutoLow"), std::string("?")}) {
+        ConfirmPopup* question = PopupManager::Instance()->Confirm(Locale::Get("optimize.title.auto"),
+                                                                   message, "Yes", "No", [] {});
+        ASSERT_NE(question, nullptr);
+        Seconds(0.8f);
+        Settle();
+        ExpectTapLandsOn({365, 713}, question->cancelButton->gameObject(), "the question's no button");
+        CloseAllWindows();
+    }
+}
+
+TEST_F(ScriptTapsTest, TheScriptsTapPointsLandOnTheHudsButtons) {
+    ASSERT_TRUE(StartIn(SystemLanguage::English));
+    Settle();
+    engine::GameObject* hud = MainUI::Instance()->gameObject();
+    auto button = [&](const std::string& name) -> engine::GameObject* {
+        for (engine::Button* b : hud->GetComponentsInChildren<engine::Button>(true))
+            if (b->gameObject()->name() == name) return b->gameObject();
+        return nullptr;
+    };
+    ExpectTapLandsOn({104, 96}, button(hud_window_names::kQuestButton), "the quest button");
+    ExpectTapLandsOn({277, 100}, button(hud_window_names::kCatsButton), "the cat list button");
+    ExpectTapLandsOn({956, 1848}, button(hud_window_names::kSettingsButton), "the settings button");
 }
 
 }  // namespace

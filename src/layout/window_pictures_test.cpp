@@ -1,17 +1,20 @@
 // Pictures of the settings window, the island information window and the HUD in German and Japanese
 // at 540 x 960, as a player sees them on a small phone, and of the facility window, the marina and the
 // island information in German on that phone and in a wide window of 1000 x 700. Each picture is
-// checked for a clean layout (the small phone's also for its window's panel at the centre); with
-// VELMORA_SCREENSHOT_DIR set the PNGs are written there for a look.
+// checked for a clean layout (the small phone's also for its window's panel at the centre). The HUD,
+// the question, the reward window and the offline income in English and German at the full 1080 x
+// 1920 are taken too. With VELMORA_SCREENSHOT_DIR set the PNGs are written there for a look.
 #include <set>
 
 #include "facilities/island_info_popup.h"
 #include "facilities/marina_popup.h"
 #include "facilities/normal_facility_popup.h"
 #include "foundation/ui_style.h"
-#include "layout/layout_test_support.h"
-#include "testing/picture_capture.h"
 #include "hud/settings_popup.h"
+#include "layout/layout_test_support.h"
+#include "player/offline_reward_popup.h"
+#include "player/reward_popup.h"
+#include "testing/picture_capture.h"
 
 namespace {
 
@@ -110,6 +113,56 @@ TEST_P(FacilityWindowPicturesTest, TheFacilityWindowTheMarinaAndTheIslandInforma
     Picture(MarinaFacilityPopup::TemplatePath, "marina");
     Picture(IslandInfoPopup::TemplatePath, "island_info");
 }
+
+// The HUD and the dialogs at the full reference size, in English and German.
+class HudPicturesTest : public LateGameSceneTest, public ::testing::WithParamInterface<SystemLanguage> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartIn(GetParam(), 1080, 1920));
+        if (!capture_.Attach(engine())) GTEST_SKIP() << "no EGL surfaceless display on this machine";
+    }
+    void TearDown() override { capture_.Detach(); }
+
+    void Take(engine::Transform* root, const std::string& what) {
+        ASSERT_NE(root, nullptr) << what;
+        Report(what, engine::testing::CheckLayout(root));
+        const engine::PixelImage shot = capture_.Render();
+        engine::testing::PictureCapture::Save(
+            shot, "layout_" + what + "_" + Enums::Name(GetParam()) + "_1080x1920.png");
+        std::set<uint32_t> seen;
+        for (int y = 0; y < shot.height; y += 7)
+            for (int x = 0; x < shot.width; x += 7) {
+                const uint8_t* c = shot.At(x, y);
+                seen.insert(static_cast<uint32_t>(c[0] >> 4) << 8 | static_cast<uint32_t>(c[1] >> 4) << 4 |
+                            (c[2] >> 4));
+            }
+        EXPECT_GT(seen.size(), 12u) << what << ": the picture is drawn";
+    }
+    void Window(const std::string& path, const std::string& what) {
+        Popup* popup = PopupSamples::Open(*PopupManager::Instance(), path);
+        ASSERT_NE(popup, nullptr) << what;
+        Seconds(0.8f);
+        Settle();
+        Take(popup->transform(), what);
+        CloseAllWindows();
+    }
+
+    engine::testing::PictureCapture capture_;
+};
+
+TEST_P(HudPicturesTest, TheHudTheQuestionTheRewardAndTheOfflineIncome) {
+    Settle();
+    Take(MainUI::Instance()->transform(), "hud");
+    Window("Popup/ConfirmPopup", "confirm");
+    Window(RewardPopup::TemplatePath, "reward");
+    Window(OfflineRewardPopup::TemplatePath, "offline_reward");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HudPicturesTest,
+                         ::testing::Values(SystemLanguage::English, SystemLanguage::German),
+                         [](const ::testing::TestParamInfo<SystemLanguage>& info) {
+                             return Enums::Name(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FacilityWindowPicturesTest,
                          ::testing::Values(PictureShape{540, 960}, PictureShape{1000, 700}),

@@ -1,5 +1,6 @@
 #include "player/offline_reward_popup.h"
 
+#include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ui.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 
 using namespace engine;
 namespace ub = ui_build;
@@ -31,65 +33,91 @@ int AdTickets() {
     return PlayData::AdTicketData() ? PlayData::AdTicketData()->value : 0;
 }
 
-// A confirm window of the catalogue's look with the extra lines the offline windows show.
+using Sizes = UIStyle::Sizes;
+
+// A confirm window of the catalogue's look with the extra lines the offline windows show: the title
+// row with the close button and the message; the caller adds its lines, then the foot (Foot below).
 template <class T>
-T* BuildBase(const std::string& name, GameObject*& window) {
-    GameObject* root = ub::Stretch(name, nullptr);
-    UIStyle::Dim(root->AddComponent<Image>());
+T* BuildBase(const std::string& name, GameObject*& panel) {
+    GameObject* root = ub::DialogWindow(name, panel, 880);
     auto* popup = root->AddComponent<T>();
-    Image* panel = ub::Image("Window", root, {0, 0}, {880, 900});
-    UIStyle::Panel(panel);
-    window = panel->gameObject();
-    popup->titleText = ub::Text("TitleText", window, {0, 360}, {760, 90});
-    UIStyle::Title(popup->titleText.get());
-    popup->messageText = ub::Text("MessageText", window, {0, 230}, {760, 140});
-    Button* yes = ub::Button("ConfirmButton", window, {180, -350}, {330, 120}, UIStyle::ButtonKind::Green,
-                             Locale::Get("ui.btn.ok"));
-    popup->confirmButton = yes;
-    popup->confirmButtonText = ub::LabelOf(yes);
-    Button* x = ub::Button("CloseButton", window, {395, 405}, {96, 96}, UIStyle::ButtonKind::Close, "X");
-    popup->closeButton = x;
-    GameObject* price = ub::Rect("ResourceGroup", window, {0, -230}, {400, 80});
-    popup->resourceImage = ub::Image("ResourceImage", price, {-70, 0}, {72, 72});
-    popup->resourceText = ub::Text("ResourceText", price, {50, 0}, {220, 80});
-    popup->resourceGroup = price;
-    price->SetActive(false);
+    GameObject* heading =
+        ub::Row(panel, "Heading", Sizes::CloseButton, Sizes::Spacing, TextAnchor::MiddleCenter);
+    // As wide as the close button, so the title stays centred.
+    ub::Sized(ub::Rect("Balance", heading), Sizes::CloseButton, Sizes::CloseButton);
+    popup->titleText = ub::Title(heading, "TitleText", "", Sizes::TitleText, TextAnchor::MiddleCenter);
+    popup->closeButton = ub::CloseButton(heading);
+    popup->messageText =
+        ub::SizedLabel(panel, "MessageText", "", Sizes::BodyText + 4, 140, -1, 1, TextAnchor::MiddleCenter);
     return popup;
 }
 
-Text* Income(GameObject* window, float y) {
-    GameObject* line = ub::Rect("IncomeLine", window, {0, y}, {600, 110});
-    Image* icon = ub::Image("GoldIcon", line, {-200, 0}, {96, 96});
-    icon->set_sprite(UIStyle::Icon("Price.Gold"));
-    Text* t = ub::Text("IncomeText", line, {60, 0}, {420, 100});
+// A line of the window: a text that wraps and shrinks to fit, centred.
+Text* TextLine(GameObject* panel, const std::string& name, float height) {
+    return ub::SizedLabel(panel, name, "", Sizes::BodyText + 4, height, -1, 1, TextAnchor::MiddleCenter);
+}
+
+// The price (hidden: the offline windows cost nothing) and the buttons: the ad button, when asked,
+// before the green one.
+void Foot(ConfirmPopup* popup, GameObject* panel, Button** watchAd) {
+    // At least as tall as the catalogue's dialogs, its buttons on its bottom edge.
+    ub::Size(panel, -1, -1)->set_minHeight(900);
+    ub::Spacer(panel, "Gap", true);
+    GameObject* price = ub::Row(panel, "ResourceGroup", 80, Sizes::Spacing, TextAnchor::MiddleCenter);
+    popup->resourceImage = ub::Icon(price, "ResourceImage", 72);
+    popup->resourceText = ub::SizedLabel(price, "ResourceText", "", Sizes::HeadingText, 80, -1, 0);
+    popup->resourceGroup = price;
+    price->SetActive(false);
+    GameObject* buttons = ub::Row(panel, "Buttons", 130, 40, TextAnchor::MiddleCenter);
+    if (watchAd)
+        *watchAd = ub::ActionButton(buttons, "WatchAdButton", Locale::Get("ui.btn.watchAd"),
+                                    UIStyle::ButtonKind::Yellow, 330, 120);
+    Button* yes = ub::ActionButton(buttons, "ConfirmButton", Locale::Get("ui.btn.ok"),
+                                   UIStyle::ButtonKind::Green, 330, 120);
+    popup->confirmButton = yes;
+    popup->confirmButtonText = ub::LabelOf(yes);
+}
+
+// The gold on offer: the coin before the amount, centred.
+Text* Income(GameObject* panel) {
+    GameObject* line = ub::Row(panel, "IncomeLine", 110, Sizes::Spacing * 2, TextAnchor::MiddleCenter);
+    ub::Icon(line, "GoldIcon", 96)->set_sprite(UIStyle::Icon("Price.Gold"));
+    Text* t = ub::SizedLabel(line, "IncomeText", "", 64, 100, -1, 0, TextAnchor::MiddleLeft);
     UIStyle::Title(t);
-    t->fontSize = 64;
+    t->fontSize = t->resizeTextMaxSize = 64;
+    t->alignment = TextAnchor::MiddleLeft;
     return t;
+}
+
+// The ad tickets held, under the income.
+Text* AdTicketLine(GameObject* panel, GameObject*& group) {
+    group = ub::Row(panel, "AdTicketGroup", 60, 0, TextAnchor::MiddleCenter);
+    return ub::SizedLabel(group, "AdTicketCount", "", Sizes::BodyText, 60, -1, 1, TextAnchor::MiddleCenter);
 }
 
 GameObject* BuildOfflineReward() {
     BuildScope scope;
-    GameObject* window = nullptr;
-    auto* popup = BuildBase<OfflineRewardPopup>("OfflineRewardPopup", window);
-    popup->rewardMessageText = ub::Text("RewardMessageText", window, {0, 240}, {760, 80});
-    popup->goldMessageText = ub::Text("GoldMessageText", window, {0, 130}, {760, 80});
-    popup->incomeText = Income(window, 10);
-    GameObject* tickets = ub::Rect("AdTicketGroup", window, {-200, -230}, {200, 60});
-    popup->adTicketCount = ub::Text("AdTicketCount", tickets, {0, 0}, {200, 60});
+    GameObject* panel = nullptr;
+    auto* popup = BuildBase<OfflineRewardPopup>("OfflineRewardPopup", panel);
+    popup->rewardMessageText = TextLine(panel, "RewardMessageText", 80);
+    popup->goldMessageText = TextLine(panel, "GoldMessageText", 80);
+    popup->incomeText = Income(panel);
+    GameObject* tickets = nullptr;
+    popup->adTicketCount = AdTicketLine(panel, tickets);
     tickets->SetActive(false);
-    popup->confirmButton->transform()->set_localPosition({0, -350, 0});
+    Foot(popup, panel, nullptr);
     return popup->gameObject();
 }
 
 GameObject* BuildAdditionalOffer() {
     BuildScope scope;
-    GameObject* window = nullptr;
-    auto* popup = BuildBase<GetAdditionalOfflineRewardPopup>("GetAdditionalOfflineRewardPopup", window);
-    popup->incomeText = Income(window, 60);
-    GameObject* tickets = ub::Rect("AdTicketGroup", window, {0, -120}, {400, 60});
-    popup->adTicketCount = ub::Text("AdTicketCount", tickets, {0, 0}, {400, 60});
-    Button* ad = ub::Button("WatchAdButton", window, {-180, -350}, {330, 120}, UIStyle::ButtonKind::Yellow,
-                            Locale::Get("ui.btn.watchAd"));
+    GameObject* panel = nullptr;
+    auto* popup = BuildBase<GetAdditionalOfflineRewardPopup>("GetAdditionalOfflineRewardPopup", panel);
+    popup->incomeText = Income(panel);
+    GameObject* tickets = nullptr;
+    popup->adTicketCount = AdTicketLine(panel, tickets);
+    Button* ad = nullptr;
+    Foot(popup, panel, &ad);
     popup->watchAdButton = ad;
     return popup->gameObject();
 }

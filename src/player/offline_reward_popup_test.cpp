@@ -9,6 +9,7 @@
 #include "player/play_data.h"
 #include "player/offline_reward_test_support.h"
 #include "player/player_ports_test_support.h"
+#include "player/reward_window_names.h"
 
 namespace {
 
@@ -38,14 +39,13 @@ TEST_F(OfflineRewardPopupTest, AReturnAfterThirtyMinutesShowsTheMinutesTheGoldAn
     offline->ShowOfflineReward();
     Seconds(0.4f);
     ASSERT_TRUE(ui->IsVisible("OfflineRewardPopup(Clone)"));
-    EXPECT_EQ(ui->TextOf("OfflineRewardPopup(Clone)/Window/TitleText"),
-              Locale::Get("ui.popup.offlinereward.title"));
+    EXPECT_EQ(ui->TextOf(reward_window_names::kOfflineTitle), Locale::Get("ui.popup.offlinereward.title"));
     EXPECT_EQ(ui->TextOf("GoldMessageText"), Locale::Get("ui.popup.offlinereward.message", "30"));
     EXPECT_EQ(ui->TextOf("IncomeText"), Numbers::NumberFormat(2700));
     EXPECT_EQ(ui->TextOf("RewardMessageText"), Locale::Get("ui.popup.offlinereward.gift.message", "2"));
     // The gifts are reported once.
     EXPECT_TRUE(PlayData::Data()->skippedCatVisitRewards.empty());
-    ASSERT_TRUE(ui->Tap("OfflineRewardPopup(Clone)/Window/ConfirmButton"));
+    ASSERT_TRUE(ui->Tap(reward_window_names::kOfflineConfirm));
     Seconds(0.5f);
     EXPECT_FALSE(ui->IsVisible("OfflineRewardPopup(Clone)"));
 }
@@ -58,10 +58,9 @@ TEST_F(OfflineRewardPopupTest, TheOfferWindowSpendsATicketAndShowsTheGoldPage) {
     ASSERT_TRUE(ui->IsVisible("GetAdditionalOfflineRewardPopup(Clone)"));
     EXPECT_EQ(ui->TextOf("IncomeText"), Numbers::NumberFormat(900));
     EXPECT_TRUE(ui->IsVisible("WatchAdButton"));
-    EXPECT_EQ(ui->TextOf("GetAdditionalOfflineRewardPopup(Clone)/Window/ConfirmButton"),
-              Locale::Get("ui.useAdTicket"));
+    EXPECT_EQ(ui->TextOf(reward_window_names::kAdditionalOfflineConfirm), Locale::Get("ui.useAdTicket"));
     const double before = PlayData::Golds().Value();
-    ASSERT_TRUE(ui->Tap("GetAdditionalOfflineRewardPopup(Clone)/Window/ConfirmButton"));
+    ASSERT_TRUE(ui->Tap(reward_window_names::kAdditionalOfflineConfirm));
     Seconds(0.4f);
     EXPECT_EQ(PlayData::AdTicketData()->value, 0);
     EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), before + 900);

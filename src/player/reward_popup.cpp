@@ -313,13 +313,6 @@ Routine RewardPopup::RenderSinglePage(engine::Sprite sprite, double amount, bool
 
 // ---- the results rows ----------------------------------------------------------------------------
 
-void RewardBoxListItem::BindParts() {
-    ListItemRenderer<RewardBoxData>::BindParts();
-    Rebind(rewardImage);
-    Rebind(gradeIcon);
-    Rebind(rewardAmount);
-}
-
 void RewardBoxListItem::UpdateUI() {
     const RewardBoxData& r = Data;
     if (gradeIcon) gradeIcon->set_enabled(false);
@@ -497,9 +490,9 @@ void RandomBoxBuyButton::SetPriceIcon(const engine::Sprite& sprite) {
 
 namespace {
 RewardPopup* OpenRewardPopup(std::function<void()> onClose) {
-    PopupManager* manager = PopupManager::Instance();
+    PopupManager* manager = PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
     if (!manager) {
-        Log::Error("ShowRewards: no popup manager in the scene");
+        Log::Error("RewardPopup: no popup manager in the scene");
         return nullptr;
     }
     RewardPopup::RegisterTemplate();
@@ -509,20 +502,30 @@ RewardPopup* OpenRewardPopup(std::function<void()> onClose) {
 }
 }  // namespace
 
-void PopupManager::ShowRewards(const RewardBoxData& reward, std::function<void()> onClose) {
-    if (RewardPopup* popup = OpenRewardPopup(std::move(onClose))) popup->Show(reward);
+RewardPopup* RewardPopup::Open(const RewardBoxData& reward, std::function<void()> onClose) {
+    RewardPopup* popup = OpenRewardPopup(std::move(onClose));
+    if (popup) popup->Show(reward);
+    return popup;
 }
-void PopupManager::ShowRewards(const std::vector<std::optional<RewardBoxData>>& rewards,
+RewardPopup* RewardPopup::Open(const std::vector<std::optional<RewardBoxData>>& rewards,
                                std::function<void()> onClose) {
-    if (RewardPopup* popup = OpenRewardPopup(std::move(onClose))) popup->Show(rewards);
+    RewardPopup* popup = OpenRewardPopup(std::move(onClose));
+    if (popup) popup->Show(rewards);
+    return popup;
 }
-void PopupManager::ShowRewards(double gold, std::function<void()> onClose) {
-    if (RewardPopup* popup = OpenRewardPopup(std::move(onClose))) popup->Show(gold);
+RewardPopup* RewardPopup::Open(double gold, std::function<void()> onClose) {
+    RewardPopup* popup = OpenRewardPopup(std::move(onClose));
+    if (popup) popup->Show(gold);
+    return popup;
 }
-void PopupManager::ShowRewards(const DecoItem& decoItem, int amount, bool isRecipe,
+RewardPopup* RewardPopup::Open(const DecoItem& decoItem, int amount, bool isRecipe,
                                std::function<void()> onClose) {
-    if (RewardPopup* popup = OpenRewardPopup(std::move(onClose))) popup->Show(decoItem, amount, isRecipe);
+    RewardPopup* popup = OpenRewardPopup(std::move(onClose));
+    if (popup) popup->Show(decoItem, amount, isRecipe);
+    return popup;
 }
-void PopupManager::ShowPoseReward(const std::string& poseImageKey, std::function<void()> onClose) {
-    if (RewardPopup* popup = OpenRewardPopup(std::move(onClose))) popup->ShowPose(poseImageKey);
+RewardPopup* RewardPopup::OpenPose(const std::string& poseImageKey, std::function<void()> onClose) {
+    RewardPopup* popup = OpenRewardPopup(std::move(onClose));
+    if (popup) popup->ShowPose(poseImageKey);
+    return popup;
 }

@@ -81,9 +81,6 @@ public:
     engine::Ref<engine::Image> gradeIcon;
     engine::Ref<engine::Text> rewardAmount;
     void UpdateUI() override;
-
-protected:
-    void BindParts() override;
 };
 
 class RewardBoxList : public ListUI<RewardBoxListItem, RewardBoxData> {};
@@ -136,6 +133,17 @@ public:
     // The template's path.
     inline static const std::string TemplatePath = "Popup/RewardPopup";
     static void RegisterTemplate();
+
+    // The openers: each makes the window, records it as the popup manager's current reward window
+    // with `onClose` appended, and shows the reward (nothing, logged, without a popup manager).
+    static RewardPopup* Open(const RewardBoxData& reward, std::function<void()> onClose = nullptr);
+    static RewardPopup* Open(const std::vector<std::optional<RewardBoxData>>& rewards,
+                             std::function<void()> onClose = nullptr);
+    static RewardPopup* Open(double gold, std::function<void()> onClose = nullptr);
+    static RewardPopup* Open(const DecoItem& decoItem, int amount = 1, bool isRecipe = false,
+                             std::function<void()> onClose = nullptr);
+    // A newly unlocked pose, by the sprite key of its picture.
+    static RewardPopup* OpenPose(const std::string& poseImageKey, std::function<void()> onClose = nullptr);
 
 protected:
     void OnCreated() override;

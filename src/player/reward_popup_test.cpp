@@ -10,6 +10,7 @@
 #include "player/play_data.h"
 #include "player/player_ports_test_support.h"
 #include "world/world_ports_test_support.h"
+#include "player/reward_window_names.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
     }
     RewardPopup* Current() const { return dynamic_cast<RewardPopup*>(manager->CurrentRewardPopup.get()); }
     bool Open() const { return manager->IsRewardPopupOpen(); }
-    void Next() { ASSERT_TRUE(ui->Tap("RewardPopup(Clone)/Window/NextButton")); }
+    void Next() { ASSERT_TRUE(ui->Tap(reward_window_names::kRewardNext)); }
     static RewardBoxData Record(const std::string& id) {
         RewardBoxData r;
         r.ID = id;
@@ -72,7 +73,7 @@ TEST_F(RewardPopupTest, ARecordShowsItsItemThenItsGoldAndClosesAfterTheSecondPre
     r.gold = 100;
     r.AddInvenItem("woolBall_00", 3);
     int closed = 0;
-    manager->ShowRewards(r, [&] { ++closed; });
+    RewardPopup::Open(r, [&] { ++closed; });
     Step();
     ASSERT_TRUE(Open());
     EXPECT_FALSE(overlay);
@@ -102,7 +103,7 @@ TEST_F(RewardPopupTest, ARecordShowsItsItemThenItsGoldAndClosesAfterTheSecondPre
 TEST_F(RewardPopupTest, SecondsOfGoldShowTheGoldTheyEarn) {
     RewardBoxData r = Record("hour");
     r.goldSecond = 3600;
-    manager->ShowRewards(r);
+    RewardPopup::Open(r);
     Step();
     EXPECT_EQ(ui->TextOf("AmountText"), "x " + Numbers::NumberFormat(7200));
 }
@@ -110,7 +111,7 @@ TEST_F(RewardPopupTest, SecondsOfGoldShowTheGoldTheyEarn) {
 TEST_F(RewardPopupTest, ASpecialItemFirstShowsItsEffectForTwoSecondsOrUntilAPress) {
     RewardBoxData r = Record("special");
     r.AddInvenItem("featherToy_00", 1);
-    manager->ShowRewards(r);
+    RewardPopup::Open(r);
     Step();
     EXPECT_TRUE(ui->IsVisible("SpecialGradeEffectGroup"));
     EXPECT_EQ(ui->TextOf("DescriptionText"), Locale::Get("getSpecialDescription"));
@@ -126,7 +127,7 @@ TEST_F(RewardPopupTest, TheDeliveryBoxEndsByItselfAfterSixPointThreeSeconds) {
     r.boxOpen = true;
     r.gem = 5;
     const std::string& deliveryCat = window->drawnCat;
-    manager->ShowRewards(r);
+    RewardPopup::Open(r);
     Step();
     EXPECT_TRUE(ui->IsVisible("BoxOpenGroup"));
     EXPECT_EQ(ui->TextOf("DescriptionText"), Locale::Get("luckyBox_common.boxDescription"));
@@ -146,7 +147,7 @@ TEST_F(RewardPopupTest, TwoRecordsEndWithAResultsPageOfTwoRows) {
     a.gem = 3;
     RewardBoxData b = Record("b");
     b.churu = 60;
-    manager->ShowRewards(std::vector<std::optional<RewardBoxData>>{a, b});
+    RewardPopup::Open(std::vector<std::optional<RewardBoxData>>{a, b});
     Step();
     Next();
     EXPECT_EQ(ui->TextOf("AmountText"), "x 60");
@@ -183,7 +184,7 @@ TEST_F(RewardPopupTest, AResultsRowOfCountedItemsShowsItsOwnIconAndAmount) {
         c.fill(r);
         records.push_back(r);
     }
-    manager->ShowRewards(records);
+    RewardPopup::Open(records);
     Step();
     for (size_t i = 0; i < records.size(); ++i) Next();
     ASSERT_TRUE(ui->IsVisible("ResultGroup"));
@@ -199,24 +200,24 @@ TEST_F(RewardPopupTest, AResultsRowOfCountedItemsShowsItsOwnIconAndAmount) {
 TEST_F(RewardPopupTest, TheRecipeMarkShowsOnlyOverADecorationRecipe) {
     RewardBoxData r = Record("gems");
     r.gem = 2;
-    manager->ShowRewards(r);
+    RewardPopup::Open(r);
     Step();
     EXPECT_TRUE(ui->IsVisible("SingleRewardGroup"));
-    EXPECT_FALSE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_FALSE(ui->IsVisible(reward_window_names::kRewardRecipe));
     Next();
     Seconds(0.5f);
     ASSERT_FALSE(Open());
     const auto& decos = GameData::Instance()->decoItems;
     ASSERT_FALSE(decos.empty());
-    manager->ShowRewards(decos.front(), 1, true);
+    RewardPopup::Open(decos.front(), 1, true);
     Step();
-    EXPECT_TRUE(ui->IsVisible("SingleRewardGroup/Recipe"));
+    EXPECT_TRUE(ui->IsVisible(reward_window_names::kRewardRecipe));
 }
 
 TEST_F(RewardPopupTest, AfterAListRewardTheMusicVolumeAndTheWavesComeBack) {
     RewardBoxData r = Record("gems");
     r.gem = 2;
-    manager->ShowRewards(r);
+    RewardPopup::Open(r);
     Step();
     EXPECT_FLOAT_EQ(music, 0.0f);
     EXPECT_EQ(looping, RewardSfx::gachaEmbient_ongoing);
@@ -230,7 +231,7 @@ TEST_F(RewardPopupTest, AfterAListRewardTheMusicVolumeAndTheWavesComeBack) {
 }
 
 TEST_F(RewardPopupTest, TheGoldPageLowersTheMusicAndRestoresItsVolume) {
-    manager->ShowRewards(1500.0);
+    RewardPopup::Open(1500.0);
     Step();
     EXPECT_FLOAT_EQ(music, 0.2f);
     EXPECT_FLOAT_EQ(loopingVolume, 0.1f);
@@ -244,7 +245,7 @@ TEST_F(RewardPopupTest, TheGoldPageLowersTheMusicAndRestoresItsVolume) {
 }
 
 TEST_F(RewardPopupTest, AListWhoseFirstRecordIsNoneClosesAtOnceWithoutTouchingTheSound) {
-    manager->ShowRewards(std::vector<std::optional<RewardBoxData>>{std::nullopt});
+    RewardPopup::Open(std::vector<std::optional<RewardBoxData>>{std::nullopt});
     Seconds(0.5f);
     EXPECT_FALSE(Open());
     EXPECT_FLOAT_EQ(music, 0.3f);
@@ -255,7 +256,7 @@ TEST_F(RewardPopupTest, OnePressEndsAtMostOneWait) {
     RewardBoxData r = Record("two");
     r.gem = 1;
     r.churu = 1;
-    manager->ShowRewards(r);
+    RewardPopup::Open(r);
     Step();
     // Two presses in one frame: the second is kept for the next wait, which ends at once.
     Current()->RenderNextRewardWrapper();

@@ -15,6 +15,7 @@
 #include "platform/core/text_format.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 #include "quests/quest_popup.h"
 #include "quests/quest_ports.h"
 #include "quests/quest_remap.h"

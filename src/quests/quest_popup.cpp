@@ -519,7 +519,7 @@ void DailyAllQuestItem::CompleteQuest() {
     if (!rules::ClaimDailyAllClear()) return;
     if (const auto reward = RewardBoxData::Find("DailyQuestReward_completeAll");
         reward && PopupManager::HasInstance())
-        PopupManager::Instance()->ShowRewards(*reward);
+        RewardPopup::Open(*reward);
     SetInteractable(false);
     for (auto& go : canGetReward) SetShown(go, false);
 }
@@ -593,15 +593,7 @@ void QuestPopup::Refresh() {
     if (dailyAllQuestItem) dailyAllQuestItem->UpdateUI();
 }
 
-// ---- the popup manager's openers ------------------------------------------------------------------
-
-QuestPopup* PopupManager::CurrentQuestPopup() const {
-    return QuestPopup::Current();
-}
-
-QuestPopup* PopupManager::OpenQuestPopup() {
-    return QuestPopup::Open();
-}
+// ---- opening ----------------------------------------------------------------------------------------
 
 QuestPopup* QuestPopup::Open() {
     if (!PopupManager::HasInstance()) return nullptr;

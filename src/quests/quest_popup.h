@@ -135,6 +135,7 @@ public:
     static void RegisterTemplates();
     // The open quest window (the popup manager's CurrentQuestPopup), none when closed.
     static QuestPopup* Current();
+    static bool IsOpen() { return Current() != nullptr; }
     // Makes the window from its template, shows it and records it (the popup manager's opener).
     static QuestPopup* Open();
 

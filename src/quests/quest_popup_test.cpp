@@ -43,7 +43,7 @@ protected:
 
     static SaveData& Save() { return *PlayData::Data(); }
     QuestPopup* Open() {
-        QuestPopup* window = PopupManager::Instance()->OpenQuestPopup();
+        QuestPopup* window = QuestPopup::Open();
         Step(20);
         return window;
     }
@@ -64,7 +64,7 @@ TEST_F(QuestPopupTest, TheWindowShowsTheMainRowAndTheDailiesOnceUnlocked) {
     QuestPopup* window = Open();
     ASSERT_TRUE(window);
     EXPECT_EQ(QuestPopup::Current(), window);
-    EXPECT_EQ(PopupManager::Instance()->CurrentQuestPopup(), window);
+    EXPECT_EQ(QuestPopup::Current(), window);
     EXPECT_EQ(window->titleText->text(), Locale::Get("ui.popup.quest.title"));
     ASSERT_TRUE(window->mainQuestItem);
     EXPECT_EQ(window->mainQuestItem->Data, Save().mainQuest);
@@ -73,7 +73,7 @@ TEST_F(QuestPopupTest, TheWindowShowsTheMainRowAndTheDailiesOnceUnlocked) {
     window->Close();
     Step(30);
     EXPECT_EQ(QuestPopup::Current(), nullptr);
-    EXPECT_FALSE(PopupManager::Instance()->IsQuestPopupOpen());
+    EXPECT_FALSE(QuestPopup::IsOpen());
 
     UnlockDailies();
     window = Open();

@@ -69,6 +69,37 @@ std::vector<Include> ParseIncludes(std::string_view text) {
     return out;
 }
 
+std::vector<Definition> ParseDefinitions(std::string_view text) {
+    std::vector<Definition> out;
+    int line = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view l = text.substr(start, end - start);
+        ++line;
+        start = end + 1;
+        // Definitions stand at the start of a line; statements, comments, directives and closing
+        // braces do not count.
+        if (l.empty() || l[0] == ' ' || l[0] == '\t' || l[0] == '#' || l[0] == '/' || l[0] == '}') continue;
+        if (l.rfind("return", 0) == 0 || l.rfind("using", 0) == 0) continue;
+        const size_t open = l.find('(');
+        if (open == std::string_view::npos) continue;
+        std::string_view head = l.substr(0, open);
+        if (head.find('=') != std::string_view::npos) continue;
+        while (!head.empty() && head.back() == ' ') head.remove_suffix(1);
+        const size_t nameStart = head.find_last_of(" *&");
+        std::string_view name = nameStart == std::string_view::npos ? head : head.substr(nameStart + 1);
+        const size_t colons = name.rfind("::");
+        if (colons == std::string_view::npos || colons == 0) continue;
+        std::string_view owner = name.substr(0, colons);
+        const size_t ownerStart = owner.rfind("::");
+        if (ownerStart != std::string_view::npos) owner = owner.substr(ownerStart + 2);
+        out.push_back({line, std::string(owner), std::string(name.substr(colons + 2))});
+    }
+    return out;
+}
+
 std::vector<SourceFile> ReadTree(const std::filesystem::path& srcDir) {
     namespace fs = std::filesystem;
     std::vector<SourceFile> files;
@@ -79,7 +110,9 @@ std::vector<SourceFile> ReadTree(const std::filesystem::path& srcDir) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        files.push_back({fs::relative(entry.path(), srcDir).generic_string(), ParseIncludes(text.str())});
+        const std::string body = text.str();
+        files.push_back({fs::relative(entry.path(), srcDir).generic_string(), ParseIncludes(body),
+                         ParseDefinitions(body)});
     }
     std::sort(files.begin(), files.end(),
               [](const SourceFile& a, const SourceFile& b) { return a.path < b.path; });
@@ -188,6 +221,20 @@ std::vector<Finding> CheckRecords(const std::vector<SourceFile>& files, const Ru
                                    " (records include foundation and the platform only)"});
             }
         }
+    }
+    return out;
+}
+
+std::vector<Finding> CheckDefinedIn(const std::vector<SourceFile>& files, const Rules& rules,
+                                    const std::string& className, const std::string& folder) {
+    std::vector<Finding> out;
+    for (const auto& f : files) {
+        if (IsTestFile(f.path) || FolderOf(f.path, rules) == folder) continue;
+        for (const auto& d : f.definitions)
+            if (d.className == className)
+                out.push_back({f.path, d.line,
+                               className + "::" + d.member + " is defined outside " + folder +
+                                   "/ (the feature opens its windows through its own classes)"});
     }
     return out;
 }

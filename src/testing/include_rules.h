@@ -22,9 +22,18 @@ struct Include {
     std::string target;  // as written: "facilities/facility.h"
 };
 
+// A member function defined outside its class, at the top of a file: `Class::member(` after the
+// return type.
+struct Definition {
+    int line = 0;
+    std::string className;  // the last part of the qualified name before the member: "PopupManager"
+    std::string member;
+};
+
 struct SourceFile {
     std::string path;  // relative to src/: "facilities/facility.cpp"
     std::vector<Include> includes;
+    std::vector<Definition> definitions;
 };
 
 struct Rules {
@@ -41,6 +50,8 @@ struct Finding {
 
 // The quoted includes of a source text, with their line numbers.
 std::vector<Include> ParseIncludes(std::string_view text);
+// The member functions a source text defines outside their classes, with their line numbers.
+std::vector<Definition> ParseDefinitions(std::string_view text);
 // Every .h and .cpp below `srcDir`, paths relative to it, sorted.
 std::vector<SourceFile> ReadTree(const std::filesystem::path& srcDir);
 
@@ -59,6 +70,11 @@ std::vector<Finding> CheckFolderOrder(const std::vector<SourceFile>& files, cons
 std::vector<Finding> CheckRecords(const std::vector<SourceFile>& files, const Rules& rules);
 // An include loop whose units lie in more than one folder, and a loop among the folders of a level.
 std::vector<Finding> CheckLoops(const std::vector<SourceFile>& files, const Rules& rules);
+
+// A member of `className` defined in a game file outside `folder` (tests aside): a class declared
+// low in the order whose members are defined above it is an upward dependency no include shows.
+std::vector<Finding> CheckDefinedIn(const std::vector<SourceFile>& files, const Rules& rules,
+                                    const std::string& className, const std::string& folder);
 
 std::string Describe(const std::vector<Finding>& findings);
 

@@ -6,7 +6,7 @@ namespace include_rules {
 namespace {
 
 SourceFile File(std::string path, std::vector<std::string> targets) {
-    SourceFile f{std::move(path), {}};
+    SourceFile f{std::move(path), {}, {}};
     int line = 1;
     for (auto& t : targets) f.includes.push_back({line++, std::move(t)});
     return f;
@@ -137,6 +137,38 @@ TEST(IncludeRules, FindsLoopsAmongTheFoldersOfOneLevel) {
     EXPECT_TRUE(CheckLoops({files[0], files[1], files[2]}, rules).empty());
 }
 
+TEST(IncludeRules, ReadsMemberDefinitionsAtTheStartOfALine) {
+    const auto found = ParseDefinitions(
+        "void PopupManager::RemovePopup(Popup* popup) {\n"
+        "    PopupManager::Instance()->Alert(a, b);\n"
+        "PopupManager* PopupManager::Build(engine::Transform* parent) {\n"
+        "// PopupManager::Alert(title) in a comment\n"
+        "return PopupManager::Instance();\n"
+        "static Ref<X> current = Holder::Make();\n"
+        "const std::string& engine::Text::text() const {\n"
+        "bool Free(int x) {\n");
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].line, 1);
+    EXPECT_EQ(found[0].className, "PopupManager");
+    EXPECT_EQ(found[0].member, "RemovePopup");
+    EXPECT_EQ(found[1].line, 3);
+    EXPECT_EQ(found[1].member, "Build");
+    EXPECT_EQ(found[2].className, "Text");
+    EXPECT_EQ(found[2].member, "text");
+}
+
+TEST(IncludeRules, MembersDefinedOutsideTheirFolderAreFound) {
+    const Rules rules = GameRules();
+    SourceFile own{"foundation/popup_manager.cpp", {}, {{10, "PopupManager", "Alert"}}};
+    SourceFile feature{
+        "cats/cats_popup.cpp", {}, {{58, "PopupManager", "OpenCatsPopup"}, {70, "CatsPopup", "Open"}}};
+    SourceFile test{"cats/cats_popup_test.cpp", {}, {{5, "PopupManager", "Fake"}}};
+    const auto found = CheckDefinedIn({own, feature, test}, rules, "PopupManager", "foundation");
+    ASSERT_EQ(found.size(), 1u) << Describe(found);
+    EXPECT_EQ(found[0].file, "cats/cats_popup.cpp");
+    EXPECT_EQ(found[0].line, 58);
+}
+
 // The tree as it stands.
 class GameTree : public ::testing::Test {
 protected:
@@ -165,6 +197,11 @@ TEST_F(GameTree, RecordHeadersIncludeOnlyFoundation) {
 
 TEST_F(GameTree, NoIncludeLoopAcrossFolders) {
     auto found = CheckLoops(files_, GameRules());
+    EXPECT_TRUE(found.empty()) << Describe(found);
+}
+
+TEST_F(GameTree, ThePopupManagerIsDefinedInFoundationOnly) {
+    auto found = CheckDefinedIn(files_, GameRules(), "PopupManager", "foundation");
     EXPECT_TRUE(found.empty()) << Describe(found);
 }
 

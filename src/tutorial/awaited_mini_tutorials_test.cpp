@@ -53,7 +53,7 @@ TEST_F(AwaitedMiniTutorialsTest, TheWindowGettersAnswerTheOpenWindowOfTheirKind)
     EXPECT_FALSE(t->IsDecoItemCraftPopupOpen());
     EXPECT_FALSE(t->IsDecoItemCountPopupOpen());
     EXPECT_FALSE(t->IsShopPopupOpen());
-    ASSERT_NE(PopupManager::Instance()->OpenDecoItemCraftPopup(GameData::CherryBlossomSet), nullptr);
+    ASSERT_NE(DecoItemCraftPopup::Open(GameData::CherryBlossomSet), nullptr);
     Step(2);
     EXPECT_TRUE(t->IsDecoItemCraftPopupOpen());
     EXPECT_EQ(t->CurrentDecoItemCraftPopup(), PopupManager::Instance()->CurrentDecoItemCraftPopup.get());

@@ -25,7 +25,7 @@ using engine::Log;
 namespace {
 
 bool FacilityWindowOpen() {
-    return PopupManager::HasInstance() && PopupManager::Instance()->IsFacilityPopupOpen();
+    return PopupManager::HasInstance() && FacilityBasePopup::IsOpen();
 }
 
 bool CatWindowOpen() {
@@ -167,7 +167,7 @@ bool GuideManager::ShowMarina() {
     }
     if (CameraController::HasInstance())
         CameraController::Instance()->SetFocusTarget(marina->gameObject(), "marina");
-    if (!FacilityWindowOpen()) PopupManager::Instance()->OpenFacilityPopup(marina);
+    if (!FacilityWindowOpen()) FacilityBasePopup::Open(marina);
     return true;
 }
 

@@ -19,7 +19,7 @@ inline PopupManager* Popups() {
 
 inline CatInfoPopup* CatWindow() {
     PopupManager* popups = Popups();
-    CatInfoPopup* window = popups ? popups->CurrentCatInfoPopup() : nullptr;
+    CatInfoPopup* window = popups ? CatInfoPopup::Current() : nullptr;
     return window && !window->IsClosing() ? window : nullptr;
 }
 

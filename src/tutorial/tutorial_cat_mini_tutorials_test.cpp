@@ -41,7 +41,7 @@ protected:
     // The first cat's window, opened as a tap on the cat opens it.
     CatInfoPopup* OpenFirstCatsWindow() {
         if (!StepUntil([] { return FirstCat() != nullptr; }, 20)) return nullptr;
-        CatInfoPopup* window = PopupManager::Instance()->OpenCatInfoPopup(FirstCat());
+        CatInfoPopup* window = CatInfoPopup::Open(FirstCat());
         Seconds(0.5f);
         return window;
     }

@@ -44,7 +44,7 @@ protected:
     }
 
     static CatInfoPopup* OpenWindow() {
-        return PopupManager::HasInstance() ? PopupManager::Instance()->CurrentCatInfoPopup() : nullptr;
+        return PopupManager::HasInstance() ? CatInfoPopup::Current() : nullptr;
     }
 
     static engine::Transform* Named(engine::Transform* root, const std::string& name) {

@@ -410,7 +410,7 @@ Routine TutorialManager::TutorialNameEdit() {
     Ref<Popup> nameWindow;
     if (PopupManager* popups = PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
         popups && named)
-        nameWindow = Ref<Popup>(popups->OpenNameEditPopup(named->data, true));
+        nameWindow = Ref<Popup>(NameEditPopup::Open(named->data, true));
     if (!nameWindow) Log::Error("TutorialNameEdit: the name window did not open");
     auto nameGiven = [nameWindow] { return !nameWindow; };
     co_await WaitUntil(nameGiven);

@@ -21,6 +21,7 @@
 #include "platform/core/text_format.h"
 #include "platform/input/input.h"
 #include "player/play_data.h"
+#include "quests/quest_popup.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_ports.h"
 #include "world/camera_controller.h"
@@ -460,7 +461,7 @@ bool TutorialManager::IsQuestPopupOpen() const {
 }
 QuestPopup* TutorialManager::CurrentQuestPopup() const {
     PopupManager* p = Popups();
-    return p ? p->CurrentQuestPopup() : nullptr;
+    return p ? QuestPopup::Current() : nullptr;
 }
 bool TutorialManager::IsDecoItemCraftPopupOpen() const {
     return CurrentDecoItemCraftPopup() != nullptr;

@@ -399,7 +399,7 @@ Routine TutorialManager::InviteCat02CatHouseRoom(std::string) {
 Routine TutorialManager::InviteCat02FromTheCatList(std::string catKey) {
     if (Highlighter* h = Pointers(); h && HudButton("cats"))
         h->CircleScreenPointTransform(HudButton("cats"), -1);
-    co_await WaitUntil([] { return Popups() && Popups()->IsCatsPopupOpen(); });
+    co_await WaitUntil([] { return Popups() && CatsPopup::IsOpen(); });
     StopPointers();
     Ref<CatsPopup> list(Popups()->CurrentCatsPopup.get());
     list->preventClose = true;
@@ -420,7 +420,7 @@ Routine TutorialManager::InviteCat02FromTheCatList(std::string catKey) {
     if (!row) Log::Error(Format("MiniTutorialInviteCat02: the cat list has no row of {0}", catKey));
     PointAtUIObject(row ? row->transform() : nullptr, true);
     auto shown = [catKey] {
-        CatInfoPopup* window = Popups() ? Popups()->CurrentCatInfoPopup() : nullptr;
+        CatInfoPopup* window = Popups() ? CatInfoPopup::Current() : nullptr;
         return window && window->data && window->data->key == catKey;
     };
     auto windowOrGone = [list, shown] { return shown() || !list; };
@@ -428,7 +428,7 @@ Routine TutorialManager::InviteCat02FromTheCatList(std::string catKey) {
     if (list) list->preventClose = false;
     StopPointers();
     if (!shown()) co_return;
-    Ref<CatInfoPopup> window(Popups()->CurrentCatInfoPopup());
+    Ref<CatInfoPopup> window(CatInfoPopup::Current());
     // Locked only when the invite can happen; an unmet condition would keep it shut for good.
     const bool met = InviteConditions::IsInviteConditionMet(InviteConditions::GetInviteConditions(catKey));
     if (met) window->preventClose = true;
@@ -438,7 +438,7 @@ Routine TutorialManager::InviteCat02FromTheCatList(std::string catKey) {
     if (window) window->preventClose = false;
     // The cat's window closed without the invite (its conditions not met yet): the list is the
     // player's to leave, not locked again, and the steps start over once it is closed.
-    if (!HasResident(catKey)) co_await WaitUntil([] { return !Popups() || !Popups()->IsCatsPopupOpen(); });
+    if (!HasResident(catKey)) co_await WaitUntil([] { return !Popups() || !CatsPopup::IsOpen(); });
 }
 
 // ---- FavoriteCat --------------------------------------------------------------------------------
@@ -500,7 +500,7 @@ Routine TutorialManager::FavoriteCatChoice(Ref<GameObject> windowObject) {
     } else {
         Log::Error("MiniTutorialFavoriteCat: the window shows no favourite slot");
     }
-    co_await WaitUntil([] { return Popups() && Popups()->IsCatSelectPopupOpen(); });
+    co_await WaitUntil([] { return Popups() && CatSelectPopup::IsOpen(); });
     StopPointers();
     Ref<CatSelectPopup> choice(Popups()->CurrentCatSelectPopup.get());
     choice->UpdateCancelButton(false);
@@ -515,7 +515,7 @@ Routine TutorialManager::FavoriteCatChoice(Ref<GameObject> windowObject) {
     if (choice && choice->ConfirmButton())
         if (Highlighter* h = Pointers())
             h->CircleScreenPointPosition(choice->ConfirmButton()->transform()->position(), -1);
-    co_await WaitUntil([] { return !Popups() || !Popups()->IsCatSelectPopupOpen(); });
+    co_await WaitUntil([] { return !Popups() || !CatSelectPopup::IsOpen(); });
 }
 
 // ---- DailyQuest ---------------------------------------------------------------------------------

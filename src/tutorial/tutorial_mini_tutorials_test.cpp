@@ -239,7 +239,7 @@ TEST_F(TutorialMiniTutorialsTest, TheInviteTutorialNeverShutsThePlayerInTheCatLi
     Seconds(1);
     Tutorial()->StartMiniTutorial(MiniTutorial::InviteCat02);
     ASSERT_NO_FATAL_FAILURE(TapHudButton("CatsButton"));
-    auto listOpen = [] { return PopupManager::HasInstance() && PopupManager::Instance()->IsCatsPopupOpen(); };
+    auto listOpen = [] { return PopupManager::HasInstance() && CatsPopup::IsOpen(); };
     ASSERT_TRUE(StepUntil(listOpen, 2));
     engine::Ref<CatsPopup> list(PopupManager::Instance()->CurrentCatsPopup.get());
     EXPECT_TRUE(list->preventClose);
@@ -250,17 +250,17 @@ TEST_F(TutorialMiniTutorialsTest, TheInviteTutorialNeverShutsThePlayerInTheCatLi
         if (row->Data && row->Data->key == "bobTail") bobtail = row;
     ASSERT_NE(bobtail, nullptr);
     ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(bobtail->gameObject()));
-    ASSERT_TRUE(StepUntil([] { return PopupManager::Instance()->CurrentCatInfoPopup() != nullptr; }, 2));
-    CatInfoPopup* window = PopupManager::Instance()->CurrentCatInfoPopup();
+    ASSERT_TRUE(StepUntil([] { return CatInfoPopup::Current() != nullptr; }, 2));
+    CatInfoPopup* window = CatInfoPopup::Current();
     EXPECT_FALSE(window->preventClose);  // no favourite toys: the invite cannot happen
     Seconds(1);
     ASSERT_TRUE(TapIn(window->gameObject(), "CloseButton"));
-    ASSERT_TRUE(StepUntil([] { return PopupManager::Instance()->CurrentCatInfoPopup() == nullptr; }, 2));
+    ASSERT_TRUE(StepUntil([] { return CatInfoPopup::Current() == nullptr; }, 2));
     Seconds(0.5f);
     ASSERT_TRUE(list);
     EXPECT_FALSE(list->preventClose);
     ASSERT_TRUE(TapIn(list->gameObject(), "CloseButton"));
-    EXPECT_TRUE(StepUntil([] { return !PopupManager::Instance()->IsCatsPopupOpen(); }, 2));
+    EXPECT_TRUE(StepUntil([] { return !CatsPopup::IsOpen(); }, 2));
     // Still not invited: the tutorial runs on and points at the cat button again.
     Seconds(0.5f);
     EXPECT_TRUE(Tutorial()->IsMiniTutorialRunning(MiniTutorial::InviteCat02));

@@ -283,7 +283,7 @@ protected:
     static int Progress() { return PlayData::Data() ? PlayData::Data()->tutorialProgress : -1; }
     static bool ToastOpen() { return engine::FindObjectOfType<MessagePopup>() != nullptr; }
     static CatInfoPopup* CatWindow() {
-        return PopupManager::HasInstance() ? PopupManager::Instance()->CurrentCatInfoPopup() : nullptr;
+        return PopupManager::HasInstance() ? CatInfoPopup::Current() : nullptr;
     }
     static FacilityBasePopup* FacilityWindow() {
         return PopupManager::HasInstance() ? PopupManager::Instance()->CurrentFacilityPopup.get() : nullptr;

@@ -118,8 +118,8 @@ void PopupScreenshotTest::AConfirmationOverTheBlurredScreen() {
     const PixelImage shot = Render();
     Save(shot, "confirm_over_blur.png");
 
-    // The panel is drawn in its paper colour in the middle.
-    const glm::vec3 panel = Pixel(shot, 540, 960 + 300);
+    // The panel is drawn in its paper colour at mid-height, left of the short message.
+    const glm::vec3 panel = Pixel(shot, 240, 960);
     EXPECT_NEAR(panel.r, UIStyle::Palette("panel").r, 0.02f);
     // Behind the window the screen is a blurred copy: the top bar's sharp lower edge has gone soft.
     const float barInside = Pixel(shot, 540, 1920 - 40).r, barEdge = Pixel(shot, 540, 1920 - 175).r;
