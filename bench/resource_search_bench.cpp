@@ -22,6 +22,7 @@
 #include "platform/render/screen.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/player_ports_test_support.h"
 #include "records/cat_data.h"
 #include "rules/resource_search.h"
 
@@ -51,7 +52,7 @@ struct SearchingPlayer {
             save.residentCatDatas.push_back(cat);
         }
         PlayData::Load(save);
-        PlayData::currentTimeSource() = [this] { return now; };
+        InstallServerClock([this] { return now; });
         NetworkTimeSynchronizer::set_Synced(true);
         manager = engine::GameObject::Create("ResourceSearchManager")->AddComponent<ResourceSearchManager>();
         PlayData::Data()->currentIslandIndex = 2;
@@ -63,7 +64,6 @@ struct SearchingPlayer {
             rules::StartSearch(slot, {cats[2 * s], cats[2 * s + 1]}, CatCharacter::shy, kStart);
         }
     }
-    ~SearchingPlayer() { PlayData::currentTimeSource() = nullptr; }
     engine::Engine engine;
     engine::DateTime now = kStart.AddHours(1);
     ResourceSearchManager* manager = nullptr;

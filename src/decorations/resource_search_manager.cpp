@@ -54,8 +54,7 @@ bool RepairFinishDate(DecoResourceSearchSlotData& slot) {
 // ---- the clock --------------------------------------------------------------------------------------
 
 engine::DateTime ResourceSearchManager::ServerNow() {
-    const auto& source = PlayData::currentTimeSource();
-    return source ? source() : engine::DeviceClock::UtcNow();
+    return PlayData::ServerUtcNow();
 }
 
 bool ResourceSearchManager::ClockSynced() {

@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/player_ports_test_support.h"
 #include "records/cat_data.h"
 #include "rules/resource_search.h"
 #include "testing/test_support.h"
@@ -41,12 +42,11 @@ protected:
     ResourceSearchManagerTest() {
         GameData::Instance()->Initialize();
         EXPECT_TRUE(PlayData::Load());
-        PlayData::currentTimeSource() = [this] { return now; };
+        InstallServerClock([this] { return now; });
         NetworkTimeSynchronizer::set_Synced(true);
         manager = engine::GameObject::Create("ResourceSearchManager")->AddComponent<ResourceSearchManager>();
         ResourceSearchManager::SetUpSlots(1);
     }
-    ~ResourceSearchManagerTest() override { PlayData::currentTimeSource() = nullptr; }
     std::shared_ptr<CatData> Resident(const char* kind, int level = 1, int grade = 1) {
         auto cat = std::make_shared<CatData>(kind);
         cat->type = CatType::resident;

@@ -8,7 +8,6 @@
 #include "facilities/facility_manager.h"
 #include "facilities/world_facility_ui.h"
 #include "foundation/analytics_manager.h"
-#include "foundation/call_link.h"
 #include "foundation/game_data.h"
 #include "foundation/hud_port.h"
 #include "foundation/popup.h"

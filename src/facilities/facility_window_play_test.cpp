@@ -7,11 +7,12 @@
 #include "facilities/facility_collider.h"
 #include "facilities/facility_links.h"
 #include "facilities/facility_manager.h"
+#include "facilities/facility_popups.h"
 #include "facilities/facility_unlock_popup.h"
+#include "facilities/facility_window_names.h"
 #include "facilities/mini_upgrade_button.h"
 #include "facilities/normal_facility_popup.h"
 #include "facilities/upgrade_button.h"
-#include "facilities/facility_window_names.h"
 #include "foundation/popup_manager.h"
 #include "game/game_ports.h"
 #include "hud/main_ui.h"
@@ -28,7 +29,10 @@ protected:
     FacilityWindowPlayTest() { UseRealFacilities(); }
 
     // The facilities, their windows and the sign answer for themselves instead of the recorders.
-    void UseRealFacilities() { IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>()); }
+    void UseRealFacilities() {
+        IslandFacilitiesPort::Install(std::make_shared<GameIslandFacilities>());
+        FacilityWindowsPort::Install(std::make_shared<FacilityPopupWindows>());
+    }
     // The main scene with its HUD (the start-up's HUD link is a recorder here), driven by taps.
     FacilityManager* StartWithHud() {
         Screen::SetResolution(1080, 1920);

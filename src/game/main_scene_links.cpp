@@ -86,11 +86,15 @@ struct GameHudWindows final : HudWindows {
     void Open(HudWindow window) override {
         PopupManager* popups = Popups();
         switch (window) {
-            case HudWindow::Quests: QuestPopup::Open(); return;
+            case HudWindow::Quests:
+                QuestPopup::Open();
+                return;
             case HudWindow::Cats:
                 if (popups) CatsPopup::Open();
                 return;
-            case HudWindow::IslandInfo: IslandInfoPopup::Open(); return;
+            case HudWindow::IslandInfo:
+                IslandInfoPopup::Open();
+                return;
             case HudWindow::Marina:
                 if (FacilityManager* facilities = SceneManagerOf<FacilityManager>())
                     OpenFacilityWindow(facilities->Marina());
@@ -98,11 +102,21 @@ struct GameHudWindows final : HudWindows {
             case HudWindow::EditMode:
                 if (popups) EditModePopup::Open();
                 return;
-            case HudWindow::Trade: OpenTemplateWindow("Popup/TradePopup"); return;
-            case HudWindow::Gift: OpenTemplateWindow("Popup/GiftPopup"); return;
-            case HudWindow::Shop: OpenTemplateWindow("Popup/ShopPopup"); return;
-            case HudWindow::SeasonEvent: OpenTemplateWindow("Popup/SeasonEventPopup"); return;
-            case HudWindow::DecoResourceSearch: DecoResourceSearchPort::Get().OpenDecoResourceSearchPopup(); return;
+            case HudWindow::Trade:
+                OpenTemplateWindow("Popup/TradePopup");
+                return;
+            case HudWindow::Gift:
+                OpenTemplateWindow("Popup/GiftPopup");
+                return;
+            case HudWindow::Shop:
+                OpenTemplateWindow("Popup/ShopPopup");
+                return;
+            case HudWindow::SeasonEvent:
+                OpenTemplateWindow("Popup/SeasonEventPopup");
+                return;
+            case HudWindow::DecoResourceSearch:
+                DecoResourceSearchPort::Get().OpenDecoResourceSearchPopup();
+                return;
         }
     }
 };
@@ -151,9 +165,7 @@ public:
     bool HasGameService() override { return false; }
     void GameServiceAuthenticate(std::function<void(bool, const std::string&)>) override {}
     void CheckSave() override {}
-    bool LoadCloudData() override {
-        return PlatformSavedGamesPort::Get().SavedGame().has_value();
-    }
+    bool LoadCloudData() override { return PlatformSavedGamesPort::Get().SavedGame().has_value(); }
     void OpenLoadBackupPopup() override {}
 };
 
@@ -169,7 +181,8 @@ struct GameOfflineRewardServices final : OfflineRewardServices {
     void OpenAdditionalOfferPopup(const std::string& title, const std::string& message,
                                   std::function<void()> onConfirm, std::function<void()> onWatchAd,
                                   const std::string& incomeText) override {
-        OpenAdditionalOfflineRewardOffer(title, message, std::move(onConfirm), std::move(onWatchAd), incomeText);
+        OpenAdditionalOfflineRewardOffer(title, message, std::move(onConfirm), std::move(onWatchAd),
+                                         incomeText);
     }
     void AlertError(const std::string& code, const std::string& titleKey) override {
         if (PopupManager* popups = Popups()) popups->AlertError(code, nullptr, titleKey);
@@ -177,10 +190,13 @@ struct GameOfflineRewardServices final : OfflineRewardServices {
     void ShowGoldReward(double gold) override {
         if (Popups()) RewardPopup::Open(gold);
     }
-    bool ShowRewardedAd(std::function<void()>, std::function<void(const std::string&)>) override { return false; }
+    bool ShowRewardedAd(std::function<void()>, std::function<void(const std::string&)>) override {
+        return false;
+    }
     void OnShowRewardedAd() override {}
     void MakeOfflineHairBall(float minutes) override {
-        if (HairBallManager* hairBalls = SceneManagerOf<HairBallManager>()) hairBalls->MakeOfflineHairBall(minutes);
+        if (HairBallManager* hairBalls = SceneManagerOf<HairBallManager>())
+            hairBalls->MakeOfflineHairBall(minutes);
     }
     void RefreshNoticeData() override {}
 };
@@ -194,10 +210,12 @@ struct GameWorldDropServices final : WorldDropServices {
         if (Popups()) RewardPopup::Open(reward, std::move(onClose));
     }
     void OnFirstTimeOpenedReward() override {
-        if (TutorialManager* tutorial = SceneManagerOf<TutorialManager>()) tutorial->OnFirstTimeOpenedReward();
+        if (TutorialManager* tutorial = SceneManagerOf<TutorialManager>())
+            tutorial->OnFirstTimeOpenedReward();
     }
     void OnFirstTimeRewardPopupClosed() override {
-        if (TutorialManager* tutorial = SceneManagerOf<TutorialManager>()) tutorial->OnFirstTimeRewardPopupClosed();
+        if (TutorialManager* tutorial = SceneManagerOf<TutorialManager>())
+            tutorial->OnFirstTimeRewardPopupClosed();
     }
 };
 
@@ -208,13 +226,12 @@ struct GameAccountWindows final : AccountWindows {
 void InstallRewardLinks() {
     if (!WorldDropServicesPort::IsInstalled())
         WorldDropServicesPort::Install(std::make_shared<GameWorldDropServices>());
-
-
     if (!OfflineRewardServicesPort::IsInstalled())
         OfflineRewardServicesPort::Install(std::make_shared<GameOfflineRewardServices>());
 
     // After a cloud step the settings window shows the account again.
-    if (!AccountWindowsPort::IsInstalled()) AccountWindowsPort::Install(std::make_shared<GameAccountWindows>());
+    if (!AccountWindowsPort::IsInstalled())
+        AccountWindowsPort::Install(std::make_shared<GameAccountWindows>());
     SettingsServicesPort::Install(std::make_shared<GameSettingsServices>());
 }
 

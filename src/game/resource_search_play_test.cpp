@@ -241,6 +241,7 @@ TEST_F(ResourceSearchPlayTest, TwoCatsAreSentBackAfterEightHoursAndEachFindIsCol
     engine_.reset();
     engine_ = std::make_unique<engine::Engine>();
     RegisterWorldContent();
+    InstallGame();
     DrawTheSameEveryRun();
     engine::DeviceClock::SetUtcNow(kStart.AddHours(8).AddSeconds(5));
     NetworkTimeSynchronizer::Instance();

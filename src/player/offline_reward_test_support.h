@@ -9,6 +9,7 @@
 #include "foundation/popup_manager.h"
 #include "player/offline_reward_manager.h"
 #include "player/offline_reward_popup.h"
+#include "player/reward_popup.h"
 
 struct OfflineRewardRecorder final : OfflineRewardServices {
     std::function<bool()> clockSynced;
@@ -42,7 +43,8 @@ struct OfflineRewardRecorder final : OfflineRewardServices {
         if (openAdditionalOfferPopup)
             openAdditionalOfferPopup(title, message, std::move(onConfirm), std::move(onWatchAd), incomeText);
         else
-            OpenAdditionalOfflineRewardOffer(title, message, std::move(onConfirm), std::move(onWatchAd), incomeText);
+            OpenAdditionalOfflineRewardOffer(title, message, std::move(onConfirm), std::move(onWatchAd),
+                                             incomeText);
     }
     void AlertError(const std::string& code, const std::string& titleKey) override {
         if (alertError)
@@ -53,10 +55,11 @@ struct OfflineRewardRecorder final : OfflineRewardServices {
     void ShowGoldReward(double gold) override {
         if (showGoldReward)
             showGoldReward(gold);
-        else if (PopupManager* popups = PopupManager::Instance())
-            popups->ShowRewards(gold);
+        else if (PopupManager::HasInstance())
+            RewardPopup::Open(gold);
     }
-    bool ShowRewardedAd(std::function<void()> onSuccess, std::function<void(const std::string&)> onError) override {
+    bool ShowRewardedAd(std::function<void()> onSuccess,
+                        std::function<void(const std::string&)> onError) override {
         if (!showRewardedAd) return false;
         showRewardedAd(std::move(onSuccess), std::move(onError));
         return true;

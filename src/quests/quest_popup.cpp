@@ -425,7 +425,8 @@ void DailyAllQuestItem::UpdateTime() {
     // "New dailies in" always stands over its time: written here as well as by the countdown's
     // ticks, so it shows from the first frame and while the countdown waits for a connection.
     const CooldownTimeFormat format = cooldownTimer ? cooldownTimer->timeFormat : CooldownTimeFormat::Hours;
-    SetText(questProgressText, counting ? CooldownTimer::FormatLeftTime(leftTime.ticks, format) : std::string());
+    SetText(questProgressText,
+            counting ? CooldownTimer::FormatLeftTime(leftTime.ticks, format) : std::string());
     if (questProgressImage)
         questProgressImage->set_fillAmount(
             counting ? static_cast<float>(std::clamp((minutesInDay - left) / minutesInDay, 0.0, 1.0)) : 0.0f);
