@@ -86,7 +86,7 @@ void BM_ResetWith300Placed(benchmark::State& state) {
     engine::Screen::SetResolution(1080, 1920);
     StringData::InitTable(LocaleData::Instance()->stringList);
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-    PopupManager* popups = PopupManager::Build();
+    PopupManager::Build();
     RegisterDecoTemplates();
     engine::GameObject* parent = engine::GameObject::Create("Deco");
     // A late-game player has reached all three islands; the reset reads each one's own list of

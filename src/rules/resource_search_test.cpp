@@ -234,7 +234,9 @@ TEST_F(ResourceSearchRuleTest, EachStartRefusalIsAnsweredByTheQueryAndChangesNot
         const uint64_t commits = SaveService::CommitCount();
         EXPECT_EQ(rules::CanStartSearch(slot.get(), k.cats).refusal, k.refusal);
         EXPECT_EQ(rules::StartSearch(slot, k.cats, CatCharacter::shy, kStart).refusal, k.refusal);
-        if (slot) EXPECT_EQ(slot->ToString(), before);
+        if (slot) {
+            EXPECT_EQ(slot->ToString(), before);
+        }
         EXPECT_EQ(SaveService::CommitCount(), commits);
         EXPECT_EQ(starts, 0);
     }
@@ -452,7 +454,9 @@ TEST(SearchKillChild, DISABLED_Collector) {
         if (static_cast<int>(step) == killStep) raise(SIGKILL);
     };
     for (const char* key : {"ashort", "butter"})
-        if (rules::CanCollectSearchReward(key)) ASSERT_TRUE(rules::CollectSearchReward(key));
+        if (rules::CanCollectSearchReward(key)) {
+            ASSERT_TRUE(rules::CollectSearchReward(key));
+        }
 }
 
 int RunCollector(const std::string& dir, int killStep) {
