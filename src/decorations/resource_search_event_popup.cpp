@@ -175,16 +175,16 @@ Routine DecoResourceSearchEventPopup::SendCats(std::shared_ptr<CatData> record, 
                                                Ref<Transform> exit, float delay) {
     Ref<Cat> cat(SpawnCat(record, start.get()));
     Play(cat.get(), CatAnimState::sit_idle_wait);
-    co_await WaitForSeconds(delay);
+    co_await WaitForSeconds{delay};
     Play(cat.get(), Pick(ani_send));
     co_await WaitPose(cat);
     if (cat && exit) {
         DOLookAt(cat->transform(), exit->position(), 0.4f, AxisConstraint::Y);
         Play(cat.get(), CatAnimState::stand_run_fast);
     }
-    co_await WaitForSeconds(0.4f);
+    co_await WaitForSeconds{0.4f};
     if (cat && exit) DOMove(cat->transform(), exit->position(), 2.0f);
-    co_await WaitForSeconds(1.5f);
+    co_await WaitForSeconds{1.5f};
     sendCompleteCount += 1;
     co_await WaitUntil([this] { return sendCompleteCount > 1; });
     ExitPopup();
@@ -226,13 +226,13 @@ Routine DecoResourceSearchEventPopup::ArriveCats(std::shared_ptr<CatData> record
         if (resource == DecoResource::none && data) resource = data->resource;
         cat->RenderResourceResult(resource, result);
     }
-    co_await WaitForSeconds(delay);
+    co_await WaitForSeconds{delay};
     if (cat && end) {
         cat->transform()->LookAt(end->position());
         DOMove(cat->transform(), end->position(), 1.0f).SetEase(Ease::Linear);
         Play(cat.get(), CatAnimState::stand_run_fast);
     }
-    co_await WaitForSeconds(1.0f);
+    co_await WaitForSeconds{1.0f};
     if (cat && front_position)
         DOLookAt(cat->transform(), front_position->position(), 0.15f, AxisConstraint::Y);
     switch (result) {
@@ -255,12 +255,12 @@ Routine DecoResourceSearchEventPopup::ArriveCats(std::shared_ptr<CatData> record
     }
     co_await WaitPose(cat);
     Play(cat.get(), CatAnimState::sit_idle_wait);
-    co_await WaitForSeconds(3.0f);
+    co_await WaitForSeconds{3.0f};
     SetShown(balloon, false);
     while (cat) {
         Play(cat.get(), Pick(ani_idle));
         co_await WaitPose(cat);
-        co_await WaitForSeconds(0.2f);
+        co_await WaitForSeconds{0.2f};
     }
 }
 

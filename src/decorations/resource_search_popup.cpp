@@ -420,7 +420,7 @@ Routine DecoResourceSearchSlotItem::CheckTime() {
             co_return;
         }
         UpdateTimer();
-        co_await WaitForSeconds(1.0f);
+        co_await WaitForSeconds{1.0f};
     }
 }
 
