@@ -1,19 +1,15 @@
 #include "rules/invite_cat.h"
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "records/cat_data.h"
 #include "foundation/game_data.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -21,6 +17,8 @@
 #include "platform/storage/prefs_store.h"
 #include "player/play_data.h"
 #include "player/save_service.h"
+#include "records/cat_data.h"
+#include "rules/kill_test_support.h"
 #include "rules/rule_events.h"
 #include "testing/test_support.h"
 
@@ -41,13 +39,16 @@ int Held(const std::string& item) {
     return entry ? entry->value : 0;
 }
 
-void SetHeld(const std::string& item, int count) { PlayData::AddInvenItem(item, count - Held(item), "default"); }
+void SetHeld(const std::string& item, int count) {
+    PlayData::AddInvenItem(item, count - Held(item), "default");
+}
 
 class InviteCatRuleTest : public engine::testing::ShippedContentTest {
 protected:
     InviteCatRuleTest() {
         GameData::Instance()->Initialize();
-        invites = RuleEvents::Get().catInvited.Subscribe([this](const std::shared_ptr<CatData>&) { ++followed; });
+        invites =
+            RuleEvents::Get().catInvited.Subscribe([this](const std::shared_ptr<CatData>&) { ++followed; });
     }
     int followed = 0;
     uint64_t invites = 0;
@@ -170,16 +171,13 @@ TEST_F(InviteCatRuleTest, AnInviteSpendsGrantsCommitsOnceAndRaisesOneEvent) {
 
 // ---- a kill in the middle of an invite ------------------------------------------------------------
 
-constexpr const char* kDirVar = "VELMORA_RULE_KILL_DIR";
-constexpr const char* kStepVar = "VELMORA_RULE_KILL_STEP";  // the save step to die before, or -1
-
 // The inviter: only run by the kill test, in a process of its own. A fresh save gets the items
 // first (written); then a visitor is invited, and the process dies before the given step of the
 // invite's one commit. A save that already holds a resident is left as it is.
 TEST(RuleKillChild, DISABLED_Inviter) {
-    const char* dir = std::getenv(kDirVar);
+    const char* dir = kill_test::Dir();
     ASSERT_TRUE(dir);
-    const int killStep = std::atoi(std::getenv(kStepVar));
+    const int killStep = kill_test::Step();
     engine::Engine engine;
     engine::Resources::SetContentRoot(engine::testing::ShippedContentDir());
     GameData::Instance()->Initialize();
@@ -191,31 +189,13 @@ TEST(RuleKillChild, DISABLED_Inviter) {
         ASSERT_TRUE(SaveService::Commit(SaveReason::localSave));
     }
     if (!PlayData::Data()->residentCatDatas.empty()) return;
-    PlayData::saveStepProbe() = [killStep](PlayData::SaveStep step) {
-        if (static_cast<int>(step) == killStep) raise(SIGKILL);
-    };
+    kill_test::DieBeforeSaveStep(killStep);
     ASSERT_TRUE(rules::InviteCat(record));
 }
 
 // Runs the inviter on `dir`; answers the signal it died of (0: it ended).
 int RunInviter(const std::string& dir, int killStep) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv(kDirVar, dir.c_str(), 1);
-        setenv(kStepVar, std::to_string(killStep).c_str(), 1);
-        const char* args[] = {"rules_tests", "--gtest_filter=RuleKillChild.DISABLED_Inviter",
-                              "--gtest_also_run_disabled_tests", nullptr};
-        execv("/proc/self/exe", const_cast<char* const*>(args));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::error_code ec;
-    std::filesystem::remove_all(
-        std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(pid)), ec);
-    if (WIFSIGNALED(status)) return WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    return 0;
+    return kill_test::RunChild("RuleKillChild.DISABLED_Inviter", dir, killStep);
 }
 
 struct Stored {

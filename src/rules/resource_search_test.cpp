@@ -1,12 +1,9 @@
 #include "rules/resource_search.h"
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,6 +24,7 @@
 #include "records/cat_data.h"
 #include "records/deco_resource_search_slot_data.h"
 #include "records/facility_data.h"
+#include "rules/kill_test_support.h"
 #include "rules/rule_events.h"
 #include "testing/test_support.h"
 
@@ -431,16 +429,13 @@ TEST_F(ResourceSearchRuleTest, BuyingTheSecondSlotTakesTheGoldOpensItAndRaisesTh
 
 // ---- a kill between the two collects ------------------------------------------------------------
 
-constexpr const char* kDirVar = "VELMORA_SEARCH_KILL_DIR";
-constexpr const char* kStepVar = "VELMORA_SEARCH_KILL_STEP";
-
 // The collector: only run by the kill test, in a process of its own. A fresh save gets a finished
 // slot of two normal wood finds first (written); then every find not collected yet is collected,
 // and the process dies before the given save step of the first collect.
 TEST(SearchKillChild, DISABLED_Collector) {
-    const char* dir = std::getenv(kDirVar);
+    const char* dir = kill_test::Dir();
     ASSERT_TRUE(dir);
-    const int killStep = std::atoi(std::getenv(kStepVar));
+    const int killStep = kill_test::Step();
     engine::Engine engine;
     engine::Resources::SetContentRoot(engine::testing::ShippedContentDir());
     GameData::Instance()->Initialize();
@@ -450,9 +445,7 @@ TEST(SearchKillChild, DISABLED_Collector) {
         FinishedSlot(SearchResult::success_normal, SearchResult::success_normal);
         ASSERT_TRUE(SaveService::Commit(SaveReason::localSave));
     }
-    PlayData::saveStepProbe() = [killStep](PlayData::SaveStep step) {
-        if (static_cast<int>(step) == killStep) raise(SIGKILL);
-    };
+    kill_test::DieBeforeSaveStep(killStep);
     for (const char* key : {"ashort", "butter"})
         if (rules::CanCollectSearchReward(key)) {
             ASSERT_TRUE(rules::CollectSearchReward(key));
@@ -460,23 +453,7 @@ TEST(SearchKillChild, DISABLED_Collector) {
 }
 
 int RunCollector(const std::string& dir, int killStep) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv(kDirVar, dir.c_str(), 1);
-        setenv(kStepVar, std::to_string(killStep).c_str(), 1);
-        const char* args[] = {"rules_tests", "--gtest_filter=SearchKillChild.DISABLED_Collector",
-                              "--gtest_also_run_disabled_tests", nullptr};
-        execv("/proc/self/exe", const_cast<char* const*>(args));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::error_code ec;
-    std::filesystem::remove_all(
-        std::filesystem::temp_directory_path() / ("velmora-test-" + std::to_string(pid)), ec);
-    if (WIFSIGNALED(status)) return WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    return 0;
+    return kill_test::RunChild("SearchKillChild.DISABLED_Collector", dir, killStep);
 }
 
 struct StoredFinds {
