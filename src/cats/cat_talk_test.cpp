@@ -172,12 +172,15 @@ TEST_F(CatTalkTest, TreatsCloserThanATenthOfASecondShowOneLabel) {
     CatAttachUI* ui = cat->ui.get();
     engine::Transform* parent = ui->risingUI->transform()->parent();
     const int before = parent->childCount();
+    const int level = cat->data->level;
+    const int need = cat->data->NextXP();
     Step(1, 0.2f);  // the UI shows no label in its first 0.12 s
     cat->AddXp(2);
     Step(1, 0.1f);
     cat->AddXp(3);
     ASSERT_EQ(parent->childCount(), before + 1);
-    EXPECT_EQ(cat->data->xp, 5);
+    // All five points reached the record (a level-up on the way keeps the rest).
+    EXPECT_EQ(cat->data->xp + (cat->data->level - level) * need, 5);
     engine::Transform* label = parent->GetChild(before);
     EXPECT_TRUE(label->gameObject()->activeSelf());
     EXPECT_EQ(label->gameObject()->GetComponentInChildren<engine::Text>()->text(), "2");
