@@ -68,9 +68,10 @@ protected:
         auto marina = std::make_shared<FacilityData>("marina");
         marina->level = 1;
         save.facilityDatas.push_back(marina);
-        // The marina's berth as the tutorial's first visit left it.
+        // The marina's berth as the tutorial's first visit leaves it: not shown by the marina window
+        // yet, so not idle either.
         auto berth = std::make_shared<MarinaSlotData>();
-        berth->phase = CatVisitPhase::Idle;
+        berth->phase = CatVisitPhase::None;
         save.catVisits.push_back(berth);
         // The day's dailies: a visit, an ad and the hair balls.
         for (const char* id : {"catVisit", "watchAd", "hairBall"})
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(GuideSceneTest, TheVisitGuideOpensTheMarinaPointsAtAnIdleBerthAndTheVisitEndsIt) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(MarinaManager::IsMarinaIdle());
+    ASSERT_FALSE(MarinaManager::IsMarinaIdle());
     // What a daily row's guide button does (the quest window's own test presses it).
     QuestGuide& guides = QuestGuidePort::Get();
     guides.SetGuideType(GuideType::none);

@@ -65,6 +65,15 @@ bool AnyMarinaVisitOnGoing() {
                        [](const auto& slot) { return slot && slot->phase == CatVisitPhase::OnGoing; });
 }
 
+// A berth the marina window has not shown yet (the one the tutorial's first visit leaves) turns
+// idle as soon as the window shows it, so a visit can start there.
+bool AnyMarinaBerthUnshown() {
+    const SaveData* save = PlayData::Data();
+    if (!save) return false;
+    return std::any_of(save->catVisits.begin(), save->catVisits.end(),
+                       [](const auto& slot) { return slot && slot->phase == CatVisitPhase::None; });
+}
+
 }  // namespace
 
 // ---- the guide state ------------------------------------------------------------------------------
@@ -199,7 +208,8 @@ engine::Routine GuideManager::GuideWatchAdMarina() {
 }
 
 engine::Routine GuideManager::StartGuideCatVisit() {
-    if (!MarinaManager::IsMarinaIdle() || !ShowMarina()) co_return;
+    if (!MarinaManager::IsMarinaIdle() && !AnyMarinaBerthUnshown()) co_return;
+    if (!ShowMarina()) co_return;
     const double until = engine::Time::unscaledTime() + WindowWaitSeconds;
     co_await engine::WaitUntil(
         [until] { return FacilityWindowOpen() || engine::Time::unscaledTime() > until; });
