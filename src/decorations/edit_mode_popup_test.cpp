@@ -9,8 +9,8 @@
 #include "decorations/deco_edit_test_support.h"
 #include "decorations/deco_window_names.h"
 #include "foundation/hud_port.h"
-#include "foundation/shared_record.h"
 #include "platform/core/log.h"
+#include "player/save_service.h"
 #include "records/action_deco_item.h"
 #include "world/camera_controller.h"
 #include "world/default_deco_info.h"
@@ -292,27 +292,19 @@ TEST_F(EditModePopupTest, TheResetStoresEveryPlacedCopyOnceReleasesTheCatAndBrin
 // The reset writes the save a fixed number of times, however many decorations go back to the store
 // (once per decoration, 300 placed meant 300 writes of the whole save).
 TEST_F(EditModePopupTest, TheResetWritesTheSaveAsOftenForFiftyDecorationsAsForFive) {
-    SavedRecordLinks& links = SavedRecordLinks::Get();
-    const auto save = links.saveToDisk;
-    int writes = 0;
-    links.saveToDisk = [&writes, save] {
-        ++writes;
-        if (save) save();
-    };
     EditModePopup* window = OpenEditMode();
     ASSERT_NE(window, nullptr);
-    std::vector<int> writesPerReset;
+    std::vector<uint64_t> writesPerReset;
     for (int placed : {5, 50}) {
         for (int i = 0; i < placed; ++i) PlaceRecord("flowerPot");
-        writes = 0;
+        const uint64_t before = SaveService::CommitCount();
         window->ResetToDefaultSet();
-        writesPerReset.push_back(writes);
+        writesPerReset.push_back(SaveService::CommitCount() - before);
         EXPECT_EQ(Placed("flowerPot"), 0);
         Step(2);
     }
-    links.saveToDisk = save;
     EXPECT_EQ(writesPerReset[0], writesPerReset[1]);
-    EXPECT_GE(writesPerReset[0], 1) << "the store is saved";
+    EXPECT_GE(writesPerReset[0], 1u) << "the store is saved";
     EXPECT_EQ(Stored("flowerPot"), 55);
 }
 

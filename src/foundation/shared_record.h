@@ -8,11 +8,11 @@
 // player state: the save includes them, so including it back would close a loop. What a record
 // needs of the player state it asks through SavedRecordLinks below.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/port.h"
 #include "platform/json/record.h"
 
 template <class T>
@@ -23,46 +23,69 @@ class FacilityData;
 class QuestStatus;
 class RewardBoxData;
 
-// What the saved records ask of the player state. The player state installs these links when its
-// state is made for an engine (player/saved_record_links.cpp); until then, or in a test that
-// installs its own, an absent link does nothing and answers nothing (no save, no cats, 0 points).
-struct SavedRecordLinks {
+// What the saved records ask of the player state, as a port: the player state installs its answers
+// when its state is made for an engine (player/saved_record_links.cpp), since every record of a
+// loaded save needs them, with or without a scene; until then, or in a test that installs its own,
+// the null object does nothing and answers nothing (no save, no cats, 0 points).
+struct SavedRecordServices {
+    virtual ~SavedRecordServices() = default;
     // The change is written at the next save point.
-    std::function<void()> markDirty;
-    // The local save is written now.
-    std::function<void()> saveToDisk;
+    virtual void Mark() = 0;
+    // The save is written now (locally, then to the cloud when allowed).
+    virtual void Commit() = 0;
     // The one reward road (amounts, items and costumes, the analytics event, one save).
-    std::function<void(const RewardBoxData* reward, const std::string& reason)> addReward;
+    virtual void AddReward(const RewardBoxData* reward, const std::string& reason) = 0;
     // What the save holds.
-    std::function<bool()> hasSave;
-    std::function<SharedList<CatData>()> residentCats;
-    std::function<SharedList<FacilityData>()> facilities;
-    std::function<SharedList<QuestStatus>()> dailyQuests;
-    std::function<int()> currentIslandIndex;
-    std::function<bool()> haveSeasonPass;
-    std::function<int()> seasonEventPoints;
-    std::function<void(int amount, const std::string& reason)> addSeasonEventPoints;
+    virtual bool HasSave() = 0;
+    virtual SharedList<CatData> ResidentCats() = 0;
+    virtual SharedList<FacilityData> Facilities() = 0;
+    virtual SharedList<QuestStatus> DailyQuests() = 0;
+    virtual int CurrentIslandIndex() = 0;
+    virtual bool HaveSeasonPass() = 0;
+    virtual int SeasonEventPoints() = 0;
+    virtual void AddSeasonEventPoints(int amount, const std::string& reason) = 0;
     // An analytics event of the game.
-    std::function<void(const std::string& name)> logAnalyticsEvent;
+    virtual void LogAnalyticsEvent(const std::string& name) = 0;
+};
 
-    static SavedRecordLinks& Get();
+struct NullSavedRecordServices final : SavedRecordServices {
+    void Mark() override {}
+    void Commit() override {}
+    void AddReward(const RewardBoxData*, const std::string&) override {}
+    bool HasSave() override { return false; }
+    SharedList<CatData> ResidentCats() override { return {}; }
+    SharedList<FacilityData> Facilities() override { return {}; }
+    SharedList<QuestStatus> DailyQuests() override { return {}; }
+    int CurrentIslandIndex() override { return 0; }
+    bool HaveSeasonPass() override { return false; }
+    int SeasonEventPoints() override { return 0; }
+    void AddSeasonEventPoints(int, const std::string&) override {}
+    void LogAnalyticsEvent(const std::string&) override {}
+};
 
-    // The calls records make: each does nothing (or answers the empty value) without its link.
+using SavedRecordPort = Port<SavedRecordServices, NullSavedRecordServices>;
+
+// The calls records make, through the port.
+struct SavedRecordLinks {
     static void MarkDirty();
     // How many changes were marked in this engine (figures derived from the records, like the
     // island's cat gold bonus, are kept until it moves).
     static uint64_t ChangeCount();
-    static void SaveToDisk();
-    static void AddReward(const RewardBoxData* reward, const std::string& reason);
-    static bool HasSave();
-    static SharedList<CatData> ResidentCats();
-    static SharedList<FacilityData> Facilities();
-    static SharedList<QuestStatus> DailyQuests();
-    static int CurrentIslandIndex();
-    static bool HaveSeasonPass();
-    static int SeasonEventPoints();
-    static void AddSeasonEventPoints(int amount, const std::string& reason);
-    static void LogAnalyticsEvent(const std::string& name);
+    static void Commit() { SavedRecordPort::Get().Commit(); }
+    static void AddReward(const RewardBoxData* reward, const std::string& reason) {
+        SavedRecordPort::Get().AddReward(reward, reason);
+    }
+    static bool HasSave() { return SavedRecordPort::Get().HasSave(); }
+    static SharedList<CatData> ResidentCats() { return SavedRecordPort::Get().ResidentCats(); }
+    static SharedList<FacilityData> Facilities() { return SavedRecordPort::Get().Facilities(); }
+    static SharedList<QuestStatus> DailyQuests() { return SavedRecordPort::Get().DailyQuests(); }
+    static int CurrentIslandIndex() { return SavedRecordPort::Get().CurrentIslandIndex(); }
+    static bool HaveSeasonPass() { return SavedRecordPort::Get().HaveSeasonPass(); }
+    static int SeasonEventPoints() { return SavedRecordPort::Get().SeasonEventPoints(); }
+    static void AddSeasonEventPoints(int amount, const std::string& reason) {
+        SavedRecordPort::Get().AddSeasonEventPoints(amount, reason);
+    }
+    static void LogAnalyticsEvent(const std::string& name) { SavedRecordPort::Get().LogAnalyticsEvent(name); }
 };
 
 // The player state's installation of the links above (player/saved_record_links.cpp).

@@ -30,6 +30,7 @@
 #include "foundation/costume_catalogue_port.h"
 #include "foundation/facility_base_data.h"
 #include "foundation/hud_port.h"
+#include "foundation/shared_record.h"
 #include "game/install_game.h"
 #include "hud/hud_sources_port.h"
 #include "hud/hud_windows_port.h"
@@ -106,6 +107,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<QuestServicesPort>("QuestServicesPort"),
         Entry<QuestTutorialPort>("QuestTutorialPort"),
         Entry<RewardWindowServicesPort>("RewardWindowServicesPort"),
+        Entry<SavedRecordPort>("SavedRecordPort"),
         Entry<ScreenshotIslandPort>("ScreenshotIslandPort"),
         Entry<ScreenshotWindowsPort>("ScreenshotWindowsPort"),
         Entry<SeatedCatsPort>("SeatedCatsPort"),

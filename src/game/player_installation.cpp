@@ -8,6 +8,7 @@
 #include "devtools/admin.h"
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
+#include "foundation/shared_record.h"
 #include "foundation/popup_manager.h"
 #include "game/main_scene_links.h"
 #include "game/scene_lookup.h"
@@ -95,4 +96,7 @@ void InstallPlayerPorts() {
     InstallIfEmpty<CloudSaveAccountPort, GameCloudSaveAccount>();
     InstallIfEmpty<PlayerWindowsPort, GamePlayerWindows>();
     InstallIfEmpty<PlayerFeaturesPort, GamePlayerFeatures>();
+    // The saved records' answers (the player state also installs them when its state is made, for
+    // the records read without the game).
+    if (!SavedRecordPort::IsInstalled()) InstallSavedRecordLinks();
 }

@@ -1,39 +1,48 @@
-// The player state answers the saved records' links (foundation/shared_record.h).
+// The player state answers the saved records' port (foundation/shared_record.h).
+#include <memory>
+
 #include "foundation/analytics_manager.h"
 #include "foundation/shared_record.h"
 #include "player/play_data.h"
 
-void InstallSavedRecordLinks() {
-    SavedRecordLinks& links = SavedRecordLinks::Get();
-    links.markDirty = [] { SaveService::Mark(SaveReason::recordChange); };
-    links.saveToDisk = [] { SaveService::Commit(SaveReason::recordChange); };
-    links.addReward = [](const RewardBoxData* reward, const std::string& reason) {
+namespace {
+
+struct PlayerSavedRecords final : SavedRecordServices {
+    void Mark() override { SaveService::Mark(SaveReason::recordChange); }
+    void Commit() override { SaveService::Commit(SaveReason::recordChange); }
+    void AddReward(const RewardBoxData* reward, const std::string& reason) override {
         PlayData::AddReward(reward, reason);
-    };
-    links.hasSave = [] { return PlayData::Data() != nullptr; };
-    links.residentCats = [] {
+    }
+    bool HasSave() override { return PlayData::Data() != nullptr; }
+    SharedList<CatData> ResidentCats() override {
         SaveData* save = PlayData::Data();
         return save ? save->residentCatDatas : SharedList<CatData>{};
-    };
-    links.facilities = [] {
+    }
+    SharedList<FacilityData> Facilities() override {
         SaveData* save = PlayData::Data();
         return save ? save->facilityDatas : SharedList<FacilityData>{};
-    };
-    links.dailyQuests = [] {
+    }
+    SharedList<QuestStatus> DailyQuests() override {
         SaveData* save = PlayData::Data();
         return save ? save->dailyQuests : SharedList<QuestStatus>{};
-    };
-    links.currentIslandIndex = [] {
+    }
+    int CurrentIslandIndex() override {
         SaveData* save = PlayData::Data();
         return save ? save->currentIslandIndex : 0;
-    };
-    links.haveSeasonPass = [] {
+    }
+    bool HaveSeasonPass() override {
         SaveData* save = PlayData::Data();
         return save && save->haveSeasonPass;
-    };
-    links.seasonEventPoints = [] { return PlayData::SeasonEventPointCount(); };
-    links.addSeasonEventPoints = [](int amount, const std::string& reason) {
+    }
+    int SeasonEventPoints() override { return PlayData::SeasonEventPointCount(); }
+    void AddSeasonEventPoints(int amount, const std::string& reason) override {
         PlayData::AddSeasonEventPoint(amount, reason);
-    };
-    links.logAnalyticsEvent = [](const std::string& name) { AnalyticsManager::LogEvent(name); };
+    }
+    void LogAnalyticsEvent(const std::string& name) override { AnalyticsManager::LogEvent(name); }
+};
+
+}  // namespace
+
+void InstallSavedRecordLinks() {
+    SavedRecordPort::Install(std::make_shared<PlayerSavedRecords>());
 }

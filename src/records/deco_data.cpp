@@ -54,7 +54,7 @@ InventoryDecoData* DecoData::StoreDeco(const std::string& decoName, int amount) 
 InventoryDecoData* DecoData::AddDecoToInven(const DecoItem& decoItem, int amount, bool forceToSave) {
     if (GetTotalCount(decoItem) >= decoItem.maxCount) return nullptr;
     InventoryDecoData* stack = StoreDeco(decoItem.name, amount);
-    if (forceToSave) SavedRecordLinks::SaveToDisk();
+    if (forceToSave) SavedRecordLinks::Commit();
     return stack;
 }
 
@@ -208,7 +208,7 @@ bool DecoData::AddInstalledItem(const DecoItem& decoItem, engine::GameObject* in
     installedDecos.push_back(placed);
     std::shared_ptr<InventoryDecoData> stack = *it;
     if (--stack->count <= 0) inventoryDecos.erase(it);
-    SavedRecordLinks::SaveToDisk();
+    SavedRecordLinks::Commit();
     return true;
 }
 
@@ -222,7 +222,7 @@ void DecoData::ModifyInstalledItem(InstalledDecoData& installedDeco, engine::Gam
     installedDeco.y = baseY;
     installedDeco.addY = addY;
     installedDeco.rotY = rotY;
-    SavedRecordLinks::SaveToDisk();
+    SavedRecordLinks::Commit();
 }
 
 void DecoData::MoveBack(const std::shared_ptr<InstalledDecoData>& mapDeco) {
@@ -244,12 +244,12 @@ void DecoData::MoveBack(const std::shared_ptr<InstalledDecoData>& mapDeco) {
 
 void DecoData::MoveDecoMapToInven(const std::shared_ptr<InstalledDecoData>& mapDeco) {
     MoveBack(mapDeco);
-    SavedRecordLinks::SaveToDisk();
+    SavedRecordLinks::Commit();
 }
 
 void DecoData::MoveDecoMapsToInven(const std::vector<std::shared_ptr<InstalledDecoData>>& mapDecos) {
     for (const auto& placed : mapDecos) MoveBack(placed);
-    SavedRecordLinks::SaveToDisk();
+    SavedRecordLinks::Commit();
 }
 
 void DecoData::MoveDecoMapToInvenByType(DecoItemType type) {
@@ -259,7 +259,7 @@ void DecoData::MoveDecoMapToInvenByType(DecoItemType type) {
         if (row && row->type == type) chosen.push_back(placed);
     }
     for (const auto& placed : chosen) MoveBack(placed);
-    SavedRecordLinks::SaveToDisk();
+    SavedRecordLinks::Commit();
 }
 
 void DecoData::MoveDecoMapToInvenByMaterial(int matIndex) {
@@ -269,7 +269,7 @@ void DecoData::MoveDecoMapToInvenByMaterial(int matIndex) {
         if (row && row->materialIndex == matIndex) chosen.push_back(placed);
     }
     for (const auto& placed : chosen) MoveBack(placed);
-    SavedRecordLinks::SaveToDisk();
+    SavedRecordLinks::Commit();
 }
 
 // ---- island defaults ---------------------------------------------------------------------------
@@ -277,7 +277,7 @@ void DecoData::MoveDecoMapToInvenByMaterial(int matIndex) {
 void DecoData::AddDefaultDecos(const std::vector<InstalledDecoData>& records) {
     for (const InstalledDecoData& d : records)
         installedDecos.push_back(std::make_shared<InstalledDecoData>(d));
-    SavedRecordLinks::SaveToDisk();
+    SavedRecordLinks::Commit();
 }
 
 void DecoData::RemoveDefaultDecos(const std::string& name, int count) {

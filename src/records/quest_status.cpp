@@ -307,7 +307,7 @@ void QuestStatus::CompleteQuest() {
     if (hasRow) reward = RewardBoxData::Find(rewardKey);
     SavedRecordLinks::AddReward(reward ? &*reward : nullptr, "quest complete");
     if (reward) services.ShowRewards(*reward);
-    if (!services.SaveToServer("questComplete")) SavedRecordLinks::SaveToDisk();
+    if (!services.SaveToServer("questComplete")) SavedRecordLinks::Commit();
 
     if (hasRow && family == QuestType::daily) SavedRecordLinks::LogAnalyticsEvent("dqc_" + id);
     if (hasRow && family == QuestType::main) SavedRecordLinks::LogAnalyticsEvent("mqc_" + id);
@@ -429,7 +429,7 @@ void QuestStatus::CheckCatAddCostume() {
 void QuestStatus::CheckTransferIsland() {
     questProgress += 1;
     CheckQuestComplete();
-    SavedRecordLinks::SaveToDisk();
+    SavedRecordLinks::Commit();
 }
 
 void QuestStatus::CheckFinishDailyAllQuest() {
