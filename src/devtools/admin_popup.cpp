@@ -623,6 +623,24 @@ const std::vector<AdminPopup::Command>& AdminPopup::Commands() {
         {"RemoveGold", [](P& p) { p.RemoveGold(); }},
         {"AddGem", [](P& p) { p.AddGem(); }},
         {"RemoveGem", [](P& p) { p.RemoveGem(); }},
+        {"AddInvenItem", [](P& p) { p.AddInvenItem(); }},
+        {"AddCostumeItem", [](P& p) { p.AddCostumeItem(); }},
+        {"TakeScreenShot", [](P& p) {
+             Admin::Instance()->TakeScreenShot();
+             p.Report("Screenshot: " + Admin::ScreenShotPath());
+         }},
+        {"TestNumberFormat", [](P& p) {
+             NumberFormatCheck::TestNumberFormat();
+             p.Report("The number format check is in the log");
+         }},
+        {"ElapseTime", [](P& p) { p.OpenElapseTimePopup(); }},
+        {"TestRewardedAd", [](P&) {
+             Admin::TestRewardedAd();
+             DeveloperChanges::MarkSaveChanged();
+         }},
+
+        {"CompleteQuest", [](P& p) { p.CompleteQuest(); }},
+        {"AddDecoItems", [](P& p) { p.AddDecoItems(); }},
         {"AddCatnip", [](P& p) { p.AddCatnip(); }},
         {"RemoveCatnip", [](P& p) { p.RemoveCatnip(); }},
         {"RemoveSeasonEventPoint", [](P& p) { p.RemoveSeasonEventPoint(); }},
@@ -634,15 +652,12 @@ const std::vector<AdminPopup::Command>& AdminPopup::Commands() {
         {"AddAllItem", [](P& p) { p.AddAllItem(); }},
         {"AddFacilityAddOn", [](P& p) { p.AddFacilityAddOn(); }},
         {"RemoveAllItem", [](P& p) { p.RemoveAllItem(); }},
-        {"AddInvenItem", [](P& p) { p.AddInvenItem(); }},
-        {"AddCostumeItem", [](P& p) { p.AddCostumeItem(); }},
         {"LuckyBoxTest_rare", [](P& p) {
              if (auto n = NumberOf(p)) p.LuckyBoxTest_rare(*n);
          }},
         {"LuckyBoxTest_costume", [](P& p) {
              if (auto n = NumberOf(p)) p.LuckyBoxTest_costume(*n);
          }},
-        {"AddDecoItems", [](P& p) { p.AddDecoItems(); }},
         {"RemoveInstallDeco", [](P& p) { p.RemoveInstallDeco(); }},
         {"RemoveInvenDeco", [](P& p) { p.RemoveInvenDeco(); }},
         {"AddAllDecoResource", [](P& p) { p.AddAllDecoResource(); }},
@@ -665,7 +680,6 @@ const std::vector<AdminPopup::Command>& AdminPopup::Commands() {
         {"StartQuestDaily", [](P& p) { p.StartQuestDaily(); }},
         {"StartNextQuest", [](P& p) { p.StartNextQuest(); }},
         {"StartPrevQuest", [](P& p) { p.StartPrevQuest(); }},
-        {"CompleteQuest", [](P& p) { p.CompleteQuest(); }},
         {"ChangeQuest", [](P& p) { p.ChangeQuest(); }},
         {"SpawnResidentCatAsGuest", [](P&) { Admin::SpawnResidentCatAsGuest(); }},
         {"AddCurrentIslandFacilityLevel", [](P& p) {
@@ -683,21 +697,7 @@ const std::vector<AdminPopup::Command>& AdminPopup::Commands() {
              DeveloperChanges::MarkSaveChanged();
          }},
         {"VisitRewardTest", [](P&) { Admin::VisitRewardTest(); }},
-        {"CatnipRewardTest", [](P&) { Admin::CatnipRewardTest(); }},
-        {"ElapseTime", [](P& p) { p.OpenElapseTimePopup(); }},
-        {"TestNumberFormat", [](P& p) {
-             NumberFormatCheck::TestNumberFormat();
-             p.Report("The number format check is in the log");
-         }},
-        {"TakeScreenShot", [](P& p) {
-             Admin::Instance()->TakeScreenShot();
-             p.Report("Screenshot: " + Admin::ScreenShotPath());
-         }},
-        {"TestRewardedAd", [](P&) {
-             Admin::TestRewardedAd();
-             DeveloperChanges::MarkSaveChanged();
-         }},
-    };
+        {"CatnipRewardTest", [](P&) { Admin::CatnipRewardTest(); }},    };
     return commands;
 }
 

@@ -2,6 +2,8 @@
 #include "devtools/admin_popup.h"
 
 #if VELMORA_DEVELOPMENT_BUILD
+#include <cctype>
+
 #include "devtools/add_item_popup.h"
 #include "devtools/elapse_time_popup.h"
 #include "foundation/game_data.h"
@@ -24,6 +26,8 @@ InputField* Field(GameObject* parent, const std::string& name, const std::string
     UIStyle::Panel(back, true);
     Size(back->gameObject(), width, 90, width < 0 ? 1.0f : -1.0f);
     GameObject* go = Stretch(name, back->gameObject(), 10);
+    // The field itself takes the tap that selects it.
+    go->AddComponent<engine::Image>()->set_color({1, 1, 1, 0});
     auto* input = go->AddComponent<InputField>();
     engine::Text* text = Label(go, "Text", "", 32, TextAnchor::MiddleLeft);
     RectOf(text->gameObject())->SetAnchors({0, 0}, {1, 1});
@@ -52,6 +56,24 @@ using devtools_layout::Field;
 using devtools_layout::Small;
 
 constexpr float kCommandWidth = 272;
+
+// A command's name as its button shows it: words apart, so a long one wraps rather than shrinks
+// out of its button ("RemoveSeasonEventPoint" shows "Remove Season Event Point").
+std::string Spaced(const std::string& command) {
+    std::string out;
+    for (size_t i = 0; i < command.size(); ++i) {
+        const char c = command[i];
+        if (c == '_') {
+            out += ' ';
+            continue;
+        }
+        if (i > 0 && std::isupper(static_cast<unsigned char>(c)) &&
+            std::islower(static_cast<unsigned char>(command[i - 1])))
+            out += ' ';
+        out += c;
+    }
+    return out;
+}
 constexpr int kCommandsPerRow = 3;
 
 void TitleRow(GameObject* panel, Popup* popup) {
@@ -76,11 +98,11 @@ void InputRows(GameObject* content, AdminPopup* popup) {
     GameObject* quest = Row(content, "QuestRow", 90);
     popup->QuestIndexInputField =
         Ref<InputField>(Field(quest, "QuestIndexInputField", "main quest index", -1, InputField::ContentType::Standard));
-    popup->QuestStart = Ref<engine::Button>(Small(quest, "QuestStart", "StartQuestMain", 220));
+    popup->QuestStart = Ref<engine::Button>(Small(quest, "QuestStart", "Start Quest Main", 220));
     GameObject* number = Row(content, "NumberRow", 90);
     popup->CountInputField = Ref<InputField>(
         Field(number, "CountInputField", "number: level, island, count", -1, InputField::ContentType::Standard));
-    popup->resetButton = Ref<engine::Button>(Small(number, "ResetSaveData", "ResetSaveData", 220, UIStyle::ButtonKind::Yellow));
+    popup->resetButton = Ref<engine::Button>(Small(number, "ResetSaveData", "Reset Save Data", 220, UIStyle::ButtonKind::Yellow));
 }
 
 void CameraRow(GameObject* content, AdminPopup* popup) {
@@ -94,9 +116,9 @@ void CameraRow(GameObject* content, AdminPopup* popup) {
     wire(Small(row, "DecreaseCamPresetIndex", "-", 80), &AdminPopup::DecreaseCamPresetIndex);
     popup->camPresetNumberText = Ref<engine::Text>(SizedLabel(row, "camPresetNumberText", "0", 34, 84, 70, 0));
     wire(Small(row, "IncreaseCamPresetIndex", "+", 80), &AdminPopup::IncreaseCamPresetIndex);
-    wire(Small(row, "SaveCameraTransform", "SaveCamera", 200), &AdminPopup::SaveCameraTransform);
-    wire(Small(row, "LoadCameraTransform", "LoadCamera", 200), &AdminPopup::LoadCameraTransform);
-    wire(Small(row, "RemoveCameraTransform", "RemoveCamera", 200), &AdminPopup::RemoveCameraTransform);
+    wire(Small(row, "SaveCameraTransform", "Save Camera", 200), &AdminPopup::SaveCameraTransform);
+    wire(Small(row, "LoadCameraTransform", "Load Camera", 200), &AdminPopup::LoadCameraTransform);
+    wire(Small(row, "RemoveCameraTransform", "Remove Camera", 200), &AdminPopup::RemoveCameraTransform);
 }
 
 void CommandGrid(GameObject* content, AdminPopup* popup) {
@@ -107,7 +129,7 @@ void CommandGrid(GameObject* content, AdminPopup* popup) {
         if (i % kCommandsPerRow == 0)
             row = Row(content, "CommandRow" + std::to_string(i / kCommandsPerRow), 84, Sizes::Spacing,
                       TextAnchor::MiddleCenter);
-        engine::Button* button = Small(row, commands[i].label, commands[i].label, kCommandWidth);
+        engine::Button* button = Small(row, commands[i].label, Spaced(commands[i].label), kCommandWidth);
         button->onClick.AddPersistentListener([self, i] {
             if (self) AdminPopup::Commands()[i].run(*self);
         });
