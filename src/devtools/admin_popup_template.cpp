@@ -7,6 +7,7 @@
 #include "devtools/add_item_popup.h"
 #include "devtools/elapse_time_popup.h"
 #include "foundation/game_data.h"
+#include "foundation/label_size_group.h"
 #include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/widgets.h"
@@ -107,6 +108,7 @@ void InputRows(GameObject* content, AdminPopup* popup) {
 
 void CameraRow(GameObject* content, AdminPopup* popup) {
     GameObject* row = Row(content, "CameraRow", 90, 10, TextAnchor::MiddleCenter);
+    row->AddComponent<LabelSizeGroup>();
     Ref<AdminPopup> self(popup);
     auto wire = [self](engine::Button* b, void (AdminPopup::*command)()) {
         b->onClick.AddPersistentListener([self, command] {
@@ -127,8 +129,11 @@ void CommandGrid(GameObject* content, AdminPopup* popup) {
     GameObject* row = nullptr;
     for (size_t i = 0; i < commands.size(); ++i) {
         if (i % kCommandsPerRow == 0)
+        {
             row = Row(content, "CommandRow" + std::to_string(i / kCommandsPerRow), 84, Sizes::Spacing,
                       TextAnchor::MiddleCenter);
+            row->AddComponent<LabelSizeGroup>();  // one label size along the row
+        }
         engine::Button* button = Small(row, commands[i].label, Spaced(commands[i].label), kCommandWidth);
         button->onClick.AddPersistentListener([self, i] {
             if (self) AdminPopup::Commands()[i].run(*self);
