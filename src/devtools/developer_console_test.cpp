@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/devtools_installation.h"
+#include "platform/core/engine.h"
 #include "platform/core/resources.h"
 
 #if VELMORA_DEVELOPMENT_BUILD
