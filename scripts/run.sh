@@ -13,7 +13,9 @@ bash scripts/install-deps.sh
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 
 BUILD_DIR=${VELMORA_BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON
+# A build as players have it unless VELMORA_DEVELOPMENT_BUILD=ON asks for the developer tools.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON \
+  -DVELMORA_DEVELOPMENT_BUILD="${VELMORA_DEVELOPMENT_BUILD:-OFF}"
 cmake --build "$BUILD_DIR" -j "${VELMORA_JOBS:-$(nproc)}"
 
 args=("$@")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs them all with ctest.
+# UndefinedBehaviorSanitizer, and runs them all with ctest. The build is a development build (the
+# developer tools and their tests compiled in); a build for players is the Release build of .ci/run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,7 @@ JOBS=${VELMORA_JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_SANITIZE=ON \
+  -DVELMORA_DEVELOPMENT_BUILD=ON \
   -DVELMORA_TESTS=ON \
   -DVELMORA_BENCH=OFF
 cmake --build "$BUILD_DIR" -j "$JOBS"

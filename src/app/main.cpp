@@ -16,6 +16,7 @@
 #include "host_scenes.h"
 #include "models/showcase_scene.h"
 #include "platform/app/application.h"
+#include "platform/app/development_build.h"
 #include "platform/audio/sound_output.h"
 #include "platform/core/core.h"
 #include "platform/core/date_text.h"
@@ -153,7 +154,7 @@ bool StartGame(const HostOptions& opt) {
     NetworkManager::Instance();
     AuthenticationManager::Instance()->Init();
     InstallGame();
-    if (Application::Facts().isDevelopmentBuild) TimeChecker::CreateOverlay();
+    if (Application::isDevelopmentBuild()) TimeChecker::CreateOverlay();
     models::RegisterShowcaseScene();
     RegisterGalleryScene();
     world::RegisterCameraTestScene();
@@ -254,9 +255,8 @@ int main(int argc, char** argv) {
     auto& facts = Application::Facts();
     facts.persistentDataPath = opt.dataDir.empty() ? DefaultDataDirectory() : opt.dataDir;
     facts.systemLanguage = SystemLanguageFromLocale([](const char* name) { return std::getenv(name); });
-#ifndef NDEBUG
-    facts.isDevelopmentBuild = true;
-#endif
+    // The build decides: a build for players answers false whatever the fact says.
+    facts.isDevelopmentBuild = kDevelopmentBuild;
     Pictures pictures(engine, callerDir, facts.persistentDataPath);
     if (!opt.screenshot.empty())
         if (const std::string why =

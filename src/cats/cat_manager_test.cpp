@@ -16,6 +16,7 @@
 #include "foundation/world_layers.h"
 #include "game/marina_installation.h"
 #include "platform/app/application.h"
+#include "platform/app/development_build.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -193,6 +194,7 @@ TEST_F(CatManagerTest, ReleaseBuildsDrawOnlyReleasedKindsOfARarity) {
     // Any rarity: closed kinds too.
     EXPECT_EQ(manager->GetSpawnableCats(Grade::None, false).size(),
               GameData::Instance()->catBaseDatas.size());
+    if (!engine::kDevelopmentBuild) return;  // a build for players has no development run to turn on
     engine::Application::Facts().isDevelopmentBuild = true;
     EXPECT_EQ(manager->GetSpawnableCats(Grade::Normal, false).size(), KindsOf(Grade::Normal).size());
     EXPECT_EQ(KindsOf(Grade::Normal).size(), open.size() + 1);

@@ -13,6 +13,7 @@
 #include "facilities/facility_manager.h"
 #include "foundation/popup_manager.h"
 #include "platform/app/application.h"
+#include "platform/app/development_build.h"
 #include "platform/core/core.h"
 #include "platform/core/date_text.h"
 #include "platform/net/time_request.h"
@@ -236,8 +237,11 @@ TEST_F(CatMealTest, TheCoolDownIsKeptInTheSaveAndADevelopmentBuildShortensIt) {
     Step();
     Meals()->Init();
     TapAndWait();
+    // A build for players keeps the full cool-down whatever the fact says.
     EXPECT_EQ(PlayData::GetCooldown(CatMealManager::CooldownKey),
-              now.ticks + TimeSpan::FromSeconds(18).ticks);
+              now.ticks + (engine::kDevelopmentBuild ? TimeSpan::FromSeconds(18)
+                                                     : TimeSpan::FromMinutes(GameData::MealCooldown))
+                              .ticks);
     engine::Application::Facts().isDevelopmentBuild = false;
     PlayData::SetCooldown(CatMealManager::CooldownKey, now.ticks + TimeSpan::FromMinutes(240).ticks);
     SaveService::Commit(SaveReason::localSave);

@@ -19,6 +19,7 @@
 #include "game/install_game.h"
 #include "hud/main_ui.h"
 #include "platform/app/application.h"
+#include "platform/app/development_build.h"
 #include "platform/core/core.h"
 #include "platform/render/screen.h"
 #include "platform/ui/ui.h"
@@ -294,6 +295,7 @@ TEST_F(CatsPopupTest, ReleaseBuildsListOnlyOpenKindsButStillRecordTheirCollected
     window->UpdateList(true);
     EXPECT_EQ(std::count(told.begin(), told.end(), closed), 1);
     // A development build lists every kind, with the marker of the closed one.
+    if (!engine::kDevelopmentBuild) return;  // a build for players has no development run to turn on
     engine::Application::Facts().isDevelopmentBuild = true;
     window->UpdateList(true);
     CatListItem* row = RowOf(window->allList.get(), closed);

@@ -11,6 +11,7 @@
 #include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
 #include "platform/app/application.h"
+#include "platform/app/development_build.h"
 #include "platform/core/core.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
@@ -180,7 +181,7 @@ TEST_F(HairBallTest, TheSpawnLoopWaitsItsFirstDelayThenShedsAtMostOneEveryTwelve
     idle(40.0f);
     EXPECT_EQ(Lying(), 2);
     engine::Application::Facts().isDevelopmentBuild = true;
-    EXPECT_EQ(HairBallManager::FirstWaitDelay(), 5.0f);
+    EXPECT_EQ(HairBallManager::FirstWaitDelay(), engine::kDevelopmentBuild ? 5.0f : 30.0f);
 }
 
 }  // namespace

@@ -1,11 +1,36 @@
 #include "devtools/admin.h"
 
+#include "foundation/game_data.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/static_state.h"
 #include "platform/core/tween.h"
 #include "player/play_data.h"
+#include "world/camera_controller.h"
+
+#if VELMORA_DEVELOPMENT_BUILD
+#include <cstdlib>
+
+#include "cats/cat.h"
+#include "cats/cat_manager.h"
+#include "foundation/analytics_manager.h"
+#include "foundation/enums.h"
+#include "foundation/facility_base_data.h"
+#include "foundation/locale.h"
+#include "foundation/popup_manager.h"
+#include "foundation/reward_box_data.h"
+#include "facilities/facility_manager.h"
+#include "platform/core/core.h"
+#include "platform/core/random.h"
+#include "platform/render/png_io.h"
+#include "platform/ui/ui_renderer.h"
+#include "player/offline_reward_manager.h"
+#include "player/reward_popup.h"
+#include "records/cat_data.h"
+#include "records/facility_data.h"
+#include "records/quest_status.h"
+#endif
 
 namespace {
 
@@ -32,11 +57,15 @@ void Admin::RunOnInit() {
 }
 
 void Admin::Init() {
+    cam = engine::Ref<CameraController>(CameraController::HasInstance() ? CameraController::Instance() : nullptr);
     if (DevelopmentToolsEnabled()) {
-        engine::Log::Info("Admin Init");
-        adminToolsEnabled_ = true;
+        engine::Log::Warning("Admin Init");
+        Enabled = true;
+        // The lists ask the game data whether to take the entries that are not open yet.
+        GameData::SetShowDevItemsSwitch([] { return Admin::HasInstance() && Admin::Instance()->ShowDevItems(); });
     } else {
-        adminToolsEnabled_ = false;
+        Enabled = false;
+        bShowAdmin = false;
     }
     if (PlayData::IsFullResetPending()) ResetAllData();
 }
@@ -62,3 +91,222 @@ void Admin::ResetAllData() {
         if (previous) previous();
     };
 }
+
+#if VELMORA_DEVELOPMENT_BUILD
+
+using engine::Log;
+
+// ---- properties -------------------------------------------------------------------------------
+
+bool Admin::IsMainScene() {
+    return engine::SceneManager::ActiveSceneName() == "main";
+}
+
+std::vector<Cat*> Admin::Cats() {
+    std::vector<Cat*> out;
+    if (!CatManager::HasInstance()) return out;
+    for (const auto& cat : CatManager::Instance()->cats)
+        if (cat) out.push_back(cat.get());
+    return out;
+}
+
+Cat* Admin::RandomCat() {
+    const auto cats = Cats();
+    if (cats.empty()) return nullptr;
+    return cats[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(cats.size())))];
+}
+
+// ---- the save record ------------------------------------------------------------------------
+
+bool Admin::SetFacilityLevel(const std::string& facilityKey, int level, int specialLevel) {
+    SaveData* save = PlayData::Data();
+    if (!save) return false;
+    // A new record takes its first earning interval from the row: no row, no record.
+    const FacilityBaseData* row = FacilityBaseData::Find(facilityKey);
+    if (!row) {
+        Log::Error("SetFacilityLevel: no facility row for '" + facilityKey + "'");
+        return false;
+    }
+    std::shared_ptr<FacilityData> record;
+    for (const auto& f : save->facilityDatas)
+        if (f && f->key == facilityKey) {
+            record = f;
+            break;
+        }
+    if (!record) {
+        record = std::make_shared<FacilityData>(*row);
+        save->facilityDatas.push_back(record);
+    }
+    record->level = level;
+    record->specialLevel = specialLevel;
+    return true;
+}
+
+bool Admin::AddResidentCat(const std::string& catKey) {
+    SaveData* save = PlayData::Data();
+    if (!save) return false;
+    auto cat = std::make_shared<CatData>(catKey);
+    cat->level = 1;
+    cat->grade = 0;
+    cat->type = CatType::resident;
+    cat->GradeUp();
+    save->residentCatDatas.push_back(cat);
+    return true;
+}
+
+void Admin::SpawnResidentCatAsGuest() {
+    if (!CatManager::HasInstance()) return;
+    CatManager::Instance()->SpawnBoatVisitCat(std::make_shared<CatData>("ashort"), CatType::guest, nullptr);
+}
+
+void Admin::CompleteQuest() {
+    SaveData* save = PlayData::Data();
+    if (!save) return;
+    if (save->mainQuest) {
+        save->mainQuest->questProgress = 99999;
+        save->mainQuest->UpdateQuest();
+    }
+    for (const auto& daily : save->dailyQuests) {
+        if (!daily) continue;
+        daily->questProgress = 99999;
+        daily->UpdateQuest();
+    }
+}
+
+std::optional<int> Admin::IslandNumberOf(const std::string& islandKey) {
+    const std::string prefix = "velmora";
+    const size_t at = islandKey.find(prefix);
+    if (at == std::string::npos) return std::nullopt;
+    std::string rest = islandKey.substr(0, at) + islandKey.substr(at + prefix.size());
+    const size_t first = rest.find_first_not_of('0');
+    rest = first == std::string::npos ? std::string() : rest.substr(first);
+    if (rest.empty() || rest.size() > 4 || rest.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::atoi(rest.c_str());
+}
+
+int Admin::AddCurrentIslandFacilityLevel(int amount) {
+    SaveData* save = PlayData::Data();
+    if (!save) return 0;
+    const int current = save->currentIslandIndex + 1;
+    int raised = 0;
+    for (const auto& f : save->facilityDatas) {
+        if (!f) continue;
+        const FacilityBaseData* row = FacilityBaseData::Find(f->key);
+        if (!row || row->islandKey.find("velmora") == std::string::npos) continue;
+        const std::optional<int> island = IslandNumberOf(row->islandKey);
+        if (!island) {
+            Log::Error("AddCurrentIslandFacilityLevel: the island key '" + row->islandKey + "' of '" + f->key +
+                       "' has no island number; skipped");
+            continue;
+        }
+        if (current < *island) continue;
+        f->Upgrade(amount);
+        ++raised;
+    }
+    return raised;
+}
+
+// ---- reward boxes ---------------------------------------------------------------------------
+
+void Admin::SingleGachaTest() {
+    auto box = RewardBoxData::Find("free_lucky_box");
+    if (!box) return;
+    PlayData::AddReward(box, "free_lucky_box");
+    RewardPopup::Open(*box);
+}
+
+void Admin::MultipleGachaTest() {
+    std::vector<std::optional<RewardBoxData>> boxes;
+    for (int i = 0; i < 11; ++i) {
+        auto box = RewardBoxData::Find("costume_box_01");
+        if (!box) return;
+        PlayData::AddReward(box, "costume_box_01");
+        boxes.push_back(std::move(box));
+    }
+    RewardPopup::Open(boxes);
+}
+
+bool Admin::RewardTest(const std::string& rewardKey) {
+    auto box = RewardBoxData::Find(rewardKey);
+    if (!box) return false;
+    const KeyAndCount all = box->AllItems();
+    int positive = 0;
+    for (const auto& [key, count] : all)
+        if (count > 0) ++positive;
+    Log::Warning("reward.Count: " + std::to_string(positive));
+    for (const auto& [key, count] : all)
+        if (count != 0) Log::Warning(key + ": " + std::to_string(count));
+    RewardPopup::Open(*box);
+    return true;
+}
+
+void Admin::VisitRewardTest() {
+    const Grade grade = CatManager::ConfirmVisitCatGrade();
+    if (CatManager::HasInstance()) CatManager::Instance()->GetRandomCatKey(grade);
+    RewardTest("visitCatReward" + Enums::Name(grade));
+}
+
+std::map<std::string, int> Admin::VisitRewardTest(int count, Grade grade) {
+    std::map<std::string, int> tally;
+    for (int i = 0; i < count; ++i) {
+        if (CatManager::HasInstance()) CatManager::Instance()->GetRandomCatKey(grade);
+        auto box = RewardBoxData::Find("visitCatReward" + Enums::Name(grade));
+        if (!box) break;
+        for (const auto& [key, amount] : box->AllItems())
+            if (amount != 0) ++tally[key == "goldSecond" ? "goldSecond" : "CatItem"];
+    }
+    Log::Warning("result: " + Enums::Name(grade));
+    for (const auto& [text, n] : tally) Log::Warning(text + ": " + std::to_string(n));
+    return tally;
+}
+
+void Admin::CatnipRewardTest() {
+    RewardTest("MainQuestReward_catnip_100");
+}
+
+// ---- the screenshot and the ad --------------------------------------------------------------
+
+std::string Admin::ScreenShotPath() {
+    return engine::Application::persistentDataPath() + "/" + engine::Application::identifier() + "_" +
+           Enums::Name(Locale::currentLanguage()) + ".png";
+}
+
+void Admin::TakeScreenShot() {
+    StartRoutine(TakeScreenShotRoutine());
+}
+
+engine::Routine Admin::TakeScreenShotRoutine() {
+    if (engine::Engine* e = engine::Engine::Current()) e->RequestRender();
+    co_await engine::WaitForEndOfFrame{};
+    engine::ScreenRenderer* screen = engine::ScreenRenderer::Attached();
+    std::optional<engine::PixelImage> frame = screen ? screen->ReadLastFrame() : std::nullopt;
+    if (!frame) {
+        Log::Error("TakeScreenShot: there is no drawn picture to capture");
+        co_return;
+    }
+    // The picture is written without alpha: every pixel opaque.
+    for (size_t i = 3; i < frame->rgba.size(); i += 4) frame->rgba[i] = 255;
+    const std::string path = ScreenShotPath();
+    if (engine::WritePngFile(*frame, path))
+        Log::Info("Screenshot saved at " + path);
+    else
+        Log::Error("TakeScreenShot: could not write " + path);
+}
+
+void Admin::TestRewardedAd() {
+    OfflineRewardServicesPort::Get().ShowRewardedAd(
+        [] {
+            const double gold = FacilityManager::HasInstance()
+                                    ? FacilityManager::Instance()->GetElapseTimeGoldEarning(1200)
+                                    : 0.0;
+            PlayData::AddGold(gold);
+            Log::Warning("Rewarded ad show success");
+            AnalyticsManager::LogEvent("i_rewarded");
+        },
+        [](const std::string& error) {
+            if (PopupManager::HasInstance()) PopupManager::Instance()->AlertError(error, nullptr, "error.title");
+        });
+}
+
+#endif

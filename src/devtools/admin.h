@@ -1,28 +1,51 @@
 #pragma once
 // The developer tools service and the full reset of the player's state.
 //
-// The development flags (showDevItems and the admin tools) exist only in development builds: a
-// release build (VELMORA_RELEASE) compiles them out, so they read false whatever is set. The full
-// reset is part of every build, because the save migration schedules it for records of old test
-// versions.
+// The service and its flags are part of every build: the season window reads bShowAdmin, the lists
+// read showDevItems, the cats read showPath, and the save migration schedules the full reset for
+// records of old test versions. Its test commands and the developer console exist only in a
+// development build (VELMORA_DEVELOPMENT_BUILD): a build for players has none of their code.
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "foundation/game_enums.h"
 #include "foundation/singleton.h"
+#include "platform/app/development_build.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
-#if defined(VELMORA_RELEASE)
-inline constexpr bool kDevelopmentToolsCompiled = false;
-#else
-inline constexpr bool kDevelopmentToolsCompiled = true;
-#endif
+class CameraController;
+class Cat;
+
+inline constexpr bool kDevelopmentToolsCompiled = engine::kDevelopmentBuild;
 
 class Admin : public PersistentSingleton<Admin> {
 public:
+    // Set by Init in a development build; nothing in the game reads it.
+    bool Enabled = false;
+    // The season window shows its developer objects while true; Init clears it in a build for players.
+    bool bShowAdmin = true;
+    // Development builds only: lists take the entries that are not open yet too.
+    bool showDevItems = true;
+    // Development builds only: every cat draws its path line.
+    bool showPath = true;
+    // The world camera controller, kept by Init.
+    engine::Ref<CameraController> cam;
+
     // The developer tools on in this run: compiled in and a development build.
     static bool DevelopmentToolsEnabled();
 
-    // Start-up, after the save has been loaded: the admin tools in a development build, and a full
-    // reset that an earlier run scheduled but never carried out scheduled again.
+    // Start-up, after the save has been loaded: the admin tools in a development build (bShowAdmin
+    // cleared otherwise), and a full reset that an earlier run scheduled but never carried out
+    // scheduled again.
     void Init();
+
+    // The flags as their readers take them: only a development build has them.
+    bool ShowDevItems() const { return DevelopmentToolsEnabled() && showDevItems; }
+    bool ShowPath() const { return DevelopmentToolsEnabled() && showPath; }
 
     // Installs the one-shot full reset in the hook that island set-up runs at its end; returns at
     // once. Scheduling twice installs it once.
@@ -34,14 +57,42 @@ public:
     // Runs the hook (the end of island set-up).
     static void RunOnInit();
 
-    // Every item and decoration set listed, open or not (development builds only).
-    bool showDevItems() const {
-        return kDevelopmentToolsCompiled && DevelopmentToolsEnabled() && showDevItems_;
-    }
-    void set_showDevItems(bool value) { showDevItems_ = value; }
-    bool adminToolsEnabled() const { return adminToolsEnabled_; }
+#if VELMORA_DEVELOPMENT_BUILD
+    // ---- test commands (development builds only) ------------------------------------------------
+    // None saves the game: the console saves after the commands that it says save.
+    static bool IsMainScene();
+    static std::vector<Cat*> Cats();
+    static Cat* RandomCat();
+
+    // The saved record of the facility (appended when missing) gets the level and special level; no
+    // event, no scene change. A key without a facility row changes nothing (false).
+    static bool SetFacilityLevel(const std::string& facilityKey, int level, int specialLevel);
+    // A new resident record of the kind at grade 1, appended to the save (shown after a reload).
+    static bool AddResidentCat(const std::string& catKey);
+    static void SpawnResidentCatAsGuest();
+    // The main quest and then every daily quest brought to its goal.
+    static void CompleteQuest();
+    // Every saved facility of the current island or an earlier one raised by `amount` (its upgrade
+    // event fires). A facility whose island key has no island number is skipped and logged.
+    static int AddCurrentIslandFacilityLevel(int amount);
+    // The island number of a key such as "velmora02" (2); none for a key without one.
+    static std::optional<int> IslandNumberOf(const std::string& islandKey);
+    static void SingleGachaTest();
+    static void MultipleGachaTest();
+    // Shows the box without granting it; false (logged by the table) for a key it lacks.
+    static bool RewardTest(const std::string& rewardKey);
+    static void VisitRewardTest();
+    // What `count` draws of the grade's visit reward box would hold, logged and returned.
+    static std::map<std::string, int> VisitRewardTest(int count, Grade grade);
+    static void CatnipRewardTest();
+    // One clean screenshot, "<identifier>_<language>.png" in the data folder (routine).
+    void TakeScreenShot();
+    // The file TakeScreenShot writes.
+    static std::string ScreenShotPath();
+    // A rewarded ad; on success the gold of 1200 s of every unlocked facility.
+    static void TestRewardedAd();
 
 private:
-    bool showDevItems_ = false;
-    bool adminToolsEnabled_ = false;
+    static engine::Routine TakeScreenShotRoutine();
+#endif
 };

@@ -5,6 +5,7 @@
 #include "foundation/prefs_access.h"
 #include "game/player_installation.h"
 #include "platform/app/application.h"
+#include "platform/app/development_build.h"
 #include "player/play_data.h"
 #include "player/player_test_support.h"
 
@@ -81,17 +82,29 @@ TEST_F(AdminTest, ScheduledTwiceTheResetIsInstalledOnce) {
     EXPECT_EQ(before, 2);
 }
 
-TEST_F(AdminTest, DevelopmentFlagsExistOnlyInDevelopmentBuilds) {
+TEST_F(AdminTest, TheFlagsStartOnAndTakeEffectOnlyInADevelopmentBuild) {
     Admin* admin = Admin::Instance();
-    admin->set_showDevItems(true);
+    EXPECT_FALSE(admin->Enabled);
+    EXPECT_TRUE(admin->bShowAdmin);
+    EXPECT_TRUE(admin->showDevItems);
+    EXPECT_TRUE(admin->showPath);
+    // A run as players have it: the tools off, the season window's developer objects hidden, the
+    // two list flags still set but without effect.
     engine::Application::Facts().isDevelopmentBuild = false;
-    EXPECT_FALSE(admin->showDevItems());
     admin->Init();
-    EXPECT_FALSE(admin->adminToolsEnabled());
+    EXPECT_FALSE(admin->Enabled);
+    EXPECT_FALSE(admin->bShowAdmin);
+    EXPECT_TRUE(admin->showDevItems);
+    EXPECT_FALSE(admin->ShowDevItems());
+    EXPECT_FALSE(admin->ShowPath());
     engine::Application::Facts().isDevelopmentBuild = true;
-    EXPECT_EQ(admin->showDevItems(), kDevelopmentToolsCompiled);
+    admin->bShowAdmin = true;
     admin->Init();
-    EXPECT_EQ(admin->adminToolsEnabled(), kDevelopmentToolsCompiled);
+    // A build for players has no development run whatever the fact says.
+    EXPECT_EQ(admin->Enabled, engine::kDevelopmentBuild);
+    EXPECT_EQ(admin->bShowAdmin, engine::kDevelopmentBuild);
+    EXPECT_EQ(admin->ShowDevItems(), engine::kDevelopmentBuild);
+    EXPECT_EQ(GameData::ShowDevItems(), engine::kDevelopmentBuild);
 }
 
 }  // namespace

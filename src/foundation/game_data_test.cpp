@@ -9,6 +9,7 @@
 #include "foundation/content_reader.h"
 #include "foundation/locale.h"
 #include "platform/app/application.h"
+#include "platform/app/development_build.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -130,7 +131,7 @@ TEST_F(GameDataTest, RandomBoxItemsAreOpenBoxItemsOutsideDeveloperMode) {
     ASSERT_EQ(data->RandomBoxItems().size(), 1u);
     EXPECT_EQ(data->RandomBoxItems()[0].name, "a");
     engine::Application::Facts().isDevelopmentBuild = true;
-    EXPECT_EQ(data->RandomBoxItems().size(), 3u);
+    EXPECT_EQ(data->RandomBoxItems().size(), engine::kDevelopmentBuild ? 3u : 1u);
 }
 
 TEST_F(GameDataTest, RowsWithAnUnknownEnumerationNameAreSkipped) {

@@ -31,6 +31,7 @@
 #include "game/cat_use_installation.h"
 #include "game/cat_window_installation.h"
 #include "game/deco_edit_installation.h"
+#include "game/devtools_installation.h"
 #include "game/hud_sources_installation.h"
 #include "game/game_ports.h"
 #include "game/main_scene_links.h"
@@ -265,6 +266,8 @@ void InstallGame() {
     InstallResourceSearchLinks();
     // The decoration edit mode (after the HUD's window opener, which it wraps).
     InstallDecoEditLinks();
+    // The developer console of development builds.
+    InstallDeveloperTools();
     // The cats' templates and their animation-event relay, and the roster's answers.
     InstallCatLinks();
     InstallCatRosterLinks();

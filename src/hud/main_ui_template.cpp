@@ -1,6 +1,7 @@
 // The main screen's HUD, put together in code: the top bar with the counters and the income line,
 // the row of feature buttons with their dots, the column of status buttons, the skip button, the
 // overlay canvas and the touch blocker.
+#include "devtools/admin_popup.h"
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/mini_upgrade_button.h"
 #include "foundation/label_size_group.h"
@@ -259,6 +260,10 @@ CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<Noti
     Button* admin = HudButton("AdminButton", sideGo, {1, 1}, {-24, -140}, {120, 80},
                               UIStyle::ButtonKind::Normal, "ui.hud.admin");
     ui->adminButton = admin->gameObject();
+#if VELMORA_DEVELOPMENT_BUILD
+    // The developer console: opened and closed by the button (which shows in development builds only).
+    admin->onClick.AddPersistentListener([] { AdminPopup::Toggle(); });
+#endif
     return side;
 }
 

@@ -9,6 +9,7 @@
 
 #include "accounts/authentication_manager.h"
 #include "platform/app/application.h"
+#include "platform/app/development_build.h"
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "player/player_ports_test_support.h"
@@ -61,6 +62,7 @@ TEST_F(DBManagerTest, WithoutAUserReleaseWritesNothingAndDevelopmentAPlaceholder
     DBManager::SetLogLevel(DBLogLevel::All);
     db().LogEvent(DBLogEventType::GemAdd, {std::string("gem"), int64_t{1}});
     EXPECT_TRUE(EventLog().empty());
+    if (!engine::kDevelopmentBuild) return;  // a build for players has no development run to turn on
     engine::Application::Facts().isDevelopmentBuild = true;
     db().LogEvent(DBLogEventType::GemAdd, {std::string("gem"), int64_t{1}});
     auto log = EventLog();
@@ -203,8 +205,12 @@ TEST_F(DBManagerTest, NoticesReadTheirDevelopmentDocumentsOnlyInDevelopmentBuild
             InstallPlayerFeatures()->noticeDevMode = *c.devMode;
         else
             PlayerFeaturesPort::Reset();
-        EXPECT_EQ(DBManager::NoticeTextPath(), c.text) << c.developmentBuild << " " << c.devMode.value_or(false);
-        EXPECT_EQ(DBManager::NoticeImagePath(), c.image) << c.developmentBuild << " " << c.devMode.value_or(false);
+        // A build for players reads the published notices whatever the fact says.
+        const bool published = !engine::kDevelopmentBuild;
+        EXPECT_EQ(DBManager::NoticeTextPath(), published ? "notice_text" : c.text)
+            << c.developmentBuild << " " << c.devMode.value_or(false);
+        EXPECT_EQ(DBManager::NoticeImagePath(), published ? "notice_image" : c.image)
+            << c.developmentBuild << " " << c.devMode.value_or(false);
     }
 }
 
@@ -244,7 +250,7 @@ TEST_F(DBManagerTest, TheNoticeReadsUseTheChosenDocuments) {
     EXPECT_EQ(read(), "live/1");
     engine::Application::Facts().isDevelopmentBuild = true;
     InstallPlayerFeatures()->noticeDevMode = true;
-    EXPECT_EQ(read(), "testing/9");
+    EXPECT_EQ(read(), engine::kDevelopmentBuild ? "testing/9" : "live/1");
 }
 
 }  // namespace

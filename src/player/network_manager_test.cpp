@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/app/application.h"
+#include "platform/app/development_build.h"
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "game/player_installation.h"
@@ -437,7 +438,9 @@ TEST_F(ServerClockTest, TheOverlayShowsInDevelopmentBuildsOnly) {
     StartServices(engine::kDeviceClockTimeSource);
     TimeChecker* shown = TimeChecker::CreateOverlay();
     Step(3);
-    EXPECT_TRUE(shown->panel->activeInHierarchy());
+    // A build for players never shows it, whatever the fact says.
+    EXPECT_EQ(shown->panel->activeInHierarchy(), engine::kDevelopmentBuild);
+    if (!engine::kDevelopmentBuild) return;
     EXPECT_EQ(shown->timeText->text(), TimeChecker::CurrentText());
     EXPECT_NE(shown->timeText->text().find("utc(network) - 2026-12-27T10:00:00Z"), std::string::npos);
     engine::Application::Facts().isDevelopmentBuild = false;

@@ -20,6 +20,7 @@
 #include "platform/core/text_format.h"
 #include "platform/storage/storage_fault.h"
 #include "player/db_manager.h"
+#include "player/developer_changes.h"
 #include "player/kept_aside.h"
 #include "player/player_ports.h"
 #include "player/save_bounds.h"
@@ -266,6 +267,7 @@ bool PlayData::IsFullResetPending() { return engine::PlayerPrefs::GetInt(kResetP
 
 void PlayData::CompleteFullReset() {
     ResetSaveFile();
+    DeveloperChanges::Clear();  // a fresh record is nobody's test save
     engine::PlayerPrefs::Save();
     engine::PlayerPrefs::DeleteKey(kResetPendingKey);
     engine::PlayerPrefs::Save();

@@ -6,6 +6,7 @@
 #include "platform/core/static_state.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/storage/storage_fault.h"
+#include "player/developer_changes.h"
 #include "player/play_data.h"
 #include "player/player_ports.h"
 #include "player/save_commit.h"
@@ -135,6 +136,12 @@ bool SaveService::Commit(SaveReason reason) {
     ++m.commits;
     engine::Log::Info(std::string("SaveService.Commit: ") + SaveReasonName(reason));
     if (!toCloud || !PlayData::IsTutorialCompleteAll()) return true;
+    if (!DeveloperChanges::MaySendToCloud()) {
+        // The developer tools changed this save: it stays on this device.
+        engine::Log::Warning(std::string("saveToServer skipped (") + SaveReasonName(reason) +
+                             "): the developer tools changed this save and no test user is set");
+        return true;
+    }
     engine::Log::Info(std::string("saveToServer:") + SaveReasonName(reason));
     CloudSaveAccountPort::Get().SaveData(PlayData::ToJson());
     return true;

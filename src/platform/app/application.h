@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/development_build.h"
+
 namespace engine {
 
 enum class RuntimePlatform { Android, IPhonePlayer, Editor, Desktop };
@@ -14,6 +16,8 @@ struct ApplicationFacts {
     std::string version = "1.0.0";
     std::string productName = "Velmora";
     RuntimePlatform platform = RuntimePlatform::Desktop;
+    // The host turns the development paths on at start; a test of a development build may leave
+    // them off to play a run as players have it. A build for players has none whatever is set.
     bool isDevelopmentBuild = false;
     // The system language by its English name ("English", "Korean", "Japanese", ...).
     std::string systemLanguage = "English";
@@ -35,7 +39,8 @@ public:
     static RuntimePlatform platform() { return Facts().platform; }
     static bool isEditor() { return Facts().platform == RuntimePlatform::Editor; }
     static bool isMobilePlatform();
-    static bool isDevelopmentBuild() { return Facts().isDevelopmentBuild; }
+    // The one question "is this a development build": always false in a build for players.
+    static bool isDevelopmentBuild() { return kDevelopmentBuild && Facts().isDevelopmentBuild; }
     static const std::string& systemLanguage() { return Facts().systemLanguage; }
     static NetworkReachability internetReachability() { return Facts().internetReachability; }
     // The folder for the player's data, created on first use.

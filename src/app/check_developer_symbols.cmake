@@ -1,0 +1,29 @@
+# The developer console and its windows are compiled only into development builds: the game's
+# binary holds their code and their window names exactly when DEVELOPMENT is true.
+# Arguments: VELMORA (the game's binary), DEVELOPMENT (ON or OFF), NM (the symbol lister).
+execute_process(COMMAND "${NM}" -C --defined-only "${VELMORA}" RESULT_VARIABLE rc OUTPUT_VARIABLE symbols
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NM} could not read ${VELMORA}: ${err}")
+endif()
+file(STRINGS "${VELMORA}" names REGEX "Popup/(AdminPopup|AddItemPopup|ElapseTimePopup)")
+set(found "")
+foreach(part "AdminPopup::" "AddItemPopup::" "ElapseTimePopup::" "NumberFormatCheck::" "Admin::TakeScreenShot"
+             "Admin::SetFacilityLevel")
+  string(FIND "${symbols}" "${part}" at)
+  if(NOT at EQUAL -1)
+    list(APPEND found "${part}")
+  endif()
+endforeach()
+if(DEVELOPMENT)
+  list(LENGTH found n)
+  if(NOT n EQUAL 6 OR NOT names)
+    message(FATAL_ERROR "a development build lacks developer tools: found only ${found}")
+  endif()
+  message(STATUS "the development build holds the developer tools: ${found}")
+else()
+  if(found OR names)
+    message(FATAL_ERROR "a build for players holds developer tools: ${found} ${names}")
+  endif()
+  message(STATUS "the build for players holds no developer tools")
+endif()

@@ -1,0 +1,13 @@
+#include "game/devtools_installation.h"
+
+#include "platform/app/development_build.h"
+
+#if VELMORA_DEVELOPMENT_BUILD
+#include "devtools/admin_popup.h"
+#endif
+
+void InstallDeveloperTools() {
+#if VELMORA_DEVELOPMENT_BUILD
+    AdminPopup::RegisterTemplates();
+#endif
+}
