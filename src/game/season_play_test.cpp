@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "facilities/facility.h"
-#include "facilities/facility_collider.h"
+#include "facilities/mini_upgrade_button.h"
 #include "facilities/facility_manager.h"
 #include "facilities/normal_facility_popup.h"
 #include "facilities/upgrade_button.h"
@@ -18,9 +18,12 @@
 #include "foundation/popup_manager.h"
 #include "game/main_scene_test_support.h"
 #include "hud/main_ui.h"
+#include "world/camera_controller.h"
+#include "world/input_manager.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
 #include "platform/core/resources.h"
+#include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/services/realtime_database.h"
 #include "platform/ui/ui.h"
@@ -142,19 +145,16 @@ TEST_F(SeasonPlayTest, ASeasonFromTheDatabaseRunsOnTheIsland) {
                               [](const auto& q) { return q->questId == "facilityLevelUp#season1"; });
     ASSERT_NE(quest, Save().currentSeasonEventQuests.end());
     std::shared_ptr<QuestStatus> upgrades = *quest;
-    Facility* fishing = FacilityManager::Instance()->FindFacility("fishingSpot");
-    ASSERT_TRUE(fishing && fishing->facilityCollider);
-    fishing->facilityCollider->OnClickWithTimeCheck();
-    Step(30);
-    auto* facilityWindow = engine::FindObjectOfType<NormalFacilityPopup>();
-    ASSERT_NE(facilityWindow, nullptr);
+    // Three taps on the HUD's quick upgrade button, which offers a building the gold can raise.
+    MainUI* hud = MainUI::Instance();
+    auto* mini = hud->miniUpgradeButton->GetComponent<MiniUpgradeButton>();
+    ASSERT_NE(mini, nullptr);
+    ASSERT_TRUE(StepUntil([mini] { return mini->isShowing; }, 5)) << "the quick upgrade is offered";
     for (int i = 0; i < 3; ++i) {
-        ui->TapAt(UIDriver::ScreenCenterOf(facilityWindow->UpgradeButtonMain->gameObject()));
-        Step(15);
+        ASSERT_TRUE(ui->Tap("MiniUpgradeButton/UpgradeButton")) << i;
+        Step(20);
     }
     EXPECT_EQ(upgrades->questPhase, QuestPhase::WaitForReward) << "progress " << upgrades->questProgress;
-    facilityWindow->Close();
-    Step(40);
     // The HUD's season dot: a season quest waits for its reward.
     MainUI::Instance()->UpdateNotification();
     EXPECT_TRUE(HudSourcesPort::Get().SeasonEventShowNoti());

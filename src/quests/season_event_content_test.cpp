@@ -73,6 +73,7 @@ TEST_F(SeasonContentTest, TheSeasonProductsHaveTheirRowsAndBoxes) {
 
 TEST_F(SeasonContentTest, EveryWindowTextIsThereInTheTenLanguages) {
     GameData::Instance()->Initialize();
+    StringData::InitTable(LocaleData::Instance()->stringList);
     for (const char* key :
          {"month_day", "ui.seasonEventName", "seasonEventPoint.name", "ui.seasonEventpopup.buyPass",
           "ui.seasonEventpopup.passTitle", "ui.seasonEventpopup.questTitle", "ui.seasonEventpopup.ready",

@@ -263,10 +263,14 @@ TEST_F(SeasonEventManagerTest, TheGradeAndTheSizeOfASetFollowItsNumber) {
 
 TEST_F(SeasonEventManagerTest, ARefreshDropsTheUnclaimedQuestsAndTheyStopListening) {
     StartIn(March());
-    std::shared_ptr<QuestStatus> old = Save().currentSeasonEventQuests[0];
-    old->questPhase = QuestPhase::WaitForReward;
+    std::shared_ptr<QuestStatus> running = Save().currentSeasonEventQuests[0];
+    std::shared_ptr<QuestStatus> waiting = Save().currentSeasonEventQuests[1];
+    ASSERT_TRUE(running->IsListening());
+    waiting->questPhase = QuestPhase::WaitForReward;
     manager->MoveToNextEventQuest();
-    EXPECT_FALSE(old->IsListening());
+    EXPECT_FALSE(running->IsListening());
+    for (const auto& q : Save().currentSeasonEventQuests)
+        EXPECT_NE(q, waiting) << "an unclaimed quest is dropped with its set";
     EXPECT_EQ(Save().eventQuestRefreshCount, 2);
     EXPECT_EQ(QuestIds().size(), 4u);
     for (const auto& id : QuestIds()) EXPECT_EQ(Grade(id), 2);
