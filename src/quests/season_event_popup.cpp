@@ -6,6 +6,7 @@
 #include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
+#include "foundation/popup_samples.h"
 #include "foundation/reward_box_data.h"
 #include "foundation/touch_block.h"
 #include "foundation/widgets.h"
@@ -153,7 +154,13 @@ EventLevelItem* BuildLevelRow(GameObject* parent, const std::string& name, bool 
     pointerFace->set_sprite(UIStyle::Skin("button.yellow"));
     pointerFace->type = Image::Type::Sliced;
     pointerFace->raycastTarget = true;
-    ub::Size(pointerFace->gameObject(), 150, 48, 0);
+    // Out of the row's layout: it stands under the bar where the bar's fill ends.
+    ub::Size(pointerFace->gameObject(), -1, -1)->set_ignoreLayout(true);
+    RectTransform* pointerRect = ub::RectOf(pointerFace->gameObject());
+    pointerRect->SetAnchors({0, 0}, {0, 1});
+    pointerRect->set_pivot({0, 0.5f});
+    pointerRect->set_sizeDelta({150, 0});
+    pointerRect->set_anchoredPosition({0, 0});
     auto* add = pointerFace->gameObject()->AddComponent<Button>();
     add->targetGraphic = pointerFace;
     Text* pointText = ub::Label(pointerFace->gameObject(), "pointAmountText", "", 28);
@@ -245,7 +252,7 @@ GameObject* BuildSeasonWindow() {
     popup->nextQuestCoolDownText =
         Ref<Text>(ub::SizedLabel(wait, "nextQuestCoolDownTimer", "00:00:00", 30, 60, 150, 0));
     popup->waitGO = Ref<GameObject>(wait);
-    Text* ready = ub::Caption(questHead, "readyGO", "ui.seasonEventpopup.ready", 30, 60, -1, 0);
+    Text* ready = ub::Caption(questHead, "readyGO", "ui.seasonEventpopup.ready", 30, 60, 230, 0);
     popup->readyGO = Ref<GameObject>(ready->gameObject());
     popup->refreshBtn = Ref<Button>(ub::ActionButton(questHead, "refreshBtn", Locale::Get("ui.seasonEventpopup.refresh"),
                                                      UIStyle::ButtonKind::Green, 220, 72));
@@ -400,8 +407,13 @@ void EventLevelItem::Bind(std::shared_ptr<EventLevel> level) {
     Shown(pointer, view.pointer);
     if (view.pointer) {
         if (pointer) {
+            // The pointer's horizontal anchors follow the fill; its pivot too, so it stays inside
+            // the bar's width at both ends.
             RectTransform* rt = ub::RectOf(pointer.get());
-            (void)rt;
+            const glm::vec2 min = rt->anchorMin();
+            const glm::vec2 max = rt->anchorMax();
+            rt->SetAnchors({view.fill, min.y}, {view.fill, max.y});
+            rt->set_pivot({view.fill, 0.5f});
         }
         if (pointAmountText) pointAmountText->set_text(std::to_string(points));
         OnClick(addEventPointBtn, [] { OpenInfo(); });
@@ -438,7 +450,33 @@ void EventLevelItem::ShowRepeatLevelInfoMessage() {
 
 // ---- the season window ------------------------------------------------------------------------------
 
+namespace {
+
+// The window catalogue's sample: the whole ladder and five season quests in the save, so every row
+// kind is laid out.
+Popup* OpenSeasonSample(PopupManager&) {
+    if (SaveData* save = PlayData::Data()) {
+        SeasonEventManager::RepairLevels(*save);
+        if (save->currentSeasonEventQuests.empty())
+            if (const GameData* data = GameData::Instance())
+                for (const QuestData& row : data->seasonEventQuests) {
+                    save->currentSeasonEventQuests.push_back(std::make_shared<QuestStatus>(row.id));
+                    if (save->currentSeasonEventQuests.size() == 5) break;
+                }
+    }
+    return SeasonEventPopup::Open();
+}
+
+}  // namespace
+
 void SeasonEventPopup::RegisterTemplates() {
+    if (!PopupSamples::Has(TemplatePath)) {
+        PopupSamples::Register(TemplatePath, OpenSeasonSample);
+        PopupSamples::Register(SeasonEventInfoPopup::TemplatePath,
+                               [](PopupManager&) -> Popup* { return SeasonEventInfoPopup::Open(); });
+        PopupSamples::Register(RefreshSeasonQuestPopup::TemplatePath,
+                               [](PopupManager&) -> Popup* { return RefreshSeasonQuestPopup::Open([] {}); });
+    }
     if (!Resources::Exists(TemplatePath)) Resources::RegisterTemplate(TemplatePath, BuildSeasonWindow);
     if (!Resources::Exists(SeasonEventInfoPopup::TemplatePath))
         Resources::RegisterTemplate(SeasonEventInfoPopup::TemplatePath, BuildInfoWindow);
