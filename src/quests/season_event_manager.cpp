@@ -11,6 +11,7 @@
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
+#include "player/db_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
 #include "player/save_data.h"
@@ -114,6 +115,9 @@ int SeasonEventManager::maxEventLevel() {
 // ---- start-up -------------------------------------------------------------------------------------
 
 void SeasonEventManager::Init() {
+    // A record that the database handed over before this scene's manager was there.
+    if (!receivedSeasonData)
+        if (DBManager* db = DBManager::Instance(); db && db->seasonData) ReceiveSeasonData(*db->seasonData);
     StartRoutine(InitRoutine());
 }
 
