@@ -69,6 +69,20 @@ TEST_F(SeasonWindowPictureTest, TheRoadAndTheQuestsInEnglishAndKorean) {
         window->Close();
         Step(60);
     }
+    // The information window (no store: no pass or packs offered) and the refresh window.
+    Locale::SetLocale(SystemLanguage::English);
+    SeasonEventInfoPopup* info = SeasonEventInfoPopup::Open();
+    ASSERT_NE(info, nullptr);
+    Step(60);
+    EXPECT_FALSE(info->seasonPassGO->activeSelf());
+    capture.Save(capture.Render(), "season_info_en.png");
+    info->Close();
+    Step(60);
+    RefreshSeasonQuestPopup* refresh = RefreshSeasonQuestPopup::Open([] {});
+    ASSERT_NE(refresh, nullptr);
+    Step(60);
+    EXPECT_FALSE(refresh->confirmButton->interactable()) << "no sand glass held";
+    capture.Save(capture.Render(), "season_refresh_en.png");
 }
 
 }  // namespace
