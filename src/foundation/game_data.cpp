@@ -451,6 +451,14 @@ std::shared_ptr<GameData> GameData::LoadStored() {
     data->shopProducts = LoadTable<ShopProductData>("shop_products.json");
     data->tradePriceData = LoadTable<CatItemTradeData>("trade_prices.json");
     data->seasonEventLevelDatas = LoadTable<SeasonEventLevelData>("season_event_levels.json");
+    // The repeat level stands one above the last ladder level, 50 points past its threshold; a row
+    // that says otherwise (0 would make it claimable from 30 points) is set right.
+    const int repeatLevel = static_cast<int>(data->seasonEventLevelDatas.size()) + 1;
+    if (data->RepeatSeasonEventLevelData.level != repeatLevel) {
+        engine::Log::Warning(engine::Format("[GameData] the repeat season level {0} is set to {1}, one above the ladder",
+                                            data->RepeatSeasonEventLevelData.level, repeatLevel));
+        data->RepeatSeasonEventLevelData.level = repeatLevel;
+    }
     data->secretKey = EditionSettings::Current().Get("secretKey");
     return data;
 }

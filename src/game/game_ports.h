@@ -72,7 +72,7 @@ public:
     void ShowOfflineReward() override;
     void GiftShowNoti() override {}
     void GoldBuffInit() override {}
-    void SeasonEventInit() override {}
+    void SeasonEventInit() override;
     void AdCreateMediationManager() override {}
     void AdInit() override {}
     void AdCreateAndLoadAd() override {}

@@ -42,6 +42,7 @@
 #include "player/reward_popup.h"
 #include "player/world_drop.h"
 #include "quests/quest_ports.h"
+#include "quests/season_event_manager.h"
 #include "quests/xmas_event_manager.h"
 #include "records/action_deco_item.h"
 #include "records/cat_data.h"
@@ -110,6 +111,8 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<SavedRecordPort>("SavedRecordPort"),
         Entry<ScreenshotIslandPort>("ScreenshotIslandPort"),
         Entry<ScreenshotWindowsPort>("ScreenshotWindowsPort"),
+        Entry<SeasonShopPort>("SeasonShopPort"),
+        Entry<SeasonWindowsPort>("SeasonWindowsPort"),
         Entry<SeatedCatsPort>("SeatedCatsPort"),
         Entry<ServerClockPort>("ServerClockPort"),
         Entry<ShopWindowStatePort>("ShopWindowStatePort"),
@@ -138,7 +141,7 @@ const std::map<std::string, std::string> kPortsWaiting = {
     {"PlatformSavedGamesPort", "the platform's saved games (the game service's cloud slot)"},
     {"ShopWindowStatePort", "the shop window"},
     {"SuggestionShopPort", "the shop's suggestion offers"},
-    {"QuestNeighbourWindowsPort", "the shop window and the season window"},
+    {"SeasonShopPort", "the shop's purchase path (the season pass and the point packs)"},
 };
 
 // Goal events no game code raises yet, with the feature whose act raises them.

@@ -13,12 +13,13 @@
 #include "hud/hud_sources_port.h"
 #include "hud/main_ui.h"
 #include "player/offline_reward_manager.h"
+#include "quests/season_event_manager.h"
 #include "records/facility_data.h"
 #include "world/world_ports.h"
 
 namespace {
 
-// The island transfer's badge, the season event, the gold buff and the shop's badge are not in this
+// The island transfer's badge, the gold buff and the shop's badge are not in this
 // game yet and answer nothing.
 struct GameHudSources final : HudSources {
     double GoldEarning(int seconds) override { return IslandFacilitiesPort::Get().GoldEarning(seconds); }
@@ -26,8 +27,14 @@ struct GameHudSources final : HudSources {
     bool CanMakeResidentCat() override { return CatManager::CanMakeResidentCat(); }
     bool IsInviteItemCollected() override { return CatManager::IsInviteItemCollected(); }
     bool CanTransferIsland() override { return false; }
-    bool SeasonEventShowNoti() override { return false; }
-    bool IsSeasonEventOpen() override { return false; }
+    bool SeasonEventShowNoti() override {
+        SeasonEventManager* season = SceneManagerOf<SeasonEventManager>();
+        return season && season->ShowSeasonButton() && season->ShowNoti();
+    }
+    bool IsSeasonEventOpen() override {
+        SeasonEventManager* season = SceneManagerOf<SeasonEventManager>();
+        return season && season->ShowSeasonButton();
+    }
     bool ResourceSearchIdleOrFinished() override { return ResourceSearchManager::IsIdleOrFinished(); }
     std::optional<bool> GoldBuff() override { return std::nullopt; }
     bool IsMarinaIdle() override { return MarinaManager::IsMarinaIdle(); }

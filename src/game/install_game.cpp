@@ -38,6 +38,7 @@
 #include "game/marina_installation.h"
 #include "game/player_installation.h"
 #include "game/resource_search_installation.h"
+#include "game/season_event_installation.h"
 #include "game/quest_installation.h"
 #include "game/tutorial_installation.h"
 #include "game/world_content.h"
@@ -264,6 +265,8 @@ void InstallGame() {
     InstallMarinaLinks();
     // The resource search's windows and tutorial windows.
     InstallResourceSearchLinks();
+    // The season record's hand-over, the season windows and the quest rows' season window.
+    InstallSeasonEventLinks();
     // The decoration edit mode (after the HUD's window opener, which it wraps).
     InstallDecoEditLinks();
     // The developer console of development builds.

@@ -43,6 +43,7 @@
 #include "player/player_ports.h"
 #include "player/reward_popup.h"
 #include "player/world_drop.h"
+#include "quests/season_event_popup.h"
 #include "quests/quest_popup.h"
 #include "tutorial/tutorial_manager.h"
 #include "world/camera_controller.h"
@@ -112,7 +113,7 @@ struct GameHudWindows final : HudWindows {
                 OpenTemplateWindow("Popup/ShopPopup");
                 return;
             case HudWindow::SeasonEvent:
-                OpenTemplateWindow("Popup/SeasonEventPopup");
+                SeasonEventPopup::Open();
                 return;
             case HudWindow::DecoResourceSearch:
                 DecoResourceSearchPort::Get().OpenDecoResourceSearchPopup();

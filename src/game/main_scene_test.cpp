@@ -24,6 +24,7 @@
 #include "hud/main_ui.h"
 #include "hud/settings_popup.h"
 #include "hud/settings_services.h"
+#include "quests/season_event_popup.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
@@ -271,7 +272,7 @@ TEST_F(MainSceneTest, TheHudOpensEachWindowThroughItsOpenerAndSkipsTheOnesNotInT
     ASSERT_NE(Start(), nullptr);
     ASSERT_TRUE(HudWindowsPort::IsInstalled());
     PopupManager* popups = PopupManager::Instance();
-    for (HudWindow absent : {HudWindow::Trade, HudWindow::Gift, HudWindow::Shop, HudWindow::SeasonEvent}) {
+    for (HudWindow absent : {HudWindow::Trade, HudWindow::Gift, HudWindow::Shop}) {
         engine::LogCapture log;
         MainUI::OpenWindow(absent);
         EXPECT_FALSE(popups->ExistPopup()) << HudWindowName(absent);
@@ -279,6 +280,9 @@ TEST_F(MainSceneTest, TheHudOpensEachWindowThroughItsOpenerAndSkipsTheOnesNotInT
     }
     MainUI::OpenWindow(HudWindow::Quests);
     EXPECT_TRUE(popups->ExistPopup());
+    // The season window has its own opener.
+    MainUI::OpenWindow(HudWindow::SeasonEvent);
+    EXPECT_NE(SeasonEventPopup::Current(), nullptr);
     // The resource search has its own opener.
     MainUI::OpenWindow(HudWindow::DecoResourceSearch);
     EXPECT_NE(DecoResourceSearchPopup::Current(), nullptr);

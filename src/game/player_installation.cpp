@@ -12,6 +12,7 @@
 #include "foundation/popup_manager.h"
 #include "game/main_scene_links.h"
 #include "game/scene_lookup.h"
+#include "quests/season_event_manager.h"
 #include "player/network_manager.h"
 #include "player/player_ports.h"
 #include "tutorial/highlighter.h"
@@ -61,7 +62,7 @@ struct GamePlayerWindows final : PlayerWindows {
     }
 };
 
-// The season event and the notices' developer channel are not in this game yet and answer nothing.
+// The notices' developer channel is not in this game yet and answers nothing.
 struct GamePlayerFeatures final : PlayerFeatures {
     double GoldEarningWithoutBonus(int seconds) override {
         FacilityManager* facilities = SceneManagerOf<FacilityManager>();
@@ -71,7 +72,8 @@ struct GamePlayerFeatures final : PlayerFeatures {
         if (FacilityManager* facilities = SceneManagerOf<FacilityManager>())
             for (Facility* f : facilities->UnlockedFacilities()) f->UpdateSpecialAddons();
     }
-    void SeasonEventPointsChanged() override {}
+    // The season's levels offer what the new points reach.
+    void SeasonEventPointsChanged() override { SeasonEventManager::RefreshRewardPhase(); }
     void ScheduleFullReset() override { Admin::ResetAllData(); }
     bool TutorialHighlightOn() override {
         Highlighter* pointers = SceneManagerOf<Highlighter>();

@@ -60,6 +60,8 @@
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
 #include "player/reward_popup.h"
+#include "quests/season_event_manager.h"
+#include "quests/season_event_popup.h"
 #include "quests/quest_manager.h"
 #include "quests/xmas_event_manager.h"
 #include "tutorial/guide_manager.h"
@@ -554,6 +556,7 @@ void BuildMainScene() {
     RegisterMarinaAndIslandWindowTemplates();
     CatInfoPopup::RegisterTemplates();
     CatsPopup::RegisterCatalogue();
+    SeasonEventPopup::RegisterTemplates();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
     GameObject::Create("CatEventMoveManager")->AddComponent<CatEventMoveManager>();
@@ -563,6 +566,7 @@ void BuildMainScene() {
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     GameObject::Create("ResourceSearchManager")->AddComponent<ResourceSearchManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
+    GameObject::Create("SeasonEventManager")->AddComponent<SeasonEventManager>();
     // The Christmas bell (shown on 24 and 25 December), back a minute after each ring.
     XmasEventManager::Build(60);
     GameObject::Create("GuideManager")->AddComponent<GuideManager>();

@@ -403,6 +403,15 @@ void RewardViewer::SetReward(const RewardBoxData& r) {
     } else if (r.seasonEventPoint > 0) {
         icon = "Resource.seasonEventPoint";
         amount = r.seasonEventPoint;
+    } else if (r.sandGlass > 0) {
+        icon = "Resource.sandGlass";
+        amount = r.sandGlass;
+    } else if (r.adTicket > 0) {
+        icon = "Resource.adTicket";
+        amount = r.adTicket;
+    } else if (r.seasonEventPass > 0) {
+        icon = "Resource.seasonEventPass";
+        amount = r.seasonEventPass;
     } else {
         for (const auto& [key, count] : items) {
             if (count <= 0) continue;

@@ -288,6 +288,28 @@ TEST_F(RewardPopupTest, AViewerShowsHoursOfGoldAndTheFavouriteCat) {
     EXPECT_EQ(viewer->additionalText->text(), Locale::Get("catName.butter"));
 }
 
+// A box of sand glasses, ad tickets or the season pass shows its own icon and amount (the season
+// road's cells showed a blank icon and 0 for them).
+TEST_F(RewardPopupTest, AViewerShowsSandGlassesTicketsAndThePass) {
+    engine::GameObject* go = ui_build::Rect("Viewer", nullptr);
+    auto* viewer = go->AddComponent<RewardViewer>();
+    viewer->rewardIcon = ui_build::Image("Icon", go, {0, 0}, {10, 10});
+    viewer->rewardAmount = ui_build::Text("Amount", go, {0, 0}, {10, 10});
+    struct Case {
+        int RewardBoxData::*field;
+        const char* icon;
+    };
+    for (const Case& c : {Case{&RewardBoxData::sandGlass, "Resource.sandGlass"},
+                          Case{&RewardBoxData::adTicket, "Resource.adTicket"},
+                          Case{&RewardBoxData::seasonEventPass, "Resource.seasonEventPass"}}) {
+        RewardBoxData box = Record(c.icon);
+        box.*c.field = 1;
+        viewer->SetReward(box);
+        EXPECT_EQ(viewer->rewardIcon->sprite().name, UIStyle::Icon(c.icon).name) << c.icon;
+        EXPECT_EQ(viewer->rewardAmount->text(), "1") << c.icon;
+    }
+}
+
 TEST_F(RewardPopupTest, TheLuckyBoxButtonStartsWithBothMarksHidden) {
     RandomBoxBuyButton* button = nullptr;
     {

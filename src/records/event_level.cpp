@@ -41,6 +41,11 @@ void GrantAndShow(const std::string& rewardKey, const std::string& reason) {
 }  // namespace
 
 void EventLevel::GiveFreeReward() {
+    // Only a reward waiting for its claim is paid: a second tap before the window redraws pays nothing.
+    if (freeRewardPhase != EventRewardPhase::WaitForReward) {
+        engine::Log::Warning("GiveFreeReward: the free reward does not wait for its claim");
+        return;
+    }
     freeRewardPhase = EventRewardPhase::Completed;
     if (!seasonEventLevelData) {
         engine::Log::Error("GiveFreeReward: the level has no row");
@@ -56,6 +61,10 @@ void EventLevel::GiveFreeReward() {
 
 void EventLevel::GivePassReward() {
     if (!SavedRecordLinks::HaveSeasonPass()) return;
+    if (passRewardPhase != EventRewardPhase::WaitForReward) {
+        engine::Log::Warning("GivePassReward: the pass reward does not wait for its claim");
+        return;
+    }
     passRewardPhase = EventRewardPhase::Completed;
     if (!seasonEventLevelData) {
         engine::Log::Error("GivePassReward: the level has no row");

@@ -104,4 +104,36 @@ TEST_F(EventLevelTest, ThePassClaimNeedsThePass) {
     EXPECT_EQ(shown, std::vector<std::string>{"pass1"});
 }
 
+// A second tap before the window redraws, or a tap on a reward not reached, pays nothing: the claim
+// itself asks for a reward waiting for its claim.
+TEST_F(EventLevelTest, AClaimPaysOnlyARewardWaitingForIt) {
+    PlayData::Data()->haveSeasonPass = true;
+    SetPoints(20);
+    EventLevel reached = Level(0);
+    EventLevel notReached = Level(1);
+    reached.RefreshRewardPhase();
+    notReached.RefreshRewardPhase();
+    const int gems = PlayData::Gems().Value();
+    reached.GiveFreeReward();
+    reached.GiveFreeReward();
+    reached.GivePassReward();
+    reached.GivePassReward();
+    notReached.GiveFreeReward();
+    notReached.GivePassReward();
+    EXPECT_EQ(PlayData::Gems().Value(), gems + 1 + 2) << "one free and one pass reward, once each";
+    EXPECT_EQ(shown, (std::vector<std::string>{"free1", "pass1"}));
+    EXPECT_EQ(notReached.freeRewardPhase, EventRewardPhase::NotReady);
+    EXPECT_EQ(notReached.passRewardPhase, EventRewardPhase::NotReady);
+
+    // The repeat level: a claim at exactly its threshold leaves too few points, and a second tap
+    // pays nothing and takes no more points.
+    SetPoints(150);
+    EventLevel repeat = Repeat();
+    repeat.RefreshRewardPhase();
+    repeat.GiveFreeReward();
+    repeat.GiveFreeReward();
+    EXPECT_EQ(PlayData::SeasonEventPointCount(), 100);
+    EXPECT_EQ(repeat.freeRewardPhase, EventRewardPhase::NotReady);
+}
+
 }  // namespace
