@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "accounts/account_popups.h"
 #include "cats/cat.h"
 #include "cats/cat_event_move_manager.h"
 #include "cats/cat_info_popup.h"
@@ -554,6 +555,7 @@ void BuildMainScene() {
     RegisterMarinaAndIslandWindowTemplates();
     CatInfoPopup::RegisterTemplates();
     CatsPopup::RegisterCatalogue();
+    RegisterAccountWindows();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
     GameObject::Create("CatEventMoveManager")->AddComponent<CatEventMoveManager>();
