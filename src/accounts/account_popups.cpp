@@ -60,10 +60,17 @@ std::optional<SaveData> StoredLocalSave() {
 
 // The date a save was made: its last time online when it says so (the record's own save date is
 // not written with it), else its save date.
+bool RealDate(const DateTime& date) {
+    return date.ticks > DateTime::MinValue().ticks && date.ticks < DateTime::MaxValue().ticks - TimeSpan::TicksPerDay;
+}
+
 std::string SaveDateText(const SaveData& data) {
+    // A save that was never online keeps the largest date as its last time online.
     if (!data.lastOnlineDate.empty())
-        if (std::optional<DateTime> date = ParseDateTime(data.lastOnlineDate))
+        if (std::optional<DateTime> date = ParseDateTime(data.lastOnlineDate); date && RealDate(*date))
             return FormatDateTime(*date, "yyyy-MM-dd HH:mm");
+    // A record read from a text has no save date of its own: nothing is shown rather than a made-up one.
+    if (!RealDate(data.saveDate)) return "-";
     return FormatDateTime(data.saveDate, "yyyy-MM-dd HH:mm");
 }
 
@@ -287,6 +294,12 @@ SaveBackupPopup* SaveBackupPopup::OpenRestore() {
     return popup;
 }
 
+void SaveBackupPopup::OnCreated() {
+    ConfirmPopup::OnCreated();
+    if (cloudSaveInfoUI) cloudSaveInfoUI->SetTitle(Locale::Get("ui.settings.cloud"));
+    if (localSaveInfoUI) localSaveInfoUI->SetTitle(Locale::Get("ui.settings.localsave"));
+}
+
 void SaveBackupPopup::Confirm(const std::string& title, const std::string& message,
                               std::optional<std::string> confirmButtonText,
                               std::optional<std::string> cancelButtonText, std::function<void()>) {
@@ -417,12 +430,21 @@ void AuthSelectPopup::InitLinkButtons() {
     wire(linkToGoogleAccountButton, [](AuthenticationManager* a) { a->LinkToGoogle(); });
 }
 
+namespace {
+// A link button shows or hides with its row (the button and its linked mark).
+void ShowLinkRow(const Ref<engine::Button>& button, bool show) {
+    if (!button) return;
+    button->gameObject()->SetActive(show);
+    if (Transform* row = button->transform()->parent()) row->gameObject()->SetActive(show);
+}
+}  // namespace
+
 void AuthSelectPopup::ShowLinkButtons() {
     for (const Ref<engine::Button>* b : {&linkToGooglePlayButton, &linkToGameCenterButton, &linkToAppleButton,
-                                 &linkToGoogleAccountButton, &linkToFacebookButton})
-        if (*b) (*b)->gameObject()->SetActive(false);
-    if (linkToGooglePlayButton) linkToGooglePlayButton->gameObject()->SetActive(true);
-    if (linkToGoogleAccountButton) linkToGoogleAccountButton->gameObject()->SetActive(true);
+                                         &linkToGoogleAccountButton, &linkToFacebookButton})
+        ShowLinkRow(*b, false);
+    ShowLinkRow(linkToGooglePlayButton, true);
+    ShowLinkRow(linkToGoogleAccountButton, true);
 }
 
 void AuthSelectPopup::OnShow() {
@@ -522,6 +544,13 @@ engine::Text* Line(GameObject* parent, const std::string& name, int fontSize = 3
     return SizedLabel(parent, name, "", fontSize, 48, -1, 1, TextAnchor::MiddleLeft);
 }
 
+// A line with the icon of what it counts before its amount.
+engine::Text* IconLine(GameObject* parent, const std::string& name, const std::string& icon) {
+    GameObject* row = Row(parent, name + "Row", 48, 8);
+    ub::Icon(row, name + "Icon", 40)->set_sprite(UIStyle::Icon(icon));
+    return SizedLabel(row, name, "", 30, 48, -1, 1, TextAnchor::MiddleLeft);
+}
+
 SaveDataInfoUI* InfoPanel(GameObject* parent, const std::string& name) {
     engine::Image* plate = Plate(parent, name, 300, /*vertical=*/true);
     Size(plate->gameObject(), -1, -1, 1);
@@ -531,9 +560,9 @@ SaveDataInfoUI* InfoPanel(GameObject* parent, const std::string& name) {
     GameObject* data = Column(plate->gameObject(), kInfoData, 4);
     info->dataObject = Ref<GameObject>(data);
     info->saveDateText = Ref<engine::Text>(Line(data, kInfoDate, 26));
-    info->saveGoldText = Ref<engine::Text>(Line(data, kInfoGold));
-    info->saveGemText = Ref<engine::Text>(Line(data, kInfoGems));
-    info->saveResidentCatNumberText = Ref<engine::Text>(Line(data, kInfoResidents));
+    info->saveGoldText = Ref<engine::Text>(IconLine(data, kInfoGold, "Price.Gold"));
+    info->saveGemText = Ref<engine::Text>(IconLine(data, kInfoGems, "Price.Gem"));
+    info->saveResidentCatNumberText = Ref<engine::Text>(IconLine(data, kInfoResidents, "Cat.ashort"));
     info->playingTimeText = Ref<engine::Text>(Line(data, kInfoPlayingTime, 26));
     engine::Text* none = SizedLabel(plate->gameObject(), kInfoNoData, "", 30, 120, -1, 1, TextAnchor::MiddleCenter);
     info->noDataText = Ref<engine::Text>(none);
@@ -556,7 +585,8 @@ void Panels(GameObject* panel, P* popup) {
 }
 
 template <class P>
-GameObject* BuildChoiceWindow(const std::string& name, bool withClose) {
+GameObject* BuildChoiceWindow(const std::string& name, bool withClose, const std::string& yesKey,
+                              const std::string& noKey) {
     BuildScope scope;
     GameObject* panel = nullptr;
     GameObject* root = DialogWindow(name, panel, 960);
@@ -569,7 +599,7 @@ GameObject* BuildChoiceWindow(const std::string& name, bool withClose) {
     Panels(panel, popup);
     engine::Button* yes = nullptr;
     engine::Button* no = nullptr;
-    YesNoRow(panel, yes, no, Locale::Get("ui.btn.useserver"), Locale::Get("ui.btn.uselocal"));
+    YesNoRow(panel, yes, no, Locale::Get(yesKey), Locale::Get(noKey));
     popup->confirmButton = Ref<engine::Button>(yes);
     popup->confirmButtonText = Ref<engine::Text>(ub::LabelOf(yes));
     popup->cancelButton = Ref<engine::Button>(no);
@@ -577,8 +607,12 @@ GameObject* BuildChoiceWindow(const std::string& name, bool withClose) {
     return root;
 }
 
-GameObject* BuildCloudPopup() { return BuildChoiceWindow<CloudPopup>("CloudPopup", false); }
-GameObject* BuildSaveBackupPopup() { return BuildChoiceWindow<SaveBackupPopup>("SaveBackupPopup", true); }
+GameObject* BuildCloudPopup() {
+    return BuildChoiceWindow<CloudPopup>("CloudPopup", false, "ui.btn.useserver", "ui.btn.uselocal");
+}
+GameObject* BuildSaveBackupPopup() {
+    return BuildChoiceWindow<SaveBackupPopup>("SaveBackupPopup", true, "ui.btn.ok", "ui.btn.no");
+}
 
 engine::Button* LinkButton(GameObject* parent, const std::string& name, const std::string& key, Ref<GameObject>& mark) {
     GameObject* row = Row(parent, name + "Row", Sizes::ActionButtonHeight, 12, TextAnchor::MiddleCenter);
@@ -602,7 +636,7 @@ GameObject* BuildAuthSelectPopup() {
     Caption(idPlate->gameObject(), "UserIdCaption", "ui.popup.auth.userid", 28, 70, 180, 0);
     popup->userIdText = Ref<engine::Text>(SizedLabel(idPlate->gameObject(), kUserId, "", 26, 70, -1, 1));
     popup->copyUserIdButton = Ref<engine::Button>(
-        ActionButton(idPlate->gameObject(), kCopyUserId, Locale::Get("ui.popup.auth.copy"), UIStyle::ButtonKind::Yellow, 170, 70, 28));
+        ActionButton(idPlate->gameObject(), kCopyUserId, Locale::Get("ui.popup.auth.copy"), UIStyle::ButtonKind::Yellow, 210, 70, 28));
     GameObject* links = Column(panel, "Links", 10, TextAnchor::UpperCenter);
     popup->linkToGooglePlayButton =
         Ref<engine::Button>(LinkButton(links, kLinkGooglePlay, "ui.popup.auth.googleplay", popup->isLinkedToGooglePlay));

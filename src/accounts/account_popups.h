@@ -109,6 +109,9 @@ public:
     void SaveToCloud();
 
     static void RegisterTemplate();
+
+protected:
+    void OnCreated() override;
 };
 
 class AuthSelectPopup : public Popup {

@@ -19,6 +19,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/screen.h"
 #include "platform/services/cloud_account.h"
+#include "platform/ui/ui.h"
 #include "platform/storage/player_prefs.h"
 #include "player/play_data.h"
 #include "player/save_service.h"
