@@ -156,6 +156,12 @@ void CloudPopup::OnCreated() {
     ConfirmPopup::OnCreated();
     if (cloudSaveInfoUI) cloudSaveInfoUI->SetTitle(Locale::Get("ui.settings.cloud"));
     if (localSaveInfoUI) localSaveInfoUI->SetTitle(Locale::Get("ui.settings.localsave"));
+    // From creation on, not from the end of the opening: a choice answered before the window has
+    // finished opening still lifts the save block and writes the chosen save.
+    Ref<CloudPopup> self(this);
+    onClose.Add([self] {
+        if (self) self->OnClosed();
+    });
 }
 
 void CloudPopup::OnShow() {
@@ -163,10 +169,6 @@ void CloudPopup::OnShow() {
     // The HUD and the logo give way to the choice.
     HudPort::Get().ShowUI(false, 0, true, true);
     if (LogoManager* logo = Logo()) logo->HideLogo();
-    Ref<CloudPopup> self(this);
-    onClose.Add([self] {
-        if (self) self->OnClosed();
-    });
 }
 
 void CloudPopup::Confirm(const std::string& title, const std::string& message,

@@ -13,8 +13,10 @@
 #include "foundation/game_data_manager.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
+#include "foundation/popup_window_names.h"
 #include "game/install_game.h"
 #include "game/world_content.h"
+#include "platform/app/application.h"
 #include "platform/core/core.h"
 #include "platform/core/scene.h"
 #include "platform/render/screen.h"
@@ -131,6 +133,13 @@ TEST_F(CloudChoicePlayTest, ANewerCloudCopyIsOfferedTakenAndTheDevicesSaveComesB
     Seconds(0.8f);
     EXPECT_EQ(account->userIdText->text(), uid);
     ASSERT_TRUE(account->restoreButton && account->restoreButton->gameObject()->activeInHierarchy());
+    // Exactly the two link buttons, not yet linked.
+    EXPECT_TRUE(account->linkToGooglePlayButton->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(account->linkToGoogleAccountButton->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(account->linkToGameCenterButton->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(account->linkToAppleButton->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(account->linkToFacebookButton->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(account->isLinkedToGooglePlay->activeSelf());
     for (const std::string& p : engine::testing::CheckLayout(account->transform())) ADD_FAILURE() << "account: " << p;
     Picture("account_window_German_540x960.png");
     ASSERT_TRUE(ui.Tap(kRestore));
@@ -144,6 +153,44 @@ TEST_F(CloudChoicePlayTest, ANewerCloudCopyIsOfferedTakenAndTheDevicesSaveComesB
     Seconds(1);
     EXPECT_EQ(PlayData::Gems().Value(), 5);
     EXPECT_EQ(SaveData::LoadFromString(PlayData::GetRawJsonString())->gems, 5);
+
+    // The alert's close loads the island again, on the save brought back.
+    for (DialogPopup* alert : engine::FindObjectsOfType<DialogPopup>())
+        if (!alert->IsClosing() && alert->messageText &&
+            alert->messageText->text() == Locale::Get("platform.popup.msg.loaded"))
+            alert->Close();
+    Seconds(3);
+    EXPECT_EQ(PlayData::Gems().Value(), 5);
+    EXPECT_EQ(Open<CloudPopup>(), nullptr);
+
+    // Saving to the cloud from the account window: a release build asks for a linked account first;
+    // a development build asks the question, then says "saved" once the cloud has it.
+    ASSERT_NE(AuthSelectPopup::Open(), nullptr);
+    Seconds(0.8f);
+    ASSERT_TRUE(ui.Tap(kSaveToCloud));
+    Seconds(0.6f);
+    bool refused = false;
+    for (DialogPopup* alert : engine::FindObjectsOfType<DialogPopup>())
+        if (!alert->IsClosing() && alert->messageText &&
+            alert->messageText->text() == Locale::Get("ui.popup.error.notauthenticated")) {
+            refused = true;
+            alert->Close();
+        }
+    EXPECT_TRUE(refused);
+    Seconds(0.6f);
+    engine::Application::Facts().isDevelopmentBuild = true;
+    ASSERT_TRUE(ui.Tap(kSaveToCloud));
+    Seconds(0.6f);
+    ASSERT_TRUE(ui.Tap(popup_window_names::kConfirmYes));
+    Seconds(0.5f);
+    bool saved = false;
+    for (MessagePopup* toast : engine::FindObjectsOfType<MessagePopup>())
+        if (toast->messageText && toast->messageText->text() == Locale::Get("ui.cloud.save.success")) saved = true;
+    EXPECT_TRUE(saved);
+    auto sent = engine::CloudAccount::Instance().OperatorRead(engine::CloudAccount::kUsers, uid);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(SaveData::LoadFromString((*sent)["save_data"].get<std::string>())->gems, 5);
+    EXPECT_EQ((*sent)["gift_data"], "[\"welcome\"]");
 }
 
 TEST_F(CloudChoicePlayTest, ANewerLocalSaveIsWhatTheCloudHoldsAfterQuitting) {
