@@ -207,8 +207,11 @@ CloudAccount& CloudAccount::Instance() {
         if (Engine* engine = Engine::Current()) {
             CloudAccount* service = h.service.get();
             // The store's answers reach the main thread at the start of each frame; at shutdown the
-            // worker finishes what it was given (a save sent on quitting is written).
-            engine->AddHook(FramePhase::Input, [service] { service->FinishDone(0.25); });
+            // worker finishes what it was given (a save sent on quitting is written). The frame waits
+            // for unfinished work at most as long as the store waits for a lock (never longer than
+            // the work itself would have held the main thread), so an answer comes the frame after
+            // its call, however slow the machine.
+            engine->AddHook(FramePhase::Input, [service] { service->FinishDone(5.0); });
             engine->AddShutdownHook([service] { service->StopWorker(); });
         }
     }

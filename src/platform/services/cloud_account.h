@@ -20,8 +20,8 @@
 //
 // The store's work (SQLite) runs on a worker thread of its own; the answers are handed to the main
 // thread at the start of the next frame, in the order of the calls. When the worker has not finished
-// by then the frame waits for it a short while, so a call is answered the frame after it was made as
-// long as the disk keeps up.
+// by then the frame waits for it (at most the store's lock wait, 5 s), so a call is answered the frame
+// after it was made.
 #include <atomic>
 #include <condition_variable>
 #include <deque>
