@@ -1,68 +1,150 @@
 #pragma once
-// The cloud account: sign-in, the first read of the user's cloud document, and the cloud save.
+// The cloud account: sign-in, linking other sign-in providers, the user's cloud document (the cloud
+// copy of the save and the gift box) and the cloud save.
 //
-// At start-up Init signs in (anonymously for now: the linked providers come with the accounts
-// subsystem) and reads the user's document once. PlayData's load compares the cloud save text
-// with the local save; when the text arrives only after the load, the comparison is made here.
+// At start-up Init signs in: on a phone through the platform's game account (Google Play Games on
+// Android, Game Center on iOS), on the desktop and in the editor anonymously. Then the user's
+// document is read once. PlayData's load compares the cloud save text with the local save; when the
+// text arrives only after the load, the comparison is made here.
 //
-// Nothing is sent to the cloud before the first read of this run has been answered and compared
-// for the signed-in user (the write gate): a new install whose first read failed or is still under
-// way must never send its fresh save over the player's real progress. A save asked for while the
-// gate is closed is held (and the read tried again if it failed) and sent once the gate opens,
-// unless a newer cloud copy is then waiting for the player's choice.
+// Nothing is sent to the cloud before the read of the signed-in user's document has been answered
+// and compared in this run (the write gate). The gate belongs to one user: a sign-in as another user
+// (a platform account that belongs to someone else) closes it, reads that user's document, compares
+// and, when their copy has more playing time, offers the choice before anything is written. A save
+// asked for while the gate is closed is held (and a failed read tried again) and sent once the gate
+// opens, unless a newer cloud copy is then waiting for the player's choice.
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "foundation/singleton.h"
 
+namespace engine {
+struct CloudAuthCause;
+struct CloudSignInResult;
+}  // namespace engine
+
 class AuthenticationManager : public PersistentSingleton<AuthenticationManager> {
 public:
-    static constexpr const char* SaveDataField = "save_data";
-    static constexpr const char* GiftBoxField = "gift_box";
+    static constexpr const char* USER_KEY = "users";
+    static constexpr const char* SAVE_KEY = "save_data";
+    static constexpr const char* GIFT_KEY = "gift_data";
+    static constexpr const char* SaveDataField = SAVE_KEY;
+    static constexpr const char* GiftBoxField = GIFT_KEY;
+    static constexpr float reTryInterval = 180;
+    static constexpr const char* AppleProviderId = "apple";
+    static constexpr int MaxNickNameLength = 12;
+    static const char* PlayGameProviderId();
+    static const char* GoogleProviderId();
+    static const char* GameCenterProviderId();
+    static const char* FacebookProviderId();
 
+    enum class LoginResult {
+        AnonymousCanceled = 0,
+        AnonymousFaulted = 1,
+        GoogleCanceled = 2,
+        GoogleFaulted = 3,
+        FacebookError = 4,
+        FacebookCanceled = 5,
+        FacebookFaulted = 6,
+        FacebookInitFailed = 7,
+        Success = 8,
+    };
+    enum class LoadDataResult { NotExist = 0, LoginFailed = 1, LoadSuccess = 2 };
+    using FieldMap = nlohmann::ordered_json;
+
+    // ---- start-up and sign-in ----
     // Signs in and starts the first read of the user's document (once per run).
     void Init();
+    void AnonymousLogin(std::function<void(LoginResult)> onResult);
+    void OnAnnoymousLogin(LoginResult result);
+    // Signs in to the platform's game account, then to the cloud with its server auth code.
+    void AuthenticateFirebaseAndLinkToGooglePlay();
+    void AuthenticateFirebaseAndLinkToGameCenter();
+    void LinkToGooglePlay(const std::string& authCode);
+    void LinkToGameCenter();
+    // Links a Google account to the signed-in user (never a sign-in as another user).
+    void LinkToGoogle();
+    void RetryLater(float waitTime);
+    // The sign-in service's code of a failure (6, 10 or 15), or 0.
+    static int GetExceptionType(const std::vector<engine::CloudAuthCause>& causes);
 
+    // ---- the account ----
     // The signed-in user's id, or the empty text while nobody is signed in.
     std::string UserId() const { return user_ ? *user_ : std::string(); }
-    // UserId is not empty or white space.
     bool IsUserIdLinked() const;
-    bool CheckUserIdLinked(bool /*log*/) const { return IsUserIdLinked(); }
+    // IsUserIdLinked; when it fails and `showError` is set, the "authnotlinked" alert first.
+    bool CheckUserIdLinked(bool showError) const;
+    // The signed-in user has a provider of this id (letter case aside).
+    bool CheckLinkProvider(const std::string& providerId) const;
+    bool IsLinkedToGooglePlay() const { return CheckLinkProvider(PlayGameProviderId()); }
+    bool IsLinkedToGameCenter() const { return CheckLinkProvider(GameCenterProviderId()); }
+    bool IsLinkedToGoogleAccount() const { return CheckLinkProvider(GoogleProviderId()); }
+    bool IsLinkedToAppleAccount() const { return CheckLinkProvider(AppleProviderId); }
+    bool IsLinkedToFacebook() const { return CheckLinkProvider(FacebookProviderId()); }
+    bool IsLinked() const;
 
-    // Called by the sign-in when it completes: the user stays for the run.
-    void SetSignedInUser(std::string userId);
+    // Takes the user of a sign-in (the providers they have linked with it); another user closes the
+    // write gate until their document has been read and compared.
+    void SetSignedInUser(std::string userId, std::vector<std::string> providers = {});
     void SignOut() { user_.reset(); }
+
+    // ---- the user's document ----
+    void LoadData();
+    void OnLoadFromFirebase(LoadDataResult result, const FieldMap* fields);
+    // The account window's read: the cloud save text, handed over on the main thread.
+    void LoadDataString(std::function<void(const std::string&)> onLoaded);
+    void OnPlayDataLoaded() { loadedData.clear(); }
+    // The cloud text has been compared with the local save: the gate opens for this user.
+    void ServerDataUseChecked();
+    // Sends the save text as the field "save_data" of the user's document.
+    void SaveData(const std::string& json);
+    // A save the player asked for: `done` gets true once it is written, false when it is refused
+    // (saving blocked, no user, the tutorial not finished, the gate closed) or fails. Only one at a
+    // time: a second while one waits is answered false at once.
+    void SaveForPlayer(std::function<void(bool)> done);
+    // The gift box text of the user's document ("" when there is none); false when the read failed.
+    void LoadGiftBox(std::function<void(bool, const std::string&)> onLoadGiftResult);
+    // Writes the gift box text; false when it could not be written.
+    void GetGiftData(const std::string& json, std::function<void(bool)> onGetGiftResult);
 
     // True once the first read of the user's cloud document has finished, successfully or not.
     bool loadDataInitialized = false;
     // The cloud save text of that read; empty when there is none or after OnPlayDataLoaded.
     std::string loadedData;
-    // The first read was answered (the document or its absence is known).
-    bool firstReadAnswered() const { return firstReadAnswered_; }
+    // The first read for the signed-in user was answered (the document or its absence is known).
+    bool firstReadAnswered() const { return readUser_ == UserId() && !readUser_.empty(); }
     // Whether the cloud may be written for the signed-in user.
     bool IsWriteGateOpen() const;
-
-    void OnPlayDataLoaded() { loadedData.clear(); }
-    // The cloud text has been compared with the local save: the later read does not compare again.
-    void ServerDataUseChecked();
-
-    // Sends the save text as the field "save_data" of the user's document.
-    void SaveData(const std::string& json);
     // Runs after each cloud save that succeeded.
-    std::function<void()> onSaveComplete;
+    std::function<void()> onSaveServerComplete;
+
+    void Update() override;
 
 private:
+    void OnCredentialSignIn(const engine::CloudSignInResult& result, const std::string& platformWord);
     void ReadUserDocument();
-    void OnUserDocument(bool faulted, bool exists, const std::string& saveText);
+    void OnUserDocument(bool faulted, bool exists, const FieldMap& fields);
+    void CompareWithCurrent(const std::string& saveText);
     void OpenGate();
     void SendNow(const std::string& json);
+    void AnswerPlayerSave(bool ok);
+    void ShowIdAlreadyUsed();
 
     std::optional<std::string> user_;
+    std::vector<std::string> providers_;
     bool initStarted_ = false;
     bool readInFlight_ = false;
-    bool firstReadAnswered_ = false;
-    bool serverDataUseChecked_ = false;
+    std::string readFor_;   // the user whose read is under way
+    std::string readUser_;  // the user whose document has been read this run
+    bool docExists_ = false;  // that user's document exists (read or written)
+    bool needToCheckServerDataUse_ = true;
+    bool shouldShowCloudPopup_ = false;
+    float retryWait_ = 0;
     std::string gateUser_;  // the user whose cloud copy has been compared this run
     bool saveHeld_ = false;
+    std::function<void(bool)> playerSave_;
 };

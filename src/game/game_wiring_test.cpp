@@ -138,7 +138,6 @@ const std::map<std::string, bool (*)()>& Ports() {
 const std::map<std::string, std::string> kPortsWaiting = {
     {"CostumeCataloguePort", "the costume catalogue (the dress-up and costume windows)"},
     {"DecoShopPort", "the shop's decoration package and resource purchases"},
-    {"PlatformSavedGamesPort", "the platform's saved games (the game service's cloud slot)"},
     {"ShopWindowStatePort", "the shop window"},
     {"SuggestionShopPort", "the shop's suggestion offers"},
     {"SeasonShopPort", "the shop's purchase path (the season pass and the point packs)"},

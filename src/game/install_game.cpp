@@ -27,6 +27,7 @@
 #include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
+#include "game/account_installation.h"
 #include "game/cat_care_installation.h"
 #include "game/cat_use_installation.h"
 #include "game/cat_window_installation.h"
@@ -280,4 +281,6 @@ void InstallGame() {
     InstallCatUseLinks();
     // The music and sound switches read the loaded save.
     InstallSoundSwitches();
+    // The account windows and the platform's saved games.
+    InstallAccountLinks();
 }

@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "accounts/account_popups.h"
 #include "accounts/account_windows_port.h"
 #include "accounts/authentication_manager.h"
+#include "accounts/game_service_manager.h"
 #include "cats/cats_popup.h"
 #include "cats/hair_ball.h"
 #include "decorations/deco_ports.h"
@@ -30,6 +32,7 @@
 #include "hud/main_ui.h"
 #include "hud/settings_popup.h"
 #include "hud/settings_services.h"
+#include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -128,14 +131,22 @@ void InstallHudLinks() {
 
 // ---- rewards, drops, offline income, settings -----------------------------------------------------
 
-// The settings window's services: the game's sound, graphics quality, bug report and saved games.
-// The account link, the notices, the coupon window and the platform's sign-in are not in this game
-// yet and answer nothing.
+// The settings window's services: the account and its links, the game's sound, graphics quality, bug
+// report and the platform's saved games. The notices and the coupon window are not in this game yet
+// and answer nothing.
 class GameSettingsServices final : public SettingsServices {
 public:
-    bool IsLinked() override { return false; }
-    void LinkPlatformAccount() override {}
-    void OpenAuthSelectPopup() override {}
+    bool IsLinked() override {
+        return !AuthenticationManager::applicationIsQuitting() && AuthenticationManager::Instance()->IsLinked();
+    }
+    void LinkPlatformAccount() override {
+        if (AuthenticationManager::applicationIsQuitting()) return;
+        if (engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer)
+            AuthenticationManager::Instance()->LinkToGameCenter();
+        else
+            AuthenticationManager::Instance()->AuthenticateFirebaseAndLinkToGooglePlay();
+    }
+    void OpenAuthSelectPopup() override { AuthSelectPopup::Open(); }
     void ShowNotices() override {}
     void OpenCouponPopup() override {}
     void SendBugReport() override {
@@ -163,10 +174,37 @@ public:
         if (GraphicSettingManager* quality = GraphicSettingManager::Instance())
             quality->ChangeGraphicSetting(level);
     }
-    bool HasGameService() override { return false; }
-    void GameServiceAuthenticate(std::function<void(bool, const std::string&)>) override {}
-    void CheckSave() override {}
-    bool LoadCloudData() override { return PlatformSavedGamesPort::Get().SavedGame().has_value(); }
+    bool HasGameService() override {
+        GameServiceManager* games = GameServiceManager::Instance();
+        games->Init();
+        return games->Platform() && std::string(games->Platform()->Name()) != "PlatformBase";
+    }
+    void GameServiceAuthenticate(std::function<void(bool, const std::string&)> done) override {
+        GameServiceManager::Instance()->Init();
+        GameServiceManager::Instance()->Authenticate(std::move(done));
+    }
+    void CheckSave() override {
+        GameServiceManager* games = GameServiceManager::Instance();
+        games->Init();
+        if (PlatformBase* platform = games->Platform()) platform->CheckSave();
+    }
+    // The platform answers when it has read its backup (a frame or more later): the backup window
+    // opens then, or the no-data alert. The settings window is told it is handled.
+    bool LoadCloudData() override {
+        GameServiceManager* games = GameServiceManager::Instance();
+        games->Init();
+        PlatformBase* platform = games->Platform();
+        if (!platform) return false;
+        platform->LoadCloudData([](const std::optional<std::vector<uint8_t>>& data) {
+            if (data) {
+                SaveBackupPopup::Open(false);
+            } else if (PopupManager* popups = Popups()) {
+                popups->Alert(Locale::Get("ui.popup.cloud.noclouddata.title"),
+                              Locale::Get("ui.popup.cloud.noclouddata.msg"));
+            }
+        });
+        return true;
+    }
     void OpenLoadBackupPopup() override {}
 };
 
@@ -220,19 +258,12 @@ struct GameWorldDropServices final : WorldDropServices {
     }
 };
 
-struct GameAccountWindows final : AccountWindows {
-    void RefreshAccountWindows() override { SettingsPopup::shouldRefresh() = true; }
-};
-
 void InstallRewardLinks() {
     if (!WorldDropServicesPort::IsInstalled())
         WorldDropServicesPort::Install(std::make_shared<GameWorldDropServices>());
     if (!OfflineRewardServicesPort::IsInstalled())
         OfflineRewardServicesPort::Install(std::make_shared<GameOfflineRewardServices>());
 
-    // After a cloud step the settings window shows the account again.
-    if (!AccountWindowsPort::IsInstalled())
-        AccountWindowsPort::Install(std::make_shared<GameAccountWindows>());
     SettingsServicesPort::Install(std::make_shared<GameSettingsServices>());
 }
 
@@ -240,63 +271,8 @@ void InstallRewardLinks() {
 
 // ---- the cloud save choice ------------------------------------------------------------------------
 
-namespace {
-
-// Keeping the local save asks once more: the cloud copy is overwritten by the next cloud save.
-void AskKeepLocal(std::string serverDataString) {
-    ConfirmRequest sure;
-    sure.title = Locale::Get("ui.popup.warning");
-    sure.message = Locale::Get("ui.btn.uselocal.confirm.msg");
-    sure.confirmText = Locale::Get("ui.btn.cloud.confirm.yes");
-    sure.cancelText = Locale::Get("ui.btn.cloud.confirm.no");
-    auto kept = std::make_shared<bool>(false);
-    sure.onConfirm = [kept] {
-        *kept = true;
-        PlayData::set_isSaveRestricted(false);
-        SaveService::Commit(SaveReason::conflictKeptLocal);
-        HudPort::Get().ShowUI(true, 0, true, true);
-        if (LogoManager* logo = SceneManagerOf<LogoManager>()) logo->HideWhiteSpace();
-    };
-    // A "no" brings the choice back: the save stays blocked until the player has chosen.
-    sure.onClose = [kept, serverDataString] {
-        if (!*kept) OpenCloudChoice(serverDataString, false);
-    };
-    WorldWindowsPort::Get().Confirm(std::move(sure));
-}
-
-}  // namespace
-
 void OpenCloudChoice(const std::string& serverDataString, bool force) {
-    ConfirmRequest choice;
-    choice.title = Locale::Get("ui.settings.cloud.loadconfirm.title");
-    choice.message =
-        Locale::Get(force ? "ui.settings.cloud.loadconfirm.msg.force" : "ui.settings.cloud.loadconfirm.msg");
-    choice.confirmText = Locale::Get(force ? "ui.btn.useserver.force" : "ui.btn.useserver");
-    choice.cancelText = Locale::Get(force ? "ui.btn.uselocal.force" : "ui.btn.uselocal");
-    auto useServer = std::make_shared<bool>(false);
-    choice.onConfirm = [useServer, serverDataString] {
-        std::optional<SaveData> cloud = SaveData::LoadFromString(serverDataString);
-        if (!cloud) {
-            // Nothing is replaced by a copy that cannot be read.
-            Log::Error("ServerSaveLoadError: the cloud save is unreadable; the local save is kept");
-            return;
-        }
-        *useServer = PlayData::Load(std::move(cloud));
-    };
-    choice.onClose = [useServer, serverDataString, force] {
-        if (*useServer) {
-            PlayData::set_isSaveRestricted(false);
-            SaveService::Commit(SaveReason::saveConflictResolve);
-            engine::DOTween::KillAll(false);
-            engine::SceneManager::LoadScene("main");
-            return;
-        }
-        // Asked for from the settings, keeping the local save needs no second question.
-        if (force) return;
-        AskKeepLocal(serverDataString);
-    };
-    if (LogoManager* logo = SceneManagerOf<LogoManager>()) logo->HideLogo();
-    if (!WorldWindowsPort::Get().Confirm(std::move(choice)))
+    if (!CloudPopup::Open(serverDataString, force))
         Log::Error("The cloud save choice could not be opened; saving stays blocked");
 }
 

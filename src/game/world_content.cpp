@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "accounts/account_popups.h"
 #include "cats/cat.h"
 #include "cats/cat_event_move_manager.h"
 #include "cats/cat_info_popup.h"
@@ -557,6 +558,7 @@ void BuildMainScene() {
     CatInfoPopup::RegisterTemplates();
     CatsPopup::RegisterCatalogue();
     SeasonEventPopup::RegisterTemplates();
+    RegisterAccountWindows();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
     GameObject::Create("CatEventMoveManager")->AddComponent<CatEventMoveManager>();

@@ -155,7 +155,10 @@ void SettingsPopup::SetAccount() {
 
 void SettingsPopup::AskToLinkAccount() {
     const bool linked = SettingsServicesPort::Get().IsLinked();
-    if (linked) {
+    // Off a phone there is no platform account to link by itself: the account window offers the links.
+    const RuntimePlatform here = Application::platform();
+    const bool phone = here == RuntimePlatform::IPhonePlayer || here == RuntimePlatform::Android;
+    if (linked || !phone) {
         SettingsServicesPort::Get().OpenAuthSelectPopup();
         return;
     }

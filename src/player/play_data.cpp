@@ -182,6 +182,11 @@ bool PlayData::Load(std::optional<SaveData> forceChangeData) {
     return true;
 }
 
+namespace {
+// Where an unreadable cloud save text is kept (the account's keeper uses the same key).
+constexpr const char* UnreadableCloudSaveKey = "savedata_cloud_unreadable";
+}  // namespace
+
 std::optional<SaveData> PlayData::LoadFromDiskAndServer() {
     State& s = *state;
     engine::Log::Warning("<color=green>-----LoadFromDiskAndServer</color>");
@@ -226,8 +231,14 @@ std::optional<SaveData> PlayData::LoadFromDiskAndServer() {
             engine::Log::Info("Parse json from server.");
             std::optional<SaveData> server = SaveData::LoadFromString(cloudText);
             if (!server) {
-                engine::Log::Error("ServerSaveLoadError: the cloud save is unreadable");
+                // No conflict: the player goes on with the local save. The cloud text is kept on
+                // this device before the next cloud save replaces it.
+                engine::Log::Error(std::string("ServerSaveLoadError: the cloud save is unreadable; it is kept in ") +
+                                   UnreadableCloudSaveKey);
+                engine::PlayerPrefs::SetString(UnreadableCloudSaveKey, cloudText);
+                engine::PlayerPrefs::Save();
                 cloudFailed = true;
+                cloud.ServerDataUseChecked();
             } else {
                 if (local->playingTime < server->playingTime) {
                     engine::Log::Warning("<color=red>!!!!!Save conflict detected, opening cloud popup</color>");

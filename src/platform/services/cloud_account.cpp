@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/app/application.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/static_state.h"
 #include "platform/json/record_types.h"
+#include "platform/services/game_services.h"
 #include "platform/storage/sqlite_file.h"
 
 namespace engine {
@@ -25,6 +27,7 @@ EngineStatic<Holder> holder;
 
 const std::vector<sqlite_file::Table>& OurTables() {
     static const std::vector<sqlite_file::Table> tables = {{"account", {"name", "uid"}},
+                                                           {"providers", {"provider", "key", "uid"}},
                                                            {"documents", {"collection", "id", "body"}}};
     return tables;
 }
@@ -42,6 +45,8 @@ public:
         }
         if (!Exec("PRAGMA journal_mode=WAL;") ||
             !Exec("CREATE TABLE IF NOT EXISTS account (name TEXT PRIMARY KEY, uid TEXT NOT NULL);") ||
+            !Exec("CREATE TABLE IF NOT EXISTS providers (provider TEXT NOT NULL, key TEXT NOT NULL, "
+                  "uid TEXT NOT NULL, PRIMARY KEY (provider, key));") ||
             !Exec("CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, "
                   "body TEXT NOT NULL, PRIMARY KEY (collection, id));"))
             Close();
@@ -63,6 +68,21 @@ public:
         }
         sqlite3_finalize(stmt);
         return out;
+    }
+
+    // Every row's first two columns.
+    std::vector<std::pair<std::string, std::string>> SelectPairs(const char* sql,
+                                                                 const std::vector<std::string>& args) {
+        std::vector<std::pair<std::string, std::string>> rows;
+        sqlite3_stmt* stmt = Prepare(sql, args);
+        if (!stmt) return rows;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* a = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            const auto* b = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            rows.emplace_back(a ? a : "", b ? b : "");
+        }
+        sqlite3_finalize(stmt);
+        return rows;
     }
 
     bool Run(const char* sql, const std::vector<std::string>& args) {
@@ -182,12 +202,81 @@ const char* CloudErrorName(CloudErrorCode code) {
 
 CloudAccount& CloudAccount::Instance() {
     auto& h = *holder;
-    if (!h.service) h.service = std::make_unique<CloudAccount>();
+    if (!h.service) {
+        h.service = std::make_unique<CloudAccount>();
+        if (Engine* engine = Engine::Current()) {
+            CloudAccount* service = h.service.get();
+            // The store's answers reach the main thread at the start of each frame; at shutdown the
+            // worker finishes what it was given (a save sent on quitting is written). The frame waits
+            // for unfinished work at most as long as the store waits for a lock (never longer than
+            // the work itself would have held the main thread), so an answer comes the frame after
+            // its call, however slow the machine.
+            engine->AddHook(FramePhase::Input, [service] { service->FinishDone(5.0); });
+            engine->AddShutdownHook([service] { service->StopWorker(); });
+        }
+    }
     return *h.service;
 }
 
-CloudAccount::CloudAccount() = default;
-CloudAccount::~CloudAccount() = default;
+CloudAccount::CloudAccount() {
+    worker_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // stopping, nothing left
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++running_;
+            lock.unlock();
+            std::function<void()> finish = job();
+            lock.lock();
+            --running_;
+            if (finish) finished_.push_back(std::move(finish));
+            if (jobs_.empty() && running_ == 0) idle_.notify_all();
+        }
+    });
+}
+
+CloudAccount::~CloudAccount() { StopWorker(); }
+
+void CloudAccount::StopWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void CloudAccount::Submit(std::function<std::function<void()>()> work) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!worker_.joinable() || stopping_) {
+            Log::Error("[CloudAccount] the service is shutting down; the call is dropped");
+            return;
+        }
+        jobs_.push_back(std::move(work));
+    }
+    wake_.notify_one();
+}
+
+void CloudAccount::WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
+}
+
+void CloudAccount::FinishDone(double waitSeconds) {
+    std::vector<std::function<void()>> done;
+    {
+        std::unique_lock lock(mutex_);
+        if (!idle_.wait_for(lock, std::chrono::duration<double>(waitSeconds),
+                            [this] { return jobs_.empty() && running_ == 0; }))
+            Log::Warning("[CloudAccount] the store is slow; its answers come in a later frame");
+        done = std::move(finished_);
+        finished_.clear();
+    }
+    for (auto& finish : done) finish();
+}
 
 std::string CloudAccount::storePath() const {
     return storePath_.empty() ? Application::persistentDataPath() + "/" + kFileName : storePath_;
@@ -225,28 +314,34 @@ void CloudAccount::ReleaseHeld() {
     for (auto& a : answers) MainThreadQueue::Post(std::move(a));
 }
 
-void CloudAccount::Answer(std::function<void()> answer) {
-    if (hold_)
+void CloudAccount::Answer(std::function<void()> answer, bool heldAtCall) {
+    if (hold_ && heldAtCall)
         held_.push_back(std::move(answer));
     else
         MainThreadQueue::Post(std::move(answer));
 }
 
 void CloudAccount::SignInAnonymouslyAsync(std::function<void(const CloudSignInResult&)> done) {
-    CloudSignInResult result;
     if (auto f = TakeInjected()) {
+        CloudSignInResult result;
         result.IsFaulted = true;
         result.code = f->code;
         result.error = f->error;
-    } else {
-        Store store(storePath());
+        Log::Error("[CloudAccount] sign-in failed: " + result.error);
+        if (done) Answer([done = std::move(done), result] { done(result); });
+        return;
+    }
+    const std::string path = storePath();
+    const bool held = hold_;
+    Submit([this, path, held, done = std::move(done)]() mutable -> std::function<void()> {
+        CloudSignInResult result;
+        Store store(path);
         std::optional<std::string> uid;
         if (store.ok()) {
             uid = store.SelectText("SELECT uid FROM account WHERE name = ?;", {"anonymous"});
             if (!uid) {
                 const std::string made = NewUserId();
-                if (store.Run("INSERT OR IGNORE INTO account (name, uid) VALUES (?, ?);",
-                              {"anonymous", made}))
+                if (store.Run("INSERT OR IGNORE INTO account (name, uid) VALUES (?, ?);", {"anonymous", made}))
                     uid = store.SelectText("SELECT uid FROM account WHERE name = ?;", {"anonymous"});
             }
         }
@@ -255,21 +350,153 @@ void CloudAccount::SignInAnonymouslyAsync(std::function<void(const CloudSignInRe
             result.code = CloudErrorCode::Internal;
             result.error = "the account store cannot be used: " + store.error();
         } else {
-            user_ = CloudUser{*uid, true};
-            result.user = *user_;
+            result.user = UserFromStore(path, *uid);
         }
+        return [this, held, done = std::move(done), result] {
+            if (result.IsFaulted)
+                Log::Error("[CloudAccount] sign-in failed: " + result.error);
+            else
+                user_ = result.user;
+            if (done) Answer([done, result] { done(result); }, held);
+        };
+    });
+}
+
+CloudUser CloudAccount::UserFromStore(const std::string& path, const std::string& uid) {
+    CloudUser user{uid, true, {}, {}};
+    Store store(path);
+    if (!store.ok()) return user;
+    for (const auto& [provider, key] :
+         store.SelectPairs("SELECT provider, key FROM providers WHERE uid = ? ORDER BY provider;", {uid})) {
+        user.ProviderData.push_back({provider});
+        user.IsAnonymous = false;
+        if (user.DisplayName.empty()) user.DisplayName = key;
     }
-    if (result.IsFaulted) Log::Error("[CloudAccount] sign-in failed: " + result.error);
-    if (done) Answer([done = std::move(done), result] { done(result); });
+    return user;
+}
+
+void CloudAccount::SignInWithCredentialAsync(const CloudCredential& credential,
+                                             std::function<void(const CloudSignInResult&)> done) {
+    CredentialCall(credential, /*link=*/false, std::move(done));
+}
+
+void CloudAccount::LinkWithCredentialAsync(const CloudCredential& credential,
+                                           std::function<void(const CloudSignInResult&)> done) {
+    CredentialCall(credential, /*link=*/true, std::move(done));
+}
+
+void CloudAccount::CredentialCall(const CloudCredential& credential, bool link,
+                                  std::function<void(const CloudSignInResult&)> done) {
+    auto refuse = [&](CloudErrorCode code, int authCode, const std::string& error) {
+        CloudSignInResult result;
+        result.IsFaulted = true;
+        result.code = code;
+        result.error = error;
+        // The service wraps its own exception in the task's aggregate one.
+        result.causes.push_back({false, 0, "One or more errors occurred."});
+        if (authCode) result.causes.push_back({true, authCode, error});
+        Log::Warning("[CloudAccount] " + std::string(link ? "link" : "sign-in") + " refused: " + error);
+        if (done) Answer([done = std::move(done), result] { done(result); });
+    };
+    if (auto f = TakeInjected()) return refuse(f->code, 0, f->error);
+    if (link && !user_) return refuse(CloudErrorCode::Unauthenticated, 0, "no signed-in user to link to");
+    if (differentCredential_)
+        return refuse(CloudErrorCode::PermissionDenied,
+                      static_cast<int>(CloudAuthError::AccountExistsWithDifferentCredentials),
+                      "an account already exists with the same e-mail address but different sign-in credentials");
+    // The one-use token is redeemed at once: a second use of the same token is refused.
+    const std::optional<std::string> key = GameServices::Instance().Redeem(credential.providerId, credential.token);
+    if (!key) return refuse(CloudErrorCode::PermissionDenied, 0, "the credential is malformed or has expired");
+    const std::string path = storePath();
+    const std::string current = user_ ? user_->UserId : std::string();
+    const std::string provider = credential.providerId;
+    const bool held = hold_;
+    Submit([this, path, current, provider, key = *key, link, held, done = std::move(done)]() mutable
+               -> std::function<void()> {
+        CloudSignInResult result;
+        int authCode = 0;
+        Store store(path);
+        std::optional<std::string> owner =
+            store.ok() ? store.SelectText("SELECT uid FROM providers WHERE provider = ? AND key = ?;",
+                                          {provider, key})
+                       : std::nullopt;
+        if (!store.ok()) {
+            result.IsFaulted = true;
+            result.code = CloudErrorCode::Unavailable;
+            result.error = store.error();
+        } else if (link) {
+            const std::optional<std::string> mine =
+                store.SelectText("SELECT key FROM providers WHERE provider = ? AND uid = ?;", {provider, current});
+            if (owner && *owner != current) {
+                authCode = static_cast<int>(CloudAuthError::CredentialAlreadyInUse);
+                result.error = "this credential is already associated with a different user account";
+            } else if (mine) {
+                authCode = static_cast<int>(CloudAuthError::ProviderAlreadyLinked);
+                result.error = "the user has already linked an account of this provider";
+            } else if (!store.Run("INSERT INTO providers (provider, key, uid) VALUES (?, ?, ?);",
+                                  {provider, key, current})) {
+                result.IsFaulted = true;
+                result.code = CloudErrorCode::Unavailable;
+                result.error = store.error();
+            } else {
+                result.user = UserFromStore(path, current);
+            }
+        } else {
+            std::string uid = owner ? *owner : NewUserId();
+            if (!owner && !store.Run("INSERT INTO providers (provider, key, uid) VALUES (?, ?, ?);",
+                                     {provider, key, uid})) {
+                result.IsFaulted = true;
+                result.code = CloudErrorCode::Unavailable;
+                result.error = store.error();
+            } else {
+                result.user = UserFromStore(path, uid);
+            }
+        }
+        if (authCode) {
+            result.IsFaulted = true;
+            result.code = CloudErrorCode::PermissionDenied;
+            result.causes.push_back({false, 0, "One or more errors occurred."});
+            result.causes.push_back({true, authCode, result.error});
+        }
+        return [this, held, done = std::move(done), result] {
+            if (result.IsFaulted)
+                Log::Warning("[CloudAccount] credential call refused: " + result.error);
+            else
+                user_ = result.user;
+            if (done) Answer([done, result] { done(result); }, held);
+        };
+    });
+}
+
+std::vector<std::pair<std::string, std::string>> CloudAccount::OperatorProviders(const std::string& uid) {
+    WaitIdle();
+    Store store(storePath());
+    if (!store.ok()) return {};
+    return store.SelectPairs("SELECT provider, key FROM providers WHERE uid = ? ORDER BY provider;", {uid});
 }
 
 void CloudAccount::GetDocumentAsync(const std::string& collection, const std::string& id,
                                     std::function<void(const CloudDocumentResult&)> done) {
-    CloudDocumentResult result;
     std::optional<Failure> failure = TakeInjected();
     if (!failure) failure = CheckAccess(collection, id);
-    if (!failure) {
-        Store store(storePath());
+    const bool held = hold_;
+    auto deliver = [this, held](std::function<void(const CloudDocumentResult&)> done, CloudDocumentResult result,
+                                const std::string& what) {
+        if (result.IsFaulted) Log::Warning("[CloudAccount] read of " + what + " failed: " + result.error);
+        if (done) Answer([done = std::move(done), result = std::move(result)] { done(result); }, held);
+    };
+    if (failure) {
+        CloudDocumentResult result;
+        result.IsFaulted = true;
+        result.code = failure->code;
+        result.error = failure->error;
+        return deliver(std::move(done), std::move(result), collection + "/" + id);
+    }
+    const std::string path = storePath();
+    Submit([path, collection, id, deliver, done = std::move(done)]() mutable -> std::function<void()> {
+        CloudDocumentResult result;
+        std::optional<Failure> failure;
+        Store store(path);
         if (!store.ok()) {
             failure = Failure{CloudErrorCode::Unavailable, store.error()};
         } else if (auto body = store.SelectText("SELECT body FROM documents WHERE collection = ? AND id = ?;",
@@ -283,14 +510,15 @@ void CloudAccount::GetDocumentAsync(const std::string& collection, const std::st
         } else if (!store.error().empty()) {
             failure = Failure{CloudErrorCode::Unavailable, store.error()};
         }
-    }
-    if (failure) {
-        result.IsFaulted = true;
-        result.code = failure->code;
-        result.error = failure->error;
-        Log::Warning("[CloudAccount] read of " + collection + "/" + id + " failed: " + failure->error);
-    }
-    if (done) Answer([done = std::move(done), result = std::move(result)] { done(result); });
+        if (failure) {
+            result.IsFaulted = true;
+            result.code = failure->code;
+            result.error = failure->error;
+        }
+        return [deliver, done = std::move(done), result = std::move(result), what = collection + "/" + id] {
+            deliver(done, result, what);
+        };
+    });
 }
 
 void CloudAccount::SetDocumentAsync(const std::string& collection, const std::string& id, CloudJson fields,
@@ -304,6 +532,25 @@ void CloudAccount::UpdateDocumentAsync(const std::string& collection, const std:
     WriteDocument(collection, id, std::move(fields), std::move(done), WriteMode::Update);
 }
 
+namespace {
+
+// Stores the document's body (replacing the stored one); false when it cannot be stored.
+bool StoreBody(const std::string& path, const std::string& collection, const std::string& id,
+               const CloudJson& fields) {
+    if (DepthOf(fields) > json::kMaxDepth) {
+        Log::Error("[CloudAccount] a document nested deeper than " + std::to_string(json::kMaxDepth) +
+                   " levels is not stored");
+        return false;
+    }
+    Store store(path);
+    if (!store.ok()) return false;
+    return store.Run("INSERT INTO documents (collection, id, body) VALUES (?, ?, ?) "
+                     "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body;",
+                     {collection, id, fields.dump(-1, ' ', false, CloudJson::error_handler_t::replace)});
+}
+
+}  // namespace
+
 void CloudAccount::WriteDocument(const std::string& collection, const std::string& id, CloudJson fields,
                                  std::function<void(const CloudWriteResult&)> done, WriteMode mode) {
     std::optional<Failure> failure = TakeInjected();
@@ -314,40 +561,64 @@ void CloudAccount::WriteDocument(const std::string& collection, const std::strin
     if (!failure && DepthOf(fields) > json::kMaxDepth)
         failure = Failure{CloudErrorCode::Internal,
                           "the fields are nested deeper than " + std::to_string(json::kMaxDepth) + " levels"};
-    if (!failure && mode != WriteMode::Replace) {
-        // Set these fields, keep the others (an update needs the document to exist). A stored
-        // document that cannot be read is not written over.
-        Store store(storePath());
-        std::optional<std::string> body =
-            store.ok() ? store.SelectText("SELECT body FROM documents WHERE collection = ? AND id = ?;",
-                                          {collection, id})
-                       : std::nullopt;
-        std::optional<CloudJson> current = body ? ParseBody(*body) : std::nullopt;
-        if (!store.ok()) {
-            failure = Failure{CloudErrorCode::Unavailable, store.error()};
-        } else if (body && !current) {
-            failure =
-                Failure{CloudErrorCode::Internal, "the stored document is unreadable; it is kept as it is"};
-        } else if (!current && mode == WriteMode::Update) {
-            failure = Failure{CloudErrorCode::NotFound, "no document " + collection + "/" + id};
-        } else if (current) {
-            for (auto it = fields.begin(); it != fields.end(); ++it) (*current)[it.key()] = it.value();
-            fields = std::move(*current);
-        }
-    }
-    if (!failure && !OperatorWrite(collection, id, fields))
-        failure = Failure{CloudErrorCode::Unavailable, "the document could not be written"};
-    CloudWriteResult result;
+    const bool held = hold_;
+    auto deliver = [this, held](std::function<void(const CloudWriteResult&)> done, CloudWriteResult result,
+                                const std::string& what) {
+        if (result.IsFaulted) Log::Warning("[CloudAccount] write of " + what + " failed: " + result.error);
+        if (done) Answer([done = std::move(done), result = std::move(result)] { done(result); }, held);
+    };
     if (failure) {
+        CloudWriteResult result;
         result.IsFaulted = true;
         result.code = failure->code;
         result.error = failure->error;
-        Log::Warning("[CloudAccount] write of " + collection + "/" + id + " failed: " + failure->error);
+        return deliver(std::move(done), std::move(result), collection + "/" + id);
     }
-    if (done) Answer([done = std::move(done), result = std::move(result)] { done(result); });
+    const std::string path = storePath();
+    Submit([this, path, collection, id, fields = std::move(fields), mode, deliver,
+            done = std::move(done)]() mutable -> std::function<void()> {
+        std::optional<Failure> failure;
+        if (mode != WriteMode::Replace) {
+            // Set these fields, keep the others (an update needs the document to exist). A stored
+            // document that cannot be read is not written over.
+            Store store(path);
+            std::optional<std::string> body =
+                store.ok() ? store.SelectText("SELECT body FROM documents WHERE collection = ? AND id = ?;",
+                                              {collection, id})
+                           : std::nullopt;
+            std::optional<CloudJson> current = body ? ParseBody(*body) : std::nullopt;
+            if (!store.ok()) {
+                failure = Failure{CloudErrorCode::Unavailable, store.error()};
+            } else if (body && !current) {
+                failure =
+                    Failure{CloudErrorCode::Internal, "the stored document is unreadable; it is kept as it is"};
+            } else if (!current && mode == WriteMode::Update) {
+                failure = Failure{CloudErrorCode::NotFound, "no document " + collection + "/" + id};
+            } else if (current) {
+                for (auto it = fields.begin(); it != fields.end(); ++it) (*current)[it.key()] = it.value();
+                fields = std::move(*current);
+            }
+        }
+        if (!failure) {
+            if (StoreBody(path, collection, id, fields))
+                ++writes_;
+            else
+                failure = Failure{CloudErrorCode::Unavailable, "the document could not be written"};
+        }
+        CloudWriteResult result;
+        if (failure) {
+            result.IsFaulted = true;
+            result.code = failure->code;
+            result.error = failure->error;
+        }
+        return [deliver, done = std::move(done), result = std::move(result), what = collection + "/" + id] {
+            deliver(done, result, what);
+        };
+    });
 }
 
 std::optional<CloudJson> CloudAccount::OperatorRead(const std::string& collection, const std::string& id) {
+    WaitIdle();
     Store store(storePath());
     if (!store.ok()) return std::nullopt;
     auto body =
@@ -358,17 +629,8 @@ std::optional<CloudJson> CloudAccount::OperatorRead(const std::string& collectio
 
 bool CloudAccount::OperatorWrite(const std::string& collection, const std::string& id,
                                  const CloudJson& fields) {
-    if (DepthOf(fields) > json::kMaxDepth) {
-        Log::Error("[CloudAccount] a document nested deeper than " + std::to_string(json::kMaxDepth) +
-                   " levels is not stored");
-        return false;
-    }
-    Store store(storePath());
-    if (!store.ok()) return false;
-    if (!store.Run("INSERT INTO documents (collection, id, body) VALUES (?, ?, ?) "
-                   "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body;",
-                   {collection, id, fields.dump(-1, ' ', false, CloudJson::error_handler_t::replace)}))
-        return false;
+    WaitIdle();
+    if (!StoreBody(storePath(), collection, id, fields)) return false;
     ++writes_;
     return true;
 }

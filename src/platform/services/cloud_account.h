@@ -1,6 +1,8 @@
 #pragma once
-// The cloud account and its document store: anonymous sign-in, and one JSON document per user in
-// the collection "users" (the save text under "save_data", the gift box under "gift_box").
+// The cloud account and its document store: anonymous sign-in, sign-in and linking with the
+// credentials of other providers (the platform's game account, a Google account), and one JSON
+// document per user in the collection "users" (the save text under "save_data", the gift box under
+// "gift_data").
 //
 // Answers always arrive through the main-thread queue, as a real backend's do. The access rules are
 // those of the real backend: a signed-in user reads and writes only the document whose id is their
@@ -11,10 +13,22 @@
 // The local stand-in keeps the account and the documents in one SQLite file of the data folder
 // (<persistentDataPath>/cloud.sqlite, WAL mode, bound parameters only). The anonymous user id is
 // made once per data folder and kept there, so two game instances on one data folder are two
-// devices of one account. Tests and tools can make the next calls fail (InjectFailure) or hold the
-// answers back (HoldAnswers) to play a slow or broken network.
+// devices of one account. Each provider account (a provider id and the account's key there) belongs
+// to one user: signing in with a known one is signing in as its user, an unknown one makes a new
+// user. Tests and tools can make the next calls fail (InjectFailure) or hold the answers back
+// (HoldAnswers) to play a slow or broken network.
+//
+// The store's work (SQLite) runs on a worker thread of its own; the answers are handed to the main
+// thread at the start of the next frame, in the order of the calls. When the worker has not finished
+// by then the frame waits for it (at most the store's lock wait, 5 s), so a call is answered the frame
+// after it was made.
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,15 +42,52 @@ using CloudJson = nlohmann::ordered_json;
 enum class CloudErrorCode { None = 0, NotFound, PermissionDenied, Unauthenticated, Unavailable, Internal };
 const char* CloudErrorName(CloudErrorCode code);
 
+// The sign-in service's own error codes (as its exceptions carry them).
+enum class CloudAuthError {
+    None = 0,
+    AccountExistsWithDifferentCredentials = 6,
+    CredentialAlreadyInUse = 10,
+    ProviderAlreadyLinked = 15,
+};
+
+// One failure of a sign-in as the service reports it: the chain of causes, outermost first. Only a
+// cause raised by the sign-in service itself (`fromSignInService`) carries one of its codes.
+struct CloudAuthCause {
+    bool fromSignInService = false;
+    int code = 0;
+    std::string message;
+};
+
+// Provider ids of the sign-in service.
+inline constexpr const char* kPlayGamesProviderId = "playgames.google.com";
+inline constexpr const char* kGoogleProviderId = "google.com";
+inline constexpr const char* kGameCenterProviderId = "gc.apple.com";
+inline constexpr const char* kFacebookProviderId = "facebook.com";
+
+struct CloudProviderInfo {
+    std::string ProviderId;
+};
+
 struct CloudUser {
     std::string UserId;
     bool IsAnonymous = true;
+    std::string DisplayName;
+    std::vector<CloudProviderInfo> ProviderData;
+};
+
+// A credential of another provider: for the platform's game account a one-use server auth code, for
+// a Google account a one-use id token; the service redeems it for the provider account's key.
+struct CloudCredential {
+    std::string providerId;
+    std::string token;
 };
 
 struct CloudSignInResult {
     bool IsFaulted = false;
+    bool IsCanceled = false;
     CloudErrorCode code = CloudErrorCode::None;
     std::string error;
+    std::vector<CloudAuthCause> causes;
     CloudUser user;
 };
 
@@ -69,6 +120,15 @@ public:
 
     // Signs in as the anonymous user of this data folder (made on the first call ever).
     void SignInAnonymouslyAsync(std::function<void(const CloudSignInResult&)> done);
+    // Signs in as the user the credential's provider account belongs to (a new user when it belongs
+    // to nobody yet). A credential is good once.
+    void SignInWithCredentialAsync(const CloudCredential& credential,
+                                   std::function<void(const CloudSignInResult&)> done);
+    // Links the credential's provider account to the signed-in user. Refused with
+    // CredentialAlreadyInUse when it belongs to another user, ProviderAlreadyLinked when this user
+    // has that provider already.
+    void LinkWithCredentialAsync(const CloudCredential& credential,
+                                 std::function<void(const CloudSignInResult&)> done);
     std::optional<CloudUser> CurrentUser() const { return user_; }
     void SignOut() { user_.reset(); }
 
@@ -91,10 +151,18 @@ public:
     void HoldAnswers(bool hold);
     void ReleaseHeld();
     size_t heldAnswers() const { return held_.size(); }
-    // Operator access, as the backend's console has it: no rules, at once, for tools and tests.
+    // The next link or credential sign-in is refused as an account that exists with different
+    // credentials (the service's code 6), until cleared.
+    void set_accountExistsWithDifferentCredential(bool on) { differentCredential_ = on; }
+    // Waits until the worker has done every call made so far (their answers still come by frame).
+    void WaitIdle();
+    // Operator access, as the backend's console has it: no rules, at once, for tools and tests
+    // (after the calls made so far).
     std::optional<CloudJson> OperatorRead(const std::string& collection, const std::string& id);
     bool OperatorWrite(const std::string& collection, const std::string& id, const CloudJson& fields);
-    int writes() const { return writes_; }
+    int writes() const { return writes_.load(); }
+    // The provider accounts linked to a user (provider id and key), for tools and tests.
+    std::vector<std::pair<std::string, std::string>> OperatorProviders(const std::string& uid);
 
 private:
     struct Failure {
@@ -106,15 +174,37 @@ private:
                        std::function<void(const CloudWriteResult&)> done, WriteMode mode);
     std::optional<Failure> TakeInjected();
     std::optional<Failure> CheckAccess(const std::string& collection, const std::string& id) const;
-    void Answer(std::function<void()> answer);
+    // Posts the answer, or keeps it while answers are held (`heldAtCall`: its call was made while
+    // they were, so it waits unless the hold has ended since).
+    void Answer(std::function<void()> answer, bool heldAtCall = true);
+    // Runs `work` (the store's part) on the worker; its result `finish` runs on the main thread at
+    // the start of the next frame, in order.
+    void Submit(std::function<std::function<void()>()> work);
+    void FinishDone(double waitSeconds);
+    void StopWorker();
+    void CredentialCall(const CloudCredential& credential, bool link,
+                        std::function<void(const CloudSignInResult&)> done);
+    CloudUser UserFromStore(const std::string& path, const std::string& uid);
 
     std::optional<CloudUser> user_;
     std::string storePath_;
     CloudErrorCode injected_ = CloudErrorCode::None;
     int injectedCount_ = 0;
     bool hold_ = false;
+    bool differentCredential_ = false;
     std::vector<std::function<void()>> held_;
-    int writes_ = 0;
+    std::atomic<int> writes_{0};
+
+    // The worker.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::function<std::function<void()>()>> jobs_;
+    std::vector<std::function<void()>> finished_;
+    int running_ = 0;
+    bool stopping_ = false;
+    std::thread worker_;
+    int frameHook_ = 0;
 };
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/app/application.h"
+#include "platform/services/game_services.h"
 #include "testing/test_support.h"
 
 namespace engine {
@@ -67,7 +69,7 @@ TEST_F(CloudAccountTest, AUserReadsAndWritesOnlyTheirOwnDocument) {
     EXPECT_FALSE(missing.IsFaulted);
     EXPECT_FALSE(missing.Exists);
 
-    EXPECT_FALSE(Write(uid, {{"save_data", "{\"gems\":1}"}, {"gift_box", "[]"}}).IsFaulted);
+    EXPECT_FALSE(Write(uid, {{"save_data", "{\"gems\":1}"}, {"gift_data", "[]"}}).IsFaulted);
     CloudDocumentResult mine = Read(uid);
     ASSERT_TRUE(mine.Exists);
     EXPECT_EQ(mine.fields["save_data"], "{\"gems\":1}");
@@ -81,14 +83,14 @@ TEST_F(CloudAccountTest, AUserReadsAndWritesOnlyTheirOwnDocument) {
 TEST_F(CloudAccountTest, UpdatesKeepOtherFieldsAndAMissingDocumentCannotBeUpdated) {
     const std::string uid = SignIn();
     EXPECT_EQ(Write(uid, {{"save_data", "a"}}, /*update=*/true).code, CloudErrorCode::NotFound);
-    Write(uid, {{"save_data", "a"}, {"gift_box", "gifts"}});
+    Write(uid, {{"save_data", "a"}, {"gift_data", "gifts"}});
     EXPECT_FALSE(Write(uid, {{"save_data", "b"}}, /*update=*/true).IsFaulted);
-    EXPECT_EQ(Read(uid).fields, (CloudJson{{"save_data", "b"}, {"gift_box", "gifts"}}));
+    EXPECT_EQ(Read(uid).fields, (CloudJson{{"save_data", "b"}, {"gift_data", "gifts"}}));
     // A plain set replaces the document, a merged set keeps the rest.
     Write(uid, {{"save_data", "c"}}, false, /*merge=*/true);
-    EXPECT_EQ(Read(uid).fields["gift_box"], "gifts");
+    EXPECT_EQ(Read(uid).fields["gift_data"], "gifts");
     Write(uid, {{"save_data", "d"}});
-    EXPECT_FALSE(Read(uid).fields.contains("gift_box"));
+    EXPECT_FALSE(Read(uid).fields.contains("gift_data"));
 }
 
 TEST_F(CloudAccountTest, InjectedFailuresFailTheNextCallsAndChangeNothing) {
@@ -157,7 +159,7 @@ using testing::MovedAsideCopies;
 // after it (a merge) neither crashes nor writes over it.
 TEST_F(CloudAccountTest, ADeeplyNestedStoredDocumentIsRefusedNotWalked) {
     const std::string uid = SignIn();
-    const std::string deep = R"({"gift_box":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    const std::string deep = R"({"gift_data":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
     StoreRawBody(cloud().storePath(), uid, deep);
     LogCapture log;
     const CloudDocumentResult read = Read(uid);
@@ -170,7 +172,7 @@ TEST_F(CloudAccountTest, ADeeplyNestedStoredDocumentIsRefusedNotWalked) {
     // A document made that deep by the game is refused before it is stored.
     CloudJson nested = CloudJson::array();
     for (int i = 0; i < 300; ++i) nested = CloudJson::array({std::move(nested)});
-    EXPECT_TRUE(Write(uid, CloudJson{{"gift_box", nested}}).IsFaulted);
+    EXPECT_TRUE(Write(uid, CloudJson{{"gift_data", nested}}).IsFaulted);
 }
 
 // A damaged store is moved aside like the preferences, and a database that is not ours is moved
@@ -202,6 +204,82 @@ TEST_F(CloudAccountTest, ADamagedOrForeignStoreIsMovedAsideUnchanged) {
         EXPECT_EQ(FileBytes(moved[0].string()), found);
         EXPECT_GE(log.Count(LogLevel::Error, "cannot be read"), 1);
     }
+}
+
+
+// ---- other providers ------------------------------------------------------------------------------
+
+class CloudProvidersTest : public CloudAccountTest {
+protected:
+    // A one-use token of the provider account `key`, as the game services hand it out.
+    static std::string TokenFor(const std::string& provider, const std::string& key) {
+        std::ofstream(Application::persistentDataPath() + "/" + GameServices::kAccountFile)
+            << R"({"signedIn": true, "playerId": ")" << key << R"(", "googleAccount": ")" << key << R"("})";
+        auto& services = GameServices::Instance();
+        if (provider == kGoogleProviderId) return {};  // the Google sign-in answers a frame later
+        services.AuthenticateAsync(nullptr);
+        return services.GetServerAuthCode();
+    }
+    CloudSignInResult Call(const CloudCredential& credential, bool link) {
+        std::optional<CloudSignInResult> got;
+        auto done = [&](const CloudSignInResult& r) { got = r; };
+        if (link)
+            cloud().LinkWithCredentialAsync(credential, done);
+        else
+            cloud().SignInWithCredentialAsync(credential, done);
+        Step();
+        EXPECT_TRUE(got);
+        return got.value_or(CloudSignInResult{});
+    }
+    static int Code(const CloudSignInResult& r) {
+        for (const auto& c : r.causes)
+            if (c.fromSignInService) return c.code;
+        return 0;
+    }
+};
+
+TEST_F(CloudProvidersTest, AKnownProviderAccountSignsInAsItsUserAndATokenIsGoodOnce) {
+    const std::string code = TokenFor(kPlayGamesProviderId, "player-1");
+    const CloudSignInResult first = Call({kPlayGamesProviderId, code}, false);
+    ASSERT_FALSE(first.IsFaulted);
+    EXPECT_FALSE(first.user.IsAnonymous);
+    ASSERT_EQ(first.user.ProviderData.size(), 1u);
+    EXPECT_EQ(first.user.ProviderData[0].ProviderId, kPlayGamesProviderId);
+    EXPECT_TRUE(Call({kPlayGamesProviderId, code}, false).IsFaulted);  // used already
+    const CloudSignInResult again = Call({kPlayGamesProviderId, TokenFor(kPlayGamesProviderId, "player-1")}, false);
+    EXPECT_EQ(again.user.UserId, first.user.UserId);
+    const CloudSignInResult other = Call({kPlayGamesProviderId, TokenFor(kPlayGamesProviderId, "player-2")}, false);
+    EXPECT_NE(other.user.UserId, first.user.UserId);
+    EXPECT_EQ(cloud().CurrentUser()->UserId, other.user.UserId);
+}
+
+TEST_F(CloudProvidersTest, ALinkIsRefusedWithTheServicesCodes) {
+    // Another user owns the Google account "taken".
+    TokenFor(kGoogleProviderId, "taken");
+    std::string taken;
+    GameServices::Instance().GoogleSignInAsync([&](bool, bool, const std::string& t) { taken = t; });
+    Step();
+    const std::string owner = Call({kGoogleProviderId, taken}, false).user.UserId;
+    const std::string me = SignIn();
+    ASSERT_NE(owner, me);
+
+    auto googleToken = [&](const std::string& account) {
+        TokenFor(kGoogleProviderId, account);
+        std::string token;
+        GameServices::Instance().GoogleSignInAsync([&](bool, bool, const std::string& t) { token = t; });
+        Step();
+        return token;
+    };
+    const CloudSignInResult linked = Call({kGoogleProviderId, googleToken("mine")}, true);
+    ASSERT_FALSE(linked.IsFaulted);
+    EXPECT_EQ(linked.user.UserId, me);
+    EXPECT_EQ(Code(Call({kGoogleProviderId, googleToken("mine-too")}, true)), 15);
+    EXPECT_EQ(Code(Call({kGoogleProviderId, googleToken("taken")}, true)), 10);
+    cloud().set_accountExistsWithDifferentCredential(true);
+    EXPECT_EQ(Code(Call({kGoogleProviderId, googleToken("fresh")}, true)), 6);
+    cloud().set_accountExistsWithDifferentCredential(false);
+    EXPECT_EQ(cloud().CurrentUser()->UserId, me);  // a refused link keeps the user
+    EXPECT_EQ(cloud().OperatorProviders(me).size(), 1u);
 }
 
 }  // namespace
