@@ -14,12 +14,13 @@
 #include "hud/main_ui.h"
 #include "player/offline_reward_manager.h"
 #include "records/facility_data.h"
+#include "shop/gold_buff_manager.h"
 #include "world/world_ports.h"
 
 namespace {
 
-// The island transfer's badge, the season event, the gold buff and the shop's badge are not in this
-// game yet and answer nothing.
+// The island transfer's badge, the season event and the shop's badge are not in this game yet and
+// answer nothing.
 struct GameHudSources final : HudSources {
     double GoldEarning(int seconds) override { return IslandFacilitiesPort::Get().GoldEarning(seconds); }
     double TotalCatGoldBonus() override { return static_cast<double>(CatManager::GetTotalCatGoldBonus()); }
@@ -29,7 +30,11 @@ struct GameHudSources final : HudSources {
     bool SeasonEventShowNoti() override { return false; }
     bool IsSeasonEventOpen() override { return false; }
     bool ResourceSearchIdleOrFinished() override { return ResourceSearchManager::IsIdleOrFinished(); }
-    std::optional<bool> GoldBuff() override { return std::nullopt; }
+    std::optional<bool> GoldBuff() override {
+        GoldBuffManager* buff = SceneManagerOf<GoldBuffManager>();
+        if (!buff) return std::nullopt;
+        return buff->IsGoldBuff();
+    }
     bool IsMarinaIdle() override { return MarinaManager::IsMarinaIdle(); }
     bool IsMarinaVisitReady() override { return MarinaManager::IsMarinaVisitReady(); }
     bool IsMarinaAdAvailable() override { return MarinaManager::IsMarinaAdAvailable(); }

@@ -27,6 +27,7 @@
 #include "foundation/hud_port.h"
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
+#include "game/ads_installation.h"
 #include "game/cat_care_installation.h"
 #include "game/cat_use_installation.h"
 #include "game/cat_window_installation.h"
@@ -47,6 +48,7 @@
 #include "player/reward_popup.h"
 #include "player/sound_switches.h"
 #include "records/facility_data.h"
+#include "shop/gold_buff_manager.h"
 #include "world/world_ports.h"
 
 using engine::Transform;
@@ -59,13 +61,13 @@ FacilityManager* Manager() {
 
 // ---- the facilities ------------------------------------------------------------------------------
 
-// The facilities' income bonuses: the set bonus of whichever decoration manager the scene holds; no
-// gold buff is in the game yet (a factor of 1).
+// The facilities' income bonuses: the set bonus of whichever decoration manager the scene holds, and
+// the gold buff's multiplier (1 while no buff runs or the scene has no buff manager).
 struct GameFacilityBonus final : FacilityBonus {
     float DecorationSetsGoldBonus() override {
         return DecoManager::HasInstance() ? DecoManager::Instance()->GoldBonus() : 0.0f;
     }
-    float GoldBuffFactor() override { return 1; }
+    float GoldBuffFactor() override { return GoldBuffManager::CurrentBonus(); }
 };
 
 // The facility formulas' sources: the cats' and the decoration sets' bonus, the gold buff, the
@@ -274,4 +276,6 @@ void InstallGame() {
     InstallCatUseLinks();
     // The music and sound switches read the loaded save.
     InstallSoundSwitches();
+    // The rewarded ads, the ticket-or-ad window and the gold buff's screen.
+    InstallAdsLinks();
 }
