@@ -53,8 +53,8 @@ TEST_F(AnalyticsStartUpTest, TheCloudAccountStartsOnlyAfterTheDependencyCheckAnd
 TEST_F(AnalyticsStartUpTest, AFailedCheckLeavesTheServiceNotReadyForTheRunButEventsAreSent) {
     engine::CloudClient::SetDependencyStatus(engine::DependencyStatus::UnavailableMissing);
     engine::LogCapture log;
+    // The service starts itself on its first frame, as the loading screen has it.
     AnalyticsManager* analytics = AnalyticsManager::Instance();
-    analytics->Init();
     Step(120);
     EXPECT_FALSE(analytics->IsInitialized());
     EXPECT_EQ(startUp->started, 0);

@@ -24,9 +24,9 @@ protected:
         for (std::string line; std::getline(in, line);) n += line.empty() ? 0 : 1;
         return n;
     }
-    // Frames until the routine has its answer (at most `frames`).
-    void StepUntilAnswered(int frames = 120) {
-        for (int i = 0; i < frames && !links->state()->complete && !links->state()->error; ++i) Step();
+    // The link service's worker has answered; the routine reads the answer in the next frame.
+    void StepUntilAnswered() {
+        engine::ShortLinkService::WaitForIdle();
         Step();
     }
     DeepLinkManager* links = nullptr;
@@ -45,6 +45,7 @@ TEST_F(DeepLinkTest, TheLongLinksQueryEndsWithInvitedbyAfterId) {
 TEST_F(DeepLinkTest, TheShortLinkIsSharedWithTheInvitationText) {
     links->StartRoutine(links->CreateLink("abc"));
     StepUntilAnswered();
+    EXPECT_FALSE(links->state()->error);
     EXPECT_TRUE(links->state()->complete);
     EXPECT_EQ(links->sharedCount(), 1);
     EXPECT_EQ(SharesLogged(), 1);

@@ -166,7 +166,9 @@ void LocalAdsSdk::RequestRewardedVideo(const std::string& unitId) {
     unitId_ = unitId;
     phase_ = Phase::Loading;
     timer_ = config.loadSeconds;
-    loadFails_ = !config.fill || failLoadsUsed_ < config.failLoads;
+    // Offline nothing loads, as on a device (the request is logged all the same).
+    const bool offline = Application::internetReachability() == NetworkReachability::NotReachable;
+    loadFails_ = offline || !config.fill || failLoadsUsed_ < config.failLoads;
     if (config.fill && failLoadsUsed_ < config.failLoads) ++failLoadsUsed_;
 }
 
