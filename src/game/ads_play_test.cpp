@@ -72,6 +72,9 @@ protected:
     }
     bool Start() {
         engine::Screen::SetResolution(1080, 1920);
+        // The loading screen starts analytics before the main scene comes.
+        AnalyticsManager::Instance();
+        Step(3);
         engine::DeviceClock::SetUtcNow(kStart);
         NetworkTimeSynchronizer::Instance();
         if (!LoadMainScene(3)) return false;
@@ -150,6 +153,9 @@ TEST_F(AdsPlayTest, ATicketDoublesTheShownIncomeForFiveMinutes) {
     EXPECT_TRUE(UIDriver::IsVisible(window->watchAdButton->gameObject()));
     Picture("ad_confirm_3_tickets.png");
     TapObject(window->confirmButton->gameObject());
+    const DateTime started = NetworkTimeSynchronizer::GetCurrentTime();
+    const DateTime end = GoldBuffManager::Instance()->goldBuffEndDate;
+    EXPECT_NEAR((end - started).TotalSeconds(), 300.0, 0.5) << "five minutes from the tap";
     EXPECT_EQ(Tickets(), 2);
     EXPECT_EQ(watchAd, 1);
     EXPECT_EQ(Events("ad_reward"), 0) << "a ticket is no ad";
@@ -160,11 +166,11 @@ TEST_F(AdsPlayTest, ATicketDoublesTheShownIncomeForFiveMinutes) {
     EXPECT_TRUE(UIDriver::IsVisible(hud->goldBuffIcon.get()));
     EXPECT_FALSE(UIDriver::IsVisible(hud->GoldBuffBtn->gameObject()));
     Picture("gold_buff_hud.png");
-    SetServerTime(kStart.AddSeconds(299));
+    SetServerTime(end.AddSeconds(-3));
     Seconds(1.5f);
-    EXPECT_NEAR(HudSourcesPort::Get().GoldEarning(10), 2 * before, before * 1e-6) << "still running at 299 s";
+    EXPECT_NEAR(HudSourcesPort::Get().GoldEarning(10), 2 * before, before * 1e-6) << "still running near its end";
     EXPECT_GT(hud->goldBuffFillImage->fillAmount(), 0.9f) << "the gauge is nearly used up";
-    SetServerTime(kStart.AddSeconds(301));
+    SetServerTime(end.AddSeconds(1));
     Seconds(1.5f);
     EXPECT_NEAR(HudSourcesPort::Get().GoldEarning(10), before, before * 1e-6) << "over after 300 s";
     EXPECT_EQ(IncomeText(), beforeText);

@@ -217,8 +217,8 @@ CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<Noti
     buffIcon->set_sprite(UIStyle::Icon("Price.Gold"));
     buffIcon->raycastTarget = false;
     // Beside the coin: "x2" over the gauge of the time already used up.
-    Text* buffText = ub::Text("GoldBuffText", buffSlot, {0, 0}, {140, 52}, Locale::Get("ui.hud.goldBuff.active"));
-    Pin(buffText->gameObject(), {0, 0.5f}, {104, 20});
+    Text* buffText = ub::Text("GoldBuffText", buffSlot, {0, 0}, {140, 46}, Locale::Get("ui.hud.goldBuff.active"));
+    Pin(buffText->gameObject(), {0, 0.5f}, {104, 24});
     buffText->fontSize = 34;
     buffText->resizeTextForBestFit = true;
     buffText->resizeTextMinSize = 18;
@@ -228,12 +228,13 @@ CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<Noti
     buffText->fontStyle = Text::FontStyle::Bold;
     buffText->raycastTarget = false;
     buffText->gameObject()->AddComponent<LocaleText>()->key = "ui.hud.goldBuff.active";
-    Image* gaugeBack = ub::Image("GoldBuffGauge", buffSlot, {0, 0}, {136, 24});
-    Pin(gaugeBack->gameObject(), {0, 0.5f}, {104, -22});
+    // Clear of the marina button's badge, which reaches up into the slot's lowest quarter.
+    Image* gaugeBack = ub::Image("GoldBuffGauge", buffSlot, {0, 0}, {136, 20});
+    Pin(gaugeBack->gameObject(), {0, 0.5f}, {104, -10});
     gaugeBack->set_sprite(UIStyle::Skin("bar.back"));
     gaugeBack->type = Image::Type::Sliced;
     gaugeBack->raycastTarget = false;
-    Image* gaugeFill = ub::Image("GoldBuffFill", gaugeBack->gameObject(), {0, 0}, {136, 24});
+    Image* gaugeFill = ub::Image("GoldBuffFill", gaugeBack->gameObject(), {0, 0}, {136, 20});
     gaugeFill->set_sprite(UIStyle::Skin("bar.fill"));
     gaugeFill->type = Image::Type::Filled;
     gaugeFill->fillMethod = Image::FillMethod::Horizontal;

@@ -64,7 +64,7 @@ void RegisterAdConfirmPopup() {
         PopupSamples::Register(AdConfirmPopup::TemplatePath, [](PopupManager& m) -> Popup* {
             auto* popup = m.CreatePopupAs<AdConfirmPopup>(AdConfirmPopup::TemplatePath);
             if (!popup) return nullptr;
-            popup->SetTitle(Locale::Get("ui.popup.marina.skiptime"));
+            popup->SetTitle(Locale::Get("ui.AdConfirmPopup.goldbuff.title"));
             popup->SetMessage(Locale::Get("ui.AdConfirmPopup.goldbuff"));
             popup->Show();
             return popup;

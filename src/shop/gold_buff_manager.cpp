@@ -65,8 +65,9 @@ void GoldBuffManager::GoldBuffButtonClick() {
         return;
     }
     engine::Ref<GoldBuffManager> self(this);
+    // The buff's own title: the marina's "skip" title would name hours the buff does not skip.
     AdConfirmPopup::Open(
-        "ui.popup.marina.skiptime", "ui.AdConfirmPopup.goldbuff",
+        "ui.AdConfirmPopup.goldbuff.title", "ui.AdConfirmPopup.goldbuff",
         [self] {
             if (self) self->OnGoldBuffButtonClick();
         },

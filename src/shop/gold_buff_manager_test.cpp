@@ -110,6 +110,7 @@ TEST_F(GoldBuffTest, TheChoiceWindowShowsTheTicketsHeldAndOffersTheAdBesideThem)
         ASSERT_TRUE(window);
         EXPECT_EQ(window->adTicketCount->text(), c.count);
         EXPECT_EQ(window->confirmButtonText->text(), Locale::Get(c.confirmKey));
+        EXPECT_NE(window->confirmButtonText->text().rfind('[', 0), 0u) << "a text of the string table";
         EXPECT_EQ(window->watchAdButton->gameObject()->activeSelf(), c.watchShown);
         window->Close();
         Step(40);

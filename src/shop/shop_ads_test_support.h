@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/analytics_manager.h"
+#include "foundation/game_data.h"
+#include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
 #include "platform/app/application.h"
@@ -64,6 +66,10 @@ class AdsTest : public engine::testing::ShippedContentTest {
 protected:
     AdsTest() {
         engine::Application::Facts().identifier = "com.orlevak.velmora";
+        // The shipped tables and strings, in English.
+        GameData::Instance()->Initialize();
+        StringData::InitTable(LocaleData::Instance()->stringList);
+        Locale::SetLocale(SystemLanguage::English);
         engine::DeviceClock::SetUtcNow(now);
         NetworkTimeSynchronizer::set_Synced(true);
         AnalyticsManager::Instance()->Init();
