@@ -17,6 +17,7 @@
 #include "player/play_data.h"
 #include "player/save_data.h"
 #include "player/save_service.h"
+#include "rules/gold_buff.h"
 #include "shop/ad_confirm_popup.h"
 #include "shop/ad_manager.h"
 
@@ -93,12 +94,8 @@ void GoldBuffManager::StartGoldBuffByTicket() {
     engine::Ref<GoldBuffManager> self(this);
     auto spendAndStart = [self] {
         if (!self) return;
-        if (!PlayData::HaveAdTicket(1)) {
-            Log::Warning("The gold buff's ticket is gone before the clock answered; no buff");
-            return;
-        }
-        PlayData::AddAdTicket(-1, AdManager::TicketReason(AdManager::GoldBuff));
-        QuestEvents::Raise(&QuestEvents::onShowRewardedAd);
+        // A ticket gone before the clock answered is refused (logged): no buff.
+        if (!rules::SpendGoldBuffTicket()) return;
         self->OnStartGoldBuff();
     };
     if (NetworkTimeSynchronizer::Synced()) {
