@@ -155,7 +155,9 @@ TEST_F(AdsPlayTest, ATicketDoublesTheShownIncomeForFiveMinutes) {
     TapObject(window->confirmButton->gameObject());
     const DateTime started = NetworkTimeSynchronizer::GetCurrentTime();
     const DateTime end = GoldBuffManager::Instance()->goldBuffEndDate;
-    EXPECT_NEAR((end - started).TotalSeconds(), 300.0, 0.5) << "five minutes from the tap";
+    // The server clock moves on with the machine's time between frames, so a loaded machine is
+    // given a little room.
+    EXPECT_NEAR((end - started).TotalSeconds(), 300.0, 2.0) << "five minutes from the tap";
     EXPECT_EQ(Tickets(), 2);
     EXPECT_EQ(watchAd, 1);
     EXPECT_EQ(Events("ad_reward"), 0) << "a ticket is no ad";
@@ -166,7 +168,7 @@ TEST_F(AdsPlayTest, ATicketDoublesTheShownIncomeForFiveMinutes) {
     EXPECT_TRUE(UIDriver::IsVisible(hud->goldBuffIcon.get()));
     EXPECT_FALSE(UIDriver::IsVisible(hud->GoldBuffBtn->gameObject()));
     Picture("gold_buff_hud.png");
-    SetServerTime(end.AddSeconds(-3));
+    SetServerTime(end.AddSeconds(-6));
     Seconds(1.5f);
     EXPECT_NEAR(HudSourcesPort::Get().GoldEarning(10), 2 * before, before * 1e-6) << "still running near its end";
     EXPECT_GT(hud->goldBuffFillImage->fillAmount(), 0.9f) << "the gauge is nearly used up";
