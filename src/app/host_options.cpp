@@ -93,6 +93,8 @@ std::string HostUsage() {
            "                       then run as fast as the frames, and a script's 'away' skips hours at\n"
            "                       once; a scripted run repeats exactly. Without it those timed rules\n"
            "                       follow the wall clock\n"
+           "  --offline            the device has no internet connection (a script's 'network online'\n"
+           "                       brings it back): what needs the network says so\n"
            "  --data-dir DIR       keep the save and caches in DIR instead of the default data folder\n"
            "                       ($VELMORA_DATA_DIR, else $XDG_DATA_HOME/velmora, else\n"
            "                       ~/.local/share/velmora)\n"
@@ -122,6 +124,7 @@ std::string HostUsage() {
            "                             a..z, 0..9, f1..f12, up, down, left, right, ...\n"
            "  text WORDS                 the rest of the line typed in one frame\n"
            "  screenshot FILE            write the picture on screen to FILE, as --screenshot does\n"
+           "  network offline|online     the device loses or regains its internet connection\n"
            "  away SECONDS               the player leaves the game for that long: it is paused, the\n"
            "                             clocks skip the time (with --game-clock) and it resumes\n"
            "\n"
@@ -148,6 +151,8 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
             o.killed = true;
         } else if (a == "--game-clock") {
             o.gameClock = true;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {

@@ -44,6 +44,7 @@ struct HostOptions {
     std::optional<long> seed;  // the random source's start, so a scripted run plays the same again
     bool killed = false;       // headless: the run ends as a killed process does, saving nothing
     bool gameClock = false;    // the device and server clocks follow the frames' time (FrameClock)
+    bool offline = false;      // the device has no internet connection for the run
     bool help = false;
 };
 

@@ -30,6 +30,8 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_FALSE(ParseHostOptions({}).options.gameClock);
     EXPECT_FALSE(ParseHostOptions({}).options.seed.has_value());
     EXPECT_FALSE(ParseHostOptions({}).options.killed);
+    EXPECT_TRUE(ParseHostOptions({"--offline"}).options.offline);
+    EXPECT_FALSE(ParseHostOptions({}).options.offline);
 }
 
 TEST(HostOptions, RejectsBadValues) {
@@ -93,11 +95,11 @@ TEST(HostOptions, UsageListsEveryOptionAndTheScriptCommands) {
     const std::string usage = velmora_host::HostUsage();
     for (const char* option :
          {"--headless", "--frames", "--seconds", "--step", "--size", "--screenshot", "--input", "--data-dir",
-          "--content", "--edition", "--scene", "--seed", "--killed", "--game-clock", "--help", "540x960",
+          "--content", "--edition", "--scene", "--seed", "--killed", "--game-clock", "--offline", "--help", "540x960",
           "1080x1920", ".local/share/velmora"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command :
-         {"pointer", "wait", "tap", "tap-on", "drag", "move", "scroll", "key", "text", "screenshot FILE", "away"})
+         {"pointer", "wait", "tap", "tap-on", "drag", "move", "scroll", "key", "text", "screenshot FILE", "away", "network offline|online"})
         EXPECT_NE(usage.find("\n  " + std::string(command)), std::string::npos) << command;
     // Every option the parser takes is in the text, and nothing in the text is refused as unknown.
     for (size_t at = usage.find("\n  --"); at != std::string::npos; at = usage.find("\n  --", at + 1)) {

@@ -148,11 +148,11 @@ bool StartGame(const HostOptions& opt) {
     atlas_cache::SetPaintLater(true);
     RegisterDefaultScenes();
     // The server clock (asking the edition's time source, which is the machine's own clock unless a
-    // time server is set), the cloud account with its first read, the game's ports and links, and in
-    // development builds the clock overlay.
+    // time server is set), the game's ports and links, and in development builds the clock overlay.
+    // The cloud account with its first read starts from the analytics start-up, once the cloud
+    // client is ready.
     NetworkTimeSynchronizer::Instance();
     NetworkManager::Instance();
-    AuthenticationManager::Instance()->Init();
     InstallGame();
     if (Application::isDevelopmentBuild()) TimeChecker::CreateOverlay();
     models::RegisterShowcaseScene();
@@ -255,6 +255,10 @@ int main(int argc, char** argv) {
     auto& facts = Application::Facts();
     facts.persistentDataPath = opt.dataDir.empty() ? DefaultDataDirectory() : opt.dataDir;
     facts.systemLanguage = SystemLanguageFromLocale([](const char* name) { return std::getenv(name); });
+    if (opt.offline) {
+        facts.internetReachability = NetworkReachability::NotReachable;
+        Log::Info("The device is offline for this run (--offline)");
+    }
     // The build decides: a build for players answers false whatever the fact says.
     facts.isDevelopmentBuild = kDevelopmentBuild;
     Pictures pictures(engine, callerDir, facts.persistentDataPath);

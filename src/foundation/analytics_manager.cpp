@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "foundation/edition_settings.h"
 #include "platform/app/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/text_format.h"
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "platform/services/analytics.h"
@@ -14,6 +17,8 @@ struct Flags {
     bool initialized = false;
     bool isLogEnabled = false;
     bool showDebugLog = false;
+    // The cloud account is started once a run, however often the start-up runs.
+    bool cloudAccountStarted = false;
 };
 engine::EngineStatic<Flags> flags;
 
@@ -63,13 +68,64 @@ std::string EventParam::ValueText() const {
 std::string EventParam::ToString() const { return "{ name: " + name + ", value: " + ValueText() + " }"; }
 
 void AnalyticsManager::Init() {
-    if (flags->initialized) return;
-    engine::Log::Info("AnalyticsManager Init Started");
+    if (startUp_) StopRoutine(startUp_);
+    startUp_ = StartRoutine(StartUp());
+}
+
+namespace {
+
+double SecondsSinceStart() { return engine::Time::realtimeSinceStartup(); }
+
+// The edition's setting at `path`, or empty for an application identifier of neither edition.
+std::string EditionKey(const std::string& path) {
+    const std::string& id = engine::Application::identifier();
+    if (id == EditionSettings::Publisher().appId()) return EditionSettings::Publisher().Get(path);
+    if (id == EditionSettings::Studio().appId()) return EditionSettings::Studio().Get(path);
+    return {};
+}
+
+}  // namespace
+
+std::string AnalyticsManager::FLURRY_API_KEY_ANDROID() { return EditionKey("analytics.flurryApiKeyAndroid"); }
+std::string AnalyticsManager::FLURRY_API_KEY_IOS() { return EditionKey("analytics.flurryApiKeyIOS"); }
+std::string AnalyticsManager::APPSFLYER_DEV_KEY() { return EditionKey("analytics.appsFlyerDevKey"); }
+
+engine::Routine AnalyticsManager::StartUp() {
+    if (flags->initialized) co_return;
+    engine::Log::Info(engine::Format("AnalyticsManager Init Started: {0}", SecondsSinceStart()));
     flags->isLogEnabled = true;
     flags->showDebugLog = engine::Application::isDevelopmentBuild();
-    for (auto* service : engine::AnalyticsService::All()) service->SetCollectionEnabled(flags->isLogEnabled);
-    engine::Log::Info("AnalyticsManager Init Finished");
+    InitFirebase();
+    InitFlurry();
+    InitAppsFlyer();
+    co_await engine::WaitUntil([this] { return firebaseInitialized; });
+    engine::AnalyticsService::App().SetCollectionEnabled(flags->isLogEnabled);
+    engine::Log::Info(engine::Format("AnalyticsManager Init Finished: {0}", SecondsSinceStart()));
     flags->initialized = true;
+}
+
+void AnalyticsManager::InitFirebase() {
+    firebaseInitialized = false;
+    engine::Ref<AnalyticsManager> self(this);
+    engine::CloudClient::CheckAndFixDependenciesAsync([self](engine::DependencyStatus status) {
+        if (status != engine::DependencyStatus::Available) {
+            engine::Log::Error(std::string("Could not resolve all cloud client dependencies: ") +
+                               engine::DependencyStatusName(status));
+            return;
+        }
+        engine::Log::Info("The cloud client's dependencies are available");
+        if (!self) return;
+        self->firebaseInitialized = true;
+        if (flags->cloudAccountStarted) return;
+        flags->cloudAccountStarted = true;
+        AnalyticsStartUpPort::Get().StartCloudAccount();
+    });
+}
+
+void AnalyticsManager::InitFlurry() { engine::AnalyticsService::Crash().Start(FLURRY_API_KEY_ANDROID()); }
+
+void AnalyticsManager::InitAppsFlyer() {
+    engine::AnalyticsService::Attribution().Start(APPSFLYER_DEV_KEY() + ":" + engine::Application::identifier());
 }
 
 bool AnalyticsManager::IsInitialized() const { return flags->initialized; }

@@ -6,7 +6,9 @@
 #include <variant>
 #include <vector>
 
+#include "foundation/port.h"
 #include "foundation/singleton.h"
+#include "platform/core/routine.h"
 
 // One event parameter. A 64-bit integer reaches the app analytics service as an integer and a double
 // as a floating-point number; anything else (32-bit integers, texts, flags) as its text.
@@ -31,13 +33,35 @@ public:
     std::string ToString() const;
 };
 
+// What the analytics start-up starts once the cloud client is ready: the cloud account (sign-in and
+// the read of the player's document). Installed by the game.
+struct AnalyticsStartUp {
+    virtual ~AnalyticsStartUp() = default;
+    virtual void StartCloudAccount() = 0;
+};
+struct NullAnalyticsStartUp final : AnalyticsStartUp {
+    void StartCloudAccount() override {}
+};
+using AnalyticsStartUpPort = Port<AnalyticsStartUp, NullAnalyticsStartUp>;
+
 class AnalyticsManager : public PersistentSingleton<AnalyticsManager> {
 public:
     static constexpr size_t MaxEventNameLength = 40;
 
-    // Start-up: logging on (in every build), the readable copy in development builds, ready.
+    // The start-up routine (stopping one already running): logging on in every build, the readable
+    // copy in development builds, the cloud client's dependency check, the second and attribution
+    // services with the edition's keys; once the check has answered Available, the cloud account is
+    // started and the service is ready. A failed check leaves it not ready for the run (events are
+    // still sent; the loading scene then goes on after its grace time).
     void Init();
     bool IsInitialized() const;
+    // The cloud client's dependency check answered Available.
+    bool firebaseInitialized = false;
+
+    // The edition's keys of the second and the attribution service (empty for an unknown edition).
+    static std::string FLURRY_API_KEY_ANDROID();
+    static std::string FLURRY_API_KEY_IOS();
+    static std::string APPSFLYER_DEV_KEY();
     // The service starts itself on its first frame.
     void Start() override { Init(); }
 
@@ -51,4 +75,11 @@ public:
 
     static bool isLogEnabled();
     static bool showDebugLog();
+
+private:
+    engine::Routine StartUp();
+    void InitFirebase();
+    void InitFlurry();
+    void InitAppsFlyer();
+    engine::RoutineHandle startUp_;
 };

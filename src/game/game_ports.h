@@ -55,8 +55,8 @@ public:
     bool OpenCollectedDropsReward(const std::vector<RewardBoxData>& rewards) override;
 };
 
-// The developer tools, the account, the sound and the offline income. The platform game service, the
-// balance panel, the gifts, the gold boost, the season, the ads and the resource search are not in
+// The developer tools, the account, the sound, the offline income, the gold buff, the ads and the
+// resource search. The platform game service, the balance panel, the gifts and the season are not in
 // the game yet: those calls do nothing.
 class GameWorldServices final : public WorldServices {
 public:
@@ -71,11 +71,12 @@ public:
     void PlayWaveAmbience() override;
     void ShowOfflineReward() override;
     void GiftShowNoti() override {}
-    void GoldBuffInit() override {}
+    void GoldBuffInit() override;
     void SeasonEventInit() override;
-    void AdCreateMediationManager() override {}
-    void AdInit() override {}
-    void AdCreateAndLoadAd() override {}
+    // The gold buff and the ads: game/ads_installation.cpp.
+    void AdCreateMediationManager() override;
+    void AdInit() override;
+    void AdCreateAndLoadAd() override;
     void ResourceSearchInit() override;
 };
 

@@ -27,6 +27,7 @@
 #include "facilities/marina_ports.h"
 #include "facilities/mini_upgrade_button.h"
 #include "facilities/normal_facility_popup.h"
+#include "foundation/analytics_manager.h"
 #include "foundation/costume_catalogue_port.h"
 #include "foundation/facility_base_data.h"
 #include "foundation/hud_port.h"
@@ -47,6 +48,8 @@
 #include "records/action_deco_item.h"
 #include "records/cat_data.h"
 #include "records/quest_links.h"
+#include "shop/ad_manager.h"
+#include "shop/gold_buff_manager.h"
 #include "testing/test_support.h"
 #include "tutorial/guide_manager.h"
 #include "tutorial/tutorial_ports.h"
@@ -67,6 +70,8 @@ std::pair<std::string, bool (*)()> Entry(const char* name) {
 const std::map<std::string, bool (*)()>& Ports() {
     static const std::map<std::string, bool (*)()> ports = {
         Entry<AccountWindowsPort>("AccountWindowsPort"),
+        Entry<AdScreenPort>("AdScreenPort"),
+        Entry<AnalyticsStartUpPort>("AnalyticsStartUpPort"),
         Entry<ActionDecoPort>("ActionDecoPort"),
         Entry<CatDetailWindowPort>("CatDetailWindowPort"),
         Entry<CatLinksPort>("CatLinksPort"),
@@ -88,6 +93,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<FacilityTapGuardsPort>("FacilityTapGuardsPort"),
         Entry<FacilityWindowsPort>("FacilityWindowsPort"),
         Entry<FavoriteCatSlotsPort>("FavoriteCatSlotsPort"),
+        Entry<GoldBuffScreenPort>("GoldBuffScreenPort"),
         Entry<GuidePointerPort>("GuidePointerPort"),
         Entry<GuideWindowsPort>("GuideWindowsPort"),
         Entry<HudPort>("HudPort"),
@@ -147,7 +153,6 @@ const std::map<std::string, std::string> kPortsWaiting = {
 const std::map<std::string, std::string> kEventsWaiting = {
     {"onOpenLuckyBox", "the shop's box draws"},
     {"onTrade", "the item trade"},
-    {"onGoldBuff", "the gold buff"},
     {"onFreeChuruBox", "the shop's free treat box"},
 };
 

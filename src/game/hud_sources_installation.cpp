@@ -15,12 +15,12 @@
 #include "player/offline_reward_manager.h"
 #include "quests/season_event_manager.h"
 #include "records/facility_data.h"
+#include "shop/gold_buff_manager.h"
 #include "world/world_ports.h"
 
 namespace {
 
-// The island transfer's badge, the gold buff and the shop's badge are not in this
-// game yet and answer nothing.
+// The island transfer's badge and the shop's badge are not in this game yet and answer nothing.
 struct GameHudSources final : HudSources {
     double GoldEarning(int seconds) override { return IslandFacilitiesPort::Get().GoldEarning(seconds); }
     double TotalCatGoldBonus() override { return static_cast<double>(CatManager::GetTotalCatGoldBonus()); }
@@ -36,7 +36,11 @@ struct GameHudSources final : HudSources {
         return season && season->ShowSeasonButton();
     }
     bool ResourceSearchIdleOrFinished() override { return ResourceSearchManager::IsIdleOrFinished(); }
-    std::optional<bool> GoldBuff() override { return std::nullopt; }
+    std::optional<bool> GoldBuff() override {
+        GoldBuffManager* buff = SceneManagerOf<GoldBuffManager>();
+        if (!buff) return std::nullopt;
+        return buff->IsGoldBuff();
+    }
     bool IsMarinaIdle() override { return MarinaManager::IsMarinaIdle(); }
     bool IsMarinaVisitReady() override { return MarinaManager::IsMarinaVisitReady(); }
     bool IsMarinaAdAvailable() override { return MarinaManager::IsMarinaAdAvailable(); }

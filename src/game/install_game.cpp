@@ -28,6 +28,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
 #include "game/account_installation.h"
+#include "game/ads_installation.h"
 #include "game/cat_care_installation.h"
 #include "game/cat_use_installation.h"
 #include "game/cat_window_installation.h"
@@ -50,6 +51,7 @@
 #include "player/reward_popup.h"
 #include "player/sound_switches.h"
 #include "records/facility_data.h"
+#include "shop/gold_buff_manager.h"
 #include "world/world_ports.h"
 
 using engine::Transform;
@@ -62,13 +64,13 @@ FacilityManager* Manager() {
 
 // ---- the facilities ------------------------------------------------------------------------------
 
-// The facilities' income bonuses: the set bonus of whichever decoration manager the scene holds; no
-// gold buff is in the game yet (a factor of 1).
+// The facilities' income bonuses: the set bonus of whichever decoration manager the scene holds, and
+// the gold buff's multiplier (1 while no buff runs or the scene has no buff manager).
 struct GameFacilityBonus final : FacilityBonus {
     float DecorationSetsGoldBonus() override {
         return DecoManager::HasInstance() ? DecoManager::Instance()->GoldBonus() : 0.0f;
     }
-    float GoldBuffFactor() override { return 1; }
+    float GoldBuffFactor() override { return GoldBuffManager::CurrentBonus(); }
 };
 
 // The facility formulas' sources: the cats' and the decoration sets' bonus, the gold buff, the
@@ -283,4 +285,6 @@ void InstallGame() {
     InstallSoundSwitches();
     // The account windows and the platform's saved games.
     InstallAccountLinks();
+    // The rewarded ads, the ticket-or-ad window and the gold buff's screen.
+    InstallAdsLinks();
 }

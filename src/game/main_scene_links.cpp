@@ -25,8 +25,10 @@
 #include "foundation/locale.h"
 #include "foundation/popup.h"
 #include "foundation/popup_manager.h"
+#include "foundation/quest_events.h"
 #include "foundation/sound_manager.h"
 #include "foundation/widgets.h"
+#include "game/ads_installation.h"
 #include "game/scene_lookup.h"
 #include "hud/hud_windows_port.h"
 #include "hud/main_ui.h"
@@ -229,10 +231,10 @@ struct GameOfflineRewardServices final : OfflineRewardServices {
     void ShowGoldReward(double gold) override {
         if (Popups()) RewardPopup::Open(gold);
     }
-    bool ShowRewardedAd(std::function<void()>, std::function<void(const std::string&)>) override {
-        return false;
+    bool ShowRewardedAd(std::function<void()> onSuccess, std::function<void(const std::string&)> onError) override {
+        return ShowGameRewardedAd(std::move(onSuccess), std::move(onError));
     }
-    void OnShowRewardedAd() override {}
+    void OnShowRewardedAd() override { QuestEvents::Raise(&QuestEvents::onShowRewardedAd); }
     void MakeOfflineHairBall(float minutes) override {
         if (HairBallManager* hairBalls = SceneManagerOf<HairBallManager>())
             hairBalls->MakeOfflineHairBall(minutes);

@@ -6,6 +6,7 @@
 
 #include "cats/cat_manager.h"
 #include "facilities/marina_ports.h"
+#include "game/ads_installation.h"
 #include "tutorial/guide_manager.h"
 
 namespace {
@@ -32,8 +33,16 @@ struct GameMarinaRoster final : HarbourMarinaRoster {
     }
 };
 
-// The server clock (no ad service yet), and the tutorial's guides.
+// The server clock, the rewarded ads with the ticket-or-ad window, and the tutorial's guides.
 struct GameMarinaServices final : ClockMarinaServices {
+    void ShowRewardedAd(std::function<void()> onSuccess,
+                        std::function<void(const std::string& code)> onError) override {
+        ShowGameRewardedAd(std::move(onSuccess), std::move(onError));
+    }
+    bool OpenAdConfirmPopup(const std::string& title, const std::string& message, std::function<void()> onConfirm,
+                            std::function<void()> onWatchAd) override {
+        return OpenGameAdConfirmPopup(title, message, std::move(onConfirm), std::move(onWatchAd));
+    }
     void GuideCompleteCatVisit() override {
         if (GuideManager::HasInstance()) GuideManager::Instance()->GuideCompleteCatVisit();
     }

@@ -74,6 +74,8 @@
 #include "world/environment_manager.h"
 #include "world/focus_occluder.h"
 #include "world/game_manager.h"
+#include "shop/ad_confirm_popup.h"
+#include "shop/gold_buff_manager.h"
 #include "world/input_manager.h"
 #include "world/loading_scene_manager.h"
 #include "world/logo_locale.h"
@@ -569,6 +571,8 @@ void BuildMainScene() {
     GameObject::Create("ResourceSearchManager")->AddComponent<ResourceSearchManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
     GameObject::Create("SeasonEventManager")->AddComponent<SeasonEventManager>();
+    GameObject::Create("GoldBuffManager")->AddComponent<GoldBuffManager>();
+    RegisterAdConfirmPopup();
     // The Christmas bell (shown on 24 and 25 December), back a minute after each ring.
     XmasEventManager::Build(60);
     GameObject::Create("GuideManager")->AddComponent<GuideManager>();

@@ -221,6 +221,14 @@ void MainUI::UpdateGoldBuffUI() {
     SetShown(GoldBuffBtn.get(), known && !buff);
 }
 
+void MainUI::PlayGoldBuffFX() {
+    Image* coin = goldBuffCoin.get();
+    if (!coin) return;
+    Transform* t = coin->transform();
+    t->set_localScale(glm::vec3(1.0f));
+    DOScale(t, 1.35f, 0.18f).SetEase(Ease::OutSine).SetLoops(2, LoopType::Yoyo);
+}
+
 Text* MainUI::OfflineRewardButtonText() {
     if (!offlineRewardButtonText_ && offlineRewardButton)
         offlineRewardButtonText_ = offlineRewardButton->gameObject()->GetComponentInChildren<Text>(true);

@@ -26,6 +26,7 @@ class Button;
 class CanvasGroup;
 class GameObject;
 class GraphicRaycaster;
+class Image;
 class Text;
 class Transform;
 }  // namespace engine
@@ -70,6 +71,9 @@ public:
     engine::Ref<engine::Button> screenshotButton;
     engine::Ref<engine::GameObject> miniUpgradeButton;
     engine::Ref<engine::GameObject> goldBuffIcon;
+    // The gauge of the running buff (its fill is the part used up) and its coin.
+    engine::Ref<engine::Image> goldBuffFillImage;
+    engine::Ref<engine::Image> goldBuffCoin;
     std::vector<engine::Ref<NotificationIcon>> notiIcons;
     float time = 0;
 
@@ -106,6 +110,8 @@ public:
     void UpdateNotification();
     void UpdateShopButton();
     void UpdateGoldBuffUI();
+    // The buff's start: its coin swells and settles.
+    void PlayGoldBuffFX();
     void UpdateOfflineRewardButton();
     void UpdateMarinaButton();
     void UpdateNoInternetGO();

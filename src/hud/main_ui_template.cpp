@@ -217,6 +217,32 @@ CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<Noti
     Pin(buffIcon->gameObject(), {0, 0.5f}, {0, 0});
     buffIcon->set_sprite(UIStyle::Icon("Price.Gold"));
     buffIcon->raycastTarget = false;
+    // Beside the coin: "x2" over the gauge of the time already used up.
+    Text* buffText = ub::Text("GoldBuffText", buffSlot, {0, 0}, {140, 46}, Locale::Get("ui.hud.goldBuff.active"));
+    Pin(buffText->gameObject(), {0, 0.5f}, {104, 24});
+    buffText->fontSize = 34;
+    buffText->resizeTextForBestFit = true;
+    buffText->resizeTextMinSize = 18;
+    buffText->resizeTextMaxSize = 34;
+    buffText->alignment = TextAnchor::MiddleLeft;
+    buffText->set_color(UIStyle::Palette("text.light"));
+    buffText->fontStyle = Text::FontStyle::Bold;
+    buffText->raycastTarget = false;
+    buffText->gameObject()->AddComponent<LocaleText>()->key = "ui.hud.goldBuff.active";
+    // Clear of the marina button's badge, which reaches up into the slot's lowest quarter.
+    Image* gaugeBack = ub::Image("GoldBuffGauge", buffSlot, {0, 0}, {136, 20});
+    Pin(gaugeBack->gameObject(), {0, 0.5f}, {104, -10});
+    gaugeBack->set_sprite(UIStyle::Skin("bar.back"));
+    gaugeBack->type = Image::Type::Sliced;
+    gaugeBack->raycastTarget = false;
+    Image* gaugeFill = ub::Image("GoldBuffFill", gaugeBack->gameObject(), {0, 0}, {136, 20});
+    gaugeFill->set_sprite(UIStyle::Skin("bar.fill"));
+    gaugeFill->type = Image::Type::Filled;
+    gaugeFill->fillMethod = Image::FillMethod::Horizontal;
+    gaugeFill->set_fillAmount(0);
+    gaugeFill->raycastTarget = false;
+    ui->goldBuffFillImage = gaugeFill;
+    ui->goldBuffCoin = buffIcon;
     buffSlot->SetActive(false);
     ui->goldBuffIcon = buffSlot;
     // The offline reward button shows the amount on offer, not a fixed label.

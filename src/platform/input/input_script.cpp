@@ -1,5 +1,7 @@
 #include "platform/input/input_script.h"
 
+#include "platform/app/application.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -175,6 +177,15 @@ bool ReadCommand(LineReader& r, InputScriptCommand& c) {
         c.seconds = nums[0];
         return true;
     }
+    if (r.verb == "network") {
+        if (args.size() != 1 || (args[0] != "offline" && args[0] != "online")) {
+            r.Fail("network takes offline or online");
+            return false;
+        }
+        c.kind = K::Network;
+        c.touch = args[0] == "online";
+        return true;
+    }
     if (r.verb == "screenshot") {
         if (args.size() != 1) {
             r.Fail("screenshot takes one file name");
@@ -302,6 +313,7 @@ int64_t InputScriptPlayer::FramesOf(const InputScriptCommand& c) const {
         case K::Scroll:
         case K::Text:
         case K::Screenshot:
+        case K::Network:
             return 1;
     }
     return 0;
@@ -365,6 +377,9 @@ InputSnapshot InputScriptPlayer::NextFrame() {
                 break;
             case K::Away:
                 away_ = AwayRequest{i == 0, c.seconds};
+                break;
+            case K::Network:
+                network_ = c.touch;
                 break;
         }
         if (++step_ >= frames) {
@@ -433,6 +448,12 @@ std::optional<std::string> InputScriptPlayer::TakeScreenshotRequest() {
     return file;
 }
 
+std::optional<bool> InputScriptPlayer::TakeNetworkRequest() {
+    std::optional<bool> online = network_;
+    network_.reset();
+    return online;
+}
+
 namespace {
 
 // The player's time away: the game is paused in one frame and resumed in the next, the clocks
@@ -472,6 +493,11 @@ std::shared_ptr<const InputScriptPlayer> InputScriptPlayer::Install(
                 Log::Warning("Input script: no picture can be taken here; skipped " + *file);
         }
         if (std::optional<AwayRequest> away = player->TakeAwayRequest()) PlayAway(*host, *away);
+        if (std::optional<bool> online = player->TakeNetworkRequest()) {
+            Application::Facts().internetReachability =
+                *online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+            Log::Info(std::string("Input script: the device is ") + (*online ? "online" : "offline"));
+        }
     });
     return player;
 }

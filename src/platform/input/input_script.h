@@ -19,6 +19,8 @@
 //   text hello world           the rest of the line is typed in one frame
 //   screenshot shots/a.png     one frame without input in which the host writes the picture on
 //                              screen (the last frame drawn) to that file
+//   network offline|online     the device loses (or regains) its internet connection for the rest
+//                              of the run, from this frame on (one frame without input)
 //   away 7200                  the player leaves the game for that many seconds: one frame in which
 //                              the game is paused, then (when the clocks follow the frames, see
 //                              FrameClock) both clocks jump forward and the next frame resumes it
@@ -53,14 +55,14 @@ inline constexpr float kMaxSeconds = 86400.0f;
 inline constexpr std::uintmax_t kMaxScriptBytes = 1024 * 1024;
 
 struct InputScriptCommand {
-    enum class Kind { Pointer, Wait, Tap, TapOn, Drag, Move, Scroll, Key, Text, Screenshot, Away };
+    enum class Kind { Pointer, Wait, Tap, TapOn, Drag, Move, Scroll, Key, Text, Screenshot, Away, Network };
     Kind kind = Kind::Wait;
     glm::vec2 from{0.0f};
     glm::vec2 to{0.0f};
     float seconds = 0.0f;
     KeyCode key = KeyCode::None;
     std::string text;    // for Text; the file for Screenshot; the object for TapOn
-    bool touch = false;  // for Pointer
+    bool touch = false;  // for Pointer; for Network: true is online
     int line = 0;
 };
 
@@ -105,6 +107,8 @@ public:
         float seconds = 0.0f;
     };
     std::optional<AwayRequest> TakeAwayRequest();
+    // What a network command asked of the last NextFrame(), once: true online, false offline.
+    std::optional<bool> TakeNetworkRequest();
 
     // The host's call for --input FILE: loads the script and plays it, one snapshot per frame from an
     // Input hook of `engine`; `takeScreenshot` writes the picture for each screenshot command (without
@@ -132,6 +136,7 @@ private:
     glm::vec2 lastTouch_{0.0f};
     std::optional<std::string> screenshot_;
     std::optional<AwayRequest> away_;
+    std::optional<bool> network_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/log.h"
@@ -337,4 +338,24 @@ TEST_F(InputTest, OnlyARegularFileOfAtMostAMegabyteIsRead) {
     // Just under the cap is read.
     std::filesystem::resize_file(big, kMaxScriptBytes - (kMaxScriptBytes % 11));
     EXPECT_TRUE(InputScriptPlayer::Install(engine(), big, 0.1f));
+}
+
+// Network: the device goes offline (or online again) for the rest of the run from the command's
+// frame on.
+TEST_F(InputTest, ANetworkCommandSetsTheDevicesReachabilityForTheRestOfTheRun) {
+    const std::string path = engine::testing::TestDataDir() + "/network.txt";
+    { std::ofstream(path) << "wait 0.1\nnetwork offline\nwait 0.2\nnetwork online\n"; }
+    auto player = InputScriptPlayer::Install(engine(), path, 0.1f);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->pendingFrames(), 5);
+    Step(1, 0.1f);
+    EXPECT_NE(Application::internetReachability(), NetworkReachability::NotReachable);
+    Step(1, 0.1f);
+    EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+    Step(2, 0.1f);
+    EXPECT_EQ(Application::internetReachability(), NetworkReachability::NotReachable);
+    Step(1, 0.1f);
+    EXPECT_NE(Application::internetReachability(), NetworkReachability::NotReachable);
+    for (const char* bad : {"network\n", "network off\n", "network offline now\n"})
+        EXPECT_FALSE(InputScript::Parse(bad).ok()) << bad;
 }

@@ -7,6 +7,7 @@
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/static_state.h"
 #include "platform/json/record_types.h"
 
@@ -19,6 +20,7 @@ struct Services {
     AnalyticsService crash{AnalyticsServiceKind::Crash};
     AnalyticsService attribution{AnalyticsServiceKind::Attribution};
     std::string eventsPath;
+    DependencyStatus dependencyStatus = DependencyStatus::Available;
 };
 EngineStatic<Services> services;
 
@@ -85,6 +87,29 @@ std::vector<nlohmann::ordered_json> AnalyticsService::ReadEvents() {
         if (auto j = json::ParseJsonAs<nlohmann::ordered_json>(text)) out.push_back(std::move(*j));
     }
     return out;
+}
+
+const char* DependencyStatusName(DependencyStatus status) {
+    switch (status) {
+        case DependencyStatus::Available: return "Available";
+        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
+        case DependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
+        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    }
+    return "UnavailableOther";
+}
+
+void CloudClient::SetDependencyStatus(DependencyStatus status) { services->dependencyStatus = status; }
+
+void CloudClient::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onMainThread) {
+    const DependencyStatus status = services->dependencyStatus;
+    MainThreadQueue::Post([status, onMainThread = std::move(onMainThread)] {
+        if (onMainThread) onMainThread(status);
+    });
 }
 
 }  // namespace engine

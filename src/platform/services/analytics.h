@@ -6,6 +6,7 @@
 // data folder (<persistentDataPath>/analytics_events.jsonl unless set otherwise), one JSON object a
 // line: {"service":"app","event":"name","params":{"key":"value",...},"utcTicks":...}.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -38,6 +39,14 @@ public:
     // "app", "crash" or "attribution".
     const char* name() const;
 
+    // Starts the service with its key (the edition's setting); the stand-in only keeps it.
+    void Start(std::string key) {
+        key_ = std::move(key);
+        started_ = true;
+    }
+    bool started() const { return started_; }
+    const std::string& key() const { return key_; }
+
     void SetCollectionEnabled(bool enabled) { collectionEnabled_ = enabled; }
     bool collectionEnabled() const { return collectionEnabled_; }
 
@@ -56,6 +65,24 @@ public:
 private:
     AnalyticsServiceKind kind_;
     bool collectionEnabled_ = true;
+    bool started_ = false;
+    std::string key_;
+};
+
+// The cloud client that the app analytics service, the cloud sign-in and the document database
+// share. Its dependency check answers on the main thread (through the main-thread queue, so at the
+// next frame at the earliest). The stand-in answers what it is told (Available unless a test or a
+// tool says otherwise).
+enum class DependencyStatus { Available = 0, UnavailableDisabled, UnavailableInvalid, UnavailableMissing,
+                              UnavailablePermission, UnavailableUpdating, UnavailableUpdaterequired,
+                              UnavailableOther };
+const char* DependencyStatusName(DependencyStatus status);
+
+class CloudClient {
+public:
+    static void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onMainThread);
+    // What the stand-in's next checks answer.
+    static void SetDependencyStatus(DependencyStatus status);
 };
 
 }  // namespace engine
