@@ -14,6 +14,7 @@
 #include "cats/cat_meal_manager.h"
 #include "cats/cats_popup.h"
 #include "cats/hair_ball.h"
+#include "costumes/cat_costume_popup.h"
 #include "decorations/deco_manager.h"
 #include "decorations/resource_search_manager.h"
 #include "decorations/resource_search_popup.h"
@@ -553,6 +554,7 @@ void BuildMainScene() {
     RegisterFacilityPopupTemplates();
     RegisterMarinaAndIslandWindowTemplates();
     CatInfoPopup::RegisterTemplates();
+    CatCostumePopup::RegisterTemplates();
     CatsPopup::RegisterCatalogue();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
