@@ -8,6 +8,7 @@
 #include "models/models.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "records/cat_data.h"
 #include "testing/test_support.h"
@@ -102,11 +103,8 @@ TEST_F(CatCostumeTest, ACatWithoutANamedBodyGetsNoInstanceAndNoRecord) {
     CatCostume* costume = Dress("coco", {});
     // The body mesh loses its name: the part must not be left on the bones unrecorded.
     for (Transform* child : costume->meshTransform->children())
-        if (auto* skin = child->gameObject()->GetComponent<SkinnedMeshRenderer>()) {
-            auto copy = std::make_shared<Mesh>(*skin->sharedMesh);
-            copy->name.clear();
-            skin->sharedMesh = copy;
-        }
+        if (auto* skin = child->gameObject()->GetComponent<SkinnedMeshRenderer>())
+            skin->sharedMesh = std::make_shared<Mesh>();
     costume->ApplyCostume(CostumeCategory::Back, "[royalSet]bangle");
     EXPECT_TRUE(log.Contains("shared mesh name not valid: Cat"));
     EXPECT_TRUE(costume->InstancesOf("[royalSet]bangle").empty());
