@@ -504,7 +504,7 @@ GameObject* BuildCatCostumePopup() {
     ert->SetAnchors({0, 0}, {1, 1});
     ert->set_offsetMin({20, 20});
     ert->set_offsetMax({-20, -20});
-    empty->gameObject()->AddComponent<LayoutElement>()->set_ignoreLayout(true);
+    ub::Size(empty->gameObject(), -1, -1)->set_ignoreLayout(true);
     popup->emptyText = Ref<GameObject>(empty->gameObject());
     GameObject* sets = ub::ScrollArea(panel, "costumeSetView", scroll, content, 2 * (kPartSize + 46) + 12);
     ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, true);
@@ -523,7 +523,7 @@ GameObject* BuildCatCostumePopup() {
     RectTransform* drt = ub::RectOf(dot->gameObject());
     drt->SetAnchors({1, 1}, {1, 1});
     drt->set_anchoredPosition({-14, -14});
-    dot->gameObject()->AddComponent<LayoutElement>()->set_ignoreLayout(true);
+    ub::Size(dot->gameObject(), -1, -1)->set_ignoreLayout(true);
     popup->canGiveNewCostume = Ref<GameObject>(dot->gameObject());
     return root;
 }

@@ -37,7 +37,7 @@ RectTransform* Place(GameObject* go, glm::vec2 min, glm::vec2 max, glm::vec2 ins
     rt->SetAnchors(min, max);
     rt->set_offsetMin(inset);
     rt->set_offsetMax(-inset);
-    go->AddComponent<LayoutElement>()->set_ignoreLayout(true);
+    ub::Size(go, -1, -1)->set_ignoreLayout(true);
     return rt;
 }
 
@@ -60,7 +60,6 @@ Text* PlacedLabel(GameObject* parent, const std::string& name, const std::string
 Image* Frame(GameObject* parent, const std::string& name, const std::string& skin, Color colour) {
     Image* image = ub::Fill(parent, name, skin);
     image->set_color(colour);
-    image->gameObject()->AddComponent<LayoutElement>()->set_ignoreLayout(true);
     return image;
 }
 
