@@ -495,7 +495,7 @@ GameObject* BuildCatCostumePopup() {
 
     ScrollRect* scroll = nullptr;
     GameObject* content = nullptr;
-    GameObject* normal = ub::ScrollArea(panel, "costumeNormalView", scroll, content, 2 * (kPartSize + 46) + 12);
+    GameObject* normal = ub::ScrollArea(panel, "costumeNormalView", scroll, content, 1.4f * (kPartSize + 46));
     ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, false);
     popup->costumeNormalView = Ref<GameObject>(normal);
     popup->normalListContent = Ref<GameObject>(content);
@@ -506,7 +506,7 @@ GameObject* BuildCatCostumePopup() {
     ert->set_offsetMax({-20, -20});
     ub::Size(empty->gameObject(), -1, -1)->set_ignoreLayout(true);
     popup->emptyText = Ref<GameObject>(empty->gameObject());
-    GameObject* sets = ub::ScrollArea(panel, "costumeSetView", scroll, content, 2 * (kPartSize + 46) + 12);
+    GameObject* sets = ub::ScrollArea(panel, "costumeSetView", scroll, content, 1.4f * (kPartSize + 46));
     ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, true);
     popup->costumeSetView = Ref<GameObject>(sets);
     popup->setListContent = Ref<GameObject>(content);

@@ -146,7 +146,11 @@ void CostumeItem::Init(const CostumePartData* part) {
     if (categoryText) categoryText->set_text(Locale::Get("costume.category." + category));
     if (intimacyGrade) intimacyGrade->set_sprite(UIStyle::Icon("IntimacyGrade." + std::to_string(part->intimacyGrade)));
     if (costumeGrade) costumeGrade->set_sprite(UIStyle::Icon("Grade." + grade));
-    if (rarityOutline) rarityOutline->set_color(ImageData::GetGradeColor(grade));
+    if (rarityOutline) {
+        Color c = ImageData::GetGradeColor(grade);
+        c.a = 0.45f;
+        rarityOutline->set_color(c);
+    }
     if (intimacyLockedText)
         intimacyLockedText->set_text(Locale::Get("cat.grade.morethan" + std::to_string(part->intimacyGrade)));
     UpdateUI();
@@ -463,7 +467,7 @@ CostumeSlot* CostumeSlot::Build(GameObject* parent) {
     Place(empty, {0, 0}, {1, 1});
     slot->categoryImage = Ref<Image>(PlacedIcon(empty, "categoryImage", {0.22f, 0.4f}, {0.78f, 0.9f}));
     slot->categoryImage->set_color({1, 1, 1, 0.45f});
-    slot->categoryText = Ref<Text>(PlacedLabel(empty, "categoryText", "", 24, {0, 0}, {1, 0.34f}, {6, 4}));
+    slot->categoryText = Ref<Text>(PlacedLabel(empty, "categoryText", "", 22, {0, 0}, {1, 0.34f}, {8, 4}));
     slot->notEquipped = Ref<GameObject>(empty);
     Image* worn = ub::Image("equipped", root, {0, 0}, {10, 10});
     worn->set_sprite(UIStyle::Skin("panel.inner"));
