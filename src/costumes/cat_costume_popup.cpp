@@ -461,7 +461,7 @@ Text* CountCell(GameObject* row, const std::string& name, const std::string& ico
 GameObject* BuildCatCostumePopup() {
     BuildScope scope;
     GameObject* panel = nullptr;
-    GameObject* root = ub::SheetWindow("CatCostumePopup", panel, 1000, 24);
+    GameObject* root = ub::SheetWindow("CatCostumePopup", panel, 1000, 110);
     auto* popup = root->AddComponent<CatCostumePopup>();
     popup->canvasGroup = Ref<CanvasGroup>(root->AddComponent<CanvasGroup>());
 

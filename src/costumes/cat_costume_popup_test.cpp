@@ -10,7 +10,11 @@
 #include "costumes/costume_trade.h"
 #include "costumes/costume_trade_popup.h"
 #include "models/models.h"
+#include "foundation/enums.h"
+#include "foundation/locale.h"
 #include "platform/core/log.h"
+#include "platform/render/screen.h"
+#include "testing/layout_check.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
 #include "records/cat_data.h"
@@ -206,6 +210,32 @@ TEST_F(CatCostumePopupTest, TheGivingWindowGivesASelectionAndTakesAWornPartBack)
     EXPECT_EQ(cat->data->costumes, (std::vector<std::string>{"[winterSet]scarf"}));
     EXPECT_EQ(costume_trade::StockCount("beret"), 1);
     EXPECT_FALSE(window->SlotOf(CostumeCategory::Hat)->IsEquipped());
+}
+
+// The dress-up window with many parts of long names, and its set tab, in every language and shape:
+// nothing overflows, breaks inside a word or overlaps.
+TEST_F(CatCostumePopupTest, TheWindowWithItsRowsFitsInEveryLanguageAndShape) {
+    for (const char* key : {"masquerade", "[royalSet]pearlNecklace", "butterflyWings", "[heroSet]medal",
+                            "[summerSet]flowerBracelet", "turtleShell", "[deliverySet]cap"})
+        cat->data->AddCostume(key);
+    PlayData::AddCostumeItem("[magicSet]witchHat", 2, "test");
+    for (const auto& shape : {glm::ivec2{1080, 1920}, glm::ivec2{540, 960}, glm::ivec2{1000, 700}}) {
+        Screen::SetResolution(shape.x, shape.y);
+        for (SystemLanguage language : Locale::availableLanguage()) {
+            Locale::SetLocale(language);
+            CatCostumePopup* window = OpenDressUp();
+            ASSERT_NE(window, nullptr);
+            Tap(Row(window, "masquerade"));
+            Step(40);
+            const std::string at = Enums::Name(language) + " " + std::to_string(shape.x) + "x" + std::to_string(shape.y);
+            for (const auto& p : engine::testing::CheckLayout(window->transform())) ADD_FAILURE() << at << ": " << p;
+            window->ShowSetMenu();
+            Step(10);
+            for (const auto& p : engine::testing::CheckLayout(window->transform())) ADD_FAILURE() << at << " sets: " << p;
+            window->Dismiss();
+            Step(2);
+        }
+    }
 }
 
 // The looks of a row, from the tables of each context.

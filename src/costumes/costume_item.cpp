@@ -213,9 +213,13 @@ void CostumeItem::OnClickButton() {
 // name.
 CostumeItem* CostumeItem::Build(GameObject* parent, float size) {
     const float nameHeight = 46;
-    Button* b = ub::Button("CostumeItem", parent, {0, 0}, {size, size + nameHeight}, UIStyle::ButtonKind::Normal);
+    // Each tile stands in a holder of its own: the tiles of a row are pictures with names, not a row of
+    // buttons whose labels line up.
+    GameObject* holder = ub::Rect("CostumeItemHolder", parent, {0, 0}, {size, size + nameHeight});
+    ub::Size(holder, size, size + nameHeight, 0, 0);
+    Button* b = ub::Button("CostumeItem", holder, {0, 0}, {size, size + nameHeight}, UIStyle::ButtonKind::Normal);
+    Place(b->gameObject(), {0, 0}, {1, 1});
     if (Text* label = ub::LabelOf(b)) DestroyImmediate(label->gameObject());
-    ub::Size(b->gameObject(), size, size + nameHeight, 0, 0);
     GameObject* root = b->gameObject();
     auto* item = root->AddComponent<CostumeItem>();
     item->button = Ref<Button>(b);
@@ -237,7 +241,8 @@ CostumeItem* CostumeItem::Build(GameObject* parent, float size) {
     Place(emptyGo, {0, 1 - pic}, {1, 1}, {14, 14});
     PlacedIcon(emptyGo, "icon", {0.2f, 0.2f}, {0.8f, 0.8f}, "CostumeCategory.All")->set_color({1, 1, 1, 0.25f});
     item->empty = Ref<GameObject>(emptyGo);
-    Text* name = PlacedLabel(root, "costumeName", "", 24, {0, 0}, {1, 1 - pic}, {6, 2});
+    Text* name = PlacedLabel(root, "costumeName", "", 22, {0, 0}, {1, 1 - pic}, {6, 2});
+    name->resizeTextMinSize = 12;
     item->costumeName = Ref<Text>(name);
     // The count badge in the picture's upper right corner.
     Image* badge = ub::Image("count", root, {0, 0}, {10, 10});
@@ -284,7 +289,7 @@ void CostumeSetItem::Init(const CostumeSetItemData& setData) {
     set = &setData;
     if (setNameText) setNameText->set_text(Locale::Get("costume.set." + setData.setName));
     for (const Ref<CostumeItem>& part : setParts)
-        if (part) DestroyImmediate(part->gameObject());
+        if (part) DestroyImmediate(part->transform()->parent()->gameObject());
     setParts.clear();
     const auto all = CostumeData::Instance()->All();
     for (const CostumeSetPart& setPart : setData.parts) {

@@ -312,7 +312,7 @@ void GiveCostumePopup::Show(std::shared_ptr<CatData> cat, std::vector<const Cost
         for (Transform* child : std::vector<Transform*>(costumeItemTemplateParent->transform()->children()))
             DestroyImmediate(child->gameObject());
         for (const CostumePartData* part : selectedItemDatas) {
-            CostumeItem* item = CostumeItem::Build(costumeItemTemplateParent.get(), 130);
+            CostumeItem* item = CostumeItem::Build(costumeItemTemplateParent.get(), 160);
             item->SetCatData(data);
             item->SetMode(returning ? DisplayMode::ReturnCostume : DisplayMode::Inven);
             item->Init(part);
@@ -341,7 +341,7 @@ namespace {
 GameObject* BuildTradePopup() {
     BuildScope scope;
     GameObject* panel = nullptr;
-    GameObject* root = ub::SheetWindow("CatCostumeTradePopup", panel, 1000, 24, 0.35f);
+    GameObject* root = ub::SheetWindow("CatCostumeTradePopup", panel, 1000, 110, 0.35f);
     auto* popup = root->AddComponent<CatCostumeTradePopup>();
     GameObject* header = ub::Row(panel, "Header", ub::Sizes::CloseButton);
     popup->titleText = Ref<Text>(ub::Title(header, "titleText", ""));
@@ -381,7 +381,7 @@ GameObject* BuildGivePopup() {
     Text* message = ub::Label(panel, "messageText", "", ub::Sizes::BodyText);
     ub::Size(message->gameObject(), -1, 90);
     popup->messageText = Ref<Text>(message);
-    popup->costumeItemTemplateParent = Ref<GameObject>(ub::Row(panel, "costumeItemTemplateParent", 180, 10, TextAnchor::MiddleCenter));
+    popup->costumeItemTemplateParent = Ref<GameObject>(ub::Row(panel, "costumeItemTemplateParent", 210, 10, TextAnchor::MiddleCenter));
     Image* result = ub::Plate(panel, "EstimatedResult", 80);
     popup->estimatedResultText = Ref<Text>(ub::SizedLabel(result->gameObject(), "estimatedResultText", "", ub::Sizes::CaptionText, 60));
     popup->bonusBeforeText = Ref<Text>(ub::SizedLabel(result->gameObject(), "bonusBeforeText", "0%", ub::Sizes::HeadingText, 60, 110, 0, TextAnchor::MiddleRight));
