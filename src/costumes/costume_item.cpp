@@ -472,7 +472,7 @@ CostumeSlot* CostumeSlot::Build(GameObject* parent) {
     Place(empty, {0, 0}, {1, 1});
     slot->categoryImage = Ref<Image>(PlacedIcon(empty, "categoryImage", {0.22f, 0.4f}, {0.78f, 0.9f}));
     slot->categoryImage->set_color({1, 1, 1, 0.45f});
-    slot->categoryText = Ref<Text>(PlacedLabel(empty, "categoryText", "", 22, {0, 0}, {1, 0.34f}, {8, 4}));
+    slot->categoryText = Ref<Text>(PlacedLabel(empty, "categoryText", "", 20, {0, 0}, {1, 0.34f}, {10, 4}));
     slot->notEquipped = Ref<GameObject>(empty);
     Image* worn = ub::Image("equipped", root, {0, 0}, {10, 10});
     worn->set_sprite(UIStyle::Skin("panel.inner"));
