@@ -104,6 +104,40 @@ void CatCostumePopup::SetUp() {
     };
     CatWindowHostPort::Get().SetScreenshotHandlers([fade] { fade(false); }, [fade] { fade(true); });
     onClose.Add([] { CatWindowHostPort::Get().SetScreenshotHandlers(nullptr, nullptr); });
+    SetUpSlotsAndTabs();
+    SetUpButtons();
+    onClose.Add([self] {
+        if (self) self->OnClose(self->exitFocusOnClose_);
+    });
+    const Ref<Cat> liveCat = cat;
+    onClose.Add([liveCat] {
+        if (!liveCat) return;
+        if (auto* interaction = liveCat->gameObject()->GetComponent<CatInteraction>()) interaction->OnCancelInteraction();
+    });
+    SetShown(canGiveNewCostume, false);
+    UpdateGiveCostumeButton();
+    if (auto* interaction = cat->gameObject()->GetComponent<CatInteraction>()) interaction->StartCostumeInteraction();
+    const bool stepping = PlayData::IsTutorialCompleteAll() && CatManager::HasInstance() &&
+                          CatManager::Instance()->cats.size() > 1;
+    if (SelectPrevButton) {
+        SelectPrevButton->onClick.RemoveAllListeners();
+        SelectPrevButton->onClick.AddListener([self] {
+            if (self) self->SelectCat(-1);
+        });
+        SelectPrevButton->gameObject()->SetActive(stepping);
+    }
+    if (SelectNextButton) {
+        SelectNextButton->onClick.RemoveAllListeners();
+        SelectNextButton->onClick.AddListener([self] {
+            if (self) self->SelectCat(1);
+        });
+        SelectNextButton->gameObject()->SetActive(stepping);
+    }
+    if (Cam()) Cam()->SetFocusOffset(CameraController::ScreenOffsetY::cat);
+}
+
+void CatCostumePopup::SetUpSlotsAndTabs() {
+    const Ref<CatCostumePopup> self(this);
     // The slots, one a wearable category.
     for (const auto& slot : costumeSlots)
         if (slot) DestroyImmediate(slot->gameObject());
@@ -141,6 +175,10 @@ void CatCostumePopup::SetUp() {
         });
         categoryButtons.emplace_back(tab);
     }
+}
+
+void CatCostumePopup::SetUpButtons() {
+    const Ref<CatCostumePopup> self(this);
     if (nameEditButton) {
         nameEditButton->onClick.RemoveAllListeners();
         nameEditButton->onClick.AddListener([self] {
@@ -174,34 +212,6 @@ void CatCostumePopup::SetUp() {
             TouchBlock::PreventTouchUntil(10);
         });
     }
-    onClose.Add([self] {
-        if (self) self->OnClose(self->exitFocusOnClose_);
-    });
-    const Ref<Cat> liveCat = cat;
-    onClose.Add([liveCat] {
-        if (!liveCat) return;
-        if (auto* interaction = liveCat->gameObject()->GetComponent<CatInteraction>()) interaction->OnCancelInteraction();
-    });
-    SetShown(canGiveNewCostume, false);
-    UpdateGiveCostumeButton();
-    if (auto* interaction = cat->gameObject()->GetComponent<CatInteraction>()) interaction->StartCostumeInteraction();
-    const bool stepping = PlayData::IsTutorialCompleteAll() && CatManager::HasInstance() &&
-                          CatManager::Instance()->cats.size() > 1;
-    if (SelectPrevButton) {
-        SelectPrevButton->onClick.RemoveAllListeners();
-        SelectPrevButton->onClick.AddListener([self] {
-            if (self) self->SelectCat(-1);
-        });
-        SelectPrevButton->gameObject()->SetActive(stepping);
-    }
-    if (SelectNextButton) {
-        SelectNextButton->onClick.RemoveAllListeners();
-        SelectNextButton->onClick.AddListener([self] {
-            if (self) self->SelectCat(1);
-        });
-        SelectNextButton->gameObject()->SetActive(stepping);
-    }
-    if (Cam()) Cam()->SetFocusOffset(CameraController::ScreenOffsetY::cat);
 }
 
 CostumeSlot* CatCostumePopup::SlotOf(CostumeCategory category) const {

@@ -71,6 +71,8 @@ protected:
 
 private:
     void SetUp();
+    void SetUpSlotsAndTabs();
+    void SetUpButtons();
     void ShowParts(const std::vector<const CostumePartData*>& parts);
     void SelectTab(int index);
     void SelectCat(int increment);

@@ -165,6 +165,8 @@ struct GameCatDetailWindow final : CatDetailWindow {
     void UpdateCatName() override {
         PopupManager* popups = Popups();
         if (CatInfoPopup* window = popups ? CatInfoPopup::Current() : nullptr) window->UpdateCatName();
+        // A name changed from the dress-up window shows there too.
+        if (CatCostumePopup* dressUp = popups ? CatCostumePopup::Current() : nullptr) dressUp->UpdateCatName();
     }
     bool IsCatWindowOpen() override {
         PopupManager* popups = Popups();

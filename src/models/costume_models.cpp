@@ -98,7 +98,8 @@ void Ring(ModelBuilder& k, glm::vec3 c, float radius, float thickness, glm::vec4
     k.Pop();
 }
 
-void BuildShape(ModelBuilder& k, const CostumeModel& m) {
+// Hats, in the space of the head's tip.
+bool BuildHat(ModelBuilder& k, const CostumeModel& m) {
     const glm::vec4 a = m.main, b = m.trim;
     switch (m.shape) {
         case Shape::cap:
@@ -158,6 +159,16 @@ void BuildShape(ModelBuilder& k, const CostumeModel& m) {
             k.AddCylinder({0, -0.01f, 0}, 0.1f, 0.11f, 0.08f, 12, b);
             k.AddEllipsoid({0, 0.12f, 0}, {0.14f, 0.08f, 0.14f}, 5, 12, a);
             break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// Glasses and masks, in the head's space, over the eyes.
+bool BuildFacePart(ModelBuilder& k, const CostumeModel& m) {
+    const glm::vec4 a = m.main, b = m.trim;
+    switch (m.shape) {
         case Shape::roundGlasses:
         case Shape::sunglasses:
         case Shape::starGlasses:
@@ -202,6 +213,16 @@ void BuildShape(ModelBuilder& k, const CostumeModel& m) {
             k.AddEllipsoid({0, 0, 0}, {0.1f, 0.06f, 0.035f}, 5, 10, a);
             for (float s : {-1.0f, 1.0f}) k.AddBox({s * 0.11f, 0.02f, -0.04f}, {0.006f, 0.006f, 0.09f}, b);
             break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// Necklaces, back pieces and bracelets.
+bool BuildBodyPart(ModelBuilder& k, const CostumeModel& m) {
+    const glm::vec4 a = m.main, b = m.trim;
+    switch (m.shape) {
         case Shape::beadNecklace:
             Beads(k, {0, 0, 0}, 0.1f, 14, 0.018f, a, b);
             break;
@@ -270,7 +291,14 @@ void BuildShape(ModelBuilder& k, const CostumeModel& m) {
             k.AddCylinder({0, 0, 0}, 0.018f, 0.018f, 0.01f, 10, b);
             k.Pop();
             break;
+        default:
+            return false;
     }
+    return true;
+}
+
+void BuildShape(ModelBuilder& k, const CostumeModel& m) {
+    if (!BuildHat(k, m) && !BuildFacePart(k, m)) BuildBodyPart(k, m);
 }
 
 }  // namespace
