@@ -24,6 +24,7 @@
 #include "hud/main_ui.h"
 #include "hud/screenshot_ui.h"
 #include "platform/core/game_object.h"
+#include "player/play_data.h"
 #include "quests/quest_manager.h"
 #include "tutorial/tutorial_manager.h"
 
@@ -139,8 +140,9 @@ struct GameCatWindowHost : NullCatWindowHost {
         list->showUIWhenClosing = false;
         list->Close();
     }
-    // The dress-up window, from the detail window's costume button.
-    bool HasCatCostumePopup() override { return true; }
+    // The dress-up window, from the detail window's costume button, once the first-run tutorial is
+    // over (its windows keep the layout the tutorial points at).
+    bool HasCatCostumePopup() override { return PlayData::IsTutorialCompleteAll(); }
     void OpenCatCostumePopup(Cat& cat) override { CatCostumePopup::Open(&cat); }
     void OpenNameEditPopup(std::shared_ptr<CatData> data) override {
         NameEditPopup::Open(std::move(data), false);
