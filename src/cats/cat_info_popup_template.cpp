@@ -108,6 +108,9 @@ void BuildHeader(GameObject* window, CatInfoPopup* popup) {
     popup->SelectPrevButton =
         Ref<Button>(ActionButton(header, "SelectPrevButton", "<", UIStyle::ButtonKind::Normal, 80, 96));
     popup->icon = Ref<Image>(Icon(header, "icon", "", 100));
+    // The costume button stands before the name, so the buttons on the right keep their places
+    // whether it shows or not.
+    popup->changePopupButton = Ref<Button>(IconButton(header, "changePopupButton", "Etc.costume", 84));
     GameObject* names = Column("NameColumn", header, 2);
     GameObject* nameRow = Row("NameRow", names, 64, 8);
     Text* name = Label(nameRow, "nameText", "", 44, 64);
@@ -120,7 +123,6 @@ void BuildHeader(GameObject* window, CatInfoPopup* popup) {
         Ref<Button>(ActionButton(names, "additionalCatinfoPopupBtn", Locale::Get("ui.catInfo.story"),
                                  UIStyle::ButtonKind::Normal, 280, 56));
     popup->screenshotButton = Ref<Button>(IconButton(header, "screenshotButton", "Etc.screenShot", 84));
-    popup->changePopupButton = Ref<Button>(IconButton(header, "changePopupButton", "Etc.costume", 84));
     popup->SelectNextButton =
         Ref<Button>(ActionButton(header, "SelectNextButton", ">", UIStyle::ButtonKind::Normal, 80, 96));
     popup->closeButton =

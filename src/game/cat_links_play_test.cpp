@@ -2,7 +2,7 @@
 // while a facility window is open hands over to the cat's window; the placement editor holds the
 // taps on cats, the meal place and hair balls; hair balls are made round the island the player is
 // on; the detail window's grade line opens the grade window, whose rewards are claimed there; the
-// costume button never leaves the player without a window.
+// costume button hands over to the dress-up window of the same cat.
 #include <algorithm>
 #include <memory>
 
@@ -17,6 +17,7 @@
 #include "cats/grade_info_popup.h"
 #include "cats/grade_reward_button.h"
 #include "cats/hair_ball.h"
+#include "costumes/cat_costume_popup.h"
 #include "decorations/edit_mode_popup.h"
 #include "decorations/floating_edit_popup.h"
 #include "facilities/facility.h"
@@ -245,10 +246,10 @@ TEST_F(CatLinksPlayTest, TheGradeLineOpensTheGradeWindowWhereAGradeRewardIsClaim
     EXPECT_EQ(stored->residentCatDatas[0]->gradeRewardStatus[3], GradeRewardStatus::Received);
 }
 
-// Until the dress-up window is in the game the detail window shows no costume button, and pressing
-// the hidden button does nothing: the window stays, the camera keeps the cat, the HUD stays away
-// until the window is closed.
-TEST_F(CatLinksPlayTest, TheCostumeButtonNeverLeavesThePlayerWithoutAWindow) {
+// The detail window's costume button hands over to the dress-up window of the same cat: the camera
+// keeps the cat while one window follows the other, and closing the dress-up window brings the HUD
+// back and lets the camera go.
+TEST_F(CatLinksPlayTest, TheCostumeButtonHandsOverToTheDressUpWindowOfTheSameCat) {
     StoreSave(Veteran({"ashort"}));
     ASSERT_TRUE(Start(1));
     Cat* cat = CatOf("ashort");
@@ -258,12 +259,15 @@ TEST_F(CatLinksPlayTest, TheCostumeButtonNeverLeavesThePlayerWithoutAWindow) {
     CatInfoPopup* window = CatWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->changePopupButton);
-    EXPECT_FALSE(window->changePopupButton->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(window->changePopupButton->gameObject()->activeInHierarchy());
     window->changePopupButton->onClick.Invoke();
     Seconds(1);
-    EXPECT_EQ(CatWindow(), window);
+    EXPECT_EQ(CatWindow(), nullptr);
+    CatCostumePopup* dressUp = CatCostumePopup::Current();
+    ASSERT_NE(dressUp, nullptr);
+    EXPECT_EQ(dressUp->cat.get(), cat);
     EXPECT_EQ(Cam()->cameraMode, CameraController::CameraMode::focus);
-    window->Close();
+    dressUp->Close();
     Seconds(1.5f);
     EXPECT_EQ(Cam()->cameraMode, CameraController::CameraMode::normal);
     EXPECT_TRUE(HudShown());

@@ -12,6 +12,8 @@
 #include "cats/cats_popup.h"
 #include "cats/cats_popup_ports.h"
 #include "cats/name_edit_popup.h"
+#include "costumes/cat_costume.h"
+#include "costumes/cat_costume_popup.h"
 #include "decorations/floating_edit_popup.h"
 #include "decorations/resource_search_manager.h"
 #include "facilities/facility_base_popup.h"
@@ -22,6 +24,7 @@
 #include "hud/main_ui.h"
 #include "hud/screenshot_ui.h"
 #include "platform/core/game_object.h"
+#include "player/play_data.h"
 #include "quests/quest_manager.h"
 #include "tutorial/tutorial_manager.h"
 
@@ -31,9 +34,29 @@ PopupManager* Popups() {
     return PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
 }
 
-// The cats' calls of the detail window, the facility windows, petting, the placement editor and the
-// tutorial's flags; the costume window's keep the null answers until that window is in the game.
+// The cats' calls of the detail window, the dress-up window, the facility windows, petting, the
+// placement editor and the tutorial's flags.
 struct GameCatLinks : NullCatLinks {
+    // The cat's costume: the parts of its record on the skin's model (its root "Model").
+    void InitCostume(Cat& cat) override {
+        auto* costume = cat.gameObject()->GetComponent<CatCostume>();
+        if (!costume) costume = cat.gameObject()->AddComponent<CatCostume>();
+        engine::Transform* skin = cat.catRenderer ? cat.catRenderer->targetTransform.get() : nullptr;
+        engine::Transform* model = skin ? skin->Find("Model") : nullptr;
+        costume->Init(cat.data, model ? model : skin);
+    }
+    bool IsCatCostumePopupOpen() override {
+        return Popups() && CatCostumePopup::IsOpen() && !CatCostumePopup::Current()->IsClosing();
+    }
+    void ReopenCatCostumePopup(Cat& cat) override {
+        if (!Popups()) return;
+        if (cat.data && cat.data->type == CatType::resident)
+            CatCostumePopup::Open(&cat);
+        else {
+            if (CatCostumePopup* open = CatCostumePopup::Current()) open->CloseWithKeepFocus();
+            CatInfoPopup::Open(&cat, false);
+        }
+    }
     // A display cat of the return scene dropped its find: its slot starts again once both are taken.
     void ResetResourceSearchSlot(const std::string& catKey) override {
         if (const auto slot = ResourceSearchManager::GetDecoResourceSearchSlotData(catKey); slot && slot->TryReset())
@@ -117,6 +140,10 @@ struct GameCatWindowHost : NullCatWindowHost {
         list->showUIWhenClosing = false;
         list->Close();
     }
+    // The dress-up window, from the detail window's costume button, once the first-run tutorial is
+    // over (its windows keep the layout the tutorial points at).
+    bool HasCatCostumePopup() override { return PlayData::IsTutorialCompleteAll(); }
+    void OpenCatCostumePopup(Cat& cat) override { CatCostumePopup::Open(&cat); }
     void OpenNameEditPopup(std::shared_ptr<CatData> data) override {
         NameEditPopup::Open(std::move(data), false);
     }
@@ -140,6 +167,8 @@ struct GameCatDetailWindow final : CatDetailWindow {
     void UpdateCatName() override {
         PopupManager* popups = Popups();
         if (CatInfoPopup* window = popups ? CatInfoPopup::Current() : nullptr) window->UpdateCatName();
+        // A name changed from the dress-up window shows there too.
+        if (CatCostumePopup* dressUp = popups ? CatCostumePopup::Current() : nullptr) dressUp->UpdateCatName();
     }
     bool IsCatWindowOpen() override {
         PopupManager* popups = Popups();
@@ -147,9 +176,10 @@ struct GameCatDetailWindow final : CatDetailWindow {
     }
 };
 
+// The detail window or the dress-up window.
 bool CatWindowOpen() {
     PopupManager* popups = Popups();
-    return popups && CatInfoPopup::IsOpen();
+    return popups && (CatInfoPopup::IsOpen() || CatCostumePopup::IsOpen());
 }
 
 // A facility tap waits while a cat window is open or the decoration editor holds touches.

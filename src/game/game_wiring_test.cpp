@@ -142,7 +142,6 @@ const std::map<std::string, bool (*)()>& Ports() {
 
 // Ports whose owner is not in the game yet, with the feature that will answer them.
 const std::map<std::string, std::string> kPortsWaiting = {
-    {"CostumeCataloguePort", "the costume catalogue (the dress-up and costume windows)"},
     {"DecoShopPort", "the shop's decoration package and resource purchases"},
     {"ShopWindowStatePort", "the shop window"},
     {"SuggestionShopPort", "the shop's suggestion offers"},

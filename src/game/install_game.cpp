@@ -32,6 +32,7 @@
 #include "game/cat_care_installation.h"
 #include "game/cat_use_installation.h"
 #include "game/cat_window_installation.h"
+#include "game/costume_installation.h"
 #include "game/deco_edit_installation.h"
 #include "game/devtools_installation.h"
 #include "game/hud_sources_installation.h"
@@ -279,6 +280,8 @@ void InstallGame() {
     InstallCatRosterLinks();
     // The cat detail window and petting.
     InstallCatWindowLinks();
+    // The costume catalogue, the dress-up windows and the server's costume offers.
+    InstallCostumeLinks();
     // The cats' gatherings at new buildings and their flight from a decoration picked up.
     InstallCatUseLinks();
     // The music and sound switches read the loaded save.

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "costumes/cat_costume_popup.h"
+#include "costumes/costume_trade_popup.h"
 #include "decorations/deco_ports.h"
 #include "decorations/resource_search_manager.h"
 #include "decorations/resource_search_popup.h"
@@ -14,12 +16,12 @@ struct GameResourceSearchWindows final : DecoResourceSearchWindows {
     void OpenDecoResourceSearchPopup() override { DecoResourceSearchPopup::Open(); }
 };
 
-// The search windows for the tutorial; the costume windows and the shop are not in the game yet
-// and answer nothing.
+// The costume and search windows for the tutorial; the shop is not in the game yet and answers
+// nothing.
 struct GameTutorialFeatureWindows final : TutorialFeatureWindows {
-    Popup* CurrentCatCostumePopup() override { return nullptr; }
-    Popup* CurrentCatCostumeTradePopup() override { return nullptr; }
-    Popup* CurrentGiveCostumePopup() override { return nullptr; }
+    Popup* CurrentCatCostumePopup() override { return CatCostumePopup::Current(); }
+    Popup* CurrentCatCostumeTradePopup() override { return CatCostumeTradePopup::Current(); }
+    Popup* CurrentGiveCostumePopup() override { return GiveCostumePopup::Current(); }
     Popup* CurrentShopPopup() override { return nullptr; }
     Popup* CurrentDecoResourceSearchPopup() override { return DecoResourceSearchPopup::Current(); }
     Popup* CurrentResourceSearchCatSelectPopup() override { return ResourceSearchCatSelectPopup::Current(); }

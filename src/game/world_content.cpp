@@ -15,6 +15,7 @@
 #include "cats/cat_meal_manager.h"
 #include "cats/cats_popup.h"
 #include "cats/hair_ball.h"
+#include "costumes/cat_costume_popup.h"
 #include "decorations/deco_manager.h"
 #include "decorations/resource_search_manager.h"
 #include "decorations/resource_search_popup.h"
@@ -558,6 +559,7 @@ void BuildMainScene() {
     RegisterFacilityPopupTemplates();
     RegisterMarinaAndIslandWindowTemplates();
     CatInfoPopup::RegisterTemplates();
+    CatCostumePopup::RegisterTemplates();
     CatsPopup::RegisterCatalogue();
     SeasonEventPopup::RegisterTemplates();
     RegisterAccountWindows();

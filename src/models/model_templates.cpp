@@ -25,6 +25,8 @@ void RegisterModelTemplates() {
     Resources::RegisterTemplate("Models/Effect/gradeUp", [] { return BuildGradeUpEffect(); });
     for (const std::string& prop : CatPropNames())
         Resources::RegisterTemplate("Models/Prop/" + prop, [prop] { return BuildCatProp(prop); });
+    for (const std::string& part : CostumeModelNames())
+        Resources::RegisterTemplate("Models/Costume/" + part, [part] { return BuildCostumeModel(part); });
     for (const char* cat : {"ashort", "butter", "coco", "dotori", "miso", "nabi", "bobTail", "burmese",
                             "kshort", "ashortD", "tabbycat", "ashortC", "BritishShorthairB", "siamese",
                             "black", "kshortC", "russianBlue", "singapura", "bengalB"})

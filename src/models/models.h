@@ -141,6 +141,12 @@ std::vector<std::string> CatPropNames();
 // picture.
 engine::GameObject* BuildGradeUpEffect();
 
+// ---- costume parts
+// A costume part's model by name ("deliveryCap", "topHat", "roundGlasses", "wings", "bangle", ...),
+// made in its bone's space; an unknown name builds a small cap (logged).
+engine::GameObject* BuildCostumeModel(const std::string& name);
+std::vector<std::string> CostumeModelNames();
+
 // ---- object clips
 std::shared_ptr<engine::AnimationClip> BoatBobClip();
 std::shared_ptr<engine::AnimationClip> TreeSwayClip();
@@ -152,7 +158,8 @@ std::shared_ptr<engine::Material> FoliageMaterial();
 
 // Registers every builder as a template: "Models/Island/<key>", "Models/Water",
 // "Models/Facility/<key>", "Models/Boat", "Models/Tree/<kind>", "Models/Deco/<name>",
-// "Models/Effect/<name>" (with "gradeUp"), "Models/Cat/<kind>", "Models/Prop/<name>".
+// "Models/Effect/<name>" (with "gradeUp"), "Models/Cat/<kind>", "Models/Prop/<name>",
+// "Models/Costume/<name>".
 void RegisterModelTemplates();
 
 }  // namespace models

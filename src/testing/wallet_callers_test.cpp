@@ -67,6 +67,7 @@ const std::map<std::string, std::string>& Remaining() {
         {"cats/cat_meal_manager.cpp", "a meal's gold: cat care has no rule yet"},
         {"cats/cat_upgrade.cpp", "a treat fed and a grade bought with items: cat care has no rule yet"},
         {"cats/hair_ball.cpp", "a hair ball's reward box picked up on the island"},
+        {"costumes/costume_trade.cpp", "a costume part given to a cat or taken back: one unit between the stock and the cat, no rule yet"},
         {"facilities/facility.cpp", "a facility's income paid each interval as it runs"},
         {"facilities/marina_manager.cpp", "the ticket of a marina visit seen through an advertisement"},
         {"records/event_level.cpp", "a season level's reward: the season event has no rule yet"},

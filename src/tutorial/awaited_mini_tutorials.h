@@ -11,8 +11,6 @@ struct AwaitedMiniTutorial {
 
 inline constexpr AwaitedMiniTutorial AwaitedMiniTutorials[] = {
     {MiniTutorial::Shop, "the shop"},
-    {MiniTutorial::Costume, "the costumes"},
-    {MiniTutorial::CatCostumeBonus, "the costumes"},
     {MiniTutorial::Pose, "the poses"},
 };
 

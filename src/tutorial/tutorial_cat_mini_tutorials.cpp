@@ -93,6 +93,12 @@ bool TutorialManager::StartCatOrWorkshopMiniTutorial(MiniTutorial tutorial, Rout
         case MiniTutorial::CatLevelBonus:
             handle = StartRoutine(MiniTutorialCatLevelBonus());
             return true;
+        case MiniTutorial::Costume:
+            handle = StartRoutine(MiniTutorialCostume());
+            return true;
+        case MiniTutorial::CatCostumeBonus:
+            handle = StartRoutine(MiniTutorialCatCostumeBonus());
+            return true;
         case MiniTutorial::RequestReview:
             handle = StartRoutine(MiniTutorialRequestReview());
             return true;

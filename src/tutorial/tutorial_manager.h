@@ -165,6 +165,9 @@ public:
     engine::Routine MiniTutorialBuyRecipe();
     // ---- the resource search (tutorial_search_mini_tutorial.cpp) ----
     engine::Routine MiniTutorialResourceSearch();
+    // ---- the costumes (tutorial_costume_mini_tutorials.cpp) ----
+    engine::Routine MiniTutorialCostume();
+    engine::Routine MiniTutorialCatCostumeBonus();
 
     // Fired by the stages and the set-up (the analytics event without parameters).
     static void LogEvent(const std::string& eventName);
