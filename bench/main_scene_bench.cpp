@@ -26,6 +26,7 @@
 #include "cats/cat.h"
 #include "cats/cat_manager.h"
 #include "foundation/game_data.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "platform/app/application.h"
 #include "platform/audio/sound_output.h"
@@ -117,6 +118,7 @@ void PrepareDataFolder(const std::string& dir, int cats) {
 // time (farm-bench on the host, above) is where that once shows.
 void WarmUp(const std::string& dir) {
     engine::Engine engine;
+    InstallGame();  // the game assembled as the host assembles it
     engine::Application::Facts().persistentDataPath = dir;
     engine::SceneManager::LoadScene("main");
     engine.Step(1.0f / 60);
@@ -156,6 +158,7 @@ void BM_MainSceneColdStart(benchmark::State& state) {
     const std::string dir = PrepareBench(cats);
     for (auto _ : state) {
         engine::Engine engine;
+        InstallGame();  // the game assembled as the host assembles it
         engine::Application::Facts().persistentDataPath = dir;
         engine::SceneManager::LoadScene("main");
         engine.Step(1.0f / 60);  // the scene is built
@@ -182,6 +185,7 @@ void BM_LaunchToFirstIslandFrame(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         engine::Engine engine;
+        InstallGame();  // the game assembled as the host assembles it
         engine::Application::Facts().persistentDataPath = dir;
         AuthenticationManager::Instance()->Init();
         engine::SceneManager::LoadScene("loading");
@@ -252,6 +256,7 @@ void BM_LateGameFrame(benchmark::State& state) {
     const int cats = static_cast<int>(state.range(0));
     const std::string dir = PrepareBench(cats);
     engine::Engine engine;
+    InstallGame();  // the game assembled as the host assembles it
     engine::NullAudioDevice sound;  // as the headless host takes the sound
     if (const std::string fault = StartLiveIsland(engine, dir, cats); !fault.empty()) {
         state.SkipWithError(fault.c_str());
@@ -281,6 +286,7 @@ void BM_LateGameWindowFrame(benchmark::State& state) {
     const int cats = static_cast<int>(state.range(0));
     const std::string dir = PrepareBench(cats);
     engine::Engine engine;
+    InstallGame();  // the game assembled as the host assembles it
     engine::Screen::SetResolution(540, 960);
     engine::Screen::SetDpi(420.0f);
     engine::Screen::SetSafeArea(engine::Rect{0, 0, 540, 960});
