@@ -14,7 +14,9 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -239,13 +241,28 @@ std::string StartLiveIsland(engine::Engine& engine, const std::string& dir, int 
     return "";
 }
 
+// A print of where the cats stand to the last bit (24 bits of an FNV-1a hash of the positions, exact
+// in a counter), so two builds can be checked to walk the same cats the same ways.
+double PlacesPrint(const std::vector<glm::vec3>& places) {
+    uint32_t h = 2166136261u;
+    for (const glm::vec3& p : places) {
+        uint32_t bits[3];
+        std::memcpy(bits, &p.x, sizeof bits);
+        for (uint32_t b : bits)
+            for (int k = 0; k < 4; ++k) h = (h ^ ((b >> (8 * k)) & 0xffu)) * 16777619u;
+    }
+    return static_cast<double>(h & 0xffffffu);
+}
+
 // The cats that walked in the timed frames, at least 0.2 m from where they stood before them
 // (counter "walking"); fails the run when fewer than a quarter of them did, since then the frames
 // timed were not those of a live island.
 void CheckStillLive(benchmark::State& state, const std::vector<glm::vec3>& before, int cats) {
-    const int walked = CatsMoved(before, CatPlaces());
+    const std::vector<glm::vec3> after = CatPlaces();
+    const int walked = CatsMoved(before, after);
     state.counters["cats"] = cats;
     state.counters["walking"] = walked;
+    state.counters["places"] = PlacesPrint(after);
     if (walked * 4 < cats) state.SkipWithError("the cats stood still in the timed frames");
 }
 
