@@ -15,6 +15,7 @@
 #include "cats/cat_manager.h"
 #include "cats/cat_meal_manager.h"
 #include "foundation/game_data.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "platform/app/application.h"
 #include "platform/audio/sound_output.h"
@@ -69,6 +70,7 @@ void BM_InviteCeremonyFirstFrame(benchmark::State& state) {
     RegisterWorldContent();
     const std::string dir = PrepareDataFolder(count);
     engine::Engine engine;
+    InstallGame();  // the game assembled as the host assembles it
     engine::Application::Facts().persistentDataPath = dir;
     engine::NullAudioDevice sound;  // as the headless host takes the sound
     engine::Random::Seed(80);

@@ -14,7 +14,9 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "cats/cat.h"
 #include "cats/cat_manager.h"
 #include "foundation/game_data.h"
+#include "game/install_game.h"
 #include "game/world_content.h"
 #include "platform/app/application.h"
 #include "platform/audio/sound_output.h"
@@ -117,6 +120,7 @@ void PrepareDataFolder(const std::string& dir, int cats) {
 // time (farm-bench on the host, above) is where that once shows.
 void WarmUp(const std::string& dir) {
     engine::Engine engine;
+    InstallGame();  // the game assembled as the host assembles it
     engine::Application::Facts().persistentDataPath = dir;
     engine::SceneManager::LoadScene("main");
     engine.Step(1.0f / 60);
@@ -156,6 +160,7 @@ void BM_MainSceneColdStart(benchmark::State& state) {
     const std::string dir = PrepareBench(cats);
     for (auto _ : state) {
         engine::Engine engine;
+        InstallGame();  // the game assembled as the host assembles it
         engine::Application::Facts().persistentDataPath = dir;
         engine::SceneManager::LoadScene("main");
         engine.Step(1.0f / 60);  // the scene is built
@@ -182,6 +187,7 @@ void BM_LaunchToFirstIslandFrame(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         engine::Engine engine;
+        InstallGame();  // the game assembled as the host assembles it
         engine::Application::Facts().persistentDataPath = dir;
         AuthenticationManager::Instance()->Init();
         engine::SceneManager::LoadScene("loading");
@@ -235,13 +241,28 @@ std::string StartLiveIsland(engine::Engine& engine, const std::string& dir, int 
     return "";
 }
 
+// A print of where the cats stand to the last bit (24 bits of an FNV-1a hash of the positions, exact
+// in a counter), so two builds can be checked to walk the same cats the same ways.
+double PlacesPrint(const std::vector<glm::vec3>& places) {
+    uint32_t h = 2166136261u;
+    for (const glm::vec3& p : places) {
+        uint32_t bits[3];
+        std::memcpy(bits, &p.x, sizeof bits);
+        for (uint32_t b : bits)
+            for (int k = 0; k < 4; ++k) h = (h ^ ((b >> (8 * k)) & 0xffu)) * 16777619u;
+    }
+    return static_cast<double>(h & 0xffffffu);
+}
+
 // The cats that walked in the timed frames, at least 0.2 m from where they stood before them
 // (counter "walking"); fails the run when fewer than a quarter of them did, since then the frames
 // timed were not those of a live island.
 void CheckStillLive(benchmark::State& state, const std::vector<glm::vec3>& before, int cats) {
-    const int walked = CatsMoved(before, CatPlaces());
+    const std::vector<glm::vec3> after = CatPlaces();
+    const int walked = CatsMoved(before, after);
     state.counters["cats"] = cats;
     state.counters["walking"] = walked;
+    state.counters["places"] = PlacesPrint(after);
     if (walked * 4 < cats) state.SkipWithError("the cats stood still in the timed frames");
 }
 
@@ -252,6 +273,7 @@ void BM_LateGameFrame(benchmark::State& state) {
     const int cats = static_cast<int>(state.range(0));
     const std::string dir = PrepareBench(cats);
     engine::Engine engine;
+    InstallGame();  // the game assembled as the host assembles it
     engine::NullAudioDevice sound;  // as the headless host takes the sound
     if (const std::string fault = StartLiveIsland(engine, dir, cats); !fault.empty()) {
         state.SkipWithError(fault.c_str());
@@ -281,6 +303,7 @@ void BM_LateGameWindowFrame(benchmark::State& state) {
     const int cats = static_cast<int>(state.range(0));
     const std::string dir = PrepareBench(cats);
     engine::Engine engine;
+    InstallGame();  // the game assembled as the host assembles it
     engine::Screen::SetResolution(540, 960);
     engine::Screen::SetDpi(420.0f);
     engine::Screen::SetSafeArea(engine::Rect{0, 0, 540, 960});

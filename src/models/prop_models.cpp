@@ -187,6 +187,8 @@ void AddSway(GameObject* tree, float phase) {
     auto& c = controllers.Get();
     if (!c.sway) c.sway = OneClipController("Tree", TreeSwayClip());
     auto* a = tree->AddComponent<Animator>();
+    // The crown is only seen: posed for drawn frames, and when the focus occluder measures it.
+    a->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
     a->set_runtimeAnimatorController(c.sway);
     a->Play("sway", 0, phase);
 }

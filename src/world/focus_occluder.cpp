@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/animator.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -50,6 +51,7 @@ void FocusOccluder::Show(bool shown) {
 void FocusOccluder::LateUpdate() {
     if (!found_) {
         for (Renderer* r : gameObject()->GetComponentsInChildren<Renderer>(true)) renderers_.emplace_back(r);
+        for (Animator* a : gameObject()->GetComponentsInChildren<Animator>(true)) animators_.emplace_back(a);
         found_ = true;
     }
     CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
@@ -62,6 +64,9 @@ void FocusOccluder::LateUpdate() {
         if (hidden_) Show(true);
         return;
     }
+    // A swaying crown waits for the drawn frame to be posed; its box is measured where it stands now.
+    for (const auto& a : animators_)
+        if (a) a->PoseNow();
     bool any = false;
     Bounds box;
     for (const auto& r : renderers_) {

@@ -13,6 +13,7 @@
 #include "platform/render/bounds.h"
 
 namespace engine {
+class Animator;
 class Renderer;
 }
 
@@ -32,6 +33,7 @@ public:
 private:
     void Show(bool shown);
     std::vector<engine::Ref<engine::Renderer>> renderers_;
+    std::vector<engine::Ref<engine::Animator>> animators_;
     bool found_ = false;
     bool hidden_ = false;
 };

@@ -2,6 +2,7 @@
 #include "world/focus_occluder.h"
 
 #include "models/models.h"
+#include "platform/anim/animator.h"
 #include "platform/render/mesh_renderer.h"
 #include "world/camera_test_rig.h"
 
@@ -100,6 +101,36 @@ TEST_F(FocusOccluderTest, WhatTheCameraLooksAtIsNeverHiddenFromIt) {
     controller->cameraTarget = engine::Ref<engine::Transform>(cat->transform());
     Step();
     EXPECT_TRUE(occluder->IsHidden());
+}
+
+// A tree's sway advances every frame, but its crown is posed only for a drawn frame or when the
+// occluder measures it in an orbit: then it stands where a tree posed every frame stands.
+TEST_F(FocusOccluderTest, ASwayingCrownIsPosedOnlyWhenDrawnOrMeasured) {
+    Step(30);
+    engine::GameObject* tree = models::BuildTree("round");
+    tree->AddComponent<FocusOccluder>();
+    engine::GameObject* twin = models::BuildTree("round");
+    auto* lazy = tree->GetComponent<engine::Animator>();
+    auto* eager = twin->GetComponent<engine::Animator>();
+    ASSERT_TRUE(lazy && eager);
+    eager->cullingMode = engine::AnimatorCullingMode::AlwaysAnimate;
+    lazy->Play("sway", 0, 0.3f);
+    eager->Play("sway", 0, 0.3f);
+    engine::Transform* crown = tree->transform()->Find("crown");
+    engine::Transform* twinCrown = twin->transform()->Find("crown");
+    ASSERT_TRUE(crown && twinCrown);
+    const glm::quat still = crown->localRotation();
+    Step(45);
+    EXPECT_EQ(lazy->posesApplied(), 0u) << "no frame drawn, no orbit: the crown waits";
+    EXPECT_EQ(crown->localRotation(), still);
+    EXPECT_NE(twinCrown->localRotation(), still) << "the twin swayed";
+    EXPECT_GT(lazy->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.3f) << "the sway's clock went on";
+    engine::GameObject* cat = engine::GameObject::Create("Cat");
+    controller->cameraMode = CameraController::CameraMode::focus;
+    controller->cameraTarget = engine::Ref<engine::Transform>(cat->transform());
+    Step();
+    EXPECT_GT(lazy->posesApplied(), 0u);
+    EXPECT_EQ(crown->localRotation(), twinCrown->localRotation()) << "measured as a tree posed every frame";
 }
 
 }  // namespace

@@ -182,10 +182,15 @@ void NavWorld::EnsureHook() {
 }
 
 void NavWorld::Update(float dt) {
-    const std::vector<NavMeshAgent*> agents = agents_;
+    // A copy, as an agent's hooks may add or remove agents; its room is kept, so a frame allocates
+    // nothing here.
+    std::vector<NavMeshAgent*> agents;
+    agents.swap(updating_);
+    agents.assign(agents_.begin(), agents_.end());
     for (NavMeshAgent* a : agents) a->BeforeCrowdUpdate();
     if (crowd_ && dt > 0) crowd_->update(dt, nullptr);
     for (NavMeshAgent* a : agents) a->AfterCrowdUpdate(dt);
+    updating_.swap(agents);
 }
 
 }  // namespace engine

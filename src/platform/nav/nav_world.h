@@ -64,6 +64,7 @@ private:
     std::array<int, DT_CROWD_MAX_QUERY_FILTER_TYPE> slotMasks_{};
     std::array<bool, DT_CROWD_MAX_QUERY_FILTER_TYPE> slotUsed_{};
     std::vector<NavMeshAgent*> agents_;
+    std::vector<NavMeshAgent*> updating_;  // the agents of the frame's update, room kept
     int hook_ = -1;
     void* hookEngine_ = nullptr;
 };

@@ -133,10 +133,12 @@ void Canvas::LateUpdate() {
 }
 
 void Canvas::FitRoot() {
+    // A world-space canvas stands where it is put (asked first: it saves the rect transform's lookup
+    // for each of the cats' and buildings' canvases, twice a frame).
+    if (renderMode == RenderMode::WorldSpace) return;
     RectTransform* rt = rectTransform();
     if (!rt) return;
     Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
-    if (renderMode == RenderMode::WorldSpace) return;
     const Rect screen = cam ? cam->pixelRect() : Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     const float s = scaleFactor_;
     if (rt->anchorMin() != glm::vec2(0.0f) || rt->anchorMax() != glm::vec2(0.0f)) rt->SetAnchors({0, 0}, {0, 0});

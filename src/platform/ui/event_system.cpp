@@ -180,9 +180,8 @@ void GraphicRaycaster::Raycast(glm::vec2 screenPoint, std::vector<RaycastResult>
 // ---------------------------------------------------------------- EventSystem
 
 EventSystem* EventSystem::current() {
-    auto live = detail::Registry().eventSystems.Live();
-    for (EventSystem* e : live)
-        if (e->isActiveAndEnabled()) return e;
+    for (const Ref<EventSystem>& r : detail::Registry().eventSystems.items)
+        if (EventSystem* e = r.get(); e && e->isActiveAndEnabled()) return e;
     return nullptr;
 }
 
