@@ -45,6 +45,7 @@
 #include "records/action_deco_item.h"
 #include "records/cat_data.h"
 #include "records/quest_links.h"
+#include "shop/shop_ports.h"
 #include "testing/test_support.h"
 #include "tutorial/guide_manager.h"
 #include "tutorial/tutorial_ports.h"
@@ -75,6 +76,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<CatWindowHostPort>("CatWindowHostPort"),
         Entry<CloudSaveAccountPort>("CloudSaveAccountPort"),
         Entry<CostumeCataloguePort>("CostumeCataloguePort"),
+        Entry<CostumeMileagePort>("CostumeMileagePort"),
         Entry<DecoCatsPort>("DecoCatsPort"),
         Entry<DecoEditModePort>("DecoEditModePort"),
         Entry<DecoResourceSearchPort>("DecoResourceSearchPort"),
@@ -112,6 +114,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<ServerClockPort>("ServerClockPort"),
         Entry<ShopWindowStatePort>("ShopWindowStatePort"),
         Entry<SettingsServicesPort>("SettingsServicesPort"),
+        Entry<ShopAdsPort>("ShopAdsPort"),
         Entry<SuggestionShopPort>("SuggestionShopPort"),
         Entry<TutorialCatBehaviourPort>("TutorialCatBehaviourPort"),
         Entry<TutorialCatWindowPort>("TutorialCatWindowPort"),
@@ -132,7 +135,8 @@ const std::map<std::string, bool (*)()>& Ports() {
 // Ports whose owner is not in the game yet, with the feature that will answer them.
 const std::map<std::string, std::string> kPortsWaiting = {
     {"CostumeCataloguePort", "the costume catalogue (the dress-up and costume windows)"},
-    {"DecoShopPort", "the shop's decoration package and resource purchases"},
+    {"CostumeMileagePort", "the costume catalogue's mileage parts (the costume box's mileage reward)"},
+    {"ShopAdsPort", "the rewarded ads (the free box's ad)"},
     {"PlatformSavedGamesPort", "the platform's saved games (the game service's cloud slot)"},
     {"ShopWindowStatePort", "the shop window"},
     {"SuggestionShopPort", "the shop's suggestion offers"},
@@ -141,10 +145,8 @@ const std::map<std::string, std::string> kPortsWaiting = {
 
 // Goal events no game code raises yet, with the feature whose act raises them.
 const std::map<std::string, std::string> kEventsWaiting = {
-    {"onOpenLuckyBox", "the shop's box draws"},
     {"onTrade", "the item trade"},
     {"onGoldBuff", "the gold buff"},
-    {"onFreeChuruBox", "the shop's free treat box"},
 };
 
 bool IsTestSource(const fs::path& p) {

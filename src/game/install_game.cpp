@@ -37,6 +37,7 @@
 #include "game/marina_installation.h"
 #include "game/player_installation.h"
 #include "game/resource_search_installation.h"
+#include "game/shop_installation.h"
 #include "game/quest_installation.h"
 #include "game/tutorial_installation.h"
 #include "game/world_content.h"
@@ -263,6 +264,8 @@ void InstallGame() {
     InstallMarinaLinks();
     // The resource search's windows and tutorial windows.
     InstallResourceSearchLinks();
+    // The shop: the workshop's package, the server's offers, the store's catalogue.
+    InstallShopLinks();
     // The decoration edit mode (after the HUD's window opener, which it wraps).
     InstallDecoEditLinks();
     // The cats' templates and their animation-event relay, and the roster's answers.

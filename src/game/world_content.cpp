@@ -61,6 +61,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "quests/quest_manager.h"
+#include "shop/shop_manager.h"
 #include "quests/xmas_event_manager.h"
 #include "tutorial/guide_manager.h"
 #include "tutorial/highlighter.h"
@@ -563,6 +564,7 @@ void BuildMainScene() {
     GameObject::Create("DecoManager")->AddComponent<DecoManager>();
     GameObject::Create("ResourceSearchManager")->AddComponent<ResourceSearchManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
+    GameObject::Create("ShopManager")->AddComponent<ShopManager>();
     // The Christmas bell (shown on 24 and 25 December), back a minute after each ring.
     XmasEventManager::Build(60);
     GameObject::Create("GuideManager")->AddComponent<GuideManager>();
