@@ -66,6 +66,8 @@ TEST_F(ShopPlayTest, AnElevenDrawWithThreeHundredGemsOfABoxAtThirty) {
     const ShopProductData* box = GameData::FindShopProduct("rare_lucky_box_01");
     ASSERT_TRUE(box);
     ASSERT_EQ(box->price, 30);
+    // The gems the eleven-draw asks for, whatever the opening session granted.
+    PlayData::SetGem(300);
     const int mileage = PlayData::Data()->mileage;
     int questEvents = 0;
     QuestEvents::Get().onOpenLuckyBox.Subscribe([&] { ++questEvents; });
@@ -103,12 +105,13 @@ TEST_F(ShopPlayTest, ARealMoneyPurchaseThroughTheStore) {
     ShopManager* shop = ShopManager::Instance();
     const ShopProductData* gems = GameData::FindShopProduct("gem_1200");
     ASSERT_TRUE(gems);
+    const int before = PlayData::Gems().Value();
     bool granted = false;
     shop->TryBuyProduct(*gems, [&](const RewardBoxData&) { granted = true; });
     EXPECT_TRUE(PopupManager::Instance()->IsWaitingPopupOpen()) << "waiting for the store";
     Step(60);
     EXPECT_TRUE(granted);
-    EXPECT_EQ(PlayData::Gems().Value(), 1200);
+    EXPECT_EQ(PlayData::Gems().Value(), before + 1200);
     EXPECT_EQ(PlayData::FindInvenItem("gem_1200")->value, 1);
     EXPECT_FALSE(PopupManager::Instance()->IsWaitingPopupOpen());
     ASSERT_EQ(PlayData::Data()->purchaseLedger.size(), 1u);

@@ -161,7 +161,8 @@ TEST_F(ShopPurchaseRuleTest, PendingAndUnknownProductsAreKeptForALaterRun) {
     Settle();
     ASSERT_TRUE(rules::RecordPendingPurchase("GPA.p", "gem_100"));
     EXPECT_EQ(rules::FindPurchase("GPA.p")->state, PurchaseState::pending);
-    EXPECT_EQ(rules::RecordPendingPurchase("GPA.p", "gem_100").refusal, Refusal::alreadyClaimed) << "once";
+    EXPECT_TRUE(rules::RecordPendingPurchase("GPA.p", "gem_100")) << "told again: still the one entry";
+    EXPECT_EQ(PlayData::Data()->purchaseLedger.size(), 1u);
     EXPECT_TRUE(rules::PurchasesToGrant().empty());
     ASSERT_TRUE(rules::GrantPaidPurchase("GPA.p", "gem_100")) << "approved later";
     EXPECT_EQ(rules::FindPurchase("GPA.p")->state, PurchaseState::granted);

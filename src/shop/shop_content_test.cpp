@@ -21,7 +21,10 @@ namespace {
 
 class ShopContentTest : public engine::testing::ShippedContentTest {
 protected:
-    ShopContentTest() { GameData::Instance()->Initialize(); }
+    ShopContentTest() {
+        GameData::Instance()->Initialize();
+        StringData::InitTable(LocaleData::Instance()->stringList);
+    }
 };
 
 TEST_F(ShopContentTest, EveryProductHasItsRewardBoxTextsAndPicture) {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
+#include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
@@ -42,6 +44,8 @@ protected:
         engine_.reset();
         engine_ = std::make_unique<engine::Engine>();
         GameData::Instance()->Initialize();
+        StringData::InitTable(LocaleData::Instance()->stringList);
+        AnalyticsManager::Instance()->Init();
         EXPECT_TRUE(PlayData::Load());
         PopupManager::Build();
         RewardPopup::RegisterTemplate();
@@ -165,23 +169,24 @@ TEST_F(ShopManagerTest, APendingPurchaseApprovedAtTheNextLaunchIsGrantedOnce) {
 // A limit-1 product bought already is not listed, and its purchase refuses before any store
 // transaction.
 TEST_F(ShopManagerTest, ALimitOneProductBoughtIsNotListedAndRefusedBeforeTheStore) {
-    const ShopProductData& pack = Row(GameData::TastePackage);
-    ASSERT_EQ(pack.limit, 1);
-    auto listed = [this](const ShopProductData& row) {
-        return std::count(shop->packageDataList.begin(), shop->packageDataList.end(), &row);
+    ASSERT_EQ(Row(GameData::TastePackage).limit, 1);
+    // The row of this launch's tables.
+    auto listed = [this] {
+        const ShopProductData* row = &Row(GameData::TastePackage);
+        return std::count(shop->packageDataList.begin(), shop->packageDataList.end(), row);
     };
-    EXPECT_EQ(listed(pack), 1);
-    BuyAndWait(pack);
+    EXPECT_EQ(listed(), 1);
+    BuyAndWait(Row(GameData::TastePackage));
     EXPECT_EQ(succeeded, 1);
-    EXPECT_EQ(listed(pack), 0) << "leaves the list at once";
+    EXPECT_EQ(listed(), 0) << "leaves the list at once";
 
     Launch();
-    EXPECT_EQ(listed(pack), 0) << "not listed at the next start";
+    EXPECT_EQ(listed(), 0) << "not listed at the next start";
     const size_t transactions = PurchaseStore::Instance().Transactions().size();
-    BuyAndWait(pack);
+    BuyAndWait(Row(GameData::TastePackage));
     EXPECT_EQ(failures, std::vector<std::string>{ShopManager::LimitReached});
     EXPECT_EQ(PurchaseStore::Instance().Transactions().size(), transactions) << "the store was never asked";
-    EXPECT_EQ(Held(pack.ID), 1);
+    EXPECT_EQ(Held(GameData::TastePackage), 1);
 }
 
 // An offer's "p" chooses what the store charges: only a purchase id of the same product is taken.

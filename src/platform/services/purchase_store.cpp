@@ -105,24 +105,36 @@ std::string PurchaseStore::folder() const {
     return folder_.empty() ? Application::persistentDataPath() : folder_;
 }
 
+namespace {
+
+// Work due at a time of the unscaled clock: the check posts itself again each frame until then
+// (work posted while the queue drains runs next frame). The queue is held weakly, so work left
+// when the engine goes is dropped with its queue.
+struct Delayed {
+    double due = 0;
+    std::function<void()> work;
+    std::weak_ptr<MainThreadQueue> queue;
+};
+
+void Poll(const std::shared_ptr<Delayed>& delayed) {
+    if (Time::unscaledTime() + 1e-9 < delayed->due) {
+        if (auto queue = delayed->queue.lock()) queue->Enqueue([delayed] { Poll(delayed); });
+        return;
+    }
+    auto work = std::move(delayed->work);
+    if (work) work();
+}
+
+}  // namespace
+
 void PurchaseStore::After(double seconds, std::function<void()> work) {
     auto queue = MainThreadQueue::Current();
     if (!queue) return;
-    const double due = Time::unscaledTime() + seconds;
-    // The check posts itself again each frame until its time has come (work posted while the queue
-    // drains runs next frame).
-    auto step = std::make_shared<std::function<void()>>();
-    std::weak_ptr<MainThreadQueue> weakQueue = queue;
-    *step = [step, due, work = std::move(work), weakQueue]() mutable {
-        if (Time::unscaledTime() + 1e-9 < due) {
-            if (auto q = weakQueue.lock()) q->Enqueue(*step);
-            return;
-        }
-        auto run = std::move(work);
-        *step = nullptr;  // breaks the self-reference
-        run();
-    };
-    queue->Enqueue(*step);
+    auto delayed = std::make_shared<Delayed>();
+    delayed->due = Time::unscaledTime() + seconds;
+    delayed->work = std::move(work);
+    delayed->queue = queue;
+    queue->Enqueue([delayed] { Poll(delayed); });
 }
 
 bool PurchaseStore::OpenTransactions() {
