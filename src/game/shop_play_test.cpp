@@ -9,11 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "foundation/analytics_manager.h"
 #include "foundation/game_data.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
 #include "game/main_scene_test_support.h"
 #include "platform/core/core.h"
+#include "platform/core/log.h"
 #include "platform/render/screen.h"
 #include "platform/services/analytics.h"
 #include "platform/services/purchase_store.h"
@@ -33,6 +35,8 @@ class ShopPlayTest : public MainSceneTest {
 protected:
     bool Start(int gems) {
         engine::Screen::SetResolution(1080, 1920);
+        // The loading scene's analytics start-up, which the main scene alone does not run.
+        AnalyticsManager::Instance()->Init();
         SaveData save = Veteran({"ashort", "butter", "dotori"});
         save.gems = gems;
         StoreSave(save);
@@ -106,6 +110,7 @@ TEST_F(ShopPlayTest, ARealMoneyPurchaseThroughTheStore) {
     const ShopProductData* gems = GameData::FindShopProduct("gem_1200");
     ASSERT_TRUE(gems);
     const int before = PlayData::Gems().Value();
+    engine::LogCapture logs;
     bool granted = false;
     shop->TryBuyProduct(*gems, [&](const RewardBoxData&) { granted = true; });
     EXPECT_TRUE(PopupManager::Instance()->IsWaitingPopupOpen()) << "waiting for the store";
