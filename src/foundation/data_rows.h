@@ -377,16 +377,31 @@ struct PoseSlotInfo {
     }
 };
 
+// One product of the shop. The ID also names the reward box a purchase grants, the hidden
+// purchase-count item, the texts "shopItem." + ID and the sprite "Shop." + ID, and for a real-money
+// product the store's purchase id.
 struct ShopProductData {
     std::string ID;
+    ShopProductCategory category = ShopProductCategory::none;
     CurrencyType currency = CurrencyType::None;
-    int limit = 0;
+    int32_t price = 0;  // gems or gold; for a box the gem price of one draw
+    int32_t limit = 0;  // purchases allowed; 0 or less: no limit
+    float cooldownHours = 0;
+    std::string resetTimeAt;
+    bool visible = false;
+    int32_t valueDisplay = 0;  // the value multiple an offer window shows ("3x")
 
     template <class V>
     void VisitFields(V& v) {
         v("ID", ID);
+        v("category", category);
         v("currency", currency);
+        v("price", price);
         v("limit", limit);
+        v("cooldownHours", cooldownHours);
+        v("resetTimeAt", resetTimeAt);
+        v("visible", visible);
+        v("valueDisplay", valueDisplay);
     }
 };
 

@@ -238,6 +238,12 @@ const InvenItemInfo* GameData::FindItem(const std::string& itemKey) {
     return nullptr;
 }
 
+const ShopProductData* GameData::FindShopProduct(const std::string& productId) {
+    for (const auto& row : Instance()->shopProducts)
+        if (row.ID == productId) return &row;
+    return nullptr;
+}
+
 const DecoItem* GameData::FindDecoItem(const std::string& itemKey) {
     GameData* data = Instance();
     const int index = data->FindDecoItemIndex(itemKey);

@@ -217,6 +217,8 @@ public:
     // ---- lookups --------------------------------------------------------------------------------
     static const InvenItemInfo* FindItem(const std::string& itemKey);
     static const DecoItem* FindDecoItem(const std::string& itemKey);
+    // The shop product row of an ID; none (silent) when the table has no such row.
+    static const ShopProductData* FindShopProduct(const std::string& productId);
     static const DecoItem* FindDecoItemByPrefabName(const std::string& objectName);
     // 0 (logged) for a grade without a row.
     static int GetTradePrice(Grade grade, TradeMode mode);

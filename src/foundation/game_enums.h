@@ -11,6 +11,11 @@ enum class TradeMode : int { None = -1, Buy = 0, Sell = 1 };
 enum class InvenItemCategory : int { None = -1, CatItem = 0, FacilityAddOn = 1, Resource = 2 };
 enum class DecoItemType : int { noneCollision = 0, sky = 1, collision = 2, action = 3, material = 4, onWater = 5 };
 enum class CurrencyType : int { None = -1, Cash = 0, Ad = 1, Gold = 2, Gem = 3, Churu = 4 };
+// The shop group of a product.
+enum class ShopProductCategory : int {
+    none = -1, package = 0, costume = 1, luckyBox = 2, adTicket = 3, gold = 4, gem = 5, resource = 6, season = 7,
+    deco = 8, suggestion = 9
+};
 enum class CatCharacter : int { shy = 0, cattitude = 1, lovely = 2, sentimental = 3, clumsy = 4 };
 // The voice set of a cat kind: its clips are named "<sound>#<set>".
 enum class CatSoundType : int { cute = 0, normal = 1, fat = 2 };
@@ -110,6 +115,16 @@ struct EnumInfo<CurrencyType> {
     static constexpr std::pair<CurrencyType, const char*> values[] = {
         {CurrencyType::None, "None"}, {CurrencyType::Cash, "Cash"}, {CurrencyType::Ad, "Ad"},
         {CurrencyType::Gold, "Gold"}, {CurrencyType::Gem, "Gem"},   {CurrencyType::Churu, "Churu"}};
+};
+template <>
+struct EnumInfo<ShopProductCategory> {
+    static constexpr std::pair<ShopProductCategory, const char*> values[] = {
+        {ShopProductCategory::none, "none"},         {ShopProductCategory::package, "package"},
+        {ShopProductCategory::costume, "costume"},   {ShopProductCategory::luckyBox, "luckyBox"},
+        {ShopProductCategory::adTicket, "adTicket"}, {ShopProductCategory::gold, "gold"},
+        {ShopProductCategory::gem, "gem"},           {ShopProductCategory::resource, "resource"},
+        {ShopProductCategory::season, "season"},     {ShopProductCategory::deco, "deco"},
+        {ShopProductCategory::suggestion, "suggestion"}};
 };
 template <>
 struct EnumInfo<CatCharacter> {

@@ -50,6 +50,7 @@
 #include "records/quest_links.h"
 #include "shop/ad_manager.h"
 #include "shop/gold_buff_manager.h"
+#include "shop/shop_ports.h"
 #include "testing/test_support.h"
 #include "tutorial/guide_manager.h"
 #include "tutorial/tutorial_ports.h"
@@ -82,6 +83,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<CatWindowHostPort>("CatWindowHostPort"),
         Entry<CloudSaveAccountPort>("CloudSaveAccountPort"),
         Entry<CostumeCataloguePort>("CostumeCataloguePort"),
+        Entry<CostumeMileagePort>("CostumeMileagePort"),
         Entry<DecoCatsPort>("DecoCatsPort"),
         Entry<DecoEditModePort>("DecoEditModePort"),
         Entry<DecoResourceSearchPort>("DecoResourceSearchPort"),
@@ -123,6 +125,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<ServerClockPort>("ServerClockPort"),
         Entry<ShopWindowStatePort>("ShopWindowStatePort"),
         Entry<SettingsServicesPort>("SettingsServicesPort"),
+        Entry<ShopAdsPort>("ShopAdsPort"),
         Entry<SuggestionShopPort>("SuggestionShopPort"),
         Entry<TutorialCatBehaviourPort>("TutorialCatBehaviourPort"),
         Entry<TutorialCatWindowPort>("TutorialCatWindowPort"),
@@ -142,7 +145,8 @@ const std::map<std::string, bool (*)()>& Ports() {
 
 // Ports whose owner is not in the game yet, with the feature that will answer them.
 const std::map<std::string, std::string> kPortsWaiting = {
-    {"DecoShopPort", "the shop's decoration package and resource purchases"},
+    {"CostumeMileagePort", "the costume catalogue's mileage parts (the costume box's mileage reward)"},
+    {"ShopAdsPort", "the rewarded ads (the free box's ad)"},
     {"ShopWindowStatePort", "the shop window"},
     {"SuggestionShopPort", "the shop's suggestion offers"},
     {"SeasonShopPort", "the shop's purchase path (the season pass and the point packs)"},
@@ -150,9 +154,7 @@ const std::map<std::string, std::string> kPortsWaiting = {
 
 // Goal events no game code raises yet, with the feature whose act raises them.
 const std::map<std::string, std::string> kEventsWaiting = {
-    {"onOpenLuckyBox", "the shop's box draws"},
     {"onTrade", "the item trade"},
-    {"onFreeChuruBox", "the shop's free treat box"},
 };
 
 bool IsTestSource(const fs::path& p) {

@@ -42,6 +42,7 @@
 #include "game/player_installation.h"
 #include "game/resource_search_installation.h"
 #include "game/season_event_installation.h"
+#include "game/shop_installation.h"
 #include "game/quest_installation.h"
 #include "game/tutorial_installation.h"
 #include "game/world_content.h"
@@ -271,6 +272,8 @@ void InstallGame() {
     InstallResourceSearchLinks();
     // The season record's hand-over, the season windows and the quest rows' season window.
     InstallSeasonEventLinks();
+    // The shop: the workshop's package, the server's offers, the store's catalogue.
+    InstallShopLinks();
     // The decoration edit mode (after the HUD's window opener, which it wraps).
     InstallDecoEditLinks();
     // The developer console of development builds.

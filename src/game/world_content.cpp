@@ -65,6 +65,7 @@
 #include "quests/season_event_manager.h"
 #include "quests/season_event_popup.h"
 #include "quests/quest_manager.h"
+#include "shop/shop_manager.h"
 #include "quests/xmas_event_manager.h"
 #include "tutorial/guide_manager.h"
 #include "tutorial/highlighter.h"
@@ -575,6 +576,7 @@ void BuildMainScene() {
     GameObject::Create("SeasonEventManager")->AddComponent<SeasonEventManager>();
     GameObject::Create("GoldBuffManager")->AddComponent<GoldBuffManager>();
     RegisterAdConfirmPopup();
+    GameObject::Create("ShopManager")->AddComponent<ShopManager>();
     // The Christmas bell (shown on 24 and 25 December), back a minute after each ring.
     XmasEventManager::Build(60);
     GameObject::Create("GuideManager")->AddComponent<GuideManager>();

@@ -309,6 +309,11 @@ void CheckTimesAndRewards(Checker& c, SaveData& d) {
     c.Filter(d.suggestionShopData, [&](const std::shared_ptr<SuggestionShopData>& s, size_t i) {
         return !s || Ticks(c, s->startDateTick, At("suggestionShopData", i) + ".startDateTick");
     });
+    // The purchase ledger is never shortened: a transaction left out could be granted again. A state
+    // the game never wrote counts as granted, so the store's redelivery grants nothing twice.
+    for (size_t i = 0; i < d.purchaseLedger.size(); ++i)
+        if (const auto& r = d.purchaseLedger[i])
+            c.Enum(r->state, PurchaseState::granted, 0, 3, At("purchaseLedger", i) + ".state");
 }
 
 // ---- what the content allows -----------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "records/facility_data.h"
 #include "records/inven_item_data.h"
 #include "records/marina_slot_data.h"
+#include "records/purchase_record.h"
 #include "records/quest_status.h"
 #include "records/suggestion_shop_data.h"
 #include "records/tutorial_progress.h"
@@ -89,6 +90,8 @@ public:
     std::vector<RewardBoxData> skippedCatVisitRewards;
     std::vector<std::string> coupons;
     SharedList<SuggestionShopData> suggestionShopData;
+    // The store transactions of real-money purchases and how far each has got (oldest first).
+    SharedList<PurchaseRecord> purchaseLedger;
     std::string nextDailyQuestResetTime;
     bool isAuthenticated = false;
     bool bgmOn = true;
@@ -178,6 +181,7 @@ public:
                           Field("skippedCatVisitRewards", &S::skippedCatVisitRewards),
                           Field("coupons", &S::coupons),
                           Field("suggestionShopData", &S::suggestionShopData),
+                          Field("purchaseLedger", &S::purchaseLedger),
                           Field("nextDailyQuestResetTime", &S::nextDailyQuestResetTime),
                           Field("isAuthenticated", &S::isAuthenticated),
                           Field("bgmOn", &S::bgmOn),

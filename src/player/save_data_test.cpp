@@ -75,6 +75,12 @@ SaveData LateGameLikeRecord() {
     s.skippedCatVisitRewards.push_back(drop);
     s.coupons = {"WELCOME"};
     s.suggestionShopData.push_back(std::make_shared<SuggestionShopData>("suggestion_ship01"));
+    auto purchase = std::make_shared<PurchaseRecord>();
+    purchase->transactionId = "GPA.1-1";
+    purchase->productId = "gem_550";
+    purchase->state = PurchaseState::granted;
+    purchase->dateTick = 5;
+    s.purchaseLedger.push_back(purchase);
     auto slot2 = std::make_shared<DecoResourceSearchSlotData>();
     slot2->phase = SearchPhase::OnGoing;
     slot2->searchCatDatas[0].catKey = "bobTail";
@@ -101,7 +107,7 @@ TEST_F(SaveDataTest, KeysFollowTheRecordOrderAndTheCooldownsAreParallelArrays) {
     auto json = engine::json::ToJson(s);
     std::vector<std::string> keys;
     for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
-    ASSERT_EQ(keys.size(), 66u);  // 68 fields less the two dates that are never saved
+    ASSERT_EQ(keys.size(), 67u);  // 69 fields less the two dates that are never saved
     EXPECT_EQ(keys.front(), "version");
     EXPECT_EQ(keys[1], "playingTime");
     EXPECT_EQ(keys.back(), "autoQualtiyIncreased");

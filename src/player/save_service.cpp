@@ -78,6 +78,8 @@ constexpr ReasonRow kReasons[] = {
     {SaveReason::conflictKeptLocal, "conflictKeptLocal"},
     {SaveReason::localSave, "localSave"},
     {SaveReason::resourceSearch, "resourceSearch"},
+    {SaveReason::boxDraw, "boxDraw"},
+    {SaveReason::purchase, "purchase"},
 };
 
 }  // namespace

@@ -60,6 +60,10 @@ enum class SaveReason : int {
     // A change kept on this device with no reason of its own (tools, tests).
     localSave = 40,
     resourceSearch = 41,
+    // The shop's box draws and their mileage rewards.
+    boxDraw = 42,
+    // A store transaction's ledger entry (pending, finished).
+    purchase = 43,
 };
 const char* SaveReasonName(SaveReason reason);
 // The reasons the cloud copy follows (the cloud's own values above).

@@ -1,5 +1,6 @@
 #pragma once
-// A time-limited shop offer read from the realtime database.
+// A time-limited shop offer: read from the realtime database, or one of the player's suggestion
+// offers. An empty start has already started; an empty end never ends.
 #include <string>
 
 struct EventShopProductInfo {
@@ -9,8 +10,9 @@ struct EventShopProductInfo {
     std::string end;
     std::string p;
     Type type = Type::package;
+    // "{id: <id>, p: <p>, start: <start>, end: <end>, type: <package or costume>}"
     std::string ToString() const {
-        return "id: " + id + ", start: " + start + ", end: " + end + ", p: " + p +
-               ", type: " + std::to_string(static_cast<int>(type));
+        return "{id: " + id + ", p: " + p + ", start: " + start + ", end: " + end +
+               ", type: " + (type == Type::costume ? "costume" : "package") + "}";
     }
 };

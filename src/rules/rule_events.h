@@ -5,6 +5,7 @@
 // exist. The events live in an engine-static holder, so a fresh engine starts with no followers.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/quest_events.h"
 
@@ -49,6 +50,14 @@ struct RuleEvents {
     GoalEvent<const std::shared_ptr<DecoResourceSearchSlotData>&> searchSkipped;
     GoalEvent<const std::string&> searchRewardCollected;
     GoalEvent<const std::shared_ptr<DecoResourceSearchSlotData>&> searchSlotUnlocked;
+
+    // A shop product was granted (bought in the game's currencies, or a paid store transaction):
+    // its ID and the reward granted.
+    GoalEvent<const std::string&, const RewardBoxData&> productBought;
+    // A box was drawn: the product's ID and the rewards of the call, one per draw.
+    GoalEvent<const std::string&, const std::vector<RewardBoxData>&> boxDrawn;
+    // A mileage reward was taken: the reward granted.
+    GoalEvent<const RewardBoxData&> mileageRewardTaken;
 
     static RuleEvents& Get();
 };
