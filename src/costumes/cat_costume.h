@@ -16,7 +16,7 @@
 namespace engine {
 class Transform;
 }
-struct CatData;
+class CatData;
 
 class CatCostume : public engine::Component {
 public:

@@ -12,7 +12,7 @@
 
 class Cat;
 class CatCostume;
-struct CatData;
+class CatData;
 class GiveCostumePopup;
 
 class CatCostumePopup : public Popup {

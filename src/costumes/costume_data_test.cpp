@@ -14,6 +14,7 @@
 #include "foundation/reward_box_data.h"
 #include "models/models.h"
 #include "platform/app/application.h"
+#include "platform/app/development_build.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "testing/test_support.h"
@@ -148,8 +149,11 @@ TEST_F(CostumeCatalogueTest, TheDeveloperSwitchListsEveryPartInADevelopmentBuild
     bool devItems = true;
     GameData::SetShowDevItemsSwitch([&] { return devItems; });
     engine::Application::Facts().isDevelopmentBuild = true;
-    EXPECT_EQ(Names(t.OpenItems()), (std::vector<std::string>{"open", "closed"}));
-    EXPECT_EQ(Names(t.RandomBoxGroup()), (std::vector<std::string>{"open", "closed"}));
+    // A build for players never lists the closed part, whatever the switch says.
+    const std::vector<std::string> all = engine::kDevelopmentBuild ? std::vector<std::string>{"open", "closed"}
+                                                                   : std::vector<std::string>{"open"};
+    EXPECT_EQ(Names(t.OpenItems()), all);
+    EXPECT_EQ(Names(t.RandomBoxGroup()), all);
     devItems = false;
     EXPECT_EQ(Names(t.OpenItems()), (std::vector<std::string>{"open"}));
     EXPECT_EQ(Names(t.RandomBoxGroup()), (std::vector<std::string>{"open"}));

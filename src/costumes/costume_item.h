@@ -19,7 +19,7 @@ class GameObject;
 class Image;
 class Text;
 }  // namespace engine
-struct CatData;
+class CatData;
 class CatCostume;
 class CatCostumePopup;
 

@@ -8,7 +8,7 @@
 
 #include "costumes/costume_data.h"
 
-struct CatData;
+class CatData;
 class CatCostume;
 
 enum class CatCostumeTradeMode : int { None = -1, Give = 0, Receive = 1 };

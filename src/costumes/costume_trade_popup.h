@@ -10,7 +10,7 @@
 #include "foundation/popup.h"
 
 class Cat;
-struct CatData;
+class CatData;
 
 class CatCostumeTradePopup : public Popup {
 public:

@@ -145,8 +145,6 @@ const std::map<std::string, bool (*)()>& Ports() {
 
 // Ports whose owner is not in the game yet, with the feature that will answer them.
 const std::map<std::string, std::string> kPortsWaiting = {
-    {"CostumeMileagePort", "the costume catalogue's mileage parts (the costume box's mileage reward)"},
-    {"ShopAdsPort", "the rewarded ads (the free box's ad)"},
     {"ShopWindowStatePort", "the shop window"},
     {"SuggestionShopPort", "the shop's suggestion offers"},
     {"SeasonShopPort", "the shop's purchase path (the season pass and the point packs)"},

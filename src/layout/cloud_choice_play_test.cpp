@@ -17,6 +17,7 @@
 #include "game/install_game.h"
 #include "game/world_content.h"
 #include "platform/app/application.h"
+#include "platform/app/development_build.h"
 #include "platform/core/core.h"
 #include "platform/core/scene.h"
 #include "platform/render/screen.h"
@@ -178,6 +179,8 @@ TEST_F(CloudChoicePlayTest, ANewerCloudCopyIsOfferedTakenAndTheDevicesSaveComesB
         }
     EXPECT_TRUE(refused);
     Seconds(0.6f);
+    // Only a development build saves from the account window; a build for players has refused above.
+    if (!engine::kDevelopmentBuild) return;
     engine::Application::Facts().isDevelopmentBuild = true;
     ASSERT_TRUE(ui.Tap(kSaveToCloud));
     Seconds(0.6f);

@@ -57,8 +57,9 @@ protected:
                 row.level = grade;
                 AddRow(row);
             }
-        data->shopProducts = {{SeasonEventManager::seasonEventPass, CurrencyType::Cash, 1},
-                              {SeasonEventManager::seasonEventPointSmall, CurrencyType::Cash, 0}};
+        data->shopProducts = {
+            {.ID = SeasonEventManager::seasonEventPass, .currency = CurrencyType::Cash, .limit = 1},
+            {.ID = SeasonEventManager::seasonEventPointSmall, .currency = CurrencyType::Cash, .limit = 0}};
         RewardBoxData glass;
         glass.ID = "sandGlass_01";
         glass.sandGlass = 1;

@@ -1,6 +1,7 @@
 // The ad platform over the ads SDK: every request has its own token; a reward reaches only the
 // request whose ad earned it, once, in Tick; late rewards are dropped; a request that cannot be
 // shown is answered at once; the closing ad closes only its own request's waiting window.
+#include "platform/app/development_build.h"
 #include "shop/shop_ads_test_support.h"
 
 namespace {
@@ -200,10 +201,12 @@ TEST_F(AdPlatformTest, TheInstantSuccessOfTheEditorIsReachableOnlyInADevelopment
         platform.Initialize();
         Calls calls;
         platform.ShowRewardedAd(calls.Success(), calls.Error());
-        EXPECT_EQ(calls.success, c.instant ? 1 : 0);
+        // A build for players has no instant success at all.
+        const bool instant = c.instant && engine::kDevelopmentBuild;
+        EXPECT_EQ(calls.success, instant ? 1 : 0);
         EXPECT_EQ(fresh.shows, 0) << "no ad was loaded";
         platform.Tick(1.0f / 60);
-        EXPECT_EQ(calls.success, c.instant ? 1 : 0) << "the instant success is not delivered again";
+        EXPECT_EQ(calls.success, instant ? 1 : 0) << "the instant success is not delivered again";
     }
     facts = keep;
 }

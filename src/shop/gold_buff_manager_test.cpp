@@ -3,6 +3,7 @@
 // and a ticket spent only when the buff can start.
 #include "foundation/locale.h"
 #include "platform/ui/ui.h"
+#include "platform/app/development_build.h"
 #include "shop/ad_confirm_popup.h"
 #include "shop/gold_buff_manager.h"
 #include "shop/shop_ads_test_support.h"
@@ -35,7 +36,9 @@ protected:
 
 TEST_F(GoldBuffTest, ABuffLastsHalfAMinuteInDevelopmentBuildsAndFiveMinutesOtherwise) {
     auto& facts = engine::Application::Facts();
-    for (const auto& [development, seconds] : {std::pair{true, 30.0}, std::pair{false, 300.0}}) {
+    // A build for players is never a development build, whatever the fact says.
+    for (const auto& [development, seconds] :
+         {std::pair{true, engine::kDevelopmentBuild ? 30.0 : 300.0}, std::pair{false, 300.0}}) {
         facts.isDevelopmentBuild = development;
         buff->OnStartGoldBuff();
         EXPECT_DOUBLE_EQ(buff->LeftBuffTime().TotalSeconds(), seconds) << (development ? "development" : "release");
