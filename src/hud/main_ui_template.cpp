@@ -189,29 +189,9 @@ CanvasGroup* BuildBottomBar(MainUI* ui, GameObject* safe, std::vector<Ref<Notifi
 
 // Group 2: the status buttons down the left side, shown when they have something to offer.
 // Hidden until the first refresh knows their state; a column, so a hidden one leaves no gap.
-CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<NotificationIcon>>& dots) {
-    Ref<MainUI> self(ui);
-    CanvasGroup* side = Group("SideUI", safe);
-    GameObject* sideGo = side->gameObject();
-    GameObject* column = ub::Rect("StatusColumn", sideGo, {0, 0}, {250, 800});
-    Pin(column, {0, 1}, {24, -230});
-    auto* columnLayout = column->AddComponent<VerticalLayoutGroup>();
-    columnLayout->spacing = 14;
-    columnLayout->childControlWidth = columnLayout->childForceExpandWidth = true;
-    columnLayout->childControlHeight = columnLayout->childForceExpandHeight = false;
-    auto sideButton = [&](const char* name, const char* labelKey, UIStyle::ButtonKind kind,
-                          bool fixedLabel = true) {
-        Button* b =
-            ub::Button(name, column, {0, 0}, {250, 96}, kind, fixedLabel ? Locale::Get(labelKey) : "");
-        if (Text* label = ub::LabelOf(b)) {
-            label->fontSize = 34;
-            if (fixedLabel) label->gameObject()->AddComponent<LocaleText>()->key = labelKey;
-        }
-        b->gameObject()->SetActive(false);
-        return b;
-    };
-    ui->GoldBuffBtn = sideButton("GoldBuffButton", "ui.hud.goldBuff", UIStyle::ButtonKind::Yellow);
-    // While the boost runs its coin stands in the button's place.
+// The gold boost's slot in the status column: while the boost runs its coin stands in the
+// button's place.
+void BuildGoldBuffSlot(MainUI* ui, GameObject* column) {
     GameObject* buffSlot = ub::Rect("GoldBuffIcon", column, {0, 0}, {250, 96});
     Image* buffIcon = ub::Image("Icon", buffSlot, {0, 0}, {96, 96});
     Pin(buffIcon->gameObject(), {0, 0.5f}, {0, 0});
@@ -245,6 +225,31 @@ CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<Noti
     ui->goldBuffCoin = buffIcon;
     buffSlot->SetActive(false);
     ui->goldBuffIcon = buffSlot;
+}
+
+CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<NotificationIcon>>& dots) {
+    Ref<MainUI> self(ui);
+    CanvasGroup* side = Group("SideUI", safe);
+    GameObject* sideGo = side->gameObject();
+    GameObject* column = ub::Rect("StatusColumn", sideGo, {0, 0}, {250, 800});
+    Pin(column, {0, 1}, {24, -230});
+    auto* columnLayout = column->AddComponent<VerticalLayoutGroup>();
+    columnLayout->spacing = 14;
+    columnLayout->childControlWidth = columnLayout->childForceExpandWidth = true;
+    columnLayout->childControlHeight = columnLayout->childForceExpandHeight = false;
+    auto sideButton = [&](const char* name, const char* labelKey, UIStyle::ButtonKind kind,
+                          bool fixedLabel = true) {
+        Button* b =
+            ub::Button(name, column, {0, 0}, {250, 96}, kind, fixedLabel ? Locale::Get(labelKey) : "");
+        if (Text* label = ub::LabelOf(b)) {
+            label->fontSize = 34;
+            if (fixedLabel) label->gameObject()->AddComponent<LocaleText>()->key = labelKey;
+        }
+        b->gameObject()->SetActive(false);
+        return b;
+    };
+    ui->GoldBuffBtn = sideButton("GoldBuffButton", "ui.hud.goldBuff", UIStyle::ButtonKind::Yellow);
+    BuildGoldBuffSlot(ui, column);
     // The offline reward button shows the amount on offer, not a fixed label.
     Button* offline = sideButton("OfflineRewardButton", "", UIStyle::ButtonKind::Green, false);
     offline->onClick.AddPersistentListener([] {

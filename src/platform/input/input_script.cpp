@@ -89,6 +89,31 @@ private:
     std::vector<std::string>& errors_;
 };
 
+// The commands that take one word: the network's state for the run, a screenshot's file name.
+bool ReadWordCommand(LineReader& r, InputScriptCommand& c) {
+    using K = InputScriptCommand::Kind;
+    const auto& args = r.args;
+    if (r.verb == "network") {
+        if (args.size() != 1 || (args[0] != "offline" && args[0] != "online")) {
+            r.Fail("network takes offline or online");
+            return false;
+        }
+        c.kind = K::Network;
+        c.touch = args[0] == "online";
+        return true;
+    }
+    if (r.verb == "screenshot") {
+        if (args.size() != 1) {
+            r.Fail("screenshot takes one file name");
+            return false;
+        }
+        c.kind = K::Screenshot;
+        c.text = args[0];
+        return true;
+    }
+    return false;
+}
+
 // The command of a line other than "text"; false (with its error) for a bad line.
 bool ReadCommand(LineReader& r, InputScriptCommand& c) {
     using K = InputScriptCommand::Kind;
@@ -177,24 +202,7 @@ bool ReadCommand(LineReader& r, InputScriptCommand& c) {
         c.seconds = nums[0];
         return true;
     }
-    if (r.verb == "network") {
-        if (args.size() != 1 || (args[0] != "offline" && args[0] != "online")) {
-            r.Fail("network takes offline or online");
-            return false;
-        }
-        c.kind = K::Network;
-        c.touch = args[0] == "online";
-        return true;
-    }
-    if (r.verb == "screenshot") {
-        if (args.size() != 1) {
-            r.Fail("screenshot takes one file name");
-            return false;
-        }
-        c.kind = K::Screenshot;
-        c.text = args[0];
-        return true;
-    }
+    if (r.verb == "network" || r.verb == "screenshot") return ReadWordCommand(r, c);
     r.Fail("unknown command: " + r.verb);
     return false;
 }
