@@ -18,6 +18,28 @@
 
 namespace {
 
+// A platform's sign-in, one at a time: a second caller while one is under way hears false at once
+// rather than never; the answer is logged with the platform's own failure text.
+void AuthenticateOnce(bool& busy, std::string (*failureText)(const std::string& error),
+                      PlatformBase::AuthCallback callback) {
+    if (busy) {
+        engine::Log::Warning("A sign-in is already under way");
+        if (callback) callback(false, "sign-in already in progress");
+        return;
+    }
+    busy = true;
+    engine::GameServices::Instance().AuthenticateAsync(
+        [&busy, failureText, callback](bool success, const std::string& error) {
+            busy = false;
+            if (success)
+                engine::Log::Info("Login successful!");
+            else
+                engine::Log::Warning(failureText(error));
+            if (callback) callback(success, error);
+        });
+}
+
+
 std::string NowText() {
     return engine::FormatDateTime(engine::DeviceClock::Now());
 }
@@ -113,21 +135,9 @@ bool GooglePlayPlatform::IsAuthenticated() const {
 }
 
 void GooglePlayPlatform::Authenticate(AuthCallback callback) {
-    if (isOnAuthenticating_) {
-        // One sign-in at a time; the second caller hears at once rather than never.
-        engine::Log::Warning("A sign-in is already under way");
-        if (callback) callback(false, "sign-in already in progress");
-        return;
-    }
-    isOnAuthenticating_ = true;
-    engine::GameServices::Instance().AuthenticateAsync([this, callback](bool success, const std::string& error) {
-        isOnAuthenticating_ = false;
-        if (success)
-            engine::Log::Info("Login successful!");
-        else
-            engine::Log::Warning("Failed to sign in with Google Play Games.");
-        if (callback) callback(success, error);
-    });
+    AuthenticateOnce(isOnAuthenticating_,
+                     [](const std::string&) { return std::string("Failed to sign in with Google Play Games."); },
+                     std::move(callback));
 }
 
 void GooglePlayPlatform::SignOut() {
@@ -261,20 +271,8 @@ bool GameCenterPlatform::IsAuthenticated() const {
 }
 
 void GameCenterPlatform::Authenticate(AuthCallback callback) {
-    if (isOnAuthenticating_) {
-        engine::Log::Warning("A sign-in is already under way");
-        if (callback) callback(false, "sign-in already in progress");
-        return;
-    }
-    isOnAuthenticating_ = true;
-    engine::GameServices::Instance().AuthenticateAsync([this, callback](bool success, const std::string& error) {
-        isOnAuthenticating_ = false;
-        if (success)
-            engine::Log::Info("Login successful!");
-        else
-            engine::Log::Warning("Failed to sign in: " + error);
-        if (callback) callback(success, error);
-    });
+    AuthenticateOnce(isOnAuthenticating_, [](const std::string& error) { return "Failed to sign in: " + error; },
+                     std::move(callback));
 }
 
 void GameCenterPlatform::OnSaved(bool success, const std::string& errorString) {
