@@ -48,7 +48,8 @@ public:
             !Exec("CREATE TABLE IF NOT EXISTS providers (provider TEXT NOT NULL, key TEXT NOT NULL, "
                   "uid TEXT NOT NULL, PRIMARY KEY (provider, key));") ||
             !Exec("CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, "
-                  "body TEXT NOT NULL, PRIMARY KEY (collection, id));"))
+                  "body TEXT NOT NULL, PRIMARY KEY (collection, id));") ||
+            !AddVersionColumn())
             Close();
     }
     ~Store() { Close(); }
@@ -84,6 +85,42 @@ public:
         sqlite3_finalize(stmt);
         return rows;
     }
+
+    // A stored document: its body and version.
+    struct Row {
+        std::string body;
+        int64_t version = 0;
+    };
+    // The document's row, nothing when there is none; error() says when the read failed.
+    std::optional<Row> SelectDocument(const std::string& collection, const std::string& id) {
+        error_.clear();
+        sqlite3_stmt* stmt =
+            Prepare("SELECT body, version FROM documents WHERE collection = ? AND id = ?;", {collection, id});
+        if (!stmt) return std::nullopt;
+        std::optional<Row> out;
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            out = Row{text ? std::string(text) : std::string(), sqlite3_column_int64(stmt, 1)};
+        } else if (rc != SQLITE_DONE) {
+            error_ = sqlite3_errmsg(db_);
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+    // Stores the body with this version, replacing the stored row.
+    bool StoreDocument(const std::string& collection, const std::string& id, const std::string& body,
+                       int64_t version) {
+        return Run("INSERT INTO documents (collection, id, body, version) VALUES (?, ?, ?, ?) "
+                   "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body, version = excluded.version;",
+                   {collection, id, body, std::to_string(version)});
+    }
+
+    // A write transaction: taken at once, so no other process writes between its read and write.
+    bool Begin() { return Exec("BEGIN IMMEDIATE;"); }
+    bool Commit() { return Exec("COMMIT;"); }
+    void Rollback() { Exec("ROLLBACK;"); }
 
     bool Run(const char* sql, const std::vector<std::string>& args) {
         sqlite3_stmt* stmt = Prepare(sql, args);
@@ -126,6 +163,14 @@ private:
             sqlite3_bind_text(stmt, static_cast<int>(i + 1), args[i].c_str(),
                               static_cast<int>(args[i].size()), SQLITE_TRANSIENT);
         return stmt;
+    }
+    // Stores written before documents had versions gain the column, every document at version 1.
+    bool AddVersionColumn() {
+        sqlite3_stmt* stmt = Prepare("SELECT COUNT(*) FROM pragma_table_info('documents') WHERE name = 'version';", {});
+        if (!stmt) return false;
+        const bool has = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
+        sqlite3_finalize(stmt);
+        return has || Exec("ALTER TABLE documents ADD COLUMN version INTEGER NOT NULL DEFAULT 1;");
     }
     bool Exec(const char* sql) {
         char* message = nullptr;
@@ -499,11 +544,11 @@ void CloudAccount::GetDocumentAsync(const std::string& collection, const std::st
         Store store(path);
         if (!store.ok()) {
             failure = Failure{CloudErrorCode::Unavailable, store.error()};
-        } else if (auto body = store.SelectText("SELECT body FROM documents WHERE collection = ? AND id = ?;",
-                                                {collection, id})) {
-            if (auto fields = ParseBody(*body)) {
+        } else if (auto row = store.SelectDocument(collection, id)) {
+            if (auto fields = ParseBody(row->body)) {
                 result.Exists = true;
                 result.fields = std::move(*fields);
+                result.version = row->version;
             } else {
                 failure = Failure{CloudErrorCode::Internal, "the stored document is no JSON object"};
             }
@@ -522,37 +567,87 @@ void CloudAccount::GetDocumentAsync(const std::string& collection, const std::st
 }
 
 void CloudAccount::SetDocumentAsync(const std::string& collection, const std::string& id, CloudJson fields,
-                                    std::function<void(const CloudWriteResult&)> done, bool merge) {
+                                    std::function<void(const CloudWriteResult&)> done, bool merge,
+                                    CloudPrecondition precondition) {
     WriteDocument(collection, id, std::move(fields), std::move(done),
-                  merge ? WriteMode::Merge : WriteMode::Replace);
+                  merge ? WriteMode::Merge : WriteMode::Replace, precondition);
 }
 
 void CloudAccount::UpdateDocumentAsync(const std::string& collection, const std::string& id, CloudJson fields,
-                                       std::function<void(const CloudWriteResult&)> done) {
-    WriteDocument(collection, id, std::move(fields), std::move(done), WriteMode::Update);
+                                       std::function<void(const CloudWriteResult&)> done,
+                                       CloudPrecondition precondition) {
+    WriteDocument(collection, id, std::move(fields), std::move(done), WriteMode::Update, precondition);
 }
 
 namespace {
 
-// Stores the document's body (replacing the stored one); false when it cannot be stored.
-bool StoreBody(const std::string& path, const std::string& collection, const std::string& id,
-               const CloudJson& fields) {
-    if (DepthOf(fields) > json::kMaxDepth) {
-        Log::Error("[CloudAccount] a document nested deeper than " + std::to_string(json::kMaxDepth) +
-                   " levels is not stored");
-        return false;
-    }
+struct Refusal {
+    CloudErrorCode code;
+    std::string error;
+};
+
+// How a write treats the stored document.
+struct WriteRule {
+    bool keepOthers = false;  // set these fields and keep the others
+    bool mustExist = false;   // NotFound when the document is missing
+    CloudPrecondition precondition;
+};
+
+std::optional<Refusal> CheckPrecondition(const CloudPrecondition& precondition, const std::optional<int64_t>& stored,
+                                         const std::string& what) {
+    using Kind = CloudPrecondition::Kind;
+    if (precondition.kind == Kind::DoesNotExist && stored)
+        return Refusal{CloudErrorCode::FailedPrecondition, what + " exists already"};
+    if (precondition.kind == Kind::VersionIs && stored.value_or(0) != precondition.version)
+        return Refusal{CloudErrorCode::FailedPrecondition,
+                       what + " is at version " + std::to_string(stored.value_or(0)) + ", not " +
+                           std::to_string(precondition.version)};
+    return std::nullopt;
+}
+
+// Reads the stored document and writes its new body and version in one transaction, so no other
+// write (of this process or another on the same store) lands between the two. Nothing when written.
+std::optional<Refusal> WriteStored(const std::string& path, const std::string& collection, const std::string& id,
+                                   CloudJson fields, const WriteRule& rule) {
+    const std::string what = collection + "/" + id;
+    if (DepthOf(fields) > json::kMaxDepth)
+        return Refusal{CloudErrorCode::Internal,
+                       "a document nested deeper than " + std::to_string(json::kMaxDepth) + " levels is not stored"};
     Store store(path);
-    if (!store.ok()) return false;
-    return store.Run("INSERT INTO documents (collection, id, body) VALUES (?, ?, ?) "
-                     "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body;",
-                     {collection, id, fields.dump(-1, ' ', false, CloudJson::error_handler_t::replace)});
+    if (!store.ok() || !store.Begin()) return Refusal{CloudErrorCode::Unavailable, store.error()};
+    std::optional<Refusal> refusal;
+    std::optional<Store::Row> row = store.SelectDocument(collection, id);
+    if (!store.error().empty()) {
+        refusal = Refusal{CloudErrorCode::Unavailable, store.error()};
+    } else {
+        refusal = CheckPrecondition(rule.precondition, row ? std::optional<int64_t>(row->version) : std::nullopt, what);
+    }
+    if (!refusal && (rule.keepOthers || rule.mustExist)) {
+        // A stored document that cannot be read is not written over.
+        std::optional<CloudJson> current = row ? ParseBody(row->body) : std::nullopt;
+        if (row && !current) {
+            refusal = Refusal{CloudErrorCode::Internal, "the stored document is unreadable; it is kept as it is"};
+        } else if (!row && rule.mustExist) {
+            refusal = Refusal{CloudErrorCode::NotFound, "no document " + what};
+        } else if (current) {
+            for (auto it = fields.begin(); it != fields.end(); ++it) (*current)[it.key()] = it.value();
+            fields = std::move(*current);
+        }
+    }
+    if (!refusal &&
+        (!store.StoreDocument(collection, id, fields.dump(-1, ' ', false, CloudJson::error_handler_t::replace),
+                              row ? row->version + 1 : 1) ||
+         !store.Commit()))
+        refusal = Refusal{CloudErrorCode::Unavailable, "the document could not be written: " + store.error()};
+    if (refusal) store.Rollback();
+    return refusal;
 }
 
 }  // namespace
 
 void CloudAccount::WriteDocument(const std::string& collection, const std::string& id, CloudJson fields,
-                                 std::function<void(const CloudWriteResult&)> done, WriteMode mode) {
+                                 std::function<void(const CloudWriteResult&)> done, WriteMode mode,
+                                 CloudPrecondition precondition) {
     std::optional<Failure> failure = TakeInjected();
     if (!failure) failure = CheckAccess(collection, id);
     if (!failure && !fields.is_object())
@@ -575,36 +670,14 @@ void CloudAccount::WriteDocument(const std::string& collection, const std::strin
         return deliver(std::move(done), std::move(result), collection + "/" + id);
     }
     const std::string path = storePath();
-    Submit([this, path, collection, id, fields = std::move(fields), mode, deliver,
+    Submit([this, path, collection, id, fields = std::move(fields), mode, precondition, deliver,
             done = std::move(done)]() mutable -> std::function<void()> {
         std::optional<Failure> failure;
-        if (mode != WriteMode::Replace) {
-            // Set these fields, keep the others (an update needs the document to exist). A stored
-            // document that cannot be read is not written over.
-            Store store(path);
-            std::optional<std::string> body =
-                store.ok() ? store.SelectText("SELECT body FROM documents WHERE collection = ? AND id = ?;",
-                                              {collection, id})
-                           : std::nullopt;
-            std::optional<CloudJson> current = body ? ParseBody(*body) : std::nullopt;
-            if (!store.ok()) {
-                failure = Failure{CloudErrorCode::Unavailable, store.error()};
-            } else if (body && !current) {
-                failure =
-                    Failure{CloudErrorCode::Internal, "the stored document is unreadable; it is kept as it is"};
-            } else if (!current && mode == WriteMode::Update) {
-                failure = Failure{CloudErrorCode::NotFound, "no document " + collection + "/" + id};
-            } else if (current) {
-                for (auto it = fields.begin(); it != fields.end(); ++it) (*current)[it.key()] = it.value();
-                fields = std::move(*current);
-            }
-        }
-        if (!failure) {
-            if (StoreBody(path, collection, id, fields))
-                ++writes_;
-            else
-                failure = Failure{CloudErrorCode::Unavailable, "the document could not be written"};
-        }
+        const WriteRule rule{mode != WriteMode::Replace, mode == WriteMode::Update, precondition};
+        if (std::optional<Refusal> refused = WriteStored(path, collection, id, std::move(fields), rule))
+            failure = Failure{refused->code, refused->error};
+        else
+            ++writes_;
         CloudWriteResult result;
         if (failure) {
             result.IsFaulted = true;
@@ -621,16 +694,26 @@ std::optional<CloudJson> CloudAccount::OperatorRead(const std::string& collectio
     WaitIdle();
     Store store(storePath());
     if (!store.ok()) return std::nullopt;
-    auto body =
-        store.SelectText("SELECT body FROM documents WHERE collection = ? AND id = ?;", {collection, id});
-    if (!body) return std::nullopt;
-    return ParseBody(*body);
+    std::optional<Store::Row> row = store.SelectDocument(collection, id);
+    if (!row) return std::nullopt;
+    return ParseBody(row->body);
+}
+
+int64_t CloudAccount::OperatorVersion(const std::string& collection, const std::string& id) {
+    WaitIdle();
+    Store store(storePath());
+    if (!store.ok()) return 0;
+    std::optional<Store::Row> row = store.SelectDocument(collection, id);
+    return row ? row->version : 0;
 }
 
 bool CloudAccount::OperatorWrite(const std::string& collection, const std::string& id,
                                  const CloudJson& fields) {
     WaitIdle();
-    if (!StoreBody(storePath(), collection, id, fields)) return false;
+    if (std::optional<Refusal> refused = WriteStored(storePath(), collection, id, fields, WriteRule{})) {
+        Log::Error("[CloudAccount] operator write of " + collection + "/" + id + " failed: " + refused->error);
+        return false;
+    }
     ++writes_;
     return true;
 }

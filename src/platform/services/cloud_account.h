@@ -24,6 +24,7 @@
 // after it was made.
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -39,7 +40,15 @@ namespace engine {
 
 using CloudJson = nlohmann::ordered_json;
 
-enum class CloudErrorCode { None = 0, NotFound, PermissionDenied, Unauthenticated, Unavailable, Internal };
+enum class CloudErrorCode {
+    None = 0,
+    NotFound,
+    PermissionDenied,
+    Unauthenticated,
+    Unavailable,
+    Internal,
+    FailedPrecondition,  // the write's precondition did not hold; nothing was written
+};
 const char* CloudErrorName(CloudErrorCode code);
 
 // The sign-in service's own error codes (as its exceptions carry them).
@@ -97,6 +106,19 @@ struct CloudDocumentResult {
     std::string error;
     bool Exists = false;
     CloudJson fields = CloudJson::object();  // the document's fields when it exists
+    // Rises by one with every write of the document; 0 while it does not exist. A write that must
+    // not overwrite what others wrote since this read names it in its precondition.
+    int64_t version = 0;
+};
+
+// What must hold of the stored document for a write to go ahead (checked with the write, as one
+// step); otherwise the write is refused with FailedPrecondition and changes nothing.
+struct CloudPrecondition {
+    enum class Kind { None, VersionIs, DoesNotExist };
+    Kind kind = Kind::None;
+    int64_t version = 0;
+    static CloudPrecondition VersionIs(int64_t v) { return {Kind::VersionIs, v}; }
+    static CloudPrecondition DoesNotExist() { return {Kind::DoesNotExist, 0}; }
 };
 
 struct CloudWriteResult {
@@ -136,10 +158,12 @@ public:
                           std::function<void(const CloudDocumentResult&)> done);
     // Replaces the document with these fields; with `merge`, sets these fields and keeps the others.
     void SetDocumentAsync(const std::string& collection, const std::string& id, CloudJson fields,
-                          std::function<void(const CloudWriteResult&)> done = {}, bool merge = false);
+                          std::function<void(const CloudWriteResult&)> done = {}, bool merge = false,
+                          CloudPrecondition precondition = {});
     // Sets these fields of an existing document, keeping its others; NotFound when it is missing.
     void UpdateDocumentAsync(const std::string& collection, const std::string& id, CloudJson fields,
-                             std::function<void(const CloudWriteResult&)> done = {});
+                             std::function<void(const CloudWriteResult&)> done = {},
+                             CloudPrecondition precondition = {});
 
     // --- the local stand-in ---
     void set_storePath(std::string path) { storePath_ = std::move(path); }
@@ -159,6 +183,8 @@ public:
     // Operator access, as the backend's console has it: no rules, at once, for tools and tests
     // (after the calls made so far).
     std::optional<CloudJson> OperatorRead(const std::string& collection, const std::string& id);
+    // The stored version of a document (0 when it does not exist), for tools and tests.
+    int64_t OperatorVersion(const std::string& collection, const std::string& id);
     bool OperatorWrite(const std::string& collection, const std::string& id, const CloudJson& fields);
     int writes() const { return writes_.load(); }
     // The provider accounts linked to a user (provider id and key), for tools and tests.
@@ -171,7 +197,8 @@ private:
     };
     enum class WriteMode { Replace, Merge, Update };
     void WriteDocument(const std::string& collection, const std::string& id, CloudJson fields,
-                       std::function<void(const CloudWriteResult&)> done, WriteMode mode);
+                       std::function<void(const CloudWriteResult&)> done, WriteMode mode,
+                       CloudPrecondition precondition);
     std::optional<Failure> TakeInjected();
     std::optional<Failure> CheckAccess(const std::string& collection, const std::string& id) const;
     // Posts the answer, or keeps it while answers are held (`heldAtCall`: its call was made while

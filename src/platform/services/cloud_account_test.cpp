@@ -175,6 +175,64 @@ TEST_F(CloudAccountTest, ADeeplyNestedStoredDocumentIsRefusedNotWalked) {
     EXPECT_TRUE(Write(uid, CloudJson{{"gift_data", nested}}).IsFaulted);
 }
 
+// Every write raises the document's version; a write that names a version or "does not exist" is
+// refused, and changes nothing, when the stored document has moved on since it was read.
+TEST_F(CloudAccountTest, WritesCarryVersionsAndAStalePreconditionChangesNothing) {
+    const std::string uid = SignIn();
+    EXPECT_EQ(Read(uid).version, 0);
+    auto write = [&](CloudJson fields, CloudPrecondition precondition, bool update = false) {
+        std::optional<CloudWriteResult> got;
+        auto done = [&](const CloudWriteResult& r) { got = r; };
+        if (update)
+            cloud().UpdateDocumentAsync(CloudAccount::kUsers, uid, std::move(fields), done, precondition);
+        else
+            cloud().SetDocumentAsync(CloudAccount::kUsers, uid, std::move(fields), done, true, precondition);
+        Step();
+        return got.value_or(CloudWriteResult{true, CloudErrorCode::Internal, "no answer"}).code;
+    };
+    EXPECT_EQ(write({{"gift_data", "a"}}, CloudPrecondition::VersionIs(1)), CloudErrorCode::FailedPrecondition);
+    EXPECT_EQ(write({{"gift_data", "a"}}, CloudPrecondition::DoesNotExist()), CloudErrorCode::None);
+    EXPECT_EQ(Read(uid).version, 1);
+    EXPECT_EQ(write({{"gift_data", "b"}}, CloudPrecondition::DoesNotExist()), CloudErrorCode::FailedPrecondition);
+
+    // Another writer (the operators adding a gift) moves the document on between a read and a write.
+    const CloudDocumentResult read = Read(uid);
+    ASSERT_TRUE(cloud().OperatorWrite(CloudAccount::kUsers, uid, {{"gift_data", "operators"}}));
+    EXPECT_EQ(cloud().OperatorVersion(CloudAccount::kUsers, uid), read.version + 1);
+    for (bool update : {false, true})
+        EXPECT_EQ(write({{"gift_data", "stale"}}, CloudPrecondition::VersionIs(read.version), update),
+                  CloudErrorCode::FailedPrecondition);
+    EXPECT_EQ(Read(uid).fields["gift_data"], "operators");
+    EXPECT_EQ(write({{"gift_data", "fresh"}}, CloudPrecondition::VersionIs(read.version + 1), true),
+              CloudErrorCode::None);
+    EXPECT_EQ(Read(uid).fields["gift_data"], "fresh");
+    EXPECT_EQ(Read(uid).version, read.version + 2);
+}
+
+// A store written before documents had versions is read as it was, each document at version 1.
+TEST_F(CloudAccountTest, AStoreWithoutVersionsKeepsItsDocuments) {
+    const std::string uid = SignIn();
+    Write(uid, {{"save_data", "old"}});
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(cloud().storePath().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE old_documents AS SELECT collection, id, body FROM documents;"
+                               "DROP TABLE documents;"
+                               "CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, "
+                               "body TEXT NOT NULL, PRIMARY KEY (collection, id));"
+                               "INSERT INTO documents SELECT * FROM old_documents; DROP TABLE old_documents;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const CloudDocumentResult read = Read(uid);
+    EXPECT_EQ(read.fields["save_data"], "old");
+    EXPECT_EQ(read.version, 1);
+    EXPECT_FALSE(Write(uid, {{"save_data", "new"}}).IsFaulted);
+    EXPECT_EQ(Read(uid).version, 2);
+}
+
 // A damaged store is moved aside like the preferences, and a database that is not ours is moved
 // aside exactly as it was found (nothing written to it first).
 TEST_F(CloudAccountTest, ADamagedOrForeignStoreIsMovedAsideUnchanged) {
