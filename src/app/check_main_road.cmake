@@ -5,9 +5,10 @@
 #   from its first row, at least MIN_MAIN of them; the save's main quest is the next row;
 # - the daily quests: at least MIN_DAILY "dqc_" events, and the all-clear claimed exactly
 #   MIN_ALL_CLEAR times ("daqc_DailyAllQuest"), the save's all-clear record completed;
-# - the islands reached: the save's island index, at least MIN_ISLAND.
+# - the islands reached: the save's island index, at least MIN_ISLAND;
+# - the rewarded advertisements watched to the end ("ad_reward" events), at least MIN_ADS.
 # Arguments: VELMORA, SQLITE3, WORK, SCRIPT, QUESTS (main_quests.json), MIN_MAIN, MIN_DAILY,
-# MIN_ALL_CLEAR, MIN_ISLAND.
+# MIN_ALL_CLEAR, MIN_ISLAND, MIN_ADS.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
@@ -31,6 +32,7 @@ file(STRINGS "${WORK}/data/analytics_events.jsonl" lines REGEX "\"service\":\"ap
 set(main_done "")
 set(daily_done 0)
 set(all_clear 0)
+set(ads_watched "")
 foreach(line IN LISTS lines)
   string(JSON event GET "${line}" event)
   if(event MATCHES "^mqc_(.*)$")
@@ -39,6 +41,9 @@ foreach(line IN LISTS lines)
     math(EXPR daily_done "${daily_done} + 1")
   elseif(event STREQUAL "daqc_DailyAllQuest")
     math(EXPR all_clear "${all_clear} + 1")
+  elseif(event STREQUAL "ad_reward")
+    string(JSON ad_type GET "${line}" params adType)
+    list(APPEND ads_watched "${ad_type}")
   endif()
 endforeach()
 
@@ -81,7 +86,7 @@ endif()
 
 message(STATUS "main quests completed: ${completed} (now \"${current}\"); daily quests claimed: "
                "${daily_done}; all-clears claimed: ${all_clear} (the save's: phase ${all_clear_phase}); "
-               "island index: ${island}")
+               "island index: ${island}; advertisements watched: ${ads_watched}")
 
 if(completed LESS MIN_MAIN)
   fail("only ${completed} main quests were completed (${main_done}), not ${MIN_MAIN}; the road stopped at \"${current}\"")
@@ -94,6 +99,10 @@ if(NOT all_clear EQUAL MIN_ALL_CLEAR)
 endif()
 if(MIN_ALL_CLEAR GREATER 0 AND NOT all_clear_phase EQUAL 4)
   fail("the save's all-clear record is in phase ${all_clear_phase}, not completed (4)")
+endif()
+list(LENGTH ads_watched ads_count)
+if(ads_count LESS MIN_ADS)
+  fail("${ads_count} rewarded advertisements were watched (${ads_watched}), not ${MIN_ADS}")
 endif()
 if(island LESS MIN_ISLAND)
   fail("the road reached island ${island}, not ${MIN_ISLAND}")
