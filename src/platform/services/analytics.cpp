@@ -1,5 +1,10 @@
 #include "platform/services/analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,6 +33,53 @@ EngineStatic<Services> services;
 std::mutex& FileMutex() {
     static std::mutex m;
     return m;
+}
+
+// The events file, kept open between events (opening it for each one cost more than the rest of
+// an event). Each line goes out in one appending write, so lines of other processes on the same
+// folder never interleave with ours. A file removed since it was opened is made anew.
+class EventsFile {
+public:
+    ~EventsFile() { Close(); }
+    bool Append(const std::string& path, const std::string& line) {
+        if (fd_ < 0 || path != path_ || !StillThere()) {
+            Close();
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+            fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            if (fd_ < 0) return false;
+            path_ = path;
+        }
+        size_t written = 0;
+        while (written < line.size()) {
+            const ssize_t n = ::write(fd_, line.data() + written, line.size() - written);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                Close();
+                return false;
+            }
+            written += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    // Removed (a cleared data folder) while open: no name links to it any more.
+    bool StillThere() const {
+        struct stat st {};
+        return ::fstat(fd_, &st) == 0 && st.st_nlink > 0;
+    }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+    std::string path_;
+};
+
+EventsFile& OpenEventsFile() {
+    static EventsFile file;
+    return file;
 }
 
 }  // namespace
@@ -67,15 +119,10 @@ void AnalyticsService::LogEvent(const std::string& eventName, const std::vector<
     line["utcTicks"] = DeviceClock::UtcNow().ticks;
 
     const std::string path = eventsPath();
+    std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    text.push_back('\n');
     std::lock_guard lock(FileMutex());
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    if (!out) {
-        Log::Error("Analytics: cannot write " + path);
-        return;
-    }
-    out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    if (!OpenEventsFile().Append(path, text)) Log::Error("Analytics: cannot write " + path);
 }
 
 std::vector<nlohmann::ordered_json> AnalyticsService::ReadEvents() {

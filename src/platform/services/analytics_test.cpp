@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "testing/test_support.h"
 
 namespace engine {
@@ -26,6 +29,18 @@ TEST_F(AnalyticsTest, ADisabledServiceSendsNothing) {
     AnalyticsService::App().SetCollectionEnabled(false);
     AnalyticsService::App().LogEvent("x");
     EXPECT_TRUE(AnalyticsService::ReadEvents().empty());
+}
+
+// The file stays open between events; one removed (a cleared data folder) is made again by the
+// next event rather than written into where nobody reads it.
+TEST_F(AnalyticsTest, AnEventsFileRemovedIsMadeAgain) {
+    const std::string path = AnalyticsService::eventsPath();
+    AnalyticsService::App().LogEvent("first");
+    std::filesystem::remove(path);
+    AnalyticsService::App().LogEvent("second");
+    auto events = AnalyticsService::ReadEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["event"], "second");
 }
 
 }  // namespace
