@@ -133,11 +133,17 @@ TEST_F(CatTalkTest, TheVoiceKeyNamesTheVoiceSet) {
 
 TEST_F(CatTalkTest, NoVoiceWhileEffectSoundsAreOff) {
     CatSound* sound = cat->catSound.get();
-    SoundManager::switches().sfxOn = [] { return false; };
+    struct Switches final : SoundSwitches {
+        bool sfx = false;
+        bool BgmOn() const override { return true; }
+        bool SfxOn() const override { return sfx; }
+    };
+    auto switches = std::make_shared<Switches>();
+    SoundSwitchesPort::Install(switches);
     sound->audioSource_cat->set_pitch(1.0f);
     sound->PlayCatSound("cat_meow00");
     EXPECT_FLOAT_EQ(sound->audioSource_cat->pitch(), 1.0f);
-    SoundManager::switches().sfxOn = [] { return true; };
+    switches->sfx = true;
     for (int i = 0; i < 10; ++i) {
         sound->PlayCatSound("cat_meow00");
         EXPECT_GE(sound->audioSource_cat->pitch(), 0.9f);

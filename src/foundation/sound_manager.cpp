@@ -18,7 +18,6 @@ using engine::Ref;
 
 namespace {
 
-engine::EngineStatic<SoundManager::Switches> g_switches;
 engine::EngineStatic<float> g_lastPlayedSFXTime;
 
 float Now() {
@@ -43,14 +42,11 @@ std::map<E, AudioClip> ByValueName(const std::vector<AudioClip>& clips) {
 
 }  // namespace
 
-SoundManager::Switches& SoundManager::switches() {
-    return g_switches.Get();
-}
 bool SoundManager::BgmOn() {
-    return !g_switches->bgmOn || g_switches->bgmOn();
+    return SoundSwitchesPort::Get().BgmOn();
 }
 bool SoundManager::SfxOn() {
-    return !g_switches->sfxOn || g_switches->sfxOn();
+    return SoundSwitchesPort::Get().SfxOn();
 }
 float& SoundManager::lastPlayedSFXTime() {
     return g_lastPlayedSFXTime.Get();

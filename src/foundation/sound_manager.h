@@ -17,6 +17,7 @@
 #include <glm/glm.hpp>
 
 #include "foundation/enums.h"
+#include "foundation/port.h"
 #include "foundation/singleton.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -121,19 +122,26 @@ struct EnumInfo<SoundVolume> {
         {SoundVolume::Off, "Off"}, {SoundVolume::Low, "Low"}, {SoundVolume::Nomal, "Nomal"}};
 };
 
+// The player's music and effects switches (the save's bgmOn and sfxOn). Until the game installs the
+// player state's readers both answer on, as a new save has them.
+struct SoundSwitches {
+    virtual ~SoundSwitches() = default;
+    virtual bool BgmOn() const = 0;
+    virtual bool SfxOn() const = 0;
+};
+struct NullSoundSwitches final : SoundSwitches {
+    bool BgmOn() const override { return true; }
+    bool SfxOn() const override { return true; }
+};
+using SoundSwitchesPort = Port<SoundSwitches, NullSoundSwitches>;
+
 class SoundManager : public PersistentSingleton<SoundManager> {
 public:
     inline static const std::string SfxFolder = "Sound/Sfx/";
     inline static const std::string BGMFolder = "Sound/BGM/";
     inline static const std::string CatSoundFolder = "Sound/CatSound/";
 
-    // The player's switches (the save's bgmOn and sfxOn). Until the player state installs its
-    // readers both answer on, as a new save does.
-    struct Switches {
-        std::function<bool()> bgmOn;
-        std::function<bool()> sfxOn;
-    };
-    static Switches& switches();
+    // The player's switches (SoundSwitchesPort).
     static bool BgmOn();
     static bool SfxOn();
 

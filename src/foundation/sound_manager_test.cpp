@@ -26,11 +26,15 @@ protected:
         return *s;
     }
     static constexpr float kDt = 1.0f / 60.0f;
-    bool musicOn = true, effectsOn = true;
-    void InstallSwitches() {
-        SoundManager::switches().bgmOn = [this] { return musicOn; };
-        SoundManager::switches().sfxOn = [this] { return effectsOn; };
-    }
+    struct Switches final : SoundSwitches {
+        bool music = true, effects = true;
+        bool BgmOn() const override { return music; }
+        bool SfxOn() const override { return effects; }
+    };
+    std::shared_ptr<Switches> switches = std::make_shared<Switches>();
+    bool& musicOn = switches->music;
+    bool& effectsOn = switches->effects;
+    void InstallSwitches() { SoundSwitchesPort::Install(switches); }
 };
 
 // Every effect and song the game names has a clip that makes sound; so do the cat voices of every

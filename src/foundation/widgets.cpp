@@ -284,7 +284,6 @@ Tween UIScroll::SnapTo(ScrollRect* scrollRect, RectTransform* contentPanel, Rect
 // GuideIcon, NotificationIcon, PerformanceCheck
 
 namespace {
-EngineStatic<GuideIcon::Sources> guideSources_;
 
 // The slot number after the prefix, or none when the rest is not a whole number.
 std::optional<int> SlotOf(const std::string& id, const std::string& word) {
@@ -304,20 +303,16 @@ bool Blank(const std::string& s) {
 }
 }  // namespace
 
-GuideIcon::Sources& GuideIcon::sources() {
-    return *guideSources_;
-}
-
 bool GuideIcon::ShouldShow(GuideType current) const {
     const bool matches = (guideType == current && current != GuideType::none) ||
                          (guideType2 == current && current != GuideType::none);
     if (!matches) return false;
-    const Sources& src = sources();
+    const GuideMarkerSources& src = GuideMarkerSourcesPort::Get();
     if (Blank(id)) return true;
-    if (id == "freechuru" && src.canGetFreeReward && src.canGetFreeReward()) return true;
+    if (id == "freechuru" && src.CanGetFreeReward()) return true;
     if (id.find("marina") != std::string::npos) {
         const auto slot = SlotOf(id, "marina");
-        const auto phase = slot && src.marinaSlotPhase ? src.marinaSlotPhase(*slot) : std::nullopt;
+        const auto phase = slot ? src.MarinaSlotPhase(*slot) : std::nullopt;
         if (!phase) return false;
         if (current == GuideType::catVisit) return *phase == GuideSlotPhase::Idle;
         if (current == GuideType::watchAd) return *phase == GuideSlotPhase::OnGoing;
@@ -325,19 +320,18 @@ bool GuideIcon::ShouldShow(GuideType current) const {
     }
     if (id.find("resource") != std::string::npos) {
         const auto slot = SlotOf(id, "resource");
-        const auto phase = slot && src.resourceSearchPhase ? src.resourceSearchPhase(*slot) : std::nullopt;
+        const auto phase = slot ? src.ResourceSearchPhase(*slot) : std::nullopt;
         return phase && *phase == GuideSlotPhase::OnGoing;
     }
     return false;
 }
 
 void GuideIcon::Update() {
-    const Sources& src = sources();
-    if (!src.currentGuideType) return;
+    if (!GuideMarkerSourcesPort::IsInstalled()) return;
     timer += Time::deltaTime();
     if (!(timer > 0.3f)) return;
     timer = 0;
-    if (icon) icon->SetActive(ShouldShow(src.currentGuideType()));
+    if (icon) icon->SetActive(ShouldShow(GuideMarkerSourcesPort::Get().CurrentGuideType()));
 }
 
 void NotificationIcon::ShowNotiIcon(bool visible) {

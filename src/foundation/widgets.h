@@ -13,6 +13,7 @@
 
 #include "foundation/back_button_handler.h"
 #include "foundation/list_ui.h"
+#include "foundation/port.h"
 #include "platform/core/observable.h"
 #include "platform/ui/slider.h"
 
@@ -172,6 +173,24 @@ enum class GuideType : int { none = -1, watchAd = 0, shareScreenshot = 1, catVis
 // The phase of a marina visit or resource search slot, as the guide markers read it.
 enum class GuideSlotPhase : int { Other = 0, Idle = 1, OnGoing = 2 };
 
+// What the guide markers read: the guide running now, the free box, and the phase of a marina or
+// resource search slot (nothing for a slot that does not exist). Installed by the game; until then
+// no guide runs and the markers are left as they were built.
+struct GuideMarkerSources {
+    virtual ~GuideMarkerSources() = default;
+    virtual GuideType CurrentGuideType() const = 0;
+    virtual bool CanGetFreeReward() const = 0;
+    virtual std::optional<GuideSlotPhase> MarinaSlotPhase(int slot) const = 0;
+    virtual std::optional<GuideSlotPhase> ResourceSearchPhase(int slot) const = 0;
+};
+struct NullGuideMarkerSources final : GuideMarkerSources {
+    GuideType CurrentGuideType() const override { return GuideType::none; }
+    bool CanGetFreeReward() const override { return false; }
+    std::optional<GuideSlotPhase> MarinaSlotPhase(int) const override { return std::nullopt; }
+    std::optional<GuideSlotPhase> ResourceSearchPhase(int) const override { return std::nullopt; }
+};
+using GuideMarkerSourcesPort = Port<GuideMarkerSources, NullGuideMarkerSources>;
+
 class GuideIcon : public engine::Component {
 public:
     engine::Ref<engine::GameObject> icon;
@@ -182,15 +201,6 @@ public:
     GuideType Type() const { return guideType; }
     GuideType Type2() const { return guideType2; }
 
-    // What the markers read, installed by the guide, the player state and the features. A slot
-    // source answers nothing for a slot that does not exist.
-    struct Sources {
-        std::function<GuideType()> currentGuideType;
-        std::function<bool()> canGetFreeReward;
-        std::function<std::optional<GuideSlotPhase>(int slot)> marinaSlotPhase;
-        std::function<std::optional<GuideSlotPhase>(int slot)> resourceSearchPhase;
-    };
-    static Sources& sources();
 
     // Whether the marker shows during `current` (the rules of the id; a slot that does not exist
     // hides it).

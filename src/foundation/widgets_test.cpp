@@ -225,9 +225,25 @@ TEST_F(WidgetTest, TheScrollHelperMovesTheContentByThreeQuartersOfTheOffset) {
 // ---------------------------------------------------------------------------------------------
 // Guide markers and panels
 
+// The markers' sources as a test sets them.
+struct FakeGuideSources final : GuideMarkerSources {
+    GuideType current = GuideType::none;
+    bool freeBox = false;
+    std::function<std::optional<GuideSlotPhase>(int)> marina = [](int) { return std::nullopt; };
+    std::function<std::optional<GuideSlotPhase>(int)> search = [](int) { return std::nullopt; };
+    GuideType CurrentGuideType() const override { return current; }
+    bool CanGetFreeReward() const override { return freeBox; }
+    std::optional<GuideSlotPhase> MarinaSlotPhase(int slot) const override { return marina(slot); }
+    std::optional<GuideSlotPhase> ResourceSearchPhase(int slot) const override { return search(slot); }
+};
+
 class GuideIconTest : public WidgetTest {
 protected:
-    void TearDown() override { GuideIcon::sources() = {}; }
+    void SetUp() override {
+        WidgetTest::SetUp();
+        GuideMarkerSourcesPort::Install(sources);
+    }
+    std::shared_ptr<FakeGuideSources> sources = std::make_shared<FakeGuideSources>();
     GuideIcon* Marker(GuideType a, GuideType b, std::string id) {
         GameObject* go = MakeRect("Marker", canvas);
         auto* g = go->AddComponent<GuideIcon>();
@@ -240,15 +256,12 @@ protected:
 };
 
 TEST_F(GuideIconTest, TheRulesOfTheIdDecideDuringAMatchingGuide) {
-    auto& src = GuideIcon::sources();
-    bool freeBox = false;
-    src.canGetFreeReward = [&] { return freeBox; };
-    src.marinaSlotPhase = [](int slot) -> std::optional<GuideSlotPhase> {
+    sources->marina = [](int slot) -> std::optional<GuideSlotPhase> {
         if (slot == 0) return GuideSlotPhase::Idle;
         if (slot == 1) return GuideSlotPhase::OnGoing;
         return std::nullopt;
     };
-    src.resourceSearchPhase = [](int slot) -> std::optional<GuideSlotPhase> {
+    sources->search = [](int slot) -> std::optional<GuideSlotPhase> {
         if (slot == 0) return GuideSlotPhase::OnGoing;
         return std::nullopt;
     };
@@ -257,7 +270,7 @@ TEST_F(GuideIconTest, TheRulesOfTheIdDecideDuringAMatchingGuide) {
     EXPECT_FALSE(Marker(G::none, G::none, "")->ShouldShow(G::none));
     EXPECT_FALSE(Marker(G::catVisit, G::none, "")->ShouldShow(G::watchAd));
     EXPECT_FALSE(Marker(G::catVisit, G::none, "freechuru")->ShouldShow(G::catVisit));
-    freeBox = true;
+    sources->freeBox = true;
     EXPECT_TRUE(Marker(G::catVisit, G::none, "freechuru")->ShouldShow(G::catVisit));
     EXPECT_TRUE(Marker(G::catVisit, G::watchAd, "marina0")->ShouldShow(G::catVisit));
     EXPECT_FALSE(Marker(G::catVisit, G::watchAd, "marina0")->ShouldShow(G::watchAd));
@@ -272,8 +285,8 @@ TEST_F(GuideIconTest, TheRulesOfTheIdDecideDuringAMatchingGuide) {
 }
 
 TEST_F(GuideIconTest, MarkersReEvaluateAtMostEveryThirdOfASecond) {
-    GuideType current = GuideType::catVisit;
-    GuideIcon::sources().currentGuideType = [&] { return current; };
+    GuideType& current = sources->current;
+    current = GuideType::catVisit;
     GuideIcon* g = Marker(GuideType::catVisit, GuideType::none, "");
     g->icon->SetActive(false);
     Step(10);  // 0.17 s

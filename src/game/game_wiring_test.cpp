@@ -32,6 +32,7 @@
 #include "foundation/facility_base_data.h"
 #include "foundation/hud_port.h"
 #include "foundation/shared_record.h"
+#include "foundation/sound_manager.h"
 #include "game/install_game.h"
 #include "hud/hud_sources_port.h"
 #include "hud/hud_windows_port.h"
@@ -98,6 +99,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<GoldBuffScreenPort>("GoldBuffScreenPort"),
         Entry<GuidePointerPort>("GuidePointerPort"),
         Entry<GuideWindowsPort>("GuideWindowsPort"),
+        Entry<GuideMarkerSourcesPort>("GuideMarkerSourcesPort"),
         Entry<HudPort>("HudPort"),
         Entry<HudSourcesPort>("HudSourcesPort"),
         Entry<HudWindowsPort>("HudWindowsPort"),
@@ -126,6 +128,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<ShopWindowStatePort>("ShopWindowStatePort"),
         Entry<SettingsServicesPort>("SettingsServicesPort"),
         Entry<ShopAdsPort>("ShopAdsPort"),
+        Entry<SoundSwitchesPort>("SoundSwitchesPort"),
         Entry<SuggestionShopPort>("SuggestionShopPort"),
         Entry<TutorialCatBehaviourPort>("TutorialCatBehaviourPort"),
         Entry<TutorialCatWindowPort>("TutorialCatWindowPort"),

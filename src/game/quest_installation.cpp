@@ -117,30 +117,32 @@ GuideSlotPhase SlotPhase(bool idle, bool onGoing) {
     return idle ? GuideSlotPhase::Idle : onGoing ? GuideSlotPhase::OnGoing : GuideSlotPhase::Other;
 }
 
-// What the guide markers of the marina and search rows read.
-void InstallGuideSources() {
-    GuideIcon::Sources& sources = GuideIcon::sources();
-    if (!sources.currentGuideType) sources.currentGuideType = [] { return GuideManager::CurrentGuideType(); };
-    if (!sources.canGetFreeReward) sources.canGetFreeReward = [] { return PlayData::CanGetFreeReward(); };
-    if (!sources.marinaSlotPhase)
-        sources.marinaSlotPhase = [](int slot) -> std::optional<GuideSlotPhase> {
-            const SaveData* save = PlayData::Data();
-            if (!save || slot < 0 || slot >= static_cast<int>(save->catVisits.size()) ||
-                !save->catVisits[slot])
-                return std::nullopt;
-            const CatVisitPhase phase = save->catVisits[slot]->phase;
-            return SlotPhase(phase == CatVisitPhase::Idle, phase == CatVisitPhase::OnGoing);
-        };
-    if (!sources.resourceSearchPhase)
-        sources.resourceSearchPhase = [](int slot) -> std::optional<GuideSlotPhase> {
-            const SaveData* save = PlayData::Data();
-            if (!save || slot < 0 || slot >= static_cast<int>(save->resourceSearchData.size()) ||
-                !save->resourceSearchData[slot])
-                return std::nullopt;
-            const SearchPhase phase = save->resourceSearchData[slot]->phase;
-            return SlotPhase(phase == SearchPhase::Idle, phase == SearchPhase::OnGoing);
-        };
+std::optional<GuideSlotPhase> MarinaPhase(int slot) {
+    const SaveData* save = PlayData::Data();
+    if (!save || slot < 0 || slot >= static_cast<int>(save->catVisits.size()) || !save->catVisits[slot])
+        return std::nullopt;
+    const CatVisitPhase phase = save->catVisits[slot]->phase;
+    return SlotPhase(phase == CatVisitPhase::Idle, phase == CatVisitPhase::OnGoing);
 }
+
+std::optional<GuideSlotPhase> SearchSlotPhase(int slot) {
+    const SaveData* save = PlayData::Data();
+    if (!save || slot < 0 || slot >= static_cast<int>(save->resourceSearchData.size()) ||
+        !save->resourceSearchData[slot])
+        return std::nullopt;
+    const SearchPhase phase = save->resourceSearchData[slot]->phase;
+    return SlotPhase(phase == SearchPhase::Idle, phase == SearchPhase::OnGoing);
+}
+
+// What the guide markers of the marina and search rows read.
+struct GameGuideMarkerSources final : GuideMarkerSources {
+    GuideType CurrentGuideType() const override { return GuideManager::CurrentGuideType(); }
+    bool CanGetFreeReward() const override { return PlayData::CanGetFreeReward(); }
+    std::optional<GuideSlotPhase> MarinaSlotPhase(int slot) const override { return MarinaPhase(slot); }
+    std::optional<GuideSlotPhase> ResourceSearchPhase(int slot) const override { return SearchSlotPhase(slot); }
+};
+
+void InstallGuideSources() { GuideMarkerSourcesPort::Install(std::make_shared<GameGuideMarkerSources>()); }
 
 void InstallGuideLinks() {
     if (!QuestGuidePort::IsInstalled()) QuestGuidePort::Install(std::make_shared<GameQuestGuide>());

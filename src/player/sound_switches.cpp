@@ -1,9 +1,17 @@
 #include "player/sound_switches.h"
 
+#include <memory>
+
 #include "foundation/sound_manager.h"
 #include "player/play_data.h"
 
-void InstallSoundSwitches() {
-    SoundManager::switches().bgmOn = [] { return !PlayData::Data() || PlayData::Data()->bgmOn; };
-    SoundManager::switches().sfxOn = [] { return !PlayData::Data() || PlayData::Data()->sfxOn; };
-}
+namespace {
+
+struct SavedSoundSwitches final : SoundSwitches {
+    bool BgmOn() const override { return !PlayData::Data() || PlayData::Data()->bgmOn; }
+    bool SfxOn() const override { return !PlayData::Data() || PlayData::Data()->sfxOn; }
+};
+
+}  // namespace
+
+void InstallSoundSwitches() { SoundSwitchesPort::Install(std::make_shared<SavedSoundSwitches>()); }

@@ -16,7 +16,6 @@
 #include "platform/storage/player_prefs.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
-#include "player/sound_switches.h"
 #include "player/storage_fault_notice.h"
 #include "world/graphic_setting_manager.h"
 #include "world/logo_manager.h"
@@ -74,8 +73,6 @@ void GameManager::Start() {
     Numbers::Init();
     if (!LoadSaveOrReport()) return;
     SaveData* data = PlayData::Data();
-    // The music and sound switches read the loaded save from here on.
-    InstallSoundSwitches();
     // The focus handlers keep the save across every interruption from here on, in every kind of
     // start (the opening session may never end: after a transfer, or offline without a clock).
     SubscribeFocusHandlers();
