@@ -2,6 +2,7 @@
 // texts), and the listings and lookups follow the catalogue's rules on small tables.
 #include "costumes/costume_data.h"
 
+#include <memory>
 #include <map>
 #include <set>
 
@@ -147,7 +148,12 @@ TEST_F(CostumeCatalogueTest, TheDeveloperSwitchListsEveryPartInADevelopmentBuild
     const CostumeData& t = Table(R"({"name":"open","category":4,"isOpen":true,"getCategory":0},)"
                                  R"({"name":"closed","category":4,"isOpen":false,"getCategory":1})");
     bool devItems = true;
-    GameData::SetShowDevItemsSwitch([&] { return devItems; });
+    struct Switch final : DevItemsSwitch {
+        const bool* on;
+        explicit Switch(const bool* on) : on(on) {}
+        bool ShowDevItems() const override { return *on; }
+    };
+    DevItemsSwitchPort::Install(std::make_shared<Switch>(&devItems));
     engine::Application::Facts().isDevelopmentBuild = true;
     // A build for players never lists the closed part, whatever the switch says.
     const std::vector<std::string> all = engine::kDevelopmentBuild ? std::vector<std::string>{"open", "closed"}

@@ -61,8 +61,6 @@ void Admin::Init() {
     if (DevelopmentToolsEnabled()) {
         engine::Log::Warning("Admin Init");
         Enabled = true;
-        // The lists ask the game data whether to take the entries that are not open yet.
-        GameData::SetShowDevItemsSwitch([] { return Admin::HasInstance() && Admin::Instance()->ShowDevItems(); });
     } else {
         Enabled = false;
         bShowAdmin = false;
@@ -310,3 +308,7 @@ void Admin::TestRewardedAd() {
 }
 
 #endif
+
+bool AdminDevItemsSwitch::ShowDevItems() const {
+    return Admin::HasInstance() && Admin::Instance()->Enabled && Admin::Instance()->ShowDevItems();
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/game_data.h"
 #include "foundation/game_enums.h"
 #include "foundation/singleton.h"
 #include "platform/app/development_build.h"
@@ -95,4 +96,10 @@ public:
 private:
     static engine::Routine TakeScreenShotRoutine();
 #endif
+};
+
+// The lists ask the game data whether to take the entries that are not open yet: the console's
+// switch, once its start-up has enabled it (the game installs it as DevItemsSwitchPort).
+struct AdminDevItemsSwitch final : DevItemsSwitch {
+    bool ShowDevItems() const override;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "foundation/prefs_access.h"
 #include "game/player_installation.h"
 #include "platform/app/application.h"
@@ -99,6 +101,7 @@ TEST_F(AdminTest, TheFlagsStartOnAndTakeEffectOnlyInADevelopmentBuild) {
     EXPECT_FALSE(admin->ShowPath());
     engine::Application::Facts().isDevelopmentBuild = true;
     admin->bShowAdmin = true;
+    DevItemsSwitchPort::Install(std::make_shared<AdminDevItemsSwitch>());
     admin->Init();
     // A build for players has no development run whatever the fact says.
     EXPECT_EQ(admin->Enabled, engine::kDevelopmentBuild);

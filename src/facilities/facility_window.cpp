@@ -19,6 +19,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/saved_cooldowns.h"
 
 using namespace engine;
 
@@ -87,6 +88,5 @@ void InstallMarinaWindowLinks() {
     // The popup manager's facility opener finds these windows by key.
     RegisterMarinaAndIslandWindowTemplates();
     // The skip timer counts the save's named cool-downs on the server clock.
-    CooldownTimer::SetLeftCooldownSource(
-        [](const std::string& id) { return PlayData::LeftCooldown(id).ticks; });
+    InstallSavedCooldowns();
 }

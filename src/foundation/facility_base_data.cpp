@@ -140,14 +140,20 @@ float FacilityBaseData::CurveIncome(int L, float bonusFactor) const {
     return (((m * base) * g) * bonusFactor) / 10.0f;
 }
 
-double FacilityBaseData::GetGoldsEarningPerSecondWithoutTemporaryBonus(int L) const {
-    const float x = CurveIncome(L, CatGoldBonus() + 1.0f);
-    return static_cast<double>(GetSpecialAddOnBonus() + x);
+double FacilityBaseData::IncomePerSecond(int L, const IncomeBonuses& bonuses) const {
+    const float x = CurveIncome(L, bonuses.bonusFactor);
+    return static_cast<double>(bonuses.addOnGoldPerSecond + x) * static_cast<double>(bonuses.buffFactor);
 }
 
-double FacilityBaseData::GetGoldsEarningPerSecond(int L) const {
-    return GetGoldsEarningPerSecondWithoutTemporaryBonus(L) * static_cast<double>(GoldBuffBonus());
+IncomeBonuses FacilityBaseData::LiveBonuses(bool withBuff) const {
+    return {CatGoldBonus() + 1.0f, GetSpecialAddOnBonus(), withBuff ? GoldBuffBonus() : 1.0f};
 }
+
+double FacilityBaseData::GetGoldsEarningPerSecondWithoutTemporaryBonus(int L) const {
+    return IncomePerSecond(L, LiveBonuses(false));
+}
+
+double FacilityBaseData::GetGoldsEarningPerSecond(int L) const { return IncomePerSecond(L, LiveBonuses(true)); }
 
 double FacilityBaseData::GetGoldsEarningPerInterval(int L) const {
     return GetGoldsEarningPerSecond(L) * static_cast<double>(goldEarningInterval);
@@ -182,8 +188,7 @@ std::pair<int, int> FacilityBaseData::GetNextBonusLevelSection(int L) const {
 double FacilityBaseData::GetGoldsEarningPerSecondWithoutTemporaryBonusForCloud(
     const FacilitySaveFigures& save, int L) const {
     if (key == "ship01" || key == "ship02") return 0;
-    const float x = CurveIncome(L, (save.catGoldBonus + 1.0f) + save.decoGoldBonus);
-    return static_cast<double>(GetSpecialAddOnBonusForCloud(save) + x);
+    return IncomePerSecond(L, {(save.catGoldBonus + 1.0f) + save.decoGoldBonus, GetSpecialAddOnBonusForCloud(save), 1.0f});
 }
 
 float FacilityBaseData::GetSpecialAddOnBonusForCloud(const FacilitySaveFigures& save) const {

@@ -50,6 +50,13 @@ struct NullFacilityFormulaSources final : FacilityFormulaSources {
 
 using FacilityFormulaPort = Port<FacilityFormulaSources, NullFacilityFormulaSources>;
 
+// What a facility's income is made of besides its row and level.
+struct IncomeBonuses {
+    float bonusFactor = 1;          // the cats' and decorations' gold bonus as a factor (1.25: +25 %)
+    float addOnGoldPerSecond = 0;   // the special add-on items' gold per second
+    float buffFactor = 1;           // 2 while the gold buff runs
+};
+
 // The figures of a save record the cloud preview reads (another device's save, not the live one).
 struct FacilitySaveFigures {
     float catGoldBonus = 0;   // the sum of the resident records' CatGoldBonus
@@ -107,6 +114,11 @@ public:
     int GetScorePoints(int L) const;
     float GetAccumulatedGoldBonus(int L) const;
     float GetSpecialAddOnBonus() const;
+    // The one income formula: gold per second at level L with these bonuses. The live income, the
+    // buffed income and another device's save's income are this formula over their own bonuses.
+    double IncomePerSecond(int L, const IncomeBonuses& bonuses) const;
+    // The live bonuses of the moment (FacilityFormulaPort), with or without the gold buff.
+    IncomeBonuses LiveBonuses(bool withBuff) const;
     double GetGoldsEarningPerSecondWithoutTemporaryBonus(int L) const;
     double GetGoldsEarningPerSecond(int L) const;
     double GetGoldsEarningPerInterval(int L) const;

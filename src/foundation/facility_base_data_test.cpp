@@ -145,6 +145,23 @@ TEST_F(FacilityBaseDataTest, TheCloudPreviewReadsTheSavesFiguresAndShipsEarnNoth
     EXPECT_GT(row.GetGoldsEarningPerSecondWithoutTemporaryBonus(1), 0);
 }
 
+// One formula: the live income, and a save record with the same bonus and items, give one figure at
+// every level (the buff aside).
+TEST_F(FacilityBaseDataTest, TheLiveIncomeAndASavesIncomeAreOneFormula) {
+    sources->catBonus = 0.5f;
+    sources->buff = 2.0f;
+    items["cafeS1"] = 3;
+    FacilitySaveFigures save;
+    save.catGoldBonus = 0.5f;
+    save.invenItemCount = [](const std::string& key) { return key == "cafeS1" ? 3 : 0; };
+    for (int level : {1, 9, 10, 24, 25, 60}) {
+        EXPECT_DOUBLE_EQ(row.GetGoldsEarningPerSecondWithoutTemporaryBonusForCloud(save, level),
+                         row.GetGoldsEarningPerSecondWithoutTemporaryBonus(level))
+            << level;
+        EXPECT_DOUBLE_EQ(row.GetGoldsEarningPerSecond(level), row.IncomePerSecond(level, row.LiveBonuses(true)));
+    }
+}
+
 TEST_F(FacilityBaseDataTest, TheAuthoringTextsConvertIntoTheirArrays) {
     row.specialUpgradeCost = "1.5,20, 300";
     row.seatNumberUpgradeCost = "5,15";

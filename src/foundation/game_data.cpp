@@ -13,13 +13,12 @@
 #include "platform/core/resources.h"
 #include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/services/remote_config.h"
 
 namespace {
 
 struct GameDataStatics {
-    std::function<int(const std::string&)> areaResolver;
-    std::function<bool()> showDevItems;
     bool isRemoteConfigFetched = false;
 };
 engine::EngineStatic<GameDataStatics> statics;
@@ -207,14 +206,7 @@ void GameData::Initialize() {
     RewardBoxData::InitTable(rewardBoxList);
 }
 
-void GameData::SetAreaResolver(std::function<int(const std::string&)> resolver) {
-    statics->areaResolver = std::move(resolver);
-}
-
-int GameData::AreaFromName(const std::string& name) {
-    const auto& resolver = statics->areaResolver;
-    return resolver ? resolver(name) : -1;
-}
+int GameData::AreaFromName(const std::string& name) { return engine::NavMesh::GetAreaFromName(name); }
 
 int GameData::AreaBit(int area) {
     // The shift count is taken mod 32 (no area, -1, gives bit 31); shifting an unsigned value keeps
@@ -297,14 +289,8 @@ int GameData::GetTradePrice(Grade grade, TradeMode mode) {
     return 0;
 }
 
-void GameData::SetShowDevItemsSwitch(std::function<bool()> showDevItems) {
-    statics->showDevItems = std::move(showDevItems);
-}
-
 bool GameData::ShowDevItems() {
-    if (!engine::Application::isDevelopmentBuild()) return false;
-    const auto& sw = statics->showDevItems;
-    return sw && sw();
+    return engine::Application::isDevelopmentBuild() && DevItemsSwitchPort::Get().ShowDevItems();
 }
 
 std::vector<InvenItemInfo> GameData::RandomBoxItems() const {

@@ -10,9 +10,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/port.h"
 #include "foundation/data_rows.h"
 #include "foundation/keyed_maps.h"
 #include "foundation/singleton.h"
+
+// The developer tools' switch that lists every item, part and decoration set, open or not;
+// installed by the developer tools of a development build, off otherwise.
+struct DevItemsSwitch {
+    virtual ~DevItemsSwitch() = default;
+    virtual bool ShowDevItems() const = 0;
+};
+struct NullDevItemsSwitch final : DevItemsSwitch {
+    bool ShowDevItems() const override { return false; }
+};
+using DevItemsSwitchPort = Port<DevItemsSwitch, NullDevItemsSwitch>;
 
 class GameData : public ScriptableSingleton<GameData> {
 public:
@@ -206,9 +218,8 @@ public:
     // Leaves out (logged, by key) the idle rows whose key is not exactly a cat animation state's name.
     static void RefuseIdleRowsWithoutState(std::vector<CatIdleAnimationData>& rows);
     void InitArea();
-    // The navigation system's area number of a name (-1 for no area). Initialize installs the
-    // navigation mesh's own (WorldLayers::Install); until then every name is no area.
-    static void SetAreaResolver(std::function<int(const std::string&)> resolver);
+    // The navigation mesh's area number of a name (-1 for no area); Initialize names the game's
+    // areas first (WorldLayers::Install).
     static int AreaFromName(const std::string& name);
     // 1 << (area mod 32), as the 32-bit mask of that area (no area gives bit 31).
     static int AreaBit(int area);
@@ -246,8 +257,8 @@ public:
     int CurrentMaxCostumeMileage(int costumeMileageLevel) const;
     static int LimitAt(const std::vector<int>& limits, int level, const char* what);
 
-    // The developer switch that lists every item and decoration set (development builds only).
-    static void SetShowDevItemsSwitch(std::function<bool()> showDevItems);
+    // The developer switch that lists every item and decoration set (DevItemsSwitchPort; development
+    // builds only).
     static bool ShowDevItems();
 
     // ---- remote configuration -------------------------------------------------------------------

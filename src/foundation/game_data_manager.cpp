@@ -16,7 +16,6 @@ namespace {
 struct ManagerState {
     bool initialized = false;
     int dbLogLevel = 4;  // CouponGift
-    std::function<void(int)> sink;
 };
 engine::EngineStatic<ManagerState> state;
 
@@ -75,13 +74,6 @@ int GameDataManager::ToDBLogLevel(int64_t remoteValue) {
 void GameDataManager::SetDBLogLevel() {
     auto& s = *state;
     s.dbLogLevel = ToDBLogLevel(GameData::RemoteConfigLogLevel());
-    if (s.sink) s.sink(s.dbLogLevel);
 }
 
 int GameDataManager::dbLogLevel() { return state->dbLogLevel; }
-
-void GameDataManager::SetDBLogLevelSink(std::function<void(int)> sink) {
-    auto& s = *state;
-    s.sink = std::move(sink);
-    if (s.sink) s.sink(s.dbLogLevel);
-}

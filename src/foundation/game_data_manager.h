@@ -21,10 +21,8 @@ public:
     // The event log's DBLogLevel number for a remote value: 0 None, 1 PurchaseOnly, 4 CouponGift,
     // 8 All; any other value is CouponGift.
     static int ToDBLogLevel(int64_t remoteValue);
-    // The level last stored by SetDBLogLevel (CouponGift, 4, until then).
+    // The level last stored by SetDBLogLevel (CouponGift, 4, until then); the event log reads it.
     static int dbLogLevel();
-    // The event log installs where the level goes; it is told at once of the current level.
-    static void SetDBLogLevelSink(std::function<void(int)> sink);
 
 protected:
     void OnQuitting() override { PersistentSingleton<GameDataManager>::OnQuitting(); }

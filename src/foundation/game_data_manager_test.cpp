@@ -43,7 +43,6 @@ TEST_F(GameDataManagerTest, InitRunsOnceAndBringsUpTablesAndTexts) {
 
 TEST_F(GameDataManagerTest, WithoutRemoteConfigTheDefaultsArePrinted) {
     GameData::Instance()->useRemoteConfig = false;
-    GameDataManager::SetDBLogLevelSink(nullptr);
     LogCapture logs;
     GameDataManager::Init();
     Step(2);
@@ -66,8 +65,6 @@ TEST_F(GameDataManagerTest, LogLevelMapping) {
 TEST_F(GameDataManagerTest, FetchedValuesAreActivatedAndSetTheLogLevel) {
     GameData::Instance()->useRemoteConfig = true;
     Publish(R"({"game_version": 12, "db_log_level": 3, "use_number_format_alphabet": "true"})");
-    int told = -1;
-    GameDataManager::SetDBLogLevelSink([&](int level) { told = level; });
     GameDataManager::Init();
     EXPECT_EQ(GameData::RemoteConfigGameVersion(), 1) << "the answer arrives on the main thread";
     Step();
@@ -76,7 +73,6 @@ TEST_F(GameDataManagerTest, FetchedValuesAreActivatedAndSetTheLogLevel) {
     EXPECT_EQ(GameData::RemoteConfigForceUpdateGameVersion(), 1);
     EXPECT_TRUE(GameData::RemoteConfigUseNumberFormatAlphabet());
     EXPECT_EQ(GameDataManager::dbLogLevel(), 8);
-    EXPECT_EQ(told, 8);
 }
 
 TEST_F(GameDataManagerTest, FailedFetchKeepsThePreviousValues) {

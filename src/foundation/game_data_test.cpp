@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "platform/app/application.h"
 #include "platform/app/development_build.h"
 #include "platform/core/layers.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "testing/test_support.h"
@@ -92,12 +94,23 @@ TEST_F(GameDataTest, TradePricesAndMileageLimits) {
 }
 
 TEST_F(GameDataTest, NavigationMasksFromAreaNumbers) {
-    GameData::SetAreaResolver([](const std::string& name) {
-        if (name == "Walkable") return 3;
-        if (name == "pairAniSafe") return 5;
-        if (name == "Zone2") return 33;  // shift counts are taken mod 32
-        return -1;
-    });
+    // The navigation mesh's names (kept by the process, so put back afterwards): the walkable area
+    // at another number, a number for the pair animations and the zone, none for the facilities.
+    struct Restore {
+        std::map<int, std::pair<std::string, float>> areas;
+        Restore() {
+            for (int area = 0; area < engine::NavMesh::MaxAreas; ++area) {
+                areas[area] = {engine::NavMesh::GetAreaName(area), engine::NavMesh::GetAreaCost(area)};
+                engine::NavMesh::SetAreaName(area, "");
+            }
+        }
+        ~Restore() {
+            for (const auto& [area, was] : areas) engine::NavMesh::SetAreaName(area, was.first, was.second);
+        }
+    } restore;
+    engine::NavMesh::SetAreaName(3, "Walkable");
+    engine::NavMesh::SetAreaName(5, "pairAniSafe");
+    engine::NavMesh::SetAreaName(1, "Zone2");
     GameData* data = GameData::Instance();
     data->InitArea();
     EXPECT_EQ(data->WalkableAreaMask, 40);
@@ -106,6 +119,7 @@ TEST_F(GameDataTest, NavigationMasksFromAreaNumbers) {
     EXPECT_EQ(data->GetZoneAreaMask(2), 2);
     EXPECT_EQ(GameData::AreaBit(31), INT_MIN);
     EXPECT_EQ(GameData::AreaBit(0), 1);
+    EXPECT_EQ(GameData::AreaBit(33), 2) << "shift counts are taken mod 32";
 }
 
 TEST_F(GameDataTest, InitializeGivesTheMasksTheIslandsAreaNumbers) {
@@ -126,7 +140,10 @@ TEST_F(GameDataTest, RandomBoxItemsAreOpenBoxItemsOutsideDeveloperMode) {
     b.name = "b", b.isOpen = false, b.isRandomBox = true;
     c.name = "c", c.isOpen = true, c.isRandomBox = false;
     data->invenItems = {a, b, c};
-    GameData::SetShowDevItemsSwitch([] { return true; });
+    struct On final : DevItemsSwitch {
+        bool ShowDevItems() const override { return true; }
+    };
+    DevItemsSwitchPort::Install(std::make_shared<On>());
     engine::Application::Facts().isDevelopmentBuild = false;
     ASSERT_EQ(data->RandomBoxItems().size(), 1u);
     EXPECT_EQ(data->RandomBoxItems()[0].name, "a");

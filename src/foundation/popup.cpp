@@ -16,16 +16,11 @@
 using namespace engine;
 
 namespace {
-EngineStatic<Popup::SfxPlayer> sfxPlayer_;
 constexpr int kTouchBlockFrames = 10;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Popup
-
-void Popup::SetSfxPlayer(SfxPlayer player) {
-    *sfxPlayer_ = std::move(player);
-}
 
 void Popup::OnCreated() {
     if (closeButton) {
@@ -42,7 +37,7 @@ Transform* Popup::Window() const {
 }
 
 void Popup::Show() {
-    if (openSfx != static_cast<int>(PopupSfx::None) && *sfxPlayer_) (*sfxPlayer_)(openSfx);
+    if (openSfx != static_cast<int>(PopupSfx::None)) WindowSoundPort::Get().PlayWindowSound(openSfx);
     Transform* window = Window();
     gameObject()->SetActive(true);
     KeepWindowInSafeArea();

@@ -17,6 +17,7 @@
 #include "foundation/back_button_handler.h"
 #include "foundation/callback_list.h"
 #include "foundation/game_enums.h"
+#include "foundation/port.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/tween.h"
@@ -33,6 +34,17 @@ class VerticalLayoutGroup;
 
 // Sound effects a window plays; the numbers of the game's sound effect list.
 enum class PopupSfx : int { None = -1, fx_UI_btn_Open = 11 };
+
+// The sound a window plays as it opens (an effect clip's number); installed by the game, silent
+// until then.
+struct WindowSound {
+    virtual ~WindowSound() = default;
+    virtual void PlayWindowSound(int clip) = 0;
+};
+struct NullWindowSound final : WindowSound {
+    void PlayWindowSound(int) override {}
+};
+using WindowSoundPort = Port<WindowSound, NullWindowSound>;
 
 class Popup : public engine::Component, public IClosable {
 public:
@@ -69,10 +81,6 @@ public:
 
     // The root's first child: the object the animations scale.
     engine::Transform* Window() const;
-
-    // The sound of the game that plays effects, installed by the sound manager; silent without one.
-    using SfxPlayer = std::function<void(int clip)>;
-    static void SetSfxPlayer(SfxPlayer player);
 
 protected:
     virtual void OnCreated();

@@ -87,7 +87,12 @@ TEST_F(PopupTest, AMaskedLongListDoesNotShrinkTheWindowButAnOverhangingPartDoes)
 
 TEST_F(PopupTest, ThePopupOpensWithItsSoundItsScaleAnimationAndItsBackground) {
     std::vector<int> sounds;
-    Popup::SetSfxPlayer([&](int clip) { sounds.push_back(clip); });
+    struct Recorder final : WindowSound {
+        std::vector<int>* sounds;
+        explicit Recorder(std::vector<int>* sounds) : sounds(sounds) {}
+        void PlayWindowSound(int clip) override { sounds->push_back(clip); }
+    };
+    WindowSoundPort::Install(std::make_shared<Recorder>(&sounds));
     Ref<Popup> alert(manager->Alert("T", "M"));
     EXPECT_EQ(sounds, std::vector<int>{11});
     ui->Step(5);  // 0.083 s of the 0.15 s growth

@@ -91,7 +91,6 @@ void ProgressGauge::UpdateProgressText(const std::string& text) {
 // CooldownTimer
 
 namespace {
-EngineStatic<CooldownTimer::LeftCooldownSource> leftCooldown_;
 
 const char* FormatName(CooldownTimeFormat f) {
     switch (f) {
@@ -110,12 +109,8 @@ const char* FormatName(CooldownTimeFormat f) {
 }
 }  // namespace
 
-void CooldownTimer::SetLeftCooldownSource(LeftCooldownSource source) {
-    *leftCooldown_ = std::move(source);
-}
-
 int64_t CooldownTimer::LeftCooldown(const std::string& id) {
-    return *leftCooldown_ ? (*leftCooldown_)(id) : 0;
+    return SavedCooldownsPort::Get().LeftTicks(id);
 }
 
 void CooldownTimer::Awake() {

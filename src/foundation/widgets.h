@@ -78,6 +78,17 @@ public:
 // ---- cool-down text ---------------------------------------------------------------------------
 enum class CooldownTimeFormat : int { None = -1, Seconds = 0, Minutes = 1, Hours = 2, Days = 3 };
 
+// The save's named cool-downs as the countdowns read them: ticks (100 ns) left on the server clock.
+// Installed by the game; until then every cool-down reads as over.
+struct SavedCooldowns {
+    virtual ~SavedCooldowns() = default;
+    virtual int64_t LeftTicks(const std::string& id) const = 0;
+};
+struct NullSavedCooldowns final : SavedCooldowns {
+    int64_t LeftTicks(const std::string&) const override { return 0; }
+};
+using SavedCooldownsPort = Port<SavedCooldowns, NullSavedCooldowns>;
+
 class CooldownTimer : public engine::Component {
 public:
     engine::Ref<engine::Text> leftTimeText;
@@ -86,10 +97,7 @@ public:
     std::function<void()> onTimeout;
     CooldownTimeFormat timeFormat = CooldownTimeFormat::Hours;
 
-    // Ticks (100 ns) left of the named cool-down of the save, installed by the player state; with
-    // none installed every cool-down reads as over.
-    using LeftCooldownSource = std::function<int64_t(const std::string& id)>;
-    static void SetLeftCooldownSource(LeftCooldownSource source);
+    // Ticks (100 ns) left of the named cool-down of the save (SavedCooldownsPort).
     static int64_t LeftCooldown(const std::string& id);
 
     void SetCooldownTimeFormat(CooldownTimeFormat format = CooldownTimeFormat::Hours) { timeFormat = format; }

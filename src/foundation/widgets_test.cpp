@@ -43,7 +43,12 @@ TEST_F(CooldownTimerTest, TheHoursFormOfMoreThanADayShowsTheDays) {
 
 TEST_F(CooldownTimerTest, TheTimerCountsDownFromTheSaveAndTimesOut) {
     int64_t left = 5 * kSecond;
-    CooldownTimer::SetLeftCooldownSource([&](const std::string& id) { return id == "marina_ad" ? left : 0; });
+    struct Cooldowns final : SavedCooldowns {
+        const int64_t* left;
+        explicit Cooldowns(const int64_t* left) : left(left) {}
+        int64_t LeftTicks(const std::string& id) const override { return id == "marina_ad" ? *left : 0; }
+    };
+    SavedCooldownsPort::Install(std::make_shared<Cooldowns>(&left));
     GameObject* go = GameObject::CreateWith<RectTransform>("Timer");
     auto* text = go->AddComponent<Text>();
     auto* timer = go->AddComponent<CooldownTimer>();

@@ -1,6 +1,5 @@
 #include "foundation/world_layers.h"
 
-#include "foundation/game_data.h"
 #include "platform/core/layers.h"
 #include "platform/nav/nav_mesh.h"
 
@@ -17,7 +16,6 @@ void Install() {
     // Both cost what plain ground costs: cats cross them like any other ground.
     engine::NavMesh::SetAreaName(PairAniSafeArea, "pairAniSafe", 1.0f);
     engine::NavMesh::SetAreaName(FacilityArea, "Facility", 1.0f);
-    GameData::SetAreaResolver(&engine::NavMesh::GetAreaFromName);
 }
 
 }  // namespace WorldLayers

@@ -30,9 +30,13 @@
 #include "foundation/analytics_manager.h"
 #include "foundation/costume_catalogue_port.h"
 #include "foundation/facility_base_data.h"
+#include "foundation/game_data.h"
 #include "foundation/hud_port.h"
+#include "foundation/popup.h"
 #include "foundation/shared_record.h"
 #include "foundation/sound_manager.h"
+#include "foundation/widgets.h"
+#include "platform/app/development_build.h"
 #include "game/install_game.h"
 #include "hud/hud_sources_port.h"
 #include "hud/hud_windows_port.h"
@@ -90,6 +94,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<DecoResourceSearchPort>("DecoResourceSearchPort"),
         Entry<DecoShopPort>("DecoShopPort"),
         Entry<DecoWorldSignsPort>("DecoWorldSignsPort"),
+        Entry<DevItemsSwitchPort>("DevItemsSwitchPort"),
         Entry<FacilityBonusPort>("FacilityBonusPort"),
         Entry<FacilityCatsPort>("FacilityCatsPort"),
         Entry<FacilityFormulaPort>("FacilityFormulaPort"),
@@ -121,6 +126,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<SavedRecordPort>("SavedRecordPort"),
         Entry<ScreenshotIslandPort>("ScreenshotIslandPort"),
         Entry<ScreenshotWindowsPort>("ScreenshotWindowsPort"),
+        Entry<SavedCooldownsPort>("SavedCooldownsPort"),
         Entry<SeasonShopPort>("SeasonShopPort"),
         Entry<SeasonWindowsPort>("SeasonWindowsPort"),
         Entry<SeatedCatsPort>("SeatedCatsPort"),
@@ -135,6 +141,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<TutorialFeatureWindowsPort>("TutorialFeatureWindowsPort"),
         Entry<TutorialGuidePort>("TutorialGuidePort"),
         Entry<TutorialScreenshotPort>("TutorialScreenshotPort"),
+        Entry<WindowSoundPort>("WindowSoundPort"),
         Entry<WorldClockPort>("WorldClockPort"),
         Entry<WorldDropServicesPort>("WorldDropServicesPort"),
         Entry<WorldDropsPort>("WorldDropsPort"),
@@ -154,6 +161,9 @@ const std::map<std::string, std::string> kPortsWaiting = {
 };
 
 // Goal events no game code raises yet, with the feature whose act raises them.
+// Ports only the developer tools answer: installed in a development build, never in one for players.
+const std::set<std::string> kDevelopmentOnlyPorts = {"DevItemsSwitchPort"};
+
 const std::map<std::string, std::string> kEventsWaiting = {
     {"onTrade", "the item trade"},
 };
@@ -220,6 +230,10 @@ TEST_F(GameWiringTest, EveryPortIsAnsweredAfterInstallGameButTheWaitingOnes) {
     InstallGame();
     std::vector<std::string> empty, answeredButListed;
     for (const auto& [name, installed] : Ports()) {
+        if (kDevelopmentOnlyPorts.count(name)) {
+            EXPECT_EQ(installed(), engine::kDevelopmentBuild) << name << " follows the development build";
+            continue;
+        }
         const bool waiting = kPortsWaiting.count(name) > 0;
         if (!installed() && !waiting) empty.push_back(name);
         if (installed() && waiting) answeredButListed.push_back(name);

@@ -288,7 +288,7 @@ void InstallGame() {
     // The cats' gatherings at new buildings and their flight from a decoration picked up.
     InstallCatUseLinks();
     // The music and sound switches read the loaded save.
-    InstallSoundSwitches();
+    if (!SoundSwitchesPort::IsInstalled()) InstallSoundSwitches();
     // The account windows and the platform's saved games.
     InstallAccountLinks();
     // The rewarded ads, the ticket-or-ad window and the gold buff's screen.

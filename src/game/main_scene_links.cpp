@@ -41,6 +41,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/static_state.h"
 #include "platform/core/tween.h"
+#include "player/saved_cooldowns.h"
 #include "player/network_time_synchronizer.h"
 #include "player/offline_reward_manager.h"
 #include "player/offline_reward_popup.h"
@@ -68,9 +69,11 @@ namespace {
 // ---- popups, the back key, the player state's windows ------------------------------------------
 
 void InstallPopupLinks() {
-    Popup::SetSfxPlayer([](int clip) { SoundManager::PlaySfx(static_cast<SfxClip>(clip)); });
-    CooldownTimer::SetLeftCooldownSource(
-        [](const std::string& id) { return PlayData::LeftCooldown(id).ticks; });
+    struct GameWindowSound final : WindowSound {
+        void PlayWindowSound(int clip) override { SoundManager::PlaySfx(static_cast<SfxClip>(clip)); }
+    };
+    if (!WindowSoundPort::IsInstalled()) WindowSoundPort::Install(std::make_shared<GameWindowSound>());
+    InstallSavedCooldowns();
 }
 
 // ---- the HUD and the camera -------------------------------------------------------------------

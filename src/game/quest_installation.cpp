@@ -142,7 +142,10 @@ struct GameGuideMarkerSources final : GuideMarkerSources {
     std::optional<GuideSlotPhase> ResourceSearchPhase(int slot) const override { return SearchSlotPhase(slot); }
 };
 
-void InstallGuideSources() { GuideMarkerSourcesPort::Install(std::make_shared<GameGuideMarkerSources>()); }
+void InstallGuideSources() {
+    if (!GuideMarkerSourcesPort::IsInstalled())
+        GuideMarkerSourcesPort::Install(std::make_shared<GameGuideMarkerSources>());
+}
 
 void InstallGuideLinks() {
     if (!QuestGuidePort::IsInstalled()) QuestGuidePort::Install(std::make_shared<GameQuestGuide>());

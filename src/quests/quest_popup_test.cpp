@@ -11,6 +11,7 @@
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 #include "player/network_time_synchronizer.h"
+#include "player/saved_cooldowns.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_ports.h"
 #include "quests/quest_test_support.h"
@@ -31,8 +32,7 @@ protected:
     QuestPopupTest() {
         PopupManager::Build();
         // The countdowns read the save's cooldowns, as in the game.
-        CooldownTimer::SetLeftCooldownSource(
-            [](const std::string& id) { return PlayData::LeftCooldown(id).ticks; });
+        InstallSavedCooldowns();
         PlayData::Data()->tutorialProgress = 2047;
         NetworkTimeSynchronizer::set_Synced(true);
         manager = engine::GameObject::Create("QuestManager")->AddComponent<QuestManager>();
