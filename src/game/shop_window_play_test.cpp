@@ -7,6 +7,7 @@
 // the package leaves the shop; the lucky box quest's tutorial leads from the HUD to the first draw.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -288,6 +289,12 @@ TEST_F(ShopWindowPlayTest, TheLuckyBoxQuestLeadsFromTheHudToTheFirstDraw) {
     tutorial->StartMiniTutorial(MiniTutorial::Shop);
     Step(10);
     EXPECT_EQ(tutorial->currentMiniTutorial, MiniTutorial::Shop);
+    // Where the taps land, for the main road's script (screen pixels from the bottom-left corner).
+    auto where = [this](const char* what, const char* path) {
+        const glm::vec2 p = UIDriver::ScreenCenterOf(ui->Find(path));
+        std::cout << "main road: " << what << ": tap " << static_cast<int>(p.x) << " " << static_cast<int>(p.y) << "\n";
+    };
+    where("the shop button", "ShopButton");
     ASSERT_TRUE(ui->Tap("ShopButton"));
     Step(60);
     ShopPopup* shop = ShopPopup::Current();
@@ -300,11 +307,15 @@ TEST_F(ShopWindowPlayTest, TheLuckyBoxQuestLeadsFromTheHudToTheFirstDraw) {
     costumeBox->openBoxPopupButton->onClick.Invoke();
     Step(10);
     EXPECT_EQ(ShopCostumeBoxPopup::Current(), nullptr);
+    where("the lucky box row", "luckyBoxItem (1)/Head/OpenButton");
     ASSERT_TRUE(ui->Tap("luckyBoxItem (1)/Head/OpenButton"));
     Step(60);
     ShopLuckyBoxPopup* box = ShopLuckyBoxPopup::Current();
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->preventClose) << "held on its draw";
+    where("the single draw", "GachaButton/Button");
+    where("the box window's close", "ShopLuckyBoxPopup(Clone)/Window/Head/Heading/CloseButton");
+    where("the shop's OK", "ShopPopup(Clone)/Window/Foot/OkButton");
     EXPECT_TRUE(box->IsCatShown());
     ASSERT_TRUE(ui->Tap("GachaButton/Button"));
     Step(30);

@@ -1,6 +1,7 @@
 #include "shop/shop_box_popups.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "cats/cat.h"
 #include "cats/cat_animator.h"
@@ -19,6 +20,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/render/texture.h"
 #include "platform/ui/ui.h"
 #include "player/network_manager.h"
 #include "player/play_data.h"
@@ -86,7 +88,6 @@ void ShopProductPreviewPopup::BuildStage() {
     // The cat's part of the screen, between the window's head and its buttons, on a sky of its own.
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = {0.80f, 0.90f, 0.97f, 1.0f};
-    camera->rect = engine::Rect(0.0f, 0.42f, 1.0f, 0.36f);
     camera->cullingMask = 1 << LayerMask::NameToLayer("UI");
     camera->fieldOfView = 30;
     camera->depth = 5;
@@ -94,19 +95,24 @@ void ShopProductPreviewPopup::BuildStage() {
     camera->farClipPlane = 50;
     stageCamera = Ref<Camera>(camera);
     Ref<GameObject> stageRef = stage_;
-    onClose.Add([stageRef] {
+    Ref<Camera> cameraRef = stageCamera;
+    onClose.Add([stageRef, cameraRef] {
+        if (cameraRef) cameraRef->targetTexture.reset();
         if (stageRef) Destroy(stageRef.get());
     });
 }
 
 void ShopProductPreviewPopup::LateUpdate() {
-    // The camera draws into the window's clear part, wherever the layout put it.
-    if (!stageCamera || !stageArea) return;
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    if (w <= 0 || h <= 0) return;
+    // The stage is drawn into a picture of the window's clear part, as large as it is on screen; so
+    // the island's signs and the windows under this one stay behind it.
+    if (!stageCamera || !stageArea || !stageImage) return;
     const engine::Rect r = RectTransformUtility::ScreenRect(stageArea.get());
-    if (r.width <= 0 || r.height <= 0) return;
-    stageCamera->rect = engine::Rect(r.x / w, r.y / h, r.width / w, r.height / h);
+    const int w = std::clamp(static_cast<int>(r.width), 0, 2048), h = std::clamp(static_cast<int>(r.height), 0, 2048);
+    if (w < 8 || h < 8) return;
+    if (stageTexture_ && std::abs(stageTexture_->width - w) <= 2 && std::abs(stageTexture_->height - h) <= 2) return;
+    stageTexture_ = RenderTexture::Create(w, h, 16, "ShopPreviewStage");
+    stageCamera->targetTexture = stageTexture_;
+    stageImage->texture = stageTexture_;
 }
 
 void ShopProductPreviewPopup::InitCatParentDefaultPosition() {
@@ -206,8 +212,15 @@ void ShopProductPreviewPopup::OnClose() {
         shop->deliveryCatKey.clear();
     }
     if (animRoutine_.IsRunning()) StopRoutine(animRoutine_);
-    if (ShopPopup* shop = ShopPopup::Current()) shop->ShowUI(true);
-    HudPort::Get().ShowTopUI(true, 0);
+    HudPort::Get().ShowCanvasOverlay(true);
+    if (ShopPopup* shop = ShopPopup::Current()) {
+        // Back to the shop: its top bar with it.
+        shop->ShowUI(true);
+        HudPort::Get().ShowTopUI(true, 0);
+    } else {
+        // Opened from elsewhere (a guide, a package offer): the whole HUD comes back.
+        HudPort::Get().ShowUI(true, 0, true, false);
+    }
 }
 
 // ---- the lucky box window -----------------------------------------------------------------------
@@ -244,6 +257,9 @@ std::string ShopLuckyBoxPopup::DailyPriceText(int price) {
 
 void ShopLuckyBoxPopup::OnShow() {
     HudPort::Get().ShowUI(false, 0, true, false);
+    // The cat's stage shows through the window: the shop steps aside until the window closes.
+    if (ShopPopup* shop = ShopPopup::Current()) shop->ShowUI(false);
+    HudPort::Get().ShowCanvasOverlay(false);
     if (titleText) titleText->set_text(Locale::Get("shopItem." + std::string(rules::RareLuckyBox)));
     Ref<ShopLuckyBoxPopup> self(this);
     OnClick(skipAnimationButton.get(), [self] {
@@ -389,6 +405,8 @@ void ShopCostumeBoxPopup::OnCreated() {
 
 void ShopCostumeBoxPopup::OnShow() {
     HudPort::Get().ShowUI(false, 0, true, false);
+    if (ShopPopup* shop = ShopPopup::Current()) shop->ShowUI(false);
+    HudPort::Get().ShowCanvasOverlay(false);
     if (titleText) titleText->set_text(Locale::Get("shopItem.costume_box_01"));
     Ref<ShopCostumeBoxPopup> self(this);
     OnClick(skipAnimationButton.get(), [self] {

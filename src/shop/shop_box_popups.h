@@ -27,6 +27,8 @@ class Button;
 class Camera;
 class GameObject;
 class RectTransform;
+class RawImage;
+struct RenderTexture;
 class Text;
 }  // namespace engine
 
@@ -58,6 +60,8 @@ public:
     engine::Ref<engine::Camera> stageCamera;
     // The window's clear part over which the stage camera draws.
     engine::Ref<engine::RectTransform> stageArea;
+    // The picture of the stage in that part.
+    engine::Ref<engine::RawImage> stageImage;
 
     void InitCatParentDefaultPosition();
     void ShowCatParent();
@@ -82,6 +86,7 @@ protected:
     void BuildStage();
     engine::Routine ShowCatAnim(engine::Ref<Cat> cat);
     engine::RoutineHandle animRoutine_;
+    std::shared_ptr<engine::RenderTexture> stageTexture_;
     engine::Ref<engine::GameObject> stage_;
 };
 

@@ -128,6 +128,8 @@ int ShopPackagePopup::DetailRowCount() const {
 void ShopPackagePopup::Show(const ShopProductData& data) {
     HudPort::Get().ShowUI(false, 0, true, true);
     if (ShopPopup* shop = ShopPopup::Current()) shop->ShowUI(false);
+    // The island's signs would stand over the cat's stage.
+    HudPort::Get().ShowCanvasOverlay(false);
     const std::string id = data.ID;
     Ref<ShopPackagePopup> self(this);
     if (buyButton) {
@@ -253,6 +255,8 @@ float ShopSpecialPackagePopup::GetTotalGoldBonus(const ShopProductData&) {
 std::string ShopSpecialPackagePopup::GetImageKey(const std::string& key) {
     if (key == "gem") return "Price.Gem";
     if (key == "adTicket") return "Resource.adTicket";
+    // Treats and the other counted amounts are no cat items: their own pictures.
+    if (!GameData::FindItem(key)) return ShopPackageItem::GetImageKey(key);
     return "CatItem." + key;
 }
 

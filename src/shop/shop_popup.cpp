@@ -259,6 +259,10 @@ std::string ShopPackageItem::GetImageKey(const std::string& key) {
     if (key == "gem") return "Price.Gem";
     if (key == "gold") return "Price.Gold";
     if (key == "adTicket") return "Resource.adTicket";
+    // The counted amounts have their resource pictures.
+    if (key == "churu" || key == "catnip" || key == "sandGlass" || key == "seasonEventPoint")
+        return "Resource." + key;
+    if (key == "goldSecond") return "Price.Gold";
     if (const InvenItemInfo* item = GameData::FindItem(key))
         return item->category == InvenItemCategory::CatItem ? "CatItem." + key : "Etc.dummy";
     return "Costume." + key;

@@ -338,10 +338,17 @@ BoxFrame BuildBoxFrame(const std::string& name, ShopProductPreviewPopup* popup, 
     ub::RectOf(skipRow)->set_pivot({0.5f, 0});
     ub::RectOf(skipRow)->set_sizeDelta({-24, 90});
     popup->skipAnimationButton = ub::ActionButton(skipRow, "SkipAnimationButton", Locale::Get("ui.btn.skip"),
-                                                  UIStyle::ButtonKind::Normal, -1, 80, Sizes::CaptionText);
+                                                  UIStyle::ButtonKind::Normal, 280, 80, Sizes::CaptionText);
     ub::LabelOf(popup->skipAnimationButton.get())->gameObject()->AddComponent<LocaleText>()->key = "ui.btn.skip";
     f.stage = stage;
     popup->stageArea = ub::RectOf(stage);
+    // The stage camera's picture fills the part, under its skip button.
+    GameObject* picture = ub::Stretch("CatStageImage", stage);
+    picture->transform()->SetAsFirstSibling();
+    auto* raw = picture->AddComponent<RawImage>();
+    raw->raycastTarget = false;
+    ub::Size(picture, -1, -1)->set_ignoreLayout(true);
+    popup->stageImage = raw;
     Image* foot = ub::Plate(window, "Foot", 200, true);
     f.foot = foot->gameObject();
     (void)name;
