@@ -55,6 +55,7 @@
 #include "records/quest_links.h"
 #include "shop/ad_manager.h"
 #include "shop/gold_buff_manager.h"
+#include "shop/shop_box_popups.h"
 #include "shop/shop_ports.h"
 #include "testing/test_support.h"
 #include "tutorial/guide_manager.h"
@@ -87,6 +88,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<CatScreenshotModePort>("CatScreenshotModePort"),
         Entry<CatWindowHostPort>("CatWindowHostPort"),
         Entry<CloudSaveAccountPort>("CloudSaveAccountPort"),
+        Entry<CostumeBookPort>("CostumeBookPort"),
         Entry<CostumeCataloguePort>("CostumeCataloguePort"),
         Entry<CostumeMileagePort>("CostumeMileagePort"),
         Entry<DecoCatsPort>("DecoCatsPort"),
@@ -155,9 +157,7 @@ const std::map<std::string, bool (*)()>& Ports() {
 
 // Ports whose owner is not in the game yet, with the feature that will answer them.
 const std::map<std::string, std::string> kPortsWaiting = {
-    {"ShopWindowStatePort", "the shop window"},
-    {"SuggestionShopPort", "the shop's suggestion offers"},
-    {"SeasonShopPort", "the shop's purchase path (the season pass and the point packs)"},
+    {"CostumeBookPort", "the costume book"},
 };
 
 // Goal events no game code raises yet, with the feature whose act raises them.

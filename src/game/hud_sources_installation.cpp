@@ -6,6 +6,7 @@
 #include "cats/cat_manager.h"
 #include "decorations/resource_search_manager.h"
 #include "facilities/facility.h"
+#include "shop/shop_popup.h"
 #include "facilities/facility_manager.h"
 #include "facilities/marina_manager.h"
 #include "facilities/marina_popup.h"
@@ -44,7 +45,10 @@ struct GameHudSources final : HudSources {
     bool IsMarinaIdle() override { return MarinaManager::IsMarinaIdle(); }
     bool IsMarinaVisitReady() override { return MarinaManager::IsMarinaVisitReady(); }
     bool IsMarinaAdAvailable() override { return MarinaManager::IsMarinaAdAvailable(); }
-    void UpdateShopButton() override {}
+    void UpdateShopButton() override {
+        if (!MainUI::HasInstance()) return;
+        if (auto* badges = ShopButton::AttachTo(MainUI::Instance()->shopButton.get())) badges->UpdateUI();
+    }
     void UpdateMarinaButton() override {
         if (!MainUI::HasInstance()) return;
         if (auto* badge = MarinaShortcutButton::AttachTo(MainUI::Instance()->marinaButton.get()))

@@ -43,6 +43,7 @@
 #include "game/resource_search_installation.h"
 #include "game/season_event_installation.h"
 #include "game/shop_installation.h"
+#include "game/shop_window_installation.h"
 #include "game/quest_installation.h"
 #include "game/tutorial_installation.h"
 #include "game/world_content.h"
@@ -54,6 +55,7 @@
 #include "player/sound_switches.h"
 #include "records/facility_data.h"
 #include "shop/gold_buff_manager.h"
+#include "shop/shop_manager.h"
 #include "world/world_ports.h"
 
 using engine::Transform;
@@ -225,7 +227,10 @@ struct GameRewardWindow final : RewardWindowServices {
         Cat* cat = roster ? roster->SpawnRenderOnlyCat(std::make_shared<CatData>(catKey), parent, true) : nullptr;
         return cat ? cat->gameObject() : nullptr;
     }
-    std::string DeliveryCatKey() override { return {}; }
+    // The cat of the box window the draw came from (none outside the box windows).
+    std::string DeliveryCatKey() override {
+        return ShopManager::HasInstance() ? ShopManager::Instance()->deliveryCatKey : std::string();
+    }
 };
 
 // (The marina's slots are the roster's once the main scene has one: CatManager::InstallLinks.)
@@ -274,6 +279,7 @@ void InstallGame() {
     InstallSeasonEventLinks();
     // The shop: the workshop's package, the server's offers, the store's catalogue.
     InstallShopLinks();
+    InstallShopWindowLinks();
     // The decoration edit mode (after the HUD's window opener, which it wraps).
     InstallDecoEditLinks();
     // The developer console of development builds.

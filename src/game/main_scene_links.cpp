@@ -51,6 +51,7 @@
 #include "player/world_drop.h"
 #include "quests/season_event_popup.h"
 #include "quests/quest_popup.h"
+#include "shop/shop_popup.h"
 #include "tutorial/tutorial_manager.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
@@ -118,7 +119,8 @@ struct GameHudWindows final : HudWindows {
                 OpenTemplateWindow("Popup/GiftPopup");
                 return;
             case HudWindow::Shop:
-                OpenTemplateWindow("Popup/ShopPopup");
+                // After the clock's check, once the shop's reads have answered.
+                ShopPopup::Open();
                 return;
             case HudWindow::SeasonEvent:
                 SeasonEventPopup::Open();

@@ -22,6 +22,7 @@
 #include "game/world_content.h"
 #include "hud/hud_windows_port.h"
 #include "hud/main_ui.h"
+#include "shop/shop_popup.h"
 #include "hud/settings_popup.h"
 #include "hud/settings_services.h"
 #include "quests/season_event_popup.h"
@@ -272,7 +273,7 @@ TEST_F(MainSceneTest, TheHudOpensEachWindowThroughItsOpenerAndSkipsTheOnesNotInT
     ASSERT_NE(Start(), nullptr);
     ASSERT_TRUE(HudWindowsPort::IsInstalled());
     PopupManager* popups = PopupManager::Instance();
-    for (HudWindow absent : {HudWindow::Trade, HudWindow::Gift, HudWindow::Shop}) {
+    for (HudWindow absent : {HudWindow::Trade, HudWindow::Gift}) {
         engine::LogCapture log;
         MainUI::OpenWindow(absent);
         EXPECT_FALSE(popups->ExistPopup()) << HudWindowName(absent);
@@ -286,6 +287,13 @@ TEST_F(MainSceneTest, TheHudOpensEachWindowThroughItsOpenerAndSkipsTheOnesNotInT
     // The resource search has its own opener.
     MainUI::OpenWindow(HudWindow::DecoResourceSearch);
     EXPECT_NE(DecoResourceSearchPopup::Current(), nullptr);
+    // The shop has its own opener (after the clock's check, once the shop's reads have answered).
+    {
+        engine::LogCapture log;
+        MainUI::OpenWindow(HudWindow::Shop);
+        for (int i = 0; i < 120 && !ShopPopup::Current(); ++i) Step();
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "is not in the game yet"), 0);
+    }
 }
 
 TEST_F(MainSceneTest, CooldownsReadTheSave) {

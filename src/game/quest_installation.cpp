@@ -46,11 +46,13 @@ struct GameQuestGuide final : QuestGuide {
     }
 };
 
-// The guides' windows: the cat window's photo button; the shop's free box and the resource search
-// have no guide until their windows are in the game.
+// The guides' windows: the shop's free box, the resource search and the cat window's photo button.
 struct GameGuideWindows final : GuideWindows {
-    bool CanGuideFreeBox() override { return false; }
-    void StartFreeBoxGuide() override {}
+    bool CanGuideFreeBox() override { return GuideManager::HasInstance(); }
+    void StartFreeBoxGuide() override {
+        if (GuideManager* guides = GuideManager::HasInstance() ? GuideManager::Instance() : nullptr)
+            guides->StartRoutine(guides->GuideWatchAdFreeChuru());
+    }
     bool CanGuideResourceSearch() override { return GuideManager::HasInstance(); }
     void StartResourceSearchGuide() override {
         if (GuideManager* guides = GuideManager::HasInstance() ? GuideManager::Instance() : nullptr)

@@ -8,6 +8,7 @@
 #include "decorations/resource_search_manager.h"
 #include "decorations/resource_search_popup.h"
 #include "game/game_ports.h"
+#include "shop/shop_popup.h"
 #include "tutorial/tutorial_ports.h"
 
 namespace {
@@ -22,7 +23,7 @@ struct GameTutorialFeatureWindows final : TutorialFeatureWindows {
     Popup* CurrentCatCostumePopup() override { return CatCostumePopup::Current(); }
     Popup* CurrentCatCostumeTradePopup() override { return CatCostumeTradePopup::Current(); }
     Popup* CurrentGiveCostumePopup() override { return GiveCostumePopup::Current(); }
-    Popup* CurrentShopPopup() override { return nullptr; }
+    Popup* CurrentShopPopup() override { return ShopPopup::Current(); }
     Popup* CurrentDecoResourceSearchPopup() override { return DecoResourceSearchPopup::Current(); }
     Popup* CurrentResourceSearchCatSelectPopup() override { return ResourceSearchCatSelectPopup::Current(); }
 };

@@ -69,12 +69,14 @@ TEST_F(SeasonWindowPictureTest, TheRoadAndTheQuestsInEnglishAndKorean) {
         window->Close();
         Step(60);
     }
-    // The information window (no store: no pass or packs offered) and the refresh window.
+    // The information window (the shop's store sells the pass and the packs, so they are offered)
+    // and the refresh window.
     Locale::SetLocale(SystemLanguage::English);
     SeasonEventInfoPopup* info = SeasonEventInfoPopup::Open();
     ASSERT_NE(info, nullptr);
     Step(60);
-    EXPECT_FALSE(info->seasonPassGO->activeSelf());
+    EXPECT_EQ(info->seasonPassGO->activeSelf(), SeasonShopPort::Get().CanSell(SeasonEventManager::seasonEventPass));
+    EXPECT_TRUE(SeasonShopPort::IsInstalled()) << "the season buys through the shop";
     capture.Save(capture.Render(), "season_info_en.png");
     info->Close();
     Step(60);

@@ -65,6 +65,7 @@
 #include "quests/season_event_manager.h"
 #include "quests/season_event_popup.h"
 #include "quests/quest_manager.h"
+#include "shop/shop_popup.h"
 #include "shop/shop_manager.h"
 #include "quests/xmas_event_manager.h"
 #include "tutorial/guide_manager.h"
@@ -576,6 +577,7 @@ void BuildMainScene() {
     GameObject::Create("SeasonEventManager")->AddComponent<SeasonEventManager>();
     GameObject::Create("GoldBuffManager")->AddComponent<GoldBuffManager>();
     RegisterAdConfirmPopup();
+    ShopPopup::RegisterTemplates();
     GameObject::Create("ShopManager")->AddComponent<ShopManager>();
     // The Christmas bell (shown on 24 and 25 December), back a minute after each ring.
     XmasEventManager::Build(60);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/game_data.h"
+#include "foundation/label_size_group.h"
 #include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
@@ -236,6 +237,8 @@ GameObject* BuildSeasonWindow() {
     popup->buyPassBtn = Ref<Button>(
         ub::ActionButton(bar, "buyPassBtn", Locale::Get("ui.seasonEventpopup.buyPass"), UIStyle::ButtonKind::Yellow, 240, 72));
     popup->infoBtn = Ref<Button>(ub::ActionButton(bar, "infoBtn", "i", UIStyle::ButtonKind::Normal, 72, 72));
+    // One label size along the bar, now that the store can offer the pass beside the information.
+    bar->AddComponent<LabelSizeGroup>();
     // The level road.
     ScrollRect* levels = nullptr;
     GameObject* levelContent = nullptr;

@@ -25,6 +25,7 @@
 #include "rules/box_draw.h"
 #include "rules/buy_with_gems.h"
 #include "rules/shop_purchase.h"
+#include "shop/shop_popup.h"
 #include "shop/shop_ports.h"
 #include "world/game_manager.h"
 
@@ -203,6 +204,19 @@ void ShopManager::ForceAddProduct(const std::string& productId, ShopProductCateg
     AddProductToList(category, productId);
 }
 
+void ShopManager::AddSuggestionShopItem(const std::string& shopItemID) {
+    SaveData* data = PlayData::Data();
+    if (!data) return;
+    const auto saved = std::find_if(data->suggestionShopData.begin(), data->suggestionShopData.end(),
+                                    [&](const auto& s) { return s && s->id == shopItemID; });
+    if (saved != data->suggestionShopData.end())
+        (*saved)->ResetDate();
+    else
+        data->suggestionShopData.push_back(std::make_shared<SuggestionShopData>(shopItemID));
+    // Written at once: the offer's start is what its 24 hours count from.
+    SaveService::Commit(SaveReason::recordChange);
+}
+
 void ShopManager::AddSuggestionShopItemForReview() {
     SaveData* data = PlayData::Data();
     if (!data) return;
@@ -313,6 +327,8 @@ void ShopManager::AfterGrant(const ShopProductData& data, const RewardBoxData& r
         for (auto& [category, list] : productTable)
             std::erase_if(*list, [&](const ShopProductData* p) { return p->ID == data.ID; });
     RewardPopup::Open(reward);
+    // The open shop drops a package bought up, or redraws its season offers.
+    if (ShopPopup* window = ShopPopup::Current()) window->TryRemoveLimitedProduct(data);
     if (onSuccess) onSuccess(reward);
 }
 

@@ -62,6 +62,8 @@ public:
     void RemoveProductFromList(ProductList& list, const EventShopProductInfo& item);
     void RemoveSuggestionProductFromList(ProductList& list);
     void ForceAddProduct(const std::string& productId, ShopProductCategory category);
+    // Starts the suggestion offer of the product (or starts it again, 24 hours from now) and saves.
+    void AddSuggestionShopItem(const std::string& shopItemID);
     // Review mode: every suggestion offer again, starting now.
     void AddSuggestionShopItemForReview();
     // The store's purchase id of a real-money product: the server offer's "p" when the store knows it

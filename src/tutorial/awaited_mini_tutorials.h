@@ -10,7 +10,6 @@ struct AwaitedMiniTutorial {
 };
 
 inline constexpr AwaitedMiniTutorial AwaitedMiniTutorials[] = {
-    {MiniTutorial::Shop, "the shop"},
     {MiniTutorial::Pose, "the poses"},
 };
 

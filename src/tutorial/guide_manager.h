@@ -114,6 +114,9 @@ public:
     // The resource search window opened and the skip of its first running slot pointed at, until
     // the window closes or an ad shortened the search (guide_resource_search.cpp).
     engine::Routine GuideWatchAdResource();
+    // The free box's guide (guide_free_box.cpp): the shop opened at its lucky boxes and the free box
+    // pointed at until the shop closes or the box is taken.
+    engine::Routine GuideWatchAdFreeChuru();
     // The control that guide points at: the first active "AdBtn" of a row whose search runs, else
     // its "actionBtn".
     static engine::GameObject* ResourceSearchAdTarget();

@@ -111,6 +111,9 @@ bool TutorialManager::StartCatOrWorkshopMiniTutorial(MiniTutorial tutorial, Rout
         case MiniTutorial::ResourceSearch:
             handle = StartRoutine(MiniTutorialResourceSearch());
             return true;
+        case MiniTutorial::Shop:
+            handle = StartRoutine(MiniTutorialShop());
+            return true;
         default:
             return false;
     }

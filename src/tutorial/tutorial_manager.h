@@ -163,6 +163,8 @@ public:
     engine::Routine MiniTutorialRequestReview();
     engine::Routine InstallDecoItem();
     engine::Routine MiniTutorialBuyRecipe();
+    // ---- the shop (tutorial_shop_mini_tutorial.cpp) ----
+    engine::Routine MiniTutorialShop();
     // ---- the resource search (tutorial_search_mini_tutorial.cpp) ----
     engine::Routine MiniTutorialResourceSearch();
     // ---- the costumes (tutorial_costume_mini_tutorials.cpp) ----

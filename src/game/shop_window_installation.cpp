@@ -1,0 +1,74 @@
+#include "game/shop_window_installation.h"
+
+#include <memory>
+
+#include "facilities/facility_unlock_popup.h"
+#include "facilities/mini_upgrade_button.h"
+#include "foundation/game_data.h"
+#include "platform/services/purchase_store.h"
+#include "quests/season_event_manager.h"
+#include "shop/iap_suggestion_popup.h"
+#include "shop/shop_manager.h"
+#include "shop/shop_popup.h"
+
+namespace {
+
+ShopManager* Shop() {
+    return ShopManager::HasInstance() ? ShopManager::Instance() : nullptr;
+}
+
+struct GameShopWindowState final : ShopWindowState {
+    bool IsShopPopupOpen() override { return ShopPopup::IsShopPopupOpen(); }
+};
+
+// The offers after the tubelent's and the first ship's unlock windows.
+struct GameSuggestionShop final : SuggestionShop {
+    bool IsShopProductLimitReached(const std::string& productId) override {
+        const ShopProductData* row = GameData::FindShopProduct(productId);
+        // A product the table lacks cannot be offered: it counts as sold out.
+        return !row || ShopManager::IsShopProductLimitReached(*row);
+    }
+    void AddSuggestionShopItem(const std::string& productId) override {
+        if (ShopManager* shop = Shop()) shop->AddSuggestionShopItem(productId);
+    }
+    void OpenSuggestionPopup(const std::string& productId) override { IAPSuggestionPopup::Open(productId, true); }
+};
+
+// The season's pass and point packs, sold through the shop's store and granted by its ledger.
+struct GameSeasonShop final : SeasonShop {
+    bool IsStoreReady() override { return engine::PurchaseStore::Instance().IsReady(); }
+    bool CanSell(const std::string& productId) override {
+        const ShopProductData* row = GameData::FindShopProduct(productId);
+        return IsStoreReady() && row && !ShopManager::IsShopProductLimitReached(*row) &&
+               engine::PurchaseStore::Instance().FindProduct(productId) != nullptr;
+    }
+    std::optional<std::string> LocalizedPrice(const std::string& productId) override {
+        const engine::StoreProduct* product = engine::PurchaseStore::Instance().FindProduct(productId);
+        if (!product) return std::nullopt;
+        return product->priceText;
+    }
+    void BuyProduct(const std::string& productId, std::function<void()> onGranted,
+                    std::function<void(const std::string&)> onFailed) override {
+        const ShopProductData* row = GameData::FindShopProduct(productId);
+        ShopManager* shop = Shop();
+        if (!row || !shop) {
+            if (onFailed) onFailed(ShopManager::NoReward);
+            return;
+        }
+        shop->TryBuyProduct(
+            *row,
+            [onGranted](const RewardBoxData&) {
+                if (onGranted) onGranted();
+            },
+            std::move(onFailed));
+    }
+};
+
+}  // namespace
+
+void InstallShopWindowLinks() {
+    ShopPopup::RegisterTemplates();
+    if (!ShopWindowStatePort::IsInstalled()) ShopWindowStatePort::Install(std::make_shared<GameShopWindowState>());
+    if (!SuggestionShopPort::IsInstalled()) SuggestionShopPort::Install(std::make_shared<GameSuggestionShop>());
+    if (!SeasonShopPort::IsInstalled()) SeasonShopPort::Install(std::make_shared<GameSeasonShop>());
+}
