@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <pqxx/pqxx>
 
 #include <atomic>
@@ -28,6 +31,24 @@ namespace {
 int64_t NowUnix() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+// The packaged HTTP library listens with a queue of only 5 waiting connections, so a crowd of
+// players connecting at once would be turned away. Linux takes a second listen() on the listening
+// socket as a new queue length: the server finds its own listening socket by its port and raises it.
+void RaiseListenQueue(int port) {
+    for (int fd = 3; fd < 4096; ++fd) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) continue;
+        int bound = 0;
+        if (addr.ss_family == AF_INET) bound = ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+        if (addr.ss_family == AF_INET6) bound = ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port);
+        if (bound == port) ::listen(fd, 1024);
+    }
 }
 
 void LogLine(const std::string& line) { std::fprintf(stderr, "[cloud-server] %s\n", line.c_str()); }
@@ -530,6 +551,7 @@ int CloudServer::Start() {
         port_ = impl_->http.bind_to_any_port(impl_->settings.bind);
         if (port_ <= 0) return -1;
     }
+    RaiseListenQueue(port_);
     auto ended = std::make_shared<std::atomic<bool>>(false);
     thread_ = std::thread([this, ended] {
         impl_->http.listen_after_bind();
@@ -548,6 +570,7 @@ bool CloudServer::Run() {
         port_ = impl_->http.bind_to_any_port(impl_->settings.bind);
         if (port_ <= 0) return false;
     }
+    RaiseListenQueue(port_);
     LogLine("answering on http://" + impl_->settings.bind + ":" + std::to_string(port_));
     return impl_->http.listen_after_bind();
 }
