@@ -9,6 +9,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -46,6 +48,9 @@ Reply Post(int port, const std::string& op, const CloudJson& body, const std::st
 }
 
 int Port() { return SharedServer().server->port(); }
+
+// A digit that differs between runs on one database (the day keys of separate runs stay apart).
+int NowDigit() { return static_cast<int>(std::chrono::system_clock::now().time_since_epoch().count() % 9); }
 
 // A new device: its own secret, so its own user.
 Reply NewDevice(int port = Port()) {
@@ -235,6 +240,52 @@ TEST(CloudServerTest, LinkingAnswersTheSignInServicesCodes) {
     // Signing in with the linked account is signing in as this user.
     const Reply again = Post(Port(), "auth/provider", {{"provider", "google.com"}, {"credential", "my-account"}});
     EXPECT_EQ(again.body["user"]["uid"], me.body["user"]["uid"]);
+}
+
+// Players adding themselves to a full day at the same moment: the rollover of the day into
+// "current" is one transaction, so no entry is lost between the two documents.
+TEST(CloudServerTest, PlayersFillingADayAtOnceLoseNoEntry) {
+    auto& shared = SharedServer();
+    VELMORA_NEED_SERVER(shared);
+    const std::string op = "Operator " + shared.operatorKey;
+    const std::string day = "2031-07-0" + std::to_string(1 + NowDigit());
+    CloudJson full = CloudJson::object();
+    for (int i = 0; i < 99; ++i) full["9999-0000-0000-" + std::to_string(1000 + i)] = "{}";
+    ASSERT_EQ(Post(Port(), "doc/write", {{"verb", "set"}, {"collection", "recommandFriend"}, {"id", day}, {"fields", full}}, op)
+                  .status,
+              200);
+    constexpr int kPlayers = 30;
+    std::vector<std::pair<std::string, std::string>> players;  // bearer, social id
+    for (int i = 0; i < kPlayers; ++i) {
+        const Reply r = NewDevice();
+        const std::string bearer = "Bearer " + r.body["token"].get<std::string>();
+        const std::string sns = "0000-0000-0001-" + std::to_string(2000 + i);
+        ASSERT_EQ(Post(Port(), "doc/write",
+                       {{"verb", "set"}, {"collection", "uid_to_sns_id"}, {"id", r.body["user"]["uid"]}, {"fields", {{"sns_id", sns}}}},
+                       bearer)
+                      .status,
+                  200);
+        players.emplace_back(bearer, sns);
+    }
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (const auto& [bearer, sns] : players)
+        threads.emplace_back([&, bearer = bearer, sns = sns] {
+            if (Post(Port(), "tx/recommend", {{"day", day}, {"snsId", sns}, {"entry", "{}"}}, bearer).status != 200) ++failures;
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    const CloudJson dayDoc = Post(Port(), "doc/get", {{"collection", "recommandFriend"}, {"id", day}}, op).body["fields"];
+    const CloudJson current = Post(Port(), "doc/get", {{"collection", "recommandFriend"}, {"id", "current"}}, op).body["fields"];
+    std::set<std::string> seen;
+    for (auto it = dayDoc.begin(); it != dayDoc.end(); ++it) seen.insert(it.key());
+    for (auto it = current.begin(); it != current.end(); ++it) seen.insert(it.key());
+    for (int i = 0; i < 99; ++i) EXPECT_TRUE(seen.count("9999-0000-0000-" + std::to_string(1000 + i)));
+    for (const auto& [bearer, sns] : players) EXPECT_TRUE(seen.count(sns)) << sns;
+    // And a player may add only their own entry.
+    const Reply other = Post(Port(), "tx/recommend", {{"day", day}, {"snsId", players[1].second}, {"entry", "{}"}},
+                             players[0].first);
+    EXPECT_EQ(other.status, 403);
 }
 
 }  // namespace
