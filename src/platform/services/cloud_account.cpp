@@ -19,7 +19,9 @@ namespace {
 
 struct Holder {
     std::unique_ptr<CloudAccount> service;
+    std::unique_ptr<CloudAccount> testService;
 };
+
 EngineStatic<Holder> holder;
 
 }  // namespace
@@ -39,20 +41,30 @@ Result Faulted(CloudErrorCode code, std::string error) {
 
 CloudAccount& CloudAccount::Instance() {
     auto& h = *holder;
-    if (!h.service) {
-        h.service = std::make_unique<CloudAccount>();
-        if (Engine* engine = Engine::Current()) {
-            CloudAccount* service = h.service.get();
-            // The store's answers reach the main thread at the start of each frame; at shutdown the
-            // worker finishes what it was given (a save sent on quitting is written). The frame waits
-            // for unfinished work at most as long as the store waits for a lock (never longer than
-            // the work itself would have held the main thread), so an answer comes the frame after
-            // its call, however slow the machine.
-            engine->AddHook(FramePhase::Input, [service] { service->FinishDone(5.0); });
-            engine->AddShutdownHook([service] { service->StopWorker(); });
-        }
-    }
+    if (!h.service) h.service = MadeForEngine();
     return *h.service;
+}
+
+CloudAccount& CloudAccount::TestInstance() {
+    auto& h = *holder;
+    if (!h.testService) {
+        h.testService = MadeForEngine();
+        h.testService->UseStore(Application::persistentDataPath() + "/" + kTestFileName);
+    }
+    return *h.testService;
+}
+
+std::unique_ptr<CloudAccount> CloudAccount::MadeForEngine() {
+    auto made = std::make_unique<CloudAccount>();
+    if (Engine* engine = Engine::Current()) {
+        CloudAccount* service = made.get();
+        // The backend's answers reach the main thread at the start of each frame; at shutdown the
+        // worker finishes what it was given (a save sent on quitting is written). The frame waits
+        // for unfinished work at most 5 s, so an answer normally comes the frame after its call.
+        engine->AddHook(FramePhase::Input, [service] { service->FinishDone(5.0); });
+        engine->AddShutdownHook([service] { service->StopWorker(); });
+    }
+    return made;
 }
 
 CloudAccount::CloudAccount() {

@@ -128,6 +128,10 @@ public:
 
     // The service of the running engine (a fresh engine gets a fresh one, signed out).
     static CloudAccount& Instance();
+    // A second account of its own for the developer test scenes: its own store in the data folder
+    // (kTestFileName), its own signed-in user; nothing it does reaches the game's account or store.
+    static constexpr const char* kTestFileName = "cloud_test.sqlite";
+    static CloudAccount& TestInstance();
 
     CloudAccount();
     ~CloudAccount();
@@ -234,6 +238,8 @@ private:
     void Submit(std::function<std::function<void()>()> work);
     void FinishDone(double waitSeconds);
     void StopWorker();
+    // Makes an account hooked to the running engine's frames.
+    static std::unique_ptr<CloudAccount> MadeForEngine();
     void SignInCall(std::function<CloudSignInResult(CloudBackend&)> call, const std::string& what,
                     std::function<void(const CloudSignInResult&)> done);
     void CredentialCall(const CloudCredential& credential, bool link,
