@@ -33,14 +33,16 @@ size_t CharacterCount(const std::string& text) {
 }
 
 std::string DayKey(int addDay) {
-    const engine::DateTime day = engine::DeviceClock::UtcNow() + engine::TimeSpan::FromTicks(
-                                                                     int64_t{addDay} * engine::TimeSpan::TicksPerDay);
+    const engine::DateTime day = engine::DeviceClock::UtcNow() +
+                                 engine::TimeSpan::FromTicks(int64_t{addDay} * engine::TimeSpan::TicksPerDay);
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.Year(), day.Month(), day.Day());
     return text;
 }
 
-engine::CloudAccount& Cloud() { return engine::CloudAccount::Instance(); }
+engine::CloudAccount& Cloud() {
+    return engine::CloudAccount::Instance();
+}
 
 }  // namespace
 
@@ -64,7 +66,7 @@ void AuthenticationManager::GenerateNewSNSIDReq::OnFailed() {
 }
 
 std::string AuthenticationManager::FriendAction::ToJson() const {
-    return FieldMap{{"actionType", actionType}, {"uid", uid},         {"snsId", snsId},  {"nickname", nickname},
+    return FieldMap{{"actionType", actionType}, {"uid", uid},       {"snsId", snsId},  {"nickname", nickname},
                     {"value1", value1},         {"value2", value2}, {"value3", value3}}
         .dump();
 }
@@ -81,12 +83,17 @@ std::string AuthenticationManager::FormatSnsId(int64_t n, int64_t r) {
     return text;
 }
 
-int64_t AuthenticationManager::UtcTicksNow() { return engine::DeviceClock::UtcNow().ticks; }
+int64_t AuthenticationManager::UtcTicksNow() {
+    return engine::DeviceClock::UtcNow().ticks;
+}
 
-int AuthenticationManager::GetFirestoreExceptionType(int code) { return code; }
+int AuthenticationManager::GetFirestoreExceptionType(int code) {
+    return code;
+}
 
 bool AuthenticationManager::GenerateNewSNSID() {
-    if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) return false;
+    if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable)
+        return false;
     if (!user_) {
         Log::Error("Get New SNS ID error : User need to be logged in");
         return false;
@@ -147,23 +154,24 @@ void AuthenticationManager::GetSNSId() {
         return;
     }
     if (TestUserIsSet()) return;
-    Cloud().GetDocumentAsync(CollectionKey_UID_To_SNS_ID, UserId(), [this](const engine::CloudDocumentResult& r) {
-        if (r.IsFaulted) {
-            Log::Info("Get SNS id is faulted.");
-            return;
-        }
-        if (r.Exists && r.fields.contains("sns_id") && r.fields["sns_id"].is_string()) {
-            snsId = r.fields["sns_id"].get<std::string>();
-            Log::Info("sns id : " + snsId);
-            if (r.fields.contains("nickname") && r.fields["nickname"].is_string()) {
-                snsNickname = r.fields["nickname"].get<std::string>();
-                Log::Info("sns nickname : " + snsNickname);
+    Cloud().GetDocumentAsync(
+        CollectionKey_UID_To_SNS_ID, UserId(), [this](const engine::CloudDocumentResult& r) {
+            if (r.IsFaulted) {
+                Log::Info("Get SNS id is faulted.");
+                return;
             }
-            return;
-        }
-        Log::Info("no exist sns key");
-        GenerateNewSNSID();
-    });
+            if (r.Exists && r.fields.contains("sns_id") && r.fields["sns_id"].is_string()) {
+                snsId = r.fields["sns_id"].get<std::string>();
+                Log::Info("sns id : " + snsId);
+                if (r.fields.contains("nickname") && r.fields["nickname"].is_string()) {
+                    snsNickname = r.fields["nickname"].get<std::string>();
+                    Log::Info("sns nickname : " + snsNickname);
+                }
+                return;
+            }
+            Log::Info("no exist sns key");
+            GenerateNewSNSID();
+        });
 }
 
 bool AuthenticationManager::ChangeNickname(const std::string& nickname) {
@@ -210,14 +218,15 @@ void AuthenticationManager::GetSNS_FriendAction(std::function<void(const FieldMa
         Log::Error("Get SNS ID error : User need to be logged in");
         return;
     }
-    Cloud().GetDocumentAsync(CollectionKey_FriendAction, UserId(), [onSuccessAction](const engine::CloudDocumentResult& r) {
-        if (r.IsFaulted) {
-            Log::Info("Get task is faulted.");
-            return;
-        }
-        if (onSuccessAction) onSuccessAction(r.fields);
-        Log::Info("Load task is succeed");
-    });
+    Cloud().GetDocumentAsync(CollectionKey_FriendAction, UserId(),
+                             [onSuccessAction](const engine::CloudDocumentResult& r) {
+                                 if (r.IsFaulted) {
+                                     Log::Info("Get task is faulted.");
+                                     return;
+                                 }
+                                 if (onSuccessAction) onSuccessAction(r.fields);
+                                 Log::Info("Load task is succeed");
+                             });
 }
 
 void AuthenticationManager::GetFriendActionData() {
@@ -225,13 +234,14 @@ void AuthenticationManager::GetFriendActionData() {
         Log::Error("Add SNS ID error : User need to be logged in");
         return;
     }
-    Cloud().GetDocumentAsync(CollectionKey_FriendAction, UserId(), [this](const engine::CloudDocumentResult& r) {
-        if (r.IsFaulted) {
-            Log::Info("GetFriendActionData id is faulted.");
-            return;
-        }
-        if (!r.Exists) AddSNS_FriendAction();
-    });
+    Cloud().GetDocumentAsync(CollectionKey_FriendAction, UserId(),
+                             [this](const engine::CloudDocumentResult& r) {
+                                 if (r.IsFaulted) {
+                                     Log::Info("GetFriendActionData id is faulted.");
+                                     return;
+                                 }
+                                 if (!r.Exists) AddSNS_FriendAction();
+                             });
 }
 
 bool AuthenticationManager::WriteSNSFriendAction(const std::string& friendUid, const std::string& actionType,
@@ -249,7 +259,8 @@ bool AuthenticationManager::WriteSNSFriendAction(const std::string& friendUid, c
         CollectionKey_FriendAction, friendUid, FieldMap{{snsId, action.ToJson()}},
         [](const engine::CloudWriteResult& r) {
             if (r.IsFaulted)
-                Log::Error("WriteSNSFriendAction failed: " + std::to_string(GetFirestoreExceptionType(static_cast<int>(r.code))));
+                Log::Error("WriteSNSFriendAction failed: " +
+                           std::to_string(GetFirestoreExceptionType(static_cast<int>(r.code))));
             else
                 Log::Info("WriteSNSFriendAction task is succeed.");
         },
@@ -257,9 +268,10 @@ bool AuthenticationManager::WriteSNSFriendAction(const std::string& friendUid, c
     return true;
 }
 
-bool AuthenticationManager::WriteFirestore(const std::string& collectionKey, const std::string& docKey,
-                                           const std::vector<std::pair<std::string, std::string>>& writeJsonDic,
-                                           SetOption setOption, std::function<void()> successAction) {
+bool AuthenticationManager::WriteFirestore(
+    const std::string& collectionKey, const std::string& docKey,
+    const std::vector<std::pair<std::string, std::string>>& writeJsonDic, SetOption setOption,
+    std::function<void()> successAction) {
     if (snsId.empty()) return false;
     if (!user_) {
         Log::Error("WriteSNSAction ID error : User need to be logged in");
@@ -272,7 +284,8 @@ bool AuthenticationManager::WriteFirestore(const std::string& collectionKey, con
         collectionKey, docKey, std::move(fields),
         [successAction](const engine::CloudWriteResult& r) {
             if (r.IsFaulted) {
-                Log::Error("WriteFirestore failed: " + std::to_string(GetFirestoreExceptionType(static_cast<int>(r.code))));
+                Log::Error("WriteFirestore failed: " +
+                           std::to_string(GetFirestoreExceptionType(static_cast<int>(r.code))));
                 return;
             }
             Log::Info("WriteFirestore task is succeed.");
@@ -288,13 +301,14 @@ void AuthenticationManager::GetRecommandFriend(int addDay) {
         return;
     }
     if (TestUserIsSet()) return;
-    Cloud().GetDocumentAsync(CollectionKey_RecommandFriend, DayKey(addDay), [this](const engine::CloudDocumentResult& r) {
-        if (r.IsFaulted) {
-            Log::Info("GetRecommandFriend task is faulted.");
-            return;
-        }
-        if (!r.Exists) AddSNS_FriendAction();
-    });
+    Cloud().GetDocumentAsync(CollectionKey_RecommandFriend, DayKey(addDay),
+                             [this](const engine::CloudDocumentResult& r) {
+                                 if (r.IsFaulted) {
+                                     Log::Info("GetRecommandFriend task is faulted.");
+                                     return;
+                                 }
+                                 if (!r.Exists) AddSNS_FriendAction();
+                             });
 }
 
 void AuthenticationManager::UpdateRecommandFriend() {
@@ -307,6 +321,7 @@ void AuthenticationManager::UpdateRecommandFriend() {
     // The day's document and, when it is full, the move of its first entries to "current" are one
     // transaction of the cloud: two players filling the day at once lose nobody's entry.
     Cloud().AddRecommendationAsync(DayKey(0), snsId, entry.ToJson(), [](const engine::CloudWriteResult& r) {
-        Log::Info(r.IsFaulted ? "UpdateRecommandFriend task is faulted." : "UpdateRecommandFriend task is succeed.");
+        Log::Info(r.IsFaulted ? "UpdateRecommandFriend task is faulted."
+                              : "UpdateRecommandFriend task is succeed.");
     });
 }

@@ -92,8 +92,10 @@ TEST_F(FriendsRecordsTest, APlayerWithoutAnIdGetsOneWithBothMappings) {
     Settle();
     ASSERT_FALSE(auth->snsId.empty());
     EXPECT_EQ(auth->snsId, AuthenticationManager::FormatSnsId(seed + 1, auth->generateNewSNSIDReq.r));
-    EXPECT_EQ(cloud().OperatorRead("uid_to_sns_id", auth->UserId())->dump(), CloudJson({{"sns_id", auth->snsId}}).dump());
-    EXPECT_EQ(cloud().OperatorRead("sns_id_to_uid", auth->snsId)->dump(), CloudJson({{"uid", auth->UserId()}}).dump());
+    EXPECT_EQ(cloud().OperatorRead("uid_to_sns_id", auth->UserId())->dump(),
+              CloudJson({{"sns_id", auth->snsId}}).dump());
+    EXPECT_EQ(cloud().OperatorRead("sns_id_to_uid", auth->snsId)->dump(),
+              CloudJson({{"uid", auth->UserId()}}).dump());
     // A second run reads the id it has and issues none.
     auth->snsId.clear();
     auth->GetSNSId();
@@ -133,7 +135,8 @@ TEST_F(FriendsRecordsTest, AFriendActionKeepsTheOtherActionsOfTheInbox) {
     AuthenticationManager* auth = SignedIn();
     auth->GetSNSId();
     Settle();
-    ASSERT_TRUE(cloud().OperatorWrite("friendAction", "friend-uid", {{"friend-uid", ""}, {"1111-2222-3333-4444", "{}"}}));
+    ASSERT_TRUE(cloud().OperatorWrite("friendAction", "friend-uid",
+                                      {{"friend-uid", ""}, {"1111-2222-3333-4444", "{}"}}));
     EXPECT_TRUE(auth->WriteSNSFriendAction("friend-uid", "visit", "a", "b", "c"));
     Settle();
     const CloudJson inbox = *cloud().OperatorRead("friendAction", "friend-uid");
@@ -149,11 +152,13 @@ TEST_F(FriendsRecordsTest, AFriendActionKeepsTheOtherActionsOfTheInbox) {
 
 TEST_F(FriendsRecordsTest, ReadingRecommendationsLeavesTheInboxAsItIs) {
     AuthenticationManager* auth = SignedIn();
-    ASSERT_TRUE(cloud().OperatorWrite("friendAction", auth->UserId(),
-                                      {{auth->UserId(), ""}, {"1111-2222-3333-4444", "{\"value1\":\"gift\"}"}}));
+    ASSERT_TRUE(
+        cloud().OperatorWrite("friendAction", auth->UserId(),
+                              {{auth->UserId(), ""}, {"1111-2222-3333-4444", "{\"value1\":\"gift\"}"}}));
     auth->GetRecommandFriend(0);  // no document for today: the inbox is made only when missing
     Settle();
-    EXPECT_EQ(cloud().OperatorRead("friendAction", auth->UserId())->at("1111-2222-3333-4444"), "{\"value1\":\"gift\"}");
+    EXPECT_EQ(cloud().OperatorRead("friendAction", auth->UserId())->at("1111-2222-3333-4444"),
+              "{\"value1\":\"gift\"}");
 
     // A player without an inbox gets an empty one.
     auth->GetFriendActionData();
@@ -163,7 +168,8 @@ TEST_F(FriendsRecordsTest, ReadingRecommendationsLeavesTheInboxAsItIs) {
     auth->AddSNS_FriendAction([&] { called = true; });
     Settle();
     EXPECT_TRUE(called);
-    EXPECT_EQ(cloud().OperatorRead("friendAction", auth->UserId())->size(), 0u) << "an existing document is kept";
+    EXPECT_EQ(cloud().OperatorRead("friendAction", auth->UserId())->size(), 0u)
+        << "an existing document is kept";
 }
 
 TEST_F(FriendsRecordsTest, AFullDayMovesItsFirstEntriesToCurrentInOneStep) {

@@ -25,8 +25,8 @@ std::string UserLine(const std::string& format, const engine::CloudUser& user) {
 std::string UserText(const engine::CloudUser& user) {
     std::string providers;
     for (const auto& p : user.ProviderData) providers += (providers.empty() ? "" : ",") + p.ProviderId;
-    return "CloudUser(" + user.UserId + (user.IsAnonymous ? ", anonymous" : "") + (providers.empty() ? "" : ", " + providers) +
-           ")";
+    return "CloudUser(" + user.UserId + (user.IsAnonymous ? ", anonymous" : "") +
+           (providers.empty() ? "" : ", " + providers) + ")";
 }
 
 const char* AuthErrorName(int code) {
@@ -75,7 +75,8 @@ int GetSignInTestExceptionType(const CloudSignInResult* failure, std::string& ou
 void AuthSampleTest::Awake() {
     auth = &engine::CloudAccount::TestInstance();
     platform = std::make_unique<GooglePlayPlatform>();
-    if (!gameObject()->GetComponent<engine::ImmediateGui>()) gameObject()->AddComponent<engine::ImmediateGui>();
+    if (!gameObject()->GetComponent<engine::ImmediateGui>())
+        gameObject()->AddComponent<engine::ImmediateGui>();
 }
 
 void AuthSampleTest::Update() {
@@ -88,9 +89,11 @@ void AuthSampleTest::Update() {
     gui->Button({0, 150, 200, 100}, "페이스북 로그인");
     if (gui->Button({210, 150, 200, 100}, "LinkToFacebook")) LinkToFacebook();
     if (gui->Button({420, 150, 100, 100}, "Providers")) PrintProviders();
-    if (gui->Button({510, 150, 200, 100}, "파베 로그인후\r\n게임센터")) AuthenticateFirebaseAndLinkToGameCenter();
+    if (gui->Button({510, 150, 200, 100}, "파베 로그인후\r\n게임센터"))
+        AuthenticateFirebaseAndLinkToGameCenter();
     if (gui->Button({0, 300, 200, 100}, "익명->구글 연동")) AnonyToGoogle();
-    if (gui->Button({300, 300, 200, 100}, "파베 로그인후\r\n구글플레이로긴")) AuthenticateFirebaseAndLinkToGooglePlay();
+    if (gui->Button({300, 300, 200, 100}, "파베 로그인후\r\n구글플레이로긴"))
+        AuthenticateFirebaseAndLinkToGooglePlay();
     if (gui->Button({500, 300, 200, 100}, "LinkToGoogle")) LinkToGoogle();
     if (gui->Button({900, 300, 200, 100}, "익명->이메일연동")) AnonyToEmail();
     gui->TextArea({100, 450, 700, 300}, outputString);
@@ -120,38 +123,44 @@ void AuthSampleTest::GoogleFlow(bool link) {
     outputString = "111";
     outputString = "2222";
     engine::Ref<AuthSampleTest> self(this);
-    engine::GameServices::Instance().GoogleSignInAsync([self, link](bool canceled, bool faulted, const std::string& idToken) {
-        if (!self) return;
-        self->outputString = "33333";
-        if (canceled || faulted) {
-            const std::string word = canceled ? "Google Login task.IsCanceled" : "Google Login task.IsFaulted";
-            self->outputString = word + " ";
-            Log::Info(word);
-            return;
-        }
-        self->outputString = "4444";
-        auto done = [self](const CloudSignInResult& r) {
+    engine::GameServices::Instance().GoogleSignInAsync(
+        [self, link](bool canceled, bool faulted, const std::string& idToken) {
             if (!self) return;
-            if (r.IsCanceled) {
-                self->outputString = "Google Login authTask.IsCanceled";
-            } else if (r.IsFaulted) {
-                self->outputString = "Google Login authTask.IsFaulted" + r.error;
-            } else {
-                self->user = r.user;
-                self->outputString = UserLine("Google User signed in successfully: {0} ({1})", r.user);
+            self->outputString = "33333";
+            if (canceled || faulted) {
+                const std::string word =
+                    canceled ? "Google Login task.IsCanceled" : "Google Login task.IsFaulted";
+                self->outputString = word + " ";
+                Log::Info(word);
+                return;
             }
-            Log::Info(self->outputString);
-        };
-        const engine::CloudCredential credential{engine::kGoogleProviderId, idToken};
-        if (link)
-            self->auth->LinkWithCredentialAsync(credential, done);
-        else
-            self->auth->SignInWithCredentialAsync(credential, done);
-    });
+            self->outputString = "4444";
+            auto done = [self](const CloudSignInResult& r) {
+                if (!self) return;
+                if (r.IsCanceled) {
+                    self->outputString = "Google Login authTask.IsCanceled";
+                } else if (r.IsFaulted) {
+                    self->outputString = "Google Login authTask.IsFaulted" + r.error;
+                } else {
+                    self->user = r.user;
+                    self->outputString = UserLine("Google User signed in successfully: {0} ({1})", r.user);
+                }
+                Log::Info(self->outputString);
+            };
+            const engine::CloudCredential credential{engine::kGoogleProviderId, idToken};
+            if (link)
+                self->auth->LinkWithCredentialAsync(credential, done);
+            else
+                self->auth->SignInWithCredentialAsync(credential, done);
+        });
 }
 
-void AuthSampleTest::GoogleLogin() { GoogleFlow(false); }
-void AuthSampleTest::AnonyToGoogle() { GoogleFlow(true); }
+void AuthSampleTest::GoogleLogin() {
+    GoogleFlow(false);
+}
+void AuthSampleTest::AnonyToGoogle() {
+    GoogleFlow(true);
+}
 
 void AuthSampleTest::SignOut() {
     if (!auth->CurrentUser()) return;  // nobody signed in: nothing changes, not even the text
@@ -180,34 +189,36 @@ void AuthSampleTest::LinkToGoogle() {
     WarnWithoutWebClientId();
     outputString2 = "LinkToGoogle started";
     engine::Ref<AuthSampleTest> self(this);
-    engine::GameServices::Instance().GoogleSignInAsync([self](bool canceled, bool faulted, const std::string& idToken) {
+    engine::GameServices::Instance().GoogleSignInAsync([self](bool canceled, bool faulted,
+                                                              const std::string& idToken) {
         if (!self) return;
         if (canceled || faulted) {
             self->outputString2 = canceled ? "Google Login task.IsCanceled" : "Google Login task.IsFaulted";
             Log::Info(self->outputString2);
             return;
         }
-        self->auth->LinkWithCredentialAsync({engine::kGoogleProviderId, idToken}, [self](const CloudSignInResult& r) {
-            if (!self) return;
-            if (r.IsCanceled) {
-                self->outputString2 = "Google Login authTask.IsCanceled";
-            } else if (!r.IsFaulted) {
-                self->user = r.user;
-                self->outputString2 = UserLine("Google User signed in successfully: {0} ({1})", r.user);
-            } else {
-                self->outputString2 = "Google Login authTask.IsFaulted" + r.error;
-                const int code = self->GetExceptionType(&r);
-                self->outputString2 += std::string(kNewLine) + AuthErrorName(code);
-                if (auto current = self->auth->CurrentUser()) {
-                    self->outputString2 += std::string(kNewLine) + UserText(*current);
-                    self->outputString2 +=
-                        std::string(kNewLine) + UserLine(" 1111 Google Login: {0} ({1})", *current);
+        self->auth->LinkWithCredentialAsync(
+            {engine::kGoogleProviderId, idToken}, [self](const CloudSignInResult& r) {
+                if (!self) return;
+                if (r.IsCanceled) {
+                    self->outputString2 = "Google Login authTask.IsCanceled";
+                } else if (!r.IsFaulted) {
+                    self->user = r.user;
+                    self->outputString2 = UserLine("Google User signed in successfully: {0} ({1})", r.user);
                 } else {
-                    self->outputString2 += std::string(kNewLine) + " auth.CurrentUser is null";
+                    self->outputString2 = "Google Login authTask.IsFaulted" + r.error;
+                    const int code = self->GetExceptionType(&r);
+                    self->outputString2 += std::string(kNewLine) + AuthErrorName(code);
+                    if (auto current = self->auth->CurrentUser()) {
+                        self->outputString2 += std::string(kNewLine) + UserText(*current);
+                        self->outputString2 +=
+                            std::string(kNewLine) + UserLine(" 1111 Google Login: {0} ({1})", *current);
+                    } else {
+                        self->outputString2 += std::string(kNewLine) + " auth.CurrentUser is null";
+                    }
                 }
-            }
-            Log::Info(self->outputString2);
-        });
+                Log::Info(self->outputString2);
+            });
     });
 }
 
@@ -229,7 +240,8 @@ void AuthSampleTest::AuthenticateByFirebase(std::function<void(bool, const std::
     engine::Ref<AuthSampleTest> self(this);
     platform->Authenticate([self, callback](bool success, const std::string& error) {
         if (!self) return;
-        self->outputString2 = std::string("Authenticate result: ") + (success ? "True" : "False") + ", error: " + error;
+        self->outputString2 =
+            std::string("Authenticate result: ") + (success ? "True" : "False") + ", error: " + error;
         const std::string line = self->outputString2;
         if (callback) callback(success, error);
         Log::Info(line);
@@ -239,22 +251,24 @@ void AuthSampleTest::AuthenticateByFirebase(std::function<void(bool, const std::
 void AuthSampleTest::LinkToGooglePlay(const std::string& authCode) {
     auth = &engine::CloudAccount::TestInstance();
     engine::Ref<AuthSampleTest> self(this);
-    auth->SignInWithCredentialAsync({engine::kPlayGamesProviderId, authCode}, [self](const CloudSignInResult& r) {
-        if (!self) return;
-        if (r.IsCanceled) {
-            self->outputString2 = "GooglePlay SignInWithCredentialAsync was canceled.";
-            Log::Error(self->outputString2);
-        } else if (!r.IsFaulted) {
-            self->user = r.user;
-            self->outputString2 = UserLine("GooglePlay User signed in successfully: {0} ({1})", r.user);
-            Log::Info(self->outputString2);
-        } else {
-            self->outputString2 = "GooglePlay  SignInWithCredentialAsync encountered an error: " + r.error;
-            Log::Error(self->outputString2);
-            const int code = self->GetExceptionType(&r);
-            self->outputString2 += std::string(kNewLine) + AuthErrorName(code);
-        }
-    });
+    auth->SignInWithCredentialAsync(
+        {engine::kPlayGamesProviderId, authCode}, [self](const CloudSignInResult& r) {
+            if (!self) return;
+            if (r.IsCanceled) {
+                self->outputString2 = "GooglePlay SignInWithCredentialAsync was canceled.";
+                Log::Error(self->outputString2);
+            } else if (!r.IsFaulted) {
+                self->user = r.user;
+                self->outputString2 = UserLine("GooglePlay User signed in successfully: {0} ({1})", r.user);
+                Log::Info(self->outputString2);
+            } else {
+                self->outputString2 =
+                    "GooglePlay  SignInWithCredentialAsync encountered an error: " + r.error;
+                Log::Error(self->outputString2);
+                const int code = self->GetExceptionType(&r);
+                self->outputString2 += std::string(kNewLine) + AuthErrorName(code);
+            }
+        });
 }
 
 void AuthSampleTest::AuthenticateFirebaseAndLinkToGameCenter() {
@@ -277,22 +291,24 @@ void AuthSampleTest::LinkToGameCenter() {
     outputString2 = "2222";
     if (credential.empty()) return;  // the credential request failed: nothing more happens
     engine::Ref<AuthSampleTest> self(this);
-    auth->SignInWithCredentialAsync({engine::kGameCenterProviderId, credential}, [self](const CloudSignInResult& r) {
-        if (!self) return;
-        if (r.IsCanceled) {
-            self->outputString2 = "GameCenter SignInWithCredentialAsync was canceled.";
-            Log::Error(self->outputString2);
-        } else if (!r.IsFaulted) {
-            self->user = r.user;
-            self->outputString2 = UserLine("GameCenter User signed in successfully: {0} ({1})", r.user);
-        } else {
-            self->outputString2 = "GameCenter  SignInWithCredentialAsync encountered an error: " + r.error;
-            Log::Error(self->outputString2);
-            const int code = self->GetExceptionType(&r);
-            self->outputString2 += std::string(kNewLine) + AuthErrorName(code);
-            if (code == 15) AccountWindowsPort::Get().RefreshAccountWindows();
-        }
-    });
+    auth->SignInWithCredentialAsync(
+        {engine::kGameCenterProviderId, credential}, [self](const CloudSignInResult& r) {
+            if (!self) return;
+            if (r.IsCanceled) {
+                self->outputString2 = "GameCenter SignInWithCredentialAsync was canceled.";
+                Log::Error(self->outputString2);
+            } else if (!r.IsFaulted) {
+                self->user = r.user;
+                self->outputString2 = UserLine("GameCenter User signed in successfully: {0} ({1})", r.user);
+            } else {
+                self->outputString2 =
+                    "GameCenter  SignInWithCredentialAsync encountered an error: " + r.error;
+                Log::Error(self->outputString2);
+                const int code = self->GetExceptionType(&r);
+                self->outputString2 += std::string(kNewLine) + AuthErrorName(code);
+                if (code == 15) AccountWindowsPort::Get().RefreshAccountWindows();
+            }
+        });
 }
 
 void AuthSampleTest::FBAuthStateChanged() {
@@ -317,7 +333,8 @@ void AuthSampleTest::FBAuthStateChanged() {
 
 void AuthTest::Awake() {
     auth = &engine::CloudAccount::TestInstance();
-    if (!gameObject()->GetComponent<engine::ImmediateGui>()) gameObject()->AddComponent<engine::ImmediateGui>();
+    if (!gameObject()->GetComponent<engine::ImmediateGui>())
+        gameObject()->AddComponent<engine::ImmediateGui>();
 }
 
 void AuthTest::Update() {
@@ -375,37 +392,43 @@ void AuthTest::GoogleFlow(bool link) {
     WarnWithoutWebClientId();
     outputString = "2222";
     engine::Ref<AuthTest> self(this);
-    engine::GameServices::Instance().GoogleSignInAsync([self, link](bool canceled, bool faulted, const std::string& idToken) {
-        if (!self) return;
-        if (canceled || faulted) {
-            const std::string word = canceled ? "Google Login task.IsCanceled" : "Google Login task.IsFaulted";
-            self->outputString = word + " ";
-            Log::Info(word);
-            return;
-        }
-        self->outputString = "4444";
-        auto done = [self](const CloudSignInResult& r) {
+    engine::GameServices::Instance().GoogleSignInAsync(
+        [self, link](bool canceled, bool faulted, const std::string& idToken) {
             if (!self) return;
-            if (r.IsCanceled) {
-                self->outputString = "Google Login authTask.IsCanceled";
-            } else if (r.IsFaulted) {
-                self->outputString = "Google Login authTask.IsFaulted" + r.error;
-            } else {
-                self->user = r.user;
-                self->outputString = UserLine("Google User signed in successfully: {0} ({1})", r.user);
+            if (canceled || faulted) {
+                const std::string word =
+                    canceled ? "Google Login task.IsCanceled" : "Google Login task.IsFaulted";
+                self->outputString = word + " ";
+                Log::Info(word);
+                return;
             }
-            Log::Info(self->outputString);
-        };
-        const engine::CloudCredential credential{engine::kGoogleProviderId, idToken};
-        if (link)
-            self->auth->LinkWithCredentialAsync(credential, done);
-        else
-            self->auth->SignInWithCredentialAsync(credential, done);
-    });
+            self->outputString = "4444";
+            auto done = [self](const CloudSignInResult& r) {
+                if (!self) return;
+                if (r.IsCanceled) {
+                    self->outputString = "Google Login authTask.IsCanceled";
+                } else if (r.IsFaulted) {
+                    self->outputString = "Google Login authTask.IsFaulted" + r.error;
+                } else {
+                    self->user = r.user;
+                    self->outputString = UserLine("Google User signed in successfully: {0} ({1})", r.user);
+                }
+                Log::Info(self->outputString);
+            };
+            const engine::CloudCredential credential{engine::kGoogleProviderId, idToken};
+            if (link)
+                self->auth->LinkWithCredentialAsync(credential, done);
+            else
+                self->auth->SignInWithCredentialAsync(credential, done);
+        });
 }
 
-void AuthTest::GoogleLogin() { GoogleFlow(false); }
-void AuthTest::AnonyToGoogle() { GoogleFlow(true); }
+void AuthTest::GoogleLogin() {
+    GoogleFlow(false);
+}
+void AuthTest::AnonyToGoogle() {
+    GoogleFlow(true);
+}
 
 void AuthTest::SignOut() {
     if (!auth->CurrentUser()) return;
@@ -443,20 +466,21 @@ void AuthTest::InitFirestore() {
     const std::string uid = user->UserId;
     auth->GetDocumentAsync("users", uid, [self, uid, record](const engine::CloudDocumentResult&) {
         if (!self) return;
-        self->auth->GetDocumentAsync("users", uid, [self, uid, record](const engine::CloudDocumentResult& second) {
-            if (!self) return;
-            Log::Info(second.fields.dump());
-            // Merged: the document's other fields stay.
-            self->auth->SetDocumentAsync(
-                "users", uid, engine::CloudJson{{"userInfo", record.ToJson()}},
-                [uid](const engine::CloudWriteResult& r) {
-                    if (r.IsFaulted)
-                        Log::Warning("userInfo write failed: " + r.error);
-                    else
-                        Log::Info(uid);
-                },
-                true);
-        });
+        self->auth->GetDocumentAsync("users", uid,
+                                     [self, uid, record](const engine::CloudDocumentResult& second) {
+                                         if (!self) return;
+                                         Log::Info(second.fields.dump());
+                                         // Merged: the document's other fields stay.
+                                         self->auth->SetDocumentAsync(
+                                             "users", uid, engine::CloudJson{{"userInfo", record.ToJson()}},
+                                             [uid](const engine::CloudWriteResult& r) {
+                                                 if (r.IsFaulted)
+                                                     Log::Warning("userInfo write failed: " + r.error);
+                                                 else
+                                                     Log::Info(uid);
+                                             },
+                                             true);
+                                     });
     });
 }
 
@@ -501,7 +525,9 @@ PlayerDataFirestoreTest PlayerDataFirestoreTest::TestValues() {
     return d;
 }
 
-void FirebaseTest::Awake() { InitFirestore(); }
+void FirebaseTest::Awake() {
+    InitFirestore();
+}
 
 void FirebaseTest::SetResource(int resource) {
     if (resource == _playerData.Resource) return;
@@ -536,20 +562,26 @@ void FirebaseTest::InitFirestore() {
         }
         Log::Info(read.fields.dump());
         engine::CloudJson map{{"userInfo", record.ToJson()}};
-        self->firestore->SetDocumentAsync("users", "info", map, [self, map](const engine::CloudWriteResult& first) mutable {
-            if (!self) return;
-            if (first.IsFaulted) {
-                Log::Warning("FirebaseTest: writing users/info failed: " + first.error);
-                return;
-            }
-            map["test"] = "ttt";
-            self->firestore->SetDocumentAsync("users", "info", map, [](const engine::CloudWriteResult& second) {
-                if (second.IsFaulted)
-                    Log::Warning("FirebaseTest: writing users/info failed: " + second.error);
-                else
-                    Log::Info("info");
-            }, true);
-        }, true);
+        self->firestore->SetDocumentAsync(
+            "users", "info", map,
+            [self, map](const engine::CloudWriteResult& first) mutable {
+                if (!self) return;
+                if (first.IsFaulted) {
+                    Log::Warning("FirebaseTest: writing users/info failed: " + first.error);
+                    return;
+                }
+                map["test"] = "ttt";
+                self->firestore->SetDocumentAsync(
+                    "users", "info", map,
+                    [](const engine::CloudWriteResult& second) {
+                        if (second.IsFaulted)
+                            Log::Warning("FirebaseTest: writing users/info failed: " + second.error);
+                        else
+                            Log::Info("info");
+                    },
+                    true);
+            },
+            true);
     });
 }
 
@@ -569,7 +601,8 @@ void BuildTestScene(const char* name) {
 
 void RegisterSignInTestScenes() {
     if (!engine::SceneManager::IsRegistered("AuthSampleTest"))
-        engine::SceneManager::Register("AuthSampleTest", [] { BuildTestScene<AuthSampleTest>("AuthSampleTest"); });
+        engine::SceneManager::Register("AuthSampleTest",
+                                       [] { BuildTestScene<AuthSampleTest>("AuthSampleTest"); });
     if (!engine::SceneManager::IsRegistered("AuthTest"))
         engine::SceneManager::Register("AuthTest", [] { BuildTestScene<AuthTest>("AuthTest"); });
     if (!engine::SceneManager::IsRegistered("FirebaseTest"))

@@ -24,9 +24,11 @@ protected:
     void SetUp() override {
         RegisterSignInTestScenes();
         // The player's own account and store, with a save and a gift box in it.
-        CloudAccount::Instance().SignInAnonymouslyAsync([this](const engine::CloudSignInResult& r) { playerUid = r.user.UserId; });
+        CloudAccount::Instance().SignInAnonymouslyAsync(
+            [this](const engine::CloudSignInResult& r) { playerUid = r.user.UserId; });
         Step();
-        ASSERT_TRUE(CloudAccount::Instance().OperatorWrite("users", playerUid, {{"save_data", "{}"}, {"gift_data", "[]"}}));
+        ASSERT_TRUE(CloudAccount::Instance().OperatorWrite("users", playerUid,
+                                                           {{"save_data", "{}"}, {"gift_data", "[]"}}));
         CloudAccount::Instance().WaitIdle();
         playerStore = engine::testing::FileBytes(CloudAccount::Instance().storePath());
         ASSERT_FALSE(playerStore.empty());
@@ -82,11 +84,14 @@ TEST_F(SignInTestScenesTest, TheErrorAnalysisFindsTheSignInServicesCode) {
     engine::CloudSignInResult failure;
     failure.IsFaulted = true;
     failure.error = "in use";
-    failure.causes = {{false, 0, "One or more errors occurred."}, {false, 0, "a network cause"}, {true, 10, "in use"}};
+    failure.causes = {
+        {false, 0, "One or more errors occurred."}, {false, 0, "a network cause"}, {true, 10, "in use"}};
     std::string out;
     EXPECT_EQ(GetSignInTestExceptionType(&failure, out), 10);
-    EXPECT_EQ(out, "\r\n authException : in use\r\n innerException Count : 2\r\n zzz : a network cause\r\n zzz : in use"
-                   "\r\n ttt2 : a network cause\r\n ttt : CredentialAlreadyInUse");
+    EXPECT_EQ(
+        out,
+        "\r\n authException : in use\r\n innerException Count : 2\r\n zzz : a network cause\r\n zzz : in use"
+        "\r\n ttt2 : a network cause\r\n ttt : CredentialAlreadyInUse");
     std::string none;
     EXPECT_EQ(GetSignInTestExceptionType(nullptr, none), 0);
     EXPECT_EQ(none, "\r\n authException :  null");
@@ -97,7 +102,8 @@ TEST_F(SignInTestScenesTest, AnEmptyTokenStillTriesTheTokenSignInAndShowsItsErro
     ASSERT_TRUE(test);
     test->AnonyLoginWithToken(test->annoyToken);
     Settle();
-    EXPECT_EQ(test->outputString.rfind("SignInAnonymouslyAsync encountered an error: ", 0), 0u) << test->outputString;
+    EXPECT_EQ(test->outputString.rfind("SignInAnonymouslyAsync encountered an error: ", 0), 0u)
+        << test->outputString;
     EXPECT_FALSE(CloudAccount::TestInstance().CurrentUser());
 }
 
@@ -109,14 +115,16 @@ TEST_F(SignInTestScenesTest, TheUserDocumentTestKeepsTheDocumentsOtherFields) {
     Settle();
     ASSERT_TRUE(test->user);
     const std::string uid = test->user->UserId;
-    ASSERT_TRUE(CloudAccount::TestInstance().OperatorWrite("users", uid, {{"save_data", "s"}, {"gift_data", "g"}}));
+    ASSERT_TRUE(
+        CloudAccount::TestInstance().OperatorWrite("users", uid, {{"save_data", "s"}, {"gift_data", "g"}}));
     test->FirestoreTest();
     Settle();
     const auto doc = CloudAccount::TestInstance().OperatorRead("users", uid);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->at("save_data"), "s");
     EXPECT_EQ(doc->at("gift_data"), "g");
-    EXPECT_EQ(doc->at("userInfo"), R"({"Name":"Heheheab","Color":{"r":1.0,"g":0.0,"b":0.0,"a":1.0},"Resource":3346})");
+    EXPECT_EQ(doc->at("userInfo"),
+              R"({"Name":"Heheheab","Color":{"r":1.0,"g":0.0,"b":0.0,"a":1.0},"Resource":3346})");
     test->ShowCurrentUser();
     EXPECT_EQ(test->outputString, uid) << "display name (none) and id without a separator";
     ExpectPlayerStoreUnchanged();

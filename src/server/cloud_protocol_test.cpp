@@ -133,13 +133,16 @@ TEST_P(CloudProtocolTest, APreconditionThatDoesNotHoldChangesNothing) {
     };
     ASSERT_FALSE(Write(cloud::Verb::Set, "users", me, {{"gift_data", "[1]"}}).IsFaulted);  // version 1
     const Case cases[] = {
-        {"stale version set", cloud::Verb::Set, CloudPrecondition::VersionIs(7), CloudErrorCode::FailedPrecondition},
-        {"stale version merge", cloud::Verb::Merge, CloudPrecondition::VersionIs(0), CloudErrorCode::FailedPrecondition},
+        {"stale version set", cloud::Verb::Set, CloudPrecondition::VersionIs(7),
+         CloudErrorCode::FailedPrecondition},
+        {"stale version merge", cloud::Verb::Merge, CloudPrecondition::VersionIs(0),
+         CloudErrorCode::FailedPrecondition},
         {"stale version update", cloud::Verb::Update, CloudPrecondition::VersionIs(2),
          CloudErrorCode::FailedPrecondition},
         {"stale version delete", cloud::Verb::Delete, CloudPrecondition::VersionIs(3),
          CloudErrorCode::FailedPrecondition},
-        {"must not exist", cloud::Verb::Set, CloudPrecondition::DoesNotExist(), CloudErrorCode::FailedPrecondition},
+        {"must not exist", cloud::Verb::Set, CloudPrecondition::DoesNotExist(),
+         CloudErrorCode::FailedPrecondition},
         {"the version read", cloud::Verb::Merge, CloudPrecondition::VersionIs(1), CloudErrorCode::None},
     };
     for (const Case& c : cases) {
@@ -158,8 +161,8 @@ TEST_P(CloudProtocolTest, APreconditionThatDoesNotHoldChangesNothing) {
 TEST_P(CloudProtocolTest, SixtyFourBitIntegersAndLongTextsComeBackExactly) {
     const std::string me = SignIn();
     const std::string mebibyte(cloud::kMaxTextBytes, 'x');
-    const CloudJson fields{{"max", INT64_MAX}, {"min", INT64_MIN}, {"odd", int64_t{9007199254740993}},
-                           {"text", mebibyte}};
+    const CloudJson fields{
+        {"max", INT64_MAX}, {"min", INT64_MIN}, {"odd", int64_t{9007199254740993}}, {"text", mebibyte}};
     ASSERT_FALSE(Write(cloud::Verb::Set, "users", me, fields).IsFaulted);
     CloudDocumentResult got = Get("users", me);
     EXPECT_EQ(got.fields["max"].get<int64_t>(), INT64_MAX);
@@ -178,10 +181,13 @@ TEST_P(CloudProtocolTest, OneDevicesWritesLandInTheOrderSent) {
     const std::string me = SignIn();
     int answered = 0;
     for (int i = 0; i < 40; ++i)
-        cloud().SetDocumentAsync("users", me, {{"n", i}}, [&](const CloudWriteResult& r) {
-            EXPECT_FALSE(r.IsFaulted);
-            ++answered;
-        }, true);
+        cloud().SetDocumentAsync(
+            "users", me, {{"n", i}},
+            [&](const CloudWriteResult& r) {
+                EXPECT_FALSE(r.IsFaulted);
+                ++answered;
+            },
+            true);
     for (int i = 0; i < 600 && answered < 40; ++i) Step();
     ASSERT_EQ(answered, 40);
     CloudDocumentResult got = Get("users", me);
@@ -195,10 +201,13 @@ TEST_P(CloudProtocolTest, ATransactionRetriesOnOtherWritesThenAborts) {
     // Without interference: one attempt.
     std::optional<CloudWriteResult> got;
     int calls = 0;
-    cloud().RunTransactionAsync("users", me, [&](const CloudDocumentResult& read) -> std::optional<CloudJson> {
-        ++calls;
-        return CloudJson{{"count", read.fields["count"].get<int>() + 1}};
-    }, [&](const CloudWriteResult& r) { got = r; });
+    cloud().RunTransactionAsync(
+        "users", me,
+        [&](const CloudDocumentResult& read) -> std::optional<CloudJson> {
+            ++calls;
+            return CloudJson{{"count", read.fields["count"].get<int>() + 1}};
+        },
+        [&](const CloudWriteResult& r) { got = r; });
     EXPECT_FALSE(Wait(got).IsFaulted);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Get("users", me).fields["count"], 2);
@@ -207,11 +216,14 @@ TEST_P(CloudProtocolTest, ATransactionRetriesOnOtherWritesThenAborts) {
     // only the other writer's change stored.
     got.reset();
     calls = 0;
-    cloud().RunTransactionAsync("users", me, [&](const CloudDocumentResult&) -> std::optional<CloudJson> {
-        ++calls;
-        cloud().OperatorWrite("users", me, {{"count", 100 + calls}});
-        return CloudJson{{"count", -1}};
-    }, [&](const CloudWriteResult& r) { got = r; });
+    cloud().RunTransactionAsync(
+        "users", me,
+        [&](const CloudDocumentResult&) -> std::optional<CloudJson> {
+            ++calls;
+            cloud().OperatorWrite("users", me, {{"count", 100 + calls}});
+            return CloudJson{{"count", -1}};
+        },
+        [&](const CloudWriteResult& r) { got = r; });
     EXPECT_EQ(Wait(got).code, CloudErrorCode::Aborted);
     EXPECT_EQ(calls, CloudAccount::kTransactionAttempts);
     EXPECT_EQ(Get("users", me).fields["count"], 100 + CloudAccount::kTransactionAttempts);
@@ -230,9 +242,8 @@ TEST_P(CloudProtocolTest, CustomTokensUnlinkAndDeletion) {
     ASSERT_FALSE(Write(cloud::Verb::Set, "users", me, {{"save_data", "{}"}}).IsFaulted);
 
     std::optional<CloudSignInResult> forged;
-    cloud().SignInWithCustomTokenAsync("custom." + me + ".99999999999.00", [&](const CloudSignInResult& r) {
-        forged = r;
-    });
+    cloud().SignInWithCustomTokenAsync("custom." + me + ".99999999999.00",
+                                       [&](const CloudSignInResult& r) { forged = r; });
     EXPECT_EQ(Wait(forged).code, CloudErrorCode::Unauthenticated);
 
     const CloudSignInResult again = SignInAs(me);
@@ -279,7 +290,8 @@ TEST_P(CloudProtocolTest, OneUsersTokenReachesNoOtherUsersDocuments) {
         cases.push_back({"unknown", a, verb, any, false});
     }
     // friendAction: only the field named by B's own social id, and only merged.
-    for (V verb : {V::Get, V::Set, V::Delete}) cases.push_back({"friendAction", a, verb, {{"0000-0000-0002-0002", "{}"}}, false});
+    for (V verb : {V::Get, V::Set, V::Delete})
+        cases.push_back({"friendAction", a, verb, {{"0000-0000-0002-0002", "{}"}}, false});
     cases.push_back({"friendAction", a, V::Merge, {{"0000-0000-0001-0001", "{}"}}, false});
     cases.push_back({"friendAction", a, V::Merge, {{"0000-0000-0002-0002", "{}"}, {"x", 1}}, false});
     cases.push_back({"friendAction", a, V::Merge, {{"0000-0000-0002-0002", "{}"}}, true});
@@ -299,7 +311,8 @@ TEST_P(CloudProtocolTest, OneUsersTokenReachesNoOtherUsersDocuments) {
 
     for (const Case& c : cases) {
         const CloudWriteResult r = Write(c.verb, c.collection, c.id, c.fields);
-        const std::string what = std::string(cloud::VerbName(c.verb)) + " " + c.collection + "/" + c.id + " " + c.fields.dump();
+        const std::string what =
+            std::string(cloud::VerbName(c.verb)) + " " + c.collection + "/" + c.id + " " + c.fields.dump();
         if (c.allowed)
             EXPECT_FALSE(r.IsFaulted) << what << ": " << r.error;
         else

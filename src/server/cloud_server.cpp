@@ -9,10 +9,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -29,7 +29,8 @@ namespace cloud = engine::cloud;
 namespace {
 
 int64_t NowUnix() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -51,7 +52,9 @@ void RaiseListenQueue(int port) {
     }
 }
 
-void LogLine(const std::string& line) { std::fprintf(stderr, "[cloud-server] %s\n", line.c_str()); }
+void LogLine(const std::string& line) {
+    std::fprintf(stderr, "[cloud-server] %s\n", line.c_str());
+}
 
 int StatusOf(CloudErrorCode code) {
     switch (code) {
@@ -148,7 +151,8 @@ struct CloudServer::Impl {
                 connection = std::make_unique<pqxx::connection>(settings.database);
                 forDatabase = settings.database;
             } catch (const std::exception& e) {
-                Refuse(CloudErrorCode::Unavailable, std::string("the database cannot be reached: ") + e.what());
+                Refuse(CloudErrorCode::Unavailable,
+                       std::string("the database cannot be reached: ") + e.what());
             }
         }
         return *connection;
@@ -168,13 +172,15 @@ struct CloudServer::Impl {
             } catch (const Refused&) {
                 throw;
             } catch (const pqxx::broken_connection& e) {
-                if (attempt >= 3) Refuse(CloudErrorCode::Unavailable, std::string("the database is gone: ") + e.what());
+                if (attempt >= 3)
+                    Refuse(CloudErrorCode::Unavailable, std::string("the database is gone: ") + e.what());
             } catch (const pqxx::unique_violation& e) {
                 if (attempt >= 3) Refuse(CloudErrorCode::Aborted, "the request met another one too often");
             } catch (const pqxx::serialization_failure&) {
                 if (attempt >= 3) Refuse(CloudErrorCode::Aborted, "the request met another one too often");
             } catch (const pqxx::data_exception& e) {
-                Refuse(CloudErrorCode::InvalidArgument, std::string("the database refused the data: ") + e.what());
+                Refuse(CloudErrorCode::InvalidArgument,
+                       std::string("the database refused the data: ") + e.what());
             }
         }
     }
@@ -186,23 +192,27 @@ struct CloudServer::Impl {
         if (u.empty()) Refuse(CloudErrorCode::Unauthenticated, "the user no longer exists");
         CloudJson providers = CloudJson::array();
         std::string displayName = u[0][0].as<std::string>();
-        for (const auto& row :
-             w.exec_params("SELECT provider, provider_uid FROM provider_links WHERE uid = $1 ORDER BY provider", uid)) {
+        for (const auto& row : w.exec_params(
+                 "SELECT provider, provider_uid FROM provider_links WHERE uid = $1 ORDER BY provider", uid)) {
             providers.push_back(row[0].as<std::string>());
             if (displayName.empty()) displayName = row[1].as<std::string>();
         }
-        return CloudJson{{"uid", uid}, {"isAnonymous", providers.empty()}, {"displayName", displayName},
+        return CloudJson{{"uid", uid},
+                         {"isAnonymous", providers.empty()},
+                         {"displayName", displayName},
                          {"providers", providers}};
     }
 
     // The answer of every sign-in: the user, a bearer token and a refresh token.
     CloudJson Session(pqxx::work& w, const std::string& uid, bool newRefresh = true) {
-        CloudJson out{{"user", UserJson(w, uid)},
-                      {"token", cloud::SignToken(settings.signingKey, uid, NowUnix() + settings.tokenSeconds)},
-                      {"expiresIn", settings.tokenSeconds}};
+        CloudJson out{
+            {"user", UserJson(w, uid)},
+            {"token", cloud::SignToken(settings.signingKey, uid, NowUnix() + settings.tokenSeconds)},
+            {"expiresIn", settings.tokenSeconds}};
         if (newRefresh) {
             const std::string refresh = cloud::RandomHex(32);
-            w.exec_params("INSERT INTO sessions (refresh_hash, uid) VALUES ($1, $2)", cloud::Sha256Hex(refresh), uid);
+            w.exec_params("INSERT INTO sessions (refresh_hash, uid) VALUES ($1, $2)",
+                          cloud::Sha256Hex(refresh), uid);
             out["refreshToken"] = refresh;
         }
         return out;
@@ -226,7 +236,8 @@ struct CloudServer::Impl {
             return cloud::Caller{{}, true};
         }
         if (auth.rfind("Bearer ", 0) == 0) {
-            std::optional<std::string> uid = cloud::VerifyToken(settings.signingKey, auth.substr(7), NowUnix(), {}, expired);
+            std::optional<std::string> uid =
+                cloud::VerifyToken(settings.signingKey, auth.substr(7), NowUnix(), {}, expired);
             if (uid) return cloud::Caller{*uid, false};
         }
         return {};
@@ -234,7 +245,8 @@ struct CloudServer::Impl {
 
     std::string RequireUser(const cloud::Caller& caller, bool expired) {
         if (caller.uid.empty()) {
-            Refused r{CloudErrorCode::Unauthenticated, expired ? "the token has expired" : "no signed-in user"};
+            Refused r{CloudErrorCode::Unauthenticated,
+                      expired ? "the token has expired" : "no signed-in user"};
             r.expired = expired;
             throw r;
         }
@@ -268,8 +280,10 @@ struct CloudServer::Impl {
     void Store(pqxx::work& w, const std::string& collection, const std::string& id, const CloudJson& fields,
                int64_t version) {
         w.exec_params(
-            "INSERT INTO documents (collection, id, fields, version, updated_at) VALUES ($1, $2, $3::jsonb, $4, now()) "
-            "ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields, version = excluded.version, "
+            "INSERT INTO documents (collection, id, fields, version, updated_at) VALUES ($1, $2, $3::jsonb, "
+            "$4, now()) "
+            "ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields, version = "
+            "excluded.version, "
             "updated_at = now()",
             collection, id, fields.dump(-1, ' ', false, CloudJson::error_handler_t::replace), version);
     }
@@ -326,8 +340,8 @@ struct CloudServer::Impl {
             if (auto refused = cloud::CheckPrecondition(
                     precondition, doc ? std::optional<int64_t>(doc->version) : std::nullopt, what))
                 Refuse(refused->code, refused->error);
-            cloud::Applied applied =
-                cloud::ApplyWrite(*verb, doc ? std::optional<CloudJson>(doc->fields) : std::nullopt, fields, what);
+            cloud::Applied applied = cloud::ApplyWrite(
+                *verb, doc ? std::optional<CloudJson>(doc->fields) : std::nullopt, fields, what);
             if (applied.refusal) Refuse(applied.refusal->code, applied.refusal->error);
             if (applied.document)
                 Store(w, collection, id, *applied.document, doc ? doc->version + 1 : 1);
@@ -342,7 +356,8 @@ struct CloudServer::Impl {
         return Transact([&](pqxx::work& w) {
             Lock(w, cloud::kIdCollection, cloud::kSnsIdDocument);
             std::optional<StoredDoc> doc = Load(w, cloud::kIdCollection, cloud::kSnsIdDocument);
-            cloud::IdIssue issue = cloud::NextSnsId(doc ? std::optional<CloudJson>(doc->fields) : std::nullopt);
+            cloud::IdIssue issue =
+                cloud::NextSnsId(doc ? std::optional<CloudJson>(doc->fields) : std::nullopt);
             if (issue.refusal) Refuse(issue.refusal->code, issue.refusal->error);
             Store(w, cloud::kIdCollection, cloud::kSnsIdDocument, issue.document, doc->version + 1);
             return CloudJson{{"number", issue.number}};
@@ -354,16 +369,17 @@ struct CloudServer::Impl {
         if (auto bad = cloud::CheckPath(cloud::kRecommandFriend, day)) Refuse(bad->code, bad->error);
         if (auto bad = cloud::CheckFields(CloudJson{{snsId, entry}})) Refuse(bad->code, bad->error);
         return Transact([&](pqxx::work& w) {
-            if (auto refused = cloud::CheckRule(caller, cloud::Verb::Merge, cloud::kRecommandFriend, day,
-                                                CloudJson{{snsId, entry}}, true,
-                                                [&] { return SnsIdOf(w, caller.uid); }))
+            if (auto refused =
+                    cloud::CheckRule(caller, cloud::Verb::Merge, cloud::kRecommandFriend, day,
+                                     CloudJson{{snsId, entry}}, true, [&] { return SnsIdOf(w, caller.uid); }))
                 Refuse(refused->code, refused->error);
-            // Always the day first, then "current": two players rolling over never wait on each other in a circle.
+            // Always the day first, then "current": two players rolling over never wait on each other in a
+            // circle.
             Lock(w, cloud::kRecommandFriend, day);
             Lock(w, cloud::kRecommandFriend, cloud::kCurrentDocument);
             std::optional<StoredDoc> doc = Load(w, cloud::kRecommandFriend, day);
-            cloud::RecommendPlan plan =
-                cloud::PlanRecommendation(doc ? std::optional<CloudJson>(doc->fields) : std::nullopt, snsId, entry);
+            cloud::RecommendPlan plan = cloud::PlanRecommendation(
+                doc ? std::optional<CloudJson>(doc->fields) : std::nullopt, snsId, entry);
             Store(w, cloud::kRecommandFriend, day, plan.day, doc ? doc->version + 1 : 1);
             if (plan.current) {
                 std::optional<StoredDoc> current = Load(w, cloud::kRecommandFriend, cloud::kCurrentDocument);
@@ -376,9 +392,43 @@ struct CloudServer::Impl {
 
     // ---- the operations ----
 
-    CloudJson Dispatch(const std::string& op, const httplib::Request& req, const CloudJson& body) {
-        bool expired = false;
-        const cloud::Caller caller = CallerOf(req, &expired);
+    // Sign-in with a provider credential, or linking one to the caller.
+    CloudJson ProviderCall(const std::string& op, const cloud::Caller& caller, bool expired,
+                           const CloudJson& body) {
+        const std::string provider = Text(body, "provider"), credential = Text(body, "credential");
+        if (!settings.acceptStandInCredentials)
+            Refuse(CloudErrorCode::Unavailable, "this server verifies no provider credentials");
+        if (provider.empty() || credential.empty() || provider.size() > 128 || credential.size() > 1024)
+            Refuse(CloudErrorCode::InvalidArgument, "the credential is malformed");
+        const bool link = op == "auth/link";
+        const std::string uid = link ? RequireUser(caller, expired) : std::string();
+        return Transact([&](pqxx::work& w) {
+            pqxx::result owner =
+                w.exec_params("SELECT uid FROM provider_links WHERE provider = $1 AND provider_uid = $2",
+                              provider, credential);
+            if (!link) {
+                std::string who = owner.empty() ? NewUser(w, std::nullopt) : owner[0][0].as<std::string>();
+                if (owner.empty())
+                    w.exec_params(
+                        "INSERT INTO provider_links (uid, provider, provider_uid) VALUES ($1, $2, $3)", who,
+                        provider, credential);
+                return Session(w, who);
+            }
+            if (!owner.empty() && owner[0][0].as<std::string>() != uid)
+                Refuse(CloudErrorCode::PermissionDenied,
+                       "this credential is already associated with a different user account", 10);
+            if (!w.exec_params("SELECT 1 FROM provider_links WHERE uid = $1 AND provider = $2", uid, provider)
+                     .empty())
+                Refuse(CloudErrorCode::PermissionDenied,
+                       "the user has already linked an account of this provider", 15);
+            w.exec_params("INSERT INTO provider_links (uid, provider, provider_uid) VALUES ($1, $2, $3)", uid,
+                          provider, credential);
+            return Session(w, uid, false);
+        });
+    }
+
+    CloudJson SignInCall(const std::string& op, const cloud::Caller& caller, bool expired,
+                         const CloudJson& body) {
         if (op == "auth/anonymous") {
             const std::string secret = Text(body, "deviceSecret");
             if (secret.size() < 32) Refuse(CloudErrorCode::InvalidArgument, "the device secret is too short");
@@ -389,40 +439,11 @@ struct CloudServer::Impl {
                 return Session(w, uid);
             });
         }
-        if (op == "auth/provider" || op == "auth/link") {
-            const std::string provider = Text(body, "provider"), credential = Text(body, "credential");
-            if (!settings.acceptStandInCredentials)
-                Refuse(CloudErrorCode::Unavailable, "this server verifies no provider credentials");
-            if (provider.empty() || credential.empty() || provider.size() > 128 || credential.size() > 1024)
-                Refuse(CloudErrorCode::InvalidArgument, "the credential is malformed");
-            const bool link = op == "auth/link";
-            const std::string uid = link ? RequireUser(caller, expired) : std::string();
-            return Transact([&](pqxx::work& w) {
-                pqxx::result owner = w.exec_params(
-                    "SELECT uid FROM provider_links WHERE provider = $1 AND provider_uid = $2", provider, credential);
-                if (!link) {
-                    std::string who = owner.empty() ? NewUser(w, std::nullopt) : owner[0][0].as<std::string>();
-                    if (owner.empty())
-                        w.exec_params("INSERT INTO provider_links (uid, provider, provider_uid) VALUES ($1, $2, $3)",
-                                      who, provider, credential);
-                    return Session(w, who);
-                }
-                if (!owner.empty() && owner[0][0].as<std::string>() != uid)
-                    Refuse(CloudErrorCode::PermissionDenied,
-                           "this credential is already associated with a different user account", 10);
-                if (!w.exec_params("SELECT 1 FROM provider_links WHERE uid = $1 AND provider = $2", uid, provider)
-                         .empty())
-                    Refuse(CloudErrorCode::PermissionDenied, "the user has already linked an account of this provider",
-                           15);
-                w.exec_params("INSERT INTO provider_links (uid, provider, provider_uid) VALUES ($1, $2, $3)", uid,
-                              provider, credential);
-                return Session(w, uid, false);
-            });
-        }
+        if (op == "auth/provider" || op == "auth/link") return ProviderCall(op, caller, expired, body);
         if (op == "auth/custom") {
             bool tokenExpired = false;
-            std::optional<std::string> uid =
-                cloud::VerifyToken(settings.signingKey, Text(body, "token"), NowUnix(), "custom.", &tokenExpired);
+            std::optional<std::string> uid = cloud::VerifyToken(settings.signingKey, Text(body, "token"),
+                                                                NowUnix(), "custom.", &tokenExpired);
             if (!uid)
                 Refuse(CloudErrorCode::Unauthenticated,
                        tokenExpired ? "the custom token has expired" : "the custom token is not valid");
@@ -447,7 +468,8 @@ struct CloudServer::Impl {
             const std::string uid = RequireUser(caller, expired);
             const std::string provider = Text(body, "provider");
             return Transact([&](pqxx::work& w) {
-                if (w.exec_params("DELETE FROM provider_links WHERE uid = $1 AND provider = $2", uid, provider)
+                if (w.exec_params("DELETE FROM provider_links WHERE uid = $1 AND provider = $2", uid,
+                                  provider)
                         .affected_rows() == 0)
                     Refuse(CloudErrorCode::InvalidArgument, "the user has no account of " + provider);
                 return Session(w, uid, false);
@@ -456,13 +478,21 @@ struct CloudServer::Impl {
         if (op == "auth/delete") {
             const std::string uid = RequireUser(caller, expired);
             return Transact([&](pqxx::work& w) {
-                w.exec_params("DELETE FROM documents WHERE collection IN ('users', 'uid_to_sns_id', 'friendAction') "
-                              "AND id = $1",
-                              uid);
+                w.exec_params(
+                    "DELETE FROM documents WHERE collection IN ('users', 'uid_to_sns_id', 'friendAction') "
+                    "AND id = $1",
+                    uid);
                 w.exec_params("DELETE FROM users WHERE uid = $1", uid);
                 return CloudJson::object();
             });
         }
+        Refuse(CloudErrorCode::NotFound, "no operation " + op);
+    }
+
+    CloudJson Dispatch(const std::string& op, const httplib::Request& req, const CloudJson& body) {
+        bool expired = false;
+        const cloud::Caller caller = CallerOf(req, &expired);
+        if (op.rfind("auth/", 0) == 0) return SignInCall(op, caller, expired, body);
         if (op == "doc/get" || op == "doc/write") {
             if (!caller.isOperator) RequireUser(caller, expired);
             return op == "doc/get" ? GetDocument(caller, body) : WriteDocument(caller, body);
@@ -476,11 +506,13 @@ struct CloudServer::Impl {
             if (!caller.isOperator) Refuse(CloudErrorCode::PermissionDenied, "for the operator only");
             const std::string uid = Text(body, "uid");
             if (op == "operator/custom-token")
-                return CloudJson{{"token", cloud::SignToken(settings.signingKey, uid, NowUnix() + 3600, "custom.")}};
+                return CloudJson{
+                    {"token", cloud::SignToken(settings.signingKey, uid, NowUnix() + 3600, "custom.")}};
             return Transact([&](pqxx::work& w) {
                 CloudJson list = CloudJson::array();
                 for (const auto& row : w.exec_params(
-                         "SELECT provider, provider_uid FROM provider_links WHERE uid = $1 ORDER BY provider", uid))
+                         "SELECT provider, provider_uid FROM provider_links WHERE uid = $1 ORDER BY provider",
+                         uid))
                     list.push_back({row[0].as<std::string>(), row[1].as<std::string>()});
                 return CloudJson{{"providers", list}};
             });
@@ -522,11 +554,14 @@ CloudServer::CloudServer(CloudServerSettings settings) : impl_(std::make_unique<
     impl_->http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     // A document holds texts of up to 1 MiB each; the request as a whole is bounded too.
     impl_->http.set_payload_max_length(16u << 20);
-    impl_->http.Post(R"(/v1/([a-z\-]+/[a-z\-]+))",
-                     [this](const httplib::Request& req, httplib::Response& res) { impl_->Answer(req, res); });
+    impl_->http.Post(
+        R"(/v1/([a-z\-]+/[a-z\-]+))",
+        [this](const httplib::Request& req, httplib::Response& res) { impl_->Answer(req, res); });
 }
 
-CloudServer::~CloudServer() { Stop(); }
+CloudServer::~CloudServer() {
+    Stop();
+}
 
 bool CloudServer::Prepare(std::string* error) {
     try {
@@ -557,7 +592,8 @@ int CloudServer::Start() {
         impl_->http.listen_after_bind();
         ended->store(true);
     });
-    while (!impl_->http.is_running() && !ended->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!impl_->http.is_running() && !ended->load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (ended->load()) return -1;
     return port_;
 }

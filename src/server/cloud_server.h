@@ -14,9 +14,9 @@
 namespace velmora_server {
 
 struct CloudServerSettings {
-    std::string database;      // libpq connection string
-    std::string signingKey;    // signs the bearer and custom tokens (a setting, never in the code)
-    std::string operatorKey;   // the operator credential; empty: no operator access
+    std::string database;     // libpq connection string
+    std::string signingKey;   // signs the bearer and custom tokens (a setting, never in the code)
+    std::string operatorKey;  // the operator credential; empty: no operator access
     // Provider credentials are the stand-in platform's account keys, taken as they come: for
     // development servers only. Without it provider sign-in is refused (no verifier is configured).
     bool acceptStandInCredentials = false;

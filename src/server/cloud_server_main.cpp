@@ -25,7 +25,8 @@ void OnSignal(int) {
 const char* const kUsage =
     "usage: velmora_cloud_server [--config FILE] [--bind ADDRESS] [--port N] [--threads N]\n"
     "                            [--token-seconds N] [--accept-stand-in-credentials]\n"
-    "  --config FILE      JSON with \"database\" (a libpq connection string), \"signingKey\", \"operatorKey\"\n"
+    "  --config FILE      JSON with \"database\" (a libpq connection string), \"signingKey\", "
+    "\"operatorKey\"\n"
     "  --bind ADDRESS     the address to answer on (default 127.0.0.1; put TLS in a reverse proxy)\n"
     "  --port N           the port (default 8640)\n"
     "  --threads N        answering threads, one database connection each (default 16)\n"
@@ -51,12 +52,18 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         try {
-            if (a == "--config") config = next();
-            else if (a == "--bind") settings.bind = next();
-            else if (a == "--port") settings.port = std::stoi(next());
-            else if (a == "--threads") settings.threads = std::stoi(next());
-            else if (a == "--token-seconds") settings.tokenSeconds = std::stoi(next());
-            else if (a == "--accept-stand-in-credentials") settings.acceptStandInCredentials = true;
+            if (a == "--config")
+                config = next();
+            else if (a == "--bind")
+                settings.bind = next();
+            else if (a == "--port")
+                settings.port = std::stoi(next());
+            else if (a == "--threads")
+                settings.threads = std::stoi(next());
+            else if (a == "--token-seconds")
+                settings.tokenSeconds = std::stoi(next());
+            else if (a == "--accept-stand-in-credentials")
+                settings.acceptStandInCredentials = true;
             else if (a == "--help" || a == "-h") {
                 std::fputs(kUsage, stdout);
                 return 0;
@@ -79,7 +86,8 @@ int main(int argc, char** argv) {
         } catch (const std::exception&) {
         }
         if (!in || !file.is_object()) {
-            std::fprintf(stderr, "[cloud-server] the config file %s cannot be read as a JSON object\n", config.c_str());
+            std::fprintf(stderr, "[cloud-server] the config file %s cannot be read as a JSON object\n",
+                         config.c_str());
             return 2;
         }
         settings.database = file.value("database", std::string());
@@ -90,14 +98,16 @@ int main(int argc, char** argv) {
     if (const char* v = std::getenv("VELMORA_CLOUD_SIGNING_KEY")) settings.signingKey = v;
     if (const char* v = std::getenv("VELMORA_CLOUD_OPERATOR_KEY")) settings.operatorKey = v;
     if (settings.signingKey.size() < 32) {
-        std::fprintf(stderr, "[cloud-server] the signing key (at least 32 characters) is not set: give it in the "
-                             "config file or VELMORA_CLOUD_SIGNING_KEY\n");
+        std::fprintf(stderr,
+                     "[cloud-server] the signing key (at least 32 characters) is not set: give it in the "
+                     "config file or VELMORA_CLOUD_SIGNING_KEY\n");
         return 2;
     }
     if (settings.operatorKey.empty())
         std::fprintf(stderr, "[cloud-server] no operator credential is set: operator calls are refused\n");
     if (settings.acceptStandInCredentials)
-        std::fprintf(stderr, "[cloud-server] development server: stand-in provider credentials are accepted\n");
+        std::fprintf(stderr,
+                     "[cloud-server] development server: stand-in provider credentials are accepted\n");
     velmora_server::CloudServer server(settings);
     std::string error;
     if (!server.Prepare(&error)) {

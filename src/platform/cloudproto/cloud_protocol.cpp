@@ -39,8 +39,8 @@ std::string Hex(const unsigned char* data, size_t n) {
 std::string Hmac(const std::string& key, const std::string& text) {
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
-         text.size(), mac, &n);
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &n);
     return Hex(mac, n);
 }
 
@@ -87,7 +87,8 @@ std::optional<Refusal> CheckPath(const std::string& collection, const std::strin
         if (part->empty() || part->size() > kMaxIdBytes || part->find('/') != std::string::npos ||
             part->find('\0') != std::string::npos)
             return Refusal{CloudErrorCode::InvalidArgument, "a collection or document id must be 1 to " +
-                                                                std::to_string(kMaxIdBytes) + " bytes without '/'"};
+                                                                std::to_string(kMaxIdBytes) +
+                                                                " bytes without '/'"};
     }
     return std::nullopt;
 }
@@ -104,8 +105,9 @@ std::optional<Refusal> CheckFields(const CloudJson& fields) {
                            "a text longer than " + std::to_string(kMaxTextBytes) + " bytes is not stored"};
         if (!value->is_structured()) continue;
         if (depth > kMaxDepth)
-            return Refusal{CloudErrorCode::InvalidArgument,
-                           "a document nested deeper than " + std::to_string(kMaxDepth) + " levels is not stored"};
+            return Refusal{
+                CloudErrorCode::InvalidArgument,
+                "a document nested deeper than " + std::to_string(kMaxDepth) + " levels is not stored"};
         if (value->is_object()) {
             for (auto it = value->begin(); it != value->end(); ++it) {
                 if (it.key().size() > kMaxTextBytes)
@@ -119,14 +121,14 @@ std::optional<Refusal> CheckFields(const CloudJson& fields) {
     return std::nullopt;
 }
 
-std::optional<Refusal> CheckRule(const Caller& caller, Verb verb, const std::string& collection, const std::string& id,
-                                 const CloudJson& fields, bool exists,
+std::optional<Refusal> CheckRule(const Caller& caller, Verb verb, const std::string& collection,
+                                 const std::string& id, const CloudJson& fields, bool exists,
                                  const std::function<std::string()>& callerSnsId) {
     if (caller.isOperator) return std::nullopt;
     if (caller.uid.empty()) return Refusal{CloudErrorCode::Unauthenticated, "no signed-in user"};
-    const Refusal denied{CloudErrorCode::PermissionDenied,
-                         "the rules of " + collection + " do not allow this " + VerbName(verb) + " of " + collection +
-                             "/" + id};
+    const Refusal denied{CloudErrorCode::PermissionDenied, "the rules of " + collection +
+                                                               " do not allow this " + VerbName(verb) +
+                                                               " of " + collection + "/" + id};
     const bool owner = id == caller.uid;
     // Merges only the one field named by the caller's own social id.
     auto ownEntryOnly = [&]() -> bool {
@@ -139,8 +141,8 @@ std::optional<Refusal> CheckRule(const Caller& caller, Verb verb, const std::str
         if (owner) return std::nullopt;
     } else if (collection == kSnsIdToUid) {
         if (verb == Verb::Get) return std::nullopt;
-        if (verb == Verb::Set && !exists && fields.is_object() && fields.size() == 1 && fields.contains("uid") &&
-            fields["uid"] == caller.uid)
+        if (verb == Verb::Set && !exists && fields.is_object() && fields.size() == 1 &&
+            fields.contains("uid") && fields["uid"] == caller.uid)
             return std::nullopt;
     } else if (collection == kFriendAction) {
         if (owner || ownEntryOnly()) return std::nullopt;
@@ -150,8 +152,8 @@ std::optional<Refusal> CheckRule(const Caller& caller, Verb verb, const std::str
     return denied;
 }
 
-std::optional<Refusal> CheckPrecondition(const CloudPrecondition& precondition, const std::optional<int64_t>& stored,
-                                         const std::string& what) {
+std::optional<Refusal> CheckPrecondition(const CloudPrecondition& precondition,
+                                         const std::optional<int64_t>& stored, const std::string& what) {
     using Kind = CloudPrecondition::Kind;
     if (precondition.kind == Kind::DoesNotExist && stored)
         return Refusal{CloudErrorCode::FailedPrecondition, what + " exists already"};
@@ -162,7 +164,8 @@ std::optional<Refusal> CheckPrecondition(const CloudPrecondition& precondition, 
     return std::nullopt;
 }
 
-Applied ApplyWrite(Verb verb, const std::optional<CloudJson>& stored, const CloudJson& fields, const std::string& what) {
+Applied ApplyWrite(Verb verb, const std::optional<CloudJson>& stored, const CloudJson& fields,
+                   const std::string& what) {
     Applied out;
     switch (verb) {
         case Verb::Get:
@@ -238,7 +241,8 @@ std::string SignToken(const std::string& key, const std::string& uid, int64_t ex
 std::optional<std::string> VerifyToken(const std::string& key, const std::string& token, int64_t nowUnix,
                                        const std::string& prefix, bool* expired) {
     if (expired) *expired = false;
-    if (key.empty() || token.size() > 512 || token.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    if (key.empty() || token.size() > 512 || token.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
     const size_t sig = token.rfind('.');
     if (sig == std::string::npos || sig <= prefix.size()) return std::nullopt;
     const std::string body = token.substr(0, sig);

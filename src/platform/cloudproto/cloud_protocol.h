@@ -96,13 +96,13 @@ std::optional<Refusal> CheckFields(const CloudJson& fields);
 
 // The per-user rule for `verb` on collection/id, with the stored document's existence. The caller's
 // social id is asked only where a rule needs it (it is read from uid_to_sns_id/{uid}).
-std::optional<Refusal> CheckRule(const Caller& caller, Verb verb, const std::string& collection, const std::string& id,
-                                 const CloudJson& fields, bool exists,
+std::optional<Refusal> CheckRule(const Caller& caller, Verb verb, const std::string& collection,
+                                 const std::string& id, const CloudJson& fields, bool exists,
                                  const std::function<std::string()>& callerSnsId);
 
 // The write's precondition against the stored version (none: the document does not exist).
-std::optional<Refusal> CheckPrecondition(const CloudPrecondition& precondition, const std::optional<int64_t>& stored,
-                                         const std::string& what);
+std::optional<Refusal> CheckPrecondition(const CloudPrecondition& precondition,
+                                         const std::optional<int64_t>& stored, const std::string& what);
 
 // The document a write leaves (Delete leaves none); NotFound for an update of a missing document.
 // `stored` is the document as read (none when missing).
@@ -110,7 +110,8 @@ struct Applied {
     std::optional<Refusal> refusal;
     std::optional<CloudJson> document;
 };
-Applied ApplyWrite(Verb verb, const std::optional<CloudJson>& stored, const CloudJson& fields, const std::string& what);
+Applied ApplyWrite(Verb verb, const std::optional<CloudJson>& stored, const CloudJson& fields,
+                   const std::string& what);
 
 // The social id counter: the next number from id/sns_id (its "idseed" plus one). A missing
 // document or one without an "idseed" number fails (FailedPrecondition): the counter is prepared on

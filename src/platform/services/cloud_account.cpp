@@ -86,7 +86,9 @@ CloudAccount::CloudAccount() {
     });
 }
 
-CloudAccount::~CloudAccount() { StopWorker(); }
+CloudAccount::~CloudAccount() {
+    StopWorker();
+}
 
 void CloudAccount::StopWorker() {
     {
@@ -167,10 +169,13 @@ void CloudAccount::UseServer(std::string baseUrl, std::string operatorKey) {
 }
 
 std::string CloudAccount::Describe() const {
-    return serverUrl_.empty() ? "the data folder's store " + storePath() : "the cloud server at " + serverUrl_;
+    return serverUrl_.empty() ? "the data folder's store " + storePath()
+                              : "the cloud server at " + serverUrl_;
 }
 
-CloudBackend& CloudAccount::backend() { return *backend_; }
+CloudBackend& CloudAccount::backend() {
+    return *backend_;
+}
 
 void CloudAccount::InjectFailure(CloudErrorCode code, int count) {
     injected_ = code;
@@ -220,7 +225,8 @@ void CloudAccount::SignInCall(std::function<CloudSignInResult(CloudBackend&)> ca
         return;
     }
     const bool held = hold_;
-    Submit([this, held, what, call = std::move(call), done = std::move(done)]() mutable -> std::function<void()> {
+    Submit([this, held, what, call = std::move(call),
+            done = std::move(done)]() mutable -> std::function<void()> {
         CloudSignInResult result = call(backend());
         return [this, held, what, done = std::move(done), result] {
             if (result.IsFaulted)
@@ -242,7 +248,8 @@ void CloudAccount::SignInWithCustomTokenAsync(const std::string& token,
                std::move(done));
 }
 
-void CloudAccount::UnlinkAsync(const std::string& providerId, std::function<void(const CloudSignInResult&)> done) {
+void CloudAccount::UnlinkAsync(const std::string& providerId,
+                               std::function<void(const CloudSignInResult&)> done) {
     SignInCall([providerId](CloudBackend& b) { return b.Unlink(providerId); }, "unlink", std::move(done));
 }
 
@@ -289,16 +296,20 @@ void CloudAccount::CredentialCall(const CloudCredential& credential, bool link,
     if (auto f = TakeInjected()) return refuse(f->code, 0, f->error);
     if (link && !user_) return refuse(CloudErrorCode::Unauthenticated, 0, "no signed-in user to link to");
     if (differentCredential_)
-        return refuse(CloudErrorCode::PermissionDenied,
-                      static_cast<int>(CloudAuthError::AccountExistsWithDifferentCredentials),
-                      "an account already exists with the same e-mail address but different sign-in credentials");
+        return refuse(
+            CloudErrorCode::PermissionDenied,
+            static_cast<int>(CloudAuthError::AccountExistsWithDifferentCredentials),
+            "an account already exists with the same e-mail address but different sign-in credentials");
     // The platform's one-use code is redeemed at once for the provider account it stands for: a
     // second use of the same code is refused.
-    const std::optional<std::string> key = GameServices::Instance().Redeem(credential.providerId, credential.token);
-    if (!key) return refuse(CloudErrorCode::PermissionDenied, 0, "the credential is malformed or has expired");
+    const std::optional<std::string> key =
+        GameServices::Instance().Redeem(credential.providerId, credential.token);
+    if (!key)
+        return refuse(CloudErrorCode::PermissionDenied, 0, "the credential is malformed or has expired");
     const std::string provider = credential.providerId;
     if (link)
-        SignInCall([provider, key = *key](CloudBackend& b) { return b.Link(provider, key); }, "link", std::move(done));
+        SignInCall([provider, key = *key](CloudBackend& b) { return b.Link(provider, key); }, "link",
+                   std::move(done));
     else
         SignInCall([provider, key = *key](CloudBackend& b) { return b.SignInWithProvider(provider, key); },
                    "credential sign-in", std::move(done));
@@ -319,8 +330,8 @@ std::optional<std::string> CloudAccount::OperatorCustomToken(const std::string& 
 void CloudAccount::GetDocumentAsync(const std::string& collection, const std::string& id,
                                     std::function<void(const CloudDocumentResult&)> done) {
     const bool held = hold_;
-    auto deliver = [this, held](std::function<void(const CloudDocumentResult&)> done, CloudDocumentResult result,
-                                const std::string& what) {
+    auto deliver = [this, held](std::function<void(const CloudDocumentResult&)> done,
+                                CloudDocumentResult result, const std::string& what) {
         if (result.IsFaulted) Log::Warning("[CloudAccount] read of " + what + " failed: " + result.error);
         if (done) Answer([done = std::move(done), result = std::move(result)] { done(result); }, held);
     };
@@ -338,8 +349,8 @@ void CloudAccount::GetDocumentAsync(const std::string& collection, const std::st
 void CloudAccount::SetDocumentAsync(const std::string& collection, const std::string& id, CloudJson fields,
                                     std::function<void(const CloudWriteResult&)> done, bool merge,
                                     CloudPrecondition precondition) {
-    WriteDocument(collection, id, std::move(fields), std::move(done), merge ? cloud::Verb::Merge : cloud::Verb::Set,
-                  precondition);
+    WriteDocument(collection, id, std::move(fields), std::move(done),
+                  merge ? cloud::Verb::Merge : cloud::Verb::Set, precondition);
 }
 
 void CloudAccount::UpdateDocumentAsync(const std::string& collection, const std::string& id, CloudJson fields,
@@ -381,43 +392,47 @@ void CloudAccount::WriteDocument(const std::string& collection, const std::strin
     });
 }
 
-void CloudAccount::RunTransactionAsync(const std::string& collection, const std::string& id,
-                                       std::function<std::optional<CloudJson>(const CloudDocumentResult&)> change,
-                                       std::function<void(const CloudWriteResult&)> done) {
+void CloudAccount::RunTransactionAsync(
+    const std::string& collection, const std::string& id,
+    std::function<std::optional<CloudJson>(const CloudDocumentResult&)> change,
+    std::function<void(const CloudWriteResult&)> done) {
     TransactionStep(collection, id, std::move(change), std::move(done), 1);
 }
 
 void CloudAccount::TransactionStep(std::string collection, std::string id,
                                    std::function<std::optional<CloudJson>(const CloudDocumentResult&)> change,
                                    std::function<void(const CloudWriteResult&)> done, int attempt) {
-    GetDocumentAsync(collection, id, [this, collection, id, change, done, attempt](const CloudDocumentResult& read) {
-        if (read.IsFaulted) {
-            if (done) done(Faulted<CloudWriteResult>(read.code, read.error));
-            return;
-        }
-        std::optional<CloudJson> next = change(read);
-        if (!next) {
-            if (done) done(CloudWriteResult{});
-            return;
-        }
-        // The write goes ahead only on the version this step read.
-        const CloudPrecondition expect =
-            read.Exists ? CloudPrecondition::VersionIs(read.version) : CloudPrecondition::DoesNotExist();
-        SetDocumentAsync(
-            collection, id, std::move(*next),
-            [this, collection, id, change, done, attempt](const CloudWriteResult& wrote) {
-                if (wrote.code == CloudErrorCode::FailedPrecondition) {
-                    if (attempt < kTransactionAttempts) return TransactionStep(collection, id, change, done, attempt + 1);
-                    if (done)
-                        done(Faulted<CloudWriteResult>(CloudErrorCode::Aborted,
-                                                       "the transaction on " + collection + "/" + id + " met other writes " +
-                                                           std::to_string(attempt) + " times"));
-                    return;
-                }
-                if (done) done(wrote);
-            },
-            false, expect);
-    });
+    GetDocumentAsync(
+        collection, id, [this, collection, id, change, done, attempt](const CloudDocumentResult& read) {
+            if (read.IsFaulted) {
+                if (done) done(Faulted<CloudWriteResult>(read.code, read.error));
+                return;
+            }
+            std::optional<CloudJson> next = change(read);
+            if (!next) {
+                if (done) done(CloudWriteResult{});
+                return;
+            }
+            // The write goes ahead only on the version this step read.
+            const CloudPrecondition expect =
+                read.Exists ? CloudPrecondition::VersionIs(read.version) : CloudPrecondition::DoesNotExist();
+            SetDocumentAsync(
+                collection, id, std::move(*next),
+                [this, collection, id, change, done, attempt](const CloudWriteResult& wrote) {
+                    if (wrote.code == CloudErrorCode::FailedPrecondition) {
+                        if (attempt < kTransactionAttempts)
+                            return TransactionStep(collection, id, change, done, attempt + 1);
+                        if (done)
+                            done(Faulted<CloudWriteResult>(
+                                CloudErrorCode::Aborted, "the transaction on " + collection + "/" + id +
+                                                             " met other writes " + std::to_string(attempt) +
+                                                             " times"));
+                        return;
+                    }
+                    if (done) done(wrote);
+                },
+                false, expect);
+        });
 }
 
 void CloudAccount::IssueSnsIdAsync(std::function<void(const CloudIssueResult&)> done) {
@@ -430,13 +445,15 @@ void CloudAccount::IssueSnsIdAsync(std::function<void(const CloudIssueResult&)> 
     Submit([this, held, done = std::move(done)]() mutable -> std::function<void()> {
         CloudIssueResult result = backend().IssueSnsId();
         return [this, held, done = std::move(done), result] {
-            if (result.IsFaulted) Log::Warning("[CloudAccount] the social id transaction failed: " + result.error);
+            if (result.IsFaulted)
+                Log::Warning("[CloudAccount] the social id transaction failed: " + result.error);
             if (done) Answer([done, result] { done(result); }, held);
         };
     });
 }
 
-void CloudAccount::AddRecommendationAsync(const std::string& day, const std::string& snsId, const std::string& entry,
+void CloudAccount::AddRecommendationAsync(const std::string& day, const std::string& snsId,
+                                          const std::string& entry,
                                           std::function<void(const CloudWriteResult&)> done) {
     const bool held = hold_;
     if (std::optional<Failure> failure = TakeInjected()) {
@@ -447,7 +464,8 @@ void CloudAccount::AddRecommendationAsync(const std::string& day, const std::str
     Submit([this, held, day, snsId, entry, done = std::move(done)]() mutable -> std::function<void()> {
         CloudWriteResult result = backend().Recommend(day, snsId, entry);
         return [this, held, done = std::move(done), result] {
-            if (result.IsFaulted) Log::Warning("[CloudAccount] the recommendation transaction failed: " + result.error);
+            if (result.IsFaulted)
+                Log::Warning("[CloudAccount] the recommendation transaction failed: " + result.error);
             if (done) Answer([done, result] { done(result); }, held);
         };
     });

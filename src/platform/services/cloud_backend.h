@@ -32,7 +32,8 @@ public:
     // Signs in as this device's anonymous user (its secret maps to one user, made on first use).
     virtual CloudSignInResult SignInAnonymously() = 0;
     // Signs in as the user the provider account belongs to (a new user when it belongs to nobody).
-    virtual CloudSignInResult SignInWithProvider(const std::string& provider, const std::string& credential) = 0;
+    virtual CloudSignInResult SignInWithProvider(const std::string& provider,
+                                                 const std::string& credential) = 0;
     // Signs in as the user a custom token (made by the operator) names.
     virtual CloudSignInResult SignInWithCustomToken(const std::string& token) = 0;
     virtual CloudSignInResult Link(const std::string& provider, const std::string& credential) = 0;
@@ -50,13 +51,14 @@ public:
     virtual CloudIssueResult IssueSnsId() = 0;
     // Adds the signed-in user's entry to the day's recommendations, the rollover included, in one
     // transaction.
-    virtual CloudWriteResult Recommend(const std::string& day, const std::string& snsId, const std::string& entry) = 0;
+    virtual CloudWriteResult Recommend(const std::string& day, const std::string& snsId,
+                                       const std::string& entry) = 0;
 
     // Operator access (no rules): for tools, tests and the gift sender. Only with the operator
     // credential (a setting); otherwise refused.
     virtual CloudDocumentResult OperatorRead(const std::string& collection, const std::string& id) = 0;
-    virtual CloudWriteResult OperatorWrite(cloud::Verb verb, const std::string& collection, const std::string& id,
-                                           const CloudJson& fields) = 0;
+    virtual CloudWriteResult OperatorWrite(cloud::Verb verb, const std::string& collection,
+                                           const std::string& id, const CloudJson& fields) = 0;
     virtual std::vector<std::pair<std::string, std::string>> OperatorProviders(const std::string& uid) = 0;
     virtual std::optional<std::string> OperatorCustomToken(const std::string& uid) = 0;
 };

@@ -53,11 +53,14 @@ public:
         const std::string secret = DeviceSecret();
         if (secret.empty())
             return FromAnswer<CloudSignInResult>(
-                {CloudErrorCode::Internal, "the device secret cannot be kept in " + settings_.deviceSecretPath});
+                {CloudErrorCode::Internal,
+                 "the device secret cannot be kept in " + settings_.deviceSecretPath});
         return SignedIn(Call("auth/anonymous", {{"deviceSecret", secret}}, Auth::None));
     }
-    CloudSignInResult SignInWithProvider(const std::string& provider, const std::string& credential) override {
-        return SignedIn(Call("auth/provider", {{"provider", provider}, {"credential", credential}}, Auth::None));
+    CloudSignInResult SignInWithProvider(const std::string& provider,
+                                         const std::string& credential) override {
+        return SignedIn(
+            Call("auth/provider", {{"provider", provider}, {"credential", credential}}, Auth::None));
     }
     CloudSignInResult SignInWithCustomToken(const std::string& token) override {
         return SignedIn(Call("auth/custom", {{"token", token}}, Auth::None));
@@ -84,8 +87,8 @@ public:
     }
     CloudWriteResult Write(cloud::Verb verb, const std::string& collection, const std::string& id,
                            const CloudJson& fields, const CloudPrecondition& precondition) override {
-        return FromAnswer<CloudWriteResult>(Call("doc/write", WriteBody(verb, collection, id, fields, precondition),
-                                                 Auth::User));
+        return FromAnswer<CloudWriteResult>(
+            Call("doc/write", WriteBody(verb, collection, id, fields, precondition), Auth::User));
     }
     CloudIssueResult IssueSnsId() override {
         Answer a = Call("tx/issue-sns-id", CloudJson::object(), Auth::User);
@@ -94,11 +97,13 @@ public:
             if (a.body.contains("number") && a.body["number"].is_number_integer())
                 r.number = a.body["number"].get<int64_t>();
             else
-                r = FromAnswer<CloudIssueResult>({CloudErrorCode::Internal, "the server's answer has no number"});
+                r = FromAnswer<CloudIssueResult>(
+                    {CloudErrorCode::Internal, "the server's answer has no number"});
         }
         return r;
     }
-    CloudWriteResult Recommend(const std::string& day, const std::string& snsId, const std::string& entry) override {
+    CloudWriteResult Recommend(const std::string& day, const std::string& snsId,
+                               const std::string& entry) override {
         return FromAnswer<CloudWriteResult>(
             Call("tx/recommend", {{"day", day}, {"snsId", snsId}, {"entry", entry}}, Auth::User));
     }
@@ -114,7 +119,8 @@ public:
     std::vector<std::pair<std::string, std::string>> OperatorProviders(const std::string& uid) override {
         Answer a = Call("operator/providers", {{"uid", uid}}, Auth::Operator);
         std::vector<std::pair<std::string, std::string>> out;
-        if (a.code != CloudErrorCode::None || !a.body.contains("providers") || !a.body["providers"].is_array())
+        if (a.code != CloudErrorCode::None || !a.body.contains("providers") ||
+            !a.body["providers"].is_array())
             return out;
         for (const auto& p : a.body["providers"])
             if (p.is_array() && p.size() == 2 && p[0].is_string() && p[1].is_string())
@@ -133,7 +139,8 @@ private:
 
     static CloudJson WriteBody(cloud::Verb verb, const std::string& collection, const std::string& id,
                                const CloudJson& fields, const CloudPrecondition& precondition) {
-        CloudJson body{{"verb", cloud::VerbName(verb)}, {"collection", collection}, {"id", id}, {"fields", fields}};
+        CloudJson body{
+            {"verb", cloud::VerbName(verb)}, {"collection", collection}, {"id", id}, {"fields", fields}};
         if (precondition.kind == CloudPrecondition::Kind::VersionIs)
             body["precondition"] = {{"version", precondition.version}};
         else if (precondition.kind == CloudPrecondition::Kind::DoesNotExist)
@@ -150,8 +157,8 @@ private:
         if (secret.size() == 64) return secret;
         if (!secret.empty() || fs::exists(settings_.deviceSecretPath)) {
             // Not ours to overwrite: a damaged secret is kept aside, never written over.
-            Log::Error("[CloudAccount] the device secret file is damaged; it is kept as " + settings_.deviceSecretPath +
-                       ".damaged and a new device is made");
+            Log::Error("[CloudAccount] the device secret file is damaged; it is kept as " +
+                       settings_.deviceSecretPath + ".damaged and a new device is made");
             std::error_code ec;
             fs::rename(settings_.deviceSecretPath, settings_.deviceSecretPath + ".damaged", ec);
             if (ec) return {};
@@ -173,15 +180,16 @@ private:
         WebRequestOptions options;
         options.timeoutSeconds = settings_.timeoutSeconds;
         options.headers.push_back({"Content-Type", "application/json"});
-        if (auth == Auth::User && !token_.empty()) options.headers.push_back({"Authorization", "Bearer " + token_});
+        if (auth == Auth::User && !token_.empty())
+            options.headers.push_back({"Authorization", "Bearer " + token_});
         if (auth == Auth::Operator) {
             if (settings_.operatorKey.empty())
                 return {CloudErrorCode::PermissionDenied, "no operator credential is set on this device"};
             options.headers.push_back({"Authorization", "Operator " + settings_.operatorKey});
         }
-        const WebResponse response = WebRequest::PostNow(settings_.baseUrl + "/v1/" + op,
-                                                         body.dump(-1, ' ', false, CloudJson::error_handler_t::replace),
-                                                         options);
+        const WebResponse response =
+            WebRequest::PostNow(settings_.baseUrl + "/v1/" + op,
+                                body.dump(-1, ' ', false, CloudJson::error_handler_t::replace), options);
         Answer a;
         if (response.status == 0) {
             a.code = CloudErrorCode::Unavailable;
@@ -201,8 +209,10 @@ private:
         }
         a.body = std::move(*parsed);
         a.code = CloudErrorFromName(a.body["code"].get<std::string>());
-        if (a.body.contains("error") && a.body["error"].is_string()) a.error = a.body["error"].get<std::string>();
-        if (a.body.contains("authCode") && a.body["authCode"].is_number_integer()) a.authCode = a.body["authCode"];
+        if (a.body.contains("error") && a.body["error"].is_string())
+            a.error = a.body["error"].get<std::string>();
+        if (a.body.contains("authCode") && a.body["authCode"].is_number_integer())
+            a.authCode = a.body["authCode"];
         a.expired = a.body.value("expired", false);
         if (a.code == CloudErrorCode::None && response.status >= 400) {
             a.code = CloudErrorCode::Internal;
@@ -212,9 +222,11 @@ private:
     }
 
     Answer Call(const std::string& op, const CloudJson& body, Auth auth) {
-        if (auth == Auth::User && token_.empty()) return {CloudErrorCode::Unauthenticated, "no signed-in user"};
+        if (auth == Auth::User && token_.empty())
+            return {CloudErrorCode::Unauthenticated, "no signed-in user"};
         Answer a = Send(op, body, auth);
-        if (auth == Auth::User && a.code == CloudErrorCode::Unauthenticated && a.expired && !refresh_.empty()) {
+        if (auth == Auth::User && a.code == CloudErrorCode::Unauthenticated && a.expired &&
+            !refresh_.empty()) {
             Answer renewed = Send("auth/refresh", {{"refreshToken", refresh_}}, Auth::None);
             if (renewed.code != CloudErrorCode::None) return renewed;
             TakeTokens(renewed.body);
@@ -238,7 +250,8 @@ private:
         if (r.IsFaulted) return r;
         const CloudJson user = a.body.value("user", CloudJson::object());
         if (!user.contains("uid") || !user["uid"].is_string())
-            return FromAnswer<CloudSignInResult>({CloudErrorCode::Internal, "the server's answer has no user"});
+            return FromAnswer<CloudSignInResult>(
+                {CloudErrorCode::Internal, "the server's answer has no user"});
         r.user.UserId = user["uid"].get<std::string>();
         r.user.IsAnonymous = user.value("isAnonymous", true);
         r.user.DisplayName = user.value("displayName", std::string());
@@ -255,7 +268,8 @@ private:
         r.Exists = a.body.value("exists", false);
         if (r.Exists) {
             if (!a.body.contains("fields") || !a.body["fields"].is_object())
-                return FromAnswer<CloudDocumentResult>({CloudErrorCode::Internal, "the server's document is no object"});
+                return FromAnswer<CloudDocumentResult>(
+                    {CloudErrorCode::Internal, "the server's document is no object"});
             r.fields = a.body["fields"];
             r.version = a.body.value("version", int64_t{0});
             r.updateTime = a.body.value("updateTime", int64_t{0});

@@ -43,7 +43,8 @@ public:
                   "uid TEXT NOT NULL, PRIMARY KEY (provider, key));") ||
             !Exec("CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, "
                   "body TEXT NOT NULL, PRIMARY KEY (collection, id));") ||
-            !AddColumn("version", "INTEGER NOT NULL DEFAULT 1") || !AddColumn("updated_at", "INTEGER NOT NULL DEFAULT 0") ||
+            !AddColumn("version", "INTEGER NOT NULL DEFAULT 1") ||
+            !AddColumn("updated_at", "INTEGER NOT NULL DEFAULT 0") ||
             // The social id counter is prepared by whoever holds the store: here, this device.
             !Exec("INSERT OR IGNORE INTO documents (collection, id, body, version) VALUES "
                   "('id', 'sns_id', '{\"idseed\":0}', 1);"))
@@ -115,10 +116,11 @@ public:
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
-        return Run("INSERT INTO documents (collection, id, body, version, updated_at) VALUES (?, ?, ?, ?, ?) "
-                   "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body, version = excluded.version, "
-                   "updated_at = excluded.updated_at;",
-                   {collection, id, body, std::to_string(version), std::to_string(now)});
+        return Run(
+            "INSERT INTO documents (collection, id, body, version, updated_at) VALUES (?, ?, ?, ?, ?) "
+            "ON CONFLICT (collection, id) DO UPDATE SET body = excluded.body, version = excluded.version, "
+            "updated_at = excluded.updated_at;",
+            {collection, id, body, std::to_string(version), std::to_string(now)});
     }
 
     // A write transaction: taken at once, so no other process writes between its read and write.
@@ -171,7 +173,8 @@ private:
     // Stores written before documents had versions (every document at version 1) or update times
     // gain the column.
     bool AddColumn(const std::string& name, const std::string& type) {
-        sqlite3_stmt* stmt = Prepare("SELECT COUNT(*) FROM pragma_table_info('documents') WHERE name = ?;", {name});
+        sqlite3_stmt* stmt =
+            Prepare("SELECT COUNT(*) FROM pragma_table_info('documents') WHERE name = ?;", {name});
         if (!stmt) return false;
         const bool has = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
         sqlite3_finalize(stmt);
@@ -195,7 +198,6 @@ private:
     bool unreadable_ = false;
 };
 
-
 // A stored document, parsed with the depth limit of every outside JSON.
 std::optional<CloudJson> ParseBody(const std::string& body) {
     std::string error;
@@ -208,7 +210,8 @@ std::optional<CloudJson> ParseBody(const std::string& body) {
 }
 
 int64_t NowUnix() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -242,12 +245,14 @@ public:
             uid = store.SelectText("SELECT uid FROM account WHERE name = ?;", {"anonymous"});
             if (!uid) {
                 const std::string made = cloud::NewUserId();
-                if (store.Run("INSERT OR IGNORE INTO account (name, uid) VALUES (?, ?);", {"anonymous", made}))
+                if (store.Run("INSERT OR IGNORE INTO account (name, uid) VALUES (?, ?);",
+                              {"anonymous", made}))
                     uid = store.SelectText("SELECT uid FROM account WHERE name = ?;", {"anonymous"});
             }
         }
         if (!uid)
-            return Fail<CloudSignInResult>(CloudErrorCode::Internal, "the account store cannot be used: " + store.error());
+            return Fail<CloudSignInResult>(CloudErrorCode::Internal,
+                                           "the account store cannot be used: " + store.error());
         return SignedIn(store, *uid);
     }
 
@@ -267,17 +272,21 @@ public:
         Store store(path_);
         if (!store.ok()) return Fail<CloudSignInResult>(CloudErrorCode::Unavailable, store.error());
         bool expired = false;
-        std::optional<std::string> uid = cloud::VerifyToken(SigningKey(store), token, NowUnix(), "custom.", &expired);
+        std::optional<std::string> uid =
+            cloud::VerifyToken(SigningKey(store), token, NowUnix(), "custom.", &expired);
         if (!uid)
-            return Fail<CloudSignInResult>(CloudErrorCode::Unauthenticated,
-                                           expired ? "the custom token has expired" : "the custom token is not valid");
+            return Fail<CloudSignInResult>(
+                CloudErrorCode::Unauthenticated,
+                expired ? "the custom token has expired" : "the custom token is not valid");
         return SignedIn(store, *uid);
     }
 
     CloudSignInResult Link(const std::string& provider, const std::string& key) override {
-        if (uid_.empty()) return Fail<CloudSignInResult>(CloudErrorCode::Unauthenticated, "no signed-in user to link to");
+        if (uid_.empty())
+            return Fail<CloudSignInResult>(CloudErrorCode::Unauthenticated, "no signed-in user to link to");
         Store store(path_);
-        if (!store.ok() || !store.Begin()) return Fail<CloudSignInResult>(CloudErrorCode::Unavailable, store.error());
+        if (!store.ok() || !store.Begin())
+            return Fail<CloudSignInResult>(CloudErrorCode::Unavailable, store.error());
         std::optional<std::string> owner =
             store.SelectText("SELECT uid FROM providers WHERE provider = ? AND key = ?;", {provider, key});
         std::optional<std::string> mine =
@@ -289,7 +298,8 @@ public:
         else if (mine)
             result = AuthRefusal(static_cast<int>(CloudAuthError::ProviderAlreadyLinked),
                                  "the user has already linked an account of this provider");
-        else if (!store.Run("INSERT INTO providers (provider, key, uid) VALUES (?, ?, ?);", {provider, key, uid_}) ||
+        else if (!store.Run("INSERT INTO providers (provider, key, uid) VALUES (?, ?, ?);",
+                            {provider, key, uid_}) ||
                  !store.Commit())
             result = Fail<CloudSignInResult>(CloudErrorCode::Unavailable, store.error());
         if (result.IsFaulted) {
@@ -300,18 +310,21 @@ public:
     }
 
     CloudSignInResult Unlink(const std::string& provider) override {
-        if (uid_.empty()) return Fail<CloudSignInResult>(CloudErrorCode::Unauthenticated, "no signed-in user");
+        if (uid_.empty())
+            return Fail<CloudSignInResult>(CloudErrorCode::Unauthenticated, "no signed-in user");
         Store store(path_);
         if (!store.ok()) return Fail<CloudSignInResult>(CloudErrorCode::Unavailable, store.error());
         if (!store.SelectText("SELECT key FROM providers WHERE provider = ? AND uid = ?;", {provider, uid_}))
-            return Fail<CloudSignInResult>(CloudErrorCode::InvalidArgument, "the user has no account of " + provider);
+            return Fail<CloudSignInResult>(CloudErrorCode::InvalidArgument,
+                                           "the user has no account of " + provider);
         if (!store.Run("DELETE FROM providers WHERE provider = ? AND uid = ?;", {provider, uid_}))
             return Fail<CloudSignInResult>(CloudErrorCode::Unavailable, store.error());
         return SignedIn(store, uid_);
     }
 
     CloudSignInResult Me() override {
-        if (uid_.empty()) return Fail<CloudSignInResult>(CloudErrorCode::Unauthenticated, "no signed-in user");
+        if (uid_.empty())
+            return Fail<CloudSignInResult>(CloudErrorCode::Unauthenticated, "no signed-in user");
         Store store(path_);
         return SignedIn(store, uid_);
     }
@@ -319,13 +332,15 @@ public:
     CloudWriteResult DeleteUser() override {
         if (uid_.empty()) return Fail<CloudWriteResult>(CloudErrorCode::Unauthenticated, "no signed-in user");
         Store store(path_);
-        if (!store.ok() || !store.Begin()) return Fail<CloudWriteResult>(CloudErrorCode::Unavailable, store.error());
-        const bool done =
-            store.Run("DELETE FROM providers WHERE uid = ?;", {uid_}) &&
-            store.Run("DELETE FROM account WHERE uid = ?;", {uid_}) &&
-            store.Run("DELETE FROM documents WHERE collection IN ('users', 'uid_to_sns_id', 'friendAction') AND id = ?;",
-                      {uid_}) &&
-            store.Commit();
+        if (!store.ok() || !store.Begin())
+            return Fail<CloudWriteResult>(CloudErrorCode::Unavailable, store.error());
+        const bool done = store.Run("DELETE FROM providers WHERE uid = ?;", {uid_}) &&
+                          store.Run("DELETE FROM account WHERE uid = ?;", {uid_}) &&
+                          store.Run(
+                              "DELETE FROM documents WHERE collection IN ('users', 'uid_to_sns_id', "
+                              "'friendAction') AND id = ?;",
+                              {uid_}) &&
+                          store.Commit();
         if (!done) {
             store.Rollback();
             return Fail<CloudWriteResult>(CloudErrorCode::Unavailable, store.error());
@@ -348,7 +363,8 @@ public:
     CloudIssueResult IssueSnsId() override {
         if (uid_.empty()) return Fail<CloudIssueResult>(CloudErrorCode::Unauthenticated, "no signed-in user");
         Store store(path_);
-        if (!store.ok() || !store.Begin()) return Fail<CloudIssueResult>(CloudErrorCode::Unavailable, store.error());
+        if (!store.ok() || !store.Begin())
+            return Fail<CloudIssueResult>(CloudErrorCode::Unavailable, store.error());
         std::optional<CloudJson> counter = Parsed(store, cloud::kIdCollection, cloud::kSnsIdDocument);
         if (!store.error().empty()) {
             store.Rollback();
@@ -368,25 +384,30 @@ public:
         return result;
     }
 
-    CloudWriteResult Recommend(const std::string& day, const std::string& snsId, const std::string& entry) override {
+    CloudWriteResult Recommend(const std::string& day, const std::string& snsId,
+                               const std::string& entry) override {
         const cloud::Caller caller{uid_, false};
         // The caller may add only their own entry: the same rule as a merge of that one field.
         if (auto refused = cloud::CheckRule(caller, cloud::Verb::Merge, cloud::kRecommandFriend, day,
                                             CloudJson{{snsId, entry}}, true, [&] { return SnsIdOf(uid_); }))
             return Fail<CloudWriteResult>(refused->code, refused->error);
-        if (auto bad = cloud::CheckPath(cloud::kRecommandFriend, day)) return Fail<CloudWriteResult>(bad->code, bad->error);
+        if (auto bad = cloud::CheckPath(cloud::kRecommandFriend, day))
+            return Fail<CloudWriteResult>(bad->code, bad->error);
         Store store(path_);
-        if (!store.ok() || !store.Begin()) return Fail<CloudWriteResult>(CloudErrorCode::Unavailable, store.error());
+        if (!store.ok() || !store.Begin())
+            return Fail<CloudWriteResult>(CloudErrorCode::Unavailable, store.error());
         std::optional<Store::Row> row = store.SelectDocument(cloud::kRecommandFriend, day);
         std::optional<CloudJson> dayDoc = row ? ParseBody(row->body) : std::nullopt;
         if (!store.error().empty() || (row && !dayDoc)) {
             store.Rollback();
-            return Fail<CloudWriteResult>(CloudErrorCode::Internal, "the day's recommendations cannot be read");
+            return Fail<CloudWriteResult>(CloudErrorCode::Internal,
+                                          "the day's recommendations cannot be read");
         }
         cloud::RecommendPlan plan = cloud::PlanRecommendation(dayDoc, snsId, entry);
-        const bool ok = Put(store, cloud::kRecommandFriend, day, plan.day) &&
-                        (!plan.current || Put(store, cloud::kRecommandFriend, cloud::kCurrentDocument, *plan.current)) &&
-                        store.Commit();
+        const bool ok =
+            Put(store, cloud::kRecommandFriend, day, plan.day) &&
+            (!plan.current || Put(store, cloud::kRecommandFriend, cloud::kCurrentDocument, *plan.current)) &&
+            store.Commit();
         if (!ok) {
             store.Rollback();
             return Fail<CloudWriteResult>(CloudErrorCode::Unavailable, store.error());
@@ -404,7 +425,8 @@ public:
     std::vector<std::pair<std::string, std::string>> OperatorProviders(const std::string& uid) override {
         Store store(path_);
         if (!store.ok()) return {};
-        return store.SelectPairs("SELECT provider, key FROM providers WHERE uid = ? ORDER BY provider;", {uid});
+        return store.SelectPairs("SELECT provider, key FROM providers WHERE uid = ? ORDER BY provider;",
+                                 {uid});
     }
     std::optional<std::string> OperatorCustomToken(const std::string& uid) override {
         Store store(path_);
@@ -418,8 +440,8 @@ private:
     CloudSignInResult SignedIn(Store& store, const std::string& uid) {
         CloudSignInResult result;
         result.user = CloudUser{uid, true, {}, {}};
-        for (const auto& [provider, key] :
-             store.SelectPairs("SELECT provider, key FROM providers WHERE uid = ? ORDER BY provider;", {uid})) {
+        for (const auto& [provider, key] : store.SelectPairs(
+                 "SELECT provider, key FROM providers WHERE uid = ? ORDER BY provider;", {uid})) {
             result.user.ProviderData.push_back({provider});
             result.user.IsAnonymous = false;
             if (result.user.DisplayName.empty()) result.user.DisplayName = key;
@@ -431,9 +453,11 @@ private:
     // The key custom tokens of this store are signed with: made once, kept in the store (never in
     // the code, never logged).
     std::string SigningKey(Store& store) {
-        std::optional<std::string> key = store.SelectText("SELECT uid FROM account WHERE name = ?;", {"signing_key"});
+        std::optional<std::string> key =
+            store.SelectText("SELECT uid FROM account WHERE name = ?;", {"signing_key"});
         if (!key) {
-            store.Run("INSERT OR IGNORE INTO account (name, uid) VALUES (?, ?);", {"signing_key", cloud::RandomHex(32)});
+            store.Run("INSERT OR IGNORE INTO account (name, uid) VALUES (?, ?);",
+                      {"signing_key", cloud::RandomHex(32)});
             key = store.SelectText("SELECT uid FROM account WHERE name = ?;", {"signing_key"});
         }
         return key.value_or(std::string());
@@ -447,7 +471,8 @@ private:
 
     bool Put(Store& store, const std::string& collection, const std::string& id, const CloudJson& doc) {
         std::optional<Store::Row> row = store.SelectDocument(collection, id);
-        return store.StoreDocument(collection, id, doc.dump(-1, ' ', false, CloudJson::error_handler_t::replace),
+        return store.StoreDocument(collection, id,
+                                   doc.dump(-1, ' ', false, CloudJson::error_handler_t::replace),
                                    row ? row->version + 1 : 1);
     }
 
@@ -459,13 +484,16 @@ private:
         return (*doc)["sns_id"].get<std::string>();
     }
 
-    CloudDocumentResult ReadAs(const cloud::Caller& caller, const std::string& collection, const std::string& id) {
-        if (auto bad = cloud::CheckPath(collection, id)) return Fail<CloudDocumentResult>(bad->code, bad->error);
+    CloudDocumentResult ReadAs(const cloud::Caller& caller, const std::string& collection,
+                               const std::string& id) {
+        if (auto bad = cloud::CheckPath(collection, id))
+            return Fail<CloudDocumentResult>(bad->code, bad->error);
         const std::string sns = caller.isOperator || caller.uid.empty() ? std::string() : SnsIdOf(caller.uid);
         Store store(path_);
         if (!store.ok()) return Fail<CloudDocumentResult>(CloudErrorCode::Unavailable, store.error());
         std::optional<Store::Row> row = store.SelectDocument(collection, id);
-        if (!row && !store.error().empty()) return Fail<CloudDocumentResult>(CloudErrorCode::Unavailable, store.error());
+        if (!row && !store.error().empty())
+            return Fail<CloudDocumentResult>(CloudErrorCode::Unavailable, store.error());
         if (auto refused = cloud::CheckRule(caller, cloud::Verb::Get, collection, id, CloudJson::object(),
                                             row.has_value(), [&] { return sns; }))
             return Fail<CloudDocumentResult>(refused->code, refused->error);
@@ -473,7 +501,8 @@ private:
         if (row) {
             std::optional<CloudJson> fields = ParseBody(row->body);
             if (!fields)
-                return Fail<CloudDocumentResult>(CloudErrorCode::Internal, "the stored document is no JSON object");
+                return Fail<CloudDocumentResult>(CloudErrorCode::Internal,
+                                                 "the stored document is no JSON object");
             result.Exists = true;
             result.fields = std::move(*fields);
             result.version = row->version;
@@ -485,30 +514,35 @@ private:
     // Reads the stored document and writes its new body and version in one transaction, so no
     // other write (of this process or another on the same store) lands between the two.
     CloudWriteResult WriteAs(const cloud::Caller& caller, cloud::Verb verb, const std::string& collection,
-                             const std::string& id, const CloudJson& fields, const CloudPrecondition& precondition) {
+                             const std::string& id, const CloudJson& fields,
+                             const CloudPrecondition& precondition) {
         const std::string what = collection + "/" + id;
         if (auto bad = cloud::CheckPath(collection, id)) return Fail<CloudWriteResult>(bad->code, bad->error);
         if (verb != cloud::Verb::Delete)
             if (auto bad = cloud::CheckFields(fields)) return Fail<CloudWriteResult>(bad->code, bad->error);
         const std::string sns = caller.isOperator || caller.uid.empty() ? std::string() : SnsIdOf(caller.uid);
         Store store(path_);
-        if (!store.ok() || !store.Begin()) return Fail<CloudWriteResult>(CloudErrorCode::Unavailable, store.error());
+        if (!store.ok() || !store.Begin())
+            return Fail<CloudWriteResult>(CloudErrorCode::Unavailable, store.error());
         auto refuse = [&](CloudErrorCode code, std::string error) {
             store.Rollback();
             return Fail<CloudWriteResult>(code, std::move(error));
         };
         std::optional<Store::Row> row = store.SelectDocument(collection, id);
         if (!store.error().empty()) return refuse(CloudErrorCode::Unavailable, store.error());
-        if (auto refused = cloud::CheckRule(caller, verb, collection, id, fields, row.has_value(), [&] { return sns; }))
+        if (auto refused =
+                cloud::CheckRule(caller, verb, collection, id, fields, row.has_value(), [&] { return sns; }))
             return refuse(refused->code, refused->error);
-        if (auto refused = cloud::CheckPrecondition(precondition,
-                                                    row ? std::optional<int64_t>(row->version) : std::nullopt, what))
+        if (auto refused = cloud::CheckPrecondition(
+                precondition, row ? std::optional<int64_t>(row->version) : std::nullopt, what))
             return refuse(refused->code, refused->error);
         std::optional<CloudJson> current;
         if (row && (verb == cloud::Verb::Merge || verb == cloud::Verb::Update)) {
             // A stored document that cannot be read is not written over.
             current = ParseBody(row->body);
-            if (!current) return refuse(CloudErrorCode::Internal, "the stored document is unreadable; it is kept as it is");
+            if (!current)
+                return refuse(CloudErrorCode::Internal,
+                              "the stored document is unreadable; it is kept as it is");
         }
         cloud::Applied applied = cloud::ApplyWrite(verb, current, fields, what);
         if (applied.refusal) return refuse(applied.refusal->code, applied.refusal->error);
@@ -516,10 +550,11 @@ private:
         if (!applied.document)
             ok = store.Run("DELETE FROM documents WHERE collection = ? AND id = ?;", {collection, id});
         else
-            ok = store.StoreDocument(collection, id,
-                                     applied.document->dump(-1, ' ', false, CloudJson::error_handler_t::replace),
-                                     row ? row->version + 1 : 1);
-        if (!ok || !store.Commit()) return refuse(CloudErrorCode::Unavailable, "the document could not be written: " + store.error());
+            ok = store.StoreDocument(
+                collection, id, applied.document->dump(-1, ' ', false, CloudJson::error_handler_t::replace),
+                row ? row->version + 1 : 1);
+        if (!ok || !store.Commit())
+            return refuse(CloudErrorCode::Unavailable, "the document could not be written: " + store.error());
         return {};
     }
 

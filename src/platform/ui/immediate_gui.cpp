@@ -60,8 +60,10 @@ ImmediateGui::Control& ImmediateGui::Take(Kind kind, PixelRect rect) {
     }
     if (used_ == controls_.size()) {
         Control c{kind, nullptr, {}, false, false, {}};
-        GameObject* go = GameObject::CreateWith<RectTransform>(
-            kind == Kind::Button ? "Button" : kind == Kind::Field ? "TextField" : "TextArea", canvas_->transform());
+        GameObject* go = GameObject::CreateWith<RectTransform>(kind == Kind::Button  ? "Button"
+                                                               : kind == Kind::Field ? "TextField"
+                                                                                     : "TextArea",
+                                                               canvas_->transform());
         Image* back = go->AddComponent<Image>();
         const size_t index = controls_.size();
         if (kind == Kind::Button) {

@@ -49,7 +49,8 @@ std::string LocalPostgres::FindBinaries() {
         size_t start = 0;
         while (start <= p.size()) {
             const size_t end = p.find(':', start);
-            const std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::string dir =
+                p.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!dir.empty() && HasTools(dir)) return dir;
             if (end == std::string::npos) break;
             start = end + 1;
@@ -102,7 +103,8 @@ bool LocalPostgres::Start() {
     const std::string data = dir_ + "/data";
     if (!Run("'" + bin_ + "/initdb' -D '" + data + "' -A trust -U velmora -E UTF8 --no-sync")) return false;
     const std::string options = "-c listen_addresses=127.0.0.1 -c port=" + std::to_string(port_) +
-                                " -c unix_socket_directories='" + dir_ + "' -c fsync=off -c max_connections=200";
+                                " -c unix_socket_directories='" + dir_ +
+                                "' -c fsync=off -c max_connections=200";
     if (!Run("'" + bin_ + "/pg_ctl' -D '" + data + "' -w -t 60 -l '" + dir_ + "/server.log' -o \"" + options +
              "\" start"))
         return false;
@@ -137,6 +139,8 @@ void LocalPostgres::Stop() {
     }
 }
 
-LocalPostgres::~LocalPostgres() { Stop(); }
+LocalPostgres::~LocalPostgres() {
+    Stop();
+}
 
 }  // namespace velmora_server::testing

@@ -29,8 +29,8 @@ std::unique_ptr<CloudServer> ExtraServer(const CloudServerSettings& settings);
 }  // namespace velmora_server::testing
 
 // In a test: skips when PostgreSQL is missing, fails when the server did not start.
-#define VELMORA_NEED_SERVER(server)                                                                         \
-    do {                                                                                                    \
+#define VELMORA_NEED_SERVER(server)                                                                      \
+    do {                                                                                                 \
         if (!(server).installed) GTEST_SKIP() << "PostgreSQL is not installed here: " << (server).error; \
-        ASSERT_TRUE((server).running) << "the test cloud server did not start: " << (server).error;        \
+        ASSERT_TRUE((server).running) << "the test cloud server did not start: " << (server).error;      \
     } while (false)
