@@ -44,6 +44,11 @@ std::string Hmac(const std::string& key, const std::string& text) {
     return Hex(mac, n);
 }
 
+// What a token's signature covers: its kind too, so a token of one kind never passes as another.
+std::string SignedText(const std::string& prefix, const std::string& body) {
+    return (prefix.empty() ? std::string("bearer.") : std::string()) + body;
+}
+
 }  // namespace
 
 const char* CloudErrorName(CloudErrorCode code) {
@@ -235,7 +240,7 @@ RecommendPlan PlanRecommendation(const std::optional<CloudJson>& day, const std:
 std::string SignToken(const std::string& key, const std::string& uid, int64_t expiresAtUnix,
                       const std::string& prefix) {
     const std::string body = prefix + uid + "." + std::to_string(expiresAtUnix);
-    return body + "." + Hmac(key, body);
+    return body + "." + Hmac(key, SignedText(prefix, body));
 }
 
 std::optional<std::string> VerifyToken(const std::string& key, const std::string& token, int64_t nowUnix,
@@ -246,10 +251,11 @@ std::optional<std::string> VerifyToken(const std::string& key, const std::string
     const size_t sig = token.rfind('.');
     if (sig == std::string::npos || sig <= prefix.size()) return std::nullopt;
     const std::string body = token.substr(0, sig);
-    if (!SameSecret(Hmac(key, body), token.substr(sig + 1))) return std::nullopt;
+    if (!SameSecret(Hmac(key, SignedText(prefix, body)), token.substr(sig + 1))) return std::nullopt;
     const size_t dot = body.rfind('.');
     if (dot == std::string::npos || dot <= prefix.size()) return std::nullopt;
     const std::string uid = body.substr(prefix.size(), dot - prefix.size());
+    if (uid.find('.') != std::string::npos) return std::nullopt;
     int64_t expiry = 0;
     try {
         expiry = std::stoll(body.substr(dot + 1));
