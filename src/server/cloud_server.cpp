@@ -160,12 +160,13 @@ struct CloudServer::Impl {
 
     // Runs `work` in a transaction; a dropped connection or a conflict of unique keys between two
     // first sign-ins is tried again a few times.
-    template <class F>
-    auto Transact(F&& work) -> decltype(work(std::declval<pqxx::work&>())) {
+    // (A read alone runs without a transaction: one statement, one round trip.)
+    template <class Tx = pqxx::work, class F>
+    auto Transact(F&& work) -> decltype(work(std::declval<Tx&>())) {
         for (int attempt = 1;; ++attempt) {
             try {
                 pqxx::connection& c = Connection();
-                pqxx::work w(c);
+                Tx w(c);
                 auto out = work(w);
                 w.commit();
                 return out;
@@ -255,7 +256,7 @@ struct CloudServer::Impl {
 
     // ---- documents ----
 
-    std::optional<StoredDoc> Load(pqxx::work& w, const std::string& collection, const std::string& id) {
+    std::optional<StoredDoc> Load(pqxx::transaction_base& w, const std::string& collection, const std::string& id) {
         pqxx::result r = w.exec_params(
             "SELECT fields::text, version, (extract(epoch FROM updated_at) * 1000)::bigint FROM documents "
             "WHERE collection = $1 AND id = $2",
@@ -288,7 +289,7 @@ struct CloudServer::Impl {
             collection, id, fields.dump(-1, ' ', false, CloudJson::error_handler_t::replace), version);
     }
 
-    std::string SnsIdOf(pqxx::work& w, const std::string& uid) {
+    std::string SnsIdOf(pqxx::transaction_base& w, const std::string& uid) {
         pqxx::result r = w.exec_params(
             "SELECT fields->>'sns_id' FROM documents WHERE collection = 'uid_to_sns_id' AND id = $1", uid);
         return r.empty() || r[0][0].is_null() ? std::string() : r[0][0].as<std::string>();
@@ -297,7 +298,7 @@ struct CloudServer::Impl {
     CloudJson GetDocument(const cloud::Caller& caller, const CloudJson& body) {
         const std::string collection = Text(body, "collection"), id = Text(body, "id");
         if (auto bad = cloud::CheckPath(collection, id)) Refuse(bad->code, bad->error);
-        return Transact([&](pqxx::work& w) {
+        return Transact<pqxx::nontransaction>([&](pqxx::transaction_base& w) {
             std::optional<StoredDoc> doc = Load(w, collection, id);
             if (auto refused = cloud::CheckRule(caller, cloud::Verb::Get, collection, id, CloudJson::object(),
                                                 doc.has_value(), [&] { return SnsIdOf(w, caller.uid); }))
