@@ -2,7 +2,10 @@
 // the data folder's store and the cloud server (with a PostgreSQL started for the test program).
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <climits>
+#include <thread>
 #include <optional>
 #include <string>
 
@@ -175,6 +178,14 @@ TEST_P(CloudProtocolTest, SixtyFourBitIntegersAndLongTextsComeBackExactly) {
         EXPECT_EQ(Write(verb, "users", me, {{"text", mebibyte + "y"}}).code, CloudErrorCode::InvalidArgument)
             << cloud::VerbName(verb);
     EXPECT_EQ(Get("users", me).version, 1);
+    // Texts with a NUL character are refused alike by both stores.
+    EXPECT_EQ(Write(cloud::Verb::Merge, "users", me, {{"nul", std::string("a\0b", 3)}}).code,
+              CloudErrorCode::InvalidArgument);
+    EXPECT_EQ(Write(cloud::Verb::Merge, "users", me, {{std::string("k\0", 2), "v"}}).code,
+              CloudErrorCode::InvalidArgument);
+    // Unicode and escapes come back as written.
+    ASSERT_FALSE(Write(cloud::Verb::Merge, "users", me, {{"text", "고양이 \"섬\" \\ \u00e9 \U0001F431\n"}}).IsFaulted);
+    EXPECT_EQ(Get("users", me).fields["text"], "고양이 \"섬\" \\ \u00e9 \U0001F431\n");
 }
 
 TEST_P(CloudProtocolTest, OneDevicesWritesLandInTheOrderSent) {
@@ -345,6 +356,37 @@ TEST_P(CloudProtocolTest, TheSocialIdCounterMovesOnlyThroughItsTransaction) {
     EXPECT_EQ(Wait(refused).code, CloudErrorCode::FailedPrecondition);
     EXPECT_FALSE(cloud().OperatorRead("id", "sns_id")->contains("idseed"));
     ASSERT_TRUE(cloud().OperatorWrite("id", "sns_id", counter));
+}
+
+// A server that cannot be reached, or answers what is no answer of ours: the call fails with a code,
+// nothing crashes, and the game's account stays signed out.
+class CloudServerAnswersTest : public testing::EngineTest {};
+
+TEST_F(CloudServerAnswersTest, AnUnreachableOrGarbledServerIsAFailureWithACode) {
+    httplib::Server garbled;
+    garbled.Post(R"(/v1/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html>a proxy's error page</html>", "text/html");
+    });
+    const int port = garbled.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { garbled.listen_after_bind(); });
+    struct Case {
+        std::string url;
+        CloudErrorCode code;
+    };
+    const Case cases[] = {{"http://127.0.0.1:" + std::to_string(port), CloudErrorCode::Internal},
+                          {"http://127.0.0.1:1", CloudErrorCode::Unavailable}};
+    for (const Case& c : cases) {
+        CloudAccount::Instance().UseServer(c.url);
+        std::optional<CloudSignInResult> got;
+        CloudAccount::Instance().SignInAnonymouslyAsync([&](const CloudSignInResult& r) { got = r; });
+        for (int i = 0; i < 600 && !got; ++i) Step();
+        ASSERT_TRUE(got) << c.url;
+        EXPECT_EQ(got->code, c.code) << c.url;
+        EXPECT_FALSE(CloudAccount::Instance().CurrentUser());
+    }
+    garbled.stop();
+    serving.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CloudProtocolTest, ::testing::Values(Backend::Store, Backend::Server),

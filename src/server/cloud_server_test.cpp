@@ -277,6 +277,41 @@ TEST(CloudServerTest, LinkingAnswersTheSignInServicesCodes) {
     EXPECT_EQ(again.body["user"]["uid"], me.body["user"]["uid"]);
 }
 
+// Two devices claiming the same gift box at once: each writes on the version it read, so exactly one
+// claim goes through and every other is refused with nothing written.
+TEST(CloudServerTest, WritesOnTheSameVersionReadGoThroughOnce) {
+    auto& shared = SharedServer();
+    VELMORA_NEED_SERVER(shared);
+    const Reply user = NewDevice();
+    const std::string bearer = "Bearer " + user.body["token"].get<std::string>();
+    const std::string uid = user.body["user"]["uid"];
+    ASSERT_EQ(Post(Port(), "doc/write",
+                   {{"verb", "set"}, {"collection", "users"}, {"id", uid}, {"fields", {{"gift_data", "[\"gems\"]"}}}},
+                   bearer)
+                  .status,
+              200);
+    const int64_t version = Post(Port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer).body["version"];
+    constexpr int kDevices = 20;
+    std::atomic<int> granted{0}, refused{0};
+    std::vector<std::thread> devices;
+    for (int i = 0; i < kDevices; ++i)
+        devices.emplace_back([&, i] {
+            const Reply r = Post(Port(), "doc/write",
+                                 {{"verb", "merge"},
+                                  {"collection", "users"},
+                                  {"id", uid},
+                                  {"fields", {{"gift_data", "[]"}, {"claimedBy", i}}},
+                                  {"precondition", {{"version", version}}}},
+                                 bearer);
+            if (r.status == 200) ++granted;
+            if (r.status == 412 && r.body.value("code", std::string()) == "FailedPrecondition") ++refused;
+        });
+    for (auto& t : devices) t.join();
+    EXPECT_EQ(granted.load(), 1);
+    EXPECT_EQ(refused.load(), kDevices - 1);
+    EXPECT_EQ(Post(Port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer).body["version"], version + 1);
+}
+
 // Players adding themselves to a full day at the same moment: the rollover of the day into
 // "current" is one transaction, so no entry is lost between the two documents.
 TEST(CloudServerTest, PlayersFillingADayAtOnceLoseNoEntry) {

@@ -105,9 +105,15 @@ std::optional<Refusal> CheckFields(const CloudJson& fields) {
     while (!open.empty()) {
         auto [value, depth] = open.back();
         open.pop_back();
-        if (value->is_string() && value->get_ref<const std::string&>().size() > kMaxTextBytes)
-            return Refusal{CloudErrorCode::InvalidArgument,
-                           "a text longer than " + std::to_string(kMaxTextBytes) + " bytes is not stored"};
+        if (value->is_string()) {
+            const std::string& text = value->get_ref<const std::string&>();
+            if (text.size() > kMaxTextBytes)
+                return Refusal{CloudErrorCode::InvalidArgument,
+                               "a text longer than " + std::to_string(kMaxTextBytes) + " bytes is not stored"};
+            // The server's database holds no NUL character in a text; neither store takes one.
+            if (text.find('\0') != std::string::npos)
+                return Refusal{CloudErrorCode::InvalidArgument, "a text with a NUL character is not stored"};
+        }
         if (!value->is_structured()) continue;
         if (depth > kMaxDepth)
             return Refusal{
@@ -115,8 +121,8 @@ std::optional<Refusal> CheckFields(const CloudJson& fields) {
                 "a document nested deeper than " + std::to_string(kMaxDepth) + " levels is not stored"};
         if (value->is_object()) {
             for (auto it = value->begin(); it != value->end(); ++it) {
-                if (it.key().size() > kMaxTextBytes)
-                    return Refusal{CloudErrorCode::InvalidArgument, "a field name is too long"};
+                if (it.key().size() > kMaxTextBytes || it.key().find('\0') != std::string::npos)
+                    return Refusal{CloudErrorCode::InvalidArgument, "a field name is too long or holds a NUL"};
                 open.emplace_back(&it.value(), depth + 1);
             }
         } else {
