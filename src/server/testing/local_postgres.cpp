@@ -109,6 +109,12 @@ bool LocalPostgres::Start() {
              "\" start"))
         return false;
     running_ = true;
+    // A program that dies before its Stop (a crash, a kill) leaves no database behind: a watchdog
+    // stops it and removes the folder once this process is gone.
+    const std::string watchdog = "(while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null; do sleep 1; done; " +
+                                 runAs_ + "'" + bin_ + "/pg_ctl' -D '" + data + "' -m immediate -w stop; rm -rf '" +
+                                 dir_ + "') >/dev/null 2>&1 </dev/null &";
+    std::system(watchdog.c_str());
     return Reset();
 }
 
