@@ -195,6 +195,7 @@ public:
     std::string Describe() const;
 
     // --- the local stand-in ---
+    // The embedded store's file (UseStore; like every change of where the documents are, it signs out).
     void set_storePath(std::string path) { UseStore(std::move(path)); }
     std::string storePath() const;
     // The next `count` calls (sign-in and documents; all of them when negative) fail with `code`
