@@ -14,6 +14,9 @@ PACKAGES=(
   sqlite3
   libssl-dev
   libcurl4-openssl-dev libcpp-httplib-dev
+  # the cloud server: PostgreSQL through libpqxx, and the database's own programs (initdb, pg_ctl),
+  # which the server's tests and scripts/cloud-server.sh start in a folder of their own
+  libpqxx-dev libpq-dev postgresql postgresql-contrib
   libglm-dev
   libtweeny-dev
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei

@@ -13,9 +13,11 @@
 // and, when their copy has more playing time, offers the choice before anything is written. A save
 // asked for while the gate is closed is held (and a failed read tried again) and sent once the gate
 // opens, unless a newer cloud copy is then waiting for the player's choice.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -117,6 +119,60 @@ public:
     std::string loadedData;
     // The first read for the signed-in user was answered (the document or its absence is known).
     bool firstReadAnswered() const { return readUser_ == UserId() && !readUser_.empty(); }
+    // ---- friends records (the data side of a friends feature; no window shows them yet) ----
+    static constexpr const char* CollectionKey_ID = "id";
+    static constexpr const char* DocumentKey_SNSID = "sns_id";
+    static constexpr const char* ValueKey_SNSID = "idseed";
+    static constexpr const char* CollectionKey_UID_To_SNS_ID = "uid_to_sns_id";
+    static constexpr const char* CollectionKey_SNS_ID_To_UID = "sns_id_to_uid";
+    static constexpr const char* CollectionKey_FriendAction = "friendAction";
+    static constexpr const char* CollectionKey_RecommandFriend = "recommandFriend";
+    static constexpr const char* DocumentKey_Current = "current";
+    // The state of one social id request.
+    struct GenerateNewSNSIDReq {
+        bool waitForNewSNSid = false;
+        int64_t newSnsID = -1;
+        std::string newSnsIdString;
+        int64_t r = 0;
+        void StartReq();
+        void OnSuccess();
+        void OnFailed();
+    };
+    struct FriendAction {
+        std::string actionType, uid, snsId, nickname, value1, value2, value3;
+        std::string ToJson() const;
+    };
+    struct RecommandFriend {
+        std::string uid, snsId, nickname;
+        int64_t timeStamp = 0;  // UTC, ticks of 100 ns since the year 1
+        std::string ToJson() const;
+    };
+    enum class SetOption { Overwrite, MergeAll };
+    // The social id text of number n with the random part r: "0000-0000-4821-0005" for 5 and 4821.
+    static std::string FormatSnsId(int64_t n, int64_t r);
+    // UTC now in ticks of 100 ns since the year 1.
+    static int64_t UtcTicksNow();
+    bool GenerateNewSNSID();
+    void GetSNSId();
+    void AddSNS_uid();
+    void AddSNS_sns_id();
+    bool ChangeNickname(const std::string& nickname);
+    void AddSNS_FriendAction(std::function<void()> onSuccessAction = {});
+    void GetSNS_FriendAction(std::function<void(const FieldMap&)> onSuccessAction);
+    void GetFriendActionData();
+    bool WriteSNSFriendAction(const std::string& friendUid, const std::string& actionType, const std::string& value1,
+                              const std::string& value2, const std::string& value3);
+    void GetRecommandFriend(int addDay);
+    void UpdateRecommandFriend();
+    bool WriteFirestore(const std::string& collectionKey, const std::string& docKey,
+                        const std::vector<std::pair<std::string, std::string>>& writeJsonDic, SetOption setOption,
+                        std::function<void()> successAction = {});
+    static int GetFirestoreExceptionType(int code);
+    std::string snsId;
+    std::string snsNickname;
+    GenerateNewSNSIDReq generateNewSNSIDReq;
+    int MaxRecommandUpdateCount = 100;
+
     // Whether the cloud may be written for the signed-in user.
     bool IsWriteGateOpen() const;
     // Runs after each cloud save that succeeded.

@@ -100,11 +100,14 @@ std::string HostUsage() {
            "                       ~/.local/share/velmora)\n"
            "  --content DIR        read the game's content from DIR instead of the built-in folder\n"
            "  --edition NAME       play as the edition NAME (velmora or brambleton)\n"
+           "  --cloud-server URL   keep the cloud account and saves on the cloud server at URL instead of\n"
+           "                       the data folder's own store (the edition may set accounts.cloudServer)\n"
            "  --scene NAME         start in a tool scene instead of the game: showcase (the model\n"
            "                       island), gallery (every icon and skin part), camera (the world camera\n"
            "                       on the model island), rewards (the reward window over the HUD),\n"
            "                       catsuse_fishing, _pair, _leap, _party, _ride, _balloon, _rides\n"
-           "                       (cats using the island)\n"
+           "                       (cats using the island); in development builds also AuthSampleTest,\n"
+           "                       AuthTest and FirebaseTest (the sign-in test scenes, on a test store)\n"
            "  --help, -h           this text\n"
            "\n"
            "Relative file names are meant from the folder the game (or scripts/run.sh) was started in.\n"
@@ -203,6 +206,12 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
             if (!value(o.contentDir)) return out;
         } else if (a == "--edition") {
             if (!value(o.edition)) return out;
+        } else if (a == "--cloud-server") {
+            if (!value(o.cloudServer)) return out;
+            if (o.cloudServer.rfind("http://", 0) != 0 && o.cloudServer.rfind("https://", 0) != 0) {
+                out.error = "--cloud-server takes an http:// or https:// address";
+                return out;
+            }
         } else if (a == "--scene") {
             if (!value(o.scene)) return out;
             if (o.scene.empty()) {

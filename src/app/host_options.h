@@ -37,6 +37,9 @@ struct HostOptions {
     std::string dataDir;           // empty: the user's data directory
     std::string contentDir;        // empty: the built-in content folder
     std::string edition;
+    // The cloud server's address (http://host:port or https://...); empty: the edition's setting
+    // "accounts.cloudServer", else the data folder's own store.
+    std::string cloudServer;
     std::string inputScript;
     std::string screenshot;  // PNG of the last frame; empty: none
     std::string scene;       // a tool scene to start in instead of the loading scene; empty: the game

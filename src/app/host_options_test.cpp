@@ -95,7 +95,7 @@ TEST(HostOptions, UsageListsEveryOptionAndTheScriptCommands) {
     const std::string usage = velmora_host::HostUsage();
     for (const char* option :
          {"--headless", "--frames", "--seconds", "--step", "--size", "--screenshot", "--input", "--data-dir",
-          "--content", "--edition", "--scene", "--seed", "--killed", "--game-clock", "--offline", "--help", "540x960",
+          "--content", "--edition", "--cloud-server", "--scene", "--seed", "--killed", "--game-clock", "--offline", "--help", "540x960",
           "1080x1920", ".local/share/velmora"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command :

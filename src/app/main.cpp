@@ -30,6 +30,9 @@
 #include "screenshot_file.h"
 #include "window_host.h"
 #include "world/camera_test_scene.h"
+#include "accounts/sign_in_test_scenes.h"
+#include "foundation/edition_settings.h"
+#include "platform/services/cloud_account.h"
 
 using namespace engine;
 using namespace velmora_host;
@@ -154,10 +157,17 @@ bool StartGame(const HostOptions& opt) {
     NetworkTimeSynchronizer::Instance();
     NetworkManager::Instance();
     InstallGame();
+    // The cloud: the host option, else the edition's server, else the data folder's own store.
+    const std::string cloudServer =
+        opt.cloudServer.empty() ? EditionSettings::Current().Find("accounts.cloudServer") : opt.cloudServer;
+    if (!cloudServer.empty()) CloudAccount::Instance().UseServer(cloudServer);
     if (Application::isDevelopmentBuild()) TimeChecker::CreateOverlay();
     models::RegisterShowcaseScene();
     RegisterGalleryScene();
     world::RegisterCameraTestScene();
+#if VELMORA_DEVELOPMENT_BUILD
+    RegisterSignInTestScenes();
+#endif
     if (opt.scene.empty()) {
         SceneManager::LoadScene("loading");
         return true;

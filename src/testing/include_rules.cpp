@@ -122,7 +122,9 @@ std::vector<SourceFile> ReadTree(const std::filesystem::path& srcDir) {
 Rules GameRules() {
     Rules rules;
     rules.levels = {
-        {"app"},
+        // The cloud server is a program of its own beside the game's hosts; it uses the platform's
+        // cloud protocol only (checked below).
+        {"app", "server"},
         // layout/ holds only the layout test, which assembles the game like game/'s own tests.
         {"game", "layout"},
         {"hud"},
@@ -192,6 +194,10 @@ std::vector<Finding> CheckFolderOrder(const std::vector<SourceFile>& files, cons
                 continue;
             }
             const int toLevel = LevelIndex(to, rules);
+            if (from == "server" && !test && to != "server" && to != "platform") {
+                out.push_back({f.path, inc.line, "the cloud server includes " + inc.target + " of the game"});
+                continue;
+            }
             if (test) {
                 // A test may assemble the game below the host.
                 if (to == "app" && from != "app")

@@ -19,10 +19,10 @@
 namespace engine {
 namespace {
 
-enum class Method { Head, Get };
+enum class Method { Head, Get, Post };
 
 const char* MethodName(Method m) {
-    return m == Method::Head ? "HEAD" : "GET";
+    return m == Method::Head ? "HEAD" : m == Method::Get ? "GET" : "POST";
 }
 
 // Shared between a worker, its completion and the cancelling thread. It lives as long as either the
@@ -232,7 +232,7 @@ std::string FormatSeconds(double s) {
 // The transfer's settings: the address, the timeouts, verified TLS, redirects, the headers and
 // where the answer goes.
 void SetTransferOptions(CURL* e, Method method, const std::string& url, long timeoutMs, char* errorBuffer,
-                        curl_slist* headers, Transfer& t) {
+                        curl_slist* headers, Transfer& t, const std::string& body) {
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -247,10 +247,16 @@ void SetTransferOptions(CURL* e, Method method, const std::string& url, long tim
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     curl_easy_setopt(e, CURLOPT_USERAGENT, "velmora");
     if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-    if (method == Method::Head)
+    if (method == Method::Head) {
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    else
+    } else if (method == Method::Post) {
+        // The body is the caller's and outlives the transfer; it may hold zero bytes.
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    } else {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -287,7 +293,7 @@ bool RunTransfer(RequestState& state, CURLM* multi, const MainThreadQueue& queue
 // Runs the transfer on the calling (worker) thread. Returns false when it was cancelled or its
 // queue closed, in which case nothing is to be delivered.
 bool Perform(RequestState& state, Method method, const std::string& url, const WebRequestOptions& options,
-             const MainThreadQueue& queue, WebResponse& out) {
+             const MainThreadQueue& queue, WebResponse& out, const std::string& requestBody = {}) {
     Transfer t;
     t.maxBody = options.maxBodyBytes;
     auto fail = [&](std::string error) {
@@ -317,7 +323,7 @@ bool Perform(RequestState& state, Method method, const std::string& url, const W
     char errorBuffer[CURL_ERROR_SIZE] = {0};
 
     CURL* e = easy.get();
-    SetTransferOptions(e, method, url, timeoutMs, errorBuffer, headers.get(), t);
+    SetTransferOptions(e, method, url, timeoutMs, errorBuffer, headers.get(), t, requestBody);
 
     if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) return fail("could not start the transfer");
 
@@ -453,6 +459,27 @@ void WebRequest::Head(std::string url, WebRequestOptions options, Callback done,
 void WebRequest::Get(std::string url, WebRequestOptions options, Callback done,
                      std::shared_ptr<MainThreadQueue> queue) {
     Send(Method::Get, std::move(url), std::move(options), std::move(done), std::move(queue));
+}
+
+WebResponse WebRequest::PostNow(const std::string& url, const std::string& body, const WebRequestOptions& options) {
+    WebResponse response;
+    std::string invalid = url.empty() ? "empty URL" : ValidateHeaders(options);
+    if (!invalid.empty()) {
+        response.isError = true;
+        response.error = std::move(invalid);
+        return response;
+    }
+    InitCurlOnce();
+    // Nobody cancels a call that its own service's worker waits for; the queue is only the
+    // transfer's "still wanted" flag and stays open.
+    RequestState state;
+    MainThreadQueue open;
+    if (!Perform(state, Method::Post, url, options, open, response, body)) {
+        response = WebResponse{};
+        response.isError = true;
+        response.error = "the transfer was stopped";
+    }
+    return response;
 }
 
 void WebRequest::CancelAll() {

@@ -73,6 +73,10 @@ public:
     static void Get(std::string url, WebRequestOptions options, Callback done,
                     std::shared_ptr<MainThreadQueue> queue = nullptr);
 
+    // Sends a POST with `body` on the calling thread and waits for its answer. For a service's own
+    // worker thread, which hands the answer to the main thread itself (never call it on the main
+    // thread). The same checks as the other requests: verified TLS, http and https only, the limits.
+    static WebResponse PostNow(const std::string& url, const std::string& body, const WebRequestOptions& options);
     // Aborts every request in flight and joins their workers; returns once all have stopped. No
     // completion of a request sent before this call runs afterwards. Requests sent later run normally.
     static void CancelAll();

@@ -5,23 +5,24 @@
 // "gift_data").
 //
 // Answers always arrive through the main-thread queue, as a real backend's do. The access rules are
-// those of the real backend: a signed-in user reads and writes only the document whose id is their
-// own user id; anything else is refused (PermissionDenied), and without a signed-in user every
-// document call is refused (Unauthenticated). A document that does not exist reads as not found
-// (no error), and an update of a missing document fails with NotFound.
+// the per-user rules of the cloud's protocol (platform/cloudproto/cloud_protocol.h), checked by the
+// store that holds the documents: a signed-in user reads and writes only their own user document;
+// without a signed-in user every document call is refused (Unauthenticated). A document that does
+// not exist reads as not found (no error), and an update of a missing document fails with NotFound.
 //
-// The local stand-in keeps the account and the documents in one SQLite file of the data folder
-// (<persistentDataPath>/cloud.sqlite, WAL mode, bound parameters only). The anonymous user id is
-// made once per data folder and kept there, so two game instances on one data folder are two
-// devices of one account. Each provider account (a provider id and the account's key there) belongs
-// to one user: signing in with a known one is signing in as its user, an unknown one makes a new
-// user. Tests and tools can make the next calls fail (InjectFailure) or hold the answers back
-// (HoldAnswers) to play a slow or broken network.
+// Two backends speak that protocol (cloud_backend.h): by default the embedded store, one SQLite
+// file of the data folder (<persistentDataPath>/cloud.sqlite, WAL mode, bound parameters only); or
+// the cloud server over HTTP (UseServer; the host option --cloud-server or the edition setting
+// "cloudServer"). The anonymous user is made once per device (data folder), so two game instances
+// on one data folder are two devices of one account. Each provider account (a provider id and the
+// account's key there) belongs to one user: signing in with a known one is signing in as its user,
+// an unknown one makes a new user. Tests and tools can make the next calls fail (InjectFailure) or
+// hold the answers back (HoldAnswers) to play a slow or broken network, on either backend.
 //
-// The store's work (SQLite) runs on a worker thread of its own; the answers are handed to the main
-// thread at the start of the next frame, in the order of the calls. When the worker has not finished
-// by then the frame waits for it (at most the store's lock wait, 5 s), so a call is answered the frame
-// after it was made.
+// The backend's work runs on a worker thread of its own, one call at a time in the order made; the
+// answers are handed to the main thread at the start of the next frame, in the order of the calls.
+// When the worker has not finished by then the frame waits for it (at most 5 s), so a call is
+// normally answered the frame after it was made.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -36,20 +37,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/cloudproto/cloud_protocol.h"
+
 namespace engine {
 
-using CloudJson = nlohmann::ordered_json;
 
-enum class CloudErrorCode {
-    None = 0,
-    NotFound,
-    PermissionDenied,
-    Unauthenticated,
-    Unavailable,
-    Internal,
-    FailedPrecondition,  // the write's precondition did not hold; nothing was written
-};
-const char* CloudErrorName(CloudErrorCode code);
 
 // The sign-in service's own error codes (as its exceptions carry them).
 enum class CloudAuthError {
@@ -109,16 +101,8 @@ struct CloudDocumentResult {
     // Rises by one with every write of the document; 0 while it does not exist. A write that must
     // not overwrite what others wrote since this read names it in its precondition.
     int64_t version = 0;
-};
-
-// What must hold of the stored document for a write to go ahead (checked with the write, as one
-// step); otherwise the write is refused with FailedPrecondition and changes nothing.
-struct CloudPrecondition {
-    enum class Kind { None, VersionIs, DoesNotExist };
-    Kind kind = Kind::None;
-    int64_t version = 0;
-    static CloudPrecondition VersionIs(int64_t v) { return {Kind::VersionIs, v}; }
-    static CloudPrecondition DoesNotExist() { return {Kind::DoesNotExist, 0}; }
+    // When the document was last written (Unix milliseconds, the store's clock); 0 while missing.
+    int64_t updateTime = 0;
 };
 
 struct CloudWriteResult {
@@ -127,6 +111,16 @@ struct CloudWriteResult {
     std::string error;
 };
 
+// The answer of the social id counter's transaction: the issued number.
+struct CloudIssueResult {
+    bool IsFaulted = false;
+    CloudErrorCode code = CloudErrorCode::None;
+    std::string error;
+    int64_t number = -1;
+};
+
+class CloudBackend;
+
 class CloudAccount {
 public:
     static constexpr const char* kFileName = "cloud.sqlite";
@@ -134,6 +128,10 @@ public:
 
     // The service of the running engine (a fresh engine gets a fresh one, signed out).
     static CloudAccount& Instance();
+    // A second account of its own for the developer test scenes: its own store in the data folder
+    // (kTestFileName), its own signed-in user; nothing it does reaches the game's account or store.
+    static constexpr const char* kTestFileName = "cloud_test.sqlite";
+    static CloudAccount& TestInstance();
 
     CloudAccount();
     ~CloudAccount();
@@ -151,8 +149,14 @@ public:
     // has that provider already.
     void LinkWithCredentialAsync(const CloudCredential& credential,
                                  std::function<void(const CloudSignInResult&)> done);
+    // Signs in as the user a custom token names (tokens are made by the operator, OperatorCustomToken).
+    void SignInWithCustomTokenAsync(const std::string& token, std::function<void(const CloudSignInResult&)> done);
+    // Takes the provider off the signed-in user (its account can then sign in as a new user).
+    void UnlinkAsync(const std::string& providerId, std::function<void(const CloudSignInResult&)> done);
+    // Deletes the signed-in user with their links and own documents, and signs out.
+    void DeleteUserAsync(std::function<void(const CloudWriteResult&)> done);
     std::optional<CloudUser> CurrentUser() const { return user_; }
-    void SignOut() { user_.reset(); }
+    void SignOut();
 
     void GetDocumentAsync(const std::string& collection, const std::string& id,
                           std::function<void(const CloudDocumentResult&)> done);
@@ -165,8 +169,34 @@ public:
                              std::function<void(const CloudWriteResult&)> done = {},
                              CloudPrecondition precondition = {});
 
+    // Removes the document (no error when it is missing unless the precondition asks for it).
+    void DeleteDocumentAsync(const std::string& collection, const std::string& id,
+                             std::function<void(const CloudWriteResult&)> done = {}, CloudPrecondition precondition = {});
+    // A read-modify-write of one document: `change` gets the document as read and gives its new
+    // fields (nothing: leave it). The write requires the version read; when another write came
+    // between, the whole step is tried again, at most kTransactionAttempts times, then Aborted.
+    static constexpr int kTransactionAttempts = 5;
+    void RunTransactionAsync(const std::string& collection, const std::string& id,
+                             std::function<std::optional<CloudJson>(const CloudDocumentResult&)> change,
+                             std::function<void(const CloudWriteResult&)> done);
+    // Issues the next social id number from the shared counter (id/sns_id), in one transaction.
+    void IssueSnsIdAsync(std::function<void(const CloudIssueResult&)> done);
+    // Adds the signed-in user's entry to the day's friend recommendations (recommandFriend/<day>),
+    // moving a full day's first entries to "current", in one transaction.
+    void AddRecommendationAsync(const std::string& day, const std::string& snsId, const std::string& entry,
+                                std::function<void(const CloudWriteResult&)> done = {});
+
+    // --- where the documents are ---
+    // The embedded store of the data folder (the default) or the cloud server; a change signs out.
+    void UseStore(std::string path);
+    void UseServer(std::string baseUrl, std::string operatorKey = {});
+    // The server's address when the account talks to a server, else empty.
+    const std::string& serverUrl() const { return serverUrl_; }
+    std::string Describe() const;
+
     // --- the local stand-in ---
-    void set_storePath(std::string path) { storePath_ = std::move(path); }
+    // The embedded store's file (UseStore; like every change of where the documents are, it signs out).
+    void set_storePath(std::string path) { UseStore(std::move(path)); }
     std::string storePath() const;
     // The next `count` calls (sign-in and documents; all of them when negative) fail with `code`
     // and change nothing. CloudErrorCode::None clears it.
@@ -189,30 +219,41 @@ public:
     int writes() const { return writes_.load(); }
     // The provider accounts linked to a user (provider id and key), for tools and tests.
     std::vector<std::pair<std::string, std::string>> OperatorProviders(const std::string& uid);
+    // A custom token for the user, for tools and tests (none without operator access).
+    std::optional<std::string> OperatorCustomToken(const std::string& uid);
 
 private:
     struct Failure {
         CloudErrorCode code;
         std::string error;
     };
-    enum class WriteMode { Replace, Merge, Update };
     void WriteDocument(const std::string& collection, const std::string& id, CloudJson fields,
-                       std::function<void(const CloudWriteResult&)> done, WriteMode mode,
+                       std::function<void(const CloudWriteResult&)> done, cloud::Verb verb,
                        CloudPrecondition precondition);
     std::optional<Failure> TakeInjected();
-    std::optional<Failure> CheckAccess(const std::string& collection, const std::string& id) const;
     // Posts the answer, or keeps it while answers are held (`heldAtCall`: its call was made while
     // they were, so it waits unless the hold has ended since).
     void Answer(std::function<void()> answer, bool heldAtCall = true);
-    // Runs `work` (the store's part) on the worker; its result `finish` runs on the main thread at
+    // Runs `work` (the backend's part) on the worker; its result `finish` runs on the main thread at
     // the start of the next frame, in order.
     void Submit(std::function<std::function<void()>()> work);
     void FinishDone(double waitSeconds);
     void StopWorker();
+    // Makes an account hooked to the running engine's frames.
+    static std::unique_ptr<CloudAccount> MadeForEngine();
+    void SignInCall(std::function<CloudSignInResult(CloudBackend&)> call, const std::string& what,
+                    std::function<void(const CloudSignInResult&)> done);
     void CredentialCall(const CloudCredential& credential, bool link,
                         std::function<void(const CloudSignInResult&)> done);
-    CloudUser UserFromStore(const std::string& path, const std::string& uid);
+    void TransactionStep(std::string collection, std::string id,
+                         std::function<std::optional<CloudJson>(const CloudDocumentResult&)> change,
+                         std::function<void(const CloudWriteResult&)> done, int attempt);
+    CloudBackend& backend();
 
+    std::unique_ptr<CloudBackend> backend_;  // used on the worker only
+    bool backendChosen_ = false;  // main thread: a backend for the current settings has been asked for
+    std::string serverUrl_;
+    std::string operatorKey_;
     std::optional<CloudUser> user_;
     std::string storePath_;
     CloudErrorCode injected_ = CloudErrorCode::None;
