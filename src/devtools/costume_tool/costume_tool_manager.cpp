@@ -607,16 +607,24 @@ void CostumeToolManager::RecordCostumeParent() {
 
 void CostumeToolManager::DetachCostumesFromParents() {
     RecordCostumeParent();
+    detachedFits_.clear();
     for (auto& instance : costumeInstances)
-        if (instance) instance->transform()->SetParent(nullptr, true);
+        if (instance) {
+            detachedFits_[instance.get()] = ToMinTransform(instance->transform());
+            instance->transform()->SetParent(nullptr, true);
+        }
 }
 
 void CostumeToolManager::AttachCostumesToParents() {
     for (auto& instance : costumeInstances) {
         if (!instance) continue;
         auto it = equippedPartParentMap.find(instance.get());
-        if (it != equippedPartParentMap.end() && it->second) instance->transform()->SetParent(it->second.get(), true);
+        if (it == equippedPartParentMap.end() || !it->second) continue;
+        instance->transform()->SetParent(it->second.get(), true);
+        // Back on its bone with the fit it had: a bone that moved meanwhile changes no fit.
+        if (auto fit = detachedFits_.find(instance.get()); fit != detachedFits_.end()) SetTRS(instance->transform(), fit->second);
     }
+    detachedFits_.clear();
 }
 
 void CostumeToolManager::AttachCostumesToCatRoot() {

@@ -155,5 +155,6 @@ private:
     void SortCostumeTable();
     void RegisterPartTemplates();
     std::map<std::string, MinTransform> templateTransforms_;
+    std::map<const engine::GameObject*, MinTransform> detachedFits_;
 };
 #endif

@@ -9,6 +9,7 @@
 #include "devtools/costume_tool/thumbnail_camera.h"
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
+#include "models/models.h"
 #include "platform/core/core.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
@@ -80,6 +81,7 @@ CostumeToolManager* BuildCostumeToolScene() {
     auto* manager = GameObject::Create("CostumeToolManager")->AddComponent<CostumeToolManager>();
     // The stage's stand-in cat, replaced by the real cats at start.
     const auto& skins = GameData::Instance()->catSkins;
+    if (!skins.empty() && !Resources::Exists(skins.front())) models::RegisterModelTemplates();
     if (!skins.empty())
         if (GameObject* placeholder = Instantiate(Resources::Load(skins.front()))) {
             placeholder->set_name("PlaceholderCat");

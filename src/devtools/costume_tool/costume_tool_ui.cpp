@@ -25,8 +25,8 @@ using namespace ui_build;
 namespace {
 
 constexpr int kText = 26;
-constexpr float kSide = 440;      // the width of the left panels
-constexpr float kRight = 520;     // the width of the right panels (the inspector's rows)
+constexpr float kSide = 400;      // the width of the left panels
+constexpr float kRight = 640;     // the width of the right panels (the inspector's rows)
 constexpr float kTop = 100;       // the height of the top bar
 constexpr float kMenu = 380;      // the height of the two menus
 constexpr float kMargin = 10;
@@ -339,7 +339,7 @@ void CostumeToolUI::RefreshInspector() {
     for (int k = 0; k < 3; ++k)
         for (int a = 0; a < 3; ++a)
             if (inspectorValues[k][a])
-                inspectorValues[k][a]->set_text(std::string(kAxes[a]) + " " + (part ? Fixed(values[k][a], decimals[k]) : "-"));
+                inspectorValues[k][a]->set_text(part ? Fixed(values[k][a], decimals[k]) : "-");
     if (selectedCostumeObjectText)
         selectedCostumeObjectText->set_text(part ? part->name() + " on " + (part->transform()->parent()
                                                                                 ? part->transform()->parent()->gameObject()->name()
@@ -424,8 +424,11 @@ CostumePartListItem* PartRow(GameObject* list) {
     auto* button = row->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = row;
     Icon(row->gameObject(), "Icon", 52);
-    SizedLabel(row->gameObject(), "Name", "", kText, 56, -1, 1);
-    SizedLabel(row->gameObject(), "Category", "", 24, 56, 110, 0, TextAnchor::MiddleRight);
+    // The key over its slot.
+    GameObject* texts = Column(row->gameObject(), "Texts", 0, TextAnchor::MiddleLeft);
+    Size(texts, -1, -1, 1);
+    SizedLabel(texts, "Name", "", kText, 30);
+    SizedLabel(texts, "Category", "", 24, 26);
     engine::Image* mark = Fill(row->gameObject(), "Selected");
     mark->set_color({1.0f, 0.85f, 0.2f, 0.35f});
     mark->raycastTarget = false;
@@ -439,12 +442,14 @@ void BuildPartPanel(CostumeToolUI* w, GameObject* root) {
     const float top = kTop + 3 * kMargin + kMenu;
     GameObject* panel = SidePanel(root, "PartPanel", true, top, -1);
     SizedLabel(panel, "Title", "Parts", kText, 36);
-    w->tabButtonTemplateParent = Grid(panel, "Tabs", {132, 52}, 3);
-    TemplateButton(w->tabButtonTemplateParent.get(), 132, 52);
+    w->tabButtonTemplateParent = Grid(panel, "Tabs", {182, 48}, 2);
+    TemplateButton(w->tabButtonTemplateParent.get(), 182, 48);
     ScrollRect* scroll = nullptr;
     GameObject* content = nullptr;
     ScrollArea(panel, "PartListView", scroll, content, 120);
     Stack<VerticalLayoutGroup>(content, 6, 0, TextAnchor::UpperCenter, false);
+    // The list wakes with its first row and its row builder in place.
+    BuildScope scope;
     auto* list = content->AddComponent<CostumeList>();
     list->scrollRect = Ref<ScrollRect>(scroll);
     list->ResetAnchoredPosition = false;
@@ -459,12 +464,12 @@ void BuildInspector(CostumeToolUI* w, GameObject* panel) {
     w->selectedEditorObjectText->gameObject()->SetActive(false);
     for (int k = 0; k < 3; ++k) {
         GameObject* row = Row(panel, std::string(kKinds[k]) + "Row", 48, 3);
-        SizedLabel(row, "Label", kKinds[k], 24, 48, 82, 0);
+        SizedLabel(row, "Label", kKinds[k], 24, 48, 84, 0);
         for (int a = 0; a < 3; ++a) {
             const std::string axis = std::string(kKinds[k]) + "_" + kAxes[a];
-            w->nudgeButtons[k][a][0] = Small(row, axis + "_minus", "-", 34, 44);
-            w->inspectorValues[k][a] = SizedLabel(row, axis, "-", 24, 44, 56, 0, TextAnchor::MiddleCenter);
-            w->nudgeButtons[k][a][1] = Small(row, axis + "_plus", "+", 34, 44);
+            w->nudgeButtons[k][a][0] = ActionButton(row, axis + "_minus", "-", UIStyle::ButtonKind::Normal, 44, 44, 24);
+            w->inspectorValues[k][a] = SizedLabel(row, axis, "-", 24, 44, 80, 0, TextAnchor::MiddleCenter);
+            w->nudgeButtons[k][a][1] = ActionButton(row, axis + "_plus", "+", UIStyle::ButtonKind::Normal, 44, 44, 24);
         }
     }
     w->nudgeModeText = SizedLabel(panel, "NudgeModeText", "", 24, 34);
@@ -484,15 +489,15 @@ void BuildToolPanel(CostumeToolUI* w, GameObject* root) {
     w->saveCostumeThumbnailButton =
         Small(shots, "SaveCostumeThumbnailButton", "Part shot", 150, 52, UIStyle::ButtonKind::Yellow);
     w->togglePresetSaveButton = Small(shots, "TogglePresetSaveButton", "Presets", 150, 52);
-    GameObject* loads = Grid(panel, "PresetLoadButtons", {42, 42}, 10);
-    GameObject* saves = Grid(panel, "PresetSaveButtons", {42, 42}, 10);
+    GameObject* loads = Grid(panel, "PresetLoadButtons", {56, 36}, 10);
+    GameObject* saves = Grid(panel, "PresetSaveButtons", {56, 36}, 10);
     for (int i = 0; i < CostumeCamPresetData::Count; ++i) {
-        w->camPresetLoadButtons.emplace_back(Small(loads, "LoadPreset" + std::to_string(i), std::to_string(i), 42, 42));
+        w->camPresetLoadButtons.emplace_back(Small(loads, "LoadPreset" + std::to_string(i), std::to_string(i), 56, 36));
         w->camPresetSaveButtons.emplace_back(
-            Small(saves, "SavePreset" + std::to_string(i), "S" + std::to_string(i), 42, 42, UIStyle::ButtonKind::Yellow));
+            Small(saves, "SavePreset" + std::to_string(i), "S" + std::to_string(i), 56, 36, UIStyle::ButtonKind::Yellow));
     }
-    w->logText = SizedLabel(panel, "LogText", "saved:", 24, 80, -1, 1, TextAnchor::UpperLeft);
-    Size(w->logText->gameObject(), -1, 80, 1, 1);
+    w->logText = SizedLabel(panel, "LogText", "saved:", 24, 60, -1, 1, TextAnchor::UpperLeft);
+    Size(w->logText->gameObject(), -1, 60, 1, 1);
 }
 
 void BuildPreview(CostumeToolUI* w, GameObject* root, const std::shared_ptr<Texture>& texture) {
