@@ -225,6 +225,9 @@ void CostumeToolUI::InitThumbnailButtons() {
     if (saveCostumeThumbnailButton) saveCostumeThumbnailButton->gameObject()->SetActive(false);
     if (thumbnailPreview) thumbnailPreview->gameObject()->SetActive(false);
     if (togglePresetSaveButton) togglePresetSaveButton->gameObject()->SetActive(false);
+    // The preview shows the thumbnail camera's picture.
+    if (thumbnailPreview && manager && manager->thumbnailCamera && manager->thumbnailCamera->cam)
+        thumbnailPreview->texture = manager->thumbnailCamera->cam->targetTexture;
     ToggleThumbnailPresetSaveButtons();
     Ref<CostumeToolManager> m = manager;
     Ref<CostumeToolUI> self(this);
@@ -417,9 +420,9 @@ void BuildMenus(CostumeToolUI* w, GameObject* root) {
 }
 
 CostumePartListItem* PartRow(GameObject* list) {
-    engine::Image* row = ui_build::Image("PartRow", list, {0, 0}, {kSide - 48, 64});
+    engine::Image* row = ui_build::Image("PartRow", list, {0, 0}, {kSide - 48, 72});
     UIStyle::Panel(row, true);
-    Size(row->gameObject(), kSide - 48, 64);
+    Size(row->gameObject(), kSide - 48, 72);
     Lay<HorizontalLayoutGroup>(row->gameObject(), 8, RectOffset{8, 8, 4, 4}, TextAnchor::MiddleLeft);
     auto* button = row->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = row;
@@ -427,8 +430,8 @@ CostumePartListItem* PartRow(GameObject* list) {
     // The key over its slot.
     GameObject* texts = Column(row->gameObject(), "Texts", 0, TextAnchor::MiddleLeft);
     Size(texts, -1, -1, 1);
-    SizedLabel(texts, "Name", "", kText, 30);
-    SizedLabel(texts, "Category", "", 24, 26);
+    SizedLabel(texts, "Name", "", kText, 36);
+    SizedLabel(texts, "Category", "", 24, 28);
     engine::Image* mark = Fill(row->gameObject(), "Selected");
     mark->set_color({1.0f, 0.85f, 0.2f, 0.35f});
     mark->raycastTarget = false;
