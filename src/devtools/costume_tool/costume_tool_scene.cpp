@@ -10,6 +10,7 @@
 #include "foundation/game_data.h"
 #include "foundation/game_data_manager.h"
 #include "models/models.h"
+#include "platform/app/application.h"
 #include "platform/core/core.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
@@ -67,6 +68,10 @@ Camera* BuildCameras(CostumeToolManager* manager) {
 }  // namespace
 
 CostumeToolManager* BuildCostumeToolScene() {
+    if (!Application::isDevelopmentBuild()) {
+        Log::Error("The costume fitting tool belongs to development builds; the scene stays empty");
+        return nullptr;
+    }
     GameDataManager::Init();
     // The server clock's developer overlay stays out of the tool's picture.
     if (GameObject* clock = GameObject::Find("TimeChecker")) clock->SetActive(false);

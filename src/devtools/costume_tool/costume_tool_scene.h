@@ -7,7 +7,8 @@
 #if VELMORA_DEVELOPMENT_BUILD
 class CostumeToolManager;
 
-// Builds the scene in the active scene; the controller sets itself up in its first frame.
+// Builds the scene in the active scene; the controller sets itself up in its first frame. A run
+// played as players have it (the development fact cleared) gets an empty scene and an error.
 CostumeToolManager* BuildCostumeToolScene();
 void RegisterCostumeToolScene();
 #endif

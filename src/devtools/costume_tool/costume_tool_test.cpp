@@ -259,6 +259,15 @@ TEST_F(CostumeToolSceneTest, TheWindowFitsTheScreenInEveryShape) {
     }
 }
 
+TEST(CostumeToolPlayerRun, ARunAsPlayersHaveItGetsNoTool) {
+    engine::Engine engine;
+    engine::Application::Facts().isDevelopmentBuild = false;
+    LogCapture log;
+    EXPECT_EQ(BuildCostumeToolScene(), nullptr);
+    EXPECT_FALSE(engine::FindObjectOfType<CostumeToolManager>());
+    EXPECT_EQ(log.Count(LogLevel::Error, "development builds"), 1);
+}
+
 TEST_F(CostumeToolSceneTest, TemplateNamesHoldAnAtAndEndWithoutASpace) {
     struct Case {
         const char* name;
