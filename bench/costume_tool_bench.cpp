@@ -28,6 +28,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// The facts of a development run (each engine starts its own), the shipped content, a desktop screen.
 void Prepare() {
     const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-costume-tool";
     std::filesystem::create_directories(dir);
@@ -39,23 +40,29 @@ void Prepare() {
 }
 
 void BM_CostumeToolStart(benchmark::State& state) {
-    Prepare();
     for (auto _ : state) {
         Engine engine;
+        Prepare();
         CostumeToolManager* tool = BuildCostumeToolScene();
         engine.StepFrames(2, kFrame);
-        velmora_bench::KeepResult(tool->costumeInstances.size());
         state.PauseTiming();
-        if (tool->costumeInstances.empty()) state.SkipWithError("the tool made no part instances");
+        if (!tool || tool->costumeInstances.empty()) {
+            state.SkipWithError("the tool made no part instances");
+            break;
+        }
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_CostumeToolStart)->Unit(benchmark::kMillisecond);
 
 void BM_CostumeToolChangeCat(benchmark::State& state) {
-    Prepare();
     Engine engine;
+    Prepare();
     CostumeToolManager* tool = BuildCostumeToolScene();
+    if (!tool) {
+        state.SkipWithError("no tool");
+        return;
+    }
     engine.StepFrames(2, kFrame);
     // Worn: a hat, glasses and a bracelet on both fore legs.
     for (const char* key : {"topHat", "roundGlasses", "watch"})
@@ -70,8 +77,8 @@ void BM_CostumeToolChangeCat(benchmark::State& state) {
 BENCHMARK(BM_CostumeToolChangeCat)->Unit(benchmark::kMillisecond);
 
 void BM_CostumeTool512Thumbnail(benchmark::State& state) {
-    Prepare();
     Engine engine;
+    Prepare();
     std::unique_ptr<ScreenRenderer> screen = ScreenRenderer::CreateHeadless();
     if (!screen) {
         state.SkipWithError("no headless rendering on this machine");
@@ -79,6 +86,10 @@ void BM_CostumeTool512Thumbnail(benchmark::State& state) {
     }
     screen->Attach(engine);
     CostumeToolManager* tool = BuildCostumeToolScene();
+    if (!tool) {
+        state.SkipWithError("no tool");
+        return;
+    }
     engine.StepFrames(2, kFrame);
     tool->ui->ToggleThumbnail();
     engine.StepFrames(1, kFrame);

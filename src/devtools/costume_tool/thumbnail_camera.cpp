@@ -1,6 +1,11 @@
 #include "devtools/costume_tool/thumbnail_camera.h"
 
 #if VELMORA_DEVELOPMENT_BUILD
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "devtools/costume_tool/costume_tool_files.h"
@@ -12,6 +17,53 @@
 using namespace engine;
 
 // ---- the tool's thumbnail camera -------------------------------------------------------------
+
+namespace {
+
+// The rows of `image` into `file`; false when libpng gives up (it jumps back here).
+bool WriteRows(png_structp png, png_infop info, FILE* file, const PixelImage& image) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// A thumbnail as an RGBA PNG, quickly compressed (a thumbnail is written often and read rarely),
+// through a temporary file and a rename.
+bool WriteThumbnailPng(const PixelImage& image, const std::string& path) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+        Log::Error("ThumbnailCamera: the picture for " + path + " has no pixels");
+        return false;
+    }
+    const std::string tmp = path + ".tmp";
+    errno = 0;
+    FILE* file = std::fopen(tmp.c_str(), "wb");
+    if (!file) {
+        Log::Error("ThumbnailCamera: cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool ok = png && info && WriteRows(png, info, file, image);
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    const bool closed = std::fclose(file) == 0;
+    if (!ok || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        Log::Error("ThumbnailCamera: cannot write " + path + (ok && closed ? std::string(": ") + std::strerror(errno) : ""));
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void ThumbnailCamera::InitThumbnail() {
     if (!cam) cam = Ref<Camera>(GetComponent<Camera>());
@@ -43,19 +95,20 @@ bool ThumbnailCamera::Save(const std::string& name) {
     const std::shared_ptr<RenderTexture>& preview = cam->targetTexture;
     const int width = ThumbnailWidth;
     const int height = preview && preview->width > 0 ? width * preview->height / preview->width : width;
-    auto target = RenderTexture::Create(width, height, ThumbnailGenerator::DepthBits, "thumbnail");
+    // One target of the picture's size serves every shot.
+    if (!captureTarget_ || captureTarget_->width != width || captureTarget_->height != height)
+        captureTarget_ = RenderTexture::Create(width, height, ThumbnailGenerator::DepthBits, "thumbnail");
     const CameraClearFlags clearBefore = cam->clearFlags;
     const bool transparent = cam->backgroundColor.a <= 0.0f;
     if (transparent) cam->clearFlags = CameraClearFlags::SolidColor;
-    Capture(*cam, target);
+    Capture(*cam, captureTarget_);
     cam->clearFlags = clearBefore;
-    auto picture = target->ReadPixels();
-    target->Release();
+    auto picture = captureTarget_->ReadPixels();
     if (!picture) {
         Log::Error("ThumbnailCamera: the thumbnail of " + name + " could not be drawn (no renderer runs)");
         return false;
     }
-    if (!WritePngFile(*picture, *path)) return false;
+    if (!WriteThumbnailPng(*picture, *path)) return false;
     lastSavedPath = *path;
     Log::Info("ThumbnailCamera: saved " + *path);
     return true;

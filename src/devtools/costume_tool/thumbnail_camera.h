@@ -53,6 +53,7 @@ public:
 
 private:
     bool Save(const std::string& name);
+    std::shared_ptr<engine::RenderTexture> captureTarget_;
 };
 
 class ThumbnailGenerator {
