@@ -1,4 +1,4 @@
-# The developer console and its windows are compiled only into development builds: the game's
+# The developer console, its windows and the costume fitting tool are compiled only into development builds: the game's
 # binary holds their code and their window names exactly when DEVELOPMENT is true.
 # Arguments: VELMORA (the game's binary), DEVELOPMENT (ON or OFF), NM (the symbol lister).
 execute_process(COMMAND "${NM}" -C --defined-only "${VELMORA}" RESULT_VARIABLE rc OUTPUT_VARIABLE symbols
@@ -9,7 +9,7 @@ endif()
 file(STRINGS "${VELMORA}" names REGEX "Popup/(AdminPopup|AddItemPopup|ElapseTimePopup)")
 set(found "")
 foreach(part "AdminPopup::" "AddItemPopup::" "ElapseTimePopup::" "NumberFormatCheck::" "Admin::TakeScreenShot"
-             "Admin::SetFacilityLevel" "AuthSampleTest::AnonyLogin")
+             "Admin::SetFacilityLevel" "AuthSampleTest::AnonyLogin" "CostumeToolManager::")
   string(FIND "${symbols}" "${part}" at)
   if(NOT at EQUAL -1)
     list(APPEND found "${part}")
@@ -17,7 +17,7 @@ foreach(part "AdminPopup::" "AddItemPopup::" "ElapseTimePopup::" "NumberFormatCh
 endforeach()
 if(DEVELOPMENT)
   list(LENGTH found n)
-  if(NOT n EQUAL 7 OR NOT names)
+  if(NOT n EQUAL 8 OR NOT names)
     message(FATAL_ERROR "a development build lacks developer tools: found only ${found}")
   endif()
   message(STATUS "the development build holds the developer tools: ${found}")

@@ -99,6 +99,9 @@ std::string HostUsage() {
            "                       ($VELMORA_DATA_DIR, else $XDG_DATA_HOME/velmora, else\n"
            "                       ~/.local/share/velmora)\n"
            "  --content DIR        read the game's content from DIR instead of the built-in folder\n"
+           "  --authoring-dir DIR  where the costume fitting tool writes its fits, presets and\n"
+           "                       thumbnails (never the content folder); default: the folder\n"
+           "                       'authoring' in the data folder\n"
            "  --edition NAME       play as the edition NAME (velmora or brambleton)\n"
            "  --cloud-server URL   keep the cloud account and saves on the cloud server at URL instead of\n"
            "                       the data folder's own store (the edition may set accounts.cloudServer)\n"
@@ -108,6 +111,7 @@ std::string HostUsage() {
            "                       catsuse_fishing, _pair, _leap, _party, _ride, _balloon, _rides\n"
            "                       (cats using the island); in development builds also AuthSampleTest,\n"
            "                       AuthTest and FirebaseTest (the sign-in test scenes, on a test store)\n"
+           "                       and costumetool (the costume fitting tool)\n"
            "  --help, -h           this text\n"
            "\n"
            "Relative file names are meant from the folder the game (or scripts/run.sh) was started in.\n"
@@ -121,6 +125,7 @@ std::string HostUsage() {
            "                             ball, a cat, a button; of several, the one nearest the\n"
            "                             screen's middle); none in view: no tap\n"
            "  drag X1 Y1 X2 Y2 SECONDS   press, move evenly to the end over the seconds, release\n"
+           "  rdrag X1 Y1 X2 Y2 SECONDS  the same with the mouse's right button (whatever the pointer)\n"
            "  move X Y                   the mouse moves there, no button\n"
            "  scroll DX DY               the mouse wheel\n"
            "  key NAME [SECONDS]         a key pressed (held), then released: escape, return, space,\n"
@@ -204,6 +209,8 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) return out;
         } else if (a == "--content") {
             if (!value(o.contentDir)) return out;
+        } else if (a == "--authoring-dir") {
+            if (!value(o.authoringDir)) return out;
         } else if (a == "--edition") {
             if (!value(o.edition)) return out;
         } else if (a == "--cloud-server") {
@@ -280,7 +287,7 @@ std::string ResolveFromCaller(const std::string& path, const std::string& caller
 
 void ResolvePaths(HostOptions& options, const std::string& callerDir) {
     for (std::string* path :
-         {&options.dataDir, &options.contentDir, &options.inputScript, &options.screenshot})
+         {&options.dataDir, &options.contentDir, &options.authoringDir, &options.inputScript, &options.screenshot})
         *path = ResolveFromCaller(*path, callerDir);
 }
 

@@ -36,6 +36,7 @@ struct HostOptions {
     std::optional<HostSize> size;  // the window's size, or headless the screen's
     std::string dataDir;           // empty: the user's data directory
     std::string contentDir;        // empty: the built-in content folder
+    std::string authoringDir;      // where authoring tools write; empty: "authoring" in the data folder
     std::string edition;
     // The cloud server's address (http://host:port or https://...); empty: the edition's setting
     // "accounts.cloudServer", else the data folder's own store.

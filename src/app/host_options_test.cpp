@@ -95,11 +95,12 @@ TEST(HostOptions, UsageListsEveryOptionAndTheScriptCommands) {
     const std::string usage = velmora_host::HostUsage();
     for (const char* option :
          {"--headless", "--frames", "--seconds", "--step", "--size", "--screenshot", "--input", "--data-dir",
-          "--content", "--edition", "--cloud-server", "--scene", "--seed", "--killed", "--game-clock", "--offline", "--help", "540x960",
+          "--content", "--authoring-dir", "--edition", "--cloud-server", "--scene", "--seed", "--killed", "--game-clock", "--offline", "--help", "540x960",
           "1080x1920", ".local/share/velmora"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command :
-         {"pointer", "wait", "tap", "tap-on", "drag", "move", "scroll", "key", "text", "screenshot FILE", "away", "network offline|online"})
+         {"pointer", "wait", "tap", "tap-on", "drag", "rdrag", "move", "scroll", "key", "text", "screenshot FILE", "away",
+          "network offline|online"})
         EXPECT_NE(usage.find("\n  " + std::string(command)), std::string::npos) << command;
     // Every option the parser takes is in the text, and nothing in the text is refused as unknown.
     for (size_t at = usage.find("\n  --"); at != std::string::npos; at = usage.find("\n  --", at + 1)) {
@@ -122,6 +123,12 @@ TEST(HostOptions, RelativePathsAreMeantFromTheCallersFolder) {
     EXPECT_EQ(r.options.inputScript, "/caller/s.txt");
     EXPECT_EQ(r.options.dataDir, "/caller/d");
     EXPECT_EQ(r.options.contentDir, "/c");
+    // The authoring tools' folder is meant from the caller's folder too.
+    auto a = ParseHostOptions({"--authoring-dir", "fits"});
+    ASSERT_EQ(a.error, "");
+    velmora_host::ResolvePaths(a.options, "/caller");
+    EXPECT_EQ(a.options.authoringDir, "/caller/fits");
+    EXPECT_NE(ParseHostOptions({"--authoring-dir"}).error, "");
 }
 
 TEST(HostOptions, TheRunScriptHandsOverTheCallersFolder) {

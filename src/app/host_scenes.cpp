@@ -1,6 +1,7 @@
 #include "host_scenes.h"
 
 #include "cats/cats_scene.h"
+#include "devtools/costume_tool/costume_tool_scene.h"
 #include "game/cat_use_scene.h"
 #include "game/world_content.h"
 
@@ -10,6 +11,9 @@ void RegisterDefaultScenes() {
     RegisterWorldContent();
     RegisterCatsScene();
     RegisterCatUseScenes();
+#if VELMORA_DEVELOPMENT_BUILD
+    RegisterCostumeToolScene();
+#endif
 }
 
 }  // namespace velmora_host

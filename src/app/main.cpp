@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "accounts/authentication_manager.h"
+#include "devtools/costume_tool/costume_tool_files.h"
 #include "foundation/atlas_cache.h"
 #include "foundation/cache_file.h"
 #include "foundation/edition_settings.h"
@@ -253,6 +254,9 @@ int main(int argc, char** argv) {
     const std::string callerDir = CallerDirectory();
     ResolvePaths(opt, callerDir);
     if (!opt.contentDir.empty()) Resources::SetContentRoot(opt.contentDir);
+#if VELMORA_DEVELOPMENT_BUILD
+    costume_tool_files::SetFolderFromCommandLine(opt.authoringDir);
+#endif
 
     Engine engine;
     if (opt.seed) Random::Seed(static_cast<uint64_t>(*opt.seed));

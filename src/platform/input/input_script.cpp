@@ -156,9 +156,10 @@ bool ReadCommand(LineReader& r, InputScriptCommand& c) {
         c.seconds = hold;
         return true;
     }
-    if (r.verb == "drag") {
+    if (r.verb == "drag" || r.verb == "rdrag") {
         if (!r.Numbers(5, 5) || !r.Duration(nums[4], "duration")) return false;
         c.kind = K::Drag;
+        c.button = r.verb == "rdrag" ? 1 : 0;
         c.from = {nums[0], nums[1]};
         c.to = {nums[2], nums[3]};
         c.seconds = nums[4];
@@ -423,7 +424,8 @@ void InputScriptPlayer::PressFrame(InputSnapshot& s, const InputScriptCommand& c
     }
     const bool press = i == 0;
     const bool release = i == frames - 1;
-    if (touchMode_) {
+    // A right-button drag is the mouse's whatever the pointer: a finger has no second button.
+    if (touchMode_ && c.button == 0) {
         Touch t;
         t.fingerId = 0;
         t.position = p;
@@ -436,11 +438,12 @@ void InputScriptPlayer::PressFrame(InputSnapshot& s, const InputScriptCommand& c
         s.touches.push_back(t);
     } else {
         mouse_ = p;
-        if (press) s.mouseDown = 1u;
+        const uint32_t bit = 1u << c.button;
+        if (press) s.mouseDown = bit;
         if (release)
-            s.mouseUp = 1u;
+            s.mouseUp = bit;
         else
-            s.mouseHeld = 1u;
+            s.mouseHeld = bit;
     }
 }
 

@@ -13,6 +13,7 @@
 //                              begins: a hair ball, a button; the name may hold spaces, a last
 //                              word that is a number is the hold); none in view: a warning, no tap
 //   drag 100 200 400 200 0.3   press at the start, move evenly to the end over the seconds, release
+//   rdrag 100 200 400 200 0.3  the same with the mouse's right button, whatever the pointer
 //   move 300 400               the mouse moves there (no button)
 //   scroll 0 -1                mouse wheel
 //   key escape [0.1]           key down (held for the seconds), then up; names as KeyCodeFromName
@@ -63,6 +64,7 @@ struct InputScriptCommand {
     KeyCode key = KeyCode::None;
     std::string text;    // for Text; the file for Screenshot; the object for TapOn
     bool touch = false;  // for Pointer; for Network: true is online
+    int button = 0;      // for Drag: the mouse button (0 left, 1 right)
     int line = 0;
 };
 

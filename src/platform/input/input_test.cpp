@@ -204,6 +204,32 @@ TEST(InputScriptPlayer, DragWithTouchMovesEvenlyAndEndsAtTheEndPoint) {
     }
 }
 
+// A right-button drag is the mouse's right button whatever the pointer; the wheel still scrolls.
+TEST(InputScriptPlayer, RightButtonDragAndTheWheel) {
+    for (const char* pointer : {"pointer mouse\n", "pointer touch\n"}) {
+        InputScriptPlayer player(InputScript::Parse(std::string(pointer) + "rdrag 100 200 400 500 0.3\nscroll 0 -2\n"),
+                                 0.1f);
+        auto frames = PlayAll(player);
+        ASSERT_EQ(frames.size(), 6u) << pointer;  // press, 3 moves, release, the wheel
+        EXPECT_EQ(frames[0].mouseDown, 2u) << pointer;
+        for (size_t i = 1; i < 4; ++i) {
+            EXPECT_EQ(frames[i].mouseHeld, 2u) << pointer << i;
+            EXPECT_FLOAT_EQ(frames[i].mousePosition.y, 200.0f + 100.0f * static_cast<float>(i)) << pointer << i;
+            EXPECT_FLOAT_EQ(frames[i].mouseDelta.x, 100.0f) << pointer << i;
+        }
+        EXPECT_EQ(frames[4].mouseUp, 2u) << pointer;
+        EXPECT_EQ(frames[4].mouseHeld, 0u) << pointer;
+        for (const auto& f : frames) EXPECT_TRUE(f.touches.empty()) << pointer;
+        EXPECT_EQ(frames[5].mouseScrollDelta, glm::vec2(0, -2)) << pointer;
+    }
+    // The left-button drag stays as it was.
+    InputScriptPlayer left(InputScript::Parse("drag 1 2 3 4 0.1\n"), 0.1f);
+    EXPECT_EQ(PlayAll(left)[0].mouseDown, 1u);
+    LogCapture log;
+    EXPECT_FALSE(InputScript::Parse("rdrag 1 2 3\n").ok());
+    EXPECT_FALSE(InputScript::Parse("rdrag 1 2 3 4 -1\n").ok());
+}
+
 TEST(InputScriptPlayer, KeysTextHoldAndMouseDelta) {
     InputScriptPlayer player(InputScript::Parse("key escape 0.2\ntext abc\nmove 10 10\nmove 15 5\n"), 0.1f);
     auto f = PlayAll(player);
