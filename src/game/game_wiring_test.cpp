@@ -49,6 +49,8 @@
 #include "records/cat_data.h"
 #include "records/quest_links.h"
 #include "shop/ad_manager.h"
+#include "quests/gift_manager.h"
+#include "quests/notice_manager.h"
 #include "shop/gold_buff_manager.h"
 #include "shop/shop_ports.h"
 #include "testing/test_support.h"
@@ -97,6 +99,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<FavoriteCatSlotsPort>("FavoriteCatSlotsPort"),
         Entry<GoldBuffScreenPort>("GoldBuffScreenPort"),
         Entry<GuidePointerPort>("GuidePointerPort"),
+        Entry<GiftAccountPort>("GiftAccountPort"),
         Entry<GuideWindowsPort>("GuideWindowsPort"),
         Entry<HudPort>("HudPort"),
         Entry<HudSourcesPort>("HudSourcesPort"),
@@ -105,6 +108,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<MarinaRosterPort>("MarinaRosterPort"),
         Entry<MarinaServicesPort>("MarinaServicesPort"),
         Entry<MealClockPort>("MealClockPort"),
+        Entry<NoticeShopPort>("NoticeShopPort"),
         Entry<OfflineRewardServicesPort>("OfflineRewardServicesPort"),
         Entry<PlatformSavedGamesPort>("PlatformSavedGamesPort"),
         Entry<PlayerFeaturesPort>("PlayerFeaturesPort"),
@@ -148,6 +152,9 @@ const std::map<std::string, std::string> kPortsWaiting = {
     {"ShopWindowStatePort", "the shop window"},
     {"SuggestionShopPort", "the shop's suggestion offers"},
     {"SeasonShopPort", "the shop's purchase path (the season pass and the point packs)"},
+    // The banner notice's "go to the shop": the shop window answers it; until then the banner's shop
+    // button stays hidden.
+    {"NoticeShopPort", "the shop window (a banner's way to the shop)"},
 };
 
 // Goal events no game code raises yet, with the feature whose act raises them.
