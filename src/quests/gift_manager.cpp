@@ -62,9 +62,10 @@ void GiftManager::UpdateDot() {
     if (giftNotiIcon) giftNotiIcon->ShowNotiIcon(Count() > 0);
 }
 
-void GiftManager::RefreshGift(std::function<void(bool)> onEnd) {
-    Ref<GiftManager> self(this);
-    const bool asked = GiftAccountPort::Get().ReadGiftBox([self, onEnd](const GiftBoxRead& read) {
+void GiftClient::RefreshGift(std::function<void(bool)> onEnd) {
+    std::weak_ptr<GiftClient> weak = weak_from_this();
+    const bool asked = GiftAccountPort::Get().ReadGiftBox([weak, onEnd](const GiftBoxRead& read) {
+        std::shared_ptr<GiftClient> self = weak.lock();
         if (!self) return;
         Log::Info("RefreshGift: " + read.text);
         if (!read.ok) {
@@ -100,16 +101,17 @@ bool GiftManager::CheckDateValid(const GiftData& giftData) {
     return ::CheckDateValid(giftData, PlayData::ServerUtcNow());
 }
 
-void GiftManager::GetGift(const GiftData& recvGift, std::function<void(bool)> onSuccess) {
+void GiftClient::GetGift(const GiftData& recvGift, std::function<void(bool)> onSuccess) {
     auto claim = std::make_shared<Claim>();
     claim->single = true;
     claim->backup = giftBox;
-    claim->gifts = {recvGift};
+    claim->gifts = {recvGift};  // a copy: the gift given may be one of the box's own
     claim->onSuccess = std::move(onSuccess);
-    giftBox.Remove(recvGift);
+    const GiftData gift = claim->gifts.front();
+    giftBox.Remove(gift);
     if (PopupManager* popups = Popups()) popups->ShowWaitingPopup(false);
-    Log::Warning("GetGift: " + recvGift.ToString());
-    if (!CheckDateValid(recvGift)) {
+    Log::Warning("GetGift: " + gift.ToString());
+    if (!GiftManager::CheckDateValid(gift)) {
         // Not written back: the next refresh lists it again from the cloud document.
         if (PopupManager* popups = Popups())
             popups->Alert(Locale::Get("ui.popup.error.title"), Locale::Get("ui.popup.gift.expired"));
@@ -120,31 +122,32 @@ void GiftManager::GetGift(const GiftData& recvGift, std::function<void(bool)> on
     StartClaim(claim);
 }
 
-void GiftManager::GetGift(const std::vector<GiftData>& recvGifts, std::function<void(bool)> onSuccess) {
+void GiftClient::GetGift(const std::vector<GiftData>& recvGifts, std::function<void(bool)> onSuccess) {
     if (recvGifts.empty()) return;
     auto claim = std::make_shared<Claim>();
     claim->backup = giftBox;
+    // A copy first: the list given may be the box's own.
     claim->gifts = recvGifts;
     claim->onSuccess = std::move(onSuccess);
-    for (const GiftData& gift : recvGifts) giftBox.Remove(gift);
+    for (const GiftData& gift : claim->gifts) giftBox.Remove(gift);
     if (PopupManager* popups = Popups()) popups->ShowWaitingPopup(false);
     // Expired gifts are taken out with the others, without a word, and not granted.
-    for (const GiftData& gift : recvGifts)
-        if (CheckDateValid(gift)) claim->grant.push_back(gift);
+    for (const GiftData& gift : claim->gifts)
+        if (GiftManager::CheckDateValid(gift)) claim->grant.push_back(gift);
     StartClaim(claim);
 }
 
-void GiftManager::StartClaim(std::shared_ptr<Claim> claim) {
+void GiftClient::StartClaim(std::shared_ptr<Claim> claim) {
     claiming_ = true;
     ++claim->attempt;
-    Ref<GiftManager> self(this);
-    const bool asked = GiftAccountPort::Get().ReadGiftBox([self, claim](const GiftBoxRead& read) {
-        if (self) self->OnClaimRead(claim, read);
+    std::weak_ptr<GiftClient> weak = weak_from_this();
+    const bool asked = GiftAccountPort::Get().ReadGiftBox([weak, claim](const GiftBoxRead& read) {
+        if (std::shared_ptr<GiftClient> self = weak.lock()) self->OnClaimRead(claim, read);
     });
     if (!asked) FinishClaim(claim, false, claim->single ? "failgetgift" : "getgift");
 }
 
-void GiftManager::OnClaimRead(std::shared_ptr<Claim> claim, const GiftBoxRead& read) {
+void GiftClient::OnClaimRead(std::shared_ptr<Claim> claim, const GiftBoxRead& read) {
     const std::string failure = claim->single ? "failgetgift" : "getgift";
     if (!read.ok) return FinishClaim(claim, false, failure);
     GiftBoxData fresh;
@@ -179,10 +182,11 @@ void GiftManager::OnClaimRead(std::shared_ptr<Claim> claim, const GiftBoxRead& r
         Later(std::move(claim->onSuccess), false);
         return;
     }
-    Ref<GiftManager> self(this);
+    std::weak_ptr<GiftClient> weak = weak_from_this();
     const int64_t version = read.version;
     const bool asked = GiftAccountPort::Get().WriteGiftBox(
-        fresh.ToJson(), version, [self, claim, fresh, grant, version, failure](GiftBoxWrite written) {
+        fresh.ToJson(), version, [weak, claim, fresh, grant, version, failure](GiftBoxWrite written) {
+            std::shared_ptr<GiftClient> self = weak.lock();
             if (!self) return;
             if (written == GiftBoxWrite::Conflict && claim->attempt < MaxClaimAttempts) {
                 Log::Warning("GetGift: the gift box changed meanwhile; reading it again");
@@ -204,7 +208,7 @@ void GiftManager::OnClaimRead(std::shared_ptr<Claim> claim, const GiftBoxRead& r
     if (!asked) FinishClaim(claim, false, failure);
 }
 
-void GiftManager::FinishClaim(std::shared_ptr<Claim> claim, bool ok, const std::string& error) {
+void GiftClient::FinishClaim(std::shared_ptr<Claim> claim, bool ok, const std::string& error) {
     claiming_ = false;
     if (!ok) {
         giftBox = claim->backup;
@@ -213,14 +217,14 @@ void GiftManager::FinishClaim(std::shared_ptr<Claim> claim, bool ok, const std::
     Later(std::move(claim->onSuccess), ok);
 }
 
-void GiftManager::GetReward(const GiftData& giftData) {
+void GiftClient::GetReward(const GiftData& giftData) {
     Log::Warning("GetReward: " + giftData.ToString());
     RewardBoxData reward = giftData.GetReward(AlertMessage);
     PlayData::AddReward(&reward, "giftReceive");
     if (Popups()) RewardPopup::Open(reward);
 }
 
-void GiftManager::GetReward(const std::vector<GiftData>& giftDatas) {
+void GiftClient::GetReward(const std::vector<GiftData>& giftDatas) {
     if (giftDatas.empty()) return;
     std::vector<std::optional<RewardBoxData>> rewards;
     for (const GiftData& gift : giftDatas) {

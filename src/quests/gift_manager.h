@@ -11,6 +11,7 @@
 // claimed gift is never listed again.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,38 +53,32 @@ struct NullGiftAccount final : GiftAccount {
 
 using GiftAccountPort = Port<GiftAccount, NullGiftAccount>;
 
-class GiftManager : public Singleton<GiftManager> {
+// One client's gift box: what it last read and its claims. The scene's gift manager holds the
+// game's; a second client of the same account (another device) is another of these.
+class GiftClient : public std::enable_shared_from_this<GiftClient> {
 public:
     // How often a claim reads again when others wrote the document between its read and its write.
     static constexpr int MaxClaimAttempts = 5;
 
-    engine::Ref<NotificationIcon> giftNotiIcon;
     GiftBoxData giftBox;
 
     int Count() const { return static_cast<int>(giftBox.gifts.size()); }
-    // Refreshes the box and sets the dot (once the save is loaded, the tutorial done, the network
-    // reachable and the account linked).
-    void ShowNoti();
     void RefreshGift(std::function<void(bool)> onEnd);
     // Claims one gift or several; `onSuccess` runs last, queued on the main thread, with whether
     // anything was granted. Nothing (no call) without a gift.
     void GetGift(const GiftData& recvGift, std::function<void(bool)> onSuccess);
     void GetGift(const std::vector<GiftData>& recvGifts, std::function<void(bool)> onSuccess);
-    // The gift has not expired on the synchronised server clock.
-    static bool CheckDateValid(const GiftData& giftData);
-    void GetReward(const GiftData& giftData);
-    void GetReward(const std::vector<GiftData>& giftDatas);
+    // Grants and shows the rewards.
+    static void GetReward(const GiftData& giftData);
+    static void GetReward(const std::vector<GiftData>& giftDatas);
     bool IsClaiming() const { return claiming_; }
-    // The newest document version this manager has read or written.
+    // The newest document version this client has read or written.
     int64_t knownVersion() const { return knownVersion_; }
-
-    void Start() override;
-    void OnApplicationPause(bool paused) override;
 
 private:
     struct Claim {
-        std::vector<GiftData> gifts;   // taken out of the box
-        std::vector<GiftData> grant;   // of those, the ones to grant (not expired)
+        std::vector<GiftData> gifts;  // taken out of the box
+        std::vector<GiftData> grant;  // of those, the ones to grant (not expired)
         bool single = false;
         GiftBoxData backup;
         std::function<void(bool)> onSuccess;
@@ -92,8 +87,43 @@ private:
     void StartClaim(std::shared_ptr<Claim> claim);
     void OnClaimRead(std::shared_ptr<Claim> claim, const GiftBoxRead& read);
     void FinishClaim(std::shared_ptr<Claim> claim, bool ok, const std::string& error);
-    void UpdateDot();
 
     bool claiming_ = false;
     int64_t knownVersion_ = 0;
+};
+
+class GiftManager : public Singleton<GiftManager> {
+public:
+    engine::Ref<NotificationIcon> giftNotiIcon;
+    // The game's client; `giftBox` is its box.
+    std::shared_ptr<GiftClient> client = std::make_shared<GiftClient>();
+    GiftBoxData& giftBox = client->giftBox;
+
+    int Count() const { return client->Count(); }
+    // Refreshes the box and sets the dot (once the save is loaded, the tutorial done, the network
+    // reachable and the account linked).
+    void ShowNoti();
+    void RefreshGift(std::function<void(bool)> onEnd) { client->RefreshGift(std::move(onEnd)); }
+    void GetGift(const GiftData& recvGift, std::function<void(bool)> onSuccess) {
+        client->GetGift(recvGift, std::move(onSuccess));
+    }
+    void GetGift(const std::vector<GiftData>& recvGifts, std::function<void(bool)> onSuccess) {
+        client->GetGift(recvGifts, std::move(onSuccess));
+    }
+    // The gift has not expired on the synchronised server clock.
+    static bool CheckDateValid(const GiftData& giftData);
+    void GetReward(const GiftData& giftData) { GiftClient::GetReward(giftData); }
+    void GetReward(const std::vector<GiftData>& giftDatas) { GiftClient::GetReward(giftDatas); }
+    bool IsClaiming() const { return client->IsClaiming(); }
+
+    GiftManager() = default;
+    GiftManager(const GiftManager& other)
+        : Singleton<GiftManager>(other), giftNotiIcon(other.giftNotiIcon), client(std::make_shared<GiftClient>(*other.client)),
+          giftBox(client->giftBox) {}
+
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    void UpdateDot();
 };

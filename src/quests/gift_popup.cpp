@@ -57,6 +57,7 @@ GameObject* BuildGiftWindow() {
     GameObject* content = nullptr;
     GameObject* area = ub::ScrollArea(window, "Scroll", scroll, content, 240);
     (void)area;
+    ub::Stack<VerticalLayoutGroup>(content, Sizes::Spacing, 4, TextAnchor::UpperCenter, true);
     BuildGiftRow(content);
     auto* list = content->AddComponent<GiftList>();
     list->rowBuilder = BuildGiftRow;
