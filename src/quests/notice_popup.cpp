@@ -71,7 +71,9 @@ GameObject* BuildNoticeWindow() {
     popup->textWindowRect = Ref<GameObject>(text);
     // The banner view.
     GameObject* image = ub::Column(window, "imageWindowRect", Sizes::Spacing, TextAnchor::UpperCenter);
-    Image* frame = ub::Image("imageButton", image, {0, 0}, {800, 400});
+    // In a row of its own, so the banner keeps its width and stands in the middle.
+    GameObject* bannerRow = ub::Row(image, "BannerRow", -1, 0, TextAnchor::MiddleCenter);
+    Image* frame = ub::Image("imageButton", bannerRow, {0, 0}, {800, 400});
     frame->set_color({1, 1, 1, 1});
     ub::Size(frame->gameObject(), 800, 400);
     Button* banner = frame->gameObject()->AddComponent<Button>();
