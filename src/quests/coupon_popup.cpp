@@ -22,7 +22,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "player/save_data.h"
-#include "player/save_service.h"
+#include "rules/gifts_and_coupons.h"
 #include "quests/gift_manager.h"
 #include "world/game_manager.h"
 
@@ -220,14 +220,12 @@ void CouponPopup::ValidateCoupon(const std::string& couponCode, const std::optio
         reward = *named;
     }
     // Two windows may have asked for one code: the save is asked again now that the record is here.
-    if (Redeemed(couponCode)) return Refuse("ui.popup.error.used_coupon");
-    SaveData* save = PlayData::Data();
-    if (!save) return Refuse("ui.popup.coupon.wrongcode");
+    const RuleResult check = rules::CanRedeemCoupon(couponCode);
+    if (check.refusal == Refusal::alreadyClaimed) return Refuse("ui.popup.error.used_coupon");
+    if (!check) return Refuse("ui.popup.coupon.wrongcode");
     reward.gem += coupon.gem;
     if (DBManager* db = DBManager::Instance()) db->LogEvent(DBLogEventType::CouponUse, {couponCode});
-    save->coupons.push_back(couponCode);
-    PlayData::AddReward(&reward, "coupon");
-    SaveService::Commit(SaveReason::localSave);
+    rules::RedeemCoupon(couponCode, reward);
     if (Popups()) RewardPopup::Open(reward);
     Close();
 }

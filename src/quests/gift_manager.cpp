@@ -10,7 +10,7 @@
 #include "player/db_manager.h"
 #include "player/play_data.h"
 #include "player/reward_popup.h"
-#include "player/save_service.h"
+#include "rules/gifts_and_coupons.h"
 #include "world/game_manager.h"
 
 using engine::Log;
@@ -202,7 +202,6 @@ void GiftClient::OnClaimRead(std::shared_ptr<Claim> claim, const GiftBoxRead& re
             } else {
                 self->GetReward(grant);
             }
-            SaveService::Commit(SaveReason::receiveGift);
             Later(std::move(claim->onSuccess), true);
         });
     if (!asked) FinishClaim(claim, false, failure);
@@ -220,18 +219,17 @@ void GiftClient::FinishClaim(std::shared_ptr<Claim> claim, bool ok, const std::s
 void GiftClient::GetReward(const GiftData& giftData) {
     Log::Warning("GetReward: " + giftData.ToString());
     RewardBoxData reward = giftData.GetReward(AlertMessage);
-    PlayData::AddReward(&reward, "giftReceive");
+    rules::GrantGiftRewards({reward});
     if (Popups()) RewardPopup::Open(reward);
 }
 
 void GiftClient::GetReward(const std::vector<GiftData>& giftDatas) {
     if (giftDatas.empty()) return;
-    std::vector<std::optional<RewardBoxData>> rewards;
+    std::vector<RewardBoxData> rewards;
     for (const GiftData& gift : giftDatas) {
         Log::Warning("GetReward: " + gift.ToString());
-        RewardBoxData reward = gift.GetReward(AlertMessage);
-        PlayData::AddReward(&reward, "giftReceive");
-        rewards.emplace_back(std::move(reward));
+        rewards.push_back(gift.GetReward(AlertMessage));
     }
-    if (Popups()) RewardPopup::Open(rewards);
+    rules::GrantGiftRewards(rewards);
+    if (Popups()) RewardPopup::Open(std::vector<std::optional<RewardBoxData>>(rewards.begin(), rewards.end()));
 }
