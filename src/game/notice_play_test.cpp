@@ -160,6 +160,14 @@ TEST_F(NoticePlayTest, TheNoticeAndTheBannerShowOnceAfterTheOfflineWindowAndAgai
     EXPECT_EQ(server.hits, 2);
     EXPECT_EQ(engine::PlayerPrefs::GetString(PrefsKeys::NOTICE_IMAGE_VERSION), "2");
     CloseNotices();
+
+    // The database cannot be read: no notice shows, not even the banner still in memory.
+    {
+        std::ofstream broken(engine::RealtimeDatabase::DefaultInstance().documentsPath());
+        broken << "{ not json";
+    }
+    Later(engine::TimeSpan::FromHours(3));
+    EXPECT_FALSE(WaitForNotices(1, 1)) << "a failed read shows nothing";
 }
 
 TEST_F(NoticePlayTest, ABannerSwitchedOffShowsOnlyFromTheSettingsWindowWithTheEmptyMessage) {

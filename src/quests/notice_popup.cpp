@@ -85,7 +85,8 @@ GameObject* BuildNoticeWindow() {
     ub::RectOf(loading->gameObject())->set_sizeDelta({-40, -40});
     ub::Size(loading->gameObject(), -1, -1)->set_ignoreLayout(true);
     popup->loadingImage = Ref<GameObject>(loading->gameObject());
-    popup->actionButton = Ref<Button>(ub::ActionButton(image, "actionButton", Locale::Get("ui.popup.notice.gotoshop"),
+    GameObject* actionRow = ub::Row(image, "ActionRow", Sizes::ActionButtonHeight, 0, TextAnchor::MiddleCenter);
+    popup->actionButton = Ref<Button>(ub::ActionButton(actionRow, "actionButton", Locale::Get("ui.popup.notice.gotoshop"),
                                                        UIStyle::ButtonKind::Green, 460));
     GameObject* imageActions = ub::Row(image, "ImageActions", Sizes::ActionButtonHeight, Sizes::Spacing,
                                        TextAnchor::MiddleCenter);
