@@ -107,10 +107,8 @@ TEST_F(CouponPlayTest, EachRefusalShowsItsOwnAlertAndGrantsNothing) {
         const char* alert;
     };
     const Case cases[] = {
-        {"winter2020", "ui.popup.coupon.expireddate"},
-        {"friends", "ui.popup.coupon.wronguid"},
-        {"nosuchcode", "ui.popup.coupon.wrongcode"},
-        {"no such code!", "ui.popup.coupon.wrongcode"},
+        {"winter2020", "ui.popup.coupon.expireddate"},   {"friends", "ui.popup.coupon.wronguid"},
+        {"nosuchcode", "ui.popup.coupon.wrongcode"},     {"no such code!", "ui.popup.coupon.wrongcode"},
         {"badreward", "ui.popup.coupon.wrongrewardkey"},
     };
     for (const Case& c : cases) {
@@ -147,7 +145,8 @@ TEST_F(CouponPlayTest, AFailedLookupAsksForTheNetworkAndKeepsTheWindowOpen) {
 // and the device clock set back changes nothing.
 TEST_F(CouponPlayTest, ACouponWithAnExpiryWaitsForTheServerClock) {
     ASSERT_TRUE(Start());
-    engine::DeviceClock::SetUtcNow(DateTime::FromParts(2021, 1, 1, 0, 0, 0).WithKind(engine::DateTimeKind::Utc));
+    engine::DeviceClock::SetUtcNow(
+        DateTime::FromParts(2021, 1, 1, 0, 0, 0).WithKind(engine::DateTimeKind::Utc));
     SettingsServicesPort::Get().OpenCouponPopup();
     Step(30);
     CouponPopup* window = engine::FindObjectsOfType<CouponPopup>().front();
@@ -163,7 +162,8 @@ TEST_F(CouponPlayTest, ACouponWithAnExpiryWaitsForTheServerClock) {
     NetworkManager::Instance()->SetOnlineTime(kNow);
     NetworkTimeSynchronizer::set_Synced(true);
     EXPECT_EQ(Redeem("winter2020"), nullptr);
-    EXPECT_EQ(Alert(), Locale::Get("ui.popup.coupon.expireddate")) << "the server's 2026, not the device's 2021";
+    EXPECT_EQ(Alert(), Locale::Get("ui.popup.coupon.expireddate"))
+        << "the server's 2026, not the device's 2021";
     CloseEverything();
     EXPECT_EQ(Redeem("catbox"), nullptr);
     EXPECT_EQ(Coupons(), std::vector<std::string>{"catbox"});

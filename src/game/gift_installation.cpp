@@ -39,11 +39,15 @@ struct GameGiftAccount final : GiftAccount {
         });
         return true;
     }
-    bool WriteGiftBox(const std::string& json, int64_t version, std::function<void(GiftBoxWrite)> done) override {
+    bool WriteGiftBox(const std::string& json, int64_t version,
+                      std::function<void(GiftBoxWrite)> done) override {
         AuthenticationManager* account = Account();
         if (!account) return false;
         account->WriteGiftBoxAt(json, version, [done](int result) {
-            if (done) done(result == 0 ? GiftBoxWrite::Written : result == 1 ? GiftBoxWrite::Conflict : GiftBoxWrite::Failed);
+            if (done)
+                done(result == 0   ? GiftBoxWrite::Written
+                     : result == 1 ? GiftBoxWrite::Conflict
+                                   : GiftBoxWrite::Failed);
         });
         return true;
     }

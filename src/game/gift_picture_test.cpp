@@ -53,7 +53,8 @@ TEST_F(GiftPictureTest, TheGiftWindowWithTwoGiftsAndTheBannerNotice) {
     ASSERT_FALSE(uid.empty());
     auto text = engine::Resources::LoadText("server/gift_box_sample.json");
     ASSERT_TRUE(text);
-    ASSERT_TRUE(engine::CloudAccount::Instance().OperatorWrite(engine::CloudAccount::kUsers, uid, {{"gift_data", *text}}));
+    ASSERT_TRUE(engine::CloudAccount::Instance().OperatorWrite(engine::CloudAccount::kUsers, uid,
+                                                               {{"gift_data", *text}}));
     GiftManager::Instance()->ShowNoti();
     Step(5);
     ASSERT_EQ(GiftManager::Instance()->Count(), 2);

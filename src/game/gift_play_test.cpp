@@ -54,7 +54,8 @@ protected:
     // The operators' tool: the document's gift box replaced, the rest of the document kept.
     void Operator(const std::vector<GiftData>& gifts) {
         auto& cloud = engine::CloudAccount::Instance();
-        engine::CloudJson doc = cloud.OperatorRead(engine::CloudAccount::kUsers, uid).value_or(engine::CloudJson::object());
+        engine::CloudJson doc =
+            cloud.OperatorRead(engine::CloudAccount::kUsers, uid).value_or(engine::CloudJson::object());
         GiftBoxData box;
         box.gifts = gifts;
         doc["gift_data"] = box.ToJson();
@@ -68,7 +69,8 @@ protected:
     }
     static bool DotShown() {
         GiftManager* gifts = GiftManager::Instance();
-        return gifts->giftNotiIcon && gifts->giftNotiIcon->notiObject && gifts->giftNotiIcon->notiObject->activeSelf();
+        return gifts->giftNotiIcon && gifts->giftNotiIcon->notiObject &&
+               gifts->giftNotiIcon->notiObject->activeSelf();
     }
     GiftPopup* OpenFromTheHud() {
         EXPECT_TRUE(ui->Tap("GiftButton"));
@@ -141,7 +143,8 @@ TEST_F(GiftPlayTest, TwoClientsClaimingOneGiftAtOnceGrantItOnce) {
     EXPECT_NE(*a, *b) << "exactly one of the two claims granted";
     EXPECT_EQ(PlayData::Gems().Value(), gems + 100);
     EXPECT_EQ(Stored(), std::vector<GiftData>{kBasket});
-    EXPECT_GE(log.Count(engine::LogLevel::Warning, "GetGift: the gift box changed meanwhile; reading it again"), 1);
+    EXPECT_GE(
+        log.Count(engine::LogLevel::Warning, "GetGift: the gift box changed meanwhile; reading it again"), 1);
     EXPECT_EQ(first->giftBox.gifts, std::vector<GiftData>{kBasket});
     EXPECT_EQ(second->giftBox.gifts, std::vector<GiftData>{kBasket});
 }

@@ -49,6 +49,7 @@
 #include "player/player_ports.h"
 #include "player/reward_popup.h"
 #include "player/world_drop.h"
+#include "quests/gift_popup.h"
 #include "quests/season_event_popup.h"
 #include "quests/quest_popup.h"
 #include "tutorial/tutorial_manager.h"
@@ -113,7 +114,7 @@ struct GameHudWindows final : HudWindows {
                 OpenTemplateWindow("Popup/TradePopup");
                 return;
             case HudWindow::Gift:
-                OpenTemplateWindow("Popup/GiftPopup");
+                GiftPopup::Open();
                 return;
             case HudWindow::Shop:
                 OpenTemplateWindow("Popup/ShopPopup");

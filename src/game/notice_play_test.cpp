@@ -39,7 +39,8 @@ const DateTime kNow = DateTime::FromParts(2026, 3, 10, 12, 0, 0).WithKind(engine
 class BannerServer {
 public:
     BannerServer() {
-        std::ifstream in(engine::testing::ShippedContentDir() + "/server/notice_banner.png", std::ios::binary);
+        std::ifstream in(engine::testing::ShippedContentDir() + "/server/notice_banner.png",
+                         std::ios::binary);
         banner_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         server_.Get("/notice_banner.png", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;

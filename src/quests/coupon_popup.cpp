@@ -22,8 +22,8 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "player/save_data.h"
-#include "rules/gifts_and_coupons.h"
 #include "quests/gift_manager.h"
+#include "rules/gifts_and_coupons.h"
 #include "world/game_manager.h"
 
 using namespace engine;
@@ -80,7 +80,8 @@ GameObject* BuildCouponWindow() {
     input->placeholder = Ref<Graphic>(placeholder);
     input->characterLimit = 64;
     popup->codeInput = Ref<InputField>(input);
-    popup->messageText = Ref<Text>(ub::SizedLabel(window, "messageText", "", 30, 70, -1, 1, TextAnchor::MiddleCenter));
+    popup->messageText =
+        Ref<Text>(ub::SizedLabel(window, "messageText", "", 30, 70, -1, 1, TextAnchor::MiddleCenter));
     Button* yes = nullptr;
     Button* no = nullptr;
     ub::YesNoRow(window, yes, no, Locale::Get("ui.btn.ok"), Locale::Get("ui.btn.cancel"));
@@ -186,7 +187,8 @@ void CouponPopup::ValidateCoupon(const std::string& couponCode, const std::optio
         size_t start = 0;
         while (start <= compact.size()) {
             const size_t comma = compact.find(',', start);
-            ids.push_back(compact.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            ids.push_back(
+                compact.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
@@ -201,7 +203,8 @@ void CouponPopup::ValidateCoupon(const std::string& couponCode, const std::optio
     }
     if (!IsBlank(coupon.t)) {
         const std::optional<DateTime> expiry = ParseDateTime(coupon.t);
-        if (!expiry || expiry->ticks == DateTime::MinValue().ticks) return Refuse("ui.popup.coupon.wrongdate");
+        if (!expiry || expiry->ticks == DateTime::MinValue().ticks)
+            return Refuse("ui.popup.coupon.wrongdate");
         // The device's clock can be set back: only the server's judges the expiry.
         if (!NetworkTimeSynchronizer::Synced()) {
             Log::Warning("CouponPopup: the server clock is not synchronised; the coupon waits for it");

@@ -43,7 +43,8 @@ std::vector<std::string> Entries(const std::string& text) {
     size_t start = 0;
     while (start <= compact.size()) {
         const size_t comma = compact.find(',', start);
-        const std::string entry = compact.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string entry =
+            compact.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         // A doubled or trailing comma leaves an empty entry: nothing to grant, nothing to report.
         if (!entry.empty()) out.push_back(entry);
         if (comma == std::string::npos) break;
@@ -54,8 +55,9 @@ std::vector<std::string> Entries(const std::string& text) {
 
 // Reads the "key" / "key#count" entries of one list into `add`; `known` tells a key the game has.
 void ReadEntries(const std::string& text, const std::function<bool(const std::string&)>& known,
-                 const std::function<void(const std::string&, int)>& add, const char* keyWord, const char* countKeyWord,
-                 const char* numberWord, const std::function<void(const std::string&)>& alert) {
+                 const std::function<void(const std::string&, int)>& add, const char* keyWord,
+                 const char* countKeyWord, const char* numberWord,
+                 const std::function<void(const std::string&)>& alert) {
     const std::string wrongKey = Locale::Get("ui.popup.gift.wrongkey");
     const std::string wrongNumber = Locale::Get("ui.popup.gift.wrongnumber");
     for (const std::string& entry : Entries(text)) {
@@ -114,13 +116,13 @@ RewardBoxData GiftData::GetReward(const std::function<void(const std::string&)>&
     if (!i.empty())
         ReadEntries(
             i, [](const std::string& key) { return GameData::FindItem(key) != nullptr; },
-            [&box](const std::string& key, int count) { box.AddInvenItem(key, count); }, " item: ",
-            " itemAndCount: ", " item: ", alert);
+            [&box](const std::string& key, int count) { box.AddInvenItem(key, count); },
+            " item: ", " itemAndCount: ", " item: ", alert);
     if (!c.empty())
         ReadEntries(
             c, [](const std::string& key) { return CostumeCataloguePort::Get().PartOf(key).has_value(); },
-            [&box](const std::string& key, int count) { box.AddCostumeItem(key, count); }, " costume: ",
-            " costumeAndCount: ", " costume: ", alert);
+            [&box](const std::string& key, int count) { box.AddCostumeItem(key, count); },
+            " costume: ", " costumeAndCount: ", " costume: ", alert);
     return box;
 }
 

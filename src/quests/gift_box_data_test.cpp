@@ -101,7 +101,8 @@ TEST_F(GiftDataTest, TheGiftsGemsReplaceTheNamedBoxsAndAnUnreadableAmountLeavesN
 TEST(GiftBoxFormat, TheBoxReadsBackWhatItWritesAndEveryFieldIsWritten) {
     GiftBoxData box;
     box.gifts.push_back({"one", "5", "", "", "", ""});
-    box.gifts.push_back({"two \"quoted\"", "", "hairball", "churu#2", "[deliverySet]cap", "2030-01-01 00:00:00"});
+    box.gifts.push_back(
+        {"two \"quoted\"", "", "hairball", "churu#2", "[deliverySet]cap", "2030-01-01 00:00:00"});
     const std::string json = box.ToJson();
     EXPECT_NE(json.find("\"reward\":\"\""), std::string::npos) << "empty fields are written as empty texts";
     std::optional<GiftBoxData> back = GiftBoxData::FromJson(json);
@@ -156,7 +157,8 @@ TEST(GiftExpiry, TheExpiryIsAUtcTimeAndAGiftIsGoodAtItsVeryLastSecond) {
         {"2026-03-10T13:30:00+01:00", true},
         {"2026-03-10T12:30:00+01:00", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(CheckDateValid(GiftData{"g", "", "", "", "", c.t}, now), c.valid) << c.t;
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckDateValid(GiftData{"g", "", "", "", "", c.t}, now), c.valid) << c.t;
 }
 
 }  // namespace

@@ -197,7 +197,8 @@ void GiftClient::OnClaimRead(std::shared_ptr<Claim> claim, const GiftBoxRead& re
             self->giftBox = fresh;
             self->claiming_ = false;
             if (claim->single) {
-                if (DBManager* db = DBManager::Instance()) db->LogEvent(DBLogEventType::GiftReceive, {grant.front().title});
+                if (DBManager* db = DBManager::Instance())
+                    db->LogEvent(DBLogEventType::GiftReceive, {grant.front().title});
                 self->GetReward(grant.front());
             } else {
                 self->GetReward(grant);
@@ -231,5 +232,6 @@ void GiftClient::GetReward(const std::vector<GiftData>& giftDatas) {
         rewards.push_back(gift.GetReward(AlertMessage));
     }
     rules::GrantGiftRewards(rewards);
-    if (Popups()) RewardPopup::Open(std::vector<std::optional<RewardBoxData>>(rewards.begin(), rewards.end()));
+    if (Popups())
+        RewardPopup::Open(std::vector<std::optional<RewardBoxData>>(rewards.begin(), rewards.end()));
 }

@@ -28,9 +28,9 @@ struct GiftBoxRead {
 };
 enum class GiftBoxWrite { Written, Conflict, Failed };
 
-// The account's side of the gift box and the coupons (the game answers it through the authentication manager).
-// Each call that returns true answers exactly once, on the main thread; false means no call was made
-// (nobody signed in, a test account) and no answer comes.
+// The account's side of the gift box and the coupons (the game answers it through the authentication
+// manager). Each call that returns true answers exactly once, on the main thread; false means no call was
+// made (nobody signed in, a test account) and no answer comes.
 struct GiftAccount {
     virtual ~GiftAccount() = default;
     virtual bool IsUserIdLinked() = 0;
@@ -40,7 +40,8 @@ struct GiftAccount {
     virtual bool CheckUserIdLinked(bool showError) = 0;
     virtual bool ReadGiftBox(std::function<void(const GiftBoxRead&)> done) = 0;
     // Writes the box text when the document is still at `version` (Conflict when it is not).
-    virtual bool WriteGiftBox(const std::string& json, int64_t version, std::function<void(GiftBoxWrite)> done) = 0;
+    virtual bool WriteGiftBox(const std::string& json, int64_t version,
+                              std::function<void(GiftBoxWrite)> done) = 0;
 };
 
 struct NullGiftAccount final : GiftAccount {
@@ -48,7 +49,9 @@ struct NullGiftAccount final : GiftAccount {
     std::string UserId() override { return {}; }
     bool CheckUserIdLinked(bool) override { return false; }
     bool ReadGiftBox(std::function<void(const GiftBoxRead&)>) override { return false; }
-    bool WriteGiftBox(const std::string&, int64_t, std::function<void(GiftBoxWrite)>) override { return false; }
+    bool WriteGiftBox(const std::string&, int64_t, std::function<void(GiftBoxWrite)>) override {
+        return false;
+    }
 };
 
 using GiftAccountPort = Port<GiftAccount, NullGiftAccount>;
@@ -118,7 +121,9 @@ public:
 
     GiftManager() = default;
     GiftManager(const GiftManager& other)
-        : Singleton<GiftManager>(other), giftNotiIcon(other.giftNotiIcon), client(std::make_shared<GiftClient>(*other.client)),
+        : Singleton<GiftManager>(other),
+          giftNotiIcon(other.giftNotiIcon),
+          client(std::make_shared<GiftClient>(*other.client)),
           giftBox(client->giftBox) {}
 
     void Start() override;

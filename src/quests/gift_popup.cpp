@@ -37,8 +37,8 @@ GiftItem* BuildGiftRow(GameObject* list) {
     auto* row = plate->gameObject()->AddComponent<GiftItem>();
     row->icon = Ref<Image>(ub::Icon(plate->gameObject(), "icon", 84, GiftData::Icon()));
     row->titleText = Ref<Text>(ub::SizedLabel(plate->gameObject(), "titleText", "", 34, 100, -1, 1));
-    ub::ActionButton(plate->gameObject(), "button", Locale::Get("ui.popup.gift.receive"), UIStyle::ButtonKind::Yellow,
-                     220, 84);
+    ub::ActionButton(plate->gameObject(), "button", Locale::Get("ui.popup.gift.receive"),
+                     UIStyle::ButtonKind::Yellow, 220, 84);
     return row;
 }
 
@@ -67,10 +67,11 @@ GameObject* BuildGiftWindow() {
                                  TextAnchor::MiddleCenter);
     empty->gameObject()->AddComponent<LocaleText>()->key = "ui.popup.gift.empty";
     popup->noListLabel = Ref<GameObject>(empty->gameObject());
-    GameObject* actions = ub::Row(window, "Actions", Sizes::ActionButtonHeight, Sizes::Spacing, TextAnchor::MiddleCenter);
-    popup->receiveAllButton = Ref<Button>(ub::ActionButton(actions, "receiveAllButton",
-                                                           Locale::Get("ui.popup.gift.receiveall"),
-                                                           UIStyle::ButtonKind::Green, 360));
+    GameObject* actions =
+        ub::Row(window, "Actions", Sizes::ActionButtonHeight, Sizes::Spacing, TextAnchor::MiddleCenter);
+    popup->receiveAllButton =
+        Ref<Button>(ub::ActionButton(actions, "receiveAllButton", Locale::Get("ui.popup.gift.receiveall"),
+                                     UIStyle::ButtonKind::Green, 360));
     return root;
 }
 
@@ -79,8 +80,10 @@ Popup* OpenGiftSample(PopupManager&) {
     GiftPopup* popup = GiftPopup::Open();
     if (!popup) return nullptr;
     if (GiftManager* gifts = Gifts())
-        gifts->giftBox.gifts = {GiftData{"Welcome back to the islands! A present from the harbour master", "100", "", "", "", ""},
-                                GiftData{"Spring festival: a basket of treats for every cat on the island", "", "hairball", "", "", ""}};
+        gifts->giftBox.gifts = {
+            GiftData{"Welcome back to the islands! A present from the harbour master", "100", "", "", "", ""},
+            GiftData{"Spring festival: a basket of treats for every cat on the island", "", "hairball", "",
+                     "", ""}};
     popup->UpdateList();
     return popup;
 }
@@ -129,7 +132,8 @@ void GiftPopup::OnCreated() {
 void GiftPopup::Start() {
     Ref<GiftPopup> self(this);
     if (!GameManager::IsNetworkAvailable()) {
-        if (PopupManager* popups = Popups()) popups->AlertError("required_connection", nullptr, "error.title");
+        if (PopupManager* popups = Popups())
+            popups->AlertError("required_connection", nullptr, "error.title");
         Close();
         return;
     }
@@ -191,8 +195,8 @@ void GiftPopup::AddTestGifts() {
 #if VELMORA_DEVELOPMENT_BUILD
     GiftManager* gifts = Gifts();
     if (!gifts) return;
-    gifts->giftBox.gifts.push_back({"test title1", "100", "hairball", "woolBall_00#1", "[deliverySet]cap#1",
-                                    "2021-10-31 00:00:02"});
+    gifts->giftBox.gifts.push_back(
+        {"test title1", "100", "hairball", "woolBall_00#1", "[deliverySet]cap#1", "2021-10-31 00:00:02"});
     gifts->giftBox.gifts.push_back({"test title2", "100", "hairball", "", "", "2020-10-31 00:00:04"});
     gifts->giftBox.gifts.push_back({"test title3", "100", "", "woolBall_00#1", "[deliverySet]cap#1", ""});
     UpdateList();

@@ -37,7 +37,8 @@ bool IsBlank(const std::string& s) {
 }
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -187,8 +188,10 @@ bool NoticeManager::CheckShowTime(const std::string& doNotShowKey, const std::st
         Log::Warning(std::string(what) + " do not show too often, or data is empty");
         return false;
     }
-    PlayerPrefs::SetString(lastCheckKey, engine::FormatDateTime(engine::DateTime::FromParts(1999, 9, 9, 0, 0, 0)));
-    if (lastCheckKey == PrefsKeys::LAST_NOTICE_CHECK_DATE_IMAGE) Log::Warning(std::string(what) + " first time play");
+    PlayerPrefs::SetString(lastCheckKey,
+                           engine::FormatDateTime(engine::DateTime::FromParts(1999, 9, 9, 0, 0, 0)));
+    if (lastCheckKey == PrefsKeys::LAST_NOTICE_CHECK_DATE_IMAGE)
+        Log::Warning(std::string(what) + " first time play");
     return true;
 }
 
@@ -309,7 +312,8 @@ std::string NoticeManager::NoticeImagePath() {
 
 bool NoticeManager::IsNoticeImageDataExists() {
     std::error_code ec;
-    return PlayerPrefs::HasKey(PrefsKeys::NOTICE_IMAGE_VERSION) && std::filesystem::exists(NoticeImagePath(), ec);
+    return PlayerPrefs::HasKey(PrefsKeys::NOTICE_IMAGE_VERSION) &&
+           std::filesystem::exists(NoticeImagePath(), ec);
 }
 
 std::optional<engine::Sprite> NoticeManager::CreateSpriteFromBytes(const std::string& data) {
@@ -329,8 +333,9 @@ std::optional<engine::Sprite> NoticeManager::CreateSpriteFromBytes(const std::st
     // The decoded rows run from the top; the texture's from the bottom.
     const size_t row = static_cast<size_t>(image->width) * 4;
     for (int y = 0; y < image->height; ++y)
-        std::copy_n(image->rgba.begin() + static_cast<std::ptrdiff_t>(y * row), row,
-                    texture->pixels.rgba.begin() + static_cast<std::ptrdiff_t>((image->height - 1 - y) * row));
+        std::copy_n(
+            image->rgba.begin() + static_cast<std::ptrdiff_t>(y * row), row,
+            texture->pixels.rgba.begin() + static_cast<std::ptrdiff_t>((image->height - 1 - y) * row));
     engine::Sprite sprite;
     sprite.name = "NoticeBanner";
     sprite.size = {static_cast<float>(image->width), static_cast<float>(image->height)};
@@ -353,7 +358,8 @@ void NoticeManager::DownloadImage(std::function<void()> onEnd) {
     engine::WebRequest::Get(url, options, [self, onEnd, version, url](const engine::WebResponse& response) {
         if (!self) return;
         if (response.isError) {
-            Log::Error("NoticeManager: the banner could not be downloaded from " + url + ": " + response.error);
+            Log::Error("NoticeManager: the banner could not be downloaded from " + url + ": " +
+                       response.error);
             return;
         }
         std::optional<engine::Sprite> sprite = CreateSpriteFromBytes(response.body);

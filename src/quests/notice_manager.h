@@ -91,5 +91,6 @@ public:
     void ShowFromSettings();
 
 private:
-    static bool CheckShowTime(const std::string& doNotShowKey, const std::string& lastCheckKey, const char* what);
+    static bool CheckShowTime(const std::string& doNotShowKey, const std::string& lastCheckKey,
+                              const char* what);
 };

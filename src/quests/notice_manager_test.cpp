@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
 #include <cstring>
 #include <fstream>
-#include <zlib.h>
 
 #include "foundation/locale.h"
 #include "foundation/prefs_keys.h"
@@ -29,11 +29,13 @@ protected:
         At(2026, 3, 10, 12, 0);
     }
     static void At(int y, int mo, int d, int h, int mi) {
-        engine::DeviceClock::SetUtcNow(DateTime::FromParts(y, mo, d, h, mi, 0).WithKind(engine::DateTimeKind::Utc));
+        engine::DeviceClock::SetUtcNow(
+            DateTime::FromParts(y, mo, d, h, mi, 0).WithKind(engine::DateTimeKind::Utc));
     }
     // The text window closing now, as the notice window writes it.
     static void Seen() {
-        PlayerPrefs::SetString(PrefsKeys::LAST_NOTICE_CHECK_DATE_TEXT, engine::FormatDateTime(engine::DeviceClock::Now()));
+        PlayerPrefs::SetString(PrefsKeys::LAST_NOTICE_CHECK_DATE_TEXT,
+                               engine::FormatDateTime(engine::DeviceClock::Now()));
     }
 };
 
@@ -61,7 +63,8 @@ TEST_F(NoticeRulesTest, ASeenNoticeComesBackOnlyAfterTwoHours) {
 
 TEST_F(NoticeRulesTest, HiddenForTheDayAt23HoursMeansNothingAtHalfPastMidnightAndTheNoticeAtOneOOne) {
     At(2026, 3, 10, 23, 0);
-    PlayerPrefs::SetString(PrefsKeys::DO_NOT_SHOW_DATE_TEXT, engine::FormatDateTime(engine::DeviceClock::Now()));
+    PlayerPrefs::SetString(PrefsKeys::DO_NOT_SHOW_DATE_TEXT,
+                           engine::FormatDateTime(engine::DeviceClock::Now()));
     Seen();
     EXPECT_FALSE(NoticeManager::CheckNoticeTextShowTime());
     At(2026, 3, 11, 0, 30);
@@ -85,7 +88,7 @@ TEST_F(NoticeRulesTest, AChangedTextIsNewAndTheBannerIsNewWhenItsVersionRises) {
         bool isNew;
     };
     const Case cases[] = {{nullptr, "1", true}, {"2", "3", true}, {"3", "3", false}, {"4", "3", false},
-                          {"junk", "1", true},  {"1", "", false},  {"1", " ", false}, {"1", "2.5", false}};
+                          {"junk", "1", true},  {"1", "", false}, {"1", " ", false}, {"1", "2.5", false}};
     for (const Case& c : cases) {
         if (c.stored)
             PlayerPrefs::SetString(PrefsKeys::NOTICE_IMAGE_VERSION, c.stored);
@@ -116,7 +119,8 @@ TEST(NoticeRecords, TheLanguageFieldElseEnglishShowInAnyCaseAndTheRatioDefaultAn
         banner.Show = off;
         EXPECT_FALSE(IsShow(banner)) << off;
     }
-    const std::pair<float, float> ratios[] = {{0.8f, 0.8f}, {0, 0.8f}, {-1, 0.8f}, {1.5f, 1.0f}, {0.5f, 0.5f}};
+    const std::pair<float, float> ratios[] = {
+        {0.8f, 0.8f}, {0, 0.8f}, {-1, 0.8f}, {1.5f, 1.0f}, {0.5f, 0.5f}};
     for (auto [given, used] : ratios) {
         banner.ScreenWidthRatio = given;
         EXPECT_FLOAT_EQ(BannerRatio(banner), used) << given;
@@ -124,7 +128,8 @@ TEST(NoticeRecords, TheLanguageFieldElseEnglishShowInAnyCaseAndTheRatioDefaultAn
 }
 
 TEST(NoticeRecords, OnlyAbsoluteWebLinksAreOpened) {
-    for (const char* good : {"https://velmora.example/spring", "http://example.org", "HTTPS://EXAMPLE.ORG/a?b=c"})
+    for (const char* good :
+         {"https://velmora.example/spring", "http://example.org", "HTTPS://EXAMPLE.ORG/a?b=c"})
         EXPECT_TRUE(IsWebLink(good)) << good;
     for (const char* bad : {"", "javascript:alert(1)", "file:///etc/passwd", "intent://shop#Intent;end",
                             "market://details?id=x", "https://", "https:///path", "//example.org",
@@ -138,7 +143,8 @@ std::string Chunk(const char* kind, const std::string& data) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((n >> (24 - 8 * i)) & 0xff);
     const std::string body = std::string(kind) + data;
     out += body;
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size()));
+    const uint32_t crc =
+        static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size()));
     for (int i = 0; i < 4; ++i) out += static_cast<char>((crc >> (24 - 8 * i)) & 0xff);
     return out;
 }
@@ -152,9 +158,11 @@ std::string PngClaiming(uint32_t w, uint32_t h) {
     const std::string row(5, '\0');
     uLongf size = compressBound(row.size());
     std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(row.data()), row.size());
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(row.data()),
+             row.size());
     packed.resize(size);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", packed) + Chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", packed) +
+           Chunk("IEND", "");
 }
 
 TEST(NoticeBanner, APictureOfHugeOrEmptyDimensionsIsRefusedFromItsHeaderWithoutACrash) {
@@ -166,7 +174,8 @@ TEST(NoticeBanner, APictureOfHugeOrEmptyDimensionsIsRefusedFromItsHeaderWithoutA
     EXPECT_FALSE(NoticeManager::CreateSpriteFromBytes(PngClaiming(0, 16)));
     // Not a PNG at all, a JPEG's start, and a body over the limit.
     EXPECT_FALSE(NoticeManager::CreateSpriteFromBytes("hello"));
-    EXPECT_FALSE(NoticeManager::CreateSpriteFromBytes(std::string("\xff\xd8\xff\xe0", 4) + std::string(100, 'j')));
+    EXPECT_FALSE(
+        NoticeManager::CreateSpriteFromBytes(std::string("\xff\xd8\xff\xe0", 4) + std::string(100, 'j')));
     EXPECT_FALSE(NoticeManager::CreateSpriteFromBytes(std::string(NoticeManager::MaxBannerBytes + 1, 'x')));
 }
 

@@ -65,9 +65,11 @@ GameObject* BuildNoticeWindow() {
     popup->titleText = Ref<Text>(title);
     Text* message = ub::SizedLabel(text, "messageText", "", 34, 420, -1, 1, TextAnchor::UpperLeft);
     popup->messageText = Ref<Text>(message);
-    GameObject* textActions = ub::Row(text, "Actions", Sizes::ActionButtonHeight, Sizes::Spacing, TextAnchor::MiddleCenter);
-    popup->doNotShowTodayButton = Ref<Button>(ub::ActionButton(
-        textActions, "doNotShowTodayButton", Locale::Get("ui.popup.notice.donotshowtoday"), UIStyle::ButtonKind::Normal, 460));
+    GameObject* textActions =
+        ub::Row(text, "Actions", Sizes::ActionButtonHeight, Sizes::Spacing, TextAnchor::MiddleCenter);
+    popup->doNotShowTodayButton = Ref<Button>(ub::ActionButton(textActions, "doNotShowTodayButton",
+                                                               Locale::Get("ui.popup.notice.donotshowtoday"),
+                                                               UIStyle::ButtonKind::Normal, 460));
     popup->textWindowRect = Ref<GameObject>(text);
     // The banner view.
     GameObject* image = ub::Column(window, "imageWindowRect", Sizes::Spacing, TextAnchor::UpperCenter);
@@ -80,22 +82,24 @@ GameObject* BuildNoticeWindow() {
     banner->targetGraphic = frame;
     popup->imageButton = Ref<Button>(banner);
     popup->bannerImage = Ref<Image>(frame);
-    Text* loading = ub::Label(frame->gameObject(), "loadingImage", Locale::Get("ui.popup.notice.loading.msg"), 34);
+    Text* loading =
+        ub::Label(frame->gameObject(), "loadingImage", Locale::Get("ui.popup.notice.loading.msg"), 34);
     ub::RectOf(loading->gameObject())->SetAnchors({0, 0}, {1, 1});
     ub::RectOf(loading->gameObject())->set_sizeDelta({-40, -40});
     ub::Size(loading->gameObject(), -1, -1)->set_ignoreLayout(true);
     popup->loadingImage = Ref<GameObject>(loading->gameObject());
-    GameObject* actionRow = ub::Row(image, "ActionRow", Sizes::ActionButtonHeight, 0, TextAnchor::MiddleCenter);
-    popup->actionButton = Ref<Button>(ub::ActionButton(actionRow, "actionButton", Locale::Get("ui.popup.notice.gotoshop"),
-                                                       UIStyle::ButtonKind::Green, 460));
-    GameObject* imageActions = ub::Row(image, "ImageActions", Sizes::ActionButtonHeight, Sizes::Spacing,
-                                       TextAnchor::MiddleCenter);
-    popup->doNotShowTodayImageButton =
-        Ref<Button>(ub::ActionButton(imageActions, "doNotShowTodayImageButton",
-                                     Locale::Get("ui.popup.notice.donotshowtoday"), UIStyle::ButtonKind::Normal, 420));
-    popup->imageCloseButton = Ref<Button>(ub::ActionButton(imageActions, "imageCloseButton",
-                                                           Locale::Get("ui.popup.notice.close"),
-                                                           UIStyle::ButtonKind::Yellow, 300));
+    GameObject* actionRow =
+        ub::Row(image, "ActionRow", Sizes::ActionButtonHeight, 0, TextAnchor::MiddleCenter);
+    popup->actionButton = Ref<Button>(ub::ActionButton(
+        actionRow, "actionButton", Locale::Get("ui.popup.notice.gotoshop"), UIStyle::ButtonKind::Green, 460));
+    GameObject* imageActions =
+        ub::Row(image, "ImageActions", Sizes::ActionButtonHeight, Sizes::Spacing, TextAnchor::MiddleCenter);
+    popup->doNotShowTodayImageButton = Ref<Button>(
+        ub::ActionButton(imageActions, "doNotShowTodayImageButton",
+                         Locale::Get("ui.popup.notice.donotshowtoday"), UIStyle::ButtonKind::Normal, 420));
+    popup->imageCloseButton =
+        Ref<Button>(ub::ActionButton(imageActions, "imageCloseButton", Locale::Get("ui.popup.notice.close"),
+                                     UIStyle::ButtonKind::Yellow, 300));
     popup->imageWindowRect = Ref<GameObject>(image);
     return root;
 }
@@ -203,7 +207,9 @@ void NoticePopup::ShowText() {
     if (imageWindowRect) imageWindowRect->SetActive(false);
     NoticeManager* notices = Notices();
     const std::string text = notices ? NoticeText(notices->textData) : std::string();
-    SetMessage(text.find_first_not_of(" \t\r\n") == std::string::npos ? Locale::Get("ui.popup.notice.empty.msg") : text);
+    SetMessage(text.find_first_not_of(" \t\r\n") == std::string::npos
+                   ? Locale::Get("ui.popup.notice.empty.msg")
+                   : text);
     Show();
     Canvas::ForceUpdateCanvases();
 }
@@ -271,14 +277,16 @@ void NoticePopup::SetNoticeImage(const Sprite& spriteData, float screenWidthRati
     bannerImage->set_sprite(spriteData);
     bannerImage->set_color({1, 1, 1, 1});
     float referenceWidth = 1080;
-    if (auto* scaler = bannerImage->GetComponentInParent<CanvasScaler>()) referenceWidth = scaler->referenceResolution.x;
+    if (auto* scaler = bannerImage->GetComponentInParent<CanvasScaler>())
+        referenceWidth = scaler->referenceResolution.x;
     const float ratio = screenWidthRatio > 0 && screenWidthRatio <= 1 ? screenWidthRatio : 0.8f;
     const float w = referenceWidth * ratio;
     const float aspect = spriteData.size.x > 0 ? spriteData.size.y / spriteData.size.x : 2.0f;
     float width = w, height = w * aspect;
     // The banner keeps its shape and shrinks to fit the window and the screen.
     float maxHeight = 900;
-    if (auto* rt = dynamic_cast<RectTransform*>(transform())) maxHeight = std::max(120.0f, rt->rect().height - 480);
+    if (auto* rt = dynamic_cast<RectTransform*>(transform()))
+        maxHeight = std::max(120.0f, rt->rect().height - 480);
     const float scale = std::min({1.0f, (kPanelWidth - 2 * kPanelPadding) / width, maxHeight / height});
     width *= scale;
     height *= scale;
@@ -292,10 +300,12 @@ void NoticePopup::UpdateActionButton() {
         const std::string action = notices->imageData->OnClickAction;
         if (action == "OnGotoShop") {
             shown = NoticeShopPort::Get().CanOpenShop();
-            if (Text* label = ub::LabelOf(actionButton.get())) label->set_text(Locale::Get("ui.popup.notice.gotoshop"));
+            if (Text* label = ub::LabelOf(actionButton.get()))
+                label->set_text(Locale::Get("ui.popup.notice.gotoshop"));
         } else if (action == "OnLaunchWeb") {
             shown = IsWebLink(HyperLinkURL(*notices->imageData));
-            if (Text* label = ub::LabelOf(actionButton.get())) label->set_text(Locale::Get("ui.popup.notice.openlink"));
+            if (Text* label = ub::LabelOf(actionButton.get()))
+                label->set_text(Locale::Get("ui.popup.notice.openlink"));
         }
     }
     if (actionButton) actionButton->gameObject()->SetActive(shown);
@@ -310,7 +320,8 @@ void NoticePopup::OnImageNoticeClick() {
             if (IsWebLink(link))
                 Application::OpenURL(link);
             else
-                Log::Warning("NoticePopup: the banner's link is not a web address and is not opened: " + link);
+                Log::Warning("NoticePopup: the banner's link is not a web address and is not opened: " +
+                             link);
         } else if (action == "OnGotoShop" && NoticeShopPort::Get().CanOpenShop()) {
             Close();
             if (!NoticeShopPort::Get().IsShopPopupOpen()) NoticeShopPort::Get().OpenShopPopup();
@@ -329,7 +340,8 @@ void NoticePopup::Close() {
     } else {
         if (notices) notices->isNewText = false;
         PlayerPrefs::SetString(PrefsKeys::LAST_NOTICE_CHECK_DATE_TEXT, now);
-        if (notices && notices->textData) PlayerPrefs::SetString(PrefsKeys::NOTICE_TEXT, NoticeText(notices->textData));
+        if (notices && notices->textData)
+            PlayerPrefs::SetString(PrefsKeys::NOTICE_TEXT, NoticeText(notices->textData));
     }
     DialogPopup::Close();
     TouchBlock::PreventTouchUntil(10);
