@@ -488,30 +488,92 @@ void AuthenticationManager::AnswerPlayerSave(bool ok) {
 }
 
 void AuthenticationManager::LoadGiftBox(std::function<void(bool, const std::string&)> onLoadGiftResult) {
-    if (!CheckUserIdLinked(false)) return;
-    engine::CloudAccount::Instance().GetDocumentAsync(
-        USER_KEY, UserId(), [onLoadGiftResult](const engine::CloudDocumentResult& result) {
-            if (result.IsFaulted) {
-                if (onLoadGiftResult) onLoadGiftResult(false, "");
-                engine::Log::Info("Load gift is faulted.");
-                return;
-            }
-            if (!result.Exists || !result.fields.contains(GIFT_KEY) || !result.fields[GIFT_KEY].is_string()) {
-                if (onLoadGiftResult) onLoadGiftResult(true, "");
-                return;
-            }
-            if (onLoadGiftResult) onLoadGiftResult(true, result.fields[GIFT_KEY].get<std::string>());
-            engine::Log::Info("Load task is succeed");
+    LoadGiftBoxVersioned([onLoadGiftResult](bool ok, const std::string& text, int64_t) {
+        if (onLoadGiftResult) onLoadGiftResult(ok, text);
+    });
+}
+
+namespace {
+
+void AnswerLater(std::function<void()> answer) {
+    engine::MainThreadQueue::Post(std::move(answer));
+}
+
+}  // namespace
+
+void AuthenticationManager::LoadGiftBoxVersioned(std::function<void(bool, const std::string&, int64_t)> done) {
+    if (!CheckUserIdLinked(false)) {
+        engine::Log::Warning("User need to be logged in");
+        AnswerLater([done] {
+            if (done) done(false, "", 0);
         });
+        return;
+    }
+    const std::string uid = UserId();
+    engine::CloudAccount::Instance().GetDocumentAsync(USER_KEY, uid, [done, uid](const engine::CloudDocumentResult& result) {
+        if (result.IsFaulted) {
+            engine::Log::Info("Load gift is faulted.");
+            if (done) done(false, "", 0);
+            return;
+        }
+        const auto text = [&](const char* key) -> std::optional<std::string> {
+            if (!result.Exists || !result.fields.contains(key) || !result.fields[key].is_string()) return std::nullopt;
+            return result.fields[key].get<std::string>();
+        };
+        const std::optional<std::string> box = text(GIFT_KEY);
+        const std::optional<std::string> old = text(OldGiftKey);
+        if (box || !old) {
+            engine::Log::Info("Load task is succeed");
+            if (done) done(true, box.value_or(""), result.version);
+            return;
+        }
+        // The box under its old name: moved once, the rest of the document kept as it is.
+        engine::CloudJson fields = result.fields;
+        fields.erase(OldGiftKey);
+        fields[GIFT_KEY] = *old;
+        const int64_t version = result.version;
+        const std::string moved = *old;
+        engine::CloudAccount::Instance().SetDocumentAsync(
+            USER_KEY, uid, std::move(fields),
+            [done, moved, version](const engine::CloudWriteResult& write) {
+                if (write.IsFaulted)
+                    engine::Log::Warning("The gift box keeps its old name for now: " + write.error);
+                else
+                    engine::Log::Info("The gift box moved to " + std::string(GIFT_KEY));
+                // Answered either way: a claim writes on condition of the version, and reads again.
+                if (done) done(true, moved, write.IsFaulted ? version : version + 1);
+            },
+            /*merge=*/false, engine::CloudPrecondition::VersionIs(version));
+    });
+}
+
+void AuthenticationManager::WriteGiftBoxAt(const std::string& json, int64_t version, std::function<void(int)> done) {
+    if (!user_ || TestUserSet()) {
+        engine::Log::Error(user_ ? "The gift box of a test user is not written" : "User need to be logged in");
+        AnswerLater([done] {
+            if (done) done(2);
+        });
+        return;
+    }
+    const engine::CloudPrecondition precondition =
+        version > 0 ? engine::CloudPrecondition::VersionIs(version) : engine::CloudPrecondition::DoesNotExist();
+    engine::CloudAccount::Instance().SetDocumentAsync(
+        USER_KEY, *user_, {{GIFT_KEY, json}},
+        [done](const engine::CloudWriteResult& result) {
+            if (!done) return;
+            if (!result.IsFaulted) return done(0);
+            done(result.code == engine::CloudErrorCode::FailedPrecondition ? 1 : 2);
+        },
+        /*merge=*/true, precondition);
 }
 
 void AuthenticationManager::GetGiftData(const std::string& json, std::function<void(bool)> onGetGiftResult) {
-    if (!user_) {
-        engine::Log::Error("User need to be logged in");
-        return;
-    }
-    if (TestUserSet()) {
-        if (onGetGiftResult) onGetGiftResult(false);
+    if (!user_ || TestUserSet()) {
+        // Answered all the same: the caller's waiting window closes on the answer.
+        engine::Log::Error(user_ ? "The gift box of a test user is not written" : "User need to be logged in");
+        AnswerLater([onGetGiftResult] {
+            if (onGetGiftResult) onGetGiftResult(false);
+        });
         return;
     }
     engine::CloudAccount::Instance().UpdateDocumentAsync(

@@ -36,6 +36,8 @@ public:
     static constexpr const char* GIFT_KEY = "gift_data";
     static constexpr const char* SaveDataField = SAVE_KEY;
     static constexpr const char* GiftBoxField = GIFT_KEY;
+    // The gift box's field in documents written before it was named "gift_data"; a read moves it.
+    static constexpr const char* OldGiftKey = "gift_box";
     static constexpr float reTryInterval = 180;
     static constexpr const char* AppleProviderId = "apple";
     static constexpr int MaxNickNameLength = 12;
@@ -108,10 +110,19 @@ public:
     // (saving blocked, no user, the tutorial not finished, the gate closed) or fails. Only one at a
     // time: a second while one waits is answered false at once.
     void SaveForPlayer(std::function<void(bool)> done);
-    // The gift box text of the user's document ("" when there is none); false when the read failed.
+    // The gift box text of the user's document ("" when there is none); false when the read failed
+    // or nobody is signed in (answered, so no waiting window stays up).
     void LoadGiftBox(std::function<void(bool, const std::string&)> onLoadGiftResult);
-    // Writes the gift box text; false when it could not be written.
+    // Writes the gift box text; false when it could not be written, nobody is signed in or the game
+    // data names a test user.
     void GetGiftData(const std::string& json, std::function<void(bool)> onGetGiftResult);
+    // The gift box text with the document's version (0 when there is no document). A document that
+    // still keeps the box under its old name has it moved to "gift_data" first (one write, on
+    // condition that nobody wrote meanwhile). Always answered, on the main thread.
+    void LoadGiftBoxVersioned(std::function<void(bool, const std::string&, int64_t)> done);
+    // Writes the gift box text when the document is still at `version` (the version of a document
+    // that does not exist being 0): 0 written, 1 refused because the document changed, 2 failed.
+    void WriteGiftBoxAt(const std::string& json, int64_t version, std::function<void(int)> done);
 
     // True once the first read of the user's cloud document has finished, successfully or not.
     bool loadDataInitialized = false;

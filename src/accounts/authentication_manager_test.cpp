@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <tuple>
 
 #include "accounts/account_windows_port.h"
 #include "accounts/game_service_manager.h"
@@ -516,6 +517,49 @@ TEST_F(CloudSaveTest, TheGiftBoxIsTheFieldGiftData) {
     EXPECT_TRUE(read->first);
     EXPECT_EQ(read->second, "[\"c\"]");
     EXPECT_EQ(engine::CloudAccount::Instance().OperatorRead(engine::CloudAccount::kUsers, uid)->count("gift_box"), 0u);
+}
+
+// Every gift call answers, also for a test user id and without a signed-in user, so the waiting
+// window of a claim always closes; the versioned write refuses a stale version and writes nothing.
+TEST_F(CloudSaveTest, TheGiftBoxCallsAlwaysAnswerAndAStaleVersionWritesNothing) {
+    PutLocalSave(1000, 5);
+    AuthenticationManager* auth = StartAccount();
+    ASSERT_TRUE(PlayData::Load());
+    auto& cloud = engine::CloudAccount::Instance();
+    ASSERT_TRUE(cloud.OperatorWrite(engine::CloudAccount::kUsers, uid, {{"gift_data", "first"}}));
+    std::optional<std::tuple<bool, std::string, int64_t>> read;
+    auth->LoadGiftBoxVersioned([&](bool ok, const std::string& text, int64_t v) { read = {ok, text, v}; });
+    Step(2);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::get<1>(*read), "first");
+    const int64_t version = std::get<2>(*read);
+    ASSERT_TRUE(cloud.OperatorWrite(engine::CloudAccount::kUsers, uid, {{"gift_data", "operators"}}));
+    std::optional<int> written;
+    auth->WriteGiftBoxAt("stale", version, [&](int r) { written = r; });
+    Step(2);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(cloud.OperatorRead(engine::CloudAccount::kUsers, uid)->at("gift_data"), "operators");
+
+    GameData::Instance()->testUserId = "tester";
+    std::optional<bool> wrote;
+    written.reset();
+    auth->GetGiftData("{}", [&](bool ok) { wrote = ok; });
+    auth->WriteGiftBoxAt("{}", version + 1, [&](int r) { written = r; });
+    Step(2);
+    EXPECT_EQ(wrote, false);
+    EXPECT_EQ(written, 2);
+    GameData::Instance()->testUserId = "";
+
+    auth->SignOut();
+    wrote.reset();
+    read.reset();
+    std::optional<bool> loaded;
+    auth->GetGiftData("{}", [&](bool ok) { wrote = ok; });
+    auth->LoadGiftBox([&](bool ok, const std::string&) { loaded = ok; });
+    Step(2);
+    EXPECT_EQ(wrote, false);
+    EXPECT_EQ(loaded, false);
+    EXPECT_EQ(cloud.OperatorRead(engine::CloudAccount::kUsers, uid)->at("gift_data"), "operators");
 }
 
 // ---- linking -------------------------------------------------------------------------------------

@@ -56,8 +56,8 @@ public:
 };
 
 // The developer tools, the account, the sound, the offline income, the gold buff, the ads and the
-// resource search. The platform game service, the balance panel, the gifts and the season are not in
-// the game yet: those calls do nothing.
+// resource search. The platform game service and the balance panel are not in the game yet: those calls
+// do nothing.
 class GameWorldServices final : public WorldServices {
 public:
     bool LoadSave() override { return false; }
@@ -70,7 +70,8 @@ public:
     void PlayMainBgm() override;
     void PlayWaveAmbience() override;
     void ShowOfflineReward() override;
-    void GiftShowNoti() override {}
+    // The gift box: game/gift_installation.cpp.
+    void GiftShowNoti() override;
     void GoldBuffInit() override;
     void SeasonEventInit() override;
     // The gold buff and the ads: game/ads_installation.cpp.

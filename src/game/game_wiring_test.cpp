@@ -54,6 +54,8 @@
 #include "records/cat_data.h"
 #include "records/quest_links.h"
 #include "shop/ad_manager.h"
+#include "quests/gift_manager.h"
+#include "quests/notice_manager.h"
 #include "shop/gold_buff_manager.h"
 #include "shop/shop_box_popups.h"
 #include "shop/shop_ports.h"
@@ -105,6 +107,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<FavoriteCatSlotsPort>("FavoriteCatSlotsPort"),
         Entry<GoldBuffScreenPort>("GoldBuffScreenPort"),
         Entry<GuidePointerPort>("GuidePointerPort"),
+        Entry<GiftAccountPort>("GiftAccountPort"),
         Entry<GuideWindowsPort>("GuideWindowsPort"),
         Entry<GuideMarkerSourcesPort>("GuideMarkerSourcesPort"),
         Entry<HudPort>("HudPort"),
@@ -114,6 +117,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<MarinaRosterPort>("MarinaRosterPort"),
         Entry<MarinaServicesPort>("MarinaServicesPort"),
         Entry<MealClockPort>("MealClockPort"),
+        Entry<NoticeShopPort>("NoticeShopPort"),
         Entry<OfflineRewardServicesPort>("OfflineRewardServicesPort"),
         Entry<PlatformSavedGamesPort>("PlatformSavedGamesPort"),
         Entry<PlayerFeaturesPort>("PlayerFeaturesPort"),

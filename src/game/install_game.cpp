@@ -51,6 +51,7 @@
 #include "platform/core/static_state.h"
 #include "platform/core/transform.h"
 #include "player/play_data.h"
+#include "game/gift_installation.h"
 #include "player/reward_popup.h"
 #include "player/sound_switches.h"
 #include "records/facility_data.h"
@@ -299,4 +300,6 @@ void InstallGame() {
     InstallAccountLinks();
     // The rewarded ads, the ticket-or-ad window and the gold buff's screen.
     InstallAdsLinks();
+    // The gift box's account, the coupons and the notices.
+    InstallGiftLinks();
 }

@@ -29,6 +29,7 @@
 #include "foundation/sound_manager.h"
 #include "foundation/widgets.h"
 #include "game/ads_installation.h"
+#include "game/gift_installation.h"
 #include "game/scene_lookup.h"
 #include "hud/hud_windows_port.h"
 #include "hud/main_ui.h"
@@ -49,6 +50,7 @@
 #include "player/player_ports.h"
 #include "player/reward_popup.h"
 #include "player/world_drop.h"
+#include "quests/gift_popup.h"
 #include "quests/season_event_popup.h"
 #include "quests/quest_popup.h"
 #include "shop/shop_popup.h"
@@ -116,7 +118,7 @@ struct GameHudWindows final : HudWindows {
                 OpenTemplateWindow("Popup/TradePopup");
                 return;
             case HudWindow::Gift:
-                OpenTemplateWindow("Popup/GiftPopup");
+                GiftPopup::Open();
                 return;
             case HudWindow::Shop:
                 // After the clock's check, once the shop's reads have answered.
@@ -139,8 +141,7 @@ void InstallHudLinks() {
 // ---- rewards, drops, offline income, settings -----------------------------------------------------
 
 // The settings window's services: the account and its links, the game's sound, graphics quality, bug
-// report and the platform's saved games. The notices and the coupon window are not in this game yet
-// and answer nothing.
+// report, the platform's saved games, the notices and the coupon window.
 class GameSettingsServices final : public SettingsServices {
 public:
     bool IsLinked() override {
@@ -154,8 +155,8 @@ public:
             AuthenticationManager::Instance()->AuthenticateFirebaseAndLinkToGooglePlay();
     }
     void OpenAuthSelectPopup() override { AuthSelectPopup::Open(); }
-    void ShowNotices() override {}
-    void OpenCouponPopup() override {}
+    void ShowNotices() override { ShowNoticesFromSettings(); }
+    void OpenCouponPopup() override { OpenCouponWindow(); }
     void SendBugReport() override {
         if (GameManager* game = SceneManagerOf<GameManager>()) game->SendBugReport();
     }
@@ -216,7 +217,7 @@ public:
 };
 
 // The offline income's services: the server clock, its windows and the hair balls of an absence.
-// The ads and the notices are not in this game yet: no ad is shown and nothing is refreshed.
+// The notices are fetched when its window closes.
 struct GameOfflineRewardServices final : OfflineRewardServices {
     bool ClockSynced() override { return NetworkTimeSynchronizer::Synced(); }
     bool SetOnSynced(std::function<void()> action) override {
@@ -244,7 +245,7 @@ struct GameOfflineRewardServices final : OfflineRewardServices {
         if (HairBallManager* hairBalls = SceneManagerOf<HairBallManager>())
             hairBalls->MakeOfflineHairBall(minutes);
     }
-    void RefreshNoticeData() override {}
+    void RefreshNoticeData() override { RefreshNotices(); }
 };
 
 // A gift box's taps and reward: the input, the decoration editor's floating window, the reward

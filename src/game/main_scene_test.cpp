@@ -25,6 +25,7 @@
 #include "shop/shop_popup.h"
 #include "hud/settings_popup.h"
 #include "hud/settings_services.h"
+#include "quests/gift_popup.h"
 #include "quests/season_event_popup.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/core/clock.h"
@@ -273,12 +274,16 @@ TEST_F(MainSceneTest, TheHudOpensEachWindowThroughItsOpenerAndSkipsTheOnesNotInT
     ASSERT_NE(Start(), nullptr);
     ASSERT_TRUE(HudWindowsPort::IsInstalled());
     PopupManager* popups = PopupManager::Instance();
-    for (HudWindow absent : {HudWindow::Trade, HudWindow::Gift}) {
+    for (HudWindow absent : {HudWindow::Trade}) {
         engine::LogCapture log;
         MainUI::OpenWindow(absent);
         EXPECT_FALSE(popups->ExistPopup()) << HudWindowName(absent);
         EXPECT_EQ(log.Count(engine::LogLevel::Warning, "is not in the game yet"), 1) << HudWindowName(absent);
     }
+    // The gift window has its own opener (without an account it then refuses on its first frame).
+    MainUI::OpenWindow(HudWindow::Gift);
+    EXPECT_FALSE(engine::FindObjectsOfType<GiftPopup>().empty());
+    Step(40);
     MainUI::OpenWindow(HudWindow::Quests);
     EXPECT_TRUE(popups->ExistPopup());
     // The season window has its own opener.

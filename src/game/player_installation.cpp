@@ -12,6 +12,7 @@
 #include "foundation/popup_manager.h"
 #include "game/main_scene_links.h"
 #include "game/scene_lookup.h"
+#include "quests/notice_manager.h"
 #include "quests/season_event_manager.h"
 #include "player/network_manager.h"
 #include "player/player_ports.h"
@@ -62,7 +63,6 @@ struct GamePlayerWindows final : PlayerWindows {
     }
 };
 
-// The notices' developer channel is not in this game yet and answers nothing.
 struct GamePlayerFeatures final : PlayerFeatures {
     double GoldEarningWithoutBonus(int seconds) override {
         FacilityManager* facilities = SceneManagerOf<FacilityManager>();
@@ -79,7 +79,11 @@ struct GamePlayerFeatures final : PlayerFeatures {
         Highlighter* pointers = SceneManagerOf<Highlighter>();
         return pointers && pointers->IsOn();
     }
-    bool NoticeDevMode() override { return false; }
+    // The notice manager's scene switch for the development notices.
+    bool NoticeDevMode() override {
+        NoticeManager* notices = SceneManagerOf<NoticeManager>();
+        return notices && notices->isDevMode;
+    }
 };
 
 template <class P, class Impl>

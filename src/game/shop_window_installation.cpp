@@ -6,6 +6,7 @@
 #include "facilities/mini_upgrade_button.h"
 #include "foundation/game_data.h"
 #include "platform/services/purchase_store.h"
+#include "quests/notice_manager.h"
 #include "quests/season_event_manager.h"
 #include "shop/iap_suggestion_popup.h"
 #include "shop/shop_manager.h"
@@ -64,6 +65,13 @@ struct GameSeasonShop final : SeasonShop {
     }
 };
 
+// A banner notice's way to the shop: shown while the shop is in the game.
+struct GameNoticeShop final : NoticeShop {
+    bool CanOpenShop() override { return Shop() != nullptr; }
+    bool IsShopPopupOpen() override { return ShopPopup::IsShopPopupOpen(); }
+    void OpenShopPopup() override { ShopPopup::Open(); }
+};
+
 }  // namespace
 
 void InstallShopWindowLinks() {
@@ -71,4 +79,5 @@ void InstallShopWindowLinks() {
     if (!ShopWindowStatePort::IsInstalled()) ShopWindowStatePort::Install(std::make_shared<GameShopWindowState>());
     if (!SuggestionShopPort::IsInstalled()) SuggestionShopPort::Install(std::make_shared<GameSuggestionShop>());
     if (!SeasonShopPort::IsInstalled()) SeasonShopPort::Install(std::make_shared<GameSeasonShop>());
+    if (!NoticeShopPort::IsInstalled()) NoticeShopPort::Install(std::make_shared<GameNoticeShop>());
 }

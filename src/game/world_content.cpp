@@ -68,6 +68,7 @@
 #include "shop/shop_popup.h"
 #include "shop/shop_manager.h"
 #include "quests/xmas_event_manager.h"
+#include "game/gift_installation.h"
 #include "tutorial/guide_manager.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_manager.h"
@@ -564,6 +565,7 @@ void BuildMainScene() {
     CatCostumePopup::RegisterTemplates();
     CatsPopup::RegisterCatalogue();
     SeasonEventPopup::RegisterTemplates();
+    RegisterGiftWindows();
     RegisterAccountWindows();
     GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     GameObject::Create("CatManager")->AddComponent<CatManager>();
@@ -575,6 +577,7 @@ void BuildMainScene() {
     GameObject::Create("ResourceSearchManager")->AddComponent<ResourceSearchManager>();
     GameObject::Create("QuestManager")->AddComponent<QuestManager>();
     GameObject::Create("SeasonEventManager")->AddComponent<SeasonEventManager>();
+    BuildGiftManagers();
     GameObject::Create("GoldBuffManager")->AddComponent<GoldBuffManager>();
     RegisterAdConfirmPopup();
     ShopPopup::RegisterTemplates();

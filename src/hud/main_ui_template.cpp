@@ -181,6 +181,8 @@ CanvasGroup* BuildBottomBar(MainUI* ui, GameObject* safe, std::vector<Ref<Notifi
         });
         if (e.dot >= 0) dots[e.dot] = Dot(e.dotId, b->gameObject());
         if (std::string(e.name) == "ShopButton") ui->shopButton = b->gameObject();
+        // The gift box's dot: the gift manager shows it while gifts wait in the cloud document.
+        if (std::string(e.name) == "GiftButton") Dot("OpenGiftPopup", b->gameObject());
     }
     // One label size along the row, whatever the longest word of the language.
     bar->AddComponent<LabelSizeGroup>();

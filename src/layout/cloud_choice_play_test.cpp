@@ -33,6 +33,10 @@
 
 namespace {
 
+// A gift box the operators left in the document (the game's own format: an unreadable one would
+// bring its alert up over the choice).
+const std::string kGiftBox = R"({"gifts":[{"title":"welcome","gem":"5","reward":"","i":"","c":"","t":""}]})";
+
 using namespace account_names;
 
 class CloudChoicePlayTest : public engine::testing::ShippedContentTest {
@@ -94,7 +98,7 @@ TEST_F(CloudChoicePlayTest, ANewerCloudCopyIsOfferedTakenAndTheDevicesSaveComesB
     const std::string uid = DeviceUser();
     ASSERT_FALSE(uid.empty());
     ASSERT_TRUE(engine::CloudAccount::Instance().OperatorWrite(
-        engine::CloudAccount::kUsers, uid, {{"save_data", SaveText(9.4e7, 777)}, {"gift_data", "[\"welcome\"]"}}));
+        engine::CloudAccount::kUsers, uid, {{"save_data", SaveText(9.4e7, 777)}, {"gift_data", kGiftBox}}));
     const std::string cloudBefore = Document(uid);
     engine::PlayerPrefs::SetString(PlayData::SaveFileName, SaveText(1000, 5));
     ASSERT_TRUE(Launch());
@@ -126,7 +130,7 @@ TEST_F(CloudChoicePlayTest, ANewerCloudCopyIsOfferedTakenAndTheDevicesSaveComesB
     EXPECT_EQ(SaveData::LoadFromString(kept->text)->gems, 5);
     auto doc = engine::CloudAccount::Instance().OperatorRead(engine::CloudAccount::kUsers, uid);
     ASSERT_TRUE(doc);
-    EXPECT_EQ((*doc)["gift_data"], "[\"welcome\"]");
+    EXPECT_EQ((*doc)["gift_data"], kGiftBox);
 
     // The account window offers the earlier save back.
     AuthSelectPopup* account = AuthSelectPopup::Open();
@@ -193,7 +197,7 @@ TEST_F(CloudChoicePlayTest, ANewerCloudCopyIsOfferedTakenAndTheDevicesSaveComesB
     auto sent = engine::CloudAccount::Instance().OperatorRead(engine::CloudAccount::kUsers, uid);
     ASSERT_TRUE(sent);
     EXPECT_EQ(SaveData::LoadFromString((*sent)["save_data"].get<std::string>())->gems, 5);
-    EXPECT_EQ((*sent)["gift_data"], "[\"welcome\"]");
+    EXPECT_EQ((*sent)["gift_data"], kGiftBox);
 }
 
 TEST_F(CloudChoicePlayTest, ANewerLocalSaveIsWhatTheCloudHoldsAfterQuitting) {

@@ -279,7 +279,7 @@ std::optional<std::string> DBManager::CouponKey(const std::string& couponCode) {
 }
 
 void DBManager::GetCoupon(const std::string& couponCode,
-                          std::function<void(std::optional<CouponData>)> onReceived) {
+                          std::function<void(std::optional<CouponData>)> onReceived, std::function<void()> onFailed) {
     std::optional<std::string> key = CouponKey(couponCode);
     if (!key) {
         // A typed code becomes a database path only when it is a plain key; anything else is no coupon.
@@ -290,9 +290,10 @@ void DBManager::GetCoupon(const std::string& couponCode,
     MainDatabase()
         .GetReference(GameData::CouponKey)
         .Child(*key)
-        .GetValueAsync([onReceived](const engine::DatabaseReadResult& r) {
+        .GetValueAsync([onReceived, onFailed](const engine::DatabaseReadResult& r) {
             if (r.IsFaulted) {
                 engine::Log::Error("DBManager: can't get coupon info");
+                if (onFailed) return onFailed();
                 if (onReceived) onReceived(std::nullopt);
                 return;
             }

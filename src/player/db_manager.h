@@ -89,8 +89,10 @@ public:
     void GetNoticeTextInfo(std::function<void()> onSuccess = {});
     void GetNoticeImageInfo(std::function<void(bool)> onSuccess = {});
     // The coupon of a code; nothing for a code that is no valid key, that does not exist or that
-    // could not be read.
-    void GetCoupon(const std::string& couponCode, std::function<void(std::optional<CouponData>)> onReceived);
+    // could not be read. With `onFailed`, a read that failed (no connection, no answer from the
+    // database) calls it instead, so the caller can tell a network failure from an unknown code.
+    void GetCoupon(const std::string& couponCode, std::function<void(std::optional<CouponData>)> onReceived,
+                   std::function<void()> onFailed = {});
     static std::optional<CouponData> GetCouponData(const engine::DataSnapshot& snapshot);
     // The database key a typed coupon code becomes: trimmed, 1 to 64 letters, digits, '_' or '-'.
     static std::optional<std::string> CouponKey(const std::string& couponCode);

@@ -40,12 +40,19 @@ std::optional<std::vector<uint8_t>> EncodePng(const PixelImage& image) {
     return out;
 }
 
-std::optional<PixelImage> DecodePng(const std::vector<uint8_t>& bytes) {
+std::optional<PixelImage> DecodePng(const std::vector<uint8_t>& bytes, int maxSide) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
     if (bytes.empty() || !png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) {
         Log::Error(std::string("DecodePng: not a readable PNG") +
                    (img.message[0] ? std::string(": ") + img.message : ""));
+        png_image_free(&img);
+        return std::nullopt;
+    }
+    if (img.width == 0 || img.height == 0 || img.width > static_cast<png_uint_32>(maxSide) ||
+        img.height > static_cast<png_uint_32>(maxSide)) {
+        Log::Error("DecodePng: a picture of " + std::to_string(img.width) + "x" + std::to_string(img.height) +
+                   " is refused (at most " + std::to_string(maxSide) + " on a side)");
         png_image_free(&img);
         return std::nullopt;
     }

@@ -19,7 +19,10 @@ struct PixelImage {
 };
 
 std::optional<std::vector<uint8_t>> EncodePng(const PixelImage& image);
-std::optional<PixelImage> DecodePng(const std::vector<uint8_t>& bytes);
+// The picture's size is read from its header first: a picture wider or taller than `maxSide` (or
+// with no pixels) is refused before anything is allocated for it.
+inline constexpr int kMaxDecodedSide = 16384;
+std::optional<PixelImage> DecodePng(const std::vector<uint8_t>& bytes, int maxSide = kMaxDecodedSide);
 // Writes through a temporary file and a rename, so a failed write leaves no half picture.
 bool WritePngFile(const PixelImage& image, const std::string& path);
 std::optional<PixelImage> ReadPngFile(const std::string& path);
