@@ -151,9 +151,7 @@ const std::map<std::string, std::string> kPortsWaiting = {
 };
 
 // Goal events no game code raises yet, with the feature whose act raises them.
-const std::map<std::string, std::string> kEventsWaiting = {
-    {"onTrade", "the item trade"},
-};
+const std::map<std::string, std::string> kEventsWaiting = {};
 
 bool IsTestSource(const fs::path& p) {
     const std::string name = p.filename().string();

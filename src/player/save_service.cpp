@@ -80,6 +80,8 @@ constexpr ReasonRow kReasons[] = {
     {SaveReason::resourceSearch, "resourceSearch"},
     {SaveReason::boxDraw, "boxDraw"},
     {SaveReason::purchase, "purchase"},
+    {SaveReason::itemTrade, "itemTrade"},
+    {SaveReason::poseUnlock, "poseUnlock"},
 };
 
 }  // namespace

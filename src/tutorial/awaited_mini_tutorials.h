@@ -11,7 +11,6 @@ struct AwaitedMiniTutorial {
 
 inline constexpr AwaitedMiniTutorial AwaitedMiniTutorials[] = {
     {MiniTutorial::Shop, "the shop"},
-    {MiniTutorial::Pose, "the poses"},
 };
 
 // The feature the mini tutorial waits for, or none when its routine is in the game.
