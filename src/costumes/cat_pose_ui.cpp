@@ -165,6 +165,8 @@ void CatPoseUI::Init(Cat& liveCat) {
             item->notEnoughResourceCallback = notEnoughResourceCallback;
             item->onChanged = onChanged;
             item->Init(held != data->poseDatas.end() ? *held : PoseData(slot, PoseData::NoAnim));
+            // Named after its slot ("PoseSlot.pose01"), so a script or a test finds a slot by its key.
+            item->gameObject()->set_name("PoseSlot." + slot.key);
             poses.emplace_back(item);
         }
     }
@@ -180,7 +182,10 @@ void CatPoseUI::Init(Cat& liveCat) {
             Button* b = ub::Button("PoseInteractionListItem", holder, {0, 0}, {kPoseSize, kPoseSize}, UIStyle::ButtonKind::Yellow);
             Place(b->gameObject(), {0, 0}, {1, 1});
             if (Text* label = ub::LabelOf(b)) DestroyImmediate(label->gameObject());
-            PlacedIcon(b->gameObject(), "icon", {0.1f, 0.1f}, {0.9f, 0.9f})->set_sprite(ImageData::Get(PoseImageKey(learned.anim)));
+            PlacedIcon(b->gameObject(), "icon", {0.18f, 0.3f}, {0.82f, 0.96f})->set_sprite(ImageData::Get(PoseImageKey(learned.anim)));
+            Text* poseName = PlacedLabel(b->gameObject(), "poseName", Locale::Get("pose." + Enums::Name(learned.anim)), 16,
+                                         {0, 0.02f}, {1, 0.32f}, {2, 0});
+            poseName->resizeTextMinSize = 10;
             const CatAnimState anim = learned.anim;
             b->onClick.AddListener([self, anim] {
                 if (self && self->onClickPose) self->onClickPose(anim);

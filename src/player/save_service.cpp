@@ -80,8 +80,6 @@ constexpr ReasonRow kReasons[] = {
     {SaveReason::resourceSearch, "resourceSearch"},
     {SaveReason::boxDraw, "boxDraw"},
     {SaveReason::purchase, "purchase"},
-    {SaveReason::itemTrade, "itemTrade"},
-    {SaveReason::poseUnlock, "poseUnlock"},
 };
 
 }  // namespace

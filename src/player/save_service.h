@@ -64,9 +64,6 @@ enum class SaveReason : int {
     boxDraw = 42,
     // A store transaction's ledger entry (pending, finished).
     purchase = 43,
-    // A trade of cat items for catnip; a pose slot opened (this device only).
-    itemTrade = 44,
-    poseUnlock = 45,
 };
 const char* SaveReasonName(SaveReason reason);
 // The reasons the cloud copy follows (the cloud's own values above).

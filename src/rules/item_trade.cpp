@@ -11,7 +11,6 @@
 #include "player/save_hold.h"
 #include "player/save_service.h"
 #include "records/inven_item_data.h"
-#include "rules/rule_events.h"
 
 namespace rules {
 
@@ -87,7 +86,7 @@ RuleResult Trade(TradeMode mode, const TradeCart& cart, RewardBoxData* shown) {
         for (const auto& [key, count] : cart.Entries()) PlayData::AddInvenItem(key, sign * count, "default");
         PlayData::AddCatnip(total, "default");
     }
-    SaveService::Commit(SaveReason::itemTrade);
+    SaveService::Commit(SaveReason::counterItem);
     if (shown) {
         *shown = RewardBoxData();
         if (mode == TradeMode::Sell)
@@ -97,7 +96,6 @@ RuleResult Trade(TradeMode mode, const TradeCart& cart, RewardBoxData* shown) {
     }
     // However many items, one trade for the quests.
     QuestEvents::Raise(&QuestEvents::onTrade);
-    RuleEvents::Get().itemsTraded.Invoke(mode, total);
     return {};
 }
 

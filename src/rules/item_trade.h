@@ -4,8 +4,7 @@
 // signed total is minus the cost of a purchase and plus the proceeds of a sale. The execute asks
 // the query again at the moment of the trade (the catnip for a purchase, the pieces held for a
 // sale, so a sale never takes a count below zero), then changes the items and the catnip and
-// writes the save once (reason `itemTrade`, this device only), raises the trade goal once and
-// `RuleEvents::itemsTraded`.
+// writes the save once (reason `counterItem`, this device only) and raises the trade goal once.
 #include <string>
 #include <utility>
 #include <vector>

@@ -5,7 +5,6 @@
 #include "foundation/game_data.h"
 #include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
-#include "rules/rule_events.h"
 #include "rules/rule_test_support.h"
 
 namespace {
@@ -24,7 +23,6 @@ class ItemTradeRuleTest : public RuleTest {
 protected:
     ItemTradeRuleTest() {
         QuestEvents::Get().onTrade.Subscribe([this] { ++tradeGoals; });
-        RuleEvents::Get().itemsTraded.Subscribe([this](TradeMode, int) { ++followed; });
     }
     static void SetCatnip(int count) { SetHeld(GameData::catnip, count); }
     static rules::TradeCart Cart(std::initializer_list<std::pair<const char*, int>> entries) {
@@ -33,7 +31,6 @@ protected:
         return cart;
     }
     int tradeGoals = 0;
-    int followed = 0;
 };
 
 TEST(TradeCartTest, AnItemChosenAgainReplacesItsCountAndTheCartNeverHoldsItTwice) {
@@ -69,9 +66,8 @@ TEST_F(ItemTradeRuleTest, BuyingThreeNormalItemsWithAHundredCatnipLeavesSeventyI
     EXPECT_EQ(Held(GameData::catnip), 70);
     EXPECT_EQ(Held(kNormal), 3);
     EXPECT_EQ(writes.Commits(), 1u);
-    EXPECT_EQ(SaveService::LastCommitReason(), SaveReason::itemTrade);
+    EXPECT_EQ(SaveService::LastCommitReason(), SaveReason::counterItem);
     EXPECT_EQ(tradeGoals, 1);
-    EXPECT_EQ(followed, 1);
     ASSERT_NE(shown.InvenItems().Find(kNormal), nullptr);
     EXPECT_EQ(*shown.InvenItems().Find(kNormal), 3);
     const auto stored = rule_test::Stored();
@@ -132,7 +128,6 @@ TEST_F(ItemTradeRuleTest, EachRefusalChangesNothingAndWritesNothing) {
         EXPECT_EQ(Held(kNormal), c.heldNormal);
         EXPECT_EQ(writes.Commits(), 0u);
         EXPECT_EQ(tradeGoals, 0);
-        EXPECT_EQ(followed, 0);
     }
 }
 

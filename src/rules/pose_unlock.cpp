@@ -7,7 +7,6 @@
 #include "player/save_hold.h"
 #include "player/save_service.h"
 #include "records/cat_data.h"
-#include "rules/rule_events.h"
 
 namespace rules {
 
@@ -50,8 +49,7 @@ RuleResult UnlockPose(CatData& cat, const PoseSlotInfo& slot) {
         if (IsGemPoseSlot(slot) && slot.value > 0) PlayData::AddGem(-slot.value, "pose");
         cat.AddPose(slot);
     }
-    SaveService::Commit(SaveReason::poseUnlock);
-    RuleEvents::Get().poseUnlocked.Invoke(cat, slot.key);
+    SaveService::Commit(SaveReason::recordChange);
     return {};
 }
 

@@ -4,7 +4,8 @@
 // before anything is paid (a pose left to draw among the poses the cat has not learned, the level,
 // the gems); the execute asks it again (so a confirmation accepted after the gems were spent
 // elsewhere takes nothing), then takes the gems and draws the pose inside one write (reason
-// `poseUnlock`): a kill leaves both or neither. Event `RuleEvents::poseUnlocked`.
+// `recordChange`, as a costume given): a kill leaves both or neither. The reward window shows the
+// pose drawn (the record's draw); the detail window rebuilds its poses.
 #include "rules/rule_result.h"
 
 class CatData;

@@ -6,7 +6,6 @@
 
 #include "foundation/data_rows.h"
 #include "records/cat_data.h"
-#include "rules/rule_events.h"
 #include "rules/rule_test_support.h"
 
 namespace {
@@ -19,9 +18,6 @@ const PoseSlotInfo kGem50{"gemPose", "gem", 50};
 
 class PoseUnlockRuleTest : public RuleTest {
 protected:
-    PoseUnlockRuleTest() {
-        RuleEvents::Get().poseUnlocked.Subscribe([this](CatData&, const std::string&) { ++followed; });
-    }
     // A resident of the save at the level.
     std::shared_ptr<CatData> Resident(int level) {
         auto cat = std::make_shared<CatData>("ashort");
@@ -36,7 +32,6 @@ protected:
         for (size_t i = 0; i + left < all.size(); ++i)
             cat.poseDatas.emplace_back(PoseSlotInfo{"old" + std::to_string(i), "level", 1}, all[i]);
     }
-    int followed = 0;
 };
 
 TEST_F(PoseUnlockRuleTest, ALevelSlotOpensAtExactlyItsLevelForFree) {
@@ -54,8 +49,7 @@ TEST_F(PoseUnlockRuleTest, ALevelSlotOpensAtExactlyItsLevelForFree) {
     EXPECT_NE(ten->poseDatas[0].anim, PoseData::NoAnim);
     EXPECT_EQ(PlayData::Gems().Value(), 7);
     EXPECT_EQ(writes.Commits(), 1u);
-    EXPECT_EQ(SaveService::LastCommitReason(), SaveReason::poseUnlock);
-    EXPECT_EQ(followed, 1);
+    EXPECT_EQ(SaveService::LastCommitReason(), SaveReason::recordChange);
     EXPECT_EQ(rules::CanUnlockPose(*ten, kLevel10).refusal, Refusal::alreadyOwned);
 }
 
@@ -106,7 +100,6 @@ TEST_F(PoseUnlockRuleTest, EachRefusalKeepsTheGemsAndThePoses) {
         EXPECT_EQ(PlayData::Gems().Value(), c.gems);
         EXPECT_EQ(cat->poseDatas.size(), posesBefore);
         EXPECT_EQ(writes.Commits(), 0u);
-        EXPECT_EQ(followed, 0);
     }
 }
 

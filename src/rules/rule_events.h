@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/game_enums.h"
 #include "foundation/quest_events.h"
 
 #include <string>
@@ -59,11 +58,6 @@ struct RuleEvents {
     GoalEvent<const std::string&, const std::vector<RewardBoxData>&> boxDrawn;
     // A mileage reward was taken: the reward granted.
     GoalEvent<const RewardBoxData&> mileageRewardTaken;
-
-    // Cat items traded for catnip: the mode and the signed catnip total.
-    GoalEvent<TradeMode, int> itemsTraded;
-    // A pose slot was opened: the cat and the slot's key (the record holds the new pose).
-    GoalEvent<CatData&, const std::string&> poseUnlocked;
 
     static RuleEvents& Get();
 };
