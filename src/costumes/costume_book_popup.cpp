@@ -4,6 +4,7 @@
 
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
+#include "foundation/label_size_group.h"
 #include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/locale_text.h"
@@ -420,6 +421,8 @@ GameObject* BuildBook() {
         popup->tabCountTexts.emplace_back(ub::SizedLabel(column, "count", "0/0", ub::Sizes::CaptionText, 40, -1, 1, TextAnchor::MiddleCenter));
         popup->tabButtons.emplace_back(tab);
     }
+    // One label size along the tabs, whatever the language.
+    tabs->AddComponent<LabelSizeGroup>();
     popup->tabDesc = Ref<Text>(ub::SizedLabel(panel, "tabDesc", "", ub::Sizes::CaptionText, 48));
     popup->categoryButtonTemplateParent =
         Ref<GameObject>(ub::Row(panel, "categoryButtonTemplateParent", 88, 8, TextAnchor::MiddleCenter));

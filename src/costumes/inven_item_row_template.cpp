@@ -27,17 +27,18 @@ InvenItemListItem* InvenItemListItem::Build(GameObject* parent, float size) {
     Place(favorite, {0.68f, 1 - pic * 0.32f}, {0.98f, 0.99f});
     PlacedIcon(favorite, "favoriteCatImage", {0, 0}, {1, 1});
     PlacedIcon(favorite, "residenceIcon", {0.55f, -0.1f}, {1.05f, 0.45f}, "Etc.resident");
-    Image* badge = ub::Image("countGroup", root, {0, 0}, {10, 10});
-    badge->set_sprite(UIStyle::Skin("badge"));
-    badge->raycastTarget = false;
-    Place(badge->gameObject(), {0.5f, 1 - pic}, {0.98f, 1 - pic * 0.8f});
-    Text* count = PlacedLabel(badge->gameObject(), "countText", "", 22, {0, 0}, {1, 1}, {2, 0});
-    count->set_color(UIStyle::Palette("text.light"));
+    // The count in the picture's lower right corner (the group holds only the text, so a hidden
+    // count leaves nothing behind).
+    GameObject* countGroup = ub::Rect("countGroup", root);
+    Place(countGroup, {0.52f, 1 - pic}, {0.98f, 1 - pic * 0.78f});
+    Text* count = PlacedLabel(countGroup, "countText", "", 24, {0, 0}, {1, 1}, {2, 0});
+    UIStyle::Title(count);
+    count->alignment = TextAnchor::MiddleRight;
     Image* strip = ub::Image("tradePriceView", root, {0, 0}, {10, 10});
     strip->set_sprite(UIStyle::Skin("panel.inner"));
     strip->type = Image::Type::Sliced;
     strip->raycastTarget = false;
-    Place(strip->gameObject(), {0.04f, 1 - pic * 0.98f}, {0.6f, 1 - pic * 0.78f});
+    Place(strip->gameObject(), {0.03f, 1 - pic * 0.98f}, {0.52f, 1 - pic * 0.78f});
     PlacedIcon(strip->gameObject(), "icon", {0.02f, 0.05f}, {0.36f, 0.95f}, "Resource.catnip");
     PlacedLabel(strip->gameObject(), "tradePriceText", "", 22, {0.36f, 0}, {1, 1}, {2, 0});
     Text* name = PlacedLabel(root, "itemName", "", 22, {0, 0}, {1, 1 - pic}, {6, 2});

@@ -6,6 +6,7 @@
 #include "costumes/inven_item_list_item.h"
 #include "foundation/data_rows.h"
 #include "foundation/game_data.h"
+#include "foundation/label_size_group.h"
 #include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
@@ -341,6 +342,8 @@ GameObject* BuildInventory() {
     GameObject* tabs = ub::Row(panel, "Tabs", 90, 14, TextAnchor::MiddleLeft);
     popup->itemTab = Ref<Button>(ub::ActionButton(tabs, "itemTab", Locale::Get("ui.item"), UIStyle::ButtonKind::Yellow, 240, 84));
     popup->costumeTab = Ref<Button>(ub::ActionButton(tabs, "costumeTab", Locale::Get("ui.costume"), UIStyle::ButtonKind::Normal, 240, 84));
+    // One label size along the tabs, whatever the language.
+    tabs->AddComponent<LabelSizeGroup>();
     ub::Spacer(tabs);
     GameObject* toggleGroup = ub::Row(tabs, "toggleCatGroup", 84, 0);
     Text* toggleLabel = nullptr;

@@ -7,6 +7,7 @@
 #include "costumes/inven_item_list_item.h"
 #include "foundation/data_rows.h"
 #include "foundation/game_data.h"
+#include "foundation/label_size_group.h"
 #include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
@@ -166,6 +167,8 @@ std::vector<InvenItemData> TradePopup::ListOf(TradeMode mode) {
     std::vector<InvenItemData> list;
     for (const InvenItemInfo& row : GameData::Instance()->invenItems) {
         if (row.category != InvenItemCategory::CatItem) continue;
+        // An item not released yet is offered only where developer items are shown.
+        if (mode == TradeMode::Buy && !row.isOpen && !GameData::ShowDevItems()) continue;
         if (mode == TradeMode::Buy) {
             list.emplace_back(row.name, 0);
             continue;
@@ -198,7 +201,7 @@ void TradePopup::UpdateCartList() {
     std::vector<InvenItemData> records;
     for (const auto& [key, count] : Cart().Entries()) records.emplace_back(key, count);
     const Ref<TradePopup> self(this);
-    FillRows(cartListContent, cartRows, records, kItemSize * 0.8f, [self](const std::string& key) {
+    FillRows(cartListContent, cartRows, records, kItemSize, [self](const std::string& key) {
         if (self) self->OnClickCartItem(key);
     });
     for (size_t i = 0; i < cartRows.size(); ++i) {
@@ -421,6 +424,8 @@ GameObject* BuildTrade() {
     GameObject* tabs = ub::Row(panel, "Tabs", 90, 14, TextAnchor::MiddleLeft);
     popup->buyTab = Ref<Button>(Tab(tabs, "buyTab", "ui.tradePopup.tab.buy"));
     popup->sellTab = Ref<Button>(Tab(tabs, "sellTab", "ui.tradePopup.tab.sell"));
+    // One label size along the tabs, whatever the language.
+    tabs->AddComponent<LabelSizeGroup>();
     ub::Spacer(tabs);
     Text* toggleLabel = nullptr;
     Button* toggle = ub::IconButton(tabs, "toggleCatButton", UIStyle::ButtonKind::Normal, "toggleIcon", "Etc.resident",
@@ -443,8 +448,8 @@ GameObject* BuildTrade() {
     ub::RectOf(noItem->gameObject())->SetAnchors({0, 0}, {1, 1});
     popup->thereIsNoItemText = Ref<Text>(noItem);
     popup->cartModeText = Ref<Text>(ub::SizedLabel(panel, "cartModeText", "", ub::Sizes::CaptionText, 48));
-    Image* cartPlate = ub::Plate(panel, "cartView", kItemSize * 0.8f + 64);
-    ub::Size(cartPlate->gameObject(), -1, kItemSize * 0.8f + 64);
+    Image* cartPlate = ub::Plate(panel, "cartView", kItemSize + 70);
+    ub::Size(cartPlate->gameObject(), -1, kItemSize + 70);
     GameObject* cart = ub::Rect("cartList", cartPlate->gameObject());
     ub::Stack<VerticalLayoutGroup>(cart, 6, 0, TextAnchor::MiddleLeft, false);
     ub::Size(cart, -1, -1, 1);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cats/cat_info_popup_test_support.h"
 #include "costumes/inven_item_list_item.h"
 #include "foundation/game_data.h"
@@ -78,8 +80,11 @@ TEST_F(TradePopupTest, BuyListsEveryCatItemWithoutCountsAndSellListsTheHeldOnesI
     EXPECT_EQ(window->tradeMode, TradeMode::Buy);
     std::vector<std::string> catItems;
     for (const InvenItemInfo& row : GameData::Instance()->invenItems)
-        if (row.category == InvenItemCategory::CatItem) catItems.push_back(row.name);
+        if (row.category == InvenItemCategory::CatItem && (row.isOpen || GameData::ShowDevItems()))
+            catItems.push_back(row.name);
     EXPECT_EQ(Keys(window->itemRows), catItems);
+    EXPECT_EQ(std::count(catItems.begin(), catItems.end(), "devItem"), GameData::ShowDevItems() ? 1 : 0)
+        << "an item not released yet is offered only with the developer items";
     for (const auto& row : window->itemRows) EXPECT_FALSE(row->countText->gameObject()->activeSelf());
     window->ShowTabMenu(TradeMode::Sell);
     EXPECT_EQ(Keys(window->itemRows), (std::vector<std::string>{kNormal, kSpecial})) << "table order, not save order";

@@ -27,6 +27,7 @@
 #include "platform/ui/ui.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
+#include "player/reward_popup.h"
 #include "records/quest_status.h"
 #include "testing/picture_capture.h"
 #include "testing/ui_driver.h"
@@ -99,11 +100,13 @@ protected:
         TapObject(picker->confirmButton->gameObject());
         Step(30);
     }
+    // The reward pages, each closed by a tap as the player closes them.
     void CloseRewards() {
-        for (int i = 0; i < 3 && PopupManager::Instance()->IsRewardPopupOpen(); ++i) {
-            PopupManager::Instance()->CurrentRewardPopup->Close();
-            Step(60);
+        for (int i = 0; i < 4 && engine::FindObjectOfType<RewardPopup>(); ++i) {
+            ui->TapAt({540, 400});
+            Step(90);
         }
+        EXPECT_EQ(engine::FindObjectOfType<RewardPopup>(), nullptr) << "the reward pages are closed";
     }
     std::unique_ptr<UIDriver> ui;
 };
@@ -116,7 +119,7 @@ TEST_F(CollectionPlayTest, TheBagTheTradeAPoseAndTheCostumeBook) {
     PlayData::set_GotNewItem(true);
     Step(90);
     ASSERT_TRUE(ui->IsVisible("InventoryButton"));
-    EXPECT_TRUE(ui->IsVisible("InventoryButton/OpenInventoryPopup")) << "the new-item dot";
+    EXPECT_TRUE(ui->IsVisible("InventoryButton/NotificationIcon/Dot")) << "the new-item dot";
     ASSERT_TRUE(ui->Tap("InventoryButton"));
     Step(30);
     InventoryPopup* bag = InventoryPopup::Current();
@@ -126,7 +129,7 @@ TEST_F(CollectionPlayTest, TheBagTheTradeAPoseAndTheCostumeBook) {
     EXPECT_EQ(keys, (std::vector<std::string>{"wood", "catnip", "catTower_00", "fishToy_01", "woolBall_00", "cushion_addon"}));
     Step(60);
     Shoot("inventory_en.png");
-    EXPECT_FALSE(ui->IsVisible("InventoryButton/OpenInventoryPopup")) << "the dot has gone";
+    EXPECT_FALSE(ui->IsVisible("InventoryButton/NotificationIcon/Dot")) << "the dot has gone";
     TapObject(bag->closeButton->gameObject());
     Step(40);
 
@@ -156,6 +159,7 @@ TEST_F(CollectionPlayTest, TheBagTheTradeAPoseAndTheCostumeBook) {
 
     // Selling: the count stops at the two toys held, and the sale pays 6 a piece.
     TapObject(trade->sellTab->gameObject());
+    ASSERT_EQ(trade->tradeMode, TradeMode::Sell);
     InvenItemListItem* toy = RowOf(trade->itemRows, "fishToy_01");
     ASSERT_NE(toy, nullptr);
     TapObject(toy->button->gameObject());

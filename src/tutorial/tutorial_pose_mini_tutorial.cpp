@@ -49,11 +49,14 @@ CatPoseUI* PosesOf(CatInfoPopup* window) { return window ? CatPoseUI::Of(*window
 }  // namespace
 
 Routine TutorialManager::MiniTutorialPose() {
-    MarkMiniTutorialRunning(MiniTutorial::Pose);
     if (!AnyResidentAtPoseLevel()) {
+        // The wait may be long (a cat has to reach level 10 first): the running mark, which holds a
+        // cat's touches in the petting's first state and keeps screenshots for the screenshot
+        // tutorial, is set only once the tutorial can go on.
         Log::Warning("!!!no cat with level 10!");
         co_await WaitUntil([] { return AnyResidentAtPoseLevel(); });
     }
+    MarkMiniTutorialRunning(MiniTutorial::Pose);
     Ref<Cat> cat;
     // Until the player has started petting a cat of the level that has a pose.
     while (true) {

@@ -61,8 +61,9 @@ TEST_F(TutorialPoseMiniTutorialTest, ALevelTenCatOpensItsFirstSlotAndPlaysThePos
     Cat* cat = CatOfKind("ashort");
     Hold(cat);
     Seconds(1);
-    CatInfoPopup::Open(cat);
-    Seconds(0.5f);
+    // A tap on the cat opens its window (the camera on it).
+    cat->OnClick();
+    Seconds(1);
     ASSERT_NE(CatWindow(), nullptr);
     CatPoseUI* poses = CatPoseUI::Of(*CatWindow());
     ASSERT_NE(poses, nullptr);
@@ -75,6 +76,7 @@ TEST_F(TutorialPoseMiniTutorialTest, ALevelTenCatOpensItsFirstSlotAndPlaysThePos
     // The cat touched: it looks up.
     cat->OnClick();
     Seconds(0.5f);
+    EXPECT_EQ(cat->gameObject()->GetComponent<CatInteraction>()->interActionState, CatInteraction::InteractionState::start);
     ASSERT_TRUE(PressToastOf("tutorial.pose.catpose2", 4));
     EXPECT_TRUE(CatWindow()->preventClose) << "the window is held while the pose is chosen";
     poses = CatPoseUI::Of(*CatWindow());
@@ -88,13 +90,15 @@ TEST_F(TutorialPoseMiniTutorialTest, ALevelTenCatOpensItsFirstSlotAndPlaysThePos
     EXPECT_FALSE(Tutorial()->IsTutorialPose());
 }
 
-TEST_F(TutorialPoseMiniTutorialTest, ACatBelowLevelTenIsTurnedAwayAndTheTutorialWaitsWithoutOne) {
+TEST_F(TutorialPoseMiniTutorialTest, WithoutACatOfLevelTenItWaitsHoldingNothingThenTurnsAwayACatBelowIt) {
     StoreSave(OnThePoseQuest({{"ashort", 9}}));
     engine::LogCapture log;
     Start();
-    ASSERT_TRUE(PoseStarted());
+    ASSERT_TRUE(StepUntil([] { return Tutorial() && Tutorial()->IsMiniTutorialRunning(MiniTutorial::Pose); }, 20));
     Seconds(1);
     EXPECT_TRUE(log.Contains("!!!no cat with level 10!"));
+    EXPECT_TRUE(Tutorial()->IsMiniTutorialRunning(MiniTutorial::Pose));
+    EXPECT_FALSE(Tutorial()->IsTutorialPose()) << "while it waits, petting and screenshots are not held";
     ASSERT_TRUE(StepUntil([] { return CatOfKind("ashort") != nullptr; }, 20));
     Cat* cat = CatOfKind("ashort");
     CatInfoPopup::Open(cat);
@@ -109,6 +113,7 @@ TEST_F(TutorialPoseMiniTutorialTest, ACatBelowLevelTenIsTurnedAwayAndTheTutorial
     older->level = 10;
     PlayData::Data()->residentCatDatas.push_back(older);
     Seconds(0.5f);
+    EXPECT_TRUE(Tutorial()->IsTutorialPose());
     CatInfoPopup::Open(cat);
     ASSERT_TRUE(PressToastOf("tutorial.pose.catwrong", 4));
     EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::Pose));
