@@ -117,7 +117,8 @@ void InventoryPopup::OnCreated() {
     SetShown(toggleOn, false);
 }
 
-void InventoryPopup::Show(InventoryShowMode mode, std::shared_ptr<CatData> cat, CostumeCategory category,
+// The category asked for is not kept: the Costume mode ends on All, as the window always has.
+void InventoryPopup::Show(InventoryShowMode mode, std::shared_ptr<CatData> cat, CostumeCategory /*category*/,
                           bool selectCostumeSetTab) {
     showMode = mode;
     data = std::move(cat);
@@ -153,7 +154,7 @@ void InventoryPopup::Show(InventoryShowMode mode, std::shared_ptr<CatData> cat, 
         });
         categoryButtons.emplace_back(button);
     }
-    ShowItemView(mode, category, selectCostumeSetTab);
+    ShowItemView(mode, selectCostumeSetTab);
     switch (mode) {
         case InventoryShowMode::Item:
             PlayData::set_GotNewItem(false);
@@ -173,14 +174,14 @@ void InventoryPopup::Show(InventoryShowMode mode, std::shared_ptr<CatData> cat, 
     Popup::Show();
 }
 
-void InventoryPopup::ShowItemView(InventoryShowMode mode, CostumeCategory category, bool setTab) {
+void InventoryPopup::ShowItemView(InventoryShowMode mode, bool setTab) {
     const bool costume = mode == InventoryShowMode::Costume;
     SetShown(itemView, mode == InventoryShowMode::Item);
     SetShown(categoryButtonTemplateParent, costume);
     SetShown(costumeNormalView, costume && !setTab);
     SetShown(costumeSetView, costume && setTab);
-    if (costume) ShowCostumeCategoryItems(category);
-    UpdateList(category, setTab);
+    // The lists are built once, by the tab the mode then shows (the Costume mode ends on All
+    // whatever category was asked), not here as well.
 }
 
 void InventoryPopup::ShowTabMenu(InventoryShowMode mode) {

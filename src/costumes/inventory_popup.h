@@ -70,6 +70,7 @@ protected:
     void OnCreated() override;
 
 private:
-    void ShowItemView(InventoryShowMode mode, CostumeCategory category, bool setTab);
+    // Which views show for the mode.
+    void ShowItemView(InventoryShowMode mode, bool setTab);
     void SelectCategoryButton(int index);
 };
