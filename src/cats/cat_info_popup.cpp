@@ -272,6 +272,8 @@ void CatInfoPopup::UpdateCatName() {
 
 void CatInfoPopup::UpdateDisplay(CatData& record) {
     HideAll();
+    // Shown again by the poses' view for a resident.
+    SetShown(poseArea, false);
     if (additionalCatinfoPopupBtn) {
         additionalCatinfoPopupBtn->onClick.RemoveAllListeners();
         const std::string key = record.key;

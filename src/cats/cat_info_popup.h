@@ -116,8 +116,8 @@ public:
         notEnoughItemMessagePopup, notEnoughPoseResourceMessagePopup;
     engine::Ref<engine::Image> favoriteItemImage, currentGradeImage, nextGradeImage;
     engine::RoutineHandle notEnoughItemRoutine, notEnoughPoseResourceRoutine;
-    // Poses.
-    engine::Ref<engine::GameObject> poseGO;
+    // Poses: the pose mark of the status line, and the row the poses' views are built into.
+    engine::Ref<engine::GameObject> poseGO, poseArea;
     // Petting.
     engine::Ref<engine::GameObject> rubGaugeGO, rubArea, rubHand, touchHand, touchEffect, stateDescriptionGO,
         timerGO, timerIcon_rubCooltime, timerIcon_sulk, timerIcon_refuse, busyGO, normalGO;

@@ -357,6 +357,10 @@ GameObject* BuildWindow(GameObject* root, CatInfoPopup* popup) {
     Lay<VerticalLayoutGroup>(window, 12, {28, 28, 22, 28}, TextAnchor::UpperCenter);
     window->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
     popup->catInfoMainPannel = Ref<GameObject>(window);
+    // The pose slots and the learned poses on top (built in by the costume side when it shows them
+    // for a resident): the window grows upwards and every row below keeps its place on the screen.
+    popup->poseArea = Ref<GameObject>(Row("PoseArea", window, 100, 10));
+    popup->poseArea->SetActive(false);
     BuildHeader(window, popup);
     BuildStatus(window, popup);
     GameObject* body = Column("defaultWindow", window, 10);

@@ -6,6 +6,7 @@
 #include "costumes/cat_costume.h"
 #include "costumes/cat_costume_popup.h"
 #include "costumes/costume_trade.h"
+#include "costumes/tile_parts.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/layout_build.h"
@@ -21,6 +22,7 @@
 
 using namespace engine;
 namespace ub = ui_build;
+using namespace tile_parts;
 
 namespace {
 
@@ -29,38 +31,6 @@ void Show(const Ref<GameObject>& go, bool shown) {
 }
 void ShowImage(const Ref<Image>& image, bool shown) {
     if (image) image->gameObject()->SetActive(shown);
-}
-
-// Places a part inside its parent between two anchor points, inset by `inset`, out of any layout.
-RectTransform* Place(GameObject* go, glm::vec2 min, glm::vec2 max, glm::vec2 inset = {0, 0}) {
-    RectTransform* rt = ub::RectOf(go);
-    rt->SetAnchors(min, max);
-    rt->set_offsetMin(inset);
-    rt->set_offsetMax(-inset);
-    ub::Size(go, -1, -1)->set_ignoreLayout(true);
-    return rt;
-}
-
-Image* PlacedIcon(GameObject* parent, const std::string& name, glm::vec2 min, glm::vec2 max, const std::string& key = {}) {
-    Image* image = ub::Image(name, parent, {0, 0}, {10, 10});
-    if (!key.empty()) image->set_sprite(UIStyle::Icon(key));
-    image->preserveAspect = true;
-    image->raycastTarget = false;
-    Place(image->gameObject(), min, max);
-    return image;
-}
-
-Text* PlacedLabel(GameObject* parent, const std::string& name, const std::string& text, int size, glm::vec2 min,
-                  glm::vec2 max, glm::vec2 inset = {4, 2}) {
-    Text* t = ub::Label(parent, name, text, size);
-    Place(t->gameObject(), min, max, inset);
-    return t;
-}
-
-Image* Frame(GameObject* parent, const std::string& name, const std::string& skin, Color colour) {
-    Image* image = ub::Fill(parent, name, skin);
-    image->set_color(colour);
-    return image;
 }
 
 }  // namespace

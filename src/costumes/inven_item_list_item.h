@@ -48,6 +48,10 @@ public:
     void ShowFavoriteCat(bool enabled);
     void SetCatData(std::shared_ptr<CatData> data) { catData = std::move(data); }
 
+    // A row as a tile `size` wide under `parent` (picture, grade badge, count badge, favourite-cat
+    // mark, trade price, name underneath); its button raises the row's click.
+    static InvenItemListItem* Build(engine::GameObject* parent, float size);
+
 protected:
     void OnInit() override;
     void OnEnable() override;

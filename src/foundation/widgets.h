@@ -220,7 +220,8 @@ class NotificationIcon : public engine::Component {
 public:
     std::string id;
     engine::Ref<engine::GameObject> notiObject;
-    void Start() override { ShowNotiIcon(false); }
+    // The dot starts hidden where it is made (the HUD's Dot), so nothing hides it again when it
+    // first starts: a dot on a button first shown after a refresh keeps what that refresh set.
     void ShowNotiIcon(bool visible);
 };
 

@@ -201,16 +201,27 @@ TEST_F(WidgetTest, AStandaloneButtonTakesTouchesAndDrawsNothing) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(WidgetTest, DotsStartHiddenAndThePerformancePanelHidesItself) {
+// A dot is made hidden (the HUD's Dot); a dot shown before its first frame, as on a button first
+// shown by the refresh that also showed the dot, stays shown when it starts.
+TEST_F(WidgetTest, ADotShownBeforeItStartsStaysShownAndThePerformancePanelHidesItself) {
     GameObject* go = MakeRect("Dot", canvas);
     auto* icon = go->AddComponent<NotificationIcon>();
     icon->notiObject = MakeRect("Red", go);
+    icon->notiObject->SetActive(false);
     GameObject* perf = MakeRect("Perf", canvas);
     perf->AddComponent<PerformanceCheck>();
     Step();
     EXPECT_FALSE(icon->notiObject->activeSelf());
     icon->ShowNotiIcon(true);
     EXPECT_TRUE(icon->notiObject->activeSelf());
+    GameObject* later = MakeRect("LaterDot", canvas);
+    later->SetActive(false);
+    auto* shownFirst = later->AddComponent<NotificationIcon>();
+    shownFirst->notiObject = MakeRect("Red", later);
+    shownFirst->ShowNotiIcon(true);
+    later->SetActive(true);
+    Step();
+    EXPECT_TRUE(shownFirst->notiObject->activeSelf()) << "its start hides nothing";
     EXPECT_FALSE(perf->activeSelf());
     EXPECT_EQ(PerformanceCheck::Instance, nullptr);
 }

@@ -14,6 +14,7 @@
 #include "cats/name_edit_popup.h"
 #include "costumes/cat_costume.h"
 #include "costumes/cat_costume_popup.h"
+#include "costumes/cat_pose_ui.h"
 #include "decorations/floating_edit_popup.h"
 #include "decorations/resource_search_manager.h"
 #include "facilities/facility_base_popup.h"
@@ -149,6 +150,10 @@ struct GameCatWindowHost : NullCatWindowHost {
     }
     void OpenAdditionalCatInfoPopup(const std::string& catKey) override {
         AdditionalCatInfoPopup::Open(catKey);
+    }
+    // The pose slots and the learned poses in the open detail window.
+    void ShowPoseList(Cat& cat) override {
+        if (CatInfoPopup* window = CatInfoPopup::Current()) CatPoseUI::ShowIn(*window, cat);
     }
 };
 

@@ -160,17 +160,13 @@ const std::map<std::string, bool (*)()>& Ports() {
 }
 
 // Ports whose owner is not in the game yet, with the feature that will answer them.
-const std::map<std::string, std::string> kPortsWaiting = {
-    {"CostumeBookPort", "the costume book"},
-};
+const std::map<std::string, std::string> kPortsWaiting = {};
 
-// Goal events no game code raises yet, with the feature whose act raises them.
 // Ports only the developer tools answer: installed in a development build, never in one for players.
 const std::set<std::string> kDevelopmentOnlyPorts = {"DevItemsSwitchPort"};
 
-const std::map<std::string, std::string> kEventsWaiting = {
-    {"onTrade", "the item trade"},
-};
+// Goal events no game code raises yet, with the feature whose act raises them.
+const std::map<std::string, std::string> kEventsWaiting = {};
 
 bool IsTestSource(const fs::path& p) {
     const std::string name = p.filename().string();

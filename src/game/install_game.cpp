@@ -185,14 +185,16 @@ CatManager* Roster() {
     return CatManager::HasInstance() ? CatManager::Instance() : nullptr;
 }
 
-// What the cats' records ask: the roster's poses (no roster: the record's own pose states). The
-// pose reward window is not in this game yet and shows nothing.
+// What the cats' records ask: the roster's poses (no roster: the record's own pose states), and
+// the reward window's reveal of a pose just drawn.
 struct GameCatRecords final : CatRecordServices {
     std::optional<std::vector<CatAnimState>> AllPoses() override {
         if (CatManager* roster = Roster()) return roster->AllPoses;
         return std::nullopt;
     }
-    void ShowPoseReward(const PoseData&) override {}
+    void ShowPoseReward(const PoseData& pose) override {
+        if (PopupManager::HasInstance()) RewardPopup::OpenPose("Pose." + Enums::Name(pose.anim));
+    }
 };
 
 // The reward window's sound (the game's sound service) and delivery cat (the roster's); the shop

@@ -12,6 +12,9 @@
 #include "accounts/game_service_manager.h"
 #include "cats/cats_popup.h"
 #include "cats/hair_ball.h"
+#include "costumes/costume_book_popup.h"
+#include "costumes/inventory_popup.h"
+#include "costumes/trade_popup.h"
 #include "decorations/deco_ports.h"
 #include "decorations/edit_mode_popup.h"
 #include "decorations/floating_edit_popup.h"
@@ -115,7 +118,13 @@ struct GameHudWindows final : HudWindows {
                 if (popups) EditModePopup::Open();
                 return;
             case HudWindow::Trade:
-                OpenTemplateWindow("Popup/TradePopup");
+                if (popups) TradePopup::Open(TradeMode::Buy);
+                return;
+            case HudWindow::Inventory:
+                if (popups) InventoryPopup::Open();
+                return;
+            case HudWindow::CostumeBook:
+                if (popups) CostumeBookPopup::Open(CostumeBookMode::All);
                 return;
             case HudWindow::Gift:
                 GiftPopup::Open();

@@ -4,6 +4,9 @@
 
 #include "accounts/account_windows_port.h"
 #include "accounts/authentication_manager.h"
+#include "costumes/costume_book_popup.h"
+#include "costumes/inventory_popup.h"
+#include "costumes/trade_popup.h"
 #include "decorations/resource_search_popup.h"
 #include "devtools/admin.h"
 #include "facilities/facility.h"
@@ -269,17 +272,22 @@ TEST_F(MainSceneTest, TheIslandFacilitiesPortReachesTheScenesFacilities) {
     EXPECT_DOUBLE_EQ(island.GoldEarning(10), FacilityManager::Instance()->GetElapseTimeGoldEarning(10));
 }
 
-TEST_F(MainSceneTest, TheHudOpensEachWindowThroughItsOpenerAndSkipsTheOnesNotInTheGame) {
+TEST_F(MainSceneTest, TheHudOpensEachWindowThroughItsOpener) {
     StoreSave(Veteran());
     ASSERT_NE(Start(), nullptr);
     ASSERT_TRUE(HudWindowsPort::IsInstalled());
     PopupManager* popups = PopupManager::Instance();
-    for (HudWindow absent : {HudWindow::Trade}) {
-        engine::LogCapture log;
-        MainUI::OpenWindow(absent);
-        EXPECT_FALSE(popups->ExistPopup()) << HudWindowName(absent);
-        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "is not in the game yet"), 1) << HudWindowName(absent);
-    }
+    // The trade, the bag and the costume book have their own openers.
+    MainUI::OpenWindow(HudWindow::Trade);
+    ASSERT_NE(TradePopup::Current(), nullptr);
+    EXPECT_EQ(TradePopup::Current()->tradeMode, TradeMode::Buy);
+    MainUI::OpenWindow(HudWindow::Inventory);
+    EXPECT_NE(InventoryPopup::Current(), nullptr);
+    MainUI::OpenWindow(HudWindow::CostumeBook);
+    EXPECT_NE(CostumeBookPopup::Current(), nullptr);
+    for (Popup* open : engine::FindObjectsOfType<Popup>()) open->Close();
+    Step(60);
+    ASSERT_FALSE(popups->ExistPopup());
     // The gift window has its own opener (without an account it then refuses on its first frame).
     MainUI::OpenWindow(HudWindow::Gift);
     EXPECT_FALSE(engine::FindObjectsOfType<GiftPopup>().empty());

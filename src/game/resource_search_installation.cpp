@@ -17,8 +17,7 @@ struct GameResourceSearchWindows final : DecoResourceSearchWindows {
     void OpenDecoResourceSearchPopup() override { DecoResourceSearchPopup::Open(); }
 };
 
-// The costume and search windows for the tutorial; the shop is not in the game yet and answers
-// nothing.
+// The costume, shop and search windows for the tutorial.
 struct GameTutorialFeatureWindows final : TutorialFeatureWindows {
     Popup* CurrentCatCostumePopup() override { return CatCostumePopup::Current(); }
     Popup* CurrentCatCostumeTradePopup() override { return CatCostumeTradePopup::Current(); }

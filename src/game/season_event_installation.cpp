@@ -8,13 +8,16 @@
 #include "quests/quest_ports.h"
 #include "quests/season_event_manager.h"
 #include "quests/season_event_popup.h"
+#include "shop/shop_popup.h"
 
 namespace {
 
-// The season rows of the quest windows: the season window redrawn or closed. The shop's lucky-box
-// section is the shop window's own and is not in the game yet.
+// The season rows of the quest windows: the season window redrawn or closed, and the open shop's
+// lucky-box section redrawn after a box is opened.
 struct GameQuestNeighbourWindows final : QuestNeighbourWindows {
-    void RefreshShopLuckyBox() override {}
+    void RefreshShopLuckyBox() override {
+        if (ShopPopup* shop = ShopPopup::Current()) shop->RefreshLuckyBoxUI();
+    }
     bool IsSeasonEventPopupOpen() const override { return SeasonEventPopup::Current() != nullptr; }
     void RefreshSeasonEventPopup() override {
         if (SeasonEventPopup* window = SeasonEventPopup::Current()) window->RefreshUI();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "costumes/costume_book_popup.h"
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/mini_upgrade_button.h"
 #include "foundation/game_data.h"
@@ -10,6 +11,7 @@
 #include "quests/season_event_manager.h"
 #include "shop/iap_suggestion_popup.h"
 #include "shop/shop_manager.h"
+#include "shop/shop_box_popups.h"
 #include "shop/shop_popup.h"
 
 namespace {
@@ -72,6 +74,11 @@ struct GameNoticeShop final : NoticeShop {
     void OpenShopPopup() override { ShopPopup::Open(); }
 };
 
+// The costume box window's book button: the collection's costume book on its mileage tab.
+struct GameCostumeBook final : CostumeBook {
+    void Open() override { CostumeBookPopup::Open(CostumeBookMode::Mileage); }
+};
+
 }  // namespace
 
 void InstallShopWindowLinks() {
@@ -80,4 +87,5 @@ void InstallShopWindowLinks() {
     if (!SuggestionShopPort::IsInstalled()) SuggestionShopPort::Install(std::make_shared<GameSuggestionShop>());
     if (!SeasonShopPort::IsInstalled()) SeasonShopPort::Install(std::make_shared<GameSeasonShop>());
     if (!NoticeShopPort::IsInstalled()) NoticeShopPort::Install(std::make_shared<GameNoticeShop>());
+    if (!CostumeBookPort::IsInstalled()) CostumeBookPort::Install(std::make_shared<GameCostumeBook>());
 }

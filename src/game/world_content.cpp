@@ -16,6 +16,9 @@
 #include "cats/cats_popup.h"
 #include "cats/hair_ball.h"
 #include "costumes/cat_costume_popup.h"
+#include "costumes/costume_book_popup.h"
+#include "costumes/inventory_popup.h"
+#include "costumes/trade_popup.h"
 #include "decorations/deco_manager.h"
 #include "decorations/resource_search_manager.h"
 #include "decorations/resource_search_popup.h"
@@ -563,6 +566,9 @@ void BuildMainScene() {
     RegisterMarinaAndIslandWindowTemplates();
     CatInfoPopup::RegisterTemplates();
     CatCostumePopup::RegisterTemplates();
+    TradePopup::RegisterTemplates();
+    InventoryPopup::RegisterTemplates();
+    CostumeBookPopup::RegisterTemplates();
     CatsPopup::RegisterCatalogue();
     SeasonEventPopup::RegisterTemplates();
     RegisterGiftWindows();

@@ -15,6 +15,8 @@ enum class HudWindow {
     SeasonEvent,
     DecoResourceSearch,
     EditMode,
+    Inventory,
+    CostumeBook,
 };
 
 // The window's name, for logs and test messages ("Quests").
@@ -30,6 +32,8 @@ constexpr const char* HudWindowName(HudWindow window) {
         case HudWindow::SeasonEvent: return "SeasonEvent";
         case HudWindow::DecoResourceSearch: return "DecoResourceSearch";
         case HudWindow::EditMode: return "EditMode";
+        case HudWindow::Inventory: return "Inventory";
+        case HudWindow::CostumeBook: return "CostumeBook";
     }
     return "";
 }

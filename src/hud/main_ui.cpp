@@ -263,6 +263,9 @@ void MainUI::UpdateSeasonEventButton() {
 }
 
 void MainUI::UpdateDecoButtons() {
+    const bool tutorialOver = PlayData::IsTutorialCompleteAll();
+    SetShown(inventoryButton.get(), tutorialOver);
+    SetShown(costumeBookButton.get(), tutorialOver);
     const std::optional<int> atelier = HudSourcesPort::Get().AtelierLevel();
     const SaveData* data = PlayData::Data();
     if (!atelier || *atelier <= 0 || !data) {

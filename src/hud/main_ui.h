@@ -59,6 +59,7 @@ public:
     engine::Ref<engine::GameObject> seasonEventGO;
     engine::Ref<engine::GameObject> resourceSearchButton;
     engine::Ref<engine::GameObject> editDecoButton;
+    engine::Ref<engine::GameObject> inventoryButton, costumeBookButton;
     engine::Ref<engine::Button> cameraEventSkipButton;
     engine::Ref<engine::GameObject> preventTouchCanvas;
     engine::Ref<engine::GraphicRaycaster> preventTouchCanvasRaycaster;

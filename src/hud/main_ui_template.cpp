@@ -156,7 +156,7 @@ CanvasGroup* BuildBottomBar(MainUI* ui, GameObject* safe, std::vector<Ref<Notifi
         {hud_window_names::kQuestButton, HudWindow::Quests, "OpenQuestPopup", "ui.hud.quest", 0},
         {hud_window_names::kCatsButton, HudWindow::Cats, "OpenCatsPopup", "ui.hud.cats", 1},
         {hud_window_names::kIslandButton, HudWindow::IslandInfo, "OpenIslandInfoPopup", "ui.hud.island", 2},
-        {"TradeButton", HudWindow::Trade, "OpenTradePopup", "ui.hud.trade", 3},
+        {"TradeButton", HudWindow::Trade, nullptr, "ui.hud.trade", -1},
         {"GiftButton", HudWindow::Gift, nullptr, "ui.hud.gift", -1},
         {"ShopButton", HudWindow::Shop, nullptr, "ui.hud.shop", -1}};
     // The row shares the screen's width between its buttons, whatever the shape.
@@ -281,6 +281,19 @@ CanvasGroup* BuildSideButtons(MainUI* ui, GameObject* safe, std::vector<Ref<Noti
         if (self) MainUI::OpenWindow(HudWindow::EditMode);
     });
     ui->editDecoButton = edit->gameObject();
+    // What the player holds and the costume book, once the first-run tutorial is over; the new-item
+    // dot sits on the inventory.
+    Button* inventory = sideButton("InventoryButton", "ui.hud.inventory", UIStyle::ButtonKind::Normal);
+    inventory->onClick.AddPersistentListener([self] {
+        if (self) MainUI::OpenWindow(HudWindow::Inventory);
+    });
+    dots[3] = Dot("OpenInventoryPopup", inventory->gameObject());
+    ui->inventoryButton = inventory->gameObject();
+    Button* book = sideButton("CostumeBookButton", "ui.hud.costumeBook", UIStyle::ButtonKind::Normal);
+    book->onClick.AddPersistentListener([self] {
+        if (self) MainUI::OpenWindow(HudWindow::CostumeBook);
+    });
+    ui->costumeBookButton = book->gameObject();
     // Above the feature row on the right: the Photo button, and over it (never on it) the quick
     // upgrade panel.
     Button* shot = HudButton("ScreenshotButton", sideGo, {1, 0}, {-24, 200}, {200, 96},

@@ -293,7 +293,8 @@ TEST_F(MainUITest, TheButtonsOpenTheirWindows) {
           Case{"GiftButton", HudWindow::Gift}, Case{"ShopButton", HudWindow::Shop},
           Case{"MarinaButton", HudWindow::Marina}, Case{"SeasonEventButton", HudWindow::SeasonEvent},
           Case{"ResourceSearchButton", HudWindow::DecoResourceSearch},
-          Case{"EditDecoButton", HudWindow::EditMode}}) {
+          Case{"EditDecoButton", HudWindow::EditMode}, Case{"InventoryButton", HudWindow::Inventory},
+          Case{"CostumeBookButton", HudWindow::CostumeBook}}) {
         opened.clear();
         ASSERT_TRUE(ui->Tap(c.button)) << c.button;
         EXPECT_EQ(opened, std::vector<HudWindow>{c.window}) << c.button;

@@ -28,6 +28,8 @@
 #include "rules/build_facility.h"
 #include "rules/buy_with_gems.h"
 #include "rules/grade_reward.h"
+#include "rules/item_trade.h"
+#include "rules/pose_unlock.h"
 #include "rules/kill_test_support.h"
 #include "rules/rule_test_support.h"
 #include "rules/upgrade_facility.h"
@@ -122,6 +124,29 @@ const KillCase kCases[] = {
      [] { PlayData::SetGem(30 + kSpare); },
      [] { return static_cast<bool>(rules::BuyWithGems("shop_wood_1000", 30)); },
      [](const SaveData& s) { return std::pair{double(s.gems), double(rule_test::StoredHeld(s, GameData::wood))}; }},
+    {"buy a pose slot with gems",
+     [] {
+         Resident();
+         PlayData::SetGem(50 + kSpare);
+     },
+     [] { return static_cast<bool>(rules::UnlockPose(*Resident(), PoseSlotInfo{"gemPose", "gem", 50})); },
+     [](const SaveData& s) {
+         const double poses = s.residentCatDatas.empty() ? 0.0 : double(s.residentCatDatas.front()->poseDatas.size());
+         return std::pair{double(s.gems), poses};
+     }},
+    {"sell two wool balls",
+     [] {
+         rule_test::SetHeld("woolBall_00", 2);
+         PlayData::AddCatnip(static_cast<int>(kSpare) - rule_test::Held(GameData::catnip), "default");
+     },
+     [] {
+         rules::TradeCart cart;
+         cart.Set("woolBall_00", 2);
+         return static_cast<bool>(rules::Trade(TradeMode::Sell, cart));
+     },
+     [](const SaveData& s) {
+         return std::pair{double(rule_test::StoredHeld(s, GameData::catnip)), double(2 - rule_test::StoredHeld(s, "woolBall_00"))};
+     }},
 };
 
 const KillCase& Case(const std::string& name) {

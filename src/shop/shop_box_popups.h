@@ -33,7 +33,7 @@ class Text;
 }  // namespace engine
 
 // The costume book, opened from the costume box window on the tab of the parts the costume mileage
-// gives. The book is the collection's; until it is in the game the button opens nothing.
+// gives. The book is the collection's; the game installs it.
 struct CostumeBook {
     virtual ~CostumeBook() = default;
     // Opens the costume book on its mileage tab.

@@ -99,6 +99,9 @@ bool TutorialManager::StartCatOrWorkshopMiniTutorial(MiniTutorial tutorial, Rout
         case MiniTutorial::CatCostumeBonus:
             handle = StartRoutine(MiniTutorialCatCostumeBonus());
             return true;
+        case MiniTutorial::Pose:
+            handle = StartRoutine(MiniTutorialPose());
+            return true;
         case MiniTutorial::RequestReview:
             handle = StartRoutine(MiniTutorialRequestReview());
             return true;

@@ -170,6 +170,8 @@ public:
     // ---- the costumes (tutorial_costume_mini_tutorials.cpp) ----
     engine::Routine MiniTutorialCostume();
     engine::Routine MiniTutorialCatCostumeBonus();
+    // ---- the poses (tutorial_pose_mini_tutorial.cpp) ----
+    engine::Routine MiniTutorialPose();
 
     // Fired by the stages and the set-up (the analytics event without parameters).
     static void LogEvent(const std::string& eventName);
