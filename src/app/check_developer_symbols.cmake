@@ -1,5 +1,6 @@
-# The developer console and its windows are compiled only into development builds: the game's
-# binary holds their code and their window names exactly when DEVELOPMENT is true.
+# The developer console and its windows, the prepared states, the balance panel and the test
+# components are compiled only into development builds: the game's binary holds their code and the
+# console's window names exactly when DEVELOPMENT is true.
 # Arguments: VELMORA (the game's binary), DEVELOPMENT (ON or OFF), NM (the symbol lister).
 execute_process(COMMAND "${NM}" -C --defined-only "${VELMORA}" RESULT_VARIABLE rc OUTPUT_VARIABLE symbols
                 ERROR_VARIABLE err)
@@ -8,8 +9,10 @@ if(NOT rc EQUAL 0)
 endif()
 file(STRINGS "${VELMORA}" names REGEX "Popup/(AdminPopup|AddItemPopup|ElapseTimePopup)")
 set(found "")
-foreach(part "AdminPopup::" "AddItemPopup::" "ElapseTimePopup::" "NumberFormatCheck::" "Admin::TakeScreenShot"
-             "Admin::SetFacilityLevel")
+set(parts "AdminPopup::" "AddItemPopup::" "ElapseTimePopup::" "NumberFormatCheck::" "Admin::TakeScreenShot"
+          "Admin::SetFacilityLevel" "ScriptedStates::" "BalanceAdmin::" "GoldPathTest::" "RewardTest::"
+          "SnapEffect::" "BoundUtil::")
+foreach(part ${parts})
   string(FIND "${symbols}" "${part}" at)
   if(NOT at EQUAL -1)
     list(APPEND found "${part}")
@@ -17,7 +20,8 @@ foreach(part "AdminPopup::" "AddItemPopup::" "ElapseTimePopup::" "NumberFormatCh
 endforeach()
 if(DEVELOPMENT)
   list(LENGTH found n)
-  if(NOT n EQUAL 6 OR NOT names)
+  list(LENGTH parts wanted)
+  if(NOT n EQUAL wanted OR NOT names)
     message(FATAL_ERROR "a development build lacks developer tools: found only ${found}")
   endif()
   message(STATUS "the development build holds the developer tools: ${found}")

@@ -34,6 +34,7 @@
 #include "foundation/shared_record.h"
 #include "game/install_game.h"
 #include "hud/hud_sources_port.h"
+#include "devtools/pose_reroll_port.h"
 #include "hud/hud_windows_port.h"
 #include "hud/screenshot_ui.h"
 #include "hud/settings_services.h"
@@ -109,6 +110,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<PlatformSavedGamesPort>("PlatformSavedGamesPort"),
         Entry<PlayerFeaturesPort>("PlayerFeaturesPort"),
         Entry<PlayerWindowsPort>("PlayerWindowsPort"),
+        Entry<PoseRerollPort>("PoseRerollPort"),
         Entry<QuestBoardPort>("QuestBoardPort"),
         Entry<QuestCatsPort>("QuestCatsPort"),
         Entry<QuestGuidePort>("QuestGuidePort"),
@@ -148,6 +150,7 @@ const std::map<std::string, std::string> kPortsWaiting = {
     {"ShopWindowStatePort", "the shop window"},
     {"SuggestionShopPort", "the shop's suggestion offers"},
     {"SeasonShopPort", "the shop's purchase path (the season pass and the point packs)"},
+    {"PoseRerollPort", "the poses (the developer console's GetMaxPose draws the cats' poses again through it)"},
 };
 
 // Goal events no game code raises yet, with the feature whose act raises them.
