@@ -164,7 +164,7 @@ BENCHMARK(BM_ScriptedStateTwoPhases)->Unit(benchmark::kMillisecond);
 // cheapest upgrades), from the same levels and gold each run.
 void BM_BalanceAutoPlayDay30(benchmark::State& state) {
     MainSceneStage stage;
-    BalanceAdmin* panel = MainUI::HasInstance() ? MainUI::Instance()->GetComponentInChildren<BalanceAdmin>(true) : nullptr;
+    BalanceAdmin* panel = FindObjectOfType<BalanceAdmin>(true);
     if (!stage.started || !panel || !FacilityManager::HasInstance()) {
         state.SkipWithError("no balance panel on the main scene");
         return;

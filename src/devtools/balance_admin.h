@@ -47,7 +47,7 @@ public:
     int ElapseTimeSquential_index = 0;
     double lastIncome = 1.0;
 
-    // The panel over `parent` (the HUD's canvas), inactive until Init.
+    // The panel on `parent` (a canvas over the HUD), inactive until Init.
     static BalanceAdmin* CreatePanel(engine::GameObject* parent);
 
     // The last step of the main scene's start-up: the panel shows exactly in a development run and

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         Start(true);
         ASSERT_TRUE(MainUI::HasInstance());
-        panel = MainUI::Instance()->GetComponentInChildren<BalanceAdmin>(true);
+        panel = engine::FindObjectOfType<BalanceAdmin>(true);
         ASSERT_NE(panel, nullptr);
     }
     static double EarningWithoutBonus(int seconds) {
@@ -179,7 +179,7 @@ TEST_F(BalancePanelTest, ARunAsPlayersHaveItShowsNoPanel) {
     Start(false);
     ASSERT_TRUE(MainUI::HasInstance());
 #if VELMORA_DEVELOPMENT_BUILD
-    BalanceAdmin* panel = MainUI::Instance()->GetComponentInChildren<BalanceAdmin>(true);
+    BalanceAdmin* panel = engine::FindObjectOfType<BalanceAdmin>(true);
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->gameObject()->activeInHierarchy());
     EXPECT_TRUE(panel->moveHourText->text().empty());

@@ -20,15 +20,21 @@ void InstallDeveloperTools() {
 // The last step of the main scene's start-up. A build for players has no balance panel at all.
 void GameWorldServices::BalanceAdminInit() {
 #if VELMORA_DEVELOPMENT_BUILD
-    MainUI* hud = MainUI::HasInstance() ? MainUI::Instance() : nullptr;
-    if (!hud) return;
-    BalanceAdmin* panel = hud->GetComponentInChildren<BalanceAdmin>(true);
+    // One panel per main scene (its HUD's scene), on a canvas of its own over the HUD and under the
+    // windows; a scene without the HUD gets none.
+    if (!MainUI::HasInstance()) return;
+    BalanceAdmin* panel = engine::FindObjectOfType<BalanceAdmin>(true);
     if (!panel) {
-        // With the HUD's top group, so it fades with the HUD (camera events, the screenshot mode).
-        engine::GameObject* parent = hud->gameObject();
-        if (!hud->UICanvasGroups.empty() && hud->UICanvasGroups.front())
-            parent = hud->UICanvasGroups.front()->gameObject();
-        panel = BalanceAdmin::CreatePanel(parent);
+        using namespace engine;
+        GameObject* root = GameObject::CreateWith<RectTransform>("BalanceAdminCanvas");
+        auto* canvas = root->AddComponent<Canvas>();
+        canvas->sortingOrder = 15;  // the HUD is at 10, its overlay at 20, the windows at 100
+        auto* scaler = root->AddComponent<CanvasScaler>();
+        scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        scaler->referenceResolution = {1080, 1920};
+        scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+        root->AddComponent<GraphicRaycaster>();
+        panel = BalanceAdmin::CreatePanel(root);
     }
     if (panel) panel->Init();
 #endif
