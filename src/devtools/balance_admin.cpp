@@ -41,6 +41,8 @@ BalanceAdmin* BalanceAdmin::CreatePanel(engine::GameObject* parent) {
     rect->set_sizeDelta({330, 0});
     auto* back = root->AddComponent<engine::Image>();
     back->set_color(Color{0.1f, 0.12f, 0.16f, 0.72f});
+    // Only its buttons take a tap: the island under the labels stays in reach.
+    back->raycastTarget = false;
     auto* column = root->AddComponent<VerticalLayoutGroup>();
     column->spacing = 8;
     column->padding = RectOffset{12, 12, 12, 12};
@@ -54,14 +56,29 @@ BalanceAdmin* BalanceAdmin::CreatePanel(engine::GameObject* parent) {
     auto label = [root](const std::string& name, int size) {
         engine::Text* t = SizedLabel(root, name, "", size, size + 14.0f, -1, 1, TextAnchor::MiddleLeft);
         t->set_color(Color{1, 1, 1, 1});
+        t->raycastTarget = false;
         return Ref<engine::Text>(t);
     };
     panel->playingTimeText = label("playingTimeText", 30);
     panel->estimateIncomeGoldsText = label("estimateIncomeGoldsText", 30);
     panel->moveHourText = label("moveHourText", 30);
+    // The controls fold away under one small button, so the panel covers little of the island.
+    GameObject* controls = GameObject::CreateWith<RectTransform>("Controls", root->transform());
+    auto* controlColumn = controls->AddComponent<VerticalLayoutGroup>();
+    controlColumn->spacing = 8;
+    controlColumn->childControlWidth = true;
+    controlColumn->childControlHeight = true;
+    controlColumn->childForceExpandWidth = true;
+    controlColumn->childForceExpandHeight = false;
+    Ref<GameObject> folded(controls);
+    engine::Button* toggle = ActionButton(root, "BalanceToggle", "Balance controls", UIStyle::ButtonKind::Yellow, -1, 56, 24);
+    toggle->onClick.AddPersistentListener([folded] {
+        if (folded) folded->SetActive(!folded->activeSelf());
+    });
+    controls->transform()->SetAsLastSibling();
     Ref<BalanceAdmin> self(panel);
-    auto button = [root, self](const std::string& name, const std::string& text, std::function<void(BalanceAdmin&)> run) {
-        engine::Button* b = ActionButton(root, name, text, UIStyle::ButtonKind::Normal, -1, 64, 26);
+    auto button = [controls, self](const std::string& name, const std::string& text, std::function<void(BalanceAdmin&)> run) {
+        engine::Button* b = ActionButton(controls, name, text, UIStyle::ButtonKind::Normal, -1, 64, 26);
         b->onClick.AddPersistentListener([self, run] {
             if (self) run(*self);
         });
@@ -71,6 +88,7 @@ BalanceAdmin* BalanceAdmin::CreatePanel(engine::GameObject* parent) {
     button("ElapseTime5", "+5 hours", [](BalanceAdmin& b) { b.ElapseTime(5); });
     button("AutoPlay5", "Auto play 5 hours", [](BalanceAdmin& b) { b.AutoPlay(5); });
     button("AutoPlayDay1", "Auto play a day", [](BalanceAdmin& b) { b.AutoPlayDay(1); });
+    controls->SetActive(false);
     root->SetActive(false);
     return panel;
 }
