@@ -44,6 +44,8 @@ KeyCode KeyFromSdl(SDL_Keycode k) {
             return KeyCode::Tab;
         case SDLK_SPACE:
             return KeyCode::Space;
+        case SDLK_RIGHTBRACKET:
+            return KeyCode::RightBracket;
         case SDLK_DELETE:
             return KeyCode::Delete;
         case SDLK_UP:

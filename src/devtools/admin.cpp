@@ -30,6 +30,11 @@
 #include "records/cat_data.h"
 #include "records/facility_data.h"
 #include "records/quest_status.h"
+#include "cats/cat_ai.h"
+#include "cats/cat_info_popup.h"
+#include "player/world_drop.h"
+#include "platform/ui/ui.h"
+#include "platform/core/text_format.h"
 #endif
 
 namespace {
@@ -58,6 +63,12 @@ void Admin::RunOnInit() {
 
 void Admin::Init() {
     cam = engine::Ref<CameraController>(CameraController::HasInstance() ? CameraController::Instance() : nullptr);
+#if VELMORA_DEVELOPMENT_BUILD
+    if (DevelopmentToolsEnabled()) MakeRuntimeInspectors();
+#endif
+    // The runtime panels start hidden at every start.
+    for (auto& go : runtimeHierarchyGO)
+        if (go) go->SetActive(false);
     if (DevelopmentToolsEnabled()) {
         engine::Log::Warning("Admin Init");
         Enabled = true;
@@ -261,6 +272,157 @@ std::map<std::string, int> Admin::VisitRewardTest(int count, Grade grade) {
 
 void Admin::CatnipRewardTest() {
     RewardTest("MainQuestReward_catnip_100");
+}
+
+// ---- the world drop, the inspectors and the invitation test ---------------------------------
+
+bool Admin::CreateDummyRewardBox() {
+    const auto cats = Cats();
+    const GameData* game = GameData::Instance();
+    if (cats.empty() || !game) {
+        Log::Warning("CreateDummyRewardBox: there is no cat on the island to drop a box");
+        return false;
+    }
+    const engine::Prefab drop = engine::Resources::Load(game->worldDropPrefab);
+    if (!drop) {
+        Log::Error("CreateDummyRewardBox: no world drop template '" + game->worldDropPrefab + "'");
+        return false;
+    }
+    engine::GameObject* go = engine::Instantiate(drop, nullptr);
+    go->transform()->set_position({0, 2, 0});
+    go->transform()->set_eulerAngles({0, static_cast<float>(engine::Random::Range(0, 360)), 0});
+    WorldDrop* box = go->GetComponentInChildren<WorldDrop>(true);
+    if (!box) {
+        Log::Error("CreateDummyRewardBox: the world drop template has no box");
+        engine::Destroy(go);
+        return false;
+    }
+    Cat* first = cats.front();
+    box->Spawn(first->data ? first->data->key : std::string(), std::nullopt);
+    // The box of the first drop of the tutorial (our table's name for it).
+    box->rewardBox = RewardBoxData::Find("tutorial_reward");
+    return true;
+}
+
+namespace {
+
+// A developer panel over the scene: the scene's objects, or the save as the game holds it now.
+class RuntimeInspector : public engine::Component {
+public:
+    engine::Ref<engine::Text> text;
+    bool hierarchy = true;
+    float time = 1;
+
+    void Update() override {
+        time += engine::Time::unscaledDeltaTime();
+        if (time < 0.5f || !text) return;
+        time = 0;
+        text->set_text(hierarchy ? HierarchyText() : InspectorText());
+    }
+
+    static std::string HierarchyText() {
+        std::string out = "Hierarchy: " + engine::SceneManager::ActiveSceneName() + "\n";
+        engine::Scene* scene = engine::SceneManager::GetActiveScene();
+        if (!scene) return out;
+        int shown = 0;
+        for (engine::GameObject* root : scene->GetRootGameObjects()) {
+            if (++shown > 28) {
+                out += "...\n";
+                break;
+            }
+            out += std::string(root->activeSelf() ? "[x] " : "[ ] ") + root->name() + " (" +
+                   std::to_string(root->transform()->childCount()) + ")\n";
+        }
+        return out;
+    }
+
+    static std::string InspectorText() {
+        const SaveData* save = PlayData::Data();
+        if (!save) return "Inspector: no save loaded";
+        std::string out = "Inspector: the save\n";
+        out += "island " + std::to_string(save->currentIslandIndex + 1) + "\n";
+        out += "gold " + engine::Format("{0:0}", PlayData::Golds().Value()) + "\n";
+        out += "gems " + std::to_string(PlayData::Gems().Value()) + "\n";
+        out += "tutorial " + std::to_string(save->tutorialProgress) + "\n";
+        out += "main quest " + (save->mainQuest ? save->mainQuest->questId : std::string("none")) + "\n";
+        out += "residents " + std::to_string(save->residentCatDatas.size()) + "\n";
+        out += "facilities " + std::to_string(save->facilityDatas.size()) + "\n";
+        out += "playing " + engine::Format("{0:0}", PlayData::TotalPlayingTime().TotalSeconds()) + " s\n";
+        return out;
+    }
+};
+
+engine::GameObject* InspectorPanel(engine::GameObject* parent, const std::string& name, glm::vec2 anchor, bool hierarchy) {
+    using namespace engine;
+    GameObject* panel = GameObject::CreateWith<RectTransform>(name, parent->transform());
+    auto* rect = static_cast<RectTransform*>(panel->transform());
+    rect->SetAnchors(anchor, anchor);
+    rect->set_pivot(anchor);
+    rect->set_sizeDelta({500, 900});
+    rect->set_anchoredPosition({anchor.x < 0.5f ? 20.0f : -20.0f, -260});
+    auto* back = panel->AddComponent<Image>();
+    back->set_color(Color{0, 0, 0, 0.6f});
+    back->raycastTarget = false;
+    GameObject* label = GameObject::CreateWith<RectTransform>("Text", panel->transform());
+    auto* labelRect = static_cast<RectTransform*>(label->transform());
+    labelRect->SetAnchors({0, 0}, {1, 1});
+    labelRect->set_sizeDelta({-24, -24});
+    auto* text = label->AddComponent<Text>();
+    text->fontSize = 24;
+    text->alignment = TextAnchor::UpperLeft;
+    text->set_color(Color{1, 1, 1, 1});
+    text->raycastTarget = false;
+    auto* inspector = panel->AddComponent<RuntimeInspector>();
+    inspector->text = Ref<Text>(text);
+    inspector->hierarchy = hierarchy;
+    return panel;
+}
+
+}  // namespace
+
+void Admin::MakeRuntimeInspectors() {
+    for (const auto& go : runtimeHierarchyGO)
+        if (go) return;  // this scene has them
+    runtimeHierarchyGO.clear();
+    using namespace engine;
+    GameObject* root = GameObject::CreateWith<RectTransform>("RuntimeInspectors");
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = 30000;
+    runtimeHierarchyGO.emplace_back(InspectorPanel(root, "RuntimeHierarchy", {0, 1}, true));
+    runtimeHierarchyGO.emplace_back(InspectorPanel(root, "RuntimeInspector", {1, 1}, false));
+}
+
+void Admin::ToogleInspectors() {
+    for (auto& go : runtimeHierarchyGO)
+        if (go) go->SetActive(!go->activeSelf());
+}
+
+Cat* Admin::FirstResidentCat() {
+    for (Cat* cat : Cats())
+        if (cat && cat->data && cat->data->type == CatType::resident) return cat;
+    return nullptr;
+}
+
+void Admin::TestInviteDuringFacility() {
+    StartRoutine(TestInviteDuringFacilityRoutine());
+}
+
+engine::Routine Admin::TestInviteDuringFacilityRoutine() {
+    Cat* cat = FirstResidentCat();
+    if (!cat || !cat->ai) {
+        Log::Warning("TestInviteDuringFacility: there is no resident cat on the island");
+        co_return;
+    }
+    cat->ai->StartFacility_test("tubelent");
+    co_await engine::WaitForSeconds{15.0f};
+    cat = FirstResidentCat();
+    if (!cat) {
+        Log::Warning("TestInviteDuringFacility: the resident cat left the island");
+        co_return;
+    }
+    cat->StartInviteEvent();
+    for (CatInfoPopup* popup : engine::FindObjectsOfType<CatInfoPopup>())
+        if (popup && !popup->IsClosing()) popup->Close();
 }
 
 // ---- the screenshot and the ad --------------------------------------------------------------

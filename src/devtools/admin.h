@@ -15,6 +15,7 @@
 #include "foundation/game_enums.h"
 #include "foundation/singleton.h"
 #include "platform/app/development_build.h"
+#include "platform/core/game_object.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
@@ -35,6 +36,9 @@ public:
     bool showPath = true;
     // The world camera controller, kept by Init.
     engine::Ref<CameraController> cam;
+    // The runtime hierarchy and inspector panels of a development build (made by Init over the
+    // scene, hidden at every start; ToogleInspectors shows them).
+    std::vector<engine::Ref<engine::GameObject>> runtimeHierarchyGO;
 
     // The developer tools on in this run: compiled in and a development build.
     static bool DevelopmentToolsEnabled();
@@ -86,6 +90,14 @@ public:
     // What `count` draws of the grade's visit reward box would hold, logged and returned.
     static std::map<std::string, int> VisitRewardTest(int count, Grade grade);
     static void CatnipRewardTest();
+    // A gift box of the first scene cat at (0, 2, 0), turned by a whole number of degrees, holding
+    // the first drop's box; nothing (false) without a cat in the scene.
+    static bool CreateDummyRewardBox();
+    // Shows or hides the runtime hierarchy and inspector panels.
+    void ToogleInspectors();
+    // The first resident cat of the scene uses the tube tent; 15 s later it starts its invitation
+    // (the cat window closed if open). A routine; nothing without a resident cat.
+    void TestInviteDuringFacility();
     // One clean screenshot, "<identifier>_<language>.png" in the data folder (routine).
     void TakeScreenShot();
     // The file TakeScreenShot writes.
@@ -95,6 +107,11 @@ public:
 
 private:
     static engine::Routine TakeScreenShotRoutine();
+    static engine::Routine TestInviteDuringFacilityRoutine();
+    // The first cat of the scene whose record is a resident's; none without one.
+    static Cat* FirstResidentCat();
+    // Makes the runtime panels over the current scene when it has none yet.
+    void MakeRuntimeInspectors();
 #endif
 };
 

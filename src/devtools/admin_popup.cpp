@@ -10,6 +10,9 @@
 #include "devtools/admin.h"
 #include "devtools/elapse_time_popup.h"
 #include "devtools/number_format_check.h"
+#include "devtools/pose_reroll_port.h"
+#include "devtools/scripted_states.h"
+#include "costumes/costume_data.h"
 #include "facilities/facility_manager.h"
 #include "foundation/facility_base_data.h"
 #include "foundation/game_data.h"
@@ -435,22 +438,13 @@ void AdminPopup::TransferIsland(int index) {
 // ---- quests --------------------------------------------------------------------------------------
 
 void AdminPopup::StartQuestMain(int index) {
-    SaveData* save = PlayData::Data();
-    const GameData* data = GameData::Instance();
-    if (!save || !data || !QuestManager::HasInstance()) return;
-    QuestManager* quests = QuestManager::Instance();
-    if (save->mainQuest) quests->RemoveQuest(save->mainQuest->questId);
-    const int rows = static_cast<int>(data->mainQuests.size());
-    if (index >= 0 && index < rows) {
-        quests->AddQuest(data->mainQuests[static_cast<size_t>(index)].id);
-        if (save->mainQuest) save->mainQuest->StartQuest();
-        Changed();
-        Report("Main quest " + std::to_string(index) + " started");
-        return;
-    }
-    Log::Error("Index(" + std::to_string(index) + ") is not in Quest Index range( 0~ " + std::to_string(rows) + ") ");
+    if (!PlayData::Data() || !QuestManager::HasInstance()) return;
+    const int rows = GameData::Instance() ? static_cast<int>(GameData::Instance()->mainQuests.size()) : 0;
     Changed();
-    Report("Quest index " + std::to_string(index) + " is out of range 0 to " + std::to_string(rows - 1), true);
+    if (ScriptedStates::StartQuestMain(index))
+        Report("Main quest " + std::to_string(index) + " started");
+    else
+        Report("Quest index " + std::to_string(index) + " is out of range 0 to " + std::to_string(rows - 1), true);
 }
 
 void AdminPopup::StartQuestMainByInputField() {
@@ -593,14 +587,78 @@ void AdminPopup::RemoveCameraTransform() {
 // ---- the rest ------------------------------------------------------------------------------------
 
 void AdminPopup::ResetSaveData() {
-    if (PlayData::isSaveRestricted()) {
+    if (!ScriptedStates::ResetSaveData(currentSceneName))
         Report("A cloud save conflict is open: no reset. Choose a save first.", true);
-        return;
+}
+
+void AdminPopup::ResetSaveDataWithResource() {
+    if (!ScriptedStates::ResetSaveDataWithResource(currentSceneName))
+        Report("A cloud save conflict is open: no reset. Choose a save first.", true);
+}
+
+void AdminPopup::StartTutorial() {
+    if (!ScriptedStates::StartTutorial(currentSceneName))
+        Report("A cloud save conflict is open: no reset. Choose a save first.", true);
+}
+
+void AdminPopup::StarIsland(int index) {
+    if (!ScriptedStates::StarIsland(index))
+        Report("StarIsland " + std::to_string(index) + ": no such island, or a cloud save conflict is open; nothing changed",
+               true);
+}
+
+bool AdminPopup::StartState(const std::string& command) {
+    if (ScriptedStates::Start(command, currentSceneName)) return true;
+    Report(command + ": not started (a cloud save conflict is open, or no such state)", true);
+    return false;
+}
+
+// ---- costumes, poses, the world drop, the inspectors ---------------------------------------------
+
+void AdminPopup::AddAllCostumes() {
+    const CostumeData* table = CostumeData::Instance();
+    if (!table) return;
+    int added = 0;
+    for (const CostumePartData* part : table->All()) {
+        PlayData::AddCostumeItem(part->name, 1, "default");
+        ++added;
     }
-    // The same one-shot reset the save migration uses: a fresh record at the next island set-up.
-    Admin::ResetAllData();
-    SceneManager::LoadScene(currentSceneName.empty() ? std::string("main") : currentSceneName);
-    DOTween::KillAll();
+    Changed();
+    Report(std::to_string(added) + " costume parts added");
+}
+
+void AdminPopup::GetMaxPose() {
+    SaveData* save = PlayData::Data();
+    if (!save) return;
+    int rerolled = 0, refused = 0;
+    for (const auto& cat : save->residentCatDatas) {
+        if (!cat || cat->poseDatas.empty()) continue;
+        // The slots the cat holds before any change: a new pose replaces the one of its slot.
+        std::vector<PoseSlotInfo> slots;
+        for (const PoseData& pose : cat->poseDatas) slots.push_back(pose.poseSlotInfo);
+        for (const PoseSlotInfo& slot : slots) {
+            if (PoseRerollPort::Get().AddPose(*cat, slot))
+                ++rerolled;
+            else
+                ++refused;
+        }
+    }
+    Changed();
+    if (refused > 0 && rerolled == 0)
+        Report("Every cat has every pose: nothing drawn", true);
+    else
+        Report(std::to_string(rerolled) + " poses drawn again");
+}
+
+void AdminPopup::ToggleRuntimeInspectors() {
+    Admin::Instance()->ToogleInspectors();
+}
+
+void AdminPopup::AddWorldDrop() {
+    if (Admin::CreateDummyRewardBox())
+        Report("A gift box lies at the island's centre");
+    else
+        Report("No cat on the island: no gift box", true);
 }
 
 void AdminPopup::OpenElapseTimePopup() { ElapseTimePopup::Open(); }
@@ -618,7 +676,8 @@ std::optional<int> NumberOf(AdminPopup& p) {
 
 const std::vector<AdminPopup::Command>& AdminPopup::Commands() {
     using P = AdminPopup;
-    static const std::vector<Command> commands = {
+    static const std::vector<Command> commands = [] {
+    std::vector<Command> list = {
         {"AddGold", [](P& p) { p.AddGold(); }},
         {"RemoveGold", [](P& p) { p.RemoveGold(); }},
         {"AddGem", [](P& p) { p.AddGem(); }},
@@ -697,7 +756,28 @@ const std::vector<AdminPopup::Command>& AdminPopup::Commands() {
              DeveloperChanges::MarkSaveChanged();
          }},
         {"VisitRewardTest", [](P&) { Admin::VisitRewardTest(); }},
-        {"CatnipRewardTest", [](P&) { Admin::CatnipRewardTest(); }},    };
+        {"CatnipRewardTest", [](P&) { Admin::CatnipRewardTest(); }},
+        {"AddAllCostumes", [](P& p) { p.AddAllCostumes(); }},
+        {"GetMaxPose", [](P& p) { p.GetMaxPose(); }},
+        {"AddWorldDrop", [](P& p) { p.AddWorldDrop(); }},
+        {"ToggleRuntimeInspectors", [](P& p) { p.ToggleRuntimeInspectors(); }},
+        {"TestInviteDuringFacility", [](P& p) {
+             Admin::Instance()->TestInviteDuringFacility();
+             p.Report("The first resident uses the tube tent; its invitation starts in 15 s");
+         }},
+        {"StartTutorial", [](P& p) { p.StartTutorial(); }},
+        {"ResetSaveDataWithResource", [](P& p) { p.ResetSaveDataWithResource(); }},
+        {"StarIsland", [](P& p) {
+             if (auto n = NumberOf(p)) p.StarIsland(*n);
+         }},
+    };
+    // The prepared states, each a command of its own name.
+    for (const ScriptedStates::State& state : ScriptedStates::States()) {
+        const std::string command = state.command;
+        list.push_back({command, [command](P& p) { p.StartState(command); }});
+    }
+    return list;
+    }();
     return commands;
 }
 

@@ -109,8 +109,21 @@ public:
     void SaveCameraTransform();
     void LoadCameraTransform();
     void RemoveCameraTransform();
-    // ---- the rest -------------------------------------------------------------------------------
+    // ---- costumes, poses, the world drop, the inspectors ---------------------------------------
+    // One of every costume part of the costume table.
+    void AddAllCostumes();
+    // Every resident cat's poses drawn again, one reward window per pose slot (PoseRerollPort).
+    void GetMaxPose();
+    void ToggleRuntimeInspectors();
+    void AddWorldDrop();
+    // ---- prepared states and resets (devtools/scripted_states.h) -------------------------------
     void ResetSaveData();
+    void ResetSaveDataWithResource();
+    void StartTutorial();
+    void StarIsland(int index);
+    // A prepared state by its command ("StartTutorialCatHouseBuild", "FinishMainQuest52", ...).
+    bool StartState(const std::string& command);
+    // ---- the rest -------------------------------------------------------------------------------
     void OpenElapseTimePopup();
 
     // A text as the console reads a number: the whole text, finite; none otherwise.

@@ -55,9 +55,9 @@ public:
     bool OpenCollectedDropsReward(const std::vector<RewardBoxData>& rewards) override;
 };
 
-// The developer tools, the account, the sound, the offline income, the gold buff, the ads and the
-// resource search. The platform game service and the balance panel are not in the game yet: those calls
-// do nothing.
+// The developer tools, the account, the sound, the offline income, the gift box, the season, the
+// gold buff, the ads, the resource search and the balance panel. The platform game service is not in
+// the game yet: that call does nothing.
 class GameWorldServices final : public WorldServices {
 public:
     bool LoadSave() override { return false; }
@@ -65,7 +65,8 @@ public:
     void AdminRunOnInit() override;
     std::string UserId() override;
     void GameServiceInit() override {}
-    void BalanceAdminInit() override {}
+    // The balance panel: game/devtools_installation.cpp (development builds only).
+    void BalanceAdminInit() override;
     void SoundInitialize() override;
     void PlayMainBgm() override;
     void PlayWaveAmbience() override;

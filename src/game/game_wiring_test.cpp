@@ -39,6 +39,7 @@
 #include "platform/app/development_build.h"
 #include "game/install_game.h"
 #include "hud/hud_sources_port.h"
+#include "devtools/pose_reroll_port.h"
 #include "hud/hud_windows_port.h"
 #include "hud/screenshot_ui.h"
 #include "hud/settings_services.h"
@@ -122,6 +123,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<PlatformSavedGamesPort>("PlatformSavedGamesPort"),
         Entry<PlayerFeaturesPort>("PlayerFeaturesPort"),
         Entry<PlayerWindowsPort>("PlayerWindowsPort"),
+        Entry<PoseRerollPort>("PoseRerollPort"),
         Entry<QuestBoardPort>("QuestBoardPort"),
         Entry<QuestCatsPort>("QuestCatsPort"),
         Entry<QuestGuidePort>("QuestGuidePort"),
@@ -163,7 +165,7 @@ const std::map<std::string, bool (*)()>& Ports() {
 const std::map<std::string, std::string> kPortsWaiting = {};
 
 // Ports only the developer tools answer: installed in a development build, never in one for players.
-const std::set<std::string> kDevelopmentOnlyPorts = {"DevItemsSwitchPort"};
+const std::set<std::string> kDevelopmentOnlyPorts = {"DevItemsSwitchPort", "PoseRerollPort"};
 
 // Goal events no game code raises yet, with the feature whose act raises them.
 const std::map<std::string, std::string> kEventsWaiting = {};

@@ -289,6 +289,12 @@ std::string TimeChecker::CurrentText() {
            "utc(local) - " + engine::FormatDateTime(engine::DeviceClock::UtcNow());
 }
 
+std::string TimeChecker::OverlayLine() {
+    std::string line = CurrentText();
+    for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) line.replace(at, 1, "    ");
+    return line;
+}
+
 TimeChecker* TimeChecker::CreateOverlay() {
     using namespace engine;
     GameObject* root = GameObject::CreateWith<RectTransform>("TimeChecker");
@@ -296,21 +302,26 @@ TimeChecker* TimeChecker::CreateOverlay() {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = 31000;
     auto* checker = root->AddComponent<TimeChecker>();
+    // A thin band along the bottom edge: the top of the screen holds the HUD's currencies and every
+    // window's title, which a band there would cover.
     GameObject* panel = GameObject::CreateWith<RectTransform>("TimePanel", root->transform());
     auto* panelRect = static_cast<RectTransform*>(panel->transform());
-    panelRect->SetAnchors({0, 1}, {1, 1});
-    panelRect->set_pivot({0.5f, 1});
-    panelRect->set_sizeDelta({0, 120});
-    panelRect->set_anchoredPosition({0, -60});
-    panel->AddComponent<Image>()->set_color(Color{0, 0, 0, 0.55f});
+    panelRect->SetAnchors({0, 0}, {1, 0});
+    panelRect->set_pivot({0.5f, 0});
+    panelRect->set_sizeDelta({0, BandHeight});
+    panelRect->set_anchoredPosition({0, 0});
+    auto* back = panel->AddComponent<Image>();
+    back->set_color(Color{0, 0, 0, 0.45f});
+    back->raycastTarget = false;
     GameObject* label = GameObject::CreateWith<RectTransform>("TimeText", panel->transform());
     auto* labelRect = static_cast<RectTransform*>(label->transform());
     labelRect->SetAnchors({0, 0}, {1, 1});
-    labelRect->set_sizeDelta({-40, -16});
+    labelRect->set_sizeDelta({-24, -4});
     auto* text = label->AddComponent<Text>();
-    text->fontSize = 36;
-    text->alignment = TextAnchor::MiddleLeft;
-    text->set_color(Color{1, 1, 1, 1});
+    text->fontSize = 22;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->set_color(Color{1, 1, 1, 0.9f});
+    text->raycastTarget = false;
     checker->timeText = Ref<Text>(text);
     checker->panel = Ref<GameObject>(panel);
     return checker;
@@ -326,5 +337,5 @@ void TimeChecker::Start() {
 }
 
 void TimeChecker::Update() {
-    if (timeText) timeText->set_text(CurrentText());
+    if (timeText) timeText->set_text(OverlayLine());
 }

@@ -113,11 +113,17 @@ public:
     engine::Ref<engine::Text> timeText;
     engine::Ref<engine::GameObject> panel;  // the backdrop of the text, when there is one
 
-    // Builds the overlay (a text at the top of the screen, kept across scenes).
+    // The height of the overlay's band along the bottom edge of the screen.
+    static constexpr float BandHeight = 34;
+
+    // Builds the overlay (one line along the bottom edge of the screen, under the HUD's buttons and
+    // clear of every window's title, kept across scenes); it never takes a tap.
     static TimeChecker* CreateOverlay();
 
     void Start() override;
     void Update() override;
     // The overlay's text for this frame.
     static std::string CurrentText();
+    // The same on one line, as the band shows it.
+    static std::string OverlayLine();
 };

@@ -441,8 +441,17 @@ TEST_F(ServerClockTest, TheOverlayShowsInDevelopmentBuildsOnly) {
     // A build for players never shows it, whatever the fact says.
     EXPECT_EQ(shown->panel->activeInHierarchy(), engine::kDevelopmentBuild);
     if (!engine::kDevelopmentBuild) return;
-    EXPECT_EQ(shown->timeText->text(), TimeChecker::CurrentText());
-    EXPECT_NE(shown->timeText->text().find("utc(network) - 2026-12-27T10:00:00Z"), std::string::npos);
+    EXPECT_EQ(shown->timeText->text(), TimeChecker::OverlayLine());
+    EXPECT_EQ(shown->timeText->text(),
+              "utc(network) - 2026-12-27T10:00:00Z    utc(local) - 2026-12-27T10:00:00Z");
+    // One thin band along the bottom edge, clear of the titles at the top, that never takes a tap.
+    auto* band = static_cast<engine::RectTransform*>(shown->panel->transform());
+    EXPECT_EQ(band->anchorMin(), glm::vec2(0, 0));
+    EXPECT_EQ(band->anchorMax(), glm::vec2(1, 0));
+    EXPECT_FLOAT_EQ(band->anchoredPosition().y, 0);
+    EXPECT_FLOAT_EQ(band->sizeDelta().y, TimeChecker::BandHeight);
+    EXPECT_FALSE(shown->panel->GetComponent<engine::Image>()->raycastTarget);
+    EXPECT_FALSE(shown->timeText->raycastTarget);
     engine::Application::Facts().isDevelopmentBuild = false;
     TimeChecker* hidden = TimeChecker::CreateOverlay();
     Step();

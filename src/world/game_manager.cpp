@@ -12,6 +12,7 @@
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/text_format.h"
 #include "platform/storage/player_prefs.h"
 #include "player/db_manager.h"
@@ -27,6 +28,7 @@ using engine::Log;
 namespace {
 
 engine::EngineStatic<std::function<void()>> onInitHook;
+engine::EngineStatic<bool> onInitHookReloads;
 
 bool CatVisitDone() {
     return PlayData::IsTutorialComplete(TutorialProgress::CatVisit);
@@ -36,6 +38,14 @@ bool CatVisitDone() {
 
 std::function<void()>& GameManager::onInit() {
     return *onInitHook;
+}
+
+bool& GameManager::onInitReloads() {
+    return *onInitHookReloads;
+}
+
+bool GameManager::IsRestartPending() {
+    return onInit() && onInitReloads();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -159,6 +169,12 @@ void GameManager::StartServices(SaveData* data) {
 void GameManager::StartManagers() {
     engine::Ref<GameManager> self(this);
     LogoManager* logo = LogoManager::Instance();
+    // A record the island set-up replaces before the scene starts again (a state the developer tools
+    // prepare) gets no feature manager: on a first run the tutorial would start on it at once.
+    if (IsRestartPending()) {
+        Log::Info("GameManager: the island set-up starts the scene again; the feature managers wait for it");
+        return;
+    }
     // 14. Feature managers: at once on a first run and after a transfer, else after the logo.
     if (!CatVisitDone() || PlayData::showTransferEvent()) {
         InitManagers();
@@ -182,6 +198,12 @@ void GameManager::StartIsland() {
     // The set-up's end hooks may replace the record (a full reset): read it again.
     SaveData* data = PlayData::Data();
     if (!data) return;
+    // They may also have asked for the scene to start again on the record they prepared: the rest
+    // of this start would only run on a scene about to go (and write over what they prepared).
+    if (engine::SceneManager::IsLoadPending()) {
+        Log::Info("GameManager: the scene starts again at the end of this frame; the start-up stops here");
+        return;
+    }
 
     // 17. Graphics quality and the camera.
     if (GraphicSettingManager* quality = GraphicSettingManager::Instance()) quality->Init();

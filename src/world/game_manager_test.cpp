@@ -8,6 +8,7 @@
 #include "platform/core/date_text.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/tween.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/physics/physics.h"
@@ -375,6 +376,42 @@ TEST_F(WorldTest, TheOnInitHookRunsAtTheEndOfTheIslandSetUp) {
     StartMainScene();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(static_cast<bool>(GameManager::onInit()));
+}
+
+// A state the developer tools prepare: the first start runs on a fresh record (a first run) whose
+// island set-up builds the state and starts the scene again. Nothing of the first run starts on the
+// record about to go: no tutorial, no feature manager, nothing after the island set-up.
+TEST_F(WorldTest, AStartWhoseIslandSetUpStartsTheSceneAgainStopsThere) {
+    SaveData fresh;
+    fresh.tutorialProgress = 0;
+    StoreSave(fresh);
+    int runs = 0;
+    GameManager::onInit() = [&runs] {
+        ++runs;
+        PlayData::SetTutorialComplete(TutorialProgress::Complete);
+        GameManager::onInit() = nullptr;
+        GameManager::onInitReloads() = false;
+        engine::SceneManager::LoadScene("main");
+    };
+    GameManager::onInitReloads() = true;
+    EXPECT_TRUE(GameManager::IsRestartPending());
+    GameManager* first = StartMainScene();
+    ASSERT_EQ(runs, 1);
+    EXPECT_FALSE(GameManager::IsRestartPending());
+    for (const std::string& step : FeatureManagers) EXPECT_EQ(Count(step), 0) << step;
+    EXPECT_EQ(Count("TutorialManager.StartTutorial"), 0);
+    EXPECT_EQ(Count("FacilityManager.Init"), 1);  // the island was built, the hook ran ...
+    EXPECT_EQ(Count("CameraController.Init"), 0);  // ... and the start-up stopped there
+    EXPECT_EQ(Count("BalanceAdmin.Init"), 0);
+    EXPECT_EQ(Count("FacilityManager.UnlockFacility:marina"), 0);
+    EXPECT_FALSE(first && first->IsStarted());
+    // The second start runs on the prepared record as any start does.
+    Step();
+    Step();
+    ASSERT_TRUE(GameManager::HasInstance());
+    EXPECT_TRUE(GameManager::Instance()->IsStarted());
+    EXPECT_EQ(Count("BalanceAdmin.Init"), 1);
+    EXPECT_EQ(Count("TutorialManager.StartTutorial"), 0);
 }
 
 TEST_F(WorldTest, WithoutNetworkOrClockTheOpeningSessionWaitsAndAForcedUpdateHoldsIt) {

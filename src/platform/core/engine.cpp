@@ -536,6 +536,12 @@ std::shared_ptr<AsyncOperation> Engine::BeginLoad(const std::string& name, bool 
     return op;
 }
 
+bool Engine::IsActivationPending() const {
+    for (const auto& op : loads_)
+        if (op->progress_ >= 0.9f && op->allowSceneActivation) return true;
+    return false;
+}
+
 void Engine::ProcessSceneLoads() {
     if (loads_.empty()) return;
     auto op = loads_.front();

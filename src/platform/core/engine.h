@@ -98,6 +98,8 @@ public:
     bool IsRoutineRunning(uint64_t id) const;
     RoutineTask* runningTask() const { return runningTask_; }
     std::shared_ptr<AsyncOperation> BeginLoad(const std::string& name, bool immediate);
+    // A load is ready to activate at the end of this frame.
+    bool IsActivationPending() const;
     // While a build scope is open, Awake and OnEnable wait until the whole tree is built.
     void BeginBuild() { ++buildDepth_; }
     void EndBuild();

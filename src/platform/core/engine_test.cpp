@@ -551,8 +551,11 @@ TEST_F(CoreTest, HeldActivationAndReloadKeepPersistentObjects) {
     EXPECT_FLOAT_EQ(op->progress(), 0.9f);
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(mainBuilds, 0);
+    EXPECT_FALSE(SceneManager::IsLoadPending());  // held: nothing happens at the end of this frame
     op->allowSceneActivation = true;
+    EXPECT_TRUE(SceneManager::IsLoadPending());
     Step();
+    EXPECT_FALSE(SceneManager::IsLoadPending());
     EXPECT_TRUE(op->isDone());
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "test-main");
@@ -562,7 +565,9 @@ TEST_F(CoreTest, HeldActivationAndReloadKeepPersistentObjects) {
 
     Ref<GameObject> first(GameObject::Find("MainThing"));
     SceneManager::ReloadActiveScene();
+    EXPECT_TRUE(SceneManager::IsLoadPending());
     Step();
+    EXPECT_FALSE(SceneManager::IsLoadPending());
     EXPECT_EQ(mainBuilds, 2);
     EXPECT_FALSE(first);
     EXPECT_NE(GameObject::Find("MainThing"), nullptr);

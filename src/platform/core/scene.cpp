@@ -46,6 +46,11 @@ void SceneManager::LoadScene(const std::string& name) {
 
 void SceneManager::ReloadActiveScene() { LoadScene(ActiveSceneName()); }
 
+bool SceneManager::IsLoadPending() {
+    Engine* e = Engine::Current();
+    return e && e->IsActivationPending();
+}
+
 Scene* SceneManager::GetActiveScene() {
     Engine* e = Engine::Current();
     return e ? e->activeScene() : nullptr;

@@ -59,6 +59,9 @@ public:
     // Loads at the end of this frame.
     static void LoadScene(const std::string& name);
     static void ReloadActiveScene();
+    // A scene load asked for that takes effect at the end of this frame (what runs now runs on a
+    // scene about to go).
+    static bool IsLoadPending();
     static Scene* GetActiveScene();
     static std::string ActiveSceneName();
     // Called after a scene has been built and activated.

@@ -49,7 +49,7 @@ const KeyName kKeyNames[] = {
     {"f6", KeyCode::F6},           {"f7", KeyCode::F7},               {"f8", KeyCode::F8},
     {"f9", KeyCode::F9},           {"f10", KeyCode::F10},             {"f11", KeyCode::F11},
     {"f12", KeyCode::F12},         {"shift", KeyCode::LeftShift},     {"ctrl", KeyCode::LeftControl},
-    {"keypadenter", KeyCode::KeypadEnter},
+    {"keypadenter", KeyCode::KeypadEnter}, {"]", KeyCode::RightBracket}, {"rightbracket", KeyCode::RightBracket},
 };
 
 }  // namespace

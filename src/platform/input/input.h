@@ -23,6 +23,7 @@ enum class KeyCode {
     Escape = 27,  // the device's back key
     Space = 32,
     Delete = 127,
+    RightBracket = 93,  // "]"
     Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     KeypadEnter = 271,
