@@ -350,11 +350,13 @@ void TradeItemCountPopup::Show(const std::string& key, TradeMode mode) {
     max = mode == TradeMode::Sell ? std::max(1, held ? held->value : 0) : rules::kTradeMaxBuyCount;
     amount = 1;
     const Ref<TradeItemCountPopup> self(this);
-    for (auto [button, delta] : {std::pair{minus1Button, -1}, std::pair{minus10Button, -10}, std::pair{plus1Button, 1},
-                                 std::pair{plus10Button, 10}})
-        OnClick(button, [self, delta] {
+    for (const auto& step : {std::pair{minus1Button, -1}, std::pair{minus10Button, -10}, std::pair{plus1Button, 1},
+                             std::pair{plus10Button, 10}}) {
+        const int delta = step.second;
+        OnClick(step.first, [self, delta] {
             if (self) self->Add(delta);
         });
+    }
     Add(0);
     Popup::Show();
 }

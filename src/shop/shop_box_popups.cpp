@@ -186,7 +186,7 @@ Routine ShopProductPreviewPopup::ShowCatAnim(Ref<Cat> cat) {
             if (cat->animator) cat->animator->StartAni(state, false, false, -1, 1);
             if (skipAnimation) {
                 skipAnimation = false;
-                co_await WaitForSeconds(SkipPause);
+                co_await WaitForSeconds{SkipPause};
             }
             co_await NextFrame{};
             auto finished = [this, cat] {
