@@ -144,9 +144,10 @@ TEST_F(AdminCommandsTest, GetMaxPoseDrawsEverySlotEachResidentHeldBeforeAnyChang
     save->residentCatDatas[1]->poseDatas.clear();  // a cat without poses is skipped
     AdminPopup* console = AdminPopup::Open();
     ASSERT_NE(console, nullptr);
-    // Without the poses in the game: nothing is drawn, and the console says so.
+    // With nothing to draw (the poses' null object): nothing is drawn, and the console says so.
+    PoseRerollPort::Install(nullptr);
     console->GetMaxPose();
-    EXPECT_NE(console->statusText->text().find("not in the game yet"), std::string::npos);
+    EXPECT_NE(console->statusText->text().find("nothing drawn"), std::string::npos);
     auto poses = std::make_shared<PoseCalls>();
     PoseRerollPort::Install(poses);
     console->GetMaxPose();

@@ -137,7 +137,7 @@ TEST_F(NoticePlayTest, TheNoticeAndTheBannerShowOnceAfterTheOfflineWindowAndAgai
         // 0.8 of the reference width, in the picture's shape (1024 x 512).
         EXPECT_NEAR(p->bannerImage->rectTransform()->rect().width, 864, 1);
         EXPECT_NEAR(p->bannerImage->rectTransform()->rect().height, 432, 1);
-        EXPECT_FALSE(p->actionButton->gameObject()->activeSelf()) << "no shop window to go to yet";
+        EXPECT_TRUE(p->actionButton->gameObject()->activeSelf()) << "the banner's way to the shop";
     }
     EXPECT_EQ(banners, 1);
     EXPECT_EQ(server.hits, 1);
