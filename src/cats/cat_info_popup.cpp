@@ -15,6 +15,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "foundation/widgets.h"
 #include "platform/core/game_object.h"
@@ -48,16 +49,12 @@ CameraController* Cam() {
     return CameraController::HasInstance() ? CameraController::Instance() : nullptr;
 }
 
-void SetShown(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
+using ui_calls::SetShown;
 template <class T>
 void SetShownOf(const Ref<T>& part, bool shown) {
     if (part) part->gameObject()->SetActive(shown);
 }
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (text) text->set_text(value);
-}
+using ui_calls::SetText;
 void SetSprite(const Ref<Image>& image, const std::string& key) {
     if (image) image->set_sprite(UIStyle::Icon(key));
 }

@@ -18,6 +18,7 @@
 #include "foundation/quest_events.h"
 #include "foundation/reward_box_data.h"
 #include "foundation/sound_manager.h"
+#include "foundation/ui_calls.h"
 #include "foundation/world_layers.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -77,9 +78,7 @@ bool MiniTutorialRuns(MiniTutorial which) {
     return TutorialGuidePort::Get().RunningMiniTutorial() == static_cast<int>(which);
 }
 
-void SetShown(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
+using ui_calls::SetShown;
 
 void Say(Cat* cat, CatTalkSituation situation, bool balloon,
          CatAttachUI::TalkBallonType type = CatAttachUI::TalkBallonType::talk) {

@@ -10,6 +10,7 @@
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "foundation/widgets.h"
 #include "platform/core/game_object.h"
@@ -24,12 +25,8 @@ using namespace engine;
 
 namespace {
 
-void SetShown(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (text) text->set_text(value);
-}
+using ui_calls::SetShown;
+using ui_calls::SetText;
 void SetSprite(const Ref<Image>& image, const std::string& key) {
     if (image) image->set_sprite(UIStyle::Icon(key));
 }

@@ -16,6 +16,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/popup_samples.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/core/log.h"
@@ -35,9 +36,7 @@ EngineStatic<Ref<CatCostumePopup>> current;
 
 CameraController* Cam() { return CameraController::HasInstance() ? CameraController::Instance() : nullptr; }
 
-void SetShown(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
+using ui_calls::SetShown;
 
 void ClearRows(std::vector<Ref<CostumeItem>>& rows) {
     for (const auto& r : rows)

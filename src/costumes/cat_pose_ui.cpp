@@ -11,6 +11,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/core/log.h"
@@ -27,9 +28,7 @@ namespace {
 constexpr float kSlotSize = 96;
 constexpr float kPoseSize = 84;
 
-void SetShown(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
+using ui_calls::SetShown;
 
 std::string PoseImageKey(CatAnimState anim) { return "Pose." + Enums::Name(anim); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "costumes/tile_parts.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/label_size_group.h"
@@ -11,11 +12,11 @@
 #include "foundation/popup_manager.h"
 #include "foundation/popup_samples.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
-#include "costumes/tile_parts.h"
 #include "platform/app/application.h"
-#include "platform/core/core.h"
 #include "platform/core/clock.h"
+#include "platform/core/core.h"
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "platform/core/text_format.h"
@@ -35,19 +36,12 @@ constexpr int kRowTiles = 5;
 constexpr float kTileSize = 150;
 constexpr float kSilhouetteAlpha = 0.3f;
 
-void SetShown(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
+using ui_calls::SetShown;
 void ShowImage(const Ref<Image>& image, bool shown) {
     if (image) image->gameObject()->SetActive(shown);
 }
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (text) text->set_text(value);
-}
-void Clear(const Ref<GameObject>& content) {
-    if (!content) return;
-    for (Transform* child : std::vector<Transform*>(content->transform()->children())) DestroyImmediate(child->gameObject());
-}
+using ui_calls::SetText;
+using ui_calls::Clear;
 
 const char* ModeName(CostumeBookMode mode) {
     switch (mode) {

@@ -11,6 +11,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/popup_samples.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/core/log.h"
@@ -27,9 +28,7 @@ namespace {
 EngineStatic<Ref<CatCostumeTradePopup>> currentTrade;
 EngineStatic<Ref<GiveCostumePopup>> currentGive;
 
-void SetShown(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
+using ui_calls::SetShown;
 
 DisplayMode ModeOf(CatCostumeTradeMode mode) {
     return mode == CatCostumeTradeMode::Receive ? DisplayMode::ReturnCostume : DisplayMode::GiveCostume;

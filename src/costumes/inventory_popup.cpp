@@ -12,6 +12,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/popup_samples.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/core/log.h"
@@ -31,24 +32,11 @@ EngineStatic<Ref<InventoryPopup>> currentInventory;
 constexpr int kRowTiles = 5;
 constexpr float kTileSize = 150;
 
-void SetShown(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-void SetShownOf(const Ref<Text>& text, bool shown) {
-    if (text) text->gameObject()->SetActive(shown);
-}
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (text) text->set_text(value);
-}
-void OnClick(const Ref<Button>& button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener(std::move(action));
-}
-void Clear(const Ref<GameObject>& content) {
-    if (!content) return;
-    for (Transform* child : std::vector<Transform*>(content->transform()->children())) DestroyImmediate(child->gameObject());
-}
+using ui_calls::SetShown;
+using ui_calls::SetShownOf;
+using ui_calls::SetText;
+using ui_calls::OnClick;
+using ui_calls::Clear;
 bool Contains(const std::vector<const CostumePartData*>& list, const CostumePartData* part) {
     return std::find(list.begin(), list.end(), part) != list.end();
 }

@@ -14,6 +14,7 @@
 #include "foundation/popup_samples.h"
 #include "foundation/reward_box_data.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/core/log.h"
@@ -37,21 +38,10 @@ EngineStatic<Ref<TradeConfirmPopup>> currentConfirm;
 constexpr int kRowItems = 5;
 constexpr float kItemSize = 150;
 
-void SetShown(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-void SetShownOf(const Ref<Text>& text, bool shown) {
-    if (text) text->gameObject()->SetActive(shown);
-}
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (text) text->set_text(value);
-}
-
-void OnClick(const Ref<Button>& button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener(std::move(action));
-}
+using ui_calls::SetShown;
+using ui_calls::SetShownOf;
+using ui_calls::SetText;
+using ui_calls::OnClick;
 
 void ClearRows(const Ref<GameObject>& content, std::vector<Ref<InvenItemListItem>>& rows) {
     rows.clear();

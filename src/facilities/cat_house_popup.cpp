@@ -9,6 +9,7 @@
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/ui_builder.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/core/text_format.h"
@@ -21,12 +22,8 @@ namespace ub = ui_build;
 
 namespace {
 
-void SetShown(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (text) text->set_text(value);
-}
+using ui_calls::SetShown;
+using ui_calls::SetText;
 
 int RoomLimit(int specialLevel) {
     const auto& limits = GameData::Instance()->roomLimitPerSpecialLv;

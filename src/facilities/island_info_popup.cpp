@@ -12,6 +12,7 @@
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "platform/core/core.h"
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
@@ -39,9 +40,7 @@ FacilityManager* Facilities() {
 void SetShown(GameObject* go, bool shown) {
     if (go) go->SetActive(shown);
 }
-void SetText(const Ref<Text>& text, const std::string& value) {
-    if (text) text->set_text(value);
-}
+using ui_calls::SetText;
 
 int Residents() {
     const SaveData* data = PlayData::Data();

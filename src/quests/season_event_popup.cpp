@@ -10,6 +10,7 @@
 #include "foundation/popup_samples.h"
 #include "foundation/reward_box_data.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "foundation/widgets.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
@@ -45,11 +46,7 @@ void Shown(const Ref<GameObject>& go, bool shown) {
     if (go) go->SetActive(shown);
 }
 
-void OnClick(const Ref<Button>& button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
-    button->onClick.AddListener(std::move(action));
-}
+using ui_calls::OnClick;
 
 SeasonEventManager* Season() {
     return SeasonEventManager::HasInstance() ? SeasonEventManager::Instance() : nullptr;

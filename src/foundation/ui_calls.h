@@ -1,0 +1,36 @@
+#pragma once
+// The small null-safe calls the windows make on their parts: show or hide, set a text, replace a
+// button's action, empty a list's content. A part a template lacks is skipped.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/ui/ui.h"
+
+namespace ui_calls {
+
+inline void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
+    if (go) go->SetActive(shown);
+}
+inline void SetShownOf(const engine::Ref<engine::Text>& text, bool shown) {
+    if (text) text->gameObject()->SetActive(shown);
+}
+inline void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
+    if (text) text->set_text(value);
+}
+// The button's one action from now on (its earlier ones removed).
+inline void OnClick(const engine::Ref<engine::Button>& button, std::function<void()> action) {
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener(std::move(action));
+}
+// Destroys every child of the content at once.
+inline void Clear(const engine::Ref<engine::GameObject>& content) {
+    if (!content) return;
+    for (engine::Transform* child : std::vector<engine::Transform*>(content->transform()->children()))
+        engine::DestroyImmediate(child->gameObject());
+}
+
+}  // namespace ui_calls
