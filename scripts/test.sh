@@ -15,8 +15,12 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 BUILD_DIR=${VELMORA_TEST_BUILD_DIR:-build-test}
 JOBS=${VELMORA_JOBS:-$(nproc)}
 
+# Line tables only (-g1): the sanitizers' reports name every function and line, and the links stay
+# small enough to run several at once.
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
   -DVELMORA_SANITIZE=ON \
   -DVELMORA_DEVELOPMENT_BUILD=ON \
   -DVELMORA_TESTS=ON \
