@@ -5,27 +5,7 @@
 # folder. A build for players: none of it (no console, no picture, the gold as the tutorial left it).
 # The item typed with the count "abc" is woolBall_00: its count stays as the first run left it.
 # Arguments: VELMORA, SQLITE3, FIRST_RUN, WORK, SCRIPT, DEVELOPMENT, PICTURE (the screenshot's name).
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-if(NOT EXISTS "${FIRST_RUN}/data/prefs.db")
-  message(FATAL_ERROR "the first-run check left no data folder in ${FIRST_RUN}")
-endif()
-file(COPY "${FIRST_RUN}/data" DESTINATION "${WORK}")
-function(fail what)
-  message(FATAL_ERROR "${what} (the run's log is in ${WORK}/run.log)")
-endfunction()
-
-execute_process(COMMAND "${VELMORA}" --headless --input "${SCRIPT}" --data-dir "${WORK}/data"
-                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE log)
-file(WRITE "${WORK}/run.log" "${log}")
-if(NOT rc EQUAL 0)
-  fail("the run exited with ${rc}")
-endif()
-execute_process(COMMAND "${SQLITE3}" "${WORK}/data/prefs.db" "select value from prefs where key='savedata'"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE save ERROR_VARIABLE sqlite_error)
-if(NOT rc EQUAL 0 OR save STREQUAL "")
-  fail("the save could not be read: ${sqlite_error}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/play_on_first_run.cmake")
 string(JSON golds GET "${save}" golds)
 # The count of woolBall_00 in a save text (0 when it holds none).
 function(wool_balls text out)
