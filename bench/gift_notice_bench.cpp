@@ -12,6 +12,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/prefs_keys.h"
+#include "bench_game.h"
 #include "late_game_save.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
@@ -33,16 +34,8 @@ namespace {
 struct BenchWorld {
     Engine engine;
     explicit BenchWorld(const char* name) {
-        Log::SetStderrLevel(LogLevel::Error);
-        const auto dir = std::filesystem::temp_directory_path() / (std::string("velmora-bench-") + name);
-        std::filesystem::create_directories(dir);
-        Application::Facts().persistentDataPath = dir.string();
-        PlayerPrefs::Open(dir.string());
-        Screen::SetResolution(1080, 1920);
-        Resources::SetContentRoot(VELMORA_CONTENT_DIR);
-        GameData::Instance()->Initialize();
-        StringData::InitTable(LocaleData::Instance()->stringList);
-        Locale::SetLocale(SystemLanguage::English);
+        velmora_bench::OpenDataFolder("gifts", name);
+        velmora_bench::LoadShippedTablesAndTexts();
         SaveData save = LateGameSave();
         save.tutorialProgress = 2047;
         PlayData::Load(save);

@@ -10,6 +10,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
+#include "bench_game.h"
 #include "late_game_save.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
@@ -31,17 +32,9 @@ struct QuestWorld {
     QuestManager* manager = nullptr;
 
     explicit QuestWorld(const char* name) {
-        Log::SetStderrLevel(LogLevel::Error);
-        const auto dir = std::filesystem::temp_directory_path() / (std::string("velmora-bench-") + name);
-        std::filesystem::create_directories(dir);
-        Application::Facts().persistentDataPath = dir.string();
-        PlayerPrefs::Open(dir.string());
-        Screen::SetResolution(1080, 1920);
+        velmora_bench::OpenDataFolder("quest", name);
         // The shipped tables: the main chain, the daily pool and the quest window's texts.
-        Resources::SetContentRoot(VELMORA_CONTENT_DIR);
-        GameData::Instance()->Initialize();
-        StringData::InitTable(LocaleData::Instance()->stringList);
-        Locale::SetLocale(SystemLanguage::English);
+        velmora_bench::LoadShippedTablesAndTexts();
         SaveData save = LateGameSave();
         save.tutorialProgress = 2047;
         save.canShowDailyQuest = true;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_game.h"
 #include "bench_support.h"
 #include "foundation/game_data.h"
 #include "late_game_save.h"
@@ -27,28 +28,12 @@
 
 namespace {
 
-// The late save's cats as kinds of the shipped tables, one resident per kind, so the load logs no
-// unknown cat.
-SaveData ShippedCats(SaveData save) {
-    const auto& kinds = GameData::Instance()->catBaseDatas;
-    auto& cats = save.residentCatDatas;
-    if (cats.size() > kinds.size()) cats.resize(kinds.size());
-    for (size_t i = 0; i < cats.size(); ++i) cats[i]->key = kinds[i].key;
-    return save;
-}
-
 // A fresh game over the shipped tables with the late-game save loaded, in a data folder of its own.
 struct RuleGame {
     explicit RuleGame(const char* name) {
-        engine::Log::SetStderrLevel(engine::LogLevel::Error);
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("velmora-bench-rules-" + std::to_string(getpid())) / name;
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        engine::Application::Facts().persistentDataPath = path.string();
-        engine::PlayerPrefs::Open(path.string());
+        velmora_bench::OpenDataFolder("rules", name);
         GameData::Instance()->Initialize();
-        PlayData::Load(ShippedCats(LateGameSave()));
+        PlayData::Load(velmora_bench::WithShippedCats(LateGameSave()));
         cafe = std::make_shared<FacilityData>("scratcher");
         cafe->level = 20;
         PlayData::Data()->facilityDatas.push_back(cafe);

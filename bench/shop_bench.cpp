@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_game.h"
 #include "bench_support.h"
 #include "foundation/game_data.h"
 #include "late_game_save.h"
@@ -28,26 +29,12 @@
 
 namespace {
 
-SaveData ShippedCats(SaveData save) {
-    const auto& kinds = GameData::Instance()->catBaseDatas;
-    auto& cats = save.residentCatDatas;
-    if (cats.size() > kinds.size()) cats.resize(kinds.size());
-    for (size_t i = 0; i < cats.size(); ++i) cats[i]->key = kinds[i].key;
-    return save;
-}
-
 // A fresh game over the shipped tables with the late-game save loaded, in a data folder of its own.
 struct ShopGame {
     explicit ShopGame(const char* name) {
-        engine::Log::SetStderrLevel(engine::LogLevel::Error);
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("velmora-bench-shop-" + std::to_string(getpid())) / name;
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-        engine::Application::Facts().persistentDataPath = path.string();
-        engine::PlayerPrefs::Open(path.string());
+        velmora_bench::OpenDataFolder("shop", name);
         GameData::Instance()->Initialize();
-        PlayData::Load(ShippedCats(LateGameSave()));
+        PlayData::Load(velmora_bench::WithShippedCats(LateGameSave()));
     }
     ~ShopGame() { engine::PlayerPrefs::Close(); }
     engine::Engine engine;
