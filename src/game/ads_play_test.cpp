@@ -79,27 +79,9 @@ protected:
         NetworkTimeSynchronizer::Instance();
         if (!LoadMainScene(3)) return false;
         SetServerTime(kStart);
-        ui = std::make_unique<UIDriver>(*engine_);
+        StartTouches();
         watch = QuestEvents::Get().onShowRewardedAd.Subscribe([this] { ++watchAd; });
         return true;
-    }
-    void SetServerTime(DateTime utc) {
-        engine::DeviceClock::SetUtcNow(utc);
-        NetworkManager::Instance()->SetOnlineTime(utc);
-        NetworkTimeSynchronizer::set_Synced(true);
-    }
-    bool StepUntil(const std::function<bool()>& condition, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-            if (condition()) return true;
-            Step();
-        }
-        return condition();
-    }
-    void TapObject(engine::GameObject* go) {
-        ASSERT_NE(go, nullptr);
-        ASSERT_TRUE(UIDriver::IsVisible(go)) << go->name();
-        ui->TapAt(UIDriver::ScreenCenterOf(go));
-        Step(12);
     }
     // Taps the HUD's gold-buff button; the choice window when tickets are held.
     AdConfirmPopup* TapGoldBuff() {
@@ -135,7 +117,6 @@ protected:
         }
     }
 
-    std::unique_ptr<UIDriver> ui;
     engine::testing::PictureCapture capture;
     int watchAd = 0;
     uint64_t watch = 0;

@@ -70,17 +70,12 @@ protected:
             resident->ai->StopCurrentAction(true);
             resident->ai->Think(true);
         }
-        ui = std::make_unique<UIDriver>(*engine_);
+        StartTouches();
         return resident;
     }
-    void TapObject(engine::GameObject* go) {
-        ASSERT_NE(go, nullptr);
-        ASSERT_TRUE(UIDriver::IsVisible(go)) << go->name();
-        ui->TapAt(UIDriver::ScreenCenterOf(go));
-        Step(20);
-    }
+    // The dress-up window's taps wait a third of a second for what they open.
+    void TapObject(engine::GameObject* go) { MainSceneTest::TapObject(go, 20); }
     static CatCostume* CostumeOf(Cat* cat) { return cat->gameObject()->GetComponent<CatCostume>(); }
-    std::unique_ptr<UIDriver> ui;
 };
 
 TEST_F(CostumePlayTest, AHatFromARewardBoxIsGivenWornKeptAcrossARelaunchAndTakenBack) {

@@ -28,6 +28,7 @@
 #include "records/facility_data.h"
 #include "records/marina_slot_data.h"
 #include "testing/picture_capture.h"
+#include "testing/ui_driver.h"
 #include "testing/test_support.h"
 #include "world/camera_controller.h"
 #include "world/game_manager.h"
@@ -155,6 +156,31 @@ protected:
         return ready();
     }
     void Seconds(float s) { Step(static_cast<int>(s * 60.0f) + 1); }
+    // Frames until `condition` holds, for at most `seconds` of game time; whether it came to hold.
+    bool StepUntil(const std::function<bool()>& condition, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            if (condition()) return true;
+            Step();
+        }
+        return condition();
+    }
+    // The time server's answer from now on; the device's clock agrees (a clock refresh reads it
+    // where no time server is set).
+    static void SetServerTime(engine::DateTime utc) {
+        engine::DeviceClock::SetUtcNow(utc);
+        NetworkManager::Instance()->SetOnlineTime(utc);
+        NetworkTimeSynchronizer::set_Synced(true);
+    }
+    // The player's finger on the screen, once the scene is loaded.
+    void StartTouches() { ui = std::make_unique<engine::testing::UIDriver>(*engine_); }
+    // A tap on the middle of a visible object, then `frames` frames for what it opens.
+    void TapObject(engine::GameObject* go, int frames = 12) {
+        ASSERT_NE(go, nullptr);
+        ASSERT_TRUE(engine::testing::UIDriver::IsVisible(go)) << go->name();
+        ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(go));
+        Step(frames);
+    }
+    std::unique_ptr<engine::testing::UIDriver> ui;
 };
 
 // Pictures on the main scene: the shipped content, the same draws every run, and the picture

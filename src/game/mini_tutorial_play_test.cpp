@@ -36,7 +36,7 @@ protected:
     // The resident, free to be petted and kept off the facilities while the test plays.
     Cat* StartWithResident() {
         if (!LoadMainScene(1)) return nullptr;
-        ui = std::make_unique<engine::testing::UIDriver>(*engine_);
+        StartTouches();
         Cat* cat = CatManager::Instance()->cats.front().get();
         if (cat && cat->ai) {
             cat->ai->facilityEnabled = false;
@@ -54,13 +54,6 @@ protected:
         for (MessagePopup* toast : engine::FindObjectsOfType<MessagePopup>())
             if (toast->messageText && toast->messageText->text() == text) return true;
         return false;
-    }
-    bool StepUntil(const std::function<bool()>& condition, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-            if (condition()) return true;
-            Step();
-        }
-        return condition();
     }
     static glm::vec2 OnScreen(const glm::vec3& world) {
         const glm::vec3 screen = engine::Camera::main()->WorldToScreenPoint(world);
@@ -89,7 +82,6 @@ protected:
         }
     }
 
-    std::unique_ptr<engine::testing::UIDriver> ui;
 };
 
 TEST_F(MiniTutorialPlayTest, ThePettingQuestLeadsTheFirstRubOfAResidentToAFullGauge) {

@@ -64,28 +64,8 @@ protected:
         NetworkTimeSynchronizer::Instance();
         if (!LoadMainScene(3)) return false;
         SetServerTime(kStart);
-        ui = std::make_unique<UIDriver>(*engine_);
+        StartTouches();
         return true;
-    }
-    // The time server's answer from now on.
-    void SetServerTime(DateTime utc) {
-        // The device's clock agrees (a clock refresh reads it where no time server is set).
-        engine::DeviceClock::SetUtcNow(utc);
-        NetworkManager::Instance()->SetOnlineTime(utc);
-        NetworkTimeSynchronizer::set_Synced(true);
-    }
-    bool StepUntil(const std::function<bool()>& condition, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-            if (condition()) return true;
-            Step();
-        }
-        return condition();
-    }
-    void TapObject(engine::GameObject* go) {
-        ASSERT_NE(go, nullptr);
-        ASSERT_TRUE(UIDriver::IsVisible(go)) << go->name();
-        ui->TapAt(UIDriver::ScreenCenterOf(go));
-        Step(12);
     }
     static std::shared_ptr<DecoResourceSearchSlotData> Slot(int i) {
         return ResourceSearchManager::GetSearchData(i);
@@ -152,7 +132,6 @@ protected:
         }
     }
 
-    std::unique_ptr<UIDriver> ui;
     engine::testing::PictureCapture capture;
 };
 
@@ -247,7 +226,7 @@ TEST_F(ResourceSearchPlayTest, TwoCatsAreSentBackAfterEightHoursAndEachFindIsCol
     NetworkTimeSynchronizer::Instance();
     ASSERT_TRUE(LoadMainScene(3));
     SetServerTime(kStart.AddHours(8).AddSeconds(5));
-    ui = std::make_unique<UIDriver>(*engine_);
+    StartTouches();
     EXPECT_EQ(Held("seed"), afterFirst);
     // Eight hours away: the player closes the windows the opening session shows (the offline income).
     for (int i = 0; i < 5 && PopupManager::Instance()->ExistPopup(); ++i) {
