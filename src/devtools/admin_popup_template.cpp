@@ -104,6 +104,20 @@ void InputRows(GameObject* content, AdminPopup* popup) {
     popup->CountInputField = Ref<InputField>(
         Field(number, "CountInputField", "number: level, island, count", -1, InputField::ContentType::Standard));
     popup->resetButton = Ref<engine::Button>(Small(number, "ResetSaveData", "Reset Save Data", 220, UIStyle::ButtonKind::Yellow));
+    // The save target: the studio's edition or the publisher's; the chosen one shows its "back".
+    GameObject* target = Row(content, "SaveTargetRow", 90, Sizes::Spacing, TextAnchor::MiddleCenter);
+    target->AddComponent<LabelSizeGroup>();
+    SizedLabel(target, "SaveTargetLabel", "Save target", 30, 84, 220, 0);
+    auto choice = [target](const std::string& name, const std::string& label) {
+        engine::Button* button = Small(target, name, label, 300);
+        engine::Image* back = Fill(button->gameObject(), "back", "button.green");
+        back->raycastTarget = false;
+        // Under the label: the chosen edition's button turns green behind its name.
+        back->transform()->SetAsFirstSibling();
+        return button;
+    };
+    popup->ToggleSaveDataOrlevak = Ref<engine::Button>(choice("ToggleSaveDataOrlevak", "Studio (Orlevak)"));
+    popup->ToggleSaveDataPellaro = Ref<engine::Button>(choice("ToggleSaveDataPellaro", "Publisher (Pellaro)"));
 }
 
 void CameraRow(GameObject* content, AdminPopup* popup) {
