@@ -137,18 +137,27 @@ void CameraRow(GameObject* content, AdminPopup* popup) {
     wire(Small(row, "RemoveCameraTransform", "Remove Camera", 200), &AdminPopup::RemoveCameraTransform);
 }
 
+// A label longer than this needs three lines in one cell at the smallest text size, and its last
+// word would be cut off ("Finish Main Quest cat Bonus Upgrade cat"): its button takes two cells.
+constexpr size_t kLongLabel = 34;
+
 void CommandGrid(GameObject* content, AdminPopup* popup) {
     Ref<AdminPopup> self(popup);
     const auto& commands = AdminPopup::Commands();
     GameObject* row = nullptr;
+    int cellsLeft = 0;
+    int rows = 0;
     for (size_t i = 0; i < commands.size(); ++i) {
-        if (i % kCommandsPerRow == 0)
-        {
-            row = Row(content, "CommandRow" + std::to_string(i / kCommandsPerRow), 84, Sizes::Spacing,
-                      TextAnchor::MiddleCenter);
+        const std::string label = Spaced(commands[i].label);
+        const int cells = label.size() > kLongLabel ? 2 : 1;
+        if (cells > cellsLeft) {
+            row = Row(content, "CommandRow" + std::to_string(rows++), 84, Sizes::Spacing, TextAnchor::MiddleCenter);
             row->AddComponent<LabelSizeGroup>();  // one label size along the row
+            cellsLeft = kCommandsPerRow;
         }
-        engine::Button* button = Small(row, commands[i].label, Spaced(commands[i].label), kCommandWidth);
+        cellsLeft -= cells;
+        const float width = cells == 1 ? kCommandWidth : 2 * kCommandWidth + Sizes::Spacing;
+        engine::Button* button = Small(row, commands[i].label, label, width);
         button->onClick.AddPersistentListener([self, i] {
             if (self) AdminPopup::Commands()[i].run(*self);
         });
