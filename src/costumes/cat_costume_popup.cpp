@@ -10,6 +10,7 @@
 #include "costumes/cat_costume.h"
 #include "costumes/costume_trade.h"
 #include "costumes/costume_trade_popup.h"
+#include "costumes/inventory_popup.h"
 #include "foundation/hud_port.h"
 #include "foundation/layout_build.h"
 #include "foundation/locale.h"
@@ -202,6 +203,14 @@ void CatCostumePopup::SetUpButtons() {
     if (infoButton) {
         infoButton->onClick.RemoveAllListeners();
         infoButton->onClick.AddListener([] { CostumeBonusInfoPopup::Open(); });
+    }
+    if (bagButton) {
+        bagButton->onClick.RemoveAllListeners();
+        bagButton->onClick.AddListener([self] {
+            if (!self || !self->data) return;
+            InventoryPopup::Open(InventoryShowMode::Costume, self->data, CostumeCategory::All, false);
+            TouchBlock::PreventTouchUntil(10);
+        });
     }
     if (giveCostumeButton) {
         giveCostumeButton->onClick.RemoveAllListeners();
@@ -526,6 +535,9 @@ GameObject* BuildCatCostumePopup() {
     Button* give = ub::IconButton(bottom, "Btn_present", UIStyle::ButtonKind::Green, "Icon", "Etc.gift", "Text", giveLabel, 360);
     giveLabel->set_text(Locale::Get("ui.btn.givepresent"));
     popup->giveCostumeButton = Ref<Button>(give);
+    // The bag for this cat: the parts in stock, those picked given after the confirmation.
+    popup->bagButton = Ref<Button>(
+        ub::ActionButton(bottom, "Btn_bag", Locale::Get("ui.hud.inventory"), UIStyle::ButtonKind::Normal, 240));
     Image* dot = ub::Image("canGiveNewCostume", give->gameObject(), {0, 0}, {34, 34});
     dot->set_sprite(UIStyle::Skin("dot"));
     dot->raycastTarget = false;

@@ -25,6 +25,8 @@ public:
     std::vector<engine::Ref<CostumeSlot>> costumeSlots;
     std::vector<engine::Ref<engine::Button>> categoryButtons;
     engine::Ref<engine::Button> giveCostumeButton;
+    // Opens the bag in its costume mode for this cat.
+    engine::Ref<engine::Button> bagButton;
     engine::Ref<engine::GameObject> canGiveNewCostume;
     engine::Ref<engine::GameObject> costumeNormalView, costumeSetView, normalListContent, setListContent, emptyText;
     std::vector<engine::Ref<CostumeItem>> shownItems;

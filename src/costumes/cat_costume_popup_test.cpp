@@ -9,6 +9,7 @@
 #include "costumes/cat_costume.h"
 #include "costumes/costume_trade.h"
 #include "costumes/costume_trade_popup.h"
+#include "costumes/inventory_popup.h"
 #include "models/models.h"
 #include "foundation/enums.h"
 #include "foundation/locale.h"
@@ -171,6 +172,30 @@ TEST_F(CatCostumePopupTest, TheBadgeLightsForAPartInStockWithinTheCatsGrade) {
     cat->data->AddCostume("beret");
     window->UpdateGiveCostumeButton();
     EXPECT_FALSE(window->canGiveNewCostume->activeSelf()) << "the cat holds it already";
+}
+
+// The dress-up window's bag button opens the bag in its costume mode for this cat; a part given from
+// the bag shows in the dress-up window at once.
+TEST_F(CatCostumePopupTest, TheBagButtonOpensTheBagForThisCatAndItsGiftShowsHere) {
+    PlayData::AddCostumeItem("beret", 1, "test");
+    CatCostumePopup* window = OpenDressUp();
+    ASSERT_TRUE(window->bagButton);
+    window->bagButton->onClick.Invoke();
+    Step(2);
+    InventoryPopup* bag = InventoryPopup::Current();
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(bag->showMode, InventoryShowMode::Costume);
+    EXPECT_EQ(bag->data, cat->data);
+    ASSERT_EQ(bag->partRows.size(), 1u);
+    bag->partRows[0]->button->onClick.Invoke();
+    bag->confirmButton->onClick.Invoke();
+    Step(2);
+    ASSERT_NE(GiveCostumePopup::Current(), nullptr);
+    GiveCostumePopup::Current()->confirmButton->onClick.Invoke();
+    Step(30);
+    EXPECT_EQ(cat->data->costumes, (std::vector<std::string>{"beret"}));
+    EXPECT_EQ(costume_trade::StockCount("beret"), 0);
+    EXPECT_EQ(window->shownItems.size(), 1u) << "the dress-up window shows the new part";
 }
 
 TEST_F(CatCostumePopupTest, TheGivingWindowGivesASelectionAndTakesAWornPartBack) {

@@ -1,5 +1,9 @@
 #include "costumes/inventory_popup.h"
 
+#include "costumes/cat_costume_popup.h"
+#include "costumes/costume_trade.h"
+#include "costumes/costume_trade_popup.h"
+
 #include <algorithm>
 
 #include "costumes/costume_item.h"
@@ -95,10 +99,35 @@ InventoryPopup* InventoryPopup::Open(InventoryShowMode mode, std::shared_ptr<Cat
     return popup;
 }
 
+void InventoryPopup::OnConfirm() {
+    TouchBlock::PreventTouchUntil(10);
+    if (showMode != InventoryShowMode::Costume || !data || selectedCostumeDatas.empty()) return;
+    // One confirmation at a time.
+    if (GiveCostumePopup* open = GiveCostumePopup::Current(); open && !open->IsClosing()) return;
+    GiveCostumePopup* confirm = GiveCostumePopup::Open(data, selectedCostumeDatas, false);
+    if (!confirm) return;
+    const Ref<InventoryPopup> self(this);
+    auto done = std::make_shared<bool>(false);
+    confirm->onConfirm.Add([self, done] {
+        if (!self || *done || !self->data) return;
+        *done = true;
+        costume_trade::Give(*self->data, self->selectedCostumeDatas);
+        self->selectedCostumeDatas.clear();
+        if (CatCostumePopup* dressUp = CatCostumePopup::Current()) {
+            dressUp->ShowCategoryMenu(0);
+            dressUp->UpdateGiveCostumeButton();
+        }
+        self->Close();
+    });
+}
+
 void InventoryPopup::OnCreated() {
     Popup::OnCreated();
     const Ref<InventoryPopup> self(this);
     if (confirmButton) confirmButton->set_interactable(false);
+    OnClick(confirmButton, [self] {
+        if (self) self->OnConfirm();
+    });
     OnClick(toggleCatButton, [self] {
         if (self) self->ToggleCat();
     });

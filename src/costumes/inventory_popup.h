@@ -2,8 +2,9 @@
 // The inventory: an Item tab with the item records of the save (resources, then cat items from
 // Special to Normal, then facility add-ons) and a Costume tab with the costume parts in stock,
 // filtered by category, and the costume sets. A tap on an item opens its information window.
-// Opened from the HUD in Item mode, which clears the HUD's new-item dot; a Costume mode serving
-// one cat lets parts be selected (nothing in the game opens it that way yet).
+// Opened from the HUD in Item mode, which clears the HUD's new-item dot. The Costume mode serves one
+// cat: the dress-up window's bag button opens it on the parts in stock, the parts the cat may wear
+// are selected, and the confirm gives them to the cat after the giving confirmation.
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     void ToggleCat();
     void OnClickInvenItem(const InvenItemData& record);
     void OnClickNormalItem(CostumeItem& item);
+    // Costume mode with a cat and a selection: the giving confirmation, then the parts given (each
+    // checked again against the stock) and the bag closed.
+    void OnConfirm();
 
     // The item records listed, in the window's order: the held (count above 0), unhidden records
     // of the category Resource in save order, then those of CatItem from Special to Normal (equal

@@ -7,6 +7,7 @@
 
 #include "cats/cat_info_popup_test_support.h"
 #include "costumes/costume_item.h"
+#include "costumes/costume_trade_popup.h"
 #include "costumes/inven_item_list_item.h"
 #include "foundation/game_data.h"
 #include "platform/core/log.h"
@@ -122,6 +123,51 @@ TEST_F(InventoryPopupTest, TheCostumeModeEndsOnAllWithTheTabsHidden) {
     LogCapture log;
     InventoryPopup::Open(InventoryShowMode::None);
     EXPECT_TRUE(log.Contains("InventoryPopup.Show(): no showMode defined!"));
+}
+
+// The bag serving a cat gives the picked parts after the giving confirmation: the stock goes down by
+// one each, the cat holds them, and the bag closes. A cancelled confirmation gives nothing.
+TEST_F(InventoryPopupTest, TheCostumeModeGivesThePickedPartsAfterTheConfirmation) {
+    PlayData::AddCostumeItem("beret", 2, "test");
+    PlayData::AddCostumeItem("masquerade", 1, "test");
+    auto cat = std::make_shared<CatData>("ashort");
+    cat->grade = 5;
+    PlayData::Data()->residentCatDatas.push_back(cat);
+    InventoryPopup* window = InventoryPopup::Open(InventoryShowMode::Costume, cat);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(PartKeys(window).size(), 2u);
+    const std::string picked = window->partRows[0]->data->name;
+
+    // Picked, confirmed, then the confirmation cancelled: nothing moves, the bag stays.
+    window->partRows[0]->button->onClick.Invoke();
+    window->confirmButton->onClick.Invoke();
+    Seconds(0.5f);
+    GiveCostumePopup* confirm = GiveCostumePopup::Current();
+    ASSERT_NE(confirm, nullptr);
+    confirm->OnClickCancelButton();
+    Seconds(0.5f);
+    EXPECT_FALSE(cat->HaveCostume(picked));
+    ASSERT_EQ(InventoryPopup::Current(), window);
+
+    // Confirmed this time: given once, however often the bag's confirm is pressed.
+    window->confirmButton->onClick.Invoke();
+    window->confirmButton->onClick.Invoke();
+    Seconds(0.5f);
+    confirm = GiveCostumePopup::Current();
+    ASSERT_NE(confirm, nullptr);
+    const int before = PlayData::FindCostumeItem(picked)->value;
+    confirm->OnClickConfirmButton();
+    Seconds(0.8f);
+    EXPECT_TRUE(cat->HaveCostume(picked));
+    EXPECT_EQ(PlayData::FindCostumeItem(picked)->value, before - 1);
+    EXPECT_EQ(InventoryPopup::Current(), nullptr) << "the bag closes once the parts are given";
+
+    // Without a selection, or in the Item mode, the confirm asks nothing.
+    window = InventoryPopup::Open(InventoryShowMode::Costume, cat);
+    ASSERT_NE(window, nullptr);
+    window->OnConfirm();
+    Seconds(0.3f);
+    EXPECT_EQ(GiveCostumePopup::Current(), nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui.h"
 #include "player/developer_changes.h"
+#include "player/play_data.h"
+#include "player/save_data.h"
 #include "player/world_drop.h"
 
 namespace {
@@ -108,6 +110,34 @@ TEST_F(AdminCommandsTest, WithoutAResidentTheInvitationTestChangesNothing) {
     Admin::Instance()->TestInviteDuringFacility();
     Step(2);
     EXPECT_TRUE(logs.Contains("there is no resident cat on the island"));
+}
+
+// The two save-target buttons: the studio's edition is chosen when the console opens; each button
+// chooses its edition and only the chosen one shows its "back". The choice changes nothing else.
+TEST_F(AdminCommandsTest, TheSaveTargetButtonsChooseAnEditionAndShowTheChoice) {
+    AdminPopup* console = AdminPopup::Open();
+    ASSERT_NE(console, nullptr);
+    ASSERT_TRUE(console->ToggleSaveDataOrlevak && console->ToggleSaveDataPellaro);
+    auto back = [](const engine::Ref<engine::Button>& button) {
+        engine::Transform* found = button->transform()->Find("back");
+        return found && found->gameObject()->activeSelf();
+    };
+    EXPECT_TRUE(console->saveTargetOrlevak);
+    EXPECT_TRUE(back(console->ToggleSaveDataOrlevak));
+    EXPECT_FALSE(back(console->ToggleSaveDataPellaro));
+    const std::string before = PlayData::Data()->ToJsonText();
+    struct Case {
+        engine::Ref<engine::Button> button;
+        bool studio;
+    };
+    for (const Case& c : {Case{console->ToggleSaveDataPellaro, false}, Case{console->ToggleSaveDataPellaro, false},
+                          Case{console->ToggleSaveDataOrlevak, true}, Case{console->ToggleSaveDataPellaro, false}}) {
+        c.button->Press();
+        EXPECT_EQ(console->saveTargetOrlevak, c.studio);
+        EXPECT_EQ(back(console->ToggleSaveDataOrlevak), c.studio);
+        EXPECT_EQ(back(console->ToggleSaveDataPellaro), !c.studio);
+    }
+    EXPECT_EQ(PlayData::Data()->ToJsonText(), before) << "the choice is the console's alone";
 }
 
 TEST_F(AdminCommandsTest, AddAllCostumesGivesOneOfEveryPartOfTheTable) {

@@ -108,6 +108,26 @@ void AdminPopup::OnCreated() {
         if (self) self->SetGemByInputField();
     });
     currentSceneName = SceneManager::ActiveSceneName();
+    if (ToggleSaveDataOrlevak) {
+        ToggleSaveDataOrlevak->onClick.RemoveAllListeners();
+        ToggleSaveDataOrlevak->onClick.AddListener([self] {
+            if (self) self->ToggleSaveTarget(true);
+        });
+    }
+    if (ToggleSaveDataPellaro) ToggleSaveDataPellaro->onClick.AddListener([self] {
+        if (self) self->ToggleSaveTarget(false);
+    });
+    ToggleSaveTarget(true);
+}
+
+void AdminPopup::ToggleSaveTarget(bool studio) {
+    saveTargetOrlevak = studio;
+    auto mark = [](const Ref<Button>& button, bool chosen) {
+        if (!button) return;
+        if (Transform* back = button->transform()->Find("back")) back->gameObject()->SetActive(chosen);
+    };
+    mark(ToggleSaveDataOrlevak, studio);
+    mark(ToggleSaveDataPellaro, !studio);
 }
 
 void AdminPopup::OnShow() {

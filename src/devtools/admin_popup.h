@@ -43,6 +43,11 @@ public:
     engine::Ref<engine::InputField> QuestIndexInputField;
     engine::Ref<engine::InputField> CountInputField;
     engine::Ref<engine::Text> camPresetNumberText;
+    // The save target the developer chose: the studio edition (true) or the publisher's. Only the
+    // console reads it; its two buttons show the choice by their "back" child.
+    engine::Ref<engine::Button> ToggleSaveDataOrlevak;
+    engine::Ref<engine::Button> ToggleSaveDataPellaro;
+    bool saveTargetOrlevak = true;
     engine::Ref<engine::Text> statusText;
     // The second tab's rows, one per cat kind of the game data, in table order.
     engine::Ref<engine::GameObject> catList;
@@ -57,6 +62,8 @@ public:
     static bool IsOpen();
 
     void ShowMenu(int tabIndex);
+    // Stores the save target and marks its button.
+    void ToggleSaveTarget(bool saveTargetOrlevak);
     // The second tab's row of the kind at `index`: a new resident of that kind on the island.
     void OnClickCatItem(int index);
 

@@ -104,6 +104,20 @@ void InputRows(GameObject* content, AdminPopup* popup) {
     popup->CountInputField = Ref<InputField>(
         Field(number, "CountInputField", "number: level, island, count", -1, InputField::ContentType::Standard));
     popup->resetButton = Ref<engine::Button>(Small(number, "ResetSaveData", "Reset Save Data", 220, UIStyle::ButtonKind::Yellow));
+    // The save target: the studio's edition or the publisher's; the chosen one shows its "back".
+    GameObject* target = Row(content, "SaveTargetRow", 90, Sizes::Spacing, TextAnchor::MiddleCenter);
+    target->AddComponent<LabelSizeGroup>();
+    SizedLabel(target, "SaveTargetLabel", "Save target", 30, 84, 220, 0);
+    auto choice = [target](const std::string& name, const std::string& label) {
+        engine::Button* button = Small(target, name, label, 300);
+        engine::Image* back = Fill(button->gameObject(), "back", "button.green");
+        back->raycastTarget = false;
+        // Under the label: the chosen edition's button turns green behind its name.
+        back->transform()->SetAsFirstSibling();
+        return button;
+    };
+    popup->ToggleSaveDataOrlevak = Ref<engine::Button>(choice("ToggleSaveDataOrlevak", "Studio (Orlevak)"));
+    popup->ToggleSaveDataPellaro = Ref<engine::Button>(choice("ToggleSaveDataPellaro", "Publisher (Pellaro)"));
 }
 
 void CameraRow(GameObject* content, AdminPopup* popup) {
@@ -123,18 +137,27 @@ void CameraRow(GameObject* content, AdminPopup* popup) {
     wire(Small(row, "RemoveCameraTransform", "Remove Camera", 200), &AdminPopup::RemoveCameraTransform);
 }
 
+// A label longer than this needs three lines in one cell at the smallest text size, and its last
+// word would be cut off ("Finish Main Quest cat Bonus Upgrade cat"): its button takes two cells.
+constexpr size_t kLongLabel = 34;
+
 void CommandGrid(GameObject* content, AdminPopup* popup) {
     Ref<AdminPopup> self(popup);
     const auto& commands = AdminPopup::Commands();
     GameObject* row = nullptr;
+    int cellsLeft = 0;
+    int rows = 0;
     for (size_t i = 0; i < commands.size(); ++i) {
-        if (i % kCommandsPerRow == 0)
-        {
-            row = Row(content, "CommandRow" + std::to_string(i / kCommandsPerRow), 84, Sizes::Spacing,
-                      TextAnchor::MiddleCenter);
+        const std::string label = Spaced(commands[i].label);
+        const int cells = label.size() > kLongLabel ? 2 : 1;
+        if (cells > cellsLeft) {
+            row = Row(content, "CommandRow" + std::to_string(rows++), 84, Sizes::Spacing, TextAnchor::MiddleCenter);
             row->AddComponent<LabelSizeGroup>();  // one label size along the row
+            cellsLeft = kCommandsPerRow;
         }
-        engine::Button* button = Small(row, commands[i].label, Spaced(commands[i].label), kCommandWidth);
+        cellsLeft -= cells;
+        const float width = cells == 1 ? kCommandWidth : 2 * kCommandWidth + Sizes::Spacing;
+        engine::Button* button = Small(row, commands[i].label, label, width);
         button->onClick.AddPersistentListener([self, i] {
             if (self) AdminPopup::Commands()[i].run(*self);
         });

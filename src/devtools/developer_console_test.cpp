@@ -23,6 +23,9 @@
 #include "foundation/numbers.h"
 #include "foundation/popup_test_support.h"
 #include "foundation/widgets.h"
+#include "platform/render/screen.h"
+#include "platform/ui/scroll_rect.h"
+#include "testing/layout_check.h"
 #include "platform/app/application.h"
 #include "platform/core/log.h"
 #include "platform/storage/player_prefs.h"
@@ -92,6 +95,32 @@ protected:
 };
 
 // ---- the console ---------------------------------------------------------------------------------
+
+// Every command's label fits its button whole, scrolled through from the top to the end (a long one,
+// "Finish Main Quest cat Bonus Upgrade cat", takes two cells), and the save-target row shows both
+// editions.
+TEST_F(DeveloperConsoleTest, EveryCommandLabelFitsItsButtonAllTheWayDown) {
+    engine::Screen::SetResolution(1080, 1920);
+    AdminPopup* console = OpenConsole();
+    ASSERT_NE(console, nullptr);
+    engine::GameObject* menu = engine::GameObject::Find("CommandMenu");
+    ASSERT_NE(menu, nullptr);
+    auto* scroll = menu->GetComponent<engine::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    std::vector<std::string> problems;
+    for (int step = 0; step <= 20; ++step) {
+        scroll->set_verticalNormalizedPosition(1.0f - static_cast<float>(step) / 20.0f);
+        Seconds(0.05f);
+        for (const std::string& p : engine::testing::CheckLayout(console->transform()))
+            if (std::find(problems.begin(), problems.end(), p) == problems.end()) problems.push_back(p);
+    }
+    for (const std::string& p : problems) ADD_FAILURE() << p;
+    for (const char* name : {"ToggleSaveDataOrlevak", "ToggleSaveDataPellaro"}) {
+        scroll->set_verticalNormalizedPosition(1.0f);
+        Seconds(0.05f);
+        EXPECT_TRUE(ui->IsVisible(name)) << name;
+    }
+}
 
 TEST_F(DeveloperConsoleTest, TheConsoleOpensOnItsCommandsAndItsSecondTabListsEveryCatKind) {
     AdminPopup* console = OpenConsole();

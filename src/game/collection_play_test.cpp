@@ -210,9 +210,8 @@ TEST_F(CollectionPlayTest, TheBagTheTradeAPoseAndTheCostumeBook) {
     for (RewardBoxData& box : GameData::Instance()->rewardBoxList)
         if (box.ID == "costume_21_cupid") offerBox = &box;
     ASSERT_NE(offerBox, nullptr);
-    // The offer's box holds a shop part (the shipped box of this offer holds gems only).
-    offerBox->AddCostumeItem("[angelSet]wings", 1);
-    RewardBoxData::InitTable(GameData::Instance()->rewardBoxList);
+    // The cupid offer's box sells the angel wings, a shop part.
+    ASSERT_TRUE(offerBox->CostumeItems().ContainsKey("[angelSet]wings"));
     DBManager::Instance()->eventCostumeProducts = {
         EventShopProductInfo{"costume_21_cupid", "2020-01-01 00:00:00", "2020-02-01 00:00:00", "costume_21_cupid",
                              EventShopProductInfo::Type::costume}};

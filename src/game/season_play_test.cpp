@@ -33,6 +33,7 @@
 #include "player/reward_popup.h"
 #include "quests/season_event_manager.h"
 #include "quests/season_event_popup.h"
+#include "quests/season_sand_glass_popup.h"
 #include "records/event_level.h"
 #include "records/quest_status.h"
 #include "testing/ui_driver.h"
@@ -165,7 +166,7 @@ TEST_F(SeasonPlayTest, ASeasonFromTheDatabaseRunsOnTheIsland) {
     ASSERT_NE(window, nullptr);
     const int index = static_cast<int>(quest - Save().currentSeasonEventQuests.begin());
     engine::Transform* row = window->eventQuestContent->GetChild(index);
-    engine::GameObject* claim = FindIn(row, "getRewardButton");
+    engine::GameObject* claim = FindIn(row, "SeasonQuestClaim_facilityLevelUp");
     ASSERT_NE(claim, nullptr);
     claim->GetComponent<engine::Button>()->Press();
     Step(30);
@@ -237,6 +238,49 @@ TEST_F(SeasonPlayTest, ASeasonFromTheDatabaseRunsOnTheIsland) {
     EXPECT_EQ(Save().eventLevels[0]->freeRewardPhase, EventRewardPhase::NotReady);
     EXPECT_EQ(Save().eventQuestRefreshCount, 1);
     EXPECT_EQ(QuestIds().size(), 5u);
+}
+
+// The sand glass shop of the refresh window sells only for the 300 gems: with fewer its confirm is
+// off and a press that still arrives buys nothing; with them one sand glass comes for 300 gems.
+TEST_F(SeasonPlayTest, TheSandGlassShopSellsOnlyForItsGems) {
+    PublishSeason("2026spring");
+    SaveData save = Veteran({"ashort", "butter"});
+    save.gems = 299;
+    ASSERT_TRUE(Start(save));
+    SeasonEventPopup* window = OpenFromTheHud();
+    ASSERT_NE(window, nullptr);
+    window->refreshBtn->Press();
+    Step(40);
+    RefreshSeasonQuestPopup* refresh = RefreshSeasonQuestPopup::Current();
+    ASSERT_NE(refresh, nullptr);
+    refresh->buySandGlass->Press();
+    Step(40);
+    BuySandGlassPopup* shop = BuySandGlassPopup::Current();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->resourceText->text(), "300");
+    EXPECT_FALSE(shop->confirmButton->interactable()) << "299 gems";
+    shop->OnClickConfirmButton();
+    Step(30);
+    EXPECT_EQ(PlayData::Gems().Value(), 299);
+    EXPECT_FALSE(PlayData::HaveSandGlass(1));
+    EXPECT_EQ(BuySandGlassPopup::Current(), shop) << "the window stays for the player's answer";
+    shop->cancelButton->Press();
+    Step(30);
+    EXPECT_EQ(BuySandGlassPopup::Current(), nullptr);
+
+    PlayData::AddGem(1, "");
+    refresh->buySandGlass->Press();
+    Step(40);
+    shop = BuySandGlassPopup::Current();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->confirmButton->interactable()) << "300 gems";
+    shop->confirmButton->Press();
+    Step(30);
+    CloseRewardWindows();
+    EXPECT_EQ(PlayData::Gems().Value(), 0);
+    EXPECT_EQ(PlayData::SandGlassData()->value, 1);
+    EXPECT_EQ(refresh->sandGlassCount->text(), "1") << "the refresh window redrawn after the purchase";
+    EXPECT_TRUE(refresh->confirmButton->interactable());
 }
 
 // Outside the season's dates the button stays hidden and nothing of the season starts.

@@ -98,8 +98,11 @@ bool SeasonEventManager::IsSeasonQuestRewardAvailable() const {
 }
 
 bool SeasonEventManager::ShowNoti() {
-    if (!IsSeason() || !started_) return false;
-    return IsCoolDownFinished() || IsSeasonQuestRewardAvailable();
+    const bool shown = IsSeason() && started_ && (IsCoolDownFinished() || IsSeasonQuestRewardAvailable());
+    // The log tells when the HUD's season dot comes and goes (a player's report, a scripted run).
+    if (shown != dotShown_) Log::Info(shown ? "Season dot: shown" : "Season dot: hidden");
+    dotShown_ = shown;
+    return shown;
 }
 
 std::string SeasonEventManager::GetSesonEventPeriodString() const {
@@ -183,7 +186,9 @@ uint32_t SeasonEventManager::NextSeed() {
         drawSeed.reset();
         return seed;
     }
-    return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // The game's clock: a scripted run on the frames' clock draws the same sets every time.
+    const uint64_t ticks = static_cast<uint64_t>(engine::DeviceClock::UtcNow().ticks);
+    return static_cast<uint32_t>(ticks ^ (ticks >> 32));
 }
 
 void SeasonEventManager::RefreshSeasonEventQuest(int refreshCount) {

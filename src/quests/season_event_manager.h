@@ -169,4 +169,5 @@ public:
 private:
     uint32_t NextSeed();
     bool started_ = false;
+    bool dotShown_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/enums.h"
 #include "foundation/game_data.h"
 #include "foundation/label_size_group.h"
 #include "foundation/layout_build.h"
@@ -24,6 +25,7 @@
 #include "player/save_data.h"
 #include "quests/quest_popup.h"
 #include "quests/season_event_manager.h"
+#include "quests/season_sand_glass_popup.h"
 #include "records/event_level.h"
 #include "records/quest_status.h"
 #include "rules/claim_quest.h"
@@ -203,7 +205,9 @@ void BuildQuestRow(GameObject* parent, const std::shared_ptr<QuestStatus>& quest
         }
     }
     const QuestPhase phase = quest ? quest->questPhase : QuestPhase::None;
-    Button* claim = ub::ActionButton(row, "getRewardButton", Locale::Get("ui.popup.quest.getReward"),
+    // Named after its goal, so a player's script finds the claim of the quest it played.
+    const std::string goalName = quest && quest->questData ? std::string(Enums::Name(quest->questData->goalType)) : "";
+    Button* claim = ub::ActionButton(row, "SeasonQuestClaim_" + goalName, Locale::Get("ui.popup.quest.getReward"),
                                      UIStyle::ButtonKind::Green, 170, 72);
     claim->set_interactable(phase == QuestPhase::WaitForReward);
     if (phase == QuestPhase::Completed)
@@ -476,7 +480,12 @@ void SeasonEventPopup::RegisterTemplates() {
                                [](PopupManager&) -> Popup* { return SeasonEventInfoPopup::Open(); });
         PopupSamples::Register(RefreshSeasonQuestPopup::TemplatePath,
                                [](PopupManager&) -> Popup* { return RefreshSeasonQuestPopup::Open([] {}); });
+        PopupSamples::Register(BuySandGlassPopup::TemplatePath, [](PopupManager&) -> Popup* {
+            return BuySandGlassPopup::Open(Locale::Get("ui.BuySandGlassPopup.title"),
+                                           Locale::Get("ui.BuySandGlassPopup.message"), [] {});
+        });
     }
+    BuySandGlassPopup::RegisterTemplate();
     if (!Resources::Exists(TemplatePath)) Resources::RegisterTemplate(TemplatePath, BuildSeasonWindow);
     if (!Resources::Exists(SeasonEventInfoPopup::TemplatePath))
         Resources::RegisterTemplate(SeasonEventInfoPopup::TemplatePath, BuildInfoWindow);
@@ -757,14 +766,11 @@ void RefreshSeasonQuestPopup::OnShow() {
     });
     OnClick(buySandGlass, [self] {
         if (!PopupManager::HasInstance()) return;
-        PopupManager::Instance()->Confirm(
-            Locale::Get("ui.BuySandGlassPopup.title"), Locale::Get("ui.BuySandGlassPopup.message"),
-            Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"),
-            [self] {
-                if (SeasonEventManager* season = Season()) season->ConfirmBuySandGlass();
-                if (self) self->RefreshUI();
-            },
-            CurrencyType::Gem, rules::SandGlassGemPrice);
+        BuySandGlassPopup::Open(Locale::Get("ui.BuySandGlassPopup.title"), Locale::Get("ui.BuySandGlassPopup.message"),
+                                [self] {
+                                    if (SeasonEventManager* season = Season()) season->ConfirmBuySandGlass();
+                                    if (self) self->RefreshUI();
+                                });
         TouchBlock::PreventTouchUntil(10);
     });
     RefreshUI();
