@@ -35,6 +35,7 @@ struct Reply {
 Reply Post(int port, const std::string& op, const CloudJson& body, const std::string& authorization) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(30, 0);
+    client.set_tcp_nodelay(true);  // as the game's web requests send (libcurl's default)
     httplib::Headers headers;
     if (!authorization.empty()) headers.emplace("Authorization", authorization);
     auto res = client.Post(("/v1/" + op).c_str(), headers, body.dump(), "application/json");

@@ -312,6 +312,36 @@ TEST(CloudServerTest, WritesOnTheSameVersionReadGoThroughOnce) {
     EXPECT_EQ(Post(Port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer).body["version"], version + 1);
 }
 
+// Many devices of one player merging their own fields into one document at the same moment: each
+// write waits for the one before it and reads what it left, so every field lands and the version
+// counts every write.
+TEST(CloudServerTest, MergesIntoOneDocumentAtOnceLoseNoField) {
+    auto& shared = SharedServer();
+    VELMORA_NEED_SERVER(shared);
+    const Reply user = NewDevice();
+    const std::string bearer = "Bearer " + user.body["token"].get<std::string>();
+    const std::string uid = user.body["user"]["uid"];
+    constexpr int kDevices = 24;
+    std::atomic<int> written{0};
+    std::vector<std::thread> devices;
+    for (int i = 0; i < kDevices; ++i)
+        devices.emplace_back([&, i] {
+            const Reply r = Post(Port(), "doc/write",
+                                 {{"verb", "merge"},
+                                  {"collection", "users"},
+                                  {"id", uid},
+                                  {"fields", {{"device" + std::to_string(i), i}}}},
+                                 bearer);
+            if (r.status == 200) ++written;
+        });
+    for (auto& t : devices) t.join();
+    EXPECT_EQ(written.load(), kDevices);
+    const Reply got = Post(Port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer);
+    ASSERT_EQ(got.status, 200) << got.body.dump();
+    EXPECT_EQ(got.body["version"], kDevices);
+    for (int i = 0; i < kDevices; ++i) EXPECT_EQ(got.body["fields"].value("device" + std::to_string(i), -1), i) << i;
+}
+
 // Players adding themselves to a full day at the same moment: the rollover of the day into
 // "current" is one transaction, so no entry is lost between the two documents.
 TEST(CloudServerTest, PlayersFillingADayAtOnceLoseNoEntry) {
