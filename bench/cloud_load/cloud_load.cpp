@@ -6,6 +6,8 @@
 //   velmora_cloud_load [--players N] [--clients N] [--rounds N] [--pause-ms N] [--server-threads N]
 // --clients is how many players play at the same moment (each client thread plays its share of the
 // players one after another); --pause-ms is each player's pause between two calls (0: none).
+// --server-threads is the server's answering threads (default 16, as the server program has it:
+// more only contend for the machine's cores and the database's).
 #include <httplib.h>
 
 #include <algorithm>
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
     settings.database = postgres.connection();
     settings.signingKey = engine::cloud::RandomHex(32);
     settings.operatorKey = engine::cloud::RandomHex(24);
-    settings.threads = IntArg(argc, argv, "--server-threads", 32);
+    settings.threads = IntArg(argc, argv, "--server-threads", 16);
     velmora_server::CloudServer server(settings);
     std::string error;
     if (!server.Prepare(&error) || server.Start() <= 0) {
