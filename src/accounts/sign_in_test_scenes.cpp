@@ -203,15 +203,11 @@ void AuthSampleTest::AnonyLogin() {
     auth->SignInAnonymouslyAsync(ShowAnonymousSignIn(this, /*keepUser=*/false));
 }
 
-void AuthSampleTest::GoogleFlow(bool link) {
-    GoogleSignInFlow(this, link);
-}
-
 void AuthSampleTest::GoogleLogin() {
-    GoogleFlow(false);
+    GoogleSignInFlow(this, /*link=*/false);
 }
 void AuthSampleTest::AnonyToGoogle() {
-    GoogleFlow(true);
+    GoogleSignInFlow(this, /*link=*/true);
 }
 
 void AuthSampleTest::SignOut() {
@@ -393,15 +389,11 @@ void AuthTest::AnonyLoginWithToken(const std::string& token) {
     auth->SignInWithCustomTokenAsync(token, ShowAnonymousSignIn(this, /*keepUser=*/false));
 }
 
-void AuthTest::GoogleFlow(bool link) {
-    GoogleSignInFlow(this, link);
-}
-
 void AuthTest::GoogleLogin() {
-    GoogleFlow(false);
+    GoogleSignInFlow(this, /*link=*/false);
 }
 void AuthTest::AnonyToGoogle() {
-    GoogleFlow(true);
+    GoogleSignInFlow(this, /*link=*/true);
 }
 
 void AuthTest::SignOut() {
