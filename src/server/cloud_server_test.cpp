@@ -65,7 +65,10 @@ TEST(CloudServerTest, AnExpiredTokenIsRefusedAndTheRefreshTokenRenewsIt) {
     auto& shared = SharedServer();
     VELMORA_NEED_SERVER(shared);
     CloudServerSettings quick = shared.settings;
-    quick.tokenSeconds = 1;
+    // Tokens expire on whole seconds: one made to last N seconds holds for more than N - 1 and at
+    // most N. Three seconds leave every call below two seconds to be answered on a busy machine
+    // (one second left it a few milliseconds when the token was made late in its second).
+    quick.tokenSeconds = 3;
     auto server = testing::ExtraServer(quick);
     ASSERT_TRUE(server);
     const Reply signedIn = NewDevice(server->port());
@@ -73,7 +76,7 @@ TEST(CloudServerTest, AnExpiredTokenIsRefusedAndTheRefreshTokenRenewsIt) {
     const std::string uid = signedIn.body["user"]["uid"];
     const std::string bearer = "Bearer " + signedIn.body["token"].get<std::string>();
     EXPECT_EQ(Post(server->port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer).status, 200);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     const Reply late = Post(server->port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer);
     EXPECT_EQ(late.status, 401);
     EXPECT_EQ(late.body.value("expired", false), true);
