@@ -97,7 +97,8 @@ void BM_LaunchWithCloudSave(benchmark::State& state) {
             engine::Engine setup;
             engine::Application::Facts().persistentDataPath = p.dir;
             engine::PlayerPrefs::SetString(PlayData::SaveFileName, DeviceSave().ToJsonText());
-            if (!engine::CloudAccount::Instance().OperatorWrite(engine::CloudAccount::kUsers, p.uid, document)) {
+            if (!engine::CloudAccount::Instance().OperatorWrite(engine::CloudAccount::kUsers, p.uid,
+                                                                document)) {
                 state.SkipWithError("the cloud document could not be written");
                 break;
             }
@@ -121,7 +122,8 @@ void BM_LaunchWithCloudSave(benchmark::State& state) {
     }
     if (choiceOpened) state.SkipWithError("the choice window opened: the device's save should be the newer");
     state.counters["frames"] = frames;
-    state.counters["cloudSaveKB"] = kilobytes == 0 ? 0.0 : static_cast<double>(document["save_data"].get<std::string>().size()) / 1024.0;
+    state.counters["cloudSaveKB"] =
+        kilobytes == 0 ? 0.0 : static_cast<double>(document["save_data"].get<std::string>().size()) / 1024.0;
     std::filesystem::remove_all(p.dir);
 }
 BENCHMARK(BM_LaunchWithCloudSave)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -47,7 +47,6 @@ void WarnWithoutWebClientId() {
         Log::Warning("Google sign-in: the edition sets no web client id");
 }
 
-
 // ---- what both sign-in scenes share -------------------------------------------------------------
 // AuthSampleTest and AuthTest press the same account calls and show their answers the same way;
 // these run them for either scene (its `auth`, `user`, `signedIn` and `outputString`).

@@ -113,7 +113,8 @@ TEST_F(GiftTwoDevicesPlayTest, DISABLED_OnePhoneOfTheAccount) {
     StoreSave(Veteran({"ashort", "butter"}));
     // The phone's platform account, and its game pointed at the cloud server.
     {
-        std::ofstream out(engine::Application::persistentDataPath() + "/" + engine::GameServices::kAccountFile);
+        std::ofstream out(engine::Application::persistentDataPath() + "/" +
+                          engine::GameServices::kAccountFile);
         out << R"({"signedIn": true, "playerId": ")" << kPlayerId << R"(", "playerName": "Mira"})";
     }
     engine::CloudAccount::Instance().UseServer(server);
@@ -160,8 +161,9 @@ class Phone {
 public:
     Phone(const fs::path& meeting, const std::string& name, const std::string& server) : name_(name) {
         const std::string self = fs::read_symlink("/proc/self/exe").string();
-        std::vector<std::string> args = {self, "--gtest_filter=GiftTwoDevicesPlayTest.DISABLED_OnePhoneOfTheAccount",
-                                         "--gtest_also_run_disabled_tests", "--gtest_brief=1"};
+        std::vector<std::string> args = {
+            self, "--gtest_filter=GiftTwoDevicesPlayTest.DISABLED_OnePhoneOfTheAccount",
+            "--gtest_also_run_disabled_tests", "--gtest_brief=1"};
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -182,7 +184,8 @@ public:
         log_ = meeting / (name + ".log");
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
         if (posix_spawn(&pid_, self.c_str(), &files, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&files);
@@ -234,7 +237,8 @@ TEST_F(GiftTwoDevicesPlayTest, TwoPhonesClaimingOneGiftAtOnceGrantItOnce) {
     // The operators' tool sends two gifts into the player's document.
     auto& cloud = engine::CloudAccount::Instance();
     cloud.UseServer(server.url, server.operatorKey);
-    engine::CloudJson doc = cloud.OperatorRead(engine::CloudAccount::kUsers, uid).value_or(engine::CloudJson::object());
+    engine::CloudJson doc =
+        cloud.OperatorRead(engine::CloudAccount::kUsers, uid).value_or(engine::CloudJson::object());
     GiftBoxData box;
     box.gifts = {kWelcome, kBasket};
     doc["gift_data"] = box.ToJson();

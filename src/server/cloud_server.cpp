@@ -234,8 +234,9 @@ struct CloudServer::Impl {
         if (u.empty()) Refuse(CloudErrorCode::Unauthenticated, "the user no longer exists");
         CloudJson providers = CloudJson::array();
         std::string displayName = u[0][0].as<std::string>();
-        for (const auto& row : Exec(w,
-                 "SELECT provider, provider_uid FROM provider_links WHERE uid = $1 ORDER BY provider", uid)) {
+        for (const auto& row :
+             Exec(w, "SELECT provider, provider_uid FROM provider_links WHERE uid = $1 ORDER BY provider",
+                  uid)) {
             providers.push_back(row[0].as<std::string>());
             if (displayName.empty()) displayName = row[1].as<std::string>();
         }
@@ -253,8 +254,8 @@ struct CloudServer::Impl {
             {"expiresIn", settings.tokenSeconds}};
         if (newRefresh) {
             const std::string refresh = cloud::RandomHex(32);
-            Exec(w, "INSERT INTO sessions (refresh_hash, uid) VALUES ($1, $2)",
-                          cloud::Sha256Hex(refresh), uid);
+            Exec(w, "INSERT INTO sessions (refresh_hash, uid) VALUES ($1, $2)", cloud::Sha256Hex(refresh),
+                 uid);
             out["refreshToken"] = refresh;
         }
         return out;
@@ -310,11 +311,13 @@ struct CloudServer::Impl {
         return doc;
     }
 
-    std::optional<StoredDoc> Load(pqxx::transaction_base& w, const std::string& collection, const std::string& id) {
-        return Loaded(Exec(w,
-                           "SELECT fields::text, version, (extract(epoch FROM updated_at) * 1000)::bigint FROM "
-                           "documents WHERE collection = $1 AND id = $2",
-                           collection, id));
+    std::optional<StoredDoc> Load(pqxx::transaction_base& w, const std::string& collection,
+                                  const std::string& id) {
+        return Loaded(
+            Exec(w,
+                 "SELECT fields::text, version, (extract(epoch FROM updated_at) * 1000)::bigint FROM "
+                 "documents WHERE collection = $1 AND id = $2",
+                 collection, id));
     }
 
     void Lock(pqxx::work& w, const std::string& collection, const std::string& id) {
@@ -324,24 +327,26 @@ struct CloudServer::Impl {
 
     // Lock, then Load, in one round trip: the database's function takes the document's lock and only
     // then reads, so the read sees every write committed before the lock was granted.
-    std::optional<StoredDoc> LockAndLoad(pqxx::work& w, const std::string& collection, const std::string& id) {
-        return Loaded(Exec(w, "SELECT fields, version, updated_ms FROM velmora_lock_and_load($1, $2)", collection, id));
+    std::optional<StoredDoc> LockAndLoad(pqxx::work& w, const std::string& collection,
+                                         const std::string& id) {
+        return Loaded(
+            Exec(w, "SELECT fields, version, updated_ms FROM velmora_lock_and_load($1, $2)", collection, id));
     }
 
     void Store(pqxx::work& w, const std::string& collection, const std::string& id, const CloudJson& fields,
                int64_t version) {
         Exec(w,
-            "INSERT INTO documents (collection, id, fields, version, updated_at) VALUES ($1, $2, $3::jsonb, "
-            "$4, now()) "
-            "ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields, version = "
-            "excluded.version, "
-            "updated_at = now()",
-            collection, id, fields.dump(-1, ' ', false, CloudJson::error_handler_t::replace), version);
+             "INSERT INTO documents (collection, id, fields, version, updated_at) VALUES ($1, $2, $3::jsonb, "
+             "$4, now()) "
+             "ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields, version = "
+             "excluded.version, "
+             "updated_at = now()",
+             collection, id, fields.dump(-1, ' ', false, CloudJson::error_handler_t::replace), version);
     }
 
     std::string SnsIdOf(pqxx::transaction_base& w, const std::string& uid) {
-        pqxx::result r = Exec(w,
-            "SELECT fields->>'sns_id' FROM documents WHERE collection = 'uid_to_sns_id' AND id = $1", uid);
+        pqxx::result r = Exec(
+            w, "SELECT fields->>'sns_id' FROM documents WHERE collection = 'uid_to_sns_id' AND id = $1", uid);
         return r.empty() || r[0][0].is_null() ? std::string() : r[0][0].as<std::string>();
     }
 
@@ -351,10 +356,11 @@ struct CloudServer::Impl {
         const std::string collection = Text(body, "collection"), id = Text(body, "id");
         if (auto bad = cloud::CheckPath(collection, id)) Refuse(bad->code, bad->error);
         return Transact<pqxx::nontransaction>([&](pqxx::transaction_base& w) {
-            pqxx::result r = Exec(w,
-                                  "SELECT fields::text, version, (extract(epoch FROM updated_at) * 1000)::bigint "
-                                  "FROM documents WHERE collection = $1 AND id = $2",
-                                  collection, id);
+            pqxx::result r =
+                Exec(w,
+                     "SELECT fields::text, version, (extract(epoch FROM updated_at) * 1000)::bigint "
+                     "FROM documents WHERE collection = $1 AND id = $2",
+                     collection, id);
             const bool exists = !r.empty();
             if (auto refused = cloud::CheckRule(caller, cloud::Verb::Get, collection, id, CloudJson::object(),
                                                 exists, [&] { return SnsIdOf(w, caller.uid); }))
@@ -459,14 +465,13 @@ struct CloudServer::Impl {
         const std::string uid = link ? RequireUser(caller, expired) : std::string();
         return Transact([&](pqxx::work& w) {
             pqxx::result owner =
-                Exec(w, "SELECT uid FROM provider_links WHERE provider = $1 AND provider_uid = $2",
-                              provider, credential);
+                Exec(w, "SELECT uid FROM provider_links WHERE provider = $1 AND provider_uid = $2", provider,
+                     credential);
             if (!link) {
                 std::string who = owner.empty() ? NewUser(w, std::nullopt) : owner[0][0].as<std::string>();
                 if (owner.empty())
-                    Exec(w,
-                        "INSERT INTO provider_links (uid, provider, provider_uid) VALUES ($1, $2, $3)", who,
-                        provider, credential);
+                    Exec(w, "INSERT INTO provider_links (uid, provider, provider_uid) VALUES ($1, $2, $3)",
+                         who, provider, credential);
                 return Session(w, who);
             }
             if (!owner.empty() && owner[0][0].as<std::string>() != uid)
@@ -477,7 +482,7 @@ struct CloudServer::Impl {
                 Refuse(CloudErrorCode::PermissionDenied,
                        "the user has already linked an account of this provider", 15);
             Exec(w, "INSERT INTO provider_links (uid, provider, provider_uid) VALUES ($1, $2, $3)", uid,
-                          provider, credential);
+                 provider, credential);
             return Session(w, uid, false);
         });
     }
@@ -523,8 +528,7 @@ struct CloudServer::Impl {
             const std::string uid = RequireUser(caller, expired);
             const std::string provider = Text(body, "provider");
             return Transact([&](pqxx::work& w) {
-                if (Exec(w, "DELETE FROM provider_links WHERE uid = $1 AND provider = $2", uid,
-                                  provider)
+                if (Exec(w, "DELETE FROM provider_links WHERE uid = $1 AND provider = $2", uid, provider)
                         .affected_rows() == 0)
                     Refuse(CloudErrorCode::InvalidArgument, "the user has no account of " + provider);
                 return Session(w, uid, false);
@@ -534,9 +538,9 @@ struct CloudServer::Impl {
             const std::string uid = RequireUser(caller, expired);
             return Transact([&](pqxx::work& w) {
                 Exec(w,
-                    "DELETE FROM documents WHERE collection IN ('users', 'uid_to_sns_id', 'friendAction') "
-                    "AND id = $1",
-                    uid);
+                     "DELETE FROM documents WHERE collection IN ('users', 'uid_to_sns_id', 'friendAction') "
+                     "AND id = $1",
+                     uid);
                 Exec(w, "DELETE FROM users WHERE uid = $1", uid);
                 return CloudJson::object();
             });
@@ -566,7 +570,8 @@ struct CloudServer::Impl {
                     {"token", cloud::SignToken(settings.signingKey, uid, NowUnix() + 3600, "custom.")}};
             return Transact([&](pqxx::work& w) {
                 CloudJson list = CloudJson::array();
-                for (const auto& row : Exec(w,
+                for (const auto& row : Exec(
+                         w,
                          "SELECT provider, provider_uid FROM provider_links WHERE uid = $1 ORDER BY provider",
                          uid))
                     list.push_back({row[0].as<std::string>(), row[1].as<std::string>()});

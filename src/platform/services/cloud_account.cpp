@@ -210,7 +210,8 @@ void CloudAccount::Answer(std::function<void()> answer, bool heldAtCall) {
 
 template <class Result>
 void CloudAccount::Request(std::optional<Failure> failure, std::function<Result(CloudBackend&)> call,
-                           std::function<void(const Result&)> settle, std::function<void(const Result&)> done) {
+                           std::function<void(const Result&)> settle,
+                           std::function<void(const Result&)> done) {
     const bool held = hold_;
     if (failure) {
         Result result = Faulted<Result>(failure->code, failure->error);
@@ -383,7 +384,8 @@ void CloudAccount::WriteDocument(const std::string& collection, const std::strin
             return result;
         },
         [what](const CloudWriteResult& result) {
-            if (result.IsFaulted) Log::Warning("[CloudAccount] write of " + what + " failed: " + result.error);
+            if (result.IsFaulted)
+                Log::Warning("[CloudAccount] write of " + what + " failed: " + result.error);
         },
         std::move(done));
 }
