@@ -6,6 +6,8 @@
 //   velmora_cloud_load [--players N] [--clients N] [--rounds N] [--pause-ms N] [--server-threads N]
 // --clients is how many players play at the same moment (each client thread plays its share of the
 // players one after another); --pause-ms is each player's pause between two calls (0: none).
+// --server-threads is the server's answering threads (default 16, as the server program has it:
+// more only contend for the machine's cores and the database's).
 #include <httplib.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@ struct Reply {
 Reply Post(int port, const std::string& op, const CloudJson& body, const std::string& authorization) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(30, 0);
+    client.set_tcp_nodelay(true);  // as the game's web requests send (libcurl's default)
     httplib::Headers headers;
     if (!authorization.empty()) headers.emplace("Authorization", authorization);
     auto res = client.Post(("/v1/" + op).c_str(), headers, body.dump(), "application/json");
@@ -100,7 +103,7 @@ int main(int argc, char** argv) {
     settings.database = postgres.connection();
     settings.signingKey = engine::cloud::RandomHex(32);
     settings.operatorKey = engine::cloud::RandomHex(24);
-    settings.threads = IntArg(argc, argv, "--server-threads", 32);
+    settings.threads = IntArg(argc, argv, "--server-threads", 16);
     velmora_server::CloudServer server(settings);
     std::string error;
     if (!server.Prepare(&error) || server.Start() <= 0) {

@@ -47,6 +47,104 @@ void WarnWithoutWebClientId() {
         Log::Warning("Google sign-in: the edition sets no web client id");
 }
 
+// ---- what both sign-in scenes share -------------------------------------------------------------
+// AuthSampleTest and AuthTest press the same account calls and show their answers the same way;
+// these run them for either scene (its `auth`, `user`, `signedIn` and `outputString`).
+
+// The answer of an anonymous or token sign-in in the scene's output area; `keepUser`: the scene
+// keeps the signed-in user.
+template <class Scene>
+std::function<void(const CloudSignInResult&)> ShowAnonymousSignIn(Scene* scene, bool keepUser) {
+    return [self = engine::Ref<Scene>(scene), keepUser](const CloudSignInResult& r) {
+        if (!self) return;
+        if (r.IsCanceled) {
+            self->outputString = "SignInAnonymouslyAsync was canceled.";
+            Log::Error(self->outputString);
+        } else if (r.IsFaulted) {
+            self->outputString = "SignInAnonymouslyAsync encountered an error: " + r.error;
+            Log::Error(self->outputString);
+        } else {
+            if (keepUser) self->user = r.user;
+            self->outputString = UserLine("User signed in successfully: {0} ({1})", r.user);
+            Log::Info(self->outputString);
+        }
+    };
+}
+
+// The Google account's id token, then a sign-in with it (link = false) or a link of it to the
+// signed-in user (link = true).
+template <class Scene>
+void GoogleSignInFlow(Scene* scene, bool link) {
+    WarnWithoutWebClientId();
+    scene->outputString = "2222";
+    engine::GameServices::Instance().GoogleSignInAsync(
+        [self = engine::Ref<Scene>(scene), link](bool canceled, bool faulted, const std::string& idToken) {
+            if (!self) return;
+            self->outputString = "33333";
+            if (canceled || faulted) {
+                const std::string word =
+                    canceled ? "Google Login task.IsCanceled" : "Google Login task.IsFaulted";
+                self->outputString = word + " ";
+                Log::Info(word);
+                return;
+            }
+            self->outputString = "4444";
+            auto done = [self](const CloudSignInResult& r) {
+                if (!self) return;
+                if (r.IsCanceled) {
+                    self->outputString = "Google Login authTask.IsCanceled";
+                } else if (r.IsFaulted) {
+                    self->outputString = "Google Login authTask.IsFaulted" + r.error;
+                } else {
+                    self->user = r.user;
+                    self->outputString = UserLine("Google User signed in successfully: {0} ({1})", r.user);
+                }
+                Log::Info(self->outputString);
+            };
+            const engine::CloudCredential credential{engine::kGoogleProviderId, idToken};
+            if (link)
+                self->auth->LinkWithCredentialAsync(credential, done);
+            else
+                self->auth->SignInWithCredentialAsync(credential, done);
+        });
+}
+
+template <class Scene>
+void SignOutOf(Scene* scene) {
+    if (!scene->auth->CurrentUser()) return;  // nobody signed in: nothing changes, not even the text
+    scene->auth->SignOut();
+    scene->outputString = "Signed out";
+}
+
+template <class Scene>
+void DeleteUserOf(Scene* scene) {
+    if (!scene->auth->CurrentUser()) return;
+    scene->auth->DeleteUserAsync([self = engine::Ref<Scene>(scene)](const engine::CloudWriteResult&) {
+        if (self) self->outputString = "Deleted";
+    });
+}
+
+// Follows the account's signed-in user, writing each sign-out and sign-in into the output.
+template <class Scene>
+void FollowAuthState(Scene* scene) {
+    const std::optional<engine::CloudUser> now = scene->auth->CurrentUser();
+    const std::optional<engine::CloudUser>& user = scene->user;
+    const bool same = (now && user && now->UserId == user->UserId) || (!now && !user);
+    if (same) return;
+    if (!now && user) {
+        const std::string line = "FB Signed out " + user->UserId;
+        scene->outputString += line;
+        Log::Info(line);
+    }
+    scene->user = now;
+    scene->signedIn = now.has_value();
+    if (now) {
+        const std::string line = "FB Signed in " + now->UserId;
+        scene->outputString += line;
+        Log::Info(line);
+    }
+}
+
 }  // namespace
 
 int GetSignInTestExceptionType(const CloudSignInResult* failure, std::string& out) {
@@ -101,79 +199,22 @@ void AuthSampleTest::Update() {
 }
 
 void AuthSampleTest::AnonyLogin() {
-    engine::Ref<AuthSampleTest> self(this);
-    auth->SignInAnonymouslyAsync([self](const CloudSignInResult& r) {
-        if (!self) return;
-        if (r.IsCanceled) {
-            self->outputString = "SignInAnonymouslyAsync was canceled.";
-            Log::Error(self->outputString);
-        } else if (r.IsFaulted) {
-            self->outputString = "SignInAnonymouslyAsync encountered an error: " + r.error;
-            Log::Error(self->outputString);
-        } else {
-            // This component keeps no user from the anonymous sign-in.
-            self->outputString = UserLine("User signed in successfully: {0} ({1})", r.user);
-            Log::Info(self->outputString);
-        }
-    });
-}
-
-void AuthSampleTest::GoogleFlow(bool link) {
-    WarnWithoutWebClientId();
-    outputString = "111";
-    outputString = "2222";
-    engine::Ref<AuthSampleTest> self(this);
-    engine::GameServices::Instance().GoogleSignInAsync(
-        [self, link](bool canceled, bool faulted, const std::string& idToken) {
-            if (!self) return;
-            self->outputString = "33333";
-            if (canceled || faulted) {
-                const std::string word =
-                    canceled ? "Google Login task.IsCanceled" : "Google Login task.IsFaulted";
-                self->outputString = word + " ";
-                Log::Info(word);
-                return;
-            }
-            self->outputString = "4444";
-            auto done = [self](const CloudSignInResult& r) {
-                if (!self) return;
-                if (r.IsCanceled) {
-                    self->outputString = "Google Login authTask.IsCanceled";
-                } else if (r.IsFaulted) {
-                    self->outputString = "Google Login authTask.IsFaulted" + r.error;
-                } else {
-                    self->user = r.user;
-                    self->outputString = UserLine("Google User signed in successfully: {0} ({1})", r.user);
-                }
-                Log::Info(self->outputString);
-            };
-            const engine::CloudCredential credential{engine::kGoogleProviderId, idToken};
-            if (link)
-                self->auth->LinkWithCredentialAsync(credential, done);
-            else
-                self->auth->SignInWithCredentialAsync(credential, done);
-        });
+    auth->SignInAnonymouslyAsync(ShowAnonymousSignIn(this, /*keepUser=*/false));
 }
 
 void AuthSampleTest::GoogleLogin() {
-    GoogleFlow(false);
+    GoogleSignInFlow(this, /*link=*/false);
 }
 void AuthSampleTest::AnonyToGoogle() {
-    GoogleFlow(true);
+    GoogleSignInFlow(this, /*link=*/true);
 }
 
 void AuthSampleTest::SignOut() {
-    if (!auth->CurrentUser()) return;  // nobody signed in: nothing changes, not even the text
-    auth->SignOut();
-    outputString = "Signed out";
+    SignOutOf(this);
 }
 
 void AuthSampleTest::UserDelete() {
-    if (!auth->CurrentUser()) return;
-    engine::Ref<AuthSampleTest> self(this);
-    auth->DeleteUserAsync([self](const engine::CloudWriteResult&) {
-        if (self) self->outputString = "Deleted";
-    });
+    DeleteUserOf(this);
 }
 
 void AuthSampleTest::PrintProviders() {
@@ -312,21 +353,7 @@ void AuthSampleTest::LinkToGameCenter() {
 }
 
 void AuthSampleTest::FBAuthStateChanged() {
-    const std::optional<engine::CloudUser> now = auth->CurrentUser();
-    const bool same = (now && user && now->UserId == user->UserId) || (!now && !user);
-    if (same) return;
-    if (!now && user) {
-        const std::string line = "FB Signed out " + user->UserId;
-        outputString += line;
-        Log::Info(line);
-    }
-    user = now;
-    signedIn = now.has_value();
-    if (now) {
-        const std::string line = "FB Signed in " + now->UserId;
-        outputString += line;
-        Log::Info(line);
-    }
+    FollowAuthState(this);
 }
 
 // ---- AuthTest ---------------------------------------------------------------------------------
@@ -354,94 +381,26 @@ void AuthTest::Update() {
 }
 
 void AuthTest::AnonyLogin() {
-    engine::Ref<AuthTest> self(this);
-    auth->SignInAnonymouslyAsync([self](const CloudSignInResult& r) {
-        if (!self) return;
-        if (r.IsCanceled) {
-            self->outputString = "SignInAnonymouslyAsync was canceled.";
-            Log::Error(self->outputString);
-        } else if (r.IsFaulted) {
-            self->outputString = "SignInAnonymouslyAsync encountered an error: " + r.error;
-            Log::Error(self->outputString);
-        } else {
-            self->user = r.user;
-            self->outputString = UserLine("User signed in successfully: {0} ({1})", r.user);
-            Log::Info(self->outputString);
-        }
-    });
+    auth->SignInAnonymouslyAsync(ShowAnonymousSignIn(this, /*keepUser=*/true));
 }
 
 void AuthTest::AnonyLoginWithToken(const std::string& token) {
-    engine::Ref<AuthTest> self(this);
-    auth->SignInWithCustomTokenAsync(token, [self](const CloudSignInResult& r) {
-        if (!self) return;
-        if (r.IsCanceled) {
-            self->outputString = "SignInAnonymouslyAsync was canceled.";
-            Log::Error(self->outputString);
-        } else if (r.IsFaulted) {
-            self->outputString = "SignInAnonymouslyAsync encountered an error: " + r.error;
-            Log::Error(self->outputString);
-        } else {
-            self->outputString = UserLine("User signed in successfully: {0} ({1})", r.user);
-            Log::Info(self->outputString);
-        }
-    });
-}
-
-void AuthTest::GoogleFlow(bool link) {
-    WarnWithoutWebClientId();
-    outputString = "2222";
-    engine::Ref<AuthTest> self(this);
-    engine::GameServices::Instance().GoogleSignInAsync(
-        [self, link](bool canceled, bool faulted, const std::string& idToken) {
-            if (!self) return;
-            if (canceled || faulted) {
-                const std::string word =
-                    canceled ? "Google Login task.IsCanceled" : "Google Login task.IsFaulted";
-                self->outputString = word + " ";
-                Log::Info(word);
-                return;
-            }
-            self->outputString = "4444";
-            auto done = [self](const CloudSignInResult& r) {
-                if (!self) return;
-                if (r.IsCanceled) {
-                    self->outputString = "Google Login authTask.IsCanceled";
-                } else if (r.IsFaulted) {
-                    self->outputString = "Google Login authTask.IsFaulted" + r.error;
-                } else {
-                    self->user = r.user;
-                    self->outputString = UserLine("Google User signed in successfully: {0} ({1})", r.user);
-                }
-                Log::Info(self->outputString);
-            };
-            const engine::CloudCredential credential{engine::kGoogleProviderId, idToken};
-            if (link)
-                self->auth->LinkWithCredentialAsync(credential, done);
-            else
-                self->auth->SignInWithCredentialAsync(credential, done);
-        });
+    auth->SignInWithCustomTokenAsync(token, ShowAnonymousSignIn(this, /*keepUser=*/false));
 }
 
 void AuthTest::GoogleLogin() {
-    GoogleFlow(false);
+    GoogleSignInFlow(this, /*link=*/false);
 }
 void AuthTest::AnonyToGoogle() {
-    GoogleFlow(true);
+    GoogleSignInFlow(this, /*link=*/true);
 }
 
 void AuthTest::SignOut() {
-    if (!auth->CurrentUser()) return;
-    auth->SignOut();
-    outputString = "Signed out";
+    SignOutOf(this);
 }
 
 void AuthTest::UserDelete() {
-    if (!auth->CurrentUser()) return;
-    engine::Ref<AuthTest> self(this);
-    auth->DeleteUserAsync([self](const engine::CloudWriteResult&) {
-        if (self) self->outputString = "Deleted";
-    });
+    DeleteUserOf(this);
 }
 
 void AuthTest::ShowCurrentUser() {
@@ -485,21 +444,7 @@ void AuthTest::InitFirestore() {
 }
 
 void AuthTest::FBAuthStateChanged() {
-    const std::optional<engine::CloudUser> now = auth->CurrentUser();
-    const bool same = (now && user && now->UserId == user->UserId) || (!now && !user);
-    if (same) return;
-    if (!now && user) {
-        const std::string line = "FB Signed out " + user->UserId;
-        outputString += line;
-        Log::Info(line);
-    }
-    user = now;
-    signedIn = now.has_value();
-    if (now) {
-        const std::string line = "FB Signed in " + now->UserId;
-        outputString += line;
-        Log::Info(line);
-    }
+    FollowAuthState(this);
 }
 
 // ---- FirebaseTest -----------------------------------------------------------------------------

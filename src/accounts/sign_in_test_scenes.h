@@ -54,10 +54,6 @@ public:
     void FBAuthStateChanged();
     void LinkToFacebook() {}
     void AnonyToEmail() {}
-
-private:
-    // The Google sign-in of GoogleLogin (link = false) and AnonyToGoogle (link = true).
-    void GoogleFlow(bool link);
 };
 
 class AuthTest : public engine::Component {
@@ -82,9 +78,6 @@ public:
     void ShowCurrentUser();
     void FBAuthStateChanged();
     void AnonyToEmail() {}
-
-private:
-    void GoogleFlow(bool link);
 };
 
 struct PlayerDataFirestoreTest {

@@ -3,7 +3,9 @@
 // (the loading scene, the sign-in, the first read); the choice window shows both saves; taking the
 // cloud copy keeps the device's save aside and leaves the gift box of the cloud document alone; the
 // account window brings the earlier save back. Pictures of the choice and the account window in
-// German are written (into VELMORA_SCREENSHOT_DIR when it is set).
+// German are written (into VELMORA_SCREENSHOT_DIR when it is set). Each case plays twice: with the
+// cloud in the data folder's store (the default) and with the game pointed at the cloud server (a
+// PostgreSQL of the test's own behind it), and the player meets the same windows and the same end.
 #include <gtest/gtest.h>
 
 #include "accounts/account_names.h"
@@ -26,6 +28,7 @@
 #include "platform/storage/player_prefs.h"
 #include "player/play_data.h"
 #include "player/save_service.h"
+#include "server/testing/test_server.h"
 #include "testing/layout_check.h"
 #include "testing/picture_capture.h"
 #include "testing/test_support.h"
@@ -39,7 +42,10 @@ const std::string kGiftBox = R"({"gifts":[{"title":"welcome","gem":"5","reward":
 
 using namespace account_names;
 
-class CloudChoicePlayTest : public engine::testing::ShippedContentTest {
+enum class Cloud { DataFolderStore, CloudServer };
+
+class CloudChoicePlayTest : public engine::testing::ShippedContentTest,
+                            public ::testing::WithParamInterface<Cloud> {
 protected:
     CloudChoicePlayTest() {
         engine::Screen::SetResolution(540, 960);
@@ -47,6 +53,18 @@ protected:
         InstallGame();
         GameDataManager::Init();
         Locale::SetLocale(SystemLanguage::German);
+    }
+    void SetUp() override {
+        if (GetParam() != Cloud::CloudServer) return;
+        auto& server = velmora_server::testing::SharedServer();
+        VELMORA_NEED_SERVER(server);
+        // As the host's --cloud-server option points a player's game at it.
+        engine::CloudAccount::Instance().UseServer(server.url, server.operatorKey);
+    }
+    // The pictures of the server's run carry its name, so that neither run's overwrites the other's.
+    static std::string PictureName(const std::string& name) {
+        if (GetParam() != Cloud::CloudServer) return name;
+        return name.substr(0, name.size() - 4) + "_server.png";
     }
 
     static std::string SaveText(double playingTime, int gems) {
@@ -88,13 +106,13 @@ protected:
     void Picture(const std::string& name) {
         engine::Canvas::ForceUpdateCanvases();
         if (!capture_.Attach(engine())) return;  // no headless display: no picture
-        engine::testing::PictureCapture::Save(capture_.Render(), name);
+        engine::testing::PictureCapture::Save(capture_.Render(), PictureName(name));
         capture_.Detach();
     }
     engine::testing::PictureCapture capture_;
 };
 
-TEST_F(CloudChoicePlayTest, ANewerCloudCopyIsOfferedTakenAndTheDevicesSaveComesBack) {
+TEST_P(CloudChoicePlayTest, ANewerCloudCopyIsOfferedTakenAndTheDevicesSaveComesBack) {
     const std::string uid = DeviceUser();
     ASSERT_FALSE(uid.empty());
     ASSERT_TRUE(engine::CloudAccount::Instance().OperatorWrite(
@@ -200,7 +218,7 @@ TEST_F(CloudChoicePlayTest, ANewerCloudCopyIsOfferedTakenAndTheDevicesSaveComesB
     EXPECT_EQ((*sent)["gift_data"], kGiftBox);
 }
 
-TEST_F(CloudChoicePlayTest, ANewerLocalSaveIsWhatTheCloudHoldsAfterQuitting) {
+TEST_P(CloudChoicePlayTest, ANewerLocalSaveIsWhatTheCloudHoldsAfterQuitting) {
     const std::string uid = DeviceUser();
     ASSERT_TRUE(engine::CloudAccount::Instance().OperatorWrite(engine::CloudAccount::kUsers, uid,
                                                                {{"save_data", SaveText(1000, 5)}}));
@@ -215,5 +233,11 @@ TEST_F(CloudChoicePlayTest, ANewerLocalSaveIsWhatTheCloudHoldsAfterQuitting) {
     EXPECT_EQ((*doc)["save_data"].get<std::string>(), PlayData::GetRawJsonString());
     EXPECT_EQ(SaveData::LoadFromString((*doc)["save_data"].get<std::string>())->gems, 777);
 }
+
+INSTANTIATE_TEST_SUITE_P(Clouds, CloudChoicePlayTest, ::testing::Values(Cloud::DataFolderStore, Cloud::CloudServer),
+                         [](const ::testing::TestParamInfo<Cloud>& info) {
+                             return info.param == Cloud::DataFolderStore ? std::string("DataFolderStore")
+                                                                         : std::string("CloudServer");
+                         });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/cloudproto/cloud_protocol.h"
@@ -123,6 +124,22 @@ CREATE TABLE IF NOT EXISTS documents (
   version BIGINT NOT NULL,
   updated_at TIMESTAMPTZ NOT NULL DEFAULT now(),
   PRIMARY KEY (collection, id));
+-- A saved game is a text of tens of kilobytes, written often: lz4 packs it at a fraction of the
+-- default method's cost (left as it is where the database has no lz4).
+DO $$ BEGIN
+  ALTER TABLE documents ALTER COLUMN fields SET COMPRESSION lz4;
+EXCEPTION WHEN OTHERS THEN NULL;
+END $$;
+-- A write's first step: the document's lock (held to the end of the transaction; also for a
+-- document not made yet), then its stored state. Each statement of the function sees what was
+-- committed when it began, so the read after the lock misses no earlier writer.
+CREATE OR REPLACE FUNCTION velmora_lock_and_load(c TEXT, i TEXT)
+  RETURNS TABLE (fields TEXT, version BIGINT, updated_ms BIGINT) LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  PERFORM pg_advisory_xact_lock(hashtextextended(c || '/' || i, 0));
+  RETURN QUERY SELECT d.fields::text, d.version, (extract(epoch FROM d.updated_at) * 1000)::bigint
+    FROM documents d WHERE d.collection = c AND d.id = i;
+END $$;
 INSERT INTO documents (collection, id, fields, version) VALUES ('id', 'sns_id', '{"idseed": 0}', 1)
   ON CONFLICT DO NOTHING;
 )sql";
@@ -141,21 +158,45 @@ struct CloudServer::Impl {
 
     explicit Impl(CloudServerSettings s) : settings(std::move(s)) {}
 
-    // One connection per answering thread, opened on first use and again after it broke.
+    // One connection per answering thread, opened on first use and again after it broke, with the
+    // statements it has prepared (each is parsed and planned once per connection, not per call).
+    struct Link {
+        std::unique_ptr<pqxx::connection> connection;
+        std::string forDatabase;
+        std::unordered_map<std::string, std::string> prepared;  // statement text -> name
+    };
+    static Link& ThisThreadsLink() {
+        thread_local Link link;
+        return link;
+    }
+
     pqxx::connection& Connection() {
-        thread_local std::unique_ptr<pqxx::connection> connection;
-        thread_local std::string forDatabase;
-        if (!connection || !connection->is_open() || forDatabase != settings.database) {
-            connection.reset();
+        Link& link = ThisThreadsLink();
+        if (!link.connection || !link.connection->is_open() || link.forDatabase != settings.database) {
+            link.connection.reset();
+            link.prepared.clear();
             try {
-                connection = std::make_unique<pqxx::connection>(settings.database);
-                forDatabase = settings.database;
+                link.connection = std::make_unique<pqxx::connection>(settings.database);
+                link.forDatabase = settings.database;
             } catch (const std::exception& e) {
                 Refuse(CloudErrorCode::Unavailable,
                        std::string("the database cannot be reached: ") + e.what());
             }
         }
-        return *connection;
+        return *link.connection;
+    }
+
+    // Runs a statement with bound parameters as a prepared statement of this thread's connection.
+    template <class... Args>
+    pqxx::result Exec(pqxx::transaction_base& w, const std::string& sql, Args&&... args) {
+        Link& link = ThisThreadsLink();
+        auto it = link.prepared.find(sql);
+        if (it == link.prepared.end()) {
+            const std::string name = "s" + std::to_string(link.prepared.size());
+            w.conn().prepare(name, sql);
+            it = link.prepared.emplace(sql, name).first;
+        }
+        return w.exec_prepared(it->second, std::forward<Args>(args)...);
     }
 
     // Runs `work` in a transaction; a dropped connection or a conflict of unique keys between two
@@ -189,12 +230,13 @@ struct CloudServer::Impl {
     // ---- sessions ----
 
     CloudJson UserJson(pqxx::work& w, const std::string& uid) {
-        pqxx::result u = w.exec_params("SELECT display_name FROM users WHERE uid = $1", uid);
+        pqxx::result u = Exec(w, "SELECT display_name FROM users WHERE uid = $1", uid);
         if (u.empty()) Refuse(CloudErrorCode::Unauthenticated, "the user no longer exists");
         CloudJson providers = CloudJson::array();
         std::string displayName = u[0][0].as<std::string>();
-        for (const auto& row : w.exec_params(
-                 "SELECT provider, provider_uid FROM provider_links WHERE uid = $1 ORDER BY provider", uid)) {
+        for (const auto& row :
+             Exec(w, "SELECT provider, provider_uid FROM provider_links WHERE uid = $1 ORDER BY provider",
+                  uid)) {
             providers.push_back(row[0].as<std::string>());
             if (displayName.empty()) displayName = row[1].as<std::string>();
         }
@@ -212,8 +254,8 @@ struct CloudServer::Impl {
             {"expiresIn", settings.tokenSeconds}};
         if (newRefresh) {
             const std::string refresh = cloud::RandomHex(32);
-            w.exec_params("INSERT INTO sessions (refresh_hash, uid) VALUES ($1, $2)",
-                          cloud::Sha256Hex(refresh), uid);
+            Exec(w, "INSERT INTO sessions (refresh_hash, uid) VALUES ($1, $2)", cloud::Sha256Hex(refresh),
+                 uid);
             out["refreshToken"] = refresh;
         }
         return out;
@@ -222,9 +264,9 @@ struct CloudServer::Impl {
     std::string NewUser(pqxx::work& w, const std::optional<std::string>& deviceHash) {
         const std::string uid = cloud::NewUserId();
         if (deviceHash)
-            w.exec_params("INSERT INTO users (uid, device_hash) VALUES ($1, $2)", uid, *deviceHash);
+            Exec(w, "INSERT INTO users (uid, device_hash) VALUES ($1, $2)", uid, *deviceHash);
         else
-            w.exec_params("INSERT INTO users (uid) VALUES ($1)", uid);
+            Exec(w, "INSERT INTO users (uid) VALUES ($1)", uid);
         return uid;
     }
 
@@ -256,11 +298,7 @@ struct CloudServer::Impl {
 
     // ---- documents ----
 
-    std::optional<StoredDoc> Load(pqxx::transaction_base& w, const std::string& collection, const std::string& id) {
-        pqxx::result r = w.exec_params(
-            "SELECT fields::text, version, (extract(epoch FROM updated_at) * 1000)::bigint FROM documents "
-            "WHERE collection = $1 AND id = $2",
-            collection, id);
+    static std::optional<StoredDoc> Loaded(const pqxx::result& r) {
         if (r.empty()) return std::nullopt;
         StoredDoc doc;
         try {
@@ -273,41 +311,65 @@ struct CloudServer::Impl {
         return doc;
     }
 
+    std::optional<StoredDoc> Load(pqxx::transaction_base& w, const std::string& collection,
+                                  const std::string& id) {
+        return Loaded(
+            Exec(w,
+                 "SELECT fields::text, version, (extract(epoch FROM updated_at) * 1000)::bigint FROM "
+                 "documents WHERE collection = $1 AND id = $2",
+                 collection, id));
+    }
+
     void Lock(pqxx::work& w, const std::string& collection, const std::string& id) {
         // One writer per document at a time, also for a document that does not exist yet.
-        w.exec_params("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))", collection + "/" + id);
+        Exec(w, "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))", collection + "/" + id);
+    }
+
+    // Lock, then Load, in one round trip: the database's function takes the document's lock and only
+    // then reads, so the read sees every write committed before the lock was granted.
+    std::optional<StoredDoc> LockAndLoad(pqxx::work& w, const std::string& collection,
+                                         const std::string& id) {
+        return Loaded(
+            Exec(w, "SELECT fields, version, updated_ms FROM velmora_lock_and_load($1, $2)", collection, id));
     }
 
     void Store(pqxx::work& w, const std::string& collection, const std::string& id, const CloudJson& fields,
                int64_t version) {
-        w.exec_params(
-            "INSERT INTO documents (collection, id, fields, version, updated_at) VALUES ($1, $2, $3::jsonb, "
-            "$4, now()) "
-            "ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields, version = "
-            "excluded.version, "
-            "updated_at = now()",
-            collection, id, fields.dump(-1, ' ', false, CloudJson::error_handler_t::replace), version);
+        Exec(w,
+             "INSERT INTO documents (collection, id, fields, version, updated_at) VALUES ($1, $2, $3::jsonb, "
+             "$4, now()) "
+             "ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields, version = "
+             "excluded.version, "
+             "updated_at = now()",
+             collection, id, fields.dump(-1, ' ', false, CloudJson::error_handler_t::replace), version);
     }
 
     std::string SnsIdOf(pqxx::transaction_base& w, const std::string& uid) {
-        pqxx::result r = w.exec_params(
-            "SELECT fields->>'sns_id' FROM documents WHERE collection = 'uid_to_sns_id' AND id = $1", uid);
+        pqxx::result r = Exec(
+            w, "SELECT fields->>'sns_id' FROM documents WHERE collection = 'uid_to_sns_id' AND id = $1", uid);
         return r.empty() || r[0][0].is_null() ? std::string() : r[0][0].as<std::string>();
     }
 
-    CloudJson GetDocument(const cloud::Caller& caller, const CloudJson& body) {
+    // A read answers the stored fields as the database writes them out (valid JSON already), spliced
+    // into the answer by Answer: a document is not parsed and written out again on every read.
+    CloudJson GetDocument(const cloud::Caller& caller, const CloudJson& body, std::string* rawFields) {
         const std::string collection = Text(body, "collection"), id = Text(body, "id");
         if (auto bad = cloud::CheckPath(collection, id)) Refuse(bad->code, bad->error);
         return Transact<pqxx::nontransaction>([&](pqxx::transaction_base& w) {
-            std::optional<StoredDoc> doc = Load(w, collection, id);
+            pqxx::result r =
+                Exec(w,
+                     "SELECT fields::text, version, (extract(epoch FROM updated_at) * 1000)::bigint "
+                     "FROM documents WHERE collection = $1 AND id = $2",
+                     collection, id);
+            const bool exists = !r.empty();
             if (auto refused = cloud::CheckRule(caller, cloud::Verb::Get, collection, id, CloudJson::object(),
-                                                doc.has_value(), [&] { return SnsIdOf(w, caller.uid); }))
+                                                exists, [&] { return SnsIdOf(w, caller.uid); }))
                 Refuse(refused->code, refused->error);
-            CloudJson out{{"exists", doc.has_value()}};
-            if (doc) {
-                out["fields"] = doc->fields;
-                out["version"] = doc->version;
-                out["updateTime"] = doc->updatedMs;
+            CloudJson out{{"exists", exists}};
+            if (exists) {
+                *rawFields = r[0][0].as<std::string>();
+                out["version"] = r[0][1].as<int64_t>();
+                out["updateTime"] = r[0][2].as<int64_t>();
             }
             return out;
         });
@@ -333,8 +395,7 @@ struct CloudServer::Impl {
         }
         const std::string what = collection + "/" + id;
         return Transact([&](pqxx::work& w) {
-            Lock(w, collection, id);
-            std::optional<StoredDoc> doc = Load(w, collection, id);
+            std::optional<StoredDoc> doc = LockAndLoad(w, collection, id);
             if (auto refused = cloud::CheckRule(caller, *verb, collection, id, fields, doc.has_value(),
                                                 [&] { return SnsIdOf(w, caller.uid); }))
                 Refuse(refused->code, refused->error);
@@ -347,7 +408,7 @@ struct CloudServer::Impl {
             if (applied.document)
                 Store(w, collection, id, *applied.document, doc ? doc->version + 1 : 1);
             else
-                w.exec_params("DELETE FROM documents WHERE collection = $1 AND id = $2", collection, id);
+                Exec(w, "DELETE FROM documents WHERE collection = $1 AND id = $2", collection, id);
             return CloudJson::object();
         });
     }
@@ -355,8 +416,7 @@ struct CloudServer::Impl {
     CloudJson IssueSnsId(const std::string& uid) {
         (void)uid;
         return Transact([&](pqxx::work& w) {
-            Lock(w, cloud::kIdCollection, cloud::kSnsIdDocument);
-            std::optional<StoredDoc> doc = Load(w, cloud::kIdCollection, cloud::kSnsIdDocument);
+            std::optional<StoredDoc> doc = LockAndLoad(w, cloud::kIdCollection, cloud::kSnsIdDocument);
             cloud::IdIssue issue =
                 cloud::NextSnsId(doc ? std::optional<CloudJson>(doc->fields) : std::nullopt);
             if (issue.refusal) Refuse(issue.refusal->code, issue.refusal->error);
@@ -405,25 +465,24 @@ struct CloudServer::Impl {
         const std::string uid = link ? RequireUser(caller, expired) : std::string();
         return Transact([&](pqxx::work& w) {
             pqxx::result owner =
-                w.exec_params("SELECT uid FROM provider_links WHERE provider = $1 AND provider_uid = $2",
-                              provider, credential);
+                Exec(w, "SELECT uid FROM provider_links WHERE provider = $1 AND provider_uid = $2", provider,
+                     credential);
             if (!link) {
                 std::string who = owner.empty() ? NewUser(w, std::nullopt) : owner[0][0].as<std::string>();
                 if (owner.empty())
-                    w.exec_params(
-                        "INSERT INTO provider_links (uid, provider, provider_uid) VALUES ($1, $2, $3)", who,
-                        provider, credential);
+                    Exec(w, "INSERT INTO provider_links (uid, provider, provider_uid) VALUES ($1, $2, $3)",
+                         who, provider, credential);
                 return Session(w, who);
             }
             if (!owner.empty() && owner[0][0].as<std::string>() != uid)
                 Refuse(CloudErrorCode::PermissionDenied,
                        "this credential is already associated with a different user account", 10);
-            if (!w.exec_params("SELECT 1 FROM provider_links WHERE uid = $1 AND provider = $2", uid, provider)
+            if (!Exec(w, "SELECT 1 FROM provider_links WHERE uid = $1 AND provider = $2", uid, provider)
                      .empty())
                 Refuse(CloudErrorCode::PermissionDenied,
                        "the user has already linked an account of this provider", 15);
-            w.exec_params("INSERT INTO provider_links (uid, provider, provider_uid) VALUES ($1, $2, $3)", uid,
-                          provider, credential);
+            Exec(w, "INSERT INTO provider_links (uid, provider, provider_uid) VALUES ($1, $2, $3)", uid,
+                 provider, credential);
             return Session(w, uid, false);
         });
     }
@@ -435,7 +494,7 @@ struct CloudServer::Impl {
             if (secret.size() < 32) Refuse(CloudErrorCode::InvalidArgument, "the device secret is too short");
             const std::string hash = cloud::Sha256Hex(secret);
             return Transact([&](pqxx::work& w) {
-                pqxx::result r = w.exec_params("SELECT uid FROM users WHERE device_hash = $1", hash);
+                pqxx::result r = Exec(w, "SELECT uid FROM users WHERE device_hash = $1", hash);
                 const std::string uid = r.empty() ? NewUser(w, hash) : r[0][0].as<std::string>();
                 return Session(w, uid);
             });
@@ -449,14 +508,14 @@ struct CloudServer::Impl {
                 Refuse(CloudErrorCode::Unauthenticated,
                        tokenExpired ? "the custom token has expired" : "the custom token is not valid");
             return Transact([&](pqxx::work& w) {
-                w.exec_params("INSERT INTO users (uid) VALUES ($1) ON CONFLICT DO NOTHING", *uid);
+                Exec(w, "INSERT INTO users (uid) VALUES ($1) ON CONFLICT DO NOTHING", *uid);
                 return Session(w, *uid);
             });
         }
         if (op == "auth/refresh") {
             const std::string hash = cloud::Sha256Hex(Text(body, "refreshToken"));
             return Transact([&](pqxx::work& w) {
-                pqxx::result r = w.exec_params("SELECT uid FROM sessions WHERE refresh_hash = $1", hash);
+                pqxx::result r = Exec(w, "SELECT uid FROM sessions WHERE refresh_hash = $1", hash);
                 if (r.empty()) Refuse(CloudErrorCode::Unauthenticated, "the refresh token is not valid");
                 return Session(w, r[0][0].as<std::string>(), false);
             });
@@ -469,8 +528,7 @@ struct CloudServer::Impl {
             const std::string uid = RequireUser(caller, expired);
             const std::string provider = Text(body, "provider");
             return Transact([&](pqxx::work& w) {
-                if (w.exec_params("DELETE FROM provider_links WHERE uid = $1 AND provider = $2", uid,
-                                  provider)
+                if (Exec(w, "DELETE FROM provider_links WHERE uid = $1 AND provider = $2", uid, provider)
                         .affected_rows() == 0)
                     Refuse(CloudErrorCode::InvalidArgument, "the user has no account of " + provider);
                 return Session(w, uid, false);
@@ -479,24 +537,25 @@ struct CloudServer::Impl {
         if (op == "auth/delete") {
             const std::string uid = RequireUser(caller, expired);
             return Transact([&](pqxx::work& w) {
-                w.exec_params(
-                    "DELETE FROM documents WHERE collection IN ('users', 'uid_to_sns_id', 'friendAction') "
-                    "AND id = $1",
-                    uid);
-                w.exec_params("DELETE FROM users WHERE uid = $1", uid);
+                Exec(w,
+                     "DELETE FROM documents WHERE collection IN ('users', 'uid_to_sns_id', 'friendAction') "
+                     "AND id = $1",
+                     uid);
+                Exec(w, "DELETE FROM users WHERE uid = $1", uid);
                 return CloudJson::object();
             });
         }
         Refuse(CloudErrorCode::NotFound, "no operation " + op);
     }
 
-    CloudJson Dispatch(const std::string& op, const httplib::Request& req, const CloudJson& body) {
+    CloudJson Dispatch(const std::string& op, const httplib::Request& req, const CloudJson& body,
+                       std::string* rawFields) {
         bool expired = false;
         const cloud::Caller caller = CallerOf(req, &expired);
         if (op.rfind("auth/", 0) == 0) return SignInCall(op, caller, expired, body);
         if (op == "doc/get" || op == "doc/write") {
             if (!caller.isOperator) RequireUser(caller, expired);
-            return op == "doc/get" ? GetDocument(caller, body) : WriteDocument(caller, body);
+            return op == "doc/get" ? GetDocument(caller, body, rawFields) : WriteDocument(caller, body);
         }
         if (op == "tx/issue-sns-id") return IssueSnsId(RequireUser(caller, expired));
         if (op == "tx/recommend") {
@@ -511,7 +570,8 @@ struct CloudServer::Impl {
                     {"token", cloud::SignToken(settings.signingKey, uid, NowUnix() + 3600, "custom.")}};
             return Transact([&](pqxx::work& w) {
                 CloudJson list = CloudJson::array();
-                for (const auto& row : w.exec_params(
+                for (const auto& row : Exec(
+                         w,
                          "SELECT provider, provider_uid FROM provider_links WHERE uid = $1 ORDER BY provider",
                          uid))
                     list.push_back({row[0].as<std::string>(), row[1].as<std::string>()});
@@ -524,6 +584,7 @@ struct CloudServer::Impl {
     void Answer(const httplib::Request& req, httplib::Response& res) {
         const std::string op = req.matches.size() > 1 ? req.matches[1].str() : std::string();
         CloudJson out;
+        std::string rawFields;  // a read's stored fields, as JSON text
         CloudErrorCode code = CloudErrorCode::None;
         try {
             CloudJson body;
@@ -533,26 +594,38 @@ struct CloudServer::Impl {
                 Refuse(CloudErrorCode::InvalidArgument, "the request is no JSON");
             }
             if (!body.is_object()) Refuse(CloudErrorCode::InvalidArgument, "the request is no JSON object");
-            out = Dispatch(op, req, body);
+            out = Dispatch(op, req, body, &rawFields);
         } catch (const Refused& r) {
             code = r.code;
+            rawFields.clear();
             out = CloudJson{{"error", r.error}};
             if (r.authCode) out["authCode"] = r.authCode;
             if (r.expired) out["expired"] = true;
         } catch (const std::exception& e) {
             code = CloudErrorCode::Internal;
+            rawFields.clear();
             LogLine("request " + op + " failed: " + e.what());
             out = CloudJson{{"error", "the server failed"}};
         }
         out["code"] = CloudErrorName(code);
         res.status = StatusOf(code);
-        res.set_content(out.dump(-1, ' ', false, CloudJson::error_handler_t::replace), "application/json");
+        std::string text = out.dump(-1, ' ', false, CloudJson::error_handler_t::replace);
+        if (!rawFields.empty()) {
+            text.pop_back();  // the closing brace of a JSON object
+            text += ",\"fields\":";
+            text += rawFields;
+            text += '}';
+        }
+        res.set_content(text, "application/json");
     }
 };
 
 CloudServer::CloudServer(CloudServerSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {
     const int threads = impl_->settings.threads > 0 ? impl_->settings.threads : 16;
     impl_->http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    // An answer leaves in two writes (the head, then the body): without this the body waits for the
+    // head's acknowledgement, tens of milliseconds on a busy machine.
+    impl_->http.set_tcp_nodelay(true);
     // A document holds texts of up to 1 MiB each; the request as a whole is bounded too.
     impl_->http.set_payload_max_length(16u << 20);
     impl_->http.Post(

@@ -65,7 +65,10 @@ TEST(CloudServerTest, AnExpiredTokenIsRefusedAndTheRefreshTokenRenewsIt) {
     auto& shared = SharedServer();
     VELMORA_NEED_SERVER(shared);
     CloudServerSettings quick = shared.settings;
-    quick.tokenSeconds = 1;
+    // Tokens expire on whole seconds: one made to last N seconds holds for more than N - 1 and at
+    // most N. Three seconds leave every call below two seconds to be answered on a busy machine
+    // (one second left it a few milliseconds when the token was made late in its second).
+    quick.tokenSeconds = 3;
     auto server = testing::ExtraServer(quick);
     ASSERT_TRUE(server);
     const Reply signedIn = NewDevice(server->port());
@@ -73,7 +76,7 @@ TEST(CloudServerTest, AnExpiredTokenIsRefusedAndTheRefreshTokenRenewsIt) {
     const std::string uid = signedIn.body["user"]["uid"];
     const std::string bearer = "Bearer " + signedIn.body["token"].get<std::string>();
     EXPECT_EQ(Post(server->port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer).status, 200);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     const Reply late = Post(server->port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer);
     EXPECT_EQ(late.status, 401);
     EXPECT_EQ(late.body.value("expired", false), true);
@@ -310,6 +313,36 @@ TEST(CloudServerTest, WritesOnTheSameVersionReadGoThroughOnce) {
     EXPECT_EQ(granted.load(), 1);
     EXPECT_EQ(refused.load(), kDevices - 1);
     EXPECT_EQ(Post(Port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer).body["version"], version + 1);
+}
+
+// Many devices of one player merging their own fields into one document at the same moment: each
+// write waits for the one before it and reads what it left, so every field lands and the version
+// counts every write.
+TEST(CloudServerTest, MergesIntoOneDocumentAtOnceLoseNoField) {
+    auto& shared = SharedServer();
+    VELMORA_NEED_SERVER(shared);
+    const Reply user = NewDevice();
+    const std::string bearer = "Bearer " + user.body["token"].get<std::string>();
+    const std::string uid = user.body["user"]["uid"];
+    constexpr int kDevices = 24;
+    std::atomic<int> written{0};
+    std::vector<std::thread> devices;
+    for (int i = 0; i < kDevices; ++i)
+        devices.emplace_back([&, i] {
+            const Reply r = Post(Port(), "doc/write",
+                                 {{"verb", "merge"},
+                                  {"collection", "users"},
+                                  {"id", uid},
+                                  {"fields", {{"device" + std::to_string(i), i}}}},
+                                 bearer);
+            if (r.status == 200) ++written;
+        });
+    for (auto& t : devices) t.join();
+    EXPECT_EQ(written.load(), kDevices);
+    const Reply got = Post(Port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer);
+    ASSERT_EQ(got.status, 200) << got.body.dump();
+    EXPECT_EQ(got.body["version"], kDevices);
+    for (int i = 0; i < kDevices; ++i) EXPECT_EQ(got.body["fields"].value("device" + std::to_string(i), -1), i) << i;
 }
 
 // Players adding themselves to a full day at the same moment: the rollover of the day into

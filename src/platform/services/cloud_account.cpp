@@ -208,6 +208,32 @@ void CloudAccount::Answer(std::function<void()> answer, bool heldAtCall) {
         MainThreadQueue::Post(std::move(answer));
 }
 
+template <class Result>
+void CloudAccount::Request(std::optional<Failure> failure, std::function<Result(CloudBackend&)> call,
+                           std::function<void(const Result&)> settle,
+                           std::function<void(const Result&)> done) {
+    const bool held = hold_;
+    if (failure) {
+        Result result = Faulted<Result>(failure->code, failure->error);
+        if (done) Answer([done = std::move(done), result] { done(result); }, held);
+        return;
+    }
+    Submit([this, held, call = std::move(call), settle = std::move(settle),
+            done = std::move(done)]() mutable -> std::function<void()> {
+        Result result = call(backend());
+        return [this, held, settle = std::move(settle), done = std::move(done), result = std::move(result)] {
+            if (settle) settle(result);
+            if (done) Answer([done, result] { done(result); }, held);
+        };
+    });
+}
+
+CloudBackend& CloudAccount::ReadyBackend() {
+    Submit([] { return std::function<void()>{}; });  // the backend for the current settings
+    WaitIdle();
+    return backend();
+}
+
 void CloudAccount::SignOut() {
     user_.reset();
     Submit([this]() -> std::function<void()> {
@@ -218,24 +244,17 @@ void CloudAccount::SignOut() {
 
 void CloudAccount::SignInCall(std::function<CloudSignInResult(CloudBackend&)> call, const std::string& what,
                               std::function<void(const CloudSignInResult&)> done) {
-    if (auto f = TakeInjected()) {
-        CloudSignInResult result = Faulted<CloudSignInResult>(f->code, f->error);
-        Log::Error("[CloudAccount] " + what + " failed: " + result.error);
-        if (done) Answer([done = std::move(done), result] { done(result); });
-        return;
-    }
-    const bool held = hold_;
-    Submit([this, held, what, call = std::move(call),
-            done = std::move(done)]() mutable -> std::function<void()> {
-        CloudSignInResult result = call(backend());
-        return [this, held, what, done = std::move(done), result] {
+    std::optional<Failure> failure = TakeInjected();
+    if (failure) Log::Error("[CloudAccount] " + what + " failed: " + failure->error);
+    Request<CloudSignInResult>(
+        failure, std::move(call),
+        [this, what](const CloudSignInResult& result) {
             if (result.IsFaulted)
                 Log::Warning("[CloudAccount] " + what + " refused: " + result.error);
             else
                 user_ = result.user;
-            if (done) Answer([done, result] { done(result); }, held);
-        };
-    });
+        },
+        std::move(done));
 }
 
 void CloudAccount::SignInAnonymouslyAsync(std::function<void(const CloudSignInResult&)> done) {
@@ -254,23 +273,15 @@ void CloudAccount::UnlinkAsync(const std::string& providerId,
 }
 
 void CloudAccount::DeleteUserAsync(std::function<void(const CloudWriteResult&)> done) {
-    std::optional<Failure> failure = TakeInjected();
-    const bool held = hold_;
-    if (failure) {
-        CloudWriteResult result = Faulted<CloudWriteResult>(failure->code, failure->error);
-        if (done) Answer([done = std::move(done), result] { done(result); }, held);
-        return;
-    }
-    Submit([this, held, done = std::move(done)]() mutable -> std::function<void()> {
-        CloudWriteResult result = backend().DeleteUser();
-        return [this, held, done = std::move(done), result] {
+    Request<CloudWriteResult>(
+        TakeInjected(), [](CloudBackend& b) { return b.DeleteUser(); },
+        [this](const CloudWriteResult& result) {
             if (result.IsFaulted)
                 Log::Warning("[CloudAccount] deleting the user failed: " + result.error);
             else
                 user_.reset();
-            if (done) Answer([done, result] { done(result); }, held);
-        };
-    });
+        },
+        std::move(done));
 }
 
 void CloudAccount::SignInWithCredentialAsync(const CloudCredential& credential,
@@ -316,34 +327,24 @@ void CloudAccount::CredentialCall(const CloudCredential& credential, bool link,
 }
 
 std::vector<std::pair<std::string, std::string>> CloudAccount::OperatorProviders(const std::string& uid) {
-    Submit([] { return std::function<void()>{}; });  // the backend for the current settings
-    WaitIdle();
-    return backend().OperatorProviders(uid);
+    return ReadyBackend().OperatorProviders(uid);
 }
 
 std::optional<std::string> CloudAccount::OperatorCustomToken(const std::string& uid) {
-    Submit([] { return std::function<void()>{}; });
-    WaitIdle();
-    return backend().OperatorCustomToken(uid);
+    return ReadyBackend().OperatorCustomToken(uid);
 }
 
 void CloudAccount::GetDocumentAsync(const std::string& collection, const std::string& id,
                                     std::function<void(const CloudDocumentResult&)> done) {
-    const bool held = hold_;
-    auto deliver = [this, held](std::function<void(const CloudDocumentResult&)> done,
-                                CloudDocumentResult result, const std::string& what) {
-        if (result.IsFaulted) Log::Warning("[CloudAccount] read of " + what + " failed: " + result.error);
-        if (done) Answer([done = std::move(done), result = std::move(result)] { done(result); }, held);
-    };
-    if (std::optional<Failure> failure = TakeInjected())
-        return deliver(std::move(done), Faulted<CloudDocumentResult>(failure->code, failure->error),
-                       collection + "/" + id);
-    Submit([this, collection, id, deliver, done = std::move(done)]() mutable -> std::function<void()> {
-        CloudDocumentResult result = backend().Read(collection, id);
-        return [deliver, done = std::move(done), result = std::move(result), what = collection + "/" + id] {
-            deliver(done, result, what);
-        };
-    });
+    const std::string what = collection + "/" + id;
+    std::optional<Failure> failure = TakeInjected();
+    if (failure) Log::Warning("[CloudAccount] read of " + what + " failed: " + failure->error);
+    Request<CloudDocumentResult>(
+        failure, [collection, id](CloudBackend& b) { return b.Read(collection, id); },
+        [what](const CloudDocumentResult& result) {
+            if (result.IsFaulted) Log::Warning("[CloudAccount] read of " + what + " failed: " + result.error);
+        },
+        std::move(done));
 }
 
 void CloudAccount::SetDocumentAsync(const std::string& collection, const std::string& id, CloudJson fields,
@@ -373,23 +374,20 @@ void CloudAccount::WriteDocument(const std::string& collection, const std::strin
     // they are sent; the store checks again.
     if (!failure && verb != cloud::Verb::Delete)
         if (auto bad = cloud::CheckFields(fields)) failure = Failure{bad->code, bad->error};
-    const bool held = hold_;
-    auto deliver = [this, held](std::function<void(const CloudWriteResult&)> done, CloudWriteResult result,
-                                const std::string& what) {
-        if (result.IsFaulted) Log::Warning("[CloudAccount] write of " + what + " failed: " + result.error);
-        if (done) Answer([done = std::move(done), result = std::move(result)] { done(result); }, held);
-    };
-    if (failure)
-        return deliver(std::move(done), Faulted<CloudWriteResult>(failure->code, failure->error),
-                       collection + "/" + id);
-    Submit([this, collection, id, fields = std::move(fields), verb, precondition, deliver,
-            done = std::move(done)]() mutable -> std::function<void()> {
-        CloudWriteResult result = backend().Write(verb, collection, id, fields, precondition);
-        if (!result.IsFaulted) ++writes_;
-        return [deliver, done = std::move(done), result = std::move(result), what = collection + "/" + id] {
-            deliver(done, result, what);
-        };
-    });
+    const std::string what = collection + "/" + id;
+    if (failure) Log::Warning("[CloudAccount] write of " + what + " failed: " + failure->error);
+    Request<CloudWriteResult>(
+        failure,
+        [this, collection, id, fields = std::move(fields), verb, precondition](CloudBackend& b) {
+            CloudWriteResult result = b.Write(verb, collection, id, fields, precondition);
+            if (!result.IsFaulted) ++writes_;
+            return result;
+        },
+        [what](const CloudWriteResult& result) {
+            if (result.IsFaulted)
+                Log::Warning("[CloudAccount] write of " + what + " failed: " + result.error);
+        },
+        std::move(done));
 }
 
 void CloudAccount::RunTransactionAsync(
@@ -436,61 +434,41 @@ void CloudAccount::TransactionStep(std::string collection, std::string id,
 }
 
 void CloudAccount::IssueSnsIdAsync(std::function<void(const CloudIssueResult&)> done) {
-    const bool held = hold_;
-    if (std::optional<Failure> failure = TakeInjected()) {
-        CloudIssueResult result = Faulted<CloudIssueResult>(failure->code, failure->error);
-        if (done) Answer([done = std::move(done), result] { done(result); }, held);
-        return;
-    }
-    Submit([this, held, done = std::move(done)]() mutable -> std::function<void()> {
-        CloudIssueResult result = backend().IssueSnsId();
-        return [this, held, done = std::move(done), result] {
+    Request<CloudIssueResult>(
+        TakeInjected(), [](CloudBackend& b) { return b.IssueSnsId(); },
+        [](const CloudIssueResult& result) {
             if (result.IsFaulted)
                 Log::Warning("[CloudAccount] the social id transaction failed: " + result.error);
-            if (done) Answer([done, result] { done(result); }, held);
-        };
-    });
+        },
+        std::move(done));
 }
 
 void CloudAccount::AddRecommendationAsync(const std::string& day, const std::string& snsId,
                                           const std::string& entry,
                                           std::function<void(const CloudWriteResult&)> done) {
-    const bool held = hold_;
-    if (std::optional<Failure> failure = TakeInjected()) {
-        CloudWriteResult result = Faulted<CloudWriteResult>(failure->code, failure->error);
-        if (done) Answer([done = std::move(done), result] { done(result); }, held);
-        return;
-    }
-    Submit([this, held, day, snsId, entry, done = std::move(done)]() mutable -> std::function<void()> {
-        CloudWriteResult result = backend().Recommend(day, snsId, entry);
-        return [this, held, done = std::move(done), result] {
+    Request<CloudWriteResult>(
+        TakeInjected(), [day, snsId, entry](CloudBackend& b) { return b.Recommend(day, snsId, entry); },
+        [](const CloudWriteResult& result) {
             if (result.IsFaulted)
                 Log::Warning("[CloudAccount] the recommendation transaction failed: " + result.error);
-            if (done) Answer([done, result] { done(result); }, held);
-        };
-    });
+        },
+        std::move(done));
 }
 
 std::optional<CloudJson> CloudAccount::OperatorRead(const std::string& collection, const std::string& id) {
-    Submit([] { return std::function<void()>{}; });
-    WaitIdle();
-    CloudDocumentResult got = backend().OperatorRead(collection, id);
+    CloudDocumentResult got = ReadyBackend().OperatorRead(collection, id);
     if (got.IsFaulted || !got.Exists) return std::nullopt;
     return got.fields;
 }
 
 int64_t CloudAccount::OperatorVersion(const std::string& collection, const std::string& id) {
-    Submit([] { return std::function<void()>{}; });
-    WaitIdle();
-    CloudDocumentResult got = backend().OperatorRead(collection, id);
+    CloudDocumentResult got = ReadyBackend().OperatorRead(collection, id);
     return got.Exists ? got.version : 0;
 }
 
 bool CloudAccount::OperatorWrite(const std::string& collection, const std::string& id,
                                  const CloudJson& fields) {
-    Submit([] { return std::function<void()>{}; });
-    WaitIdle();
-    CloudWriteResult wrote = backend().OperatorWrite(cloud::Verb::Set, collection, id, fields);
+    CloudWriteResult wrote = ReadyBackend().OperatorWrite(cloud::Verb::Set, collection, id, fields);
     if (wrote.IsFaulted) {
         Log::Error("[CloudAccount] operator write of " + collection + "/" + id + " failed: " + wrote.error);
         return false;

@@ -245,6 +245,14 @@ private:
                     std::function<void(const CloudSignInResult&)> done);
     void CredentialCall(const CloudCredential& credential, bool link,
                         std::function<void(const CloudSignInResult&)> done);
+    // One call of the backend on the worker. An injected `failure` is answered without calling it;
+    // otherwise the backend's result comes back to the main thread, where `settle` applies it to the
+    // account (the signed-in user, the log) before `done` has its answer.
+    template <class Result>
+    void Request(std::optional<Failure> failure, std::function<Result(CloudBackend&)> call,
+                 std::function<void(const Result&)> settle, std::function<void(const Result&)> done);
+    // The backend for the current settings, once the calls made so far are done (operator access).
+    CloudBackend& ReadyBackend();
     void TransactionStep(std::string collection, std::string id,
                          std::function<std::optional<CloudJson>(const CloudDocumentResult&)> change,
                          std::function<void(const CloudWriteResult&)> done, int attempt);

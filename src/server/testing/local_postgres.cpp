@@ -118,13 +118,15 @@ bool LocalPostgres::Start() {
     return Reset();
 }
 
+// Through the unix socket in the folder: the server and its database on one machine talk without
+// the loopback network's cost, as the start script has them.
 std::string LocalPostgres::connection() const {
-    return "host=127.0.0.1 port=" + std::to_string(port_) + " user=velmora dbname=velmora_cloud";
+    return "host=" + dir_ + " port=" + std::to_string(port_) + " user=velmora dbname=velmora_cloud";
 }
 
 bool LocalPostgres::Reset() {
     try {
-        pqxx::connection c("host=127.0.0.1 port=" + std::to_string(port_) + " user=velmora dbname=postgres");
+        pqxx::connection c("host=" + dir_ + " port=" + std::to_string(port_) + " user=velmora dbname=postgres");
         pqxx::nontransaction w(c);
         w.exec("DROP DATABASE IF EXISTS velmora_cloud WITH (FORCE)");
         w.exec("CREATE DATABASE velmora_cloud");
