@@ -364,10 +364,14 @@ TEST_F(ShopWindowPlayTest, WithNothingToPayTheBoxWindowClosesAndTheQuestGoesOnLa
     EXPECT_FALSE(shop->IsTutorialMode());
     EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::Shop));
     EXPECT_EQ(tutorial->currentMiniTutorial, MiniTutorial::None);
-    // Later, with gems, a draw completes the quest all the same.
+    // Later, with gems, a draw from the box window completes the quest all the same (the first
+    // draw that waits for the clock, the tutorial's pointer gone).
     PlayData::SetGem(30);
-    ShopManager::Instance()->PaidGacha(*GameData::FindShopProduct("rare_lucky_box_01"), 1, false, false, false);
-    Step(10);
+    ASSERT_TRUE(ui->Tap("luckyBoxItem (1)/Head/OpenButton"));
+    Step(60);
+    ASSERT_TRUE(ShopLuckyBoxPopup::Current());
+    ASSERT_TRUE(ui->Tap("GachaButton/Button"));
+    Step(30);
     EXPECT_EQ(PlayData::Gems().Value(), 0);
     EXPECT_EQ(PlayData::Data()->mainQuest->questPhase, QuestPhase::WaitForReward);
 }
