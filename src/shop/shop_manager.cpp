@@ -453,7 +453,10 @@ void ShopManager::StartStore() {
     });
     store.Initialize([self](bool ready) {
         if (!ready) Log::Warning("ShopManager: the store is not ready; real-money products cannot be bought");
-        if (self) self->ReplayLedger();
+        if (!self) return;
+        self->ReplayLedger();
+        // What the player owns in the store comes back to a save that lacks it (a save begun anew).
+        if (ready) self->Restore();
     });
 }
 
@@ -479,11 +482,19 @@ void ShopManager::Restore() {
         if (!self) return;
         for (const auto& tx : owned) {
             if (rules::FindPurchase(tx.transactionId)) continue;
-            Log::Info("ShopManager: restoring " + tx.productId + " (" + tx.transactionId + ")");
+            // The store may name a sale id: the ledger keeps the game's product.
+            std::string productId = tx.productId;
+            if (const engine::StoreProduct* sold = engine::PurchaseStore::Instance().FindProduct(tx.productId))
+                productId = sold->productId;
+            Log::Info("ShopManager: restoring " + productId + " (" + tx.transactionId + ")");
             RewardBoxData reward;
-            if (self->GrantDelivered({tx.transactionId, tx.productId, engine::StoreTransactionState::paid},
-                                     &reward))
-                RewardPopup::Open(reward);
+            const RuleResult done = rules::RestorePurchase(tx.transactionId, productId, &reward);
+            // Not a new sale: no purchase event.
+            if (done || done.refusal == Refusal::alreadyClaimed) {
+                engine::PurchaseStore::Instance().FinishTransaction(tx.transactionId);
+                rules::MarkPurchaseFinished(tx.transactionId);
+            }
+            if (done) RewardPopup::Open(reward);
         }
     });
 }

@@ -118,7 +118,9 @@ public:
     // brought to an end. Runs once the save is loaded.
     void StartStore();
     bool IsStoreStarted() const { return storeStarted_; }
-    // Lists the non-consumable products bought and grants those the ledger lacks.
+    // Lists the non-consumable products the store says are bought and grants those the ledger lacks
+    // (once: a save that already counts one from before its transaction was kept gets nothing
+    // twice). Runs at every start once the store is ready.
     void Restore();
 
     static constexpr const char* LimitReached = "limit_reached";
