@@ -213,9 +213,13 @@ TEST_F(CollectionPlayTest, TheBagTheTradeAPoseAndTheCostumeBook) {
     // The offer's box holds a shop part (the shipped box of this offer holds gems only).
     offerBox->AddCostumeItem("[angelSet]wings", 1);
     RewardBoxData::InitTable(GameData::Instance()->rewardBoxList);
-    DBManager::Instance()->eventCostumeProducts = {
+    // As a read of the server's offers hands them over.
+    DBManager* db = DBManager::Instance();
+    db->eventCostumeProducts = {
         EventShopProductInfo{"costume_21_cupid", "2020-01-01 00:00:00", "2020-02-01 00:00:00", "costume_21_cupid",
                              EventShopProductInfo::Type::costume}};
+    ASSERT_TRUE(db->onEventCostumeProducts);
+    db->onEventCostumeProducts(db->eventCostumeProducts);
     ASSERT_TRUE(ui->Tap("CostumeBookButton"));
     Step(30);
     CostumeBookPopup* book = CostumeBookPopup::Current();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "costumes/costume_book_popup.h"
+#include "costumes/costume_data.h"
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/mini_upgrade_button.h"
 #include "foundation/game_data.h"
@@ -79,6 +80,14 @@ struct GameCostumeBook final : CostumeBook {
     void Open() override { CostumeBookPopup::Open(CostumeBookMode::Mileage); }
 };
 
+// The costume book's marks of parts on sale: the shop's costume offers.
+struct GameEventCostumeOffers final : EventCostumeOffers {
+    std::vector<EventCostumeInfo> Offers() override {
+        ShopManager* shop = Shop();
+        return shop ? shop->eventCostumes : std::vector<EventCostumeInfo>{};
+    }
+};
+
 }  // namespace
 
 void InstallShopWindowLinks() {
@@ -88,4 +97,6 @@ void InstallShopWindowLinks() {
     if (!SeasonShopPort::IsInstalled()) SeasonShopPort::Install(std::make_shared<GameSeasonShop>());
     if (!NoticeShopPort::IsInstalled()) NoticeShopPort::Install(std::make_shared<GameNoticeShop>());
     if (!CostumeBookPort::IsInstalled()) CostumeBookPort::Install(std::make_shared<GameCostumeBook>());
+    if (!EventCostumeOffersPort::IsInstalled())
+        EventCostumeOffersPort::Install(std::make_shared<GameEventCostumeOffers>());
 }

@@ -82,10 +82,10 @@ void ShopManager::Start() {
     // The server's offers as the database reader hands them over (each read replaces the lists).
     if (DBManager* db = DBManager::Instance()) {
         engine::Ref<ShopManager> self(this);
-        if (db->eventCostumeInfoUpdated) eventShopCostumeProductInfos = db->eventCostumeProducts;
+        if (db->eventCostumeInfoUpdated) SetEventCostumeProducts(db->eventCostumeProducts);
         if (db->eventPackageInfoUpdated) eventShopPackageProductInfos = db->eventPackageProducts;
         db->onEventCostumeProducts = [self](const std::vector<EventShopProductInfo>& offers) {
-            if (self) self->eventShopCostumeProductInfos = offers;
+            if (self) self->SetEventCostumeProducts(offers);
         };
         db->onEventPackageProducts = [self](const std::vector<EventShopProductInfo>& offers) {
             if (self) self->eventShopPackageProductInfos = offers;
@@ -152,6 +152,15 @@ bool ShopManager::IsProductOnEvent(const EventShopProductInfo* eventProduct) {
     // The device's clock, as the offers always ran; the texts are compared as they stand.
     const engine::DateTime now = engine::DeviceClock::UtcNow();
     return start.ticks < now.ticks && now.ticks < end->ticks;
+}
+
+void ShopManager::SetEventCostumeProducts(const std::vector<EventShopProductInfo>& offers) {
+    eventShopCostumeProductInfos = offers;
+    eventCostumes = EventCostumeInfo::FromProducts(offers);
+}
+
+const EventCostumeInfo* ShopManager::IsEventCostume(const std::string& costumeKey) const {
+    return EventCostumeInfo::Selling(eventCostumes, costumeKey);
 }
 
 void ShopManager::AddProductToList(ProductList& list, const EventShopProductInfo& item) {
