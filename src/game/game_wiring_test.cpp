@@ -144,6 +144,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<ShopWindowStatePort>("ShopWindowStatePort"),
         Entry<SettingsServicesPort>("SettingsServicesPort"),
         Entry<ShopAdsPort>("ShopAdsPort"),
+        Entry<ShopHudPort>("ShopHudPort"),
         Entry<SoundSwitchesPort>("SoundSwitchesPort"),
         Entry<SuggestionShopPort>("SuggestionShopPort"),
         Entry<TutorialCatBehaviourPort>("TutorialCatBehaviourPort"),

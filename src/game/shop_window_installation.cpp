@@ -7,13 +7,16 @@
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/mini_upgrade_button.h"
 #include "foundation/game_data.h"
+#include "hud/main_ui.h"
 #include "platform/services/purchase_store.h"
+#include "player/play_data.h"
 #include "quests/notice_manager.h"
 #include "quests/season_event_manager.h"
 #include "shop/iap_suggestion_popup.h"
 #include "shop/shop_manager.h"
 #include "shop/shop_box_popups.h"
 #include "shop/shop_popup.h"
+#include "shop/shop_ports.h"
 
 namespace {
 
@@ -88,6 +91,17 @@ struct GameEventCostumeOffers final : EventCostumeOffers {
     }
 };
 
+// The main screen's upgrade shortcut around the shop: back with the offer of the moment.
+struct GameShopHud final : ShopHud {
+    void ShowMiniUpgradeButton(bool visible) override {
+        MainUI* hud = MainUI::HasInstance() ? MainUI::Instance() : nullptr;
+        if (!hud) return;
+        hud->ShowMiniUpgradeButton(visible);
+        if (!visible || !hud->miniUpgradeButton || !PlayData::IsTutorialCompleteAll()) return;
+        if (auto* mini = hud->miniUpgradeButton->GetComponent<MiniUpgradeButton>()) mini->Init();
+    }
+};
+
 }  // namespace
 
 void InstallShopWindowLinks() {
@@ -97,6 +111,7 @@ void InstallShopWindowLinks() {
     if (!SeasonShopPort::IsInstalled()) SeasonShopPort::Install(std::make_shared<GameSeasonShop>());
     if (!NoticeShopPort::IsInstalled()) NoticeShopPort::Install(std::make_shared<GameNoticeShop>());
     if (!CostumeBookPort::IsInstalled()) CostumeBookPort::Install(std::make_shared<GameCostumeBook>());
+    if (!ShopHudPort::IsInstalled()) ShopHudPort::Install(std::make_shared<GameShopHud>());
     if (!EventCostumeOffersPort::IsInstalled())
         EventCostumeOffersPort::Install(std::make_shared<GameEventCostumeOffers>());
 }

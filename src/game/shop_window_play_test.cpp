@@ -119,10 +119,17 @@ TEST_F(ShopWindowPlayTest, TheHudOpensTheShopOnceItsReadsHaveAnsweredAndSaysSoWh
     EXPECT_EQ(shop->luckyBoxProductList->GetList().size(), 3u);
     EXPECT_FALSE(shop->gemProductList->GetList().empty());
     EXPECT_FALSE(shop->seasonEventGroup->activeSelf()) << "no season runs";
-    EXPECT_TRUE(ShopWindowStatePort::Get().IsShopPopupOpen()) << "the upgrade shortcut hides";
+    EXPECT_TRUE(ShopWindowStatePort::Get().IsShopPopupOpen());
+    engine::GameObject* shortcut = MainUI::Instance()->miniUpgradeButton.get();
+    ASSERT_TRUE(shortcut);
+    EXPECT_FALSE(shortcut->activeSelf()) << "the upgrade shortcut goes as the shop opens";
     ASSERT_TRUE(ui->Tap("ShopPopup(Clone)/Window/Heading/CloseButton"));
     Step(60);
     EXPECT_EQ(ShopPopup::Current(), nullptr);
+    EXPECT_TRUE(shortcut->activeSelf()) << "and comes back as it closes";
+    auto* mini = shortcut->GetComponent<MiniUpgradeButton>();
+    ASSERT_TRUE(mini);
+    EXPECT_EQ(mini->isShowing, mini->CanUpgrade()) << "with the offer of the moment";
 }
 
 TEST_F(ShopWindowPlayTest, TheFreeBoxByTicketStartsItsHourAndTheBadgeGoesOff) {

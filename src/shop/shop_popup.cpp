@@ -413,6 +413,7 @@ void ShopPopup::OnShow() {
     ShopManager* shop = Shop();
     if (shop && !shop->IsInitialized()) shop->Init();
     onClose.Add([] {
+        ShopHudPort::Get().ShowMiniUpgradeButton(true);
         HudPort::Get().ShowUI(true, 0, false, false);
     });
     if (titleText) titleText->set_text(Locale::Get("ui.hud.shop"));
@@ -429,6 +430,8 @@ std::vector<ShopProductList*> ShopPopup::Lists() const {
 void ShopPopup::Init() {
     if (GameManager::IsNetworkAvailable() && !engine::PurchaseStore::Instance().IsReady())
         engine::PurchaseStore::Instance().Initialize();  // its answer is the shop manager's
+    // The upgrade shortcut goes as the shop opens (not at the next change of gold).
+    ShopHudPort::Get().ShowMiniUpgradeButton(false);
     UpdateSeasonEventUI();
     UpdateDecoShopUI();
     RouteClicks(tutorialMode_);
