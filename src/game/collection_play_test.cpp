@@ -230,7 +230,9 @@ TEST_F(CollectionPlayTest, TheBagTheTradeAPoseAndTheCostumeBook) {
     for (const auto& item : book->shownItems) owned += item->owned ? 1 : 0;
     EXPECT_EQ(owned, 1);
     for (const auto& item : book->shownItems) {
-        if (item->data->name == "[deliverySet]cap") EXPECT_TRUE(item->owned);
+        if (item->data->name == "[deliverySet]cap") {
+            EXPECT_TRUE(item->owned);
+        }
         if (item->data->name == "[angelSet]wings") {
             EXPECT_TRUE(item->saleFinished->activeSelf());
             EXPECT_TRUE(item->notCollected->activeSelf());
