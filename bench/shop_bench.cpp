@@ -1,7 +1,7 @@
 // The shop on a late-game save: the offer lists brought up to date with 50 server offers over 200
 // product rows (asked under 1 ms), an eleven-draw of the lucky box with its one write (asked under
 // 100 ms of real time) and the grant of a paid purchase through the ledger with its one write
-// (asked under 5 ms plus the save).
+// (asked under 5 ms plus the save); the start-up's restore of the store's non-consumables.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,6 +21,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/services/purchase_store.h"
 #include "platform/storage/player_prefs.h"
 #include "player/play_data.h"
 #include "rules/box_draw.h"
@@ -95,5 +96,34 @@ void BM_GrantPaidPurchase(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GrantPaidPurchase)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start-up's restore with the store's five non-consumables owned and a ledger of 200 entries
+// that holds them all (the usual start: nothing is granted again). The store's list and the
+// frame that answers it.
+void BM_RestoreAtStart_5Owned200InLedger(benchmark::State& state) {
+    ShopGame game("restore");
+    engine::PurchaseStore& store = engine::PurchaseStore::Instance();
+    store.set_shippedCatalogue("data/store_catalogue.json");
+    store.Initialize();
+    game.engine.StepFrames(2, 1.0f / 60);
+    for (int i = 0; i < 200; ++i) rules::GrantPaidPurchase("GPA.old-" + std::to_string(i), "gem_100");
+    for (const char* id : {"taste_package_new", "starter_package", "decopackage", "costume_21_cupid",
+                           "seasoneventpasspackage"}) {
+        std::string bought;
+        store.Purchase(id, [&bought](const engine::PurchaseAnswer& a) { bought = a.transaction.transactionId; });
+        game.engine.StepFrames(30, 1.0f / 60);
+        rules::GrantPaidPurchase(bought, id);
+        store.FinishTransaction(bought);
+        rules::MarkPurchaseFinished(bought);
+    }
+    ShopManager* shop = engine::GameObject::Create("ShopManager")->AddComponent<ShopManager>();
+    game.engine.StepFrames(3, 1.0f / 60);
+    for (auto _ : state) {
+        shop->Restore();
+        game.engine.StepFrames(1, 1.0f / 60);
+    }
+    if (PlayData::Data()->purchaseLedger.size() != 205) state.SkipWithError("the restore granted again");
+}
+BENCHMARK(BM_RestoreAtStart_5Owned200InLedger)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

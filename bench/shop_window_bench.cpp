@@ -18,11 +18,13 @@
 #include "platform/core/core.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/ui/ui.h"
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "records/suggestion_shop_data.h"
 #include "shop/shop_box_popups.h"
 #include "shop/shop_manager.h"
+#include "shop/price_button.h"
 #include "shop/shop_popup.h"
 
 using namespace engine;
@@ -113,5 +115,21 @@ void BM_LuckyBoxWindowFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LuckyBoxWindowFirstFrame)->Unit(benchmark::kMillisecond);
+
+// One price shown on a row's price button: the text, the icon and the button's layout at once.
+void BM_PriceButtonUpdatePrice(benchmark::State& state) {
+    Engine engine;
+    ShopStage stage("price");
+    GameObject* canvas = GameObject::CreateWith<RectTransform>("Canvas");
+    canvas->AddComponent<Canvas>();
+    PriceButton* button = PriceButton::Build(canvas, "BuyButton");
+    engine.StepFrames(1, 1.0f / 60.0f);
+    int value = 0;
+    for (auto _ : state) {
+        button->UpdatePrice(PriceData{CurrencyType::Gem, ++value % 500});
+        velmora_bench::KeepResult(button->priceText->text().size());
+    }
+}
+BENCHMARK(BM_PriceButtonUpdatePrice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

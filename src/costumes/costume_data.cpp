@@ -10,7 +10,6 @@
 #include "platform/core/date_text.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
-#include "player/db_manager.h"
 #include "platform/json/record_types.h"
 
 using engine::Log;
@@ -418,6 +417,5 @@ std::vector<std::string> CostumeCatalogueAnswers::MileageParts() {
 }
 
 std::vector<EventCostumeInfo> EventCostumes() {
-    if (!DBManager::HasInstance()) return {};
-    return EventCostumeInfo::FromProducts(DBManager::Instance()->eventCostumeProducts);
+    return EventCostumeOffersPort::Get().Offers();
 }

@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "foundation/game_enums.h"
+#include "foundation/port.h"
 #include "foundation/singleton.h"
 #include "platform/core/datetime.h"
 #include "records/event_shop_product_info.h"
@@ -177,6 +178,17 @@ struct CostumeCatalogueAnswers final : CostumeCatalogue {
     std::vector<std::string> MileageParts() override;
 };
 
-// The shop's current costume offers, from the server's costume products as last read (none before
-// the first read).
+// The costumes the shop's costume offers sell now (the shop keeps them, rebuilt at each read of the
+// server's offers), as the costume book asks; the game installs the shop's answer. The null object
+// answers none: no part is marked on sale.
+struct EventCostumeOffers {
+    virtual ~EventCostumeOffers() = default;
+    virtual std::vector<EventCostumeInfo> Offers() = 0;
+};
+struct NullEventCostumeOffers final : EventCostumeOffers {
+    std::vector<EventCostumeInfo> Offers() override { return {}; }
+};
+using EventCostumeOffersPort = Port<EventCostumeOffers, NullEventCostumeOffers>;
+
+// The shop's current costume offers (none before the first read).
 std::vector<EventCostumeInfo> EventCostumes();

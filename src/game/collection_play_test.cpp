@@ -212,9 +212,13 @@ TEST_F(CollectionPlayTest, TheBagTheTradeAPoseAndTheCostumeBook) {
     ASSERT_NE(offerBox, nullptr);
     // The cupid offer's box sells the angel wings, a shop part.
     ASSERT_TRUE(offerBox->CostumeItems().ContainsKey("[angelSet]wings"));
-    DBManager::Instance()->eventCostumeProducts = {
+    // As a read of the server's offers hands them over.
+    DBManager* db = DBManager::Instance();
+    db->eventCostumeProducts = {
         EventShopProductInfo{"costume_21_cupid", "2020-01-01 00:00:00", "2020-02-01 00:00:00", "costume_21_cupid",
                              EventShopProductInfo::Type::costume}};
+    ASSERT_TRUE(db->onEventCostumeProducts);
+    db->onEventCostumeProducts(db->eventCostumeProducts);
     ASSERT_TRUE(ui->Tap("CostumeBookButton"));
     Step(30);
     CostumeBookPopup* book = CostumeBookPopup::Current();
@@ -225,7 +229,9 @@ TEST_F(CollectionPlayTest, TheBagTheTradeAPoseAndTheCostumeBook) {
     for (const auto& item : book->shownItems) owned += item->owned ? 1 : 0;
     EXPECT_EQ(owned, 1);
     for (const auto& item : book->shownItems) {
-        if (item->data->name == "[deliverySet]cap") EXPECT_TRUE(item->owned);
+        if (item->data->name == "[deliverySet]cap") {
+            EXPECT_TRUE(item->owned);
+        }
         if (item->data->name == "[angelSet]wings") {
             EXPECT_TRUE(item->saleFinished->activeSelf());
             EXPECT_TRUE(item->notCollected->activeSelf());

@@ -19,6 +19,7 @@
 #include "cats/cat_meal_manager.h"
 #include "cats/cat_popup_title.h"
 #include "cats/cats_popup_ports.h"
+#include "costumes/costume_data.h"
 #include "decorations/deco_ports.h"
 #include "facilities/facility_bonus_port.h"
 #include "facilities/facility_cats_port.h"
@@ -100,6 +101,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<DecoShopPort>("DecoShopPort"),
         Entry<DecoWorldSignsPort>("DecoWorldSignsPort"),
         Entry<DevItemsSwitchPort>("DevItemsSwitchPort"),
+        Entry<EventCostumeOffersPort>("EventCostumeOffersPort"),
         Entry<FacilityBonusPort>("FacilityBonusPort"),
         Entry<FacilityCatsPort>("FacilityCatsPort"),
         Entry<FacilityFormulaPort>("FacilityFormulaPort"),
@@ -142,6 +144,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<ShopWindowStatePort>("ShopWindowStatePort"),
         Entry<SettingsServicesPort>("SettingsServicesPort"),
         Entry<ShopAdsPort>("ShopAdsPort"),
+        Entry<ShopHudPort>("ShopHudPort"),
         Entry<SoundSwitchesPort>("SoundSwitchesPort"),
         Entry<SuggestionShopPort>("SuggestionShopPort"),
         Entry<TutorialCatBehaviourPort>("TutorialCatBehaviourPort"),

@@ -23,6 +23,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "player/save_service.h"
+#include "rules/shop_purchase.h"
 #include "shop/shop_manager.h"
 #include "testing/picture_capture.h"
 #include "testing/ui_driver.h"
@@ -125,6 +126,43 @@ TEST_F(ShopPlayTest, ARealMoneyPurchaseThroughTheStore) {
         << "the grant's save, which the cloud follows";
     EXPECT_EQ(Count("i_shop_buy_cash", "progress", "success"), 1);
     EXPECT_EQ(Count("c_shop_buy", "id", "gem_1200"), 1);
+}
+
+// A package the store says the player owns (bought, granted and finished on an earlier install)
+// comes back once to a save begun anew: the start-up restores it, and a second start grants
+// nothing more.
+TEST_F(ShopPlayTest, AStoreOwnedPackageComesBackOnceToASaveBegunAnew) {
+    engine::PurchaseStore& store = engine::PurchaseStore::Instance();
+    store.set_shippedCatalogue("data/store_catalogue.json");
+    store.Initialize();
+    Step(2);
+    ASSERT_TRUE(store.IsReady());
+    std::string bought;
+    store.Purchase(GameData::DecoPackage, [&](const engine::PurchaseAnswer& answer) {
+        if (answer.outcome == engine::PurchaseAnswer::Outcome::success) bought = answer.transaction.transactionId;
+    });
+    Step(30);
+    ASSERT_FALSE(bought.empty());
+    store.FinishTransaction(bought);
+
+    ASSERT_TRUE(Start(0));
+    const auto counted = PlayData::FindInvenItem(GameData::DecoPackage);
+    ASSERT_TRUE(counted) << "restored at the start";
+    EXPECT_EQ(counted->value, 1);
+    const auto entry = rules::FindPurchase(bought);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->state, PurchaseState::finished);
+    EXPECT_EQ(Count("c_shop_buy", "id", GameData::DecoPackage), 0) << "a restore is no new sale";
+    const auto stored = SaveData::LoadFromString(engine::PlayerPrefs::GetString(PlayData::SaveFileName));
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->purchaseLedger.size(), 1u) << "kept by the save";
+
+    // The next start: the ledger holds it, nothing is granted again.
+    ASSERT_TRUE(LoadMainScene(3));
+    ASSERT_TRUE(ShopManager::HasInstance() && ShopManager::Instance()->IsStoreStarted());
+    Step(10);
+    EXPECT_EQ(PlayData::FindInvenItem(GameData::DecoPackage)->value, 1);
+    EXPECT_EQ(PlayData::Data()->purchaseLedger.size(), 1u);
 }
 
 }  // namespace

@@ -3,16 +3,20 @@
 #include <memory>
 
 #include "costumes/costume_book_popup.h"
+#include "costumes/costume_data.h"
 #include "facilities/facility_unlock_popup.h"
 #include "facilities/mini_upgrade_button.h"
 #include "foundation/game_data.h"
+#include "hud/main_ui.h"
 #include "platform/services/purchase_store.h"
+#include "player/play_data.h"
 #include "quests/notice_manager.h"
 #include "quests/season_event_manager.h"
 #include "shop/iap_suggestion_popup.h"
 #include "shop/shop_manager.h"
 #include "shop/shop_box_popups.h"
 #include "shop/shop_popup.h"
+#include "shop/shop_ports.h"
 
 namespace {
 
@@ -79,6 +83,25 @@ struct GameCostumeBook final : CostumeBook {
     void Open() override { CostumeBookPopup::Open(CostumeBookMode::Mileage); }
 };
 
+// The costume book's marks of parts on sale: the shop's costume offers.
+struct GameEventCostumeOffers final : EventCostumeOffers {
+    std::vector<EventCostumeInfo> Offers() override {
+        ShopManager* shop = Shop();
+        return shop ? shop->eventCostumes : std::vector<EventCostumeInfo>{};
+    }
+};
+
+// The main screen's upgrade shortcut around the shop: back with the offer of the moment.
+struct GameShopHud final : ShopHud {
+    void ShowMiniUpgradeButton(bool visible) override {
+        MainUI* hud = MainUI::HasInstance() ? MainUI::Instance() : nullptr;
+        if (!hud) return;
+        hud->ShowMiniUpgradeButton(visible);
+        if (!visible || !hud->miniUpgradeButton || !PlayData::IsTutorialCompleteAll()) return;
+        if (auto* mini = hud->miniUpgradeButton->GetComponent<MiniUpgradeButton>()) mini->Init();
+    }
+};
+
 }  // namespace
 
 void InstallShopWindowLinks() {
@@ -88,4 +111,7 @@ void InstallShopWindowLinks() {
     if (!SeasonShopPort::IsInstalled()) SeasonShopPort::Install(std::make_shared<GameSeasonShop>());
     if (!NoticeShopPort::IsInstalled()) NoticeShopPort::Install(std::make_shared<GameNoticeShop>());
     if (!CostumeBookPort::IsInstalled()) CostumeBookPort::Install(std::make_shared<GameCostumeBook>());
+    if (!ShopHudPort::IsInstalled()) ShopHudPort::Install(std::make_shared<GameShopHud>());
+    if (!EventCostumeOffersPort::IsInstalled())
+        EventCostumeOffersPort::Install(std::make_shared<GameEventCostumeOffers>());
 }

@@ -119,10 +119,17 @@ TEST_F(ShopWindowPlayTest, TheHudOpensTheShopOnceItsReadsHaveAnsweredAndSaysSoWh
     EXPECT_EQ(shop->luckyBoxProductList->GetList().size(), 3u);
     EXPECT_FALSE(shop->gemProductList->GetList().empty());
     EXPECT_FALSE(shop->seasonEventGroup->activeSelf()) << "no season runs";
-    EXPECT_TRUE(ShopWindowStatePort::Get().IsShopPopupOpen()) << "the upgrade shortcut hides";
+    EXPECT_TRUE(ShopWindowStatePort::Get().IsShopPopupOpen());
+    engine::GameObject* shortcut = MainUI::Instance()->miniUpgradeButton.get();
+    ASSERT_TRUE(shortcut);
+    EXPECT_FALSE(shortcut->activeSelf()) << "the upgrade shortcut goes as the shop opens";
     ASSERT_TRUE(ui->Tap("ShopPopup(Clone)/Window/Heading/CloseButton"));
     Step(60);
     EXPECT_EQ(ShopPopup::Current(), nullptr);
+    EXPECT_TRUE(shortcut->activeSelf()) << "and comes back as it closes";
+    auto* mini = shortcut->GetComponent<MiniUpgradeButton>();
+    ASSERT_TRUE(mini);
+    EXPECT_EQ(mini->isShowing, mini->CanUpgrade()) << "with the offer of the moment";
 }
 
 TEST_F(ShopWindowPlayTest, TheFreeBoxByTicketStartsItsHourAndTheBadgeGoesOff) {
@@ -364,10 +371,14 @@ TEST_F(ShopWindowPlayTest, WithNothingToPayTheBoxWindowClosesAndTheQuestGoesOnLa
     EXPECT_FALSE(shop->IsTutorialMode());
     EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::Shop));
     EXPECT_EQ(tutorial->currentMiniTutorial, MiniTutorial::None);
-    // Later, with gems, a draw completes the quest all the same.
+    // Later, with gems, a draw from the box window completes the quest all the same (the first
+    // draw that waits for the clock, the tutorial's pointer gone).
     PlayData::SetGem(30);
-    ShopManager::Instance()->PaidGacha(*GameData::FindShopProduct("rare_lucky_box_01"), 1, false, false, false);
-    Step(10);
+    ASSERT_TRUE(ui->Tap("luckyBoxItem (1)/Head/OpenButton"));
+    Step(60);
+    ASSERT_TRUE(ShopLuckyBoxPopup::Current());
+    ASSERT_TRUE(ui->Tap("GachaButton/Button"));
+    Step(30);
     EXPECT_EQ(PlayData::Gems().Value(), 0);
     EXPECT_EQ(PlayData::Data()->mainQuest->questPhase, QuestPhase::WaitForReward);
 }

@@ -88,7 +88,18 @@ void NetworkManager::SetOnlineTime(engine::DateTime utc) {
 }
 
 void NetworkManager::Start() {
-    ResetToDeviceClock();
+    // Already prepared when an action was gated before this first frame: its request is under way
+    // (or answered), and the clock it set stays.
+    if (!prepared_) {
+        ResetToDeviceClock();
+        Prepare();
+    }
+    SyncActionSilently();
+}
+
+void NetworkManager::Prepare() {
+    if (prepared_) return;
+    prepared_ = true;
     const std::string url = NetworkTimeSynchronizer::Instance()
                                 ? NetworkTimeSynchronizer::Instance()->RequestUrl
                                 : NetworkTimeSynchronizer::DefaultRequestUrl();
@@ -101,13 +112,15 @@ void NetworkManager::Start() {
     }
     if (!netWaitingPopup) netWaitingPopup = engine::Ref<NetWaitingPopup>(NetWaitingPopup::Create());
     if (netWaitingPopup) netWaitingPopup->Hide();
-    SyncActionSilently();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Gated actions
 
 void NetworkManager::SyncAction(std::function<void()> onSuccess, std::function<void()> onFailed) {
+    // Asked before the manager's first frame, the address is read now: else the action would be
+    // dropped as if the address were invalid.
+    Prepare();
     const bool highlight = PlayerFeaturesPort::Get().TutorialHighlightOn();
     if (!PlayData::IsTutorialCompleteAll() || highlight) {
         if (onSuccess) onSuccess();
@@ -127,6 +140,7 @@ void NetworkManager::SyncAction(std::function<void()> onSuccess, std::function<v
 }
 
 void NetworkManager::SyncActionSilently() {
+    Prepare();
     if (!Reachable() || !timeUriValid) return;
     StartRoutine(RequestRoutine({}, {}, ActionType::Silent));
 }

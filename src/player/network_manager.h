@@ -71,8 +71,12 @@ private:
     engine::Routine RequestRoutine(std::function<void()> onSuccess, std::function<void()> onFailed,
                                    ActionType actionType);
     void ResetToDeviceClock();
+    // Reads the time server's address and makes the waiting window, once: at the first frame, or
+    // earlier when an action is gated before it (a manager made in the same frame as the action).
+    void Prepare();
 
     double syncMarkSeconds_ = 0;
+    bool prepared_ = false;
     int pendingRequests_ = 0;
 };
 

@@ -283,6 +283,29 @@ TEST_F(ServerClockTest, DuringTheTutorialOrTheHighlightTheActionRunsAtOnceEvenOf
     EXPECT_EQ(manager->pendingRequests(), pending);  // no request was made
 }
 
+// A manager made in the frame of the action (its first frame not run yet) still asks the clock and
+// runs the action: before, the time server's address was read only at that first frame, and the
+// action was dropped as if the address were invalid.
+TEST_F(ServerClockTest, AnActionGatedBeforeTheManagersFirstFrameStillRunsAfterTheSync) {
+    LoadNew();
+    CompleteTutorial();
+    engine::DeviceClock::SetUtcNow(Utc(2026, 6, 1, 8, 0, 0));
+    NetworkTimeSynchronizer::Instance()->RequestUrl = engine::kDeviceClockTimeSource;
+    NetworkManager* manager = NetworkManager::Instance();
+    bool ran = false, failed = false;
+    manager->SyncAction([&] { ran = true; }, [&] { failed = true; });
+    EXPECT_FALSE(ran) << "not before the clock has answered";
+    EXPECT_EQ(manager->pendingRequests(), 1);
+    ASSERT_TRUE(manager->netWaitingPopup);
+    EXPECT_TRUE(manager->netWaitingPopup->isShown());
+    Step(3);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(manager->netWaitingPopup->isShown());
+    EXPECT_TRUE(manager->timeUriValid);
+    EXPECT_EQ(manager->GetCurrentTime(), Utc(2026, 6, 1, 8, 0, 0));
+}
+
 TEST_F(ServerClockTest, OfflineAfterTheTutorialOneAlertNoWindowAndTheActionDoesNotRun) {
     LoadNew();
     CompleteTutorial();

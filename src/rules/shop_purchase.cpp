@@ -153,6 +153,33 @@ RuleResult GrantPaidPurchase(const std::string& transactionId, const std::string
     return saved ? RuleResult{} : RuleResult{Refusal::notReady};
 }
 
+RuleResult RestorePurchase(const std::string& transactionId, const std::string& productId,
+                           RewardBoxData* granted) {
+    SaveData* data = PlayData::Data();
+    if (!data) return {Refusal::noRecord};
+    if (transactionId.empty() || productId.empty()) {
+        LogRefusal("RestorePurchase", transactionId, Refusal::nothingNamed);
+        return {Refusal::nothingNamed};
+    }
+    if (FindPurchase(transactionId)) return GrantPaidPurchase(transactionId, productId, granted);
+    const auto counted = PlayData::FindInvenItem(productId);
+    const int bought = counted ? counted->value : 0;
+    int inLedger = 0;
+    for (const auto& r : data->purchaseLedger)
+        if (r && r->productId == productId && r->Granted()) ++inLedger;
+    if (bought > inLedger) {
+        // The save holds this purchase from before its transaction was kept: entered, not granted again.
+        auto entry = Entry(transactionId, productId);
+        entry->state = PurchaseState::granted;
+        entry->dateTick = Now();
+        SaveService::Commit(SaveReason::purchase);
+        engine::Log::Warning("RestorePurchase: " + productId + " is counted in the save already; " +
+                             transactionId + " is entered as granted");
+        return {Refusal::alreadyClaimed};
+    }
+    return GrantPaidPurchase(transactionId, productId, granted);
+}
+
 void MarkPurchaseFinished(const std::string& transactionId) {
     auto entry = FindPurchase(transactionId);
     if (!entry || entry->state != PurchaseState::granted) return;

@@ -47,6 +47,13 @@ RuleResult RecordPendingPurchase(const std::string& transactionId, const std::st
 // notReady (granted, but the save could not be written: the store must not be told yet).
 RuleResult GrantPaidPurchase(const std::string& transactionId, const std::string& productId,
                              RewardBoxData* granted = nullptr);
+// A non-consumable the store lists as owned whose transaction the ledger lacks (the save was begun
+// anew, or taken from another copy): granted as a paid one. When the save already counts more
+// purchases of the product than the ledger holds granted (granted before the ledger was kept), the
+// transaction is entered as granted and nothing is granted twice (alreadyClaimed). Other refusals:
+// those of GrantPaidPurchase.
+RuleResult RestorePurchase(const std::string& transactionId, const std::string& productId,
+                           RewardBoxData* granted = nullptr);
 // The store was told the transaction is finished (marked, kept at the next save point).
 void MarkPurchaseFinished(const std::string& transactionId);
 // The ledger's transactions paid but not granted yet, oldest first (the start-up grants them).

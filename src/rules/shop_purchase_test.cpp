@@ -176,4 +176,35 @@ TEST_F(ShopPurchaseRuleTest, PendingAndUnknownProductsAreKeptForALaterRun) {
     EXPECT_EQ(rules::GrantPaidPurchase("", "gem_100").refusal, Refusal::nothingNamed);
 }
 
+// A non-consumable the store lists as owned: granted once when the save lacks it; one the save
+// already counts from before its transaction was kept is entered, not granted twice.
+TEST_F(ShopPurchaseRuleTest, ARestoredPurchaseIsGrantedOnceAndNeverOverOneTheSaveAlreadyCounts) {
+    const ShopProductData* pack = GameData::FindShopProduct(GameData::DecoPackage);
+    ASSERT_TRUE(pack);
+    SetHeld(pack->ID, 0);
+    SetHeld(GameData::wood, 0);
+    Settle();
+    ASSERT_TRUE(rules::RestorePurchase("GPA.r1", pack->ID)) << "owned, and the save lacks it";
+    EXPECT_EQ(Held(pack->ID), 1);
+    const int wood = Held(GameData::wood);
+    EXPECT_GT(wood, 0);
+    EXPECT_EQ(rules::RestorePurchase("GPA.r1", pack->ID).refusal, Refusal::alreadyClaimed) << "once";
+    EXPECT_EQ(Held(pack->ID), 1);
+
+    // A save that counts the package without its transaction (bought before the ledger was kept).
+    PlayData::Data()->purchaseLedger.clear();
+    Settle();
+    const WriteCount writes;
+    EXPECT_EQ(rules::RestorePurchase("GPA.r2", pack->ID).refusal, Refusal::alreadyClaimed);
+    EXPECT_EQ(Held(pack->ID), 1);
+    EXPECT_EQ(Held(GameData::wood), wood) << "nothing granted twice";
+    ASSERT_TRUE(rules::FindPurchase("GPA.r2"));
+    EXPECT_EQ(rules::FindPurchase("GPA.r2")->state, PurchaseState::granted) << "entered, for the store to be told";
+    EXPECT_EQ(writes.Commits(), 1u);
+    const auto stored = rule_test::Stored();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->purchaseLedger.size(), 1u);
+    EXPECT_EQ(rules::RestorePurchase("", pack->ID).refusal, Refusal::nothingNamed);
+}
+
 }  // namespace

@@ -82,10 +82,10 @@ void ShopManager::Start() {
     // The server's offers as the database reader hands them over (each read replaces the lists).
     if (DBManager* db = DBManager::Instance()) {
         engine::Ref<ShopManager> self(this);
-        if (db->eventCostumeInfoUpdated) eventShopCostumeProductInfos = db->eventCostumeProducts;
+        if (db->eventCostumeInfoUpdated) SetEventCostumeProducts(db->eventCostumeProducts);
         if (db->eventPackageInfoUpdated) eventShopPackageProductInfos = db->eventPackageProducts;
         db->onEventCostumeProducts = [self](const std::vector<EventShopProductInfo>& offers) {
-            if (self) self->eventShopCostumeProductInfos = offers;
+            if (self) self->SetEventCostumeProducts(offers);
         };
         db->onEventPackageProducts = [self](const std::vector<EventShopProductInfo>& offers) {
             if (self) self->eventShopPackageProductInfos = offers;
@@ -152,6 +152,15 @@ bool ShopManager::IsProductOnEvent(const EventShopProductInfo* eventProduct) {
     // The device's clock, as the offers always ran; the texts are compared as they stand.
     const engine::DateTime now = engine::DeviceClock::UtcNow();
     return start.ticks < now.ticks && now.ticks < end->ticks;
+}
+
+void ShopManager::SetEventCostumeProducts(const std::vector<EventShopProductInfo>& offers) {
+    eventShopCostumeProductInfos = offers;
+    eventCostumes = EventCostumeInfo::FromProducts(offers);
+}
+
+const EventCostumeInfo* ShopManager::IsEventCostume(const std::string& costumeKey) const {
+    return EventCostumeInfo::Selling(eventCostumes, costumeKey);
 }
 
 void ShopManager::AddProductToList(ProductList& list, const EventShopProductInfo& item) {
@@ -453,7 +462,10 @@ void ShopManager::StartStore() {
     });
     store.Initialize([self](bool ready) {
         if (!ready) Log::Warning("ShopManager: the store is not ready; real-money products cannot be bought");
-        if (self) self->ReplayLedger();
+        if (!self) return;
+        self->ReplayLedger();
+        // What the player owns in the store comes back to a save that lacks it (a save begun anew).
+        if (ready) self->Restore();
     });
 }
 
@@ -479,11 +491,19 @@ void ShopManager::Restore() {
         if (!self) return;
         for (const auto& tx : owned) {
             if (rules::FindPurchase(tx.transactionId)) continue;
-            Log::Info("ShopManager: restoring " + tx.productId + " (" + tx.transactionId + ")");
+            // The store may name a sale id: the ledger keeps the game's product.
+            std::string productId = tx.productId;
+            if (const engine::StoreProduct* sold = engine::PurchaseStore::Instance().FindProduct(tx.productId))
+                productId = sold->productId;
+            Log::Info("ShopManager: restoring " + productId + " (" + tx.transactionId + ")");
             RewardBoxData reward;
-            if (self->GrantDelivered({tx.transactionId, tx.productId, engine::StoreTransactionState::paid},
-                                     &reward))
-                RewardPopup::Open(reward);
+            const RuleResult done = rules::RestorePurchase(tx.transactionId, productId, &reward);
+            // Not a new sale: no purchase event.
+            if (done || done.refusal == Refusal::alreadyClaimed) {
+                engine::PurchaseStore::Instance().FinishTransaction(tx.transactionId);
+                rules::MarkPurchaseFinished(tx.transactionId);
+            }
+            if (done) RewardPopup::Open(reward);
         }
     });
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "costumes/costume_data.h"
 #include "foundation/data_rows.h"
 #include "foundation/singleton.h"
 #include "records/event_shop_product_info.h"
@@ -34,6 +35,9 @@ public:
     std::string deliveryCatKey;
     std::vector<EventShopProductInfo> eventShopCostumeProductInfos;
     std::vector<EventShopProductInfo> eventShopPackageProductInfos;
+    // The costumes the costume offers sell (an offer whose reward box holds no costume is left
+    // out), rebuilt with the costume offers at each read.
+    std::vector<EventCostumeInfo> eventCostumes;
     ProductList packageDataList;
     ProductList costumeSetDataList;
     ProductList luckyBoxDataList;
@@ -57,6 +61,11 @@ public:
     // Whether the offer runs now. Offers run on the device's clock, not the server's, as they always
     // have: a player who sets the device's date can see an offer early.
     static bool IsProductOnEvent(const EventShopProductInfo* eventProduct);
+    // The server's costume offers as a read hands them over: the list replaced and eventCostumes
+    // rebuilt from it.
+    void SetEventCostumeProducts(const std::vector<EventShopProductInfo>& offers);
+    // The first costume offer that sells the part, or none (the costume book marks it on sale).
+    const EventCostumeInfo* IsEventCostume(const std::string& costumeKey) const;
     void AddProductToList(ProductList& list, const EventShopProductInfo& item);
     void AddProductToList(ShopProductCategory category, const std::string& prdouctId);
     void RemoveProductFromList(ProductList& list, const EventShopProductInfo& item);
@@ -118,7 +127,9 @@ public:
     // brought to an end. Runs once the save is loaded.
     void StartStore();
     bool IsStoreStarted() const { return storeStarted_; }
-    // Lists the non-consumable products bought and grants those the ledger lacks.
+    // Lists the non-consumable products the store says are bought and grants those the ledger lacks
+    // (once: a save that already counts one from before its transaction was kept gets nothing
+    // twice). Runs at every start once the store is ready.
     void Restore();
 
     static constexpr const char* LimitReached = "limit_reached";

@@ -288,6 +288,28 @@ TEST_F(ShopManagerTest, OffersComeAndGoInTheirLists) {
               1);
 }
 
+// Each read of the server's costume offers replaces the offers and the costumes they sell: an offer
+// whose reward box holds no costume sells none, and a part of no running read is on sale nowhere.
+TEST_F(ShopManagerTest, TheCostumesOnSaleAreRebuiltWithEachReadOfTheCostumeOffers) {
+    EventShopProductInfo cupid;
+    cupid.id = cupid.p = "costume_21_cupid";
+    cupid.type = EventShopProductInfo::Type::costume;
+    cupid.end = "2030-01-01 00:00:00";
+    EventShopProductInfo gems = cupid;
+    gems.id = gems.p = "gem_100";
+    shop->SetEventCostumeProducts({gems, cupid});
+    ASSERT_EQ(shop->eventShopCostumeProductInfos.size(), 2u);
+    ASSERT_EQ(shop->eventCostumes.size(), 1u) << "the gems' box sells no costume";
+    EXPECT_EQ(shop->eventCostumes[0].productName, "costume_21_cupid");
+    EXPECT_EQ(shop->eventCostumes[0].end, "2030-01-01 00:00:00");
+    EXPECT_EQ(shop->IsEventCostume("beret"), &shop->eventCostumes[0]);
+    EXPECT_EQ(shop->IsEventCostume("[angelSet]wings"), &shop->eventCostumes[0]);
+    EXPECT_EQ(shop->IsEventCostume("[deliverySet]cap"), nullptr);
+    shop->SetEventCostumeProducts({});
+    EXPECT_TRUE(shop->eventCostumes.empty());
+    EXPECT_EQ(shop->IsEventCostume("beret"), nullptr);
+}
+
 // With 300 gems and a box at 30: an eleven-draw leaves 0 gems, adds 11 to the mileage, grants eleven
 // rewards "luckyBox: rare_lucky_box_01" in one window and raises the box's quest event once.
 TEST_F(ShopManagerTest, AnElevenDrawOfABoxAtThirty) {

@@ -30,6 +30,7 @@
 #include "rules/shop_purchase.h"
 #include "shop/ad_confirm_popup.h"
 #include "shop/iap_suggestion_popup.h"
+#include "shop/price_button.h"
 #include "shop/shop_box_popups.h"
 #include "shop/shop_manager.h"
 #include "shop/shop_package_popup.h"
@@ -94,7 +95,9 @@ void ShopProductItem::FillProduct() {
     rewardData = RewardBoxData::Find(Data->ID).value_or(RewardBoxData());
     if (productTitleText) productTitleText->set_text(Locale::Get("shopItem." + Data->ID));
     SetIcon(productThumbnail, "Shop." + Data->ID);
-    if (priceText) {
+    if (priceButton) {
+        ShowProductPrice(priceButton.get(), *Data);
+    } else if (priceText) {
         if (priceImage) SetIcon(priceImage, "Price." + Enums::Name(Data->currency));
         if (ShopManager* shop = Shop()) shop->UpdatePriceText(*Data, priceText.get(), 1);
     }
@@ -130,8 +133,17 @@ void ShopLuckyBoxItem::Refresh() {
     const std::string id = Data->ID;
     // The free box shows its own state in the button; the others their price.
     const bool freeBox = id == "free_lucky_box";
-    if (priceText) priceText->gameObject()->SetActive(!freeBox);
-    if (priceImage) priceImage->gameObject()->SetActive(!freeBox);
+    if (priceButton) {
+        if (freeBox) {
+            priceButton->ShowText(false);
+            priceButton->ShowIcon(false);
+        } else {
+            ShowProductPrice(priceButton.get(), *Data);
+        }
+    } else {
+        if (priceText) priceText->gameObject()->SetActive(!freeBox);
+        if (priceImage) priceImage->gameObject()->SetActive(!freeBox);
+    }
     if (freeBox) {
         if (PlayData::CanGetFreeReward())
             InitFreeGacha();
@@ -401,6 +413,7 @@ void ShopPopup::OnShow() {
     ShopManager* shop = Shop();
     if (shop && !shop->IsInitialized()) shop->Init();
     onClose.Add([] {
+        ShopHudPort::Get().ShowMiniUpgradeButton(true);
         HudPort::Get().ShowUI(true, 0, false, false);
     });
     if (titleText) titleText->set_text(Locale::Get("ui.hud.shop"));
@@ -417,6 +430,8 @@ std::vector<ShopProductList*> ShopPopup::Lists() const {
 void ShopPopup::Init() {
     if (GameManager::IsNetworkAvailable() && !engine::PurchaseStore::Instance().IsReady())
         engine::PurchaseStore::Instance().Initialize();  // its answer is the shop manager's
+    // The upgrade shortcut goes as the shop opens (not at the next change of gold).
+    ShopHudPort::Get().ShowMiniUpgradeButton(false);
     UpdateSeasonEventUI();
     UpdateDecoShopUI();
     RouteClicks(tutorialMode_);

@@ -21,6 +21,7 @@
 #include "foundation/widgets.h"
 
 struct ShopProductData;
+class PriceButton;
 
 namespace engine {
 class Button;
@@ -39,6 +40,8 @@ public:
     engine::Ref<engine::Image> productThumbnail;
     engine::Ref<engine::Image> priceImage;
     engine::Ref<engine::Text> priceText;
+    // The price button the row's price and icon belong to.
+    engine::Ref<PriceButton> priceButton;
     RewardBoxData rewardData;
 
 protected:

@@ -1,6 +1,7 @@
 #pragma once
-// What the shop asks of features beside it: the rewarded ads (the free box's ad) and the costume
-// catalogue's mileage parts (the costume box's mileage reward). Each is a port (foundation/port.h)
+// What the shop asks of features beside it: the rewarded ads (the free box's ad), the costume
+// catalogue's mileage parts (the costume box's mileage reward) and the main screen's upgrade
+// shortcut (hidden while the shop is open). Each is a port (foundation/port.h)
 // installed by game/; until their features install them, no ad is shown (the free box is opened
 // with a ticket only) and the costume mileage reward has no part to give (so no mileage is taken).
 #include <functional>
@@ -37,3 +38,14 @@ struct NullCostumeMileage final : CostumeMileage {
     std::vector<std::string> MileageParts() override { return {}; }
 };
 using CostumeMileagePort = Port<CostumeMileage, NullCostumeMileage>;
+
+// The main screen's upgrade shortcut: hidden when the shop opens, shown again when it closes (it
+// shows itself only while an upgrade can be paid). The HUD is above the shop; the game installs it.
+struct ShopHud {
+    virtual ~ShopHud() = default;
+    virtual void ShowMiniUpgradeButton(bool visible) = 0;
+};
+struct NullShopHud final : ShopHud {
+    void ShowMiniUpgradeButton(bool) override {}
+};
+using ShopHudPort = Port<ShopHud, NullShopHud>;

@@ -16,6 +16,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "shop/iap_suggestion_popup.h"
+#include "shop/price_button.h"
 #include "shop/shop_box_popups.h"
 #include "shop/shop_manager.h"
 #include "shop/shop_package_popup.h"
@@ -27,18 +28,12 @@ using ub::Sizes;
 
 namespace {
 
-Image* ChildImage(GameObject* root, const std::string& name) {
-    for (Image* i : root->GetComponentsInChildren<Image>(true))
-        if (i->gameObject()->name() == name) return i;
-    return nullptr;
-}
-
 // A price button: the currency's icon before the price.
 Button* PriceButton(GameObject* parent, const std::string& name, Text*& price, Image*& icon, float width = 230) {
-    Button* b = ub::IconButton(parent, name, UIStyle::ButtonKind::Green, "PriceIcon", "Price.Gem", "PriceText", price,
-                               width, 100, Sizes::ButtonText);
-    icon = ChildImage(b->gameObject(), "PriceIcon");
-    return b;
+    ::PriceButton* button = ::PriceButton::Build(parent, name, width);
+    price = button->priceText.get();
+    icon = button->icon.get();
+    return button->button();
 }
 
 // A section's heading in the shop's column.
@@ -67,11 +62,10 @@ GameObject* RowHead(GameObject* row, ShopProductItem* item, bool priceButton, Ga
     ub::Size(texts, -1, -1, 1);
     item->productTitleText = ub::SizedLabel(texts, "TitleText", "", Sizes::HeadingText, 56, -1, 1);
     if (priceButton) {
-        Text* price = nullptr;
-        Image* icon = nullptr;
-        PriceButton(head, "PriceButton", price, icon);
-        item->priceText = price;
-        item->priceImage = icon;
+        ::PriceButton* button = ::PriceButton::Build(head, "PriceButton");
+        item->priceButton = Ref<::PriceButton>(button);
+        item->priceText = button->priceText;
+        item->priceImage = button->icon;
     }
     return head;
 }
@@ -102,6 +96,13 @@ ShopLuckyBoxItem* BuildLuckyBoxRow(GameObject* list) {
     item->priceText = ub::SizedLabel(open->gameObject(), "PriceText", "", Sizes::ButtonText, 76, -1, 1,
                                      TextAnchor::MiddleCenter);
     UIStyle::ButtonLabel(item->priceText.get());
+    // The box's price on the open button, beside the free draw and the cooldown.
+    auto* price = open->gameObject()->AddComponent<::PriceButton>();
+    price->icon = item->priceImage;
+    price->priceText = item->priceText;
+    for (const char* currency : {"Cash", "Ad", "Gold", "Gem", "Churu"})
+        price->PriceTypeIcons.push_back(UIStyle::Icon(std::string("Price.") + currency));
+    item->priceButton = Ref<::PriceButton>(price);
     Text* free = ub::SizedLabel(open->gameObject(), "FreeGachaText", Locale::Get("ui.btn.free"), Sizes::ButtonText,
                                 76, -1, 1, TextAnchor::MiddleCenter);
     UIStyle::ButtonLabel(free);
