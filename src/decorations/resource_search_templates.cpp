@@ -185,9 +185,10 @@ GameObject* BuildSearchPopup() {
     GameObject* panel = nullptr;
     GameObject* root = ub::BigWindow("DecoResourceSearchPopup", panel, {60, 200});
     auto* popup = root->AddComponent<DecoResourceSearchPopup>();
-    GameObject* top = ub::Row(panel, "TitleBar", Sizes::CloseButton);
-    ub::Title(top, "TitleText", Locale::Get("ui.decoResourceSearchPopup.title"));
-    popup->closeButton = Ref<Button>(ub::CloseButton(top));
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::TitleRow(panel, title, close, Locale::Get("ui.decoResourceSearchPopup.title"), "TitleText", "TitleBar");
+    popup->closeButton = Ref<Button>(close);
     ub::Caption(panel, "descText", "ui.decoResourceSearchPopup.desc", Sizes::CaptionText, 90, -1, 1,
                 TextAnchor::MiddleCenter);
     popup->searchSlot1 = Ref<DecoResourceSearchSlotItem>(BuildSlotRow(panel, "searchSlot1"));
@@ -204,10 +205,12 @@ GameObject* BuildCatSelectPopup() {
     GameObject* panel = nullptr;
     GameObject* root = ub::BigWindow("ResourceSearchCatSelectPopup", panel, {60, 200});
     auto* popup = root->AddComponent<ResourceSearchCatSelectPopup>();
-    GameObject* top = ub::Row(panel, "TitleBar", Sizes::CloseButton);
-    popup->titleText =
-        Ref<Text>(ub::Title(top, "TitleText", Locale::Get("ui.resourceSearchCatSelectPopup.title")));
-    popup->closeButton = Ref<Button>(ub::CloseButton(top));
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::TitleRow(panel, title, close, Locale::Get("ui.resourceSearchCatSelectPopup.title"), "TitleText",
+                 "TitleBar");
+    popup->titleText = Ref<Text>(title);
+    popup->closeButton = Ref<Button>(close);
     popup->luckyCharacterDescText = Ref<Text>(ub::SizedLabel(
         panel, "luckyCharacterDescText", Locale::Get("ui.LuckyCharacterDesc", Locale::Get("shy")),
         Sizes::CaptionText, 80, -1, 1, TextAnchor::MiddleCenter));
