@@ -149,7 +149,7 @@ void BM_ScriptedStateTwoPhases(benchmark::State& state) {
         do {
             stage.engine.StepFrames(1, kFrame);
             ++frames;
-        } while (frames < 10 && (GameManager::onInit() || !GameManager::Instance()->IsStarted() ||
+        } while (frames < 10 && (GameManager::IsRestartPending() || !GameManager::Instance()->IsStarted() ||
                                  PlayData::Data()->currentIslandIndex != 1));
         if (frames >= 10) {
             state.SkipWithError("the prepared start never came");

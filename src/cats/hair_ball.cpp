@@ -266,16 +266,6 @@ void HairBallManager::DestroyAll() {
         if (go) Destroy(go.get());
 }
 
-void HairBallManager::MakeHairBallTest() {
-    Cat* cat = Draw(Candidates());
-    if (!cat) {
-        Log::Warning("no cat");
-        return;
-    }
-    Log::Info("hairball targetCat: " + cat->gameObject()->name());
-    ShedFrom(cat, 30.0f);
-}
-
 // ---- the template ----------------------------------------------------------------------------------
 
 namespace {

@@ -76,8 +76,6 @@ public:
     void Remove(engine::GameObject* hairBall);
     // Every hair ball goes (the island transfer).
     void DestroyAll();
-    // A developer hook: one at once next to an eligible cat, gone after 30 s.
-    void MakeHairBallTest();
     // The live cats that may shed one now.
     std::vector<Cat*> Candidates() const;
 

@@ -129,11 +129,6 @@ void NameEditPopup::OnConfirm() {
     CatDetailWindowPort::Get().UpdateCatName();
 }
 
-void NameEditPopup::ChangeName() {
-    if (!data) return;
-    rules::RenameCat(data, nameInputField ? nameInputField->text() : std::string(), 0);
-}
-
 // ---- the template ----------------------------------------------------------------------------------
 
 namespace {

@@ -27,8 +27,6 @@ public:
     void OnShow() override;
     void SelectInputField();
     void OnConfirm();
-    // The typed name, or none (the kind's name) for an empty or blank text.
-    void ChangeName();
 
     static void RegisterTemplates();
     static NameEditPopup* Open(std::shared_ptr<CatData> catData, bool inviteMode);

@@ -401,9 +401,11 @@ GameObject* BuildBook() {
     GameObject* panel = nullptr;
     GameObject* root = ub::BigWindow("CostumeBookPopup", panel, {40, 150});
     auto* popup = root->AddComponent<CostumeBookPopup>();
-    GameObject* header = ub::Row(panel, "Header", ub::Sizes::CloseButton);
-    popup->titleText = Ref<Text>(ub::Title(header, "titleText", ""));
-    popup->closeButton = Ref<Button>(ub::CloseButton(header));
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::TitleRow(panel, title, close);
+    popup->titleText = Ref<Text>(title);
+    popup->closeButton = Ref<Button>(close);
     GameObject* tabs = ub::Row(panel, "Tabs", 100, 10, TextAnchor::MiddleCenter);
     for (int i = 0; i < kCostumeBookModeCount; ++i) {
         const std::string name = ModeName(static_cast<CostumeBookMode>(i));

@@ -497,9 +497,10 @@ GameObject* BuildCostumeBonusInfoPopup() {
     GameObject* panel = nullptr;
     GameObject* root = ub::DialogWindow("CostumeBonusInfoPopup", panel, 820);
     auto* popup = root->AddComponent<CostumeBonusInfoPopup>();
-    GameObject* header = ub::Row(panel, "Header", ub::Sizes::CloseButton);
-    ub::Title(header, "titleText", Locale::Get("ui.popup.costumebonusinfo.title"));
-    popup->closeButton = Ref<Button>(ub::CloseButton(header));
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::TitleRow(panel, title, close, Locale::Get("ui.popup.costumebonusinfo.title"));
+    popup->closeButton = Ref<Button>(close);
     Text* text = ub::Label(panel, "costumeBonusLimitText", "", ub::Sizes::BodyText, TextAnchor::MiddleLeft);
     ub::Size(text->gameObject(), -1, 200);
     popup->costumeBonusLimitText = Ref<Text>(text);

@@ -342,9 +342,11 @@ GameObject* BuildTradePopup() {
     GameObject* panel = nullptr;
     GameObject* root = ub::SheetWindow("CatCostumeTradePopup", panel, 1000, 110, 0.35f);
     auto* popup = root->AddComponent<CatCostumeTradePopup>();
-    GameObject* header = ub::Row(panel, "Header", ub::Sizes::CloseButton);
-    popup->titleText = Ref<Text>(ub::Title(header, "titleText", ""));
-    popup->closeButton = Ref<Button>(ub::CloseButton(header));
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::TitleRow(panel, title, close);
+    popup->titleText = Ref<Text>(title);
+    popup->closeButton = Ref<Button>(close);
     GameObject* modes = ub::Row(panel, "ModeTabs", 90, 14, TextAnchor::MiddleCenter);
     popup->giveTab = Ref<Button>(ub::ActionButton(modes, "giveTab", Locale::Get("ui.popup.catcostumetrade.give"),
                                                   UIStyle::ButtonKind::Yellow, 300, 84));
@@ -374,9 +376,11 @@ GameObject* BuildGivePopup() {
     GameObject* panel = nullptr;
     GameObject* root = ub::DialogWindow("GiveCostumePopup", panel, 900);
     auto* popup = root->AddComponent<GiveCostumePopup>();
-    GameObject* header = ub::Row(panel, "Header", ub::Sizes::CloseButton);
-    popup->titleText = Ref<Text>(ub::Title(header, "titleText", ""));
-    popup->closeButton = Ref<Button>(ub::CloseButton(header));
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::TitleRow(panel, title, close);
+    popup->titleText = Ref<Text>(title);
+    popup->closeButton = Ref<Button>(close);
     Text* message = ub::Label(panel, "messageText", "", ub::Sizes::BodyText);
     ub::Size(message->gameObject(), -1, 90);
     popup->messageText = Ref<Text>(message);

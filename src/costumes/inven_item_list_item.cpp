@@ -21,21 +21,8 @@ void SetShown(GameObject* go, bool visible) {
 }  // namespace
 
 void InvenItemListItem::BindParts() {
+    // Build wired the parts (and hid the trade price); the tile's button is the row's.
     ListItemRenderer::BindParts();
-    itemThumbnail = FindPart<Image>("itemThumbnail");
-    itemName = FindPart<Text>("itemName");
-    countText = FindPart<Text>("countText");
-    grade = FindPart<Image>("grade");
-    rarityOutline = FindPart<Image>("rarityOutline");
-    selectedOutline = FindChildObject("selectedOutline");
-    favoriteCatView = FindChildObject("favoriteCatView");
-    favoriteCatImage = FindPart<Image>("favoriteCatImage");
-    residenceIcon = FindChildObject("residenceIcon");
-    tradePriceView = FindChildObject("tradePriceView");
-    tradePriceText = FindPart<Text>("tradePriceText");
-    isDev = FindChildObject("isDev");
-    // Every row starts with its trade price hidden.
-    SetShown(tradePriceView.get(), false);
 }
 
 void InvenItemListItem::OnEnable() {

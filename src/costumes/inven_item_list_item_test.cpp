@@ -23,19 +23,9 @@ protected:
         StringData::InitTable(LocaleData::Instance()->stringList);
         Locale::SetLocale(SystemLanguage::English);
         EXPECT_TRUE(PlayData::Load());
-        GameObject* row = GameObject::CreateWith<RectTransform>("InvenItemListItem");
-        row->AddComponent<Image>();
-        row->AddComponent<Button>();
-        for (const char* name : {"itemThumbnail", "grade", "rarityOutline", "favoriteCatImage"})
-            GameObject::CreateWith<RectTransform>(name, row->transform())->AddComponent<Image>();
-        GameObject* countGroup = GameObject::CreateWith<RectTransform>("countGroup", row->transform());
-        GameObject::CreateWith<RectTransform>("countText", countGroup->transform())->AddComponent<Text>();
-        GameObject::CreateWith<RectTransform>("itemName", row->transform())->AddComponent<Text>();
-        for (const char* name : {"selectedOutline", "favoriteCatView", "residenceIcon", "isDev"})
-            GameObject::CreateWith<RectTransform>(name, row->transform());
-        GameObject* price = GameObject::CreateWith<RectTransform>("tradePriceView", row->transform());
-        GameObject::CreateWith<RectTransform>("tradePriceText", price->transform())->AddComponent<Text>();
-        item = row->AddComponent<InvenItemListItem>();
+        // The tile as the windows build it.
+        GameObject* list = GameObject::CreateWith<RectTransform>("InvenItemList");
+        item = InvenItemListItem::Build(list, 150);
     }
     void Bind(const std::string& key, int value = 0) {
         item->Init(InvenItemData(key, value));

@@ -354,9 +354,11 @@ GameObject* BuildInventory() {
     GameObject* panel = nullptr;
     GameObject* root = ub::BigWindow("InventoryPopup", panel, {40, 150});
     auto* popup = root->AddComponent<InventoryPopup>();
-    GameObject* header = ub::Row(panel, "Header", ub::Sizes::CloseButton);
-    popup->titleText = Ref<Text>(ub::Title(header, "titleText", ""));
-    popup->closeButton = Ref<Button>(ub::CloseButton(header));
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::TitleRow(panel, title, close);
+    popup->titleText = Ref<Text>(title);
+    popup->closeButton = Ref<Button>(close);
     GameObject* tabs = ub::Row(panel, "Tabs", 90, 14, TextAnchor::MiddleLeft);
     popup->itemTab = Ref<Button>(ub::ActionButton(tabs, "itemTab", Locale::Get("ui.item"), UIStyle::ButtonKind::Yellow, 240, 84));
     popup->costumeTab = Ref<Button>(ub::ActionButton(tabs, "costumeTab", Locale::Get("ui.costume"), UIStyle::ButtonKind::Normal, 240, 84));

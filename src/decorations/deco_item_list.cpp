@@ -11,12 +11,8 @@
 using namespace engine;
 
 void DecoItemListItem::BindParts() {
+    // The row builder wired the parts; the row's button is its own.
     ListItemRenderer::BindParts();
-    countText = FindPart<Text>("countText");
-    nameText = FindPart<Text>("nameText");
-    icon = FindPart<Image>("icon");
-    rarityGradeImage = FindPart<Image>("rarityGradeImage");
-    cost = FindPart<Text>("cost");
 }
 
 void DecoItemListItem::OnInit() {

@@ -193,13 +193,6 @@ GameObject* BuildDecoRow(GameObject* parent, const std::string& name, bool craft
     return row;
 }
 
-// The title bar of a big window: the picture or card, the title, the close button.
-Button* CloseButton(GameObject* parent) {
-    Button* close = ub::Button("CloseButton", parent, {0, 0}, {96, 96}, UIStyle::ButtonKind::Close, "X");
-    Size(close->gameObject(), 96, 96);
-    return close;
-}
-
 GameObject* BuildDecoSetPopup() {
     BuildScope scope;
     GameObject* panel = nullptr;
@@ -218,7 +211,7 @@ GameObject* BuildDecoSetPopup() {
     title->resizeTextMinSize = 26;
     Size(title->gameObject(), 300, 100, 1);
     popup->nameText = Ref<Text>(title);
-    popup->closeButton = CloseButton(header);
+    popup->closeButton = ub::CloseButton(header);
 
     GameObject* summary = HBox("Summary", panel, 12, 0, TextAnchor::MiddleCenter);
     Size(summary, -1, 120);
@@ -275,7 +268,7 @@ GameObject* BuildDecoItemCraftPopup() {
     GameObject* card = BuildSetCard(header, "setItem", true);
     Size(card, 560, 190, 1);
     popup->setItem = Ref<DecoSetListItem>(card->GetComponent<DecoSetListItem>());
-    popup->closeButton = CloseButton(header);
+    popup->closeButton = ub::CloseButton(header);
 
     BuildResourceBar(panel);
 

@@ -315,12 +315,19 @@ TEST_F(DecoWindowsTest, TheIconListShowsPlacedCopiesWithoutCountsAndStacksWithTh
     GameObject* canvas = GameObject::CreateWith<RectTransform>("Canvas");
     canvas->AddComponent<Canvas>();
     GameObject* listGo = GameObject::CreateWith<RectTransform>("DecoItemList", canvas->transform());
-    GameObject* rowGo = GameObject::CreateWith<RectTransform>("row", listGo->transform());
-    rowGo->AddComponent<Image>();
-    rowGo->AddComponent<Button>();
-    GameObject::CreateWith<RectTransform>("countText", rowGo->transform())->AddComponent<Text>();
-    rowGo->AddComponent<DecoItemListItem>();
+    // A row with its button and count, wired as the window's row builder wires them.
+    auto buildRow = [](GameObject* parent) {
+        GameObject* rowGo = GameObject::CreateWith<RectTransform>("row", parent->transform());
+        rowGo->AddComponent<Image>();
+        rowGo->AddComponent<Button>();
+        auto* row = rowGo->AddComponent<DecoItemListItem>();
+        row->countText = Ref<Text>(
+            GameObject::CreateWith<RectTransform>("countText", rowGo->transform())->AddComponent<Text>());
+        return row;
+    };
+    buildRow(listGo);
     auto* list = listGo->AddComponent<DecoItemList>();
+    list->rowBuilder = buildRow;
     std::vector<std::shared_ptr<InstalledDecoData>> placed;
     for (int i = 0; i < 3; ++i) {
         placed.push_back(std::make_shared<InstalledDecoData>());

@@ -444,7 +444,3 @@ Transform* EditModePopup::GetFirstNormalDecoItem() const {
     }
     return nullptr;
 }
-
-Transform* EditModePopup::GetCloseButtonTrans() const {
-    return closeButton ? closeButton->transform() : nullptr;
-}

@@ -77,7 +77,6 @@ public:
     void SetTutorialMode(bool on);
     engine::Transform* GetCherryBlossomSetIcon() const;
     engine::Transform* GetFirstNormalDecoItem() const;
-    engine::Transform* GetCloseButtonTrans() const;
 
 protected:
     void OnCreated() override;

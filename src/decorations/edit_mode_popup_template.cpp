@@ -63,26 +63,32 @@ GridLayoutGroup* Grid(GameObject* content, glm::vec2 cell) {
     return grid;
 }
 
-// One decoration row: its picture, name, budget points and (for stored stacks) the count.
-void BuildDecoIcon(GameObject* parent) {
+// One decoration row with its parts wired: its picture, name, budget points and (for stored stacks)
+// the count. The list builds its further rows with it too.
+DecoItemListItem* BuildDecoIcon(GameObject* parent) {
     Image* back = ub::Image("DecoItemListItem", parent, {0, 0}, {200, 250});
     UIStyle::Panel(back, true);
     GameObject* row = back->gameObject();
     row->AddComponent<Button>()->targetGraphic = back;
+    auto* item = row->AddComponent<DecoItemListItem>();
     Stack<VerticalLayoutGroup>(row, 2, 8, TextAnchor::UpperCenter, true);
     Image* icon = ub::Image("icon", row, {0, 0}, {110, 110});
     icon->preserveAspect = true;
     icon->raycastTarget = false;
     Size(icon->gameObject(), -1, 110);
+    item->icon = Ref<Image>(icon);
     Text* name = Label(row, "nameText", "", 24);
     Size(name->gameObject(), -1, 56);
+    item->nameText = Ref<Text>(name);
     GameObject* line = Row("info", row, 44, 6);
-    Icon(line, "rarityGradeImage", 36);
+    item->rarityGradeImage = Ref<Image>(Icon(line, "rarityGradeImage", 36));
     Text* cost = Label(line, "cost", "0", 24);
     Size(cost->gameObject(), 60, 40);
+    item->cost = Ref<Text>(cost);
     Text* count = Label(line, "countText", "x0", 24);
     Size(count->gameObject(), 60, 40);
-    row->AddComponent<DecoItemListItem>();
+    item->countText = Ref<Text>(count);
+    return item;
 }
 
 void BuildHeader(GameObject* panel, EditModePopup* popup) {
@@ -163,8 +169,8 @@ void BuildItemPage(GameObject* panel, EditModePopup* popup) {
     Grid(content, {200, 250});
     auto* list = content->AddComponent<DecoItemList>();
     list->scrollRect = Ref<ScrollRect>(scroll);
-    BuildDecoIcon(content);
-    popup->decoItemObj = Ref<GameObject>(content->transform()->Find("DecoItemListItem")->gameObject());
+    popup->decoItemObj = Ref<GameObject>(BuildDecoIcon(content)->gameObject());
+    list->rowBuilder = BuildDecoIcon;
     popup->decoItemList = Ref<DecoItemList>(list);
     popup->selectItemObj = Ref<GameObject>(page);
 }

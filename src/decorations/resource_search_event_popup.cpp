@@ -292,17 +292,3 @@ void DecoResourceSearchEventPopup::ExitPopup() {
     HudPort::Get().ShowCanvasOverlay(true);
     Close();
 }
-
-void DecoResourceSearchEventPopup::ShowCats(bool visible) {
-    if (cat0Position)
-        cat0Position->set_position(visible ? cat0DefaultPosition
-                                           : cat0DefaultPosition + glm::vec3(1000, 0, 0));
-    if (cat1Position)
-        cat1Position->set_position(visible ? cat1DefaultPosition
-                                           : cat1DefaultPosition + glm::vec3(1000, 0, 0));
-}
-
-void DecoResourceSearchEventPopup::InitializeUI() {
-    SetShown(talkBallon0, false);
-    SetShown(talkBallon1, false);
-}

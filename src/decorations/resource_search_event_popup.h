@@ -72,8 +72,6 @@ public:
     void AfterReward(const std::string& catKey);
     // Whether a card still has a find to collect.
     bool AnythingLeftToCollect() const;
-    void ShowCats(bool visible);
-    void InitializeUI();
 
     // The pose picked from a table (uniform), and how it is played.
     static CatAnimState Pick(const std::vector<CatAnimState>& table);

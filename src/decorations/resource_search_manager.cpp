@@ -179,11 +179,6 @@ bool ResourceSearchManager::IsSearchingCat(const std::string& catKey) {
     return rules::IsCatOnSearch(catKey);
 }
 
-bool ResourceSearchManager::IsCatSearchFinished(const std::string& catKey) {
-    const auto slot = rules::SlotOfCat(catKey);
-    return slot && slot->phase == SearchPhase::Finished;
-}
-
 std::shared_ptr<DecoResourceSearchSlotData> ResourceSearchManager::GetDecoResourceSearchSlotData(
     const std::string& catKey) {
     return rules::SlotOfCat(catKey);
@@ -200,13 +195,6 @@ std::pair<DecoResource, SearchResult> ResourceSearchManager::GetSearchResult(con
     const SearchCatData* entry = GetSearchCatData(catKey);
     if (!entry) return {DecoResource::none, SearchResult::None};
     return {entry->resource, entry->searchResult};
-}
-
-void ResourceSearchManager::SetReceivedReward(const std::string& catKey, bool received) {
-    if (SearchCatData* entry = GetSearchCatData(catKey)) {
-        entry->receivedReward = received;
-        SaveService::Mark(SaveReason::resourceSearch);
-    }
 }
 
 bool ResourceSearchManager::GetReceivedReward(const std::string& catKey) {

@@ -56,12 +56,10 @@ public:
     static std::vector<SearchCatData*> AllSearchCatDatas();
     static std::vector<std::shared_ptr<CatData>> AllCatDatas();
     static bool IsSearchingCat(const std::string& catKey);
-    static bool IsCatSearchFinished(const std::string& catKey);
     static std::shared_ptr<DecoResourceSearchSlotData> GetDecoResourceSearchSlotData(
         const std::string& catKey);
     static SearchCatData* GetSearchCatData(const std::string& catKey);
     static std::pair<DecoResource, SearchResult> GetSearchResult(const std::string& catKey);
-    static void SetReceivedReward(const std::string& catKey, bool received);
     static bool GetReceivedReward(const std::string& catKey);
     static bool IsSearchRewardReceived(const DecoResourceSearchSlotData& slot);
 

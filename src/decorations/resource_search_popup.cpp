@@ -74,19 +74,8 @@ EngineStatic<Windows> windows;
 // ---- the cat card -------------------------------------------------------------------------------
 
 void CatSearchThumbnail::BindParts() {
+    // The card's builder wired its parts; the card's own button is the row's.
     ListItemRenderer::BindParts();
-    characterObject = FindChildObject("characterObject");
-    characterText = FindPart<Text>("characterText");
-    characterImage = FindPart<Image>("characterImage");
-    catName = FindPart<Text>("catName");
-    catIntimacyGradeImage = FindPart<Image>("catIntimacyGradeImage");
-    catThumbnail = FindPart<Image>("catThumbnail");
-    selected = FindChildObject("selected");
-    successObject = FindChildObject("successObject");
-    successBG = FindChildObject("successBG");
-    failObject = FindChildObject("failObject");
-    successText = FindPart<Text>("successText");
-    rewardCompletedObject = FindChildObject("rewardCompletedObject");
 }
 
 std::string CatSearchThumbnail::CatKey() const {

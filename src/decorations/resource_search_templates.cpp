@@ -44,41 +44,49 @@ GameObject* Frame(GameObject* parent, const std::string& name, glm::vec4 colour)
     return frame->gameObject();
 }
 
-// The card of one cat: picture, name with character and grade, and the find's faces.
-GameObject* BuildCard(GameObject* parent, float height = 132) {
+// The card of one cat with its parts wired: picture, name with character and grade, and the find's
+// faces. The lists build their further cards with it too.
+CatSearchThumbnail* BuildCard(GameObject* parent) {
+    constexpr float height = 132;
     Image* back = ub::Plate(parent, "CatSearchThumbnail", height);
     GameObject* card = back->gameObject();
     card->AddComponent<Button>()->targetGraphic = back;
+    auto* thumb = card->AddComponent<CatSearchThumbnail>();
     ub::Size(card, -1, height, 1);
-    ub::Icon(card, "catThumbnail", height - 36);
+    thumb->catThumbnail = Ref<Image>(ub::Icon(card, "catThumbnail", height - 36));
     GameObject* info = ub::Column(card, "info", 2, TextAnchor::MiddleLeft);
     ub::Size(info, 120, height - 28, 1);
-    ub::SizedLabel(info, "catName", "", Sizes::CaptionText, 44, -1, 1);
+    thumb->catName = Ref<Text>(ub::SizedLabel(info, "catName", "", Sizes::CaptionText, 44, -1, 1));
     GameObject* character = ub::Row(info, "characterObject", 44, 6);
-    ub::Icon(character, "characterImage", 38, "CatCharacter.shy");
-    ub::SizedLabel(character, "characterText", Locale::Get("shy"), Sizes::SmallText, 40, -1, 1);
-    ub::Icon(character, "catIntimacyGradeImage", 38, "IntimacyGrade.1");
+    thumb->characterObject = Ref<GameObject>(character);
+    thumb->characterImage = Ref<Image>(ub::Icon(character, "characterImage", 38, "CatCharacter.shy"));
+    thumb->characterText =
+        Ref<Text>(ub::SizedLabel(character, "characterText", Locale::Get("shy"), Sizes::SmallText, 40, -1, 1));
+    thumb->catIntimacyGradeImage = Ref<Image>(ub::Icon(character, "catIntimacyGradeImage", 38, "IntimacyGrade.1"));
     // The find: a success (with its text) or a fail, or the collected mark.
     GameObject* success = ub::Row(info, "successObject", 44, 6);
-    Image* bg = ub::Icon(success, "successBG", 38, "Etc.check");
-    (void)bg;
+    thumb->successObject = Ref<GameObject>(success);
+    thumb->successBG = Ref<GameObject>(ub::Icon(success, "successBG", 38, "Etc.check")->gameObject());
     Text* successText =
         ub::SizedLabel(success, "successText", Locale::Get("ui.catSearchThumbnail.success_normal"),
                        Sizes::SmallText, 40, -1, 1);
     successText->set_color({0.15f, 0.55f, 0.2f, 1});
+    thumb->successText = Ref<Text>(successText);
     GameObject* fail = ub::Row(info, "failObject", 44, 6);
     ub::SizedLabel(fail, "failText", Locale::Get("ui.catSearchThumbnail.fail"), Sizes::SmallText, 40, -1, 1);
+    thumb->failObject = Ref<GameObject>(fail);
     GameObject* done = ub::Row(info, "rewardCompletedObject", 44, 6);
     ub::SizedLabel(done, "completedText", Locale::Get("ui.catSearchThumbnail.received"), Sizes::SmallText, 40,
                    -1, 1);
-    Frame(card, "selected", {1.0f, 0.75f, 0.2f, 1});
-    card->AddComponent<CatSearchThumbnail>();
-    return card;
+    thumb->rewardCompletedObject = Ref<GameObject>(done);
+    thumb->selected = Ref<GameObject>(Frame(card, "selected", {1.0f, 0.75f, 0.2f, 1}));
+    return thumb;
 }
 
 SearchCatList* CardList(GameObject* holder) {
     auto* list = holder->AddComponent<SearchCatList>();
     BuildCard(holder);
+    list->rowBuilder = BuildCard;
     return list;
 }
 
@@ -185,9 +193,10 @@ GameObject* BuildSearchPopup() {
     GameObject* panel = nullptr;
     GameObject* root = ub::BigWindow("DecoResourceSearchPopup", panel, {60, 200});
     auto* popup = root->AddComponent<DecoResourceSearchPopup>();
-    GameObject* top = ub::Row(panel, "TitleBar", Sizes::CloseButton);
-    ub::Title(top, "TitleText", Locale::Get("ui.decoResourceSearchPopup.title"));
-    popup->closeButton = Ref<Button>(ub::CloseButton(top));
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::TitleRow(panel, title, close, Locale::Get("ui.decoResourceSearchPopup.title"), "TitleText", "TitleBar");
+    popup->closeButton = Ref<Button>(close);
     ub::Caption(panel, "descText", "ui.decoResourceSearchPopup.desc", Sizes::CaptionText, 90, -1, 1,
                 TextAnchor::MiddleCenter);
     popup->searchSlot1 = Ref<DecoResourceSearchSlotItem>(BuildSlotRow(panel, "searchSlot1"));
@@ -204,10 +213,12 @@ GameObject* BuildCatSelectPopup() {
     GameObject* panel = nullptr;
     GameObject* root = ub::BigWindow("ResourceSearchCatSelectPopup", panel, {60, 200});
     auto* popup = root->AddComponent<ResourceSearchCatSelectPopup>();
-    GameObject* top = ub::Row(panel, "TitleBar", Sizes::CloseButton);
-    popup->titleText =
-        Ref<Text>(ub::Title(top, "TitleText", Locale::Get("ui.resourceSearchCatSelectPopup.title")));
-    popup->closeButton = Ref<Button>(ub::CloseButton(top));
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::TitleRow(panel, title, close, Locale::Get("ui.resourceSearchCatSelectPopup.title"), "TitleText",
+                 "TitleBar");
+    popup->titleText = Ref<Text>(title);
+    popup->closeButton = Ref<Button>(close);
     popup->luckyCharacterDescText = Ref<Text>(ub::SizedLabel(
         panel, "luckyCharacterDescText", Locale::Get("ui.LuckyCharacterDesc", Locale::Get("shy")),
         Sizes::CaptionText, 80, -1, 1, TextAnchor::MiddleCenter));

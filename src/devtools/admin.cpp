@@ -40,7 +40,6 @@
 namespace {
 
 struct AdminState {
-    std::function<void()> onInit;
     bool resetScheduled = false;
 };
 engine::EngineStatic<AdminState> adminState;
@@ -51,14 +50,15 @@ bool Admin::DevelopmentToolsEnabled() {
     return kDevelopmentToolsCompiled && engine::Application::isDevelopmentBuild();
 }
 
-std::function<void()>& Admin::onInit() {
-    return adminState->onInit;
-}
-
 void Admin::RunOnInit() {
-    if (!adminState->onInit) return;
-    auto hook = adminState->onInit;
-    hook();
+    AdminState& s = *adminState;
+    // One shot: cleared before anything else.
+    if (!s.resetScheduled) return;
+    s.resetScheduled = false;
+    engine::Log::Warning("ResetAllData: the save is replaced with a new record");
+    PlayData::CompleteFullReset();
+    engine::SceneManager::LoadScene("main");
+    engine::DOTween::KillAll();
 }
 
 void Admin::Init() {
@@ -84,21 +84,7 @@ bool Admin::IsResetScheduled() {
 }
 
 void Admin::ResetAllData() {
-    AdminState& s = *adminState;
-    if (s.resetScheduled) return;
-    s.resetScheduled = true;
-    auto previous = s.onInit;
-    s.onInit = [previous] {
-        AdminState& st = *adminState;
-        // One shot: the hook clears itself before anything else, and leaves what was there before.
-        st.onInit = previous;
-        st.resetScheduled = false;
-        engine::Log::Warning("ResetAllData: the save is replaced with a new record");
-        PlayData::CompleteFullReset();
-        engine::SceneManager::LoadScene("main");
-        engine::DOTween::KillAll();
-        if (previous) previous();
-    };
+    adminState->resetScheduled = true;
 }
 
 #if VELMORA_DEVELOPMENT_BUILD

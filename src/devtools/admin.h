@@ -52,14 +52,12 @@ public:
     bool ShowDevItems() const { return DevelopmentToolsEnabled() && showDevItems; }
     bool ShowPath() const { return DevelopmentToolsEnabled() && showPath; }
 
-    // Installs the one-shot full reset in the hook that island set-up runs at its end; returns at
-    // once. Scheduling twice installs it once.
+    // Schedules the one-shot full reset for the end of the next island set-up; returns at once.
+    // Scheduling twice resets once.
     static void ResetAllData();
     static bool IsResetScheduled();
 
-    // The hook island set-up runs at its end (the game manager's onInit).
-    static std::function<void()>& onInit();
-    // Runs the hook (the end of island set-up).
+    // The end of island set-up: the scheduled full reset, if any (it clears itself first).
     static void RunOnInit();
 
 #if VELMORA_DEVELOPMENT_BUILD

@@ -78,9 +78,10 @@ std::string Spaced(const std::string& command) {
 constexpr int kCommandsPerRow = 3;
 
 void TitleRow(GameObject* panel, Popup* popup) {
-    GameObject* row = Row(panel, "TitleRow", Sizes::CloseButton);
-    Title(row, "TitleText", "Admin");
-    popup->closeButton = Ref<engine::Button>(CloseButton(row));
+    engine::Text* title = nullptr;
+    engine::Button* close = nullptr;
+    ui_build::TitleRow(panel, title, close, "Admin", "TitleText", "TitleRow");
+    popup->closeButton = Ref<engine::Button>(close);
 }
 
 void Tabs(GameObject* panel, AdminPopup* popup) {
@@ -270,9 +271,10 @@ GameObject* BuildAddItemPopup() {
     GameObject* panel = nullptr;
     GameObject* root = DialogWindow("AddItemPopup", panel, 860);
     auto* popup = root->AddComponent<AddItemPopup>();
-    GameObject* title = Row(panel, "TitleRow", Sizes::CloseButton);
-    Title(title, "TitleText", "AddItem");
-    popup->closeButton = Ref<engine::Button>(CloseButton(title));
+    engine::Text* title = nullptr;
+    engine::Button* close = nullptr;
+    ui_build::TitleRow(panel, title, close, "AddItem", "TitleText", "TitleRow");
+    popup->closeButton = Ref<engine::Button>(close);
     popup->idInputField = Ref<InputField>(Field(panel, "idInputField", "item or costume key", -1,
                                                 InputField::ContentType::Standard));
     popup->countInputField = Ref<InputField>(Field(panel, "countInputField", "count", -1,

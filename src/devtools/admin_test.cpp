@@ -7,6 +7,7 @@
 #include "foundation/prefs_access.h"
 #include "game/player_installation.h"
 #include "platform/app/application.h"
+#include "platform/core/log.h"
 #include "platform/app/development_build.h"
 #include "player/play_data.h"
 #include "player/player_test_support.h"
@@ -44,7 +45,6 @@ TEST_F(AdminTest, TheScheduledResetRunsAtTheEndOfIslandSetUpOnce) {
     Admin::RunOnInit();
     EXPECT_FALSE(Admin::IsResetScheduled());
     EXPECT_FALSE(PlayData::IsFullResetPending());
-    EXPECT_FALSE(Admin::onInit());
     EXPECT_EQ(PlayData::Gems().Value(), 0);
     auto stored = SaveData::LoadFromString(PlayData::GetRawJsonString());
     ASSERT_TRUE(stored);
@@ -72,16 +72,17 @@ TEST_F(AdminTest, AKillBeforeTheResetRanLeavesItScheduledForTheNextRun) {
     EXPECT_FALSE(Admin::IsResetScheduled());
 }
 
-TEST_F(AdminTest, ScheduledTwiceTheResetIsInstalledOnce) {
+TEST_F(AdminTest, ScheduledTwiceTheResetRunsOnce) {
+    InstallPlayerPorts();
     LoadNew();
-    int before = 0;
-    Admin::onInit() = [&] { ++before; };
     Admin::ResetAllData();
     Admin::ResetAllData();
+    ASSERT_TRUE(Admin::IsResetScheduled());
+    engine::LogCapture log;
     Admin::RunOnInit();
-    EXPECT_EQ(before, 1);  // what was installed before still runs, once
+    EXPECT_FALSE(Admin::IsResetScheduled());
     Admin::RunOnInit();
-    EXPECT_EQ(before, 2);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "ResetAllData: the save is replaced with a new record"), 1);
 }
 
 TEST_F(AdminTest, TheFlagsStartOnAndTakeEffectOnlyInADevelopmentBuild) {

@@ -8,6 +8,7 @@
 #include "foundation/touch_block.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/core/static_state.h"
 #include "platform/core/tween.h"
 #include "player/developer_changes.h"
 #include "player/play_data.h"
@@ -16,7 +17,6 @@
 #include "records/cat_data.h"
 #include "records/marina_slot_data.h"
 #include "records/quest_status.h"
-#include "world/game_manager.h"
 #include "world/world_ports.h"
 
 using engine::Log;
@@ -26,6 +26,13 @@ namespace {
 using State = ScriptedStates::State;
 using Base = ScriptedStates::Base;
 using FacilityLevel = ScriptedStates::FacilityLevel;
+
+// The second phase waiting for the next island set-up: all that is carried from the first phase.
+struct PendingPhase {
+    const State* state = nullptr;
+    std::string sceneName;
+};
+engine::EngineStatic<PendingPhase> pendingPhase;
 
 // The states were written for an earlier set of game tables. Their cat kinds and facilities are all
 // in ours; these items, costume parts and boxes are not, and take the nearest of ours (an item a cat
@@ -381,17 +388,25 @@ bool ScriptedStates::Start(const std::string& command, const std::string& sceneN
     // cloud copy.
     DeveloperChanges::MarkSaveChanged();
     PlayData::ResetSaveFile();
-    GameManager::onInit() = [state, sceneName] { RunSecondPhase(*state, sceneName); };
-    GameManager::onInitReloads() = true;
+    *pendingPhase = PendingPhase{state, sceneName};
     LoadSceneAgain(sceneName);
     return true;
+}
+
+bool ScriptedStates::IsSecondPhasePending() {
+    return pendingPhase->state != nullptr;
+}
+
+void ScriptedStates::RunPendingSecondPhase() {
+    if (!pendingPhase->state) return;
+    const PendingPhase pending = *pendingPhase;
+    RunSecondPhase(*pending.state, pending.sceneName);
 }
 
 void ScriptedStates::RunSecondPhase(const State& state, const std::string& sceneName) {
     Log::Warning(state.callback);
     Apply(state);
-    GameManager::onInit() = nullptr;
-    GameManager::onInitReloads() = false;
+    *pendingPhase = PendingPhase{};
     DeveloperChanges::MarkSaveChanged();
     if (!SaveService::Commit(SaveReason::localSave))
         Log::Error(state.callback + ": the prepared record could not be written; it lives in memory only");

@@ -3,7 +3,7 @@
 // at a tutorial step, a main quest or a later island without playing up to it.
 //
 // A state is built in two phases. The command replaces the save with a fresh record, leaves its
-// second phase ("<command>_Callback") in the game manager's start-up hook and starts the scene
+// second phase ("<command>_Callback") waiting for the island set-up's end and starts the scene
 // again. The main scene comes up on the fresh record; its island set-up runs the hook, which builds
 // the state into the record (the island base first, then the cats before any change to the first
 // cat, then the rest), clears the hook, writes the save and starts the scene once more. The only
@@ -85,6 +85,10 @@ public:
     // The second phase as the hook runs it: Apply, the hook cleared, the save written, the scene
     // loaded again.
     static void RunSecondPhase(const State& state, const std::string& sceneName);
+    // The state whose second phase waits for the next island set-up (Start left it there).
+    static bool IsSecondPhasePending();
+    // The island set-up's end (the game's developer-tools hook): the waiting second phase, if any.
+    static void RunPendingSecondPhase();
 
     // The island bases, applied first by the second- and third-island states.
     static void DefaultSetting_island01();

@@ -80,7 +80,7 @@ TEST_F(ScriptedStatesTest, TheCatHouseBuildStepStartsAtThatStepWithItsFishingSpo
     // The second start runs on it: the tutorial waits at the cat house, nothing rebuilt the record.
     EXPECT_EQ(PlayData::Data()->tutorialProgress, 31);
     EXPECT_FALSE(PlayData::IsTutorialComplete(TutorialProgress::CatHouseBuild));
-    EXPECT_FALSE(static_cast<bool>(GameManager::onInit()));
+    EXPECT_FALSE(ScriptedStates::IsSecondPhasePending());
     EXPECT_FALSE(GameManager::IsRestartPending());
     EXPECT_TRUE(DeveloperChanges::IsSaveChanged());
 }
@@ -216,7 +216,7 @@ TEST_F(ScriptedStatesTest, DuringACloudConflictNoStateIsBuiltAndNoResetRuns) {
     EXPECT_FALSE(ScriptedStates::ResetSaveData("main"));
     EXPECT_FALSE(ScriptedStates::ResetSaveDataWithResource("main"));
     EXPECT_FALSE(ScriptedStates::StarIsland(1));
-    EXPECT_FALSE(static_cast<bool>(GameManager::onInit()));
+    EXPECT_FALSE(ScriptedStates::IsSecondPhasePending());
     EXPECT_FALSE(engine::SceneManager::IsLoadPending());
     Step(2);
     EXPECT_EQ(engine::PlayerPrefs::GetString(PlayData::SaveFileName), before);

@@ -44,12 +44,6 @@ void CatHouseInviteFX::ShowAddtionalFX(const std::string& catName) {
     if (bannerMat) bannerMat->SetTexture("_cat", SpriteOwnTexture(ImageData::Get("Cat." + catName)));
 }
 
-Routine CatHouseInviteFX::InviteFXSequence() {
-    if (addtionalFx) addtionalFx->SetActive(true);
-    co_await WaitForSeconds{hideTime};
-    if (defaultFx) defaultFx->SetActive(false);
-}
-
 CatHouseInviteFX* CatHouseInviteFX::Build(Transform* building) {
     BuildScope scope;
     GameObject* root = GameObject::Create("CatHouseInviteFX", building);

@@ -28,8 +28,6 @@ public:
     void ShowDefaultFX();
     // Shows the additional effect with the picture of the cat "Cat." + catName on the banner.
     void ShowAddtionalFX(const std::string& catName);
-    // Shows the additional effect, waits hideTime seconds, hides the default one.
-    engine::Routine InviteFXSequence();
     void UpdateCatNum(bool /*minusOne*/) {}
 
     // The two effects and the banner beside the cat house `building`.

@@ -19,7 +19,6 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
-#include "player/saved_cooldowns.h"
 
 using namespace engine;
 
@@ -85,8 +84,7 @@ void InstallMarinaWindowLinks() {
     static EngineStatic<Installed> installed;
     if (installed->done) return;
     installed->done = true;
-    // The popup manager's facility opener finds these windows by key.
+    // The popup manager's facility opener finds these windows by key. (The skip timer's saved
+    // cool-downs are the player state's port, installed with the popups' links.)
     RegisterMarinaAndIslandWindowTemplates();
-    // The skip timer counts the save's named cool-downs on the server clock.
-    InstallSavedCooldowns();
 }

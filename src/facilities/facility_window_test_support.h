@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "facilities/facility.h"
+#include "foundation/touch_block_test_support.h"
 #include "facilities/facility_manager.h"
 #include "facilities/facility_popups.h"
 #include "facilities/upgrade_button.h"
@@ -27,7 +28,7 @@ protected:
         PlayData::SetTutorialComplete(TutorialProgress::Complete);
         hud = MainUI::Build();
         hud->Init();
-        TouchBlock::Install([this](int frames) { blocks.push_back(frames); });
+        TouchBlockPort::Install(std::make_shared<TouchBlocksInto>(blocks));
         hud->ShowUI(true, 0, true);
         Step(2);
     }

@@ -79,12 +79,8 @@ bool InviteConditions::IsInviteConditionMet(const std::vector<InviteConditionDat
 // ---- the list ----------------------------------------------------------------------------------
 
 void InviteConditionListItem::BindParts() {
+    // The row builder wired the parts.
     ListItemRenderer::BindParts();
-    checkImage = FindPart<Image>("CheckImage");
-    conditionIcon = FindPart<Image>("ConditionIcon");
-    progressImage = FindPart<Image>("ProgressImage");
-    progressText = FindPart<Text>("ProgressText");
-    descriptionText = FindPart<Text>("DescriptionText");
 }
 
 void InviteConditionListItem::UpdateUI() {
@@ -143,7 +139,7 @@ void Fixed(GameObject* go, float width, float height, float flexibleWidth = -1) 
 }
 
 // The row's words and bar: what the condition asks on top, the bar and "current / need" under it.
-void BuildConditionBody(GameObject* row) {
+void BuildConditionBody(GameObject* row, InviteConditionListItem* item) {
     GameObject* body = ub::Rect("Body", row, {0, 0}, {600, 88});
     auto* column = body->AddComponent<VerticalLayoutGroup>();
     column->spacing = 4;
@@ -162,6 +158,7 @@ void BuildConditionBody(GameObject* row) {
     desc->alignment = TextAnchor::MiddleLeft;
     desc->raycastTarget = false;
     Fixed(desc->gameObject(), -1, 44);
+    item->descriptionText = Ref<Text>(desc);
     GameObject* barLine = ub::Rect("BarLine", body, {0, 0}, {600, 40});
     auto* line = barLine->AddComponent<HorizontalLayoutGroup>();
     line->spacing = 12;
@@ -178,6 +175,7 @@ void BuildConditionBody(GameObject* row) {
     fill->set_sprite(UIStyle::Skin("bar.fill"));
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
+    item->progressImage = Ref<Image>(fill);
     Text* progress = ub::Text("ProgressText", barLine, {0, 0}, {150, 40});
     UIStyle::Body(progress);
     progress->fontSize = 28;
@@ -187,6 +185,32 @@ void BuildConditionBody(GameObject* row) {
     progress->alignment = TextAnchor::MiddleRight;
     progress->raycastTarget = false;
     Fixed(progress->gameObject(), 150, 40);
+    item->progressText = Ref<Text>(progress);
+}
+
+// A row with its parts wired: the icon, the condition's words over its bar, and the tick, side by
+// side at any width (the list's).
+InviteConditionListItem* BuildConditionRow(GameObject* list) {
+    const float width = ub::RectOf(list)->sizeDelta().x;
+    GameObject* row = ub::Rect("InviteConditionItem", list, {0, 0}, {width, 104});
+    UIStyle::Panel(row->AddComponent<Image>(), true);
+    auto* item = row->AddComponent<InviteConditionListItem>();
+    auto* rowLayout = row->AddComponent<HorizontalLayoutGroup>();
+    rowLayout->padding = {16, 16, 8, 8};
+    rowLayout->spacing = 16;
+    rowLayout->childAlignment = TextAnchor::MiddleLeft;
+    rowLayout->childControlWidth = rowLayout->childControlHeight = true;
+    rowLayout->childForceExpandWidth = rowLayout->childForceExpandHeight = false;
+    Image* icon = ub::Image("ConditionIcon", row, {0, 0}, {80, 80});
+    icon->preserveAspect = true;
+    Fixed(icon->gameObject(), 80, 80);
+    item->conditionIcon = Ref<Image>(icon);
+    BuildConditionBody(row, item);
+    Image* check = ub::Image("CheckImage", row, {0, 0}, {56, 56});
+    check->set_sprite(UIStyle::Icon("Etc.check"));
+    Fixed(check->gameObject(), 56, 56);
+    item->checkImage = Ref<Image>(check);
+    return item;
 }
 
 }  // namespace
@@ -197,22 +221,8 @@ InviteConditionListUI* InviteConditionListUI::Build(GameObject* parent, glm::vec
     layout->spacing = 8;
     layout->childControlHeight = false;
     layout->childForceExpandHeight = false;
-    // A row: the icon, the condition's words over its bar, and the tick, side by side at any width.
-    GameObject* row = ub::Rect("InviteConditionItem", root, {0, 0}, {size.x, 104});
-    UIStyle::Panel(row->AddComponent<Image>(), true);
-    auto* rowLayout = row->AddComponent<HorizontalLayoutGroup>();
-    rowLayout->padding = {16, 16, 8, 8};
-    rowLayout->spacing = 16;
-    rowLayout->childAlignment = TextAnchor::MiddleLeft;
-    rowLayout->childControlWidth = rowLayout->childControlHeight = true;
-    rowLayout->childForceExpandWidth = rowLayout->childForceExpandHeight = false;
-    Image* icon = ub::Image("ConditionIcon", row, {0, 0}, {80, 80});
-    icon->preserveAspect = true;
-    Fixed(icon->gameObject(), 80, 80);
-    BuildConditionBody(row);
-    Image* check = ub::Image("CheckImage", row, {0, 0}, {56, 56});
-    check->set_sprite(UIStyle::Icon("Etc.check"));
-    Fixed(check->gameObject(), 56, 56);
-    row->AddComponent<InviteConditionListItem>();
-    return root->AddComponent<InviteConditionListUI>();
+    BuildConditionRow(root);
+    auto* list = root->AddComponent<InviteConditionListUI>();
+    list->rowBuilder = BuildConditionRow;
+    return list;
 }

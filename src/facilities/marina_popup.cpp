@@ -41,34 +41,8 @@ bool EffectPlaying(Facility* facility) {
 // ---- a slot row ----------------------------------------------------------------------------------
 
 void MarinaSlotItem::BindParts() {
+    // The row builder wired the parts; the row is not one button: its own buttons act.
     ListItemRenderer::BindParts();
-    auto obj = [this](const char* name) { return Ref<GameObject>(FindChildObject(name)); };
-    locked = obj("locked");
-    lockedNextIsland = obj("lockedNextIsland");
-    unlockReady = obj("unlockReady");
-    unlockButton = FindPart<Button>("unlockButton");
-    unlockPriceText = FindPart<Text>("unlockPriceText");
-    unlocked = obj("unlocked");
-    flagIcon = FindPart<Image>("flagIcon");
-    idle = obj("idle");
-    onGoing = obj("onGoing");
-    statusText = FindPart<Text>("statusText");
-    actionButton = FindPart<Button>("actionButton");
-    searchButtonImage = obj("searchButtonImage");
-    inviteButtonImage = obj("inviteButtonImage");
-    progress = FindPart<ProgressGauge>("progress");
-    // A copied row's gauge still names the template's bar and text.
-    if (progress) {
-        progress->prgressImage = Ref<Image>(FindPart<Image>("progressFill"));
-        progress->progressText = Ref<Text>(FindPart<Text>("progressText"));
-    }
-    skipInviteButton = FindPart<Button>("skipInviteButton");
-    waitAdButton = obj("waitAdButton");
-    skipInviteButtonText = FindPart<Text>("skipInviteButtonText");
-    gradeImage = FindPart<Image>("gradeImage");
-    // A copied row's guide marker still names the template's picture.
-    if (auto* guide = gameObject()->GetComponent<GuideIcon>()) guide->icon = obj("guideIcon");
-    // The row is not one button: its own buttons act.
     button = nullptr;
 }
 
@@ -301,16 +275,18 @@ void MarinaFacilityPopup::InitSlots() {
     const int allowed = record ? record->specialLevel : 0;
     if (levelText) levelText->set_text(Format("Lv.{0}", level));
     Transform* parent = marinaSlotTemplateParent.get();
-    if (!parent || parent->childCount() == 0) return;
-    GameObject* rowTemplate = parent->GetChild(0)->gameObject();
-    for (Transform* child : parent->children()) child->gameObject()->SetActive(false);
+    if (!parent || !slotBuilder) return;
     for (auto& row : marinaSlots)
-        if (row) Destroy(row->gameObject());
+        if (row) {
+            row->gameObject()->SetActive(false);
+            Destroy(row->gameObject());
+        }
     marinaSlots.clear();
     for (int i = 0; i < 4; ++i) {
-        GameObject* copy = Instantiate(rowTemplate, parent);
+        MarinaSlotItem* row = slotBuilder(parent);
+        GameObject* copy = row->gameObject();
+        copy->SetActive(false);
         copy->set_name(Format("slot{0}", i));
-        MarinaSlotItem* row = copy->GetComponent<MarinaSlotItem>();
         row->EnsureBound();
         row->SetFacility(facility.get());
         row->SetSlotIndex(i);

@@ -76,7 +76,10 @@ private:
 
 class MarinaFacilityPopup : public FacilityWindow {
 public:
+    // The column of the slot rows, and the builder of one row with its parts wired (the window's
+    // template sets it); InitSlots makes the four rows with it.
     engine::Ref<engine::Transform> marinaSlotTemplateParent;
+    MarinaSlotItem* (*slotBuilder)(engine::Transform* parent) = nullptr;
     engine::Ref<engine::Text> marinaWatchCountText;
     std::vector<engine::Ref<MarinaSlotItem>> marinaSlots;
     engine::Ref<CooldownTimer> adCooldownTimer;

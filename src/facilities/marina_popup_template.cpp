@@ -1,6 +1,6 @@
 // The marina window's template, built with the window kit: a sheet over the lower part of the screen
-// (the harbour stays in sight above it) with the marina's heading, the skip line and four slot rows
-// made from one row template.
+// (the harbour stays in sight above it) with the marina's heading, the skip line and four slot rows,
+// each made by the row builder with its parts wired.
 #include "facilities/marina_popup.h"
 #include "foundation/layout_build.h"
 #include "foundation/locale.h"
@@ -30,7 +30,7 @@ constexpr float kButtonWidth = 260;
 constexpr float kButtonHeight = 120;
 
 // The locked look: a later island's berth, or the price of the next one.
-void BuildLockedFaces(GameObject* row) {
+void BuildLockedFaces(MarinaSlotItem* item, GameObject* row) {
     GameObject* locked = Face(row, "locked");
     GameObject* nextIsland = Face(locked, "lockedNextIsland");
     Icon(nextIsland, "lockIcon", 110, "Etc.lock");
@@ -38,38 +38,52 @@ void BuildLockedFaces(GameObject* row) {
     GameObject* ready = Face(locked, "unlockReady");
     Caption(ready, "unlockText", "ui.popup.marina.unlock", Sizes::BodyText, 100);
     Text* price = nullptr;
-    IconButton(ready, "unlockButton", UIStyle::ButtonKind::Green, "priceIcon", "Price.Gold", "unlockPriceText", price,
-               kButtonWidth, kButtonHeight);
+    Button* unlock = IconButton(ready, "unlockButton", UIStyle::ButtonKind::Green, "priceIcon", "Price.Gold",
+                                "unlockPriceText", price, kButtonWidth, kButtonHeight);
+    item->locked = Ref<GameObject>(locked);
+    item->lockedNextIsland = Ref<GameObject>(nextIsland);
+    item->unlockReady = Ref<GameObject>(ready);
+    item->unlockButton = Ref<Button>(unlock);
+    item->unlockPriceText = Ref<Text>(price);
 }
 
 // The search or invite button: one face for each, the row shows the one its visit is at.
-void BuildIdleFace(GameObject* unlocked) {
+void BuildIdleFace(MarinaSlotItem* item, GameObject* unlocked) {
     GameObject* idle = Face(unlocked, "idle", 0);
-    SizedLabel(idle, "statusText", "", 36, 110);
+    item->idle = Ref<GameObject>(idle);
+    item->statusText = Ref<Text>(SizedLabel(idle, "statusText", "", 36, 110));
     Button* action = ub::ActionButton(idle, "actionButton", "", UIStyle::ButtonKind::Yellow, kButtonWidth,
                                       kButtonHeight);
-    for (const auto& [face, text, key] : {std::tuple{"searchButtonImage", "searchText", "ui.popup.marina.search"},
-                                          std::tuple{"inviteButtonImage", "inviteText", "ui.popup.marina.invite"}}) {
+    item->actionButton = Ref<Button>(action);
+    for (const auto& [face, text, key, part] :
+         {std::tuple{"searchButtonImage", "searchText", "ui.popup.marina.search", &item->searchButtonImage},
+          std::tuple{"inviteButtonImage", "inviteText", "ui.popup.marina.invite", &item->inviteButtonImage}}) {
         GameObject* look = Face(action->gameObject(), face, static_cast<int>(UIStyle::ButtonLabelMargin));
         Text* label = Caption(look, text, key, Sizes::BodyText, kButtonHeight - 16, -1, 1, TextAnchor::MiddleCenter);
         UIStyle::ButtonLabel(label);
         label->fontSize = label->resizeTextMaxSize = Sizes::BodyText;
+        *part = Ref<GameObject>(look);
     }
 }
 
 // A visit under way: the countdown on its bar, and the skip button (an ad) with its cool-down face.
-void BuildOnGoingFace(GameObject* unlocked) {
+void BuildOnGoingFace(MarinaSlotItem* item, GameObject* unlocked) {
     GameObject* onGoing = Face(unlocked, "onGoing", 0);
+    item->onGoing = Ref<GameObject>(onGoing);
     Image* fill = nullptr;
     Text* left = nullptr;
     Image* bar = ub::Bar(onGoing, "progress", Sizes::BarHeight + 8, fill, left, "progressFill", "progressText");
     auto* gauge = bar->gameObject()->AddComponent<ProgressGauge>();
     gauge->prgressImage = Ref<Image>(fill);
     gauge->progressText = Ref<Text>(left);
+    item->progress = Ref<ProgressGauge>(gauge);
     Text* skipText = nullptr;
     Button* skip = IconButton(onGoing, "skipInviteButton", UIStyle::ButtonKind::Green, "adIcon", "Price.Ad",
                               "skipInviteButtonText", skipText, kButtonWidth, kButtonHeight, Sizes::CaptionText);
+    item->skipInviteButton = Ref<Button>(skip);
+    item->skipInviteButtonText = Ref<Text>(skipText);
     Image* wait = ub::Fill(skip->gameObject(), "waitAdButton", "button.disabled");
+    item->waitAdButton = Ref<GameObject>(wait->gameObject());
     // The cool-down face takes the taps meant for the skip under it.
     wait->raycastTarget = true;
     Text* waitText = Caption(wait->gameObject(), "waitText", "ui.popup.marina.wait", 28, kButtonHeight - 16);
@@ -79,16 +93,17 @@ void BuildOnGoingFace(GameObject* unlocked) {
 }
 
 // The unlocked look: the berth's flag over the visitor's rarity, then the idle or the ongoing face.
-void BuildUnlockedFace(GameObject* row) {
+void BuildUnlockedFace(MarinaSlotItem* item, GameObject* row) {
     GameObject* unlocked = Face(row, "unlocked");
+    item->unlocked = Ref<GameObject>(unlocked);
     GameObject* marks = Column(unlocked, "Marks", 4, TextAnchor::MiddleCenter);
     Size(marks, 96, -1, 0);
-    Icon(marks, "flagIcon", 90);
-    Icon(marks, "gradeImage", 60);
+    item->flagIcon = Ref<Image>(Icon(marks, "flagIcon", 90));
+    item->gradeImage = Ref<Image>(Icon(marks, "gradeImage", 60));
     GameObject* body = Row(unlocked, "Body", -1);
     Size(body, -1, kButtonHeight, 1);
-    BuildIdleFace(body);
-    BuildOnGoingFace(body);
+    BuildIdleFace(item, body);
+    BuildOnGoingFace(item, body);
     // The guide marker on the berth the visit or ad guide leads to (the window names the row's slot),
     // on the button's upper left corner, out of the row's layout.
     Image* mark = Icon(unlocked, "guideIcon", 64, "Etc.guideMark");
@@ -104,14 +119,15 @@ void BuildUnlockedFace(GameObject* row) {
     guide->id = "marina";  // no slot yet: hidden
 }
 
-// One slot row: the locked look and the unlocked look over one plate.
-GameObject* BuildRow(GameObject* parent) {
-    GameObject* row = Plate(parent, "slotTemplate", kRowHeight)->gameObject();
+// One slot row with its parts wired: the locked look and the unlocked look over one plate.
+MarinaSlotItem* BuildSlotRow(Transform* parent) {
+    BuildScope scope;
+    GameObject* row = Plate(parent->gameObject(), "slot", kRowHeight)->gameObject();
     Size(row, -1, kRowHeight);
-    BuildLockedFaces(row);
-    BuildUnlockedFace(row);
-    row->AddComponent<MarinaSlotItem>();
-    return row;
+    auto* item = row->AddComponent<MarinaSlotItem>();
+    BuildLockedFaces(item, row);
+    BuildUnlockedFace(item, row);
+    return item;
 }
 
 // The marina's picture, name, level and description, and the close button.
@@ -148,8 +164,8 @@ GameObject* BuildMarinaPopup() {
     BuildHeading(popup, window);
     BuildSkipLine(popup, window);
     GameObject* slots = Column(window, "marinaSlotTemplateParent", Sizes::RowSpacing);
-    BuildRow(slots);
     popup->marinaSlotTemplateParent = Ref<Transform>(slots->transform());
+    popup->slotBuilder = BuildSlotRow;
     return root;
 }
 

@@ -166,6 +166,18 @@ engine::Button* CloseButton(GameObject* parent) {
                         Sizes::CloseButton, 44);
 }
 
+GameObject* TitleRow(GameObject* panel, engine::Text*& title, engine::Button*& close, const std::string& text,
+                     const std::string& titleName, const std::string& rowName) {
+    GameObject* row = Row(panel, rowName, Sizes::CloseButton);
+    title = Title(row, titleName, text);
+    close = CloseButton(row);
+    return row;
+}
+
+void CloseButtonLast(engine::Button* close) {
+    if (close) close->transform()->SetAsLastSibling();
+}
+
 GameObject* YesNoRow(GameObject* parent, engine::Button*& yes, engine::Button*& no, const std::string& yesLabel,
                      const std::string& noLabel) {
     GameObject* row = Row(parent, "Buttons", Sizes::ActionButtonHeight + 10, 40, TextAnchor::MiddleCenter);

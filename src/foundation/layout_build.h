@@ -173,6 +173,14 @@ engine::Button* ActionButton(engine::GameObject* parent, const std::string& name
                              float height = Sizes::ActionButtonHeight, int fontSize = Sizes::ButtonText);
 // The window's close button ("CloseButton").
 engine::Button* CloseButton(engine::GameObject* parent);
+// A window's title row ("Header", as tall as the close button): the title (`titleName`, in the
+// title style, taking the free width) and the close button at the end. Parts added to the row later
+// (a resource counter) go between the two once CloseButtonLast has moved the button back to the end.
+engine::GameObject* TitleRow(engine::GameObject* panel, engine::Text*& title, engine::Button*& close,
+                             const std::string& text = {}, const std::string& titleName = "titleText",
+                             const std::string& rowName = "Header");
+// Keeps a title row's close button at its end after more parts went into the row.
+void CloseButtonLast(engine::Button* close);
 // A row of two buttons ("CancelButton" on the left, "ConfirmButton" on the right) that share the
 // row's width.
 engine::GameObject* YesNoRow(engine::GameObject* parent, engine::Button*& yes, engine::Button*& no,

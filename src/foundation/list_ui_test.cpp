@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/touch_block_test_support.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui_test_support.h"
 #include "testing/ui_driver.h"
@@ -170,7 +171,7 @@ TEST_F(ListUITest, HidingClearsTheListAndFindItemSeesOnlyShownRows) {
 
 TEST_F(ListUITest, ARowClickReachesTheListWithThatRowAndBlocksTouches) {
     std::vector<int> blocks;
-    TouchBlock::Install([&](int f) { blocks.push_back(f); });
+    TouchBlockPort::Install(std::make_shared<TouchBlocksInto>(blocks));
     NameList* list = MakeList(1);
     std::vector<std::string> clicked, inited;
     list->onInitItem = [&](NameRow* r) { inited.push_back(r->Data); };

@@ -10,7 +10,7 @@
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
-#include "foundation/touch_block.h"
+#include "foundation/touch_block_test_support.h"
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
@@ -31,7 +31,7 @@ protected:
         uiCamera->depth = 10;
         manager = PopupManager::Build();
         back = BackButtonHandler::Instance();
-        TouchBlock::Install([this](int frames) { blocks.push_back(frames); });
+        TouchBlockPort::Install(std::make_shared<TouchBlocksInto>(blocks));
         ui = std::make_unique<engine::testing::UIDriver>(engine());
         Step();
     }

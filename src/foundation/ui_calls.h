@@ -1,11 +1,13 @@
 #pragma once
 // The small null-safe calls the windows make on their parts: show or hide, set a text, replace a
-// button's action, empty a list's content. A part a template lacks is skipped.
+// button's action or add one (with the touch block, or reaching its owner only while it exists),
+// empty a list's content. A part a template lacks is skipped.
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "foundation/touch_block.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 
@@ -25,6 +27,23 @@ inline void OnClick(const engine::Ref<engine::Button>& button, std::function<voi
     if (!button) return;
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener(std::move(action));
+}
+// One more action on the button, followed by the touch block unless `blockTouches` is false (a tap
+// that leaves the game, such as a shop page, needs none).
+inline void AddClick(engine::Button* button, std::function<void()> action, bool blockTouches = true) {
+    if (!button) return;
+    button->onClick.AddListener([action = std::move(action), blockTouches] {
+        if (action) action();
+        if (blockTouches) TouchBlock::PreventTouchUntil(10);
+    });
+}
+// One more action on the button that reaches its owner only while the owner exists.
+template <class Owner, class Fn>
+void AddClickOf(const engine::Ref<engine::Button>& button, engine::Ref<Owner> owner, Fn fn) {
+    if (!button) return;
+    button->onClick.AddListener([owner, fn] {
+        if (Owner* o = owner.get()) fn(*o);
+    });
 }
 // Destroys every child of the content at once.
 inline void Clear(const engine::Ref<engine::GameObject>& content) {

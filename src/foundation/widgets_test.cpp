@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/popup_test_support.h"
+#include "foundation/touch_block_test_support.h"
 #include "platform/core/datetime.h"
 #include "platform/ui/ui_test_support.h"
 
@@ -149,7 +150,7 @@ TEST_F(WidgetTest, TabsInAPooledListFindTheirOwnParts) {
 
 TEST_F(WidgetTest, ExButtonGreysOutAndReplacesItsListeners) {
     std::vector<int> blocks;
-    TouchBlock::Install([&](int f) { blocks.push_back(f); });
+    TouchBlockPort::Install(std::make_shared<TouchBlocksInto>(blocks));
     Button* b = MakeButton("Go", canvas);
     b->targetGraphic = b->GetComponent<Image>();
     b->GetComponent<Image>()->set_color({0.2f, 0.8f, 0.2f, 1});

@@ -63,6 +63,7 @@ public:
     bool LoadSave() override { return false; }
     void AdminInit() override;
     void AdminRunOnInit() override;
+    bool AdminRestartPending() override;
     std::string UserId() override;
     void GameServiceInit() override {}
     // The balance panel: game/devtools_installation.cpp (development builds only).

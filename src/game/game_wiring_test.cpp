@@ -36,6 +36,7 @@
 #include "foundation/popup.h"
 #include "foundation/shared_record.h"
 #include "foundation/sound_manager.h"
+#include "foundation/touch_block.h"
 #include "foundation/widgets.h"
 #include "platform/app/development_build.h"
 #include "game/install_game.h"
@@ -151,6 +152,7 @@ const std::map<std::string, bool (*)()>& Ports() {
         Entry<TutorialCatWindowPort>("TutorialCatWindowPort"),
         Entry<TutorialFeatureWindowsPort>("TutorialFeatureWindowsPort"),
         Entry<TutorialGuidePort>("TutorialGuidePort"),
+        Entry<TouchBlockPort>("TouchBlockPort"),
         Entry<TutorialScreenshotPort>("TutorialScreenshotPort"),
         Entry<WindowSoundPort>("WindowSoundPort"),
         Entry<WorldClockPort>("WorldClockPort"),

@@ -8,6 +8,7 @@
 #include "accounts/authentication_manager.h"
 #include "cats/animation_state.h"
 #include "devtools/admin.h"
+#include "devtools/scripted_states.h"
 #include "foundation/back_button_handler.h"
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
@@ -26,6 +27,7 @@
 #include "player/world_drop.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
+#include "world/touch_blocker.h"
 
 using engine::Log;
 using engine::Ref;
@@ -114,7 +116,17 @@ void GameWorldServices::AdminInit() {
     if (Admin* admin = Admin::Instance()) admin->Init();
 }
 void GameWorldServices::AdminRunOnInit() {
+#if VELMORA_DEVELOPMENT_BUILD
+    ScriptedStates::RunPendingSecondPhase();
+#endif
     Admin::RunOnInit();
+}
+bool GameWorldServices::AdminRestartPending() {
+#if VELMORA_DEVELOPMENT_BUILD
+    return ScriptedStates::IsSecondPhasePending();
+#else
+    return false;
+#endif
 }
 std::string GameWorldServices::UserId() {
     AuthenticationManager* auth = AuthenticationManager::Instance();
@@ -212,4 +224,5 @@ void InstallWorldServices() {
     InstallIfEmpty<WorldClockPort, GameWorldClock>();
     InstallIfEmpty<WorldDropsPort, GameWorldDrops>();
     InstallIfEmpty<WorldScenePort, GameWorldScene>();
+    InstallIfEmpty<TouchBlockPort, MainSceneTouchBlock>();
 }

@@ -84,19 +84,7 @@ void InstallPopupLinks() {
 
 // ---- the HUD and the camera -------------------------------------------------------------------
 
-// A window of the catalogue by its template; a window not in the game yet is logged and skipped.
-void OpenTemplateWindow(const std::string& path) {
-    PopupManager* popups = Popups();
-    if (!popups) return;
-    if (!engine::Resources::Exists(path)) {
-        Log::Warning("MainUI: the window " + path + " is not in the game yet");
-        return;
-    }
-    popups->OpenPopup(path);
-}
-
-// The HUD's buttons: each window opened by its own feature's opener, the ones not in the game yet
-// by their template.
+// The HUD's buttons: each window opened by its own feature's opener.
 struct GameHudWindows final : HudWindows {
     void Open(HudWindow window) override {
         PopupManager* popups = Popups();

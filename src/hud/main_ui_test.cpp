@@ -8,6 +8,7 @@
 
 #include "foundation/numbers.h"
 #include "foundation/popup_test_support.h"
+#include "foundation/touch_block_test_support.h"
 #include "foundation/widgets.h"
 #include "platform/app/application.h"
 #include "platform/render/screen.h"
@@ -69,7 +70,7 @@ protected:
         ASSERT_NE(hud, nullptr);
         hud->Init();
         // The HUD's blocker installed itself; the test records the blocks instead.
-        TouchBlock::Install([this](int frames) { blocks.push_back(frames); });
+        TouchBlockPort::Install(std::make_shared<TouchBlocksInto>(blocks));
         Step();
     }
     void CompleteTutorial() { PlayData::SetTutorialComplete(TutorialProgress::Complete); }

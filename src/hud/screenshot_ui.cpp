@@ -4,6 +4,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/sound_manager.h"
+#include "foundation/ui_calls.h"
 #include "hud/main_ui.h"
 #include "hud/screenshot_previewer.h"
 #include "platform/core/core.h"
@@ -22,14 +23,7 @@ CameraController* WorldCamera() {
     return CameraController::HasInstance() ? CameraController::Instance() : nullptr;
 }
 
-// A click listener that reaches the panel only while it exists.
-template <class Fn>
-void OnClick(const Ref<Button>& button, Ref<ScreenshotUI> self, Fn fn) {
-    if (!button) return;
-    button->onClick.AddListener([self, fn] {
-        if (ScreenshotUI* ui = self.get()) fn(*ui);
-    });
-}
+using ui_calls::AddClickOf;
 
 void SetShown(const Ref<GameObject>& go, bool visible) {
     if (go && go->activeSelf() != visible) go->SetActive(visible);
@@ -49,38 +43,29 @@ bool ScreenshotUI::ScreenshotReady() const {
 
 void ScreenshotUI::Start() {
     Ref<ScreenshotUI> self(this);
-    OnClick(backButton, self, [](ScreenshotUI& ui) { ui.Close(); });
-    OnClick(cameraShotButton, self, [](ScreenshotUI& ui) { ui.OnShutter(); });
+    AddClickOf(backButton, self, [](ScreenshotUI& ui) { ui.Close(); });
+    AddClickOf(cameraShotButton, self, [](ScreenshotUI& ui) { ui.OnShutter(); });
     auto share = [](void (Screenshot::*handler)()) {
+        // A share leaves the preview for the shutter.
         return [handler](ScreenshotUI& ui) {
             if (Screenshot* shot = ui.screenshot.get()) (shot->*handler)();
+            ui.BackToCaptureState(false);
         };
     };
-    OnClick(faceBookButton, self, share(&Screenshot::OnFaceBookButtonClick));
-    OnClick(instagramButton, self, share(&Screenshot::OnInstagramButtonClick));
-    OnClick(twitterButton, self, share(&Screenshot::OnTwitterButtonClick));
-    OnClick(otherShareButton, self, share(&Screenshot::OnOtherShareButtonClick));
-    OnClick(downloadButton, self, share(&Screenshot::OnDownloadButtonClick));
+    AddClickOf(faceBookButton, self, share(&Screenshot::OnFaceBookButtonClick));
+    AddClickOf(instagramButton, self, share(&Screenshot::OnInstagramButtonClick));
+    AddClickOf(twitterButton, self, share(&Screenshot::OnTwitterButtonClick));
+    AddClickOf(otherShareButton, self, share(&Screenshot::OnOtherShareButtonClick));
+    // A gallery save keeps the preview open.
+    AddClickOf(downloadButton, self, [](ScreenshotUI& ui) {
+        if (Screenshot* shot = ui.screenshot.get()) shot->OnDownloadButtonClick();
+    });
     SetShown(shareHelpText, false);
     if (!cameraShotButtonCanvas && cameraShotButton)
         cameraShotButtonCanvas = cameraShotButton->gameObject()->GetComponent<CanvasGroup>();
     if (CanvasGroup* shutter = cameraShotButtonCanvas.get()) shutter->set_alpha(1.0f);
 
-    if (Screenshot* shot = screenshot.get()) {
-        shot->uiGroup = canvasGroup;
-        shot->backToCaptureState = [self](bool immediate) {
-            if (ScreenshotUI* ui = self.get()) ui->BackToCaptureState(immediate);
-        };
-        shot->showMessage = [](const std::string& textKey) {
-            if (PopupManager* popups = PopupManager::Instance())
-                popups->OpenMessagePopup(Locale::Get(textKey), 1.0f, 1300.0f, 0.0f, false);
-        };
-        shot->showAlert = [](const std::string& titleKey, const std::string& messageKey) {
-            if (PopupManager* popups = PopupManager::Instance())
-                popups->Alert(Locale::Get(titleKey), Locale::Get(messageKey));
-        };
-        shot->preventTouch = [](int frames) { MainUI::PreventTouchUntil(frames); };
-    }
+    if (Screenshot* shot = screenshot.get()) shot->uiGroup = canvasGroup;
 }
 
 // ---- entering --------------------------------------------------------------------------------------
@@ -115,10 +100,6 @@ void ScreenshotUI::FadeIn() {
         DOFade(g, 0.0f, FadeInOutTime);
     }
     if (CanvasGroup* own = canvasGroup.get()) DOFade(own, 1.0f, FadeInOutTime);
-}
-
-void ScreenshotUI::SetUIVisible(bool visible) {
-    if (CanvasGroup* own = canvasGroup.get()) own->set_alpha(visible ? 1.0f : 0.0f);
 }
 
 void ScreenshotUI::ShowShareHelpText() {

@@ -97,7 +97,6 @@ public:
     void BackToCaptureState(bool immediate);
     void FadeIn();
     void FadeOut(bool immediate);
-    void SetUIVisible(bool visible);
     float GetFadeDuration(bool immediate) const { return immediate ? 0.0f : FadeInOutTime; }
     void ShowShareHelpText();
 

@@ -11,7 +11,10 @@
 #include "facilities/facility_unlock_popup.h"
 #include "foundation/popup_test_support.h"
 #include "foundation/popup_window_names.h"
+#include "foundation/quest_events.h"
+#include "foundation/touch_block_test_support.h"
 #include "foundation/world_layers.h"
+#include "game/game_ports.h"
 #include "hud/main_ui.h"
 #include "hud/screenshot_previewer.h"
 #include "hud/share_button.h"
@@ -79,12 +82,14 @@ protected:
         hud = MainUI::Build();
         ASSERT_NE(hud, nullptr);
         hud->Init();
-        TouchBlock::Install([this](int frames) { blocks.push_back(frames); });
+        TouchBlockPort::Install(std::make_shared<TouchBlocksInto>(blocks));
+        // The save's note and the refusal's alert open as the game's windows.
+        WorldWindowsPort::Install(std::make_shared<GameWorldWindows>());
         panel = hud->screenshotUI.get();
         ASSERT_NE(panel, nullptr);
         shot = panel->screenshot.get();
         ASSERT_NE(shot, nullptr);
-        shot->onShare = [this] { ++shares; };
+        QuestEvents::Get().onShare.Subscribe([this] { ++shares; });
         Step();
     }
     void TearDown() override {

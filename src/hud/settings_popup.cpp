@@ -8,7 +8,7 @@
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "foundation/popup_manager.h"
-#include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
@@ -23,21 +23,10 @@ EngineStatic<bool> refreshFlag;
 
 constexpr int LastFixedQuality = 3;
 
-void Block() {
-    TouchBlock::PreventTouchUntil(10);
-}
-
-// A click handler that ends with the touch block.
-void OnClick(Button* button, std::function<void()> action, bool block = true) {
-    if (!button) return;
-    button->onClick.AddListener([action, block] {
-        if (action) action();
-        if (block) Block();
-    });
-}
+using ui_calls::AddClick;
 
 void OpenPage(Button* button, std::string (*url)(), bool block = true) {
-    OnClick(
+    AddClick(
         button, [url] { Application::OpenURL(url()); }, block);
 }
 
@@ -98,7 +87,7 @@ void SettingsPopup::OnCreated() {
     SetGraphics();
     SetBackupButtons();
     if (couponButton) {
-        OnClick(couponButton.get(), [] { SettingsServicesPort::Get().OpenCouponPopup(); });
+        AddClick(couponButton.get(), [] { SettingsServicesPort::Get().OpenCouponPopup(); });
         const bool review = SettingsServicesPort::Get().IsIOSReview();
         couponButton->gameObject()->SetActive(!review);
     }
@@ -146,7 +135,7 @@ void SettingsPopup::SetAccount() {
     if (authButton) {
         authButton->onClick.RemoveAllListeners();
         Ref<SettingsPopup> self(this);
-        OnClick(authButton.get(), [self] {
+        AddClick(authButton.get(), [self] {
             if (self) self->AskToLinkAccount();
         });
     }
@@ -272,10 +261,10 @@ void SettingsPopup::SetAutoQualityText(Text* text) {
 void SettingsPopup::SetBackupButtons() {
     if (cloudGroup) cloudGroup->SetActive(Application::isDevelopmentBuild());
     Ref<SettingsPopup> self(this);
-    OnClick(saveButton.get(), [self] {
+    AddClick(saveButton.get(), [self] {
         if (self) self->SaveBackup();
     });
-    OnClick(loadButton.get(), [self] {
+    AddClick(loadButton.get(), [self] {
         if (self) self->LoadBackup();
     });
 }
@@ -343,15 +332,15 @@ void SettingsPopup::SetNotifications() {
             SaveService::Commit(SaveReason::settings);
         });
     }
-    OnClick(showNoticeButton.get(), [] { SettingsServicesPort::Get().ShowNotices(); });
+    AddClick(showNoticeButton.get(), [] { SettingsServicesPort::Get().ShowNotices(); });
 }
 
 void SettingsPopup::SetOtherButtons() {
     OpenPage(reviewButton.get(), &GameData::ReviewURL, false);
     OpenPage(termsOfServiceButton.get(), &GameData::TermsOfserviceURL);
     OpenPage(privacyButton.get(), &GameData::PrivacyURL);
-    OnClick(importButton.get(), nullptr);
-    OnClick(bugReportButton.get(), [] { SettingsServicesPort::Get().SendBugReport(); });
+    AddClick(importButton.get(), nullptr);
+    AddClick(bugReportButton.get(), [] { SettingsServicesPort::Get().SendBugReport(); });
     const bool publisher = EditionSettings::IsPublisherEdition();
     const SystemLanguage language = Locale::currentLanguage();
     if (publisher && language == SystemLanguage::Japanese) {

@@ -7,6 +7,7 @@
 #include "foundation/numbers.h"
 #include "foundation/popup_test_support.h"
 #include "foundation/popup_window_names.h"
+#include "foundation/touch_block_test_support.h"
 #include "hud/hud_window_names.h"
 #include "hud/main_ui.h"
 #include "platform/app/application.h"
@@ -50,7 +51,7 @@ protected:
         SettingsServicesPort::Install(services);
         hud = MainUI::Build();
         hud->Init();
-        TouchBlock::Install([this](int frames) { blocks.push_back(frames); });
+        TouchBlockPort::Install(std::make_shared<TouchBlocksInto>(blocks));
         hud->ShowUI(true, 0, true);
         Step(2);
     }

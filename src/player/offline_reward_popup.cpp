@@ -191,29 +191,6 @@ void OfflineRewardPopup::SetIncomeText(const std::string& text) {
     ShowText(incomeText.get(), text);
 }
 
-void OfflineRewardPopup::ShowAdTicket(bool enabled) {
-    if (!adTicketCount) return;
-    if (Transform* parent = adTicketCount->transform()->parent()) parent->gameObject()->SetActive(enabled);
-    if (enabled && AdTickets() > 0) {
-        adTicketCount->set_text(std::to_string(AdTickets()));
-        SetCurrencyType(CurrencyType::Ad);
-        SetPrice(1);
-    } else {
-        adTicketCount->set_text("0");
-    }
-}
-
-void OfflineRewardPopup::SetConfirmButton(bool enabled, const std::string& text,
-                                          std::function<void()> onConfirm) {
-    if (!confirmButton) return;
-    confirmButton->gameObject()->SetActive(enabled);
-    SetConfirmButtonText(text);
-    confirmButton->onClick.AddListener([onConfirm] {
-        if (onConfirm) onConfirm();
-        TouchBlock::PreventTouchUntil(10);
-    });
-}
-
 // ---- the offer window ----------------------------------------------------------------------------
 
 void GetAdditionalOfflineRewardPopup::OnCreated() {

@@ -17,8 +17,6 @@ public:
     void OnShow() override;
     void SetGoldMessageText(const std::string& text);
     void SetIncomeText(const std::string& text);
-    void ShowAdTicket(bool enabled);
-    void SetConfirmButton(bool enabled, const std::string& text, std::function<void()> onConfirm);
 
     inline static const std::string TemplatePath = "Popup/OfflineRewardPopup";
 };

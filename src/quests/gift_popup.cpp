@@ -190,15 +190,3 @@ void GiftPopup::OnClickReceiveAll() {
     });
     TouchBlock::PreventTouchUntil(10);
 }
-
-void GiftPopup::AddTestGifts() {
-#if VELMORA_DEVELOPMENT_BUILD
-    GiftManager* gifts = Gifts();
-    if (!gifts) return;
-    gifts->giftBox.gifts.push_back(
-        {"test title1", "100", "hairball", "woolBall_00#1", "[deliverySet]cap#1", "2021-10-31 00:00:02"});
-    gifts->giftBox.gifts.push_back({"test title2", "100", "hairball", "", "", "2020-10-31 00:00:04"});
-    gifts->giftBox.gifts.push_back({"test title3", "100", "", "woolBall_00#1", "[deliverySet]cap#1", ""});
-    UpdateList();
-#endif
-}

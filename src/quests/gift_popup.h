@@ -33,8 +33,6 @@ public:
     void UpdateList();
     void OnClickItem(GiftItem* row);
     void OnClickReceiveAll();
-    // Development builds: three sample gifts in memory only (nothing is written); none in release.
-    void AddTestGifts();
     int RowCount() const;
 
     void Start() override;

@@ -104,7 +104,6 @@ TEST_F(QuestContentTest, TheDailyPoolDrawsFromSixOrMoreAndHoldsTheFirstDaySet) {
     }
     EXPECT_GE(ids.size(), 6u);
     for (const std::string& id : QuestManager::FirstDailyQuests) EXPECT_TRUE(ids.count(id)) << id;
-    for (const std::string& id : QuestManager::FirstDailyQuestsTest) EXPECT_TRUE(ids.count(id)) << id;
     EXPECT_TRUE(RewardBoxData::Find("DailyQuestReward_completeAll").has_value());
     EXPECT_TRUE(std::any_of(data->dailyQuests.begin(), data->dailyQuests.end(),
                             [](const QuestData& q) { return q.id == QuestManager::DailyAllQuestId; }));

@@ -370,14 +370,6 @@ void QuestManager::RefreshDailyQuestsWith(const std::vector<std::string>& ids) {
     save->isDailyCostumeGachaAvailable = true;
 }
 
-void QuestManager::RefreshDailyQuestsFirstTime() {
-    RefreshDailyQuestsWith(FirstDailyQuests);
-}
-
-void QuestManager::RefreshDailyQuestsTest() {
-    RefreshDailyQuestsWith(FirstDailyQuestsTest);
-}
-
 void QuestManager::InitDailyQuestsFirstTimeWith(const std::vector<std::string>& ids) {
     SaveData* save = PlayData::Data();
     if (!save) return;
@@ -391,10 +383,6 @@ void QuestManager::InitDailyQuestsFirstTimeWith(const std::vector<std::string>& 
 
 void QuestManager::InitDailyQuestsFirstTime() {
     InitDailyQuestsFirstTimeWith(FirstDailyQuests);
-}
-
-void QuestManager::InitDailyQuestsTest() {
-    InitDailyQuestsFirstTimeWith(FirstDailyQuestsTest);
 }
 
 void QuestManager::RefreshDailyAllQuest(bool reset) {

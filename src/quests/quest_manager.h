@@ -28,8 +28,6 @@ public:
     static constexpr int ResetHour = 0;
     inline static const std::vector<std::string> FirstDailyQuests = {"shareScreenshot", "hairBall",
                                                                      "catInteraction"};
-    inline static const std::vector<std::string> FirstDailyQuestsTest = {"shareScreenshot", "watchAd",
-                                                                         "catVisit"};
     static constexpr int ResetHairBallCount = 8;
 
     // The main screen's screen capture (its shares count for the share quests).
@@ -64,9 +62,6 @@ public:
     void UpdateNextMainQuest();
     void StartDailyQuest();
     void InitDailyQuestsFirstTime();
-    void RefreshDailyQuestsFirstTime();
-    void InitDailyQuestsTest();
-    void RefreshDailyQuestsTest();
     void AddQuest(const std::string& id);
     void RemoveQuest(const std::string& id);
     void RemoveDailyQuests();

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/touch_block.h"
+#include "foundation/touch_block_test_support.h"
 #include "platform/core/clock.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/selectable.h"
@@ -23,10 +23,10 @@ protected:
     XmasEventManagerTest() {
         gathering = std::make_shared<CountingGathering>();
         XmasGatheringPort::Install(gathering);
-        TouchBlock::Install([this](int frames) { blocks.push_back(frames); });
+        TouchBlockPort::Install(std::make_shared<TouchBlocksInto>(blocks));
     }
     ~XmasEventManagerTest() override {
-        TouchBlock::Install(nullptr);
+        TouchBlockPort::Reset();
         engine::DeviceClock::UseSystemClock();
     }
     // The device's local time: `day` December 2026 at `hour`, in a time zone `offsetMinutes` from UTC.

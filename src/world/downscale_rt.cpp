@@ -42,10 +42,6 @@ void DownscaleRT::Attach(int width, int height) {
         if (auto* image = canvas->GetComponentInChildren<engine::RawImage>(true)) image->texture = rt;
 }
 
-void DownscaleRT::ChangeFilter(FilterMode mode) {
-    renderTextureFilter = mode;
-}
-
 void DownscaleRT::ReleaseRT() {
     if (engine::Camera* camera = GetComponent<engine::Camera>()) camera->targetTexture.reset();
     if (canvas) engine::Destroy(canvas.get());

@@ -23,7 +23,6 @@ public:
     // The display's size times min(1, 320 / dpi) times `scale`.
     void CreateRT(float scale);
     void CreateRT(int width, int height);
-    void ChangeFilter(FilterMode mode);
     void ReleaseRT();
 
     void OnDisable() override { ReleaseRT(); }

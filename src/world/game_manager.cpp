@@ -27,25 +27,14 @@ using engine::Log;
 
 namespace {
 
-engine::EngineStatic<std::function<void()>> onInitHook;
-engine::EngineStatic<bool> onInitHookReloads;
-
 bool CatVisitDone() {
     return PlayData::IsTutorialComplete(TutorialProgress::CatVisit);
 }
 
 }  // namespace
 
-std::function<void()>& GameManager::onInit() {
-    return *onInitHook;
-}
-
-bool& GameManager::onInitReloads() {
-    return *onInitHookReloads;
-}
-
 bool GameManager::IsRestartPending() {
-    return onInit() && onInitReloads();
+    return WorldServicesPort::Get().AdminRestartPending();
 }
 
 // ---------------------------------------------------------------------------------------------

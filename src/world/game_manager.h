@@ -30,14 +30,9 @@ public:
     bool isApplicationQuitting = false;
     // Invoked by the island transfer (the quest progress of the "transferIsland" goal).
     std::function<void()> onTransferIsland;
-    // Runs once at the very end of the island set-up when set; its owner clears it.
-    static std::function<void()>& onInit();
-    // Set with a hook that replaces the record and loads the scene again (a state the developer
-    // tools prepare): the start-up then starts no feature manager on the record about to go. Its
-    // owner clears it with the hook.
-    static bool& onInitReloads();
-    // The island set-up's hook will replace the record and start the scene again (a prepared state
-    // waits in onInit).
+    // The developer tools' hook at the end of the island set-up will replace the record and start
+    // the scene again (a prepared state): the start-up then starts no feature manager on the record
+    // about to go.
     static bool IsRestartPending();
     engine::RoutineHandle _EnterIslandEvent;
     float leftAttendanceCheckTime = 0;

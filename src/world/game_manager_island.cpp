@@ -80,10 +80,8 @@ bool GameManager::InitIsland() {
         environment->InitBySceneLoad(false);
     }
 
-    // The hook may clear itself while it runs.
-    const std::function<void()> hook = onInit();
-    if (hook) hook();
-    // The developer tools' one-shot hook: the full reset a save migration or the tools scheduled.
+    // The developer tools' one-shot hooks: a prepared state's second phase, then the full reset a
+    // save migration or the tools scheduled.
     WorldServicesPort::Get().AdminRunOnInit();
     return true;
 }

@@ -368,14 +368,14 @@ TEST_F(WorldTest, WithoutTheServerSaveTheTransferIsKeptOnThisDevice) {
 TEST_F(WorldTest, TheOnInitHookRunsAtTheEndOfTheIslandSetUp) {
     StoreSave(Veteran(0));
     int runs = 0;
-    GameManager::onInit() = [this, &runs] {
+    adminOnInit = [this, &runs] {
         ++runs;
         EXPECT_EQ(Count("CatManager.Init"), 1);
-        GameManager::onInit() = nullptr;
+        adminOnInit = nullptr;
     };
     StartMainScene();
     EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(static_cast<bool>(GameManager::onInit()));
+    EXPECT_FALSE(static_cast<bool>(adminOnInit));
 }
 
 // A state the developer tools prepare: the first start runs on a fresh record (a first run) whose
@@ -386,14 +386,14 @@ TEST_F(WorldTest, AStartWhoseIslandSetUpStartsTheSceneAgainStopsThere) {
     fresh.tutorialProgress = 0;
     StoreSave(fresh);
     int runs = 0;
-    GameManager::onInit() = [&runs] {
+    adminOnInit = [this, &runs] {
         ++runs;
         PlayData::SetTutorialComplete(TutorialProgress::Complete);
-        GameManager::onInit() = nullptr;
-        GameManager::onInitReloads() = false;
+        adminOnInit = nullptr;
+        adminRestartPending = false;
         engine::SceneManager::LoadScene("main");
     };
-    GameManager::onInitReloads() = true;
+    adminRestartPending = true;
     EXPECT_TRUE(GameManager::IsRestartPending());
     GameManager* first = StartMainScene();
     ASSERT_EQ(runs, 1);

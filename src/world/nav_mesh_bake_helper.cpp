@@ -18,9 +18,6 @@ bool Contains(const std::string& name, const std::string& part) {
 
 }  // namespace
 
-int NavMeshBakeHelper::LayerDefault() const {
-    return engine::LayerMask::NameToLayer(layerNameDefault);
-}
 int NavMeshBakeHelper::LayerMap() const {
     return engine::LayerMask::NameToLayer(layerNameMap);
 }
@@ -32,10 +29,6 @@ std::vector<engine::GameObject*> NavMeshBakeHelper::Hierarchy() const {
     std::vector<engine::GameObject*> out;
     Collect(transform(), out);
     return out;
-}
-
-void NavMeshBakeHelper::InitSurface() {
-    surface = engine::Ref<engine::NavMeshSurface>(GetComponent<engine::NavMeshSurface>());
 }
 
 int NavMeshBakeHelper::GetAreaMask(const std::vector<std::string>& areaName) {
@@ -84,12 +77,4 @@ void NavMeshBakeHelper::Clear() {
     for (engine::GameObject* go : Hierarchy())
         for (auto* modifier : go->GetComponents<engine::NavMeshModifier>())
             engine::DestroyImmediate(modifier);
-}
-
-void NavMeshBakeHelper::ShowRenderMeshes(bool visible) {
-    for (engine::GameObject* go : Hierarchy()) {
-        if (!Contains(go->name(), prefixMap)) continue;
-        go->set_layer(LayerMap());
-        if (auto* renderer = go->GetComponent<engine::MeshRenderer>()) renderer->set_enabled(visible);
-    }
 }

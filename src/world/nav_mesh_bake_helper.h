@@ -18,11 +18,9 @@ public:
     std::string layerNameMap = "Map";
     engine::Ref<engine::NavMeshSurface> surface;
 
-    int LayerDefault() const;
     int LayerMap() const;
     static int NotWalkableArea();
 
-    void InitSurface();
     // The bitwise or of the named areas' numbers.
     static int GetAreaMask(const std::vector<std::string>& areaName);
     void ChangeLayerPrefixed();
@@ -31,7 +29,6 @@ public:
     void ChangeLayerObstacle();
     // Removes every modifier of the hierarchy at once.
     void Clear();
-    void ShowRenderMeshes(bool visible);
 
 private:
     std::vector<engine::GameObject*> Hierarchy() const;

@@ -5,6 +5,7 @@
 
 #include "foundation/locale.h"
 #include "foundation/quest_events.h"
+#include "foundation/touch_block.h"
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/ui/ui_tweens.h"
+#include "world/world_services.h"
 
 using namespace engine;
 
@@ -37,8 +39,12 @@ std::string Screenshot::FilePath() const {
     return (std::filesystem::path(Application::temporaryCachePath()) / screenshotName).string();
 }
 
+void Screenshot::ShowAlert(const std::string& messageKey) {
+    WorldWindowsPort::Get().Alert(Locale::Get("ui.popup.error.title"), Locale::Get(messageKey), nullptr);
+}
+
 void Screenshot::BlockTouches() {
-    if (preventTouch) preventTouch(10);
+    TouchBlock::PreventTouchUntil(10);
 }
 
 Routine Screenshot::TakeScreenshot(std::function<void()> onEnd) {
@@ -79,7 +85,6 @@ Routine Screenshot::TakeScreenshot(std::function<void()> onEnd) {
 
 void Screenshot::Shared() {
     screenshotShared = true;
-    if (onShare) onShare();
     // The share quests count it.
     QuestEvents::Raise(&QuestEvents::onShare);
 }
@@ -90,7 +95,6 @@ void Screenshot::ShareTo(const std::string& packageId, const std::string& subjec
     if (!packageId.empty()) share.SetTarget(packageId);
     // A share sheet the player dismisses still counts; one that never opened does not.
     if (share.Share()) Shared();
-    if (backToCaptureState) backToCaptureState(false);
     BlockTouches();
 }
 
@@ -105,12 +109,17 @@ void Screenshot::OnDownloadButtonClick() {
         NativeGallery::RequestPermission();
     if (NativeGallery::CheckPermission() != NativeGallery::Permission::Granted) {
         // Refused: nothing was saved, so nothing counts as shared.
-        if (showAlert) showAlert("ui.popup.error.title", "ui.popup.share.permissionrequired");
+        ShowAlert("ui.popup.share.permissionrequired");
     } else if (NativeGallery::SaveImageToGallery(*png, AppName(), screenshotName)) {
-        if (showMessage) showMessage("ui.screenshot.downloadfinished");
+        // A short note over the preview, which stays open.
+        MessageRequest note;
+        note.text = Locale::Get("ui.screenshot.downloadfinished");
+        note.delay = 1.0f;
+        note.topMargin = 1300.0f;
+        WorldWindowsPort::Get().OpenMessage(note);
         Shared();
-    } else if (showAlert) {
-        showAlert("ui.popup.error.title", "ui.screenshot.savefailed");
+    } else {
+        ShowAlert("ui.screenshot.savefailed");
     }
     BlockTouches();
 }

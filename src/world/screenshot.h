@@ -1,8 +1,10 @@
 #pragma once
 // Screenshots: the capture with its white flash (the whole picture, world and HUD, read back at the
 // end of the frame), the PNG file in the temporary cache folder, and sharing or saving it to the
-// gallery. Every share and every successful gallery save raises `onShare` (the share-a-screenshot
-// quest counts it).
+// gallery. Every share and every successful gallery save raises the goal event `onShare` (the
+// share-a-screenshot quest counts it). The message and alert windows open through the world's
+// windows port; the screenshot panel that hosts the capture goes back to its shutter after a share
+// itself.
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,17 +31,9 @@ public:
     float FlashTime = 0.3f;
     std::string shareSubject;
     std::string screenshotName;
-    std::function<void()> onShare;
     std::shared_ptr<engine::PixelImage> capture;
     // A share or save happened (the share mini tutorial reads and clears it).
     bool screenshotShared = false;
-
-    // What the panel and the HUD do around a share: back to the shutter, the message and alert
-    // windows, the touch block. Installed by the screenshot panel; empty slots are skipped.
-    std::function<void(bool immediate)> backToCaptureState;
-    std::function<void(const std::string& textKey)> showMessage;
-    std::function<void(const std::string& titleKey, const std::string& messageKey)> showAlert;
-    std::function<void(int frames)> preventTouch;
 
     static std::string AppName() { return "Tindrelle"; }
     static std::string HashTag();
@@ -60,5 +54,7 @@ public:
 private:
     void ShareTo(const std::string& packageId, const std::string& subject);
     void Shared();
+    // The error alert with this message.
+    static void ShowAlert(const std::string& messageKey);
     void BlockTouches();
 };

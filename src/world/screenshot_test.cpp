@@ -5,17 +5,40 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/locale.h"
+#include "foundation/quest_events.h"
+#include "foundation/touch_block_test_support.h"
 #include "platform/app/application.h"
 #include "platform/core/clock.h"
 #include "platform/render/screen.h"
 #include "platform/services/sharing.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/ui/ui_test_support.h"
+#include "world/world_services.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The windows a save or a refusal opens, as texts.
+struct NotedWindows final : WorldWindows {
+    std::vector<std::string> alerts, messages;
+    void SetBackNoMoreToClose(std::function<void()>) override {}
+    bool Confirm(ConfirmRequest) override { return false; }
+    bool Alert(const std::string&, const std::string& message, std::function<void()>) override {
+        alerts.push_back(message);
+        return true;
+    }
+    int OpenMessage(const MessageRequest& request) override {
+        messages.push_back(request.text);
+        return static_cast<int>(messages.size());
+    }
+    void CloseMessage(int) override {}
+    bool ExistPopup() override { return false; }
+    bool IsWaitingPopupOpen() override { return false; }
+    bool OpenCollectedDropsReward(const std::vector<RewardBoxData>&) override { return false; }
+};
 
 TEST(ScreenshotNameTest, TwentyFourHourNamesKeepMorningAndEveningShotsApart) {
     const std::string morning = Screenshot::NameForTime(DateTime::FromParts(2026, 3, 7, 9, 30, 15));
@@ -43,10 +66,10 @@ protected:
         flash->gameObject()->SetActive(false);
         shot = GameObject::Create("Screenshot")->AddComponent<Screenshot>();
         shot->flash = Ref<Image>(flash);
-        shot->onShare = [this] { ++shares; };
-        shot->backToCaptureState = [this](bool) { ++backs; };
-        shot->showAlert = [this](const std::string&, const std::string& m) { alerts.push_back(m); };
-        shot->showMessage = [this](const std::string& m) { messages.push_back(m); };
+        QuestEvents::Get().onShare.Subscribe([this] { ++shares; });
+        windows = std::make_shared<NotedWindows>();
+        WorldWindowsPort::Install(windows);
+        TouchBlockPort::Install(std::make_shared<TouchBlocksInto>(blocks));
         DeviceClock::SetUtcOffsetMinutes(0);
         DeviceClock::SetUtcNow(DateTime::FromParts(2026, 12, 27, 21, 5, 9, 0, DateTimeKind::Utc));
     }
@@ -66,8 +89,9 @@ protected:
 
     std::unique_ptr<ScreenRenderer> screen;
     Screenshot* shot = nullptr;
-    int shares = 0, backs = 0;
-    std::vector<std::string> alerts, messages;
+    int shares = 0;
+    std::shared_ptr<NotedWindows> windows;
+    std::vector<int> blocks;
 };
 
 TEST_F(ScreenshotTest, TheCaptureIsTheWholePictureWrittenAsPng) {
@@ -89,7 +113,7 @@ TEST_F(ScreenshotTest, SharesGoToTheOutboxAndCountOncePerPress) {
     shot->OnTwitterButtonClick();
     shot->OnOtherShareButtonClick();
     EXPECT_EQ(shares, 2);
-    EXPECT_EQ(backs, 2);
+    EXPECT_EQ(blocks, (std::vector<int>{10, 10})) << "each press blocks touches";
     EXPECT_TRUE(shot->screenshotShared);
     EXPECT_TRUE(fs::exists(fs::path(NativeShare::OutboxFolder()) / shot->screenshotName));
 }
@@ -100,15 +124,14 @@ TEST_F(ScreenshotTest, ARefusedGalleryPermissionSavesNothingAndCountsNothing) {
     shot->OnDownloadButtonClick();
     EXPECT_EQ(shares, 0);
     EXPECT_FALSE(shot->screenshotShared);
-    EXPECT_EQ(alerts, std::vector<std::string>{"ui.popup.share.permissionrequired"});
+    EXPECT_EQ(windows->alerts, std::vector<std::string>{Locale::Get("ui.popup.share.permissionrequired")});
 
     NativeGallery::SetPermissionAnswer(NativeGallery::Permission::Granted);
     shot->OnDownloadButtonClick();
     EXPECT_EQ(shares, 1);
     EXPECT_TRUE(shot->screenshotShared);
-    EXPECT_EQ(messages, std::vector<std::string>{"ui.screenshot.downloadfinished"});
+    EXPECT_EQ(windows->messages, std::vector<std::string>{Locale::Get("ui.screenshot.downloadfinished")});
     EXPECT_TRUE(fs::exists(fs::path(NativeGallery::PicturesFolder()) / "Tindrelle" / shot->screenshotName));
-    EXPECT_EQ(backs, 0) << "saving keeps the preview open";
 }
 
 }  // namespace

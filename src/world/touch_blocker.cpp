@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/touch_block.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 
@@ -34,16 +33,7 @@ void TouchBlocker::Awake() {
     SetRaycaster(leftPreventTouchFrame > 0);
 }
 
-void TouchBlocker::OnEnable() {
-    Ref<TouchBlocker> self(this);
-    TouchBlock::Install([self](int frame) {
-        if (!self || SceneManager::ActiveSceneName() != MainSceneName) return;
-        self->PreventTouch(frame);
-    });
-}
-
 void TouchBlocker::OnDisable() {
-    TouchBlock::Install(nullptr);
     leftPreventTouchFrame = 0;
     maxPreventTouchFrame = 0;
     leftPreventTouchTime = 0.0f;
@@ -80,4 +70,13 @@ void TouchBlocker::Update() {
 
 void TouchBlocker::SetRaycaster(bool on) {
     if (preventTouchCanvasRaycaster) preventTouchCanvasRaycaster->set_enabled(on);
+}
+
+void MainSceneTouchBlock::PreventTouch(int frame) {
+    if (SceneManager::ActiveSceneName() != TouchBlocker::MainSceneName) return;
+    for (TouchBlocker* blocker : FindObjectsOfType<TouchBlocker>())
+        if (blocker->enabled()) {
+            blocker->PreventTouch(frame);
+            return;
+        }
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The main screen's touch block: a full-screen canvas drawn above the HUD whose ray caster, while on,
 // takes every touch. The HUD hosts it (it builds one with Build and keeps the component); while it is
-// enabled it answers TouchBlock::PreventTouchUntil, and only in the scene "main".
+// enabled it answers TouchBlock::PreventTouchUntil (through MainSceneTouchBlock, which the game
+// installs), and only in the scene "main".
 #include <string>
+
+#include "foundation/touch_block.h"
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -36,10 +39,15 @@ public:
     void Tick(float unscaledDeltaTime);
 
     void Awake() override;
-    void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
 private:
     void SetRaycaster(bool on);
+};
+
+// The touch block's answer: the enabled blocker of the scene "main", looked up at each call (the HUD
+// and its blocker are made again with every load of the scene); nothing elsewhere.
+struct MainSceneTouchBlock final : TouchBlocking {
+    void PreventTouch(int frame) override;
 };

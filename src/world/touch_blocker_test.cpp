@@ -1,6 +1,8 @@
 // The touch block of the main screen: how long it lasts, what it swallows, and where it acts.
 #include "world/touch_blocker.h"
 
+#include <memory>
+
 #include "foundation/touch_block.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui_test_support.h"
@@ -20,6 +22,7 @@ protected:
         MakeEventSystem();
         canvas = MakeCanvas("HUD");
         blocker = TouchBlocker::Build();
+        TouchBlockPort::Install(std::make_shared<MainSceneTouchBlock>());
     }
     GameObject* canvas = nullptr;
     TouchBlocker* blocker = nullptr;
@@ -86,10 +89,26 @@ TEST_F(TouchBlockerTest, OutsideTheMainSceneTheBlockDoesNothing) {
     EXPECT_EQ(other->leftPreventTouchFrame, 0);
 }
 
-TEST_F(TouchBlockerTest, WithoutABlockerTheCallIsSilent) {
-    DestroyImmediate(blocker->gameObject());
-    EXPECT_FALSE(TouchBlock::Installed());
+TEST_F(TouchBlockerTest, ADisabledBlockerTakesNoBlockAndWithoutOneTheCallIsSilent) {
+    blocker->set_enabled(false);
     TouchBlock::PreventTouchUntil(10);
+    EXPECT_FALSE(blocker->IsBlocking());
+    EXPECT_EQ(blocker->leftPreventTouchFrame, 0);
+    // A second blocker, enabled, takes the block the disabled one left.
+    TouchBlocker* second = TouchBlocker::Build();
+    TouchBlock::PreventTouchUntil(10);
+    EXPECT_TRUE(second->IsBlocking());
+    EXPECT_FALSE(blocker->IsBlocking());
+    DestroyImmediate(blocker->gameObject());
+    DestroyImmediate(second->gameObject());
+    TouchBlock::PreventTouchUntil(10);
+    EXPECT_EQ(FindObjectOfType<TouchBlocker>(), nullptr);
+}
+
+TEST_F(TouchBlockerTest, BeforeTheGameInstallsTheBlockNothingIsBlocked) {
+    TouchBlockPort::Reset();
+    TouchBlock::PreventTouchUntil(10);
+    EXPECT_FALSE(blocker->IsBlocking());
 }
 
 }  // namespace

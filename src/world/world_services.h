@@ -82,8 +82,12 @@ struct WorldServices {
     // reads the local save itself).
     virtual bool LoadSave() = 0;
     virtual void AdminInit() = 0;  // developer tools
-    // The developer tools' one-shot hook at the end of the island set-up (a scheduled full reset).
+    // The developer tools' one-shot hooks at the end of the island set-up (the second phase of a
+    // prepared state, a scheduled full reset); each clears itself before it runs.
     virtual void AdminRunOnInit() = 0;
+    // A hook waiting for the island set-up will replace the record and start the scene again (a
+    // prepared state of the developer tools).
+    virtual bool AdminRestartPending() = 0;
     // The signed-in account's id, for the bug report ("" when signed out).
     virtual std::string UserId() = 0;
     virtual void GameServiceInit() = 0;   // the platform game service (once per run)
@@ -104,6 +108,7 @@ struct NullWorldServices final : WorldServices {
     bool LoadSave() override { return false; }
     void AdminInit() override {}
     void AdminRunOnInit() override {}
+    bool AdminRestartPending() override { return false; }
     std::string UserId() override { return {}; }
     void GameServiceInit() override {}
     void BalanceAdminInit() override {}

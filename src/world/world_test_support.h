@@ -69,6 +69,10 @@ protected:
     bool serverSave = true;
     bool cloudLoadFinished = false;
     std::string userId;  // the signed-in account
+    // The developer tools' hook at the end of the island set-up, and whether it starts the scene
+    // again (a prepared state); the hook may clear both.
+    std::function<void()> adminOnInit;
+    bool adminRestartPending = false;
     std::function<void(engine::GameObject*, std::function<void()>)> bindAnimationEventPlay;
 
     int Count(const std::string& call) const {
@@ -186,7 +190,11 @@ protected:
             return true;
         }
         void AdminInit() override { Record("Admin.Init"); }
-        void AdminRunOnInit() override {}
+        void AdminRunOnInit() override {
+            const std::function<void()> hook = t.adminOnInit;
+            if (hook) hook();
+        }
+        bool AdminRestartPending() override { return t.adminOnInit && t.adminRestartPending; }
         std::string UserId() override { return t.userId; }
         void GameServiceInit() override { Record("GameServiceManager.Init"); }
         void BalanceAdminInit() override { Record("BalanceAdmin.Init"); }
