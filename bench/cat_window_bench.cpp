@@ -21,6 +21,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -128,7 +129,7 @@ void BM_HeldFeedStep(benchmark::State& state) {
     engine.StepFrames(2, 1.0f / 60.0f);
     for (auto _ : state) {
         state.PauseTiming();
-        PlayData::AddChuru(1, "default");
+        Wallet::AddChuru(1, "default");
         stage.cat->data->level = 1;
         stage.cat->data->xp = 0;
         state.ResumeTiming();

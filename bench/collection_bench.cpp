@@ -17,6 +17,7 @@
 #include "platform/core/core.h"
 #include "player/play_data.h"
 #include "player/save_data.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "rules/item_trade.h"
 
@@ -105,7 +106,7 @@ void BM_TradeWithItsSave(benchmark::State& state) {
     cart.Set("woolBall_00", 3);
     for (auto _ : state) {
         state.PauseTiming();
-        PlayData::AddCatnip(100, "bench");
+        Wallet::AddCatnip(100, "bench");
         state.ResumeTiming();
         velmora_bench::KeepResult(rules::Trade(TradeMode::Buy, cart).Done());
     }
@@ -115,7 +116,7 @@ BENCHMARK(BM_TradeWithItsSave)->Unit(benchmark::kMillisecond);
 void BM_TradeChecksAndTotal(benchmark::State& state) {
     Engine engine;
     CollectionStage stage("velmora-bench-trade-check");
-    PlayData::AddCatnip(100000, "bench");
+    Wallet::AddCatnip(100000, "bench");
     rules::TradeCart cart;
     for (const char* key : {"woolBall_00", "woolBall_01", "fishToy_00", "fishToy_01", "featherToy_00", "catTower_00"})
         cart.Set(key, 9);

@@ -18,6 +18,7 @@
 #include "platform/app/application.h"
 #include "platform/core/core.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 
 using namespace engine;
@@ -101,7 +102,7 @@ void BM_GiveAndReturnAPart(benchmark::State& state) {
     Engine engine;
     CostumeStage stage;
     const CostumePartData* cap = CostumeData::Instance()->Find("[deliverySet]cap");
-    PlayData::AddCostumeItem(cap->name, 1, "bench");
+    Wallet::AddCostumeItem(cap->name, 1, "bench");
     for (auto _ : state) {
         velmora_bench::KeepResult(costume_trade::Give(*stage.cat->data, {cap}).size());
         velmora_bench::KeepResult(costume_trade::Return(*stage.cat->data, nullptr, {cap}).size());

@@ -30,6 +30,7 @@
 #include "hud/main_ui.h"
 #include "player/save_service.h"
 #include "platform/core/log.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "records/facility_data.h"
 #include "world/game_manager.h"
@@ -175,7 +176,7 @@ void BM_BalanceAutoPlayDay30(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (auto& [facility, level] : levels) facility->data->level = level;
-        PlayData::SetGold(5000);
+        Wallet::SetGold(5000);
         panel->upgradesMade = 0;
         state.ResumeTiming();
         velmora_bench::ProfiledSection timed;

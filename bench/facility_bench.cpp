@@ -22,6 +22,7 @@
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void BM_TwentyFacilitiesEarningUpdate(benchmark::State& state) {
         ++frames;
     }
     state.counters["facilities"] = 20;
-    state.counters["gold"] = PlayData::Golds().Value();
+    state.counters["gold"] = Wallet::Golds().Value();
 }
 BENCHMARK(BM_TwentyFacilitiesEarningUpdate)->Unit(benchmark::kMicrosecond);
 

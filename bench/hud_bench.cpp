@@ -16,6 +16,8 @@
 #include "platform/render/screen.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -60,9 +62,9 @@ struct HudWorld {
         StringData::InitTable(LocaleData::Instance()->stringList);
         Locale::SetLocale(SystemLanguage::English);
         PlayData::Load();
-        PlayData::SetTutorialComplete(TutorialProgress::Complete);
-        PlayData::SetGold(3.2e15);
-        PlayData::set_GotNewItem(true);
+        Progress::SetTutorialComplete(TutorialProgress::Complete);
+        Wallet::SetGold(3.2e15);
+        Wallet::set_GotNewItem(true);
         if (SaveData* data = PlayData::Data()) {
             data->additionalRewardGold = 125000;
             data->canResourceSearch = true;

@@ -20,6 +20,7 @@
 #include "platform/storage/player_prefs.h"
 #include "player/play_data.h"
 #include "player/save_commit.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "records/facility_data.h"
 #include "rules/deco_craft.h"
@@ -64,7 +65,7 @@ void BM_RuleExecuteUpgrade(benchmark::State& state) {
         if (game.cafe->level >= 190) {
             state.PauseTiming();
             game.cafe->level = 20;
-            PlayData::SetGold(3.2e18);
+            Wallet::SetGold(3.2e18);
             state.ResumeTiming();
         }
         velmora_bench::KeepResult(rules::UpgradeFacility(game.cafe, 200));

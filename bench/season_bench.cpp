@@ -18,6 +18,7 @@
 #include "platform/ui/ui.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "quests/season_event_manager.h"
 #include "quests/season_event_popup.h"
 #include "records/event_level.h"
@@ -41,7 +42,7 @@ struct SeasonWorld {
         manager = GameObject::Create("SeasonEventManager")->AddComponent<SeasonEventManager>();
         manager->isDevTest = true;  // the season runs whatever the clock says
         manager->StartSeason();
-        PlayData::SeasonEventPointData()->value = 125;
+        Wallet::SeasonEventPointData()->value = 125;
     }
     ~SeasonWorld() { PlayerPrefs::Close(); }
 };

@@ -24,6 +24,7 @@
 #include "platform/services/purchase_store.h"
 #include "platform/storage/player_prefs.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "rules/box_draw.h"
 #include "rules/shop_purchase.h"
 #include "shop/shop_manager.h"
@@ -80,7 +81,7 @@ void BM_ElevenDraw(benchmark::State& state) {
     draw.gemCost = rules::BoxDrawCost(box->price, 11, true, false);
     draw.gemReason = "In app purchase: " + box->ID;
     for (auto _ : state) {
-        PlayData::SetGem(draw.gemCost);
+        Wallet::SetGem(draw.gemCost);
         std::vector<RewardBoxData> rewards;
         benchmark::DoNotOptimize(rules::DrawBox(*box, draw, &rewards));
     }

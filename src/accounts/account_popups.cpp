@@ -21,6 +21,7 @@
 #include "platform/core/tween.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/save_service.h"
 #include "world/logo_manager.h"
 
@@ -244,7 +245,7 @@ void CloudPopup::OnClickCloseButton() {
             if (LogoManager* logo = Logo()) logo->HideWhiteSpace();
         },
         [] {
-            if (PlayData::IsTutorialCompleteAll()) return;
+            if (Progress::IsTutorialCompleteAll()) return;
             HudPort::Get().ShowUI(false, 0, false, false);
             HudPort::Get().ShowTopUI(true, 1.0f);
             if (LogoManager* logo = Logo()) logo->HideWhiteSpace();

@@ -17,6 +17,7 @@
 #include "platform/services/game_services.h"
 #include "player/play_data.h"
 #include "player/player_ports.h"
+#include "player/progress.h"
 #include "player/save_service.h"
 #include "world/logo_manager.h"
 
@@ -471,7 +472,7 @@ void AuthenticationManager::SaveForPlayer(std::function<void(bool)> done) {
         return;
     }
     playerSave_ = std::move(done);
-    if (!PlayData::Data() || PlayData::isSaveRestricted() || !PlayData::IsTutorialCompleteAll() || !user_) {
+    if (!PlayData::Data() || PlayData::isSaveRestricted() || !Progress::IsTutorialCompleteAll() || !user_) {
         engine::Log::Warning("The cloud save is refused: the save is blocked, not ready or signed out");
         AnswerPlayerSave(false);
         return;

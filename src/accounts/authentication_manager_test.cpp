@@ -25,6 +25,8 @@
 #include "player/play_data.h"
 #include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -135,7 +137,7 @@ TEST_F(CloudSaveTest, LocalNewerKeepsTheLocalSaveAndSendsIt) {
     EXPECT_TRUE(auth->loadedData.empty());  // used by the load
     EXPECT_FALSE(PlayData::isSaveRestricted());
     EXPECT_TRUE(Popups().empty());
-    EXPECT_EQ(PlayData::Gems().Value(), 22);
+    EXPECT_EQ(Wallet::Gems().Value(), 22);
 
     SaveService::Commit(SaveReason::questComplete);
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "saveToServer:questComplete"), 1);
@@ -163,8 +165,8 @@ TEST_F(CloudSaveTest, CloudNewerOpensTheConflictAndBlocksEverySave) {
     ASSERT_EQ(Popups().size(), 1u);
     EXPECT_EQ(SaveData::LoadFromString(Popups()[0])->gems, 99);
     // The local state is shown while every save is blocked.
-    EXPECT_EQ(PlayData::Gems().Value(), 22);
-    PlayData::SetGem(1);
+    EXPECT_EQ(Wallet::Gems().Value(), 22);
+    Wallet::SetGem(1);
     SaveService::Commit(SaveReason::localSave);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Save Canceled: Resolve save conflict first!"), 1);
     SaveService::Commit(SaveReason::autoSave);
@@ -205,7 +207,7 @@ TEST_F(CloudSaveTest, AnUnreachableCloudOnANewInstallNeverOverwritesTheRealProgr
     ASSERT_TRUE(auth->loadDataInitialized);
     EXPECT_FALSE(auth->firstReadAnswered());
     ASSERT_TRUE(PlayData::Load());
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     const int writesBefore = engine::CloudAccount::Instance().writes();
 
     engine::LogCapture log;
@@ -226,7 +228,7 @@ TEST_F(CloudSaveTest, APendingFirstReadHoldsTheSaveUntilItWasCompared) {
     Step(3);
     ASSERT_FALSE(auth->loadDataInitialized);
     ASSERT_TRUE(PlayData::Load());  // no cloud text yet: the fresh local record
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     SaveService::Commit(SaveReason::autoSave);
     Step(3);
     EXPECT_EQ(CloudSave()->gems, 4321);
@@ -276,7 +278,7 @@ TEST_F(CloudSaveTest, TheSaveSentWhenTheApplicationQuitsReachesTheCloud) {
     ASSERT_TRUE(PlayData::Load());
     engine::GameObject::Create("AutoSave")->AddComponent<AutoSaveManager>();
     Step();
-    PlayData::SetGem(23);
+    Wallet::SetGem(23);
     engine().NotifyQuit();
     Step();
     ASSERT_TRUE(CloudSave());
@@ -324,7 +326,7 @@ TEST_F(CloudSaveTest, SigningInAsAnotherUserComparesTheirCopyBeforeAnythingIsWri
     PutLocalSave(1000, 5);
     AuthenticationManager* auth = StartAccount();  // this device's anonymous user
     ASSERT_TRUE(PlayData::Load());
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     SaveService::Commit(SaveReason::autoSave);  // the anonymous user's document now exists
     Step(2);
     ASSERT_TRUE(PlayData::Data()->saveExistOnServer);
@@ -352,7 +354,7 @@ TEST_F(CloudSaveTest, TheFirstSaveOfAnotherUserWithoutADocumentMakesItAndKeepsTh
     PutLocalSave(1000, 5);
     AuthenticationManager* auth = StartAccount();
     ASSERT_TRUE(PlayData::Load());
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     SaveService::Commit(SaveReason::autoSave);
     Step(2);
     ASSERT_TRUE(PlayData::Data()->saveExistOnServer);  // of the anonymous user's document
@@ -381,14 +383,14 @@ TEST_F(CloudSaveTest, TakingACopyKeepsTheReplacedSaveWithItsDateAndBringsItBack)
     ASSERT_TRUE(PlayData::Load());
     SavesKeptByAccount::KeepBeforeCloud();
     ASSERT_TRUE(PlayData::Load(SaveData::LoadFromString(SaveText(9.4e7, 777))));
-    ASSERT_EQ(PlayData::Gems().Value(), 777);
+    ASSERT_EQ(Wallet::Gems().Value(), 777);
     std::optional<SavesKeptByAccount::Kept> kept = SavesKeptByAccount::BeforeCloud();
     ASSERT_TRUE(kept);
     EXPECT_EQ(SaveData::LoadFromString(kept->text)->gems, 5);
     EXPECT_TRUE(engine::ParseDateTime(kept->time).has_value());
 
     ASSERT_TRUE(SavesKeptByAccount::RestoreBeforeCloud());
-    EXPECT_EQ(PlayData::Gems().Value(), 5);
+    EXPECT_EQ(Wallet::Gems().Value(), 5);
     EXPECT_EQ(SaveData::LoadFromString(PlayData::GetRawJsonString())->gems, 5);
     // The copy it replaced is kept in its turn: nothing is lost either way.
     EXPECT_EQ(SaveData::LoadFromString(SavesKeptByAccount::BeforeCloud()->text)->gems, 777);
@@ -401,7 +403,7 @@ TEST_F(CloudSaveTest, AnUnreadableKeptSaveIsNotRestoredAndStaysKept) {
     engine::PlayerPrefs::SetString(SavesKeptByAccount::BeforeCloudKey, "{broken");
     engine::LogCapture log;
     EXPECT_FALSE(SavesKeptByAccount::RestoreBeforeCloud());
-    EXPECT_EQ(PlayData::Gems().Value(), 5);
+    EXPECT_EQ(Wallet::Gems().Value(), 5);
     EXPECT_EQ(SavesKeptByAccount::BeforeCloud()->text, "{broken");
 }
 
@@ -410,13 +412,13 @@ TEST_F(CloudSaveTest, APlayersCloudSaveIsAnsweredOnceAndARefusalClearsIt) {
     AuthenticationManager* auth = StartAccount();
     ASSERT_TRUE(PlayData::Load());
     PlayData::Data()->tutorialProgress = 1;
-    ASSERT_FALSE(PlayData::IsTutorialCompleteAll());
+    ASSERT_FALSE(Progress::IsTutorialCompleteAll());
     std::vector<bool> answers;
     // The tutorial is not finished: the save never goes to the cloud, and the player hears so.
     auth->SaveForPlayer([&](bool ok) { answers.push_back(ok); });
     EXPECT_EQ(answers, std::vector<bool>{false});
     // A later autosave that succeeds is not reported to the closed request.
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     SaveService::Commit(SaveReason::autoSave);
     Step(2);
     ASSERT_TRUE(CloudSave());
@@ -465,7 +467,7 @@ TEST_F(CloudSaveTest, AnUnreadableCloudTextIsNoConflictAndIsKeptOnTheDevice) {
         EXPECT_TRUE(Popups().empty());
         EXPECT_EQ(engine::PlayerPrefs::GetString(SavesKeptByAccount::UnreadableCloudKey), "{\"gems\": tru");
         EXPECT_TRUE(auth->IsWriteGateOpen());
-        PlayData::SetGem(6);
+        Wallet::SetGem(6);
         EXPECT_TRUE(SaveService::Commit(SaveReason::localSave));
         EXPECT_EQ(SaveData::LoadFromString(PlayData::GetRawJsonString())->gems, 6);
         engine::PlayerPrefs::DeleteKey(SavesKeptByAccount::UnreadableCloudKey);
@@ -489,7 +491,7 @@ TEST_F(CloudSaveTest, ACloudStoreOfRandomBytesIsLeftAsItWasAndTheLocalSaveIsStil
     AuthenticationManager::Instance()->Init();
     Step(2);
     ASSERT_TRUE(PlayData::Load());
-    PlayData::SetGem(8);
+    Wallet::SetGem(8);
     EXPECT_TRUE(SaveService::Commit(SaveReason::localSave));
     EXPECT_EQ(SaveData::LoadFromString(PlayData::GetRawJsonString())->gems, 8);
     const auto aside = engine::testing::MovedAsideCopies(store);

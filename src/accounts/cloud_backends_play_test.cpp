@@ -11,6 +11,7 @@
 #include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "server/testing/test_server.h"
 
 namespace {
@@ -72,14 +73,14 @@ TEST_P(CloudBackendsPlayTest, UseCloudKeepsTheReplacedSaveAndTheGiftBox) {
     // "Use cloud", as the choice window does it.
     SavesKeptByAccount::KeepBeforeCloud();
     ASSERT_TRUE(PlayData::Load(*SaveData::LoadFromString(windows->cloudChoices[0].first)));
-    EXPECT_EQ(PlayData::Gems().Value(), 777);
+    EXPECT_EQ(Wallet::Gems().Value(), 777);
     EXPECT_EQ(SaveData::LoadFromString(SavesKeptByAccount::BeforeCloud()->text)->gems, 5);
     EXPECT_EQ(Document()->at("gift_data"), "[\"gift\"]");
     EXPECT_EQ(Document()->at("save_data"), cloudText);
 
     // The backup window brings the five-gem save back.
     ASSERT_TRUE(SavesKeptByAccount::RestoreBeforeCloud());
-    EXPECT_EQ(PlayData::Gems().Value(), 5);
+    EXPECT_EQ(Wallet::Gems().Value(), 5);
 }
 
 TEST_P(CloudBackendsPlayTest, ANewerLocalSaveReachesTheCloud) {

@@ -14,6 +14,7 @@
 #include "platform/storage/player_prefs.h"
 #include "player/play_data.h"
 #include "player/player_test_support.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(GameServicesTest, TheDesktopWithoutGameServicesKeepsItsBackupInAFileAndIt
     platform->CheckSave();
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "No cloud savefile"), 1);
     EXPECT_EQ(windows->backups, std::vector<bool>{true});
-    PlayData::SetGem(41);
+    Wallet::SetGem(41);
     games->SaveToCloud();
     EXPECT_EQ(windows->alerts.back(), "platform.popup.msg.saved");
     std::optional<std::vector<uint8_t>> read;
@@ -88,12 +89,12 @@ TEST_F(GameServicesTest, ApplyingTheBackupKeepsTheSaveItReplaces) {
     LoadNew();
     GameServiceManager* games = GameServiceManager::Instance();
     games->Init();
-    PlayData::SetGem(41);
+    Wallet::SetGem(41);
     games->SaveToCloud();
-    PlayData::SetGem(3);
+    Wallet::SetGem(3);
     games->Platform()->LoadCloudData(nullptr);
     games->LoadFromCloud();
-    EXPECT_EQ(PlayData::Gems().Value(), 41);
+    EXPECT_EQ(Wallet::Gems().Value(), 41);
     EXPECT_EQ(windows->alerts.back(), "platform.popup.msg.loaded");
     EXPECT_EQ(SaveData::LoadFromString(engine::PlayerPrefs::GetString("savedata_before_cloud"))->gems, 3);
 }
@@ -118,13 +119,13 @@ TEST_F(GameServicesTest, ASaveWhileALoadsPickerIsOpenIsRefusedAndTheLoadGetsTheG
     LoadNew();
     GooglePlayPlatform* play = SignedInPlay();
     ASSERT_NE(play, nullptr);
-    PlayData::SetGem(10);
+    Wallet::SetGem(10);
     play->Save();
     Step(4);
     ASSERT_EQ(engine::GameServices::Instance().OperatorVersions("Autosaved").size(), 1u);
     const std::vector<uint8_t> chosen = engine::GameServices::Instance().OperatorVersions("Autosaved")[0].first;
 
-    PlayData::SetGem(99);
+    Wallet::SetGem(99);
     std::vector<std::optional<std::vector<uint8_t>>> loads;
     play->LoadCloudData([&](const std::optional<std::vector<uint8_t>>& d) { loads.push_back(d); });
     play->Save();  // pressed while the load's picker is open

@@ -15,7 +15,9 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/reward_popup.h"
+#include "player/wallet.h"
 
 namespace velmora_host {
 namespace {
@@ -159,8 +161,8 @@ public:
         second.gold = 125000;
         second.catnip = 20;
         // Granted first, as every reward is, so the HUD's counters show it.
-        PlayData::AddReward(&first, "showcase");
-        PlayData::AddReward(&second, "showcase");
+        Wallet::AddReward(&first, "showcase");
+        Wallet::AddReward(&second, "showcase");
         if (PopupManager::HasInstance())
             RewardPopup::Open(std::vector<std::optional<RewardBoxData>>{first, second});
     }
@@ -170,7 +172,7 @@ public:
 void BuildRewards() {
     GameDataManager::Init();
     PlayData::Load();
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     models::BuildShowcaseScene();
     // The UI camera the windows' blurred backdrop draws with the world.
     auto* uiCamera = GameObject::Create("UICamera")->AddComponent<Camera>();

@@ -28,6 +28,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/tween.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/world_drop.h"
 #include "world/camera_controller.h"
 #include "world/effect_manager.h"
@@ -180,7 +181,7 @@ void Cat::Update() {
 
 void Cat::OnClick() {
     if (InputManager::IsInputOverUI()) return;
-    if (!PlayData::CanOpenCatInfoPopup()) return;
+    if (!Progress::CanOpenCatInfoPopup()) return;
     CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
     if (!cam || cam->onEventSequence) return;
     CatLinks& links = Links();
@@ -196,7 +197,7 @@ void Cat::OnClick() {
             return;
         case CameraController::CameraMode::focus:
             if (cam->cameraTarget.get() != transform()) {
-                if (!PlayData::IsTutorialCompleteAll() || links.IsMiniTutorial()) return;
+                if (!Progress::IsTutorialCompleteAll() || links.IsMiniTutorial()) return;
                 if (Cat* shown = links.CatInfoPopupCat(); shown && links.IsBeingPetted(*shown)) return;
                 cam->ChangeFocusTarget(gameObject(), true);
                 if (links.IsCatCostumePopupOpen()) {
@@ -207,7 +208,7 @@ void Cat::OnClick() {
                 } else if (!links.IsScreenshotMode() && links.CatInfoPopupCat()) {
                     links.ReopenCatInfoPopup(*this);
                 }
-            } else if (PlayData::IsTutorialCompleteAll() && links.CatInfoPopupCat()) {
+            } else if (Progress::IsTutorialCompleteAll() && links.CatInfoPopupCat()) {
                 links.TryInteraction(*this);
             }
             return;
@@ -240,7 +241,7 @@ void Cat::OnExitFacility(Facility* facility) {
     const bool giftLies =
         std::any_of(drops.begin(), drops.end(), [](const Ref<WorldDrop>& d) { return !!d; });
     if (data->type == CatType::tutorial &&
-        !PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward) && !giftLies) {
+        !Progress::IsTutorialComplete(TutorialProgress::UseFacilityAndReward) && !giftLies) {
         data->facilityUseCount = 1;
         Log::Warning("firstTimeUsedFacility!!!");
         Links().SetFirstTimeUsedFacility();

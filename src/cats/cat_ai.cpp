@@ -18,6 +18,7 @@
 #include "platform/core/transform.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/camera_controller.h"
 
 using namespace engine;
@@ -79,7 +80,7 @@ void CatAI::Init(Cat* owner) {
     if (animator) animator->set_enabled(true);
     if (slopeChecker && owner && owner->catRenderer)
         slopeChecker->SetTargetTransform(owner->catRenderer->targetTransform.get());
-    facilityEnabled = PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward);
+    facilityEnabled = Progress::IsTutorialComplete(TutorialProgress::UseFacilityAndReward);
     if (owner) CatLinksPort::Get().InitInteraction(*owner);
 }
 
@@ -282,7 +283,7 @@ std::vector<WeightedEntity<CatAnimState>> CatAI::IdleAnimations() const {
 
 CatAI::Activity CatAI::ChooseActivity(int coin) const {
     if (facilityCoolTime <= 0 && coin == 1 && facilityEnabled) return &CatAI::SearchFacility;
-    if (PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward))
+    if (Progress::IsTutorialComplete(TutorialProgress::UseFacilityAndReward))
         return RandomExtensions::GetRandom(IdleActions()).value_or(&CatAI::Idle);
     return &CatAI::Idle;
 }

@@ -21,6 +21,7 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/effect_manager.h"
 
 using namespace engine;
@@ -155,7 +156,7 @@ Routine CatAI::WaitOnWaitingSeat(Ref<Facility> facility) {
 }
 
 float CatAI::SeatLoopTime(const Facility& facility) const {
-    if (!PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward) &&
+    if (!Progress::IsTutorialComplete(TutorialProgress::UseFacilityAndReward) &&
         !CatLinksPort::Get().FirstTimeUsedFacility()) {
         Log::Warning("tutorial usefacility: time set to max value");
         return FLT_MAX;

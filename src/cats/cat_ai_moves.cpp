@@ -15,6 +15,7 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 
 using namespace engine;
 
@@ -58,7 +59,7 @@ glm::vec3 CatAI::GetRandomPosition(glm::vec3 from, float range) const {
 }
 
 float CatAI::WalkSpeedNow() const {
-    return PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward)
+    return Progress::IsTutorialComplete(TutorialProgress::UseFacilityAndReward)
                ? walkSpeed
                : walkSpeed * TutorialWalkFactor;
 }
@@ -182,7 +183,7 @@ Routine CatAI::MoveAround() {
     if (cat && cat->catTalk) cat->catTalk->Talk(CatTalkSituation::TrivialThink, false);
     const glm::vec3 here = transform()->position();
     glm::vec3 target;
-    if (PlayData::IsTutorialCompleteAll()) {
+    if (Progress::IsTutorialCompleteAll()) {
         // Now and then a walk back toward the middle of the island the cat lives on.
         if (Random::Value() < 0.9f)
             target = GetRandomPosition(here, RoamDistance());

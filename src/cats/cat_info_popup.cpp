@@ -33,6 +33,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "records/cat_data.h"
 #include "records/tutorial_progress.h"
 #include "rules/invite_cat.h"
@@ -115,7 +116,7 @@ void CatInfoPopup::OnCreated() {
     if (nameEditButton) {
         nameEditButton->onClick.RemoveAllListeners();
         nameEditButton->onClick.AddListener([self] {
-            if (!self || !PlayData::IsTutorialCompleteAll() || !PopupManager::HasInstance()) return;
+            if (!self || !Progress::IsTutorialCompleteAll() || !PopupManager::HasInstance()) return;
             const std::shared_ptr<CatData> record = self->data;
             PopupManager::Instance()->Confirm(
                 Locale::Get("ui.btn.ok"), Locale::Get("ui.popup.changecatname"), Locale::Get("ui.btn.yes"),
@@ -207,7 +208,7 @@ void CatInfoPopup::Show(Cat* liveCat, bool isSearchMode) {
     SetShown(timerGO, false);
     DisplayUpdatableUI(interaction.get());
     if (CameraController* cam = Cam()) cam->SetFocusOffset(CameraController::ScreenOffsetY::cat);
-    const bool stepping = !isSearchMode && PlayData::IsTutorialCompleteAll() && LiveCatCount() > 1;
+    const bool stepping = !isSearchMode && Progress::IsTutorialCompleteAll() && LiveCatCount() > 1;
     SetShownOf(SelectPrevButton, stepping);
     SetShownOf(SelectNextButton, stepping);
 }
@@ -319,7 +320,7 @@ void CatInfoPopup::ShowDefaultLayout(CatData& record) {
 }
 
 void CatInfoPopup::ShowInviteLayout(CatData& record) {
-    const bool mayShow = PlayData::CanShowInviteCondition();
+    const bool mayShow = Progress::CanShowInviteCondition();
     SetShownOf(noInviteInfoText, !mayShow);
     if (!mayShow) {
         SetShown(inviteWindow, false);
@@ -382,7 +383,7 @@ void CatInfoPopup::Invite() {
     AnalyticsManager::LogEvent("m_cat_invite", std::vector<EventParam>{EventParam("key", record->key)});
     const int residents = PlayData::Data() ? static_cast<int>(PlayData::Data()->residentCatDatas.size()) : 0;
     AnalyticsManager::LogEvent(Format("m_cat_invite_{0:000}", residents));
-    if (!PlayData::IsTutorialComplete(TutorialProgress::InviteCat))
+    if (!Progress::IsTutorialComplete(TutorialProgress::InviteCat))
         TutorialGuidePort::Get().SetFirstTimeInvite();
     UpdateDisplay(*record);
     preventClose = false;
@@ -395,7 +396,7 @@ void CatInfoPopup::Invite() {
 // The grade window over this one, for the shown record (a resident's: the invite layout has no grade
 // line). Only after the whole tutorial, whose steps hold the detail window for their own taps.
 void CatInfoPopup::OpenGradeInfoPopup() {
-    if (!data || data->grade < 1 || !PlayData::IsTutorialCompleteAll()) return;
+    if (!data || data->grade < 1 || !Progress::IsTutorialCompleteAll()) return;
     GradeInfoPopup::Open(data);
     TouchBlock::PreventTouchUntil(10);
 }
@@ -519,7 +520,7 @@ void CatInfoPopup::EnableChangePopupButton(bool enabled) {
 }
 
 void CatInfoPopup::EnableChangeCatButton(bool enabled) {
-    if (!PlayData::IsTutorialCompleteAll() || LiveCatCount() <= 1) return;
+    if (!Progress::IsTutorialCompleteAll() || LiveCatCount() <= 1) return;
     SetShownOf(SelectPrevButton, enabled);
     SetShownOf(SelectNextButton, enabled);
 }

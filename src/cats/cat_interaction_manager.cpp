@@ -8,6 +8,7 @@
 #include "platform/core/core.h"
 #include "platform/core/random.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "records/cat_data.h"
 #include "records/tutorial_progress.h"
 
@@ -33,7 +34,7 @@ bool CatInteractionManager::IsAvailable(const Cat& cat) {
 }
 
 void CatInteractionManager::Start() {
-    if (PlayData::IsMiniTutorialComplete(MiniTutorial::Interaction)) Init();
+    if (Progress::IsMiniTutorialComplete(MiniTutorial::Interaction)) Init();
 }
 
 void CatInteractionManager::Init() {

@@ -29,6 +29,7 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "rules/invite_cat.h"
 #include "rules/rule_events.h"
 #include "world/camera_controller.h"
@@ -169,7 +170,7 @@ Cat* CatManager::SpawnRenderOnlyCat(std::shared_ptr<CatData> catData, Transform*
 Cat* CatManager::SpawnTutorialCat() {
     auto record = std::make_shared<CatData>(GameData::TutorialCatKey);
     record->SetType(CatType::tutorial);
-    if (!PlayData::IsTutorialComplete(TutorialProgress::CatVisit))
+    if (!Progress::IsTutorialComplete(TutorialProgress::CatVisit))
         return SpawnBoatVisitCat(record, CatType::tutorial, nullptr);
     return SpawnResidantCat(record, false);
 }
@@ -222,7 +223,7 @@ Cat* CatManager::SpawnBoatVisitCat(std::shared_ptr<CatData> catData, CatType typ
     };
     StartRoutine(SailToBerth(ride, berth));
     if (cam && cam->camEvent) {
-        const bool visited = PlayData::IsTutorialComplete(TutorialProgress::CatVisit);
+        const bool visited = Progress::IsTutorialComplete(TutorialProgress::CatVisit);
         // The visit's camera starts at the harbour's own point for this boat.
         if (visited && boats->visitCameraPoint) {
             cam->camEvent->catVisitCamPosition = boats->visitCameraPoint->position();

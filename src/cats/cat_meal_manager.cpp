@@ -23,6 +23,7 @@
 #include "player/drop_reward_ui.h"
 #include "player/network_manager.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "records/facility_data.h"
 #include "world/camera_controller.h"
 #include "world/game_manager.h"
@@ -67,7 +68,7 @@ void CatMealCollider::Start() {
 }
 
 void CatMealCollider::OnClick() {
-    if (!CatMealManager::IsCatHouseUnlocked() || !PlayData::IsTutorialCompleteAll() || CameraEventRuns() ||
+    if (!CatMealManager::IsCatHouseUnlocked() || !Progress::IsTutorialCompleteAll() || CameraEventRuns() ||
         CatLinksPort::Get().DecoEditPreventTouch())
         return;
     if (!GameManager::IsNetworkAvailable()) {
@@ -147,7 +148,7 @@ void CatMealManager::Init() {
 }
 
 void CatMealManager::CheckMeal() {
-    if (!PlayData::IsTutorialCompleteAll()) {
+    if (!Progress::IsTutorialCompleteAll()) {
         SetShown(giveMealUI, false);
         SetShown(mealObject, false);
         return;

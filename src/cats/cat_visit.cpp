@@ -23,6 +23,7 @@
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/camera_controller.h"
 #include "world/effect_manager.h"
 
@@ -123,7 +124,7 @@ Routine CatAI::_EnterIsland(Ref<Cat> i, glm::vec3 jumpPoint) {
 void CatAI::Greet() {
     if (animator) animator->set_enabled(true);
     SetSlopeCheck(true);
-    if (!PlayData::IsTutorialComplete(TutorialProgress::CatVisit)) {
+    if (!Progress::IsTutorialComplete(TutorialProgress::CatVisit)) {
         Log::Warning("!!!firstTimeArrived!!!");
         CatLinksPort::Get().SetFirstTimeArrived();
     }

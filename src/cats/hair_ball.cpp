@@ -28,6 +28,7 @@
 #include "platform/render/particle_system.h"
 #include "player/drop_reward_ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/camera_controller.h"
 #include "world/input_manager.h"
 
@@ -181,7 +182,7 @@ Routine HairBallManager::SpawnLoop() {
     co_await WaitForSeconds{FirstWaitDelay()};
     while (true) {
         std::erase_if(currentHairBalls, [](const Ref<GameObject>& go) { return !go; });
-        if (!PlayData::IsTutorialCompleteAll() ||
+        if (!Progress::IsTutorialCompleteAll() ||
             static_cast<int>(currentHairBalls.size()) >= maxHairBallCount()) {
             co_await WaitForSeconds{2.0f};
             continue;

@@ -1,4 +1,5 @@
 #include "cats/hair_ball.h"
+#include "player/progress.h"
 
 #include <memory>
 #include <string>
@@ -160,7 +161,7 @@ TEST_F(HairBallTest, TheSpawnLoopWaitsItsFirstDelayThenShedsAtMostOneEveryTwelve
     engine::Application::Facts().isDevelopmentBuild = false;
     EXPECT_EQ(HairBallManager::FirstWaitDelay(), 30.0f);
     PlayData::Data()->tutorialProgress = 2047;
-    ASSERT_TRUE(PlayData::IsTutorialCompleteAll());
+    ASSERT_TRUE(Progress::IsTutorialCompleteAll());
     Residents(2);
     // The cats idle with their animation done, as the behaviour loop leaves them between requests.
     const auto idle = [this](float seconds) {

@@ -19,6 +19,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "rules/rename_cat.h"
 
 using namespace engine;
@@ -67,7 +68,7 @@ void NameEditPopup::OnCreated() {
 }
 
 void NameEditPopup::OnClosing() {
-    if (!PlayData::IsTutorialCompleteAll()) return;
+    if (!Progress::IsTutorialCompleteAll()) return;
     Hud& hud = HudPort::Get();
     if (CatDetailWindowPort::Get().IsCatWindowOpen()) {
         hud.ShowUI(false, 0.0f, true, false);

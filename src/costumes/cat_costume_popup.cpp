@@ -25,6 +25,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "records/cat_data.h"
 #include "world/camera_controller.h"
 
@@ -117,7 +118,7 @@ void CatCostumePopup::SetUp() {
     SetShown(canGiveNewCostume, false);
     UpdateGiveCostumeButton();
     if (auto* interaction = cat->gameObject()->GetComponent<CatInteraction>()) interaction->StartCostumeInteraction();
-    const bool stepping = PlayData::IsTutorialCompleteAll() && CatManager::HasInstance() &&
+    const bool stepping = Progress::IsTutorialCompleteAll() && CatManager::HasInstance() &&
                           CatManager::Instance()->cats.size() > 1;
     if (SelectPrevButton) {
         SelectPrevButton->onClick.RemoveAllListeners();
@@ -182,7 +183,7 @@ void CatCostumePopup::SetUpButtons() {
     if (nameEditButton) {
         nameEditButton->onClick.RemoveAllListeners();
         nameEditButton->onClick.AddListener([self] {
-            if (!self || !PlayData::IsTutorialCompleteAll() || !PopupManager::HasInstance()) return;
+            if (!self || !Progress::IsTutorialCompleteAll() || !PopupManager::HasInstance()) return;
             const std::shared_ptr<CatData> record = self->data;
             PopupManager::Instance()->Confirm(Locale::Get("ui.btn.ok"), Locale::Get("ui.popup.changecatname"),
                                               Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"),
@@ -451,7 +452,7 @@ void CatCostumePopup::EnableChangePopupButton(bool enabled) {
 }
 
 void CatCostumePopup::EnableChangeCatButton(bool shown) {
-    if (!PlayData::IsTutorialCompleteAll() || !CatManager::HasInstance() || CatManager::Instance()->cats.size() <= 1)
+    if (!Progress::IsTutorialCompleteAll() || !CatManager::HasInstance() || CatManager::Instance()->cats.size() <= 1)
         return;
     if (SelectPrevButton) SelectPrevButton->gameObject()->SetActive(shown);
     if (SelectNextButton) SelectNextButton->gameObject()->SetActive(shown);

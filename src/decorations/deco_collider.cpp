@@ -6,6 +6,7 @@
 #include "foundation/world_layers.h"
 #include "platform/core/core.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/camera_controller.h"
 
 using namespace engine;
@@ -22,7 +23,7 @@ void DecoCollider::Start() {
 }
 
 bool DecoCollider::TapAllowed() {
-    if (!PlayData::IsTutorialCompleteAll()) return false;
+    if (!Progress::IsTutorialCompleteAll()) return false;
     if (CameraController::HasInstance() && CameraController::Instance()->onEventSequence) return false;
     if (FloatingEditPopup::IsOn()) return false;
     return PopupManager::HasInstance() && PopupManager::Instance()->CurrentEditModePopup;

@@ -21,6 +21,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "records/action_deco_item.h"
 #include "records/tutorial_progress.h"
 #include "world/environment_manager.h"
@@ -45,7 +46,7 @@ protected:
         WorldLayers::Install();
         PopupSceneTest::SetUp();
         ASSERT_TRUE(PlayData::Load());
-        PlayData::SetTutorialComplete(TutorialProgress::Complete);
+        Progress::SetTutorialComplete(TutorialProgress::Complete);
         RegisterDecoTemplates();
         RegisterEditModeTemplates();
         cats = std::make_shared<FakeDecoCats>();

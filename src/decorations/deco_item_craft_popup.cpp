@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
 #include "player/reward_popup.h"
+#include "player/wallet.h"
 #include "records/deco_data.h"
 #include "records/inven_item_data.h"
 #include "rules/buy_with_gems.h"
@@ -144,7 +145,7 @@ void BuyDecoResource(DecoResource resource) {
 void CraftResourceUI::Start() {
     if (gemText && showGem) {
         Ref<Text> text = gemText;
-        PlayData::Gems()
+        Wallet::Gems()
             .Subscribe([text](int32_t gems) {
                 if (text) text->set_text(Format("{0}", gems));
             })
@@ -152,10 +153,10 @@ void CraftResourceUI::Start() {
     } else if (gemText) {
         gemText->gameObject()->SetActive(false);
     }
-    wood = PlayData::WoodData();
-    cloth = PlayData::ClothData();
-    seed = PlayData::SeedData();
-    star = PlayData::ShootingStarData();
+    wood = Wallet::WoodData();
+    cloth = Wallet::ClothData();
+    seed = Wallet::SeedData();
+    star = Wallet::ShootingStarData();
     Refresh();
 }
 

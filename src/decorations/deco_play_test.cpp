@@ -26,6 +26,7 @@
 #include "testing/picture_capture.h"
 #include "testing/ui_driver.h"
 #include "world/world_test_support.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -66,7 +67,7 @@ protected:
         ui->Step(2);
     }
     void Seconds(float s) { ui->Step(static_cast<int>(s * 60.0f + 0.5f)); }
-    static int Cloth() { return PlayData::FindInvenItem("cloth")->value; }
+    static int Cloth() { return Wallet::FindInvenItem("cloth")->value; }
     static PopupManager* Popups() { return PopupManager::Instance(); }
     static bool RewardShown() { return Popups()->IsRewardPopupOpen(); }
     void NextReward() {
@@ -175,7 +176,7 @@ TEST_F(DecoPlayTest, TheWorkshopBuysARecipeCraftsAndTwoCompleteSetsRaiseTheIncom
     EXPECT_EQ(row->ownedText->text(), "x3");
 
     // At the limit (3) a craft is refused before anything is paid.
-    PlayData::AddInvenItem("cloth", 1000, "test");
+    Wallet::AddInvenItem("cloth", 1000, "test");
     TapRow(GameData::TutorialDeco);
     ASSERT_TRUE(ui->Tap(deco_window_names::kCountResourceButton));
     Seconds(0.5f);

@@ -13,6 +13,7 @@
 #include "models/showcase_scene.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "testing/picture_capture.h"
 
 using namespace engine;
@@ -39,12 +40,12 @@ protected:
         recipes.push_back("[cherryBlossom]tree");
         PlayData::Data()->decoData.AddDecoToInven(*GameData::FindDecoItem("[cherryBlossom]cushion"), 2,
                                                   false);
-        PlayData::SetGem(1250);
+        Wallet::SetGem(1250);
         for (const auto& [key, amount] : {std::pair<const char*, int>{"wood", 2400},
                                           {"cloth", 860},
                                           {"seed", 1500},
                                           {"shootingStar", 320}})
-            PlayData::AddInvenItem(key, amount, "test");
+            Wallet::AddInvenItem(key, amount, "test");
     }
     void TearDown() override { capture.Detach(); }
     engine::testing::PictureCapture capture;

@@ -17,6 +17,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "player/reward_window_names.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -39,9 +40,9 @@ protected:
                 Save().decoRecipes.end())
                 Save().decoRecipes.push_back(row.name);
     }
-    static void Give(const std::string& key, int amount) { PlayData::AddInvenItem(key, amount, "test"); }
+    static void Give(const std::string& key, int amount) { Wallet::AddInvenItem(key, amount, "test"); }
     static int Count(const std::string& key) {
-        auto item = PlayData::FindInvenItem(key);
+        auto item = Wallet::FindInvenItem(key);
         return item ? item->value : 0;
     }
     DecoSetPopup* OpenSets() {
@@ -285,7 +286,7 @@ TEST_F(DecoWindowsTest, BuyingARecipeAtTheLimitIsRefusedBeforePaying) {
 }
 
 TEST_F(DecoWindowsTest, AResourceButtonBuysAThousandForTwoHundredGems) {
-    PlayData::SetGem(250);
+    Wallet::SetGem(250);
     DecoItemCraftPopup* popup = OpenCraft("summer");
     EXPECT_EQ(popup->buyResourceButtons[1]->resourceText->text(), Locale::Get("CatItem.cloth"));
     ASSERT_TRUE(ui->Tap(deco_window_names::kCraftBuyResource1));
@@ -293,7 +294,7 @@ TEST_F(DecoWindowsTest, AResourceButtonBuysAThousandForTwoHundredGems) {
     ASSERT_TRUE(ui->IsVisible("ConfirmPopup(Clone)"));
     ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmYes));
     Step(2);
-    EXPECT_EQ(PlayData::Gems().Value(), 50);
+    EXPECT_EQ(Wallet::Gems().Value(), 50);
     EXPECT_EQ(Count("cloth"), 1000);
     ASSERT_NE(Reward(), nullptr);
     NextReward();
@@ -306,7 +307,7 @@ TEST_F(DecoWindowsTest, AResourceButtonBuysAThousandForTwoHundredGems) {
     Step(2);
     ASSERT_TRUE(ui->Tap(popup_window_names::kConfirmYes));
     Step(2);
-    EXPECT_EQ(PlayData::Gems().Value(), 50);
+    EXPECT_EQ(Wallet::Gems().Value(), 50);
     EXPECT_EQ(Count("wood"), 0);
     EXPECT_EQ(ui->TextOf(popup_window_names::kAlertMessage), Locale::Get("ui.popup.error.no_resource"));
 }

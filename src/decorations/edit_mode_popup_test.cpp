@@ -15,6 +15,7 @@
 #include "world/camera_controller.h"
 #include "world/default_deco_info.h"
 #include "world/world_ports_test_support.h"
+#include "player/progress.h"
 
 using namespace engine;
 
@@ -321,11 +322,11 @@ TEST_F(EditModePopupTest, ADecorationTapSelectsOnlyWhenEveryConditionHolds) {
     collider->OnTap();
     EXPECT_EQ(Editor(), nullptr);
     OpenEditMode();
-    PlayData::ResetTutorial();
+    Progress::ResetTutorial();
     collider->OnTap();
     Step(2);
     EXPECT_EQ(Editor(), nullptr);
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     ASSERT_TRUE(collider->onClick);
     collider->onClick();
     Step(2);

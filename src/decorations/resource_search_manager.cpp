@@ -15,6 +15,7 @@
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "rules/resource_search.h"
 
@@ -224,7 +225,7 @@ bool ResourceSearchManager::CollectReward(const std::string& catKey) {
 }
 
 void ResourceSearchManager::OnSkipAdConfirm(const std::shared_ptr<DecoResourceSearchSlotData>& slot) {
-    if (PlayData::HaveAdTicket(1))
+    if (Wallet::HaveAdTicket(1))
         SkipByTicket(slot);
     else
         SkipByAd(slot);

@@ -16,6 +16,7 @@
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
 #include "player/player_ports_test_support.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "rules/resource_search.h"
 #include "testing/test_support.h"
@@ -278,10 +279,10 @@ TEST_F(ResourceSearchReturnSceneTest, AFindOfACatThatLeftIsCollectedFromTheSlot)
     EXPECT_TRUE(scene->preventClose);
     const auto cards = scene->searchCatList->GetList();
     ASSERT_EQ(cards.size(), 2u);
-    const int wood = PlayData::FindInvenItem("wood") ? PlayData::FindInvenItem("wood")->value : 0;
+    const int wood = Wallet::FindInvenItem("wood") ? Wallet::FindInvenItem("wood")->value : 0;
     cards[1]->OnClickListItem();
     EXPECT_TRUE(slot->searchCatDatas[1].receivedReward);
-    EXPECT_GT(PlayData::FindInvenItem("wood")->value, wood);
+    EXPECT_GT(Wallet::FindInvenItem("wood")->value, wood);
 }
 
 // A scene with nothing to collect (no results drawn) can be closed; after the last find it closes.

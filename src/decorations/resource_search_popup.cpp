@@ -24,6 +24,7 @@
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
 #include "player/reward_popup.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "records/facility_data.h"
 #include "rules/resource_search.h"
@@ -443,7 +444,7 @@ void DecoResourceSearchSlotItem::OnClickSkip() {
     const std::string message = Locale::Get("ui.popup.search.skiptime.confirm");
     if (!MarinaServicesPort::Get().OpenAdConfirmPopup(title, message, onConfirm, onWatchAd))
         if (PopupManager* popups = Popups()) {
-            const bool ticket = PlayData::HaveAdTicket(1);
+            const bool ticket = Wallet::HaveAdTicket(1);
             popups->Confirm(title, message, Locale::Get(ticket ? "ui.useAdTicket" : "ui.btn.yes"),
                             Locale::Get("ui.btn.no"), onConfirm);
         }

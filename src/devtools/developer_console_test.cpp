@@ -33,6 +33,7 @@
 #include "player/developer_changes.h"
 #include "player/play_data.h"
 #include "player/player_ports.h"
+#include "player/progress.h"
 #include "player/save_data.h"
 #include "player/save_service.h"
 #include "records/cat_data.h"
@@ -224,7 +225,7 @@ TEST_F(DeveloperConsoleTest, DuringACloudConflictTheConsoleWritesAndReloadsNothi
 TEST_F(DeveloperConsoleTest, ASaveTheConsoleChangedStaysOffTheCloudUnlessATestUserIsSet) {
     auto cloud = std::make_shared<SentSaves>();
     CloudSaveAccountPort::Install(cloud);
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     ASSERT_TRUE(SaveService::Commit(SaveReason::autoSave));
     ASSERT_EQ(cloud->sent.size(), 1u);  // the player's own save goes to the cloud
     ASSERT_NE(OpenConsole(), nullptr);

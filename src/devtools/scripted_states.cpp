@@ -12,6 +12,7 @@
 #include "platform/core/tween.h"
 #include "player/developer_changes.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/save_service.h"
 #include "quests/quest_manager.h"
 #include "records/cat_data.h"
@@ -337,8 +338,8 @@ bool RefusedDuringConflict(const std::string& command) {
 void IslandBase(int islandIndex, const std::vector<std::string>& cats) {
     SaveData* save = PlayData::Data();
     if (!save) return;
-    PlayData::ResetTutorial();
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::ResetTutorial();
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     double gold = 0;
     if (StartingGold(islandIndex, gold)) PlayData::SetGold(gold);
     save->currentIslandIndex = islandIndex;
@@ -425,8 +426,8 @@ void ScriptedStates::Apply(const State& state) {
     else if (state.base == Base::Island02)
         DefaultSetting_island02();
     else {
-        PlayData::ResetTutorial();
-        PlayData::SetTutorialComplete(state.stepsThrough);
+        Progress::ResetTutorial();
+        Progress::SetTutorialComplete(state.stepsThrough);
     }
     // 2. The cats, then the first cat and the ones after it.
     for (const std::string& cat : state.cats)
@@ -519,7 +520,7 @@ bool ScriptedStates::ResetSaveData(const std::string& sceneName) {
     if (RefusedDuringConflict("ResetSaveData")) return false;
     DeveloperChanges::MarkSaveChanged();
     PlayData::ResetSaveFile();
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     SaveService::Commit(SaveReason::localSave);
     LoadSceneAgain(sceneName);
     TouchBlock::PreventTouchUntil(10);
@@ -530,7 +531,7 @@ bool ScriptedStates::ResetSaveDataWithResource(const std::string& sceneName) {
     if (RefusedDuringConflict("ResetSaveDataWithResource")) return false;
     DeveloperChanges::MarkSaveChanged();
     PlayData::ResetSaveFile();
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     PlayData::AddGold(1e13);
     PlayData::AddGem(100000, "");
     SaveService::Commit(SaveReason::localSave);

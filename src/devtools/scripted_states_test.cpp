@@ -19,6 +19,7 @@
 #include "platform/storage/player_prefs.h"
 #include "player/developer_changes.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/save_service.h"
 #include "quests/quest_manager.h"
 #include "records/quest_status.h"
@@ -79,7 +80,7 @@ TEST_F(ScriptedStatesTest, TheCatHouseBuildStepStartsAtThatStepWithItsFishingSpo
     EXPECT_TRUE(stored.residentCatDatas.empty());  // the veteran's cats went with the old record
     // The second start runs on it: the tutorial waits at the cat house, nothing rebuilt the record.
     EXPECT_EQ(PlayData::Data()->tutorialProgress, 31);
-    EXPECT_FALSE(PlayData::IsTutorialComplete(TutorialProgress::CatHouseBuild));
+    EXPECT_FALSE(Progress::IsTutorialComplete(TutorialProgress::CatHouseBuild));
     EXPECT_FALSE(ScriptedStates::IsSecondPhasePending());
     EXPECT_FALSE(GameManager::IsRestartPending());
     EXPECT_TRUE(DeveloperChanges::IsSaveChanged());
@@ -173,7 +174,7 @@ TEST_F(ScriptedStatesTest, StartTutorialStartsAFirstRunAndTheResetsKeepTheTutori
     ASSERT_TRUE(ScriptedStates::ResetSaveDataWithResource("main"));
     Step(3);
     SaveData stored = Stored();
-    EXPECT_TRUE(PlayData::IsTutorialCompleteAll());
+    EXPECT_TRUE(Progress::IsTutorialCompleteAll());
     EXPECT_GE(stored.golds, GameData::Instance()->initialGolds + 1e13);
     EXPECT_EQ(stored.gems, 100000);
 

@@ -15,6 +15,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "rules/upgrade_facility.h"
 
 using namespace engine;
@@ -98,7 +99,7 @@ void CatHouseFacilityPopup::UpdateDisplay() {
 }
 
 void CatHouseFacilityPopup::Upgrade() {
-    if (facility && PlayData::CanUpgradeFacility()) facility->Upgrade();
+    if (facility && Progress::CanUpgradeFacility()) facility->Upgrade();
 }
 
 namespace {
@@ -159,7 +160,7 @@ void ShipFacilityPopup::UpdateDisplay() {
 
 void ShipFacilityPopup::Upgrade() {
     Facility* ship = facility.get();
-    if (!ship || !ship->data || !PlayData::CanUpgradeFacility()) return;
+    if (!ship || !ship->data || !Progress::CanUpgradeFacility()) return;
     // The ship stops at the level the island asks before the move.
     const IslandBaseData* current = FacilityManager::CurrentIslandData();
     if (current && ship->data->level >= current->moveNextIslandLv) return;

@@ -11,6 +11,7 @@
 #include "platform/render/material.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "records/cat_data.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(FacilityWindowTest, TheExpansionIsBoughtOnlyWhenPaidAndTheRoomByTap) {
     EXPECT_EQ(house->data->specialLevel, 1);
     // A room for its price, by a tap on the room row's button.
     PlayData::SetGold(house->data->UpgradeCost());
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     ui->Step(2);
     ASSERT_TRUE(ui->Tap("UpgradeButton_catRoom"));
     ui->Step(2);
@@ -99,7 +100,7 @@ TEST_F(FacilityWindowTest, TheExpansionIsBoughtOnlyWhenPaidAndTheRoomByTap) {
 }
 
 TEST_F(FacilityWindowTest, TheShipStopsAtTheIslandsMoveOnLevel) {
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     const int goal = GameData::Instance()->islands[0].moveNextIslandLv;
     Facility* ship = Build("ship01", goal - 1);
     auto* window = dynamic_cast<ShipFacilityPopup*>(OpenFacilityWindow(ship));

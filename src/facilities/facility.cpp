@@ -21,6 +21,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/save_commit.h"
 #include "rules/add_seat.h"
 #include "rules/build_facility.h"
@@ -339,7 +340,7 @@ Routine Facility::MajorLevelUp_effect() {
     constexpr float eventTime = 3.0f;
     isMajorLevelUpEffectPlaying_ = true;
     Ref<Popup> popup(FacilityWindowsPort::Get().CurrentFacilityPopup());
-    const bool tutorialDone = PlayData::IsTutorialCompleteAll();
+    const bool tutorialDone = Progress::IsTutorialCompleteAll();
     if (popup) {
         onUpgradeEvent = true;
         HideHud();

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_tweens.h"
 #include "player/network_manager.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/camera_controller.h"
 
 using namespace engine;
@@ -147,7 +148,7 @@ void FacilityBasePopup::OpenFacility(Facility* nextFacility) {
 void FacilityBasePopup::InitFacilityChangeButtons() {
     FacilityManager* manager = FacilityManager::Instance();
     const bool show =
-        PlayData::IsTutorialCompleteAll() && manager && manager->UnlockedFacilities().size() > 1;
+        Progress::IsTutorialCompleteAll() && manager && manager->UnlockedFacilities().size() > 1;
     EnableChangeFacilityButton(show);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/physics/collider.h"
 #include "player/network_manager.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/camera_controller.h"
 #include "world/input_manager.h"
 
@@ -44,10 +45,10 @@ void FacilityCollider::OnClickWithTimeCheck() {
 
 void FacilityCollider::OnClick() {
     if (!facility) return;
-    const bool tutorialDone = PlayData::IsTutorialCompleteAll();
+    const bool tutorialDone = Progress::IsTutorialCompleteAll();
     if (!tutorialDone && facility->key() == "marina") return;
     FacilityWindows& windows = FacilityWindowsPort::Get();
-    if (!PlayData::CanOpenFacilityInfoPopup() || facility->data->level <= 0) return;
+    if (!Progress::CanOpenFacilityInfoPopup() || facility->data->level <= 0) return;
     if (FacilityTapGuardsPort::Get().DecoEditPreventTouch()) return;
     CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
     if (cam && cam->onEventSequence) return;

@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "records/cat_data.h"
 #include "records/deco_data.h"
 #include "records/quest_status.h"
@@ -86,7 +87,7 @@ bool FacilityManager::UnlockFacility(const std::string& facilityKey, bool showEf
         std::snprintf(name, sizeof name, "m_facility_unlock_%02d", unlocked);
         AnalyticsManager::LogEvent(name);
         ShowNextUnlockableFacility();
-    } else if (!PlayData::IsTutorialCompleteAll() && TutorialGuidePort::Get().InGame()) {
+    } else if (!Progress::IsTutorialCompleteAll() && TutorialGuidePort::Get().InGame()) {
         // The running tutorial shows the next sign itself.
         HideNextUnlockableFacility();
     }

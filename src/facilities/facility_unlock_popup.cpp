@@ -25,6 +25,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/world_ports.h"
 
 using namespace engine;
@@ -131,7 +132,7 @@ bool FacilityUnlockPopup::IsQuestCompleted(const std::string& questId) {
     // With the quests in the game they answer; otherwise the save's main quest chain does.
     if (QuestBoardPort::IsInstalled()) return QuestBoardPort::Get().IsQuestCompleted(questId);
     SaveData* save = PlayData::Data();
-    if (!save || !PlayData::IsTutorialCompleteAll() || !save->mainQuest) return false;
+    if (!save || !Progress::IsTutorialCompleteAll() || !save->mainQuest) return false;
     const auto& chain = GameData::Instance()->mainQuests;
     const auto at = [&chain](const std::string& id) {
         return std::find_if(chain.begin(), chain.end(), [&id](const QuestData& q) { return q.id == id; });

@@ -1,4 +1,5 @@
 #include "facilities/facility_unlock_popup.h"
+#include "player/progress.h"
 
 #include <algorithm>
 #include <set>
@@ -171,7 +172,7 @@ TEST_F(FacilityUnlockPopupTest, WithoutTheQuestManagerTheSavesMainQuestChainDeci
     EXPECT_FALSE(FacilityUnlockPopup::IsQuestCompleted(at->id));  // the current one is not done
     PlayData::Data()->mainQuest = std::make_shared<QuestStatus>((at + 1)->id);
     EXPECT_TRUE(FacilityUnlockPopup::IsQuestCompleted(at->id));
-    PlayData::ResetTutorial();
+    Progress::ResetTutorial();
     EXPECT_FALSE(FacilityUnlockPopup::IsQuestCompleted(at->id));
 }
 

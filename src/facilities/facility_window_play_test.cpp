@@ -19,6 +19,7 @@
 #include "platform/render/screen.h"
 #include "testing/ui_driver.h"
 #include "world/world_test_support.h"
+#include "player/progress.h"
 
 using namespace engine;
 
@@ -87,7 +88,7 @@ TEST_F(FacilityWindowPlayTest, BuildFromTheSignEarnTapUpgradeTwoWaysAndKeepTheLe
 
     // Past the first-run tutorial (which leads a new player here), a tap on the building opens its
     // window.
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     PlayData::SetGold(PlayData::Golds().Value() + 1e6);
     first->facilityCollider->OnClickWithTimeCheck();
     Seconds(0.5f);

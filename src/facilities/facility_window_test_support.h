@@ -16,6 +16,7 @@
 #include "hud/main_ui.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 
 class FacilityWindowTest : public PopupSceneTest {
 protected:
@@ -25,7 +26,7 @@ protected:
         InstallGame();
         UseTestRows();
         ASSERT_TRUE(PlayData::Load());
-        PlayData::SetTutorialComplete(TutorialProgress::Complete);
+        Progress::SetTutorialComplete(TutorialProgress::Complete);
         hud = MainUI::Build();
         hud->Init();
         TouchBlockPort::Install(std::make_shared<TouchBlocksInto>(blocks));

@@ -17,6 +17,7 @@
 #include "platform/core/date_text.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "records/facility_data.h"
 
 using namespace engine;
@@ -357,7 +358,7 @@ void MarinaShortcutButton::UpdateUI() {
 }
 
 void MarinaNotificationUI::Update() {
-    if (!PlayData::IsTutorialCompleteAll()) return;
+    if (!Progress::IsTutorialCompleteAll()) return;
     timer += Time::deltaTime();
     if (timer <= 1.0f) return;
     timer = 0;

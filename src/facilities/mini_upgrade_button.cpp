@@ -18,6 +18,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 
 using namespace engine;
 namespace ub = ui_build;
@@ -38,7 +39,7 @@ void MiniUpgradeButton::Init() {
 }
 
 void MiniUpgradeButton::OnGoldChanged() {
-    if (!PlayData::IsTutorialCompleteAll()) {
+    if (!Progress::IsTutorialCompleteAll()) {
         Hide();
         return;
     }

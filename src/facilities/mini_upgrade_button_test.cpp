@@ -1,4 +1,5 @@
 #include "facilities/mini_upgrade_button.h"
+#include "player/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -134,10 +135,10 @@ TEST_F(MiniUpgradeButtonTest, AtTheCapTheTargetIsClearedAndAHoldNeverUpgradesPas
 
 TEST_F(MiniUpgradeButtonTest, BeforeTheTutorialEndsAndWhileTheShopIsOpenItStaysHidden) {
     Built(keys[0], 1);
-    PlayData::ResetTutorial();
+    Progress::ResetTutorial();
     GoldFor(1e9);
     EXPECT_FALSE(mini->isShowing);
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     struct ShopOpen final : ShopWindowState {
         bool open = true;
         bool IsShopPopupOpen() override { return open; }

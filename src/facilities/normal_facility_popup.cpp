@@ -12,6 +12,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 
 using namespace engine;
 
@@ -130,7 +131,7 @@ void NormalFacilityPopup::OnClose(bool exitFocus) {
 }
 
 void NormalFacilityPopup::Upgrade() {
-    if (!facility || !PlayData::CanUpgradeFacility()) return;
+    if (!facility || !Progress::CanUpgradeFacility()) return;
     facility->Upgrade();
 }
 

@@ -1,4 +1,5 @@
 #include "facilities/normal_facility_popup.h"
+#include "player/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,7 @@ TEST_F(NormalFacilityPopupTest, BrowsingWrapsAroundTheBuiltFacilitiesInTableOrde
     EXPECT_EQ(Window()->GetFacility(), Find(keys[2]));
     // Before the first-run tutorial is complete there is no browsing.
     Close();
-    PlayData::ResetTutorial();
+    Progress::ResetTutorial();
     EXPECT_FALSE(Open(Find(keys[1]))->moveRightBtn->gameObject()->activeSelf());
 }
 

@@ -26,6 +26,7 @@
 #include "hud/screenshot_ui.h"
 #include "platform/core/game_object.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "quests/quest_manager.h"
 #include "tutorial/tutorial_manager.h"
 
@@ -143,7 +144,7 @@ struct GameCatWindowHost : NullCatWindowHost {
     }
     // The dress-up window, from the detail window's costume button, once the first-run tutorial is
     // over (its windows keep the layout the tutorial points at).
-    bool HasCatCostumePopup() override { return PlayData::IsTutorialCompleteAll(); }
+    bool HasCatCostumePopup() override { return Progress::IsTutorialCompleteAll(); }
     void OpenCatCostumePopup(Cat& cat) override { CatCostumePopup::Open(&cat); }
     void OpenNameEditPopup(std::shared_ptr<CatData> data) override {
         NameEditPopup::Open(std::move(data), false);

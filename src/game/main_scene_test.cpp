@@ -42,6 +42,7 @@
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
 #include "player/player_ports.h"
+#include "player/progress.h"
 #include "player/world_drop.h"
 #include "testing/test_support.h"
 #include "world/camera_controller.h"
@@ -413,7 +414,7 @@ TEST_F(MainSceneTest, WithoutATutorialAFreshStartShowsTheSignOverTheFirstFacilit
     ASSERT_NE(game, nullptr);
     Step(30);
     ASSERT_TRUE(game->IsStarted());
-    ASSERT_FALSE(PlayData::IsTutorialCompleteAll());
+    ASSERT_FALSE(Progress::IsTutorialCompleteAll());
     ASSERT_TRUE(UnlockFacilityUI::HasInstance());
     UnlockFacilityUI* sign = UnlockFacilityUI::Instance();
     EXPECT_TRUE(sign->IsShown());

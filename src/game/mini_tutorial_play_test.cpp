@@ -16,6 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/text.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "records/quest_status.h"
 #include "testing/ui_driver.h"
 #include "tutorial/tutorial_manager.h"
@@ -114,7 +115,7 @@ TEST_F(MiniTutorialPlayTest, ThePettingQuestLeadsTheFirstRubOfAResidentToAFullGa
     ASSERT_EQ(petting->interActionState, State::rub);
     Step(150);
     Rub(petting, 200);
-    ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::Interaction); }, 5));
+    ASSERT_TRUE(StepUntil([] { return Progress::IsMiniTutorialComplete(MiniTutorial::Interaction); }, 5));
     EXPECT_EQ(Tutorial()->currentMiniTutorial, MiniTutorial::None);
     ASSERT_NE(Window(), nullptr);
     EXPECT_FALSE(Window()->preventClose);
@@ -139,7 +140,7 @@ TEST_F(MiniTutorialPlayTest, ABusyResidentIsExplainedAndTheTutorialWaitsUntilItI
     Step(40);
     TapCat(cat);  // a press closes the message
     EXPECT_TRUE(StepUntil([] { return ToastShows("tutorial.interaction.touch"); }, 4));
-    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::Interaction));
+    EXPECT_FALSE(Progress::IsMiniTutorialComplete(MiniTutorial::Interaction));
 }
 
 }  // namespace

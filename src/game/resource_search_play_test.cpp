@@ -24,6 +24,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "records/quest_status.h"
 #include "rules/resource_search.h"
 #include "testing/picture_capture.h"
@@ -162,7 +163,7 @@ TEST_F(ResourceSearchPlayTest, TwoCatsAreSentBackAfterEightHoursAndEachFindIsCol
     EXPECT_EQ(Slot(0)->finishDate, engine::FormatDateTime(kStart.AddHours(8)));
     EXPECT_EQ(searched, 1);
     // The send-off ends the mini tutorial and closes by itself; the back key cannot close it.
-    ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::ResourceSearch); }, 2));
+    ASSERT_TRUE(StepUntil([] { return Progress::IsMiniTutorialComplete(MiniTutorial::ResourceSearch); }, 2));
     EXPECT_TRUE(DecoResourceSearchEventPopup::Current()->preventClose);
     ASSERT_TRUE(StepUntil([] { return DecoResourceSearchEventPopup::Current() == nullptr; }, 12));
     Step(90);

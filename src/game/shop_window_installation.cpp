@@ -10,6 +10,7 @@
 #include "hud/main_ui.h"
 #include "platform/services/purchase_store.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "quests/notice_manager.h"
 #include "quests/season_event_manager.h"
 #include "shop/iap_suggestion_popup.h"
@@ -97,7 +98,7 @@ struct GameShopHud final : ShopHud {
         MainUI* hud = MainUI::HasInstance() ? MainUI::Instance() : nullptr;
         if (!hud) return;
         hud->ShowMiniUpgradeButton(visible);
-        if (!visible || !hud->miniUpgradeButton || !PlayData::IsTutorialCompleteAll()) return;
+        if (!visible || !hud->miniUpgradeButton || !Progress::IsTutorialCompleteAll()) return;
         if (auto* mini = hud->miniUpgradeButton->GetComponent<MiniUpgradeButton>()) mini->Init();
     }
 };

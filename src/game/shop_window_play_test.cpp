@@ -33,6 +33,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/reward_popup.h"
 #include "player/save_service.h"
 #include "records/quest_status.h"
@@ -328,7 +329,7 @@ TEST_F(ShopWindowPlayTest, TheLuckyBoxQuestLeadsFromTheHudToTheFirstDraw) {
     Step(30);
     EXPECT_EQ(PlayData::Data()->mainQuest->questPhase, QuestPhase::WaitForReward);
     EXPECT_EQ(PlayData::Gems().Value(), 10);
-    EXPECT_TRUE(PlayData::IsMiniTutorialComplete(MiniTutorial::Shop));
+    EXPECT_TRUE(Progress::IsMiniTutorialComplete(MiniTutorial::Shop));
     EXPECT_FALSE(box->preventClose);
     // The rewards, then the box window's close and the shop's OK.
     for (int i = 0; i < 30 && PopupManager::Instance()->IsRewardPopupOpen(); ++i) {
@@ -369,7 +370,7 @@ TEST_F(ShopWindowPlayTest, WithNothingToPayTheBoxWindowClosesAndTheQuestGoesOnLa
     ASSERT_TRUE(shop);
     EXPECT_FALSE(shop->preventClose) << "the shop can close";
     EXPECT_FALSE(shop->IsTutorialMode());
-    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::Shop));
+    EXPECT_FALSE(Progress::IsMiniTutorialComplete(MiniTutorial::Shop));
     EXPECT_EQ(tutorial->currentMiniTutorial, MiniTutorial::None);
     // Later, with gems, a draw from the box window completes the quest all the same (the first
     // draw that waits for the clock, the tutorial's pointer gone).

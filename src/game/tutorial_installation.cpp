@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "player/network_manager.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "quests/quest_ports.h"
 #include "tutorial/guide_manager.h"
 #include "tutorial/highlighter.h"
@@ -201,7 +202,7 @@ bool TutorialIsMiniTutorial() {
 bool TutorialFirstTimeUsedFacility() {
     TutorialManager* m = Manager();
     return (m && m->firstTimeUsedFacility) ||
-           PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward);
+           Progress::IsTutorialComplete(TutorialProgress::UseFacilityAndReward);
 }
 
 void TutorialSetFirstTimeUsedFacility() {

@@ -14,6 +14,8 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 #include "world/camera_controller.h"
 #include "world/touch_blocker.h"
 
@@ -36,7 +38,7 @@ void SetText(Text* text, const std::string& value) {
 void ResourceUI::Init() {
     if (goldText) {
         Ref<Text> text = goldText;
-        PlayData::Golds()
+        Wallet::Golds()
             .Subscribe([text](double gold) {
                 if (text) text->set_text(Numbers::NumberFormat(gold, false));
             })
@@ -44,7 +46,7 @@ void ResourceUI::Init() {
     }
     if (gemText) {
         Ref<Text> text = gemText;
-        PlayData::Gems()
+        Wallet::Gems()
             .Subscribe([text](int32_t gems) {
                 if (text) text->set_text(Numbers::NumberFormat(static_cast<double>(gems), false));
             })
@@ -97,7 +99,7 @@ void MainUI::ShowUI(bool visible, float duration, bool includeTopUI, bool force)
         for (auto& group : UICanvasGroups) FadeGroup(group.get(), visible, duration, true);
         return;
     }
-    const bool tutorialDone = PlayData::IsTutorialCompleteAll();
+    const bool tutorialDone = Progress::IsTutorialCompleteAll();
     for (size_t i = first; i < UICanvasGroups.size(); ++i) {
         // Before the first-run tutorial is over the HUD stays hidden whatever is asked.
         if (tutorialDone)
@@ -197,11 +199,11 @@ void MainUI::Refresh() {
 }
 
 void MainUI::UpdateNotification() {
-    if (!PlayData::IsTutorialCompleteAll()) return;
+    if (!Progress::IsTutorialCompleteAll()) return;
     HudSources& s = HudSourcesPort::Get();
     const bool dots[6] = {
         PlayData::IsQuestRewardAvailable(), s.CanMakeResidentCat() || s.IsInviteItemCollected(),
-        s.CanTransferIsland(),              PlayData::GotNewItem(),
+        s.CanTransferIsland(),              Wallet::GotNewItem(),
         s.SeasonEventShowNoti(),            s.ResourceSearchIdleOrFinished(),
     };
     for (size_t i = 0; i < notiIcons.size() && i < 6; ++i)
@@ -263,7 +265,7 @@ void MainUI::UpdateSeasonEventButton() {
 }
 
 void MainUI::UpdateDecoButtons() {
-    const bool tutorialOver = PlayData::IsTutorialCompleteAll();
+    const bool tutorialOver = Progress::IsTutorialCompleteAll();
     SetShown(inventoryButton.get(), tutorialOver);
     SetShown(costumeBookButton.get(), tutorialOver);
     const std::optional<int> atelier = HudSourcesPort::Get().AtelierLevel();

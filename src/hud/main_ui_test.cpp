@@ -13,6 +13,8 @@
 #include "platform/app/application.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 #include "world/touch_blocker.h"
 
 namespace {
@@ -73,7 +75,7 @@ protected:
         TouchBlockPort::Install(std::make_shared<TouchBlocksInto>(blocks));
         Step();
     }
-    void CompleteTutorial() { PlayData::SetTutorialComplete(TutorialProgress::Complete); }
+    void CompleteTutorial() { Progress::SetTutorialComplete(TutorialProgress::Complete); }
     // Runs just past the next refresh.
     void NextRefresh() { Seconds(1.05f); }
     bool Dot(int i) const { return hud->notiIcons[i]->notiObject->activeSelf(); }
@@ -91,12 +93,12 @@ protected:
 };
 
 TEST_F(MainUITest, TheCountersFollowGoldAndGems) {
-    PlayData::SetGold(1234);
-    PlayData::SetGem(56);
+    Wallet::SetGold(1234);
+    Wallet::SetGem(56);
     Step();
     EXPECT_EQ(ui->TextOf("GoldText"), Numbers::NumberFormat(1234, false));
     EXPECT_EQ(ui->TextOf("GemText"), "56");
-    PlayData::AddGold(1000);
+    Wallet::AddGold(1000);
     EXPECT_EQ(ui->TextOf("GoldText"), Numbers::NumberFormat(2234, false));
 }
 
@@ -117,7 +119,7 @@ TEST_F(MainUITest, TheIncomeLineShowsAtOnceThenRefreshesOnceASecond) {
 
 TEST_F(MainUITest, TheDotsWaitForTheTutorialThenFollowTheirFeatures) {
     canTransfer = true;
-    PlayData::set_GotNewItem(true);
+    Wallet::set_GotNewItem(true);
     NextRefresh();
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(Dot(i)) << i;
     CompleteTutorial();
@@ -133,7 +135,7 @@ TEST_F(MainUITest, TheDotsWaitForTheTutorialThenFollowTheirFeatures) {
     EXPECT_FALSE(Dot(5));
     season = search = invite = true;
     canTransfer = false;
-    PlayData::set_GotNewItem(false);
+    Wallet::set_GotNewItem(false);
     NextRefresh();
     EXPECT_TRUE(Dot(1));
     EXPECT_FALSE(Dot(2));

@@ -27,6 +27,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_renderer.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/camera_controller.h"
 #include "world/screenshot.h"
 
@@ -76,7 +77,7 @@ protected:
         if (!screen) GTEST_SKIP() << "no headless rendering on this machine";
         screen->Attach(engine());
         ASSERT_TRUE(PlayData::Load());
-        PlayData::SetTutorialComplete(TutorialProgress::Complete);
+        Progress::SetTutorialComplete(TutorialProgress::Complete);
         DeviceClock::SetUtcOffsetMinutes(0);
         DeviceClock::SetUtcNow(DateTime::FromParts(2026, 12, 27, 21, 5, 9, 0, DateTimeKind::Utc));
         hud = MainUI::Build();
@@ -220,7 +221,7 @@ TEST_F(ScreenshotUITest, BackLeavesThePreviewThenTheModeAndTheHudFadesBack) {
 }
 
 TEST_F(ScreenshotUITest, TheModeWaitsForTheTutorial) {
-    PlayData::SetTutorialComplete(TutorialProgress::NameEdit);
+    Progress::SetTutorialComplete(TutorialProgress::NameEdit);
     hud->ReadyScreenshot();
     Step();
     EXPECT_FALSE(hud->IsScreenshotMode());

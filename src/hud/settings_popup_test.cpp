@@ -13,6 +13,7 @@
 #include "platform/app/application.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ protected:
         engine::Screen::SetResolution(1080, 1920);
         PopupSceneTest::SetUp();
         ASSERT_TRUE(PlayData::Load());
-        PlayData::SetTutorialComplete(TutorialProgress::Complete);
+        Progress::SetTutorialComplete(TutorialProgress::Complete);
         SettingsServicesPort::Install(services);
         hud = MainUI::Build();
         hud->Init();

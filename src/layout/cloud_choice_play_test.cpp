@@ -28,6 +28,7 @@
 #include "platform/storage/player_prefs.h"
 #include "player/play_data.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "server/testing/test_server.h"
 #include "testing/layout_check.h"
 #include "testing/picture_capture.h"
@@ -141,7 +142,7 @@ TEST_P(CloudChoicePlayTest, ANewerCloudCopyIsOfferedTakenAndTheDevicesSaveComesB
     ASSERT_TRUE(ui.Tap("ConfirmButton"));
     Seconds(3);
     ASSERT_TRUE(PlayData::Data());
-    EXPECT_EQ(PlayData::Gems().Value(), 777);
+    EXPECT_EQ(Wallet::Gems().Value(), 777);
     EXPECT_FALSE(PlayData::isSaveRestricted());
     std::optional<SavesKeptByAccount::Kept> kept = SavesKeptByAccount::BeforeCloud();
     ASSERT_TRUE(kept);
@@ -174,7 +175,7 @@ TEST_P(CloudChoicePlayTest, ANewerCloudCopyIsOfferedTakenAndTheDevicesSaveComesB
     Picture("account_restore_German_540x960.png");
     ASSERT_TRUE(ui.Tap("ConfirmButton"));
     Seconds(1);
-    EXPECT_EQ(PlayData::Gems().Value(), 5);
+    EXPECT_EQ(Wallet::Gems().Value(), 5);
     EXPECT_EQ(SaveData::LoadFromString(PlayData::GetRawJsonString())->gems, 5);
 
     // The alert's close loads the island again, on the save brought back.
@@ -183,7 +184,7 @@ TEST_P(CloudChoicePlayTest, ANewerCloudCopyIsOfferedTakenAndTheDevicesSaveComesB
             alert->messageText->text() == Locale::Get("platform.popup.msg.loaded"))
             alert->Close();
     Seconds(3);
-    EXPECT_EQ(PlayData::Gems().Value(), 5);
+    EXPECT_EQ(Wallet::Gems().Value(), 5);
     EXPECT_EQ(Open<CloudPopup>(), nullptr);
 
     // Saving to the cloud from the account window: a release build asks for a linked account first;

@@ -12,7 +12,9 @@
 #include "player/play_data.h"
 #include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
+#include "player/progress.h"
 #include "player/save_commit.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ class AutoSaveTest : public PlayerTest {
 protected:
     AutoSaveTest() {
         LoadNew();
-        PlayData::SetTutorialComplete(TutorialProgress::Complete);
+        Progress::SetTutorialComplete(TutorialProgress::Complete);
         manager = engine::GameObject::Create("AutoSaveManager")->AddComponent<AutoSaveManager>();
         account = InstallCloudSaveAccount();
     }
@@ -48,12 +50,12 @@ TEST_F(AutoSaveTest, TheFirstServerSaveComesOnTheFirstFrameAfterMoreThanTheInter
 TEST_F(AutoSaveTest, OfflineEveryIntervalIsWrittenLocallyAndTheFirstFrameOnlineSends) {
     manager->saveTime = 300;
     SetOnline(false);
-    PlayData::SetGem(5);
+    Wallet::SetGem(5);
     Seconds(301);
     EXPECT_EQ(account->sent.size(), 0u);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":5"),
               std::string::npos);  // written locally all the same
-    PlayData::SetGem(6);
+    Wallet::SetGem(6);
     Seconds(300);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":6"), std::string::npos);
     EXPECT_EQ(account->sent.size(), 0u);
@@ -89,11 +91,11 @@ TEST_F(AutoSaveTest, WhatIsSpentOrGrantedIsWrittenWithinAMomentInOneWrite) {
         std::function<void()> act;
     };
     const Action actions[] = {
-        {"gold spent", [] { PlayData::AddGold(-10); }},
-        {"treats", [] { PlayData::AddChuru(2, "test"); }},
-        {"an item", [] { PlayData::AddInvenItem("woolBall_00", 3, "test"); }},
-        {"a costume", [] { PlayData::AddCostumeItem("hat", 1, "test"); }},
-        {"a decoration resource", [] { PlayData::AddDecoResource("wood", 4); }},
+        {"gold spent", [] { Wallet::AddGold(-10); }},
+        {"treats", [] { Wallet::AddChuru(2, "test"); }},
+        {"an item", [] { Wallet::AddInvenItem("woolBall_00", 3, "test"); }},
+        {"a costume", [] { Wallet::AddCostumeItem("hat", 1, "test"); }},
+        {"a decoration resource", [] { Wallet::AddDecoResource("wood", 4); }},
     };
     const int frames = static_cast<int>(SaveCommit::DelaySeconds * 10);
     for (const Action& a : actions) {
@@ -115,7 +117,7 @@ TEST_F(AutoSaveTest, WhatIsSpentOrGrantedIsWrittenWithinAMomentInOneWrite) {
     }
     const std::optional<SaveData> saved = SaveData::LoadFromString(PlayData::GetRawJsonString());
     ASSERT_TRUE(saved);
-    EXPECT_DOUBLE_EQ(saved->golds, PlayData::Golds().Value());
+    EXPECT_DOUBLE_EQ(saved->golds, Wallet::Golds().Value());
     EXPECT_LT(saved->golds, 500.0);
 }
 
@@ -123,12 +125,12 @@ TEST_F(AutoSaveTest, WhatIsSpentOrGrantedIsWrittenWithinAMomentInOneWrite) {
 // open is not asked again every frame.
 TEST_F(AutoSaveTest, EarnedGoldWaitsAndARefusedWriteIsAskedOnce) {
     manager->saveTime = 300;
-    PlayData::AddGold(25);
+    Wallet::AddGold(25);
     EXPECT_FALSE(SaveCommit::IsPending());
     EXPECT_TRUE(SaveService::IsMarked());
 
     PlayData::set_isSaveRestricted(true);
-    PlayData::AddGold(-5);
+    Wallet::AddGold(-5);
     ASSERT_TRUE(SaveCommit::IsPending());
     engine::LogCapture log;
     Seconds(5);

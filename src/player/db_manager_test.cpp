@@ -1,4 +1,5 @@
 #include "player/db_manager.h"
+#include "player/wallet.h"
 
 #include "foundation/game_data_manager.h"
 
@@ -104,8 +105,8 @@ TEST_F(DBManagerTest, TheLogLevelFiltersEventTypes) {
 TEST_F(DBManagerTest, GemChangesOfThePlayerReachTheLogAtTheDefaultLevel) {
     AuthenticationManager::Instance()->SetSignedInUser("u");
     LoadNew();
-    PlayData::AddGem(5, "shop");
-    PlayData::AddChuru(1, "t");  // items are logged only at All
+    Wallet::AddGem(5, "shop");
+    Wallet::AddChuru(1, "t");  // items are logged only at All
     auto log = EventLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(log[0].path.ends_with("-GemAdd-gem"));

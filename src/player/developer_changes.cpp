@@ -21,7 +21,7 @@ void MarkSaveChanged() {
 
 bool IsSaveChanged() { return engine::PlayerPrefs::GetInt(kChangedKey, 0) != 0; }
 
-void Clear() {
+void ForgetSaveChanged() {
     if (!IsSaveChanged()) return;
     engine::PlayerPrefs::DeleteKey(kChangedKey);
     engine::PlayerPrefs::Save();

@@ -8,7 +8,8 @@ namespace DeveloperChanges {
 // The developer tools changed the save.
 void MarkSaveChanged();
 bool IsSaveChanged();
-void Clear();
+// Forgets the mark (a fresh record is nobody's test save).
+void ForgetSaveChanged();
 // Whether a cloud save may be sent: the tools never changed the save, or a test user is set.
 bool MaySendToCloud();
 

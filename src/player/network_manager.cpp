@@ -15,6 +15,7 @@
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
 #include "player/player_ports.h"
+#include "player/progress.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void NetworkManager::SyncAction(std::function<void()> onSuccess, std::function<v
     // dropped as if the address were invalid.
     Prepare();
     const bool highlight = PlayerFeaturesPort::Get().TutorialHighlightOn();
-    if (!PlayData::IsTutorialCompleteAll() || highlight) {
+    if (!Progress::IsTutorialCompleteAll() || highlight) {
         if (onSuccess) onSuccess();
         return;
     }

@@ -1,4 +1,5 @@
 #include "player/network_manager.h"
+#include "player/progress.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -112,7 +113,7 @@ protected:
         return true;
     }
 
-    static void CompleteTutorial() { PlayData::SetTutorialComplete(TutorialProgress::Complete); }
+    static void CompleteTutorial() { Progress::SetTutorialComplete(TutorialProgress::Complete); }
     static engine::DateTime Utc(int y, int mo, int d, int h, int mi, int s) {
         return engine::DateTime::FromParts(y, mo, d, h, mi, s, 0, engine::DateTimeKind::Utc);
     }

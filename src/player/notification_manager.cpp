@@ -15,6 +15,7 @@
 #include "platform/services/local_notifications.h"
 #include "player/play_data.h"
 #include "player/player_ports.h"
+#include "player/progress.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void PlatformNotification::RegisterRemindNotification() {
 
 void PlatformNotification::RegisterOfflineRewardNotification() {
     SaveData* save = PlayData::Data();
-    if (!save || !PlayData::IsTutorialCompleteAll() || !save->useNotification) return;
+    if (!save || !Progress::IsTutorialCompleteAll() || !save->useNotification) return;
     const double gold = PlayerFeaturesPort::Get().GoldEarningWithoutBonus(
         static_cast<int>(GameData::RewardFullTimeSeconds * 0.75));
     ScheduleNotification(engine::DeviceClock::Now().AddMinutes(GameData::RewardFullTimeMinutes),
@@ -92,7 +93,7 @@ void PlatformNotification::RegisterOfflineRewardNotification() {
 
 void PlatformNotification::RegisterMarinaNotification() {
     SaveData* save = PlayData::Data();
-    if (!save || !PlayData::IsTutorialCompleteAll() || !save->marinaNotification) return;
+    if (!save || !Progress::IsTutorialCompleteAll() || !save->marinaNotification) return;
     // Visit finish times are times of the server clock.
     const engine::DateTime serverNow = ServerNow();
     for (const auto& slot : save->catVisits) {
@@ -110,7 +111,7 @@ void PlatformNotification::RegisterMarinaNotification() {
 
 void PlatformNotification::RegisterMealNotification() {
     SaveData* save = PlayData::Data();
-    if (!save || !PlayData::IsTutorialCompleteAll() || !save->mealNotification) return;
+    if (!save || !Progress::IsTutorialCompleteAll() || !save->mealNotification) return;
     MealClock& meal = MealClockPort::Get();
     if (!meal.HasMeal()) return;
     const engine::DateTime now = engine::DeviceClock::Now();

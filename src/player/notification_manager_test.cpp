@@ -13,6 +13,7 @@
 #include "player/play_data.h"
 #include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
+#include "player/progress.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(NotificationTest, ResumingCancelsAllAndPausingTwiceLeavesOneSet) {
 }
 
 TEST_F(NotificationTest, FlagsSwitchTheirKindsAndHarbourVisitsUseTheServerClock) {
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     SaveData* save = PlayData::Data();
     save->useNotification = false;
     // The server clock runs two hours ahead of the device's.
@@ -129,7 +130,7 @@ TEST_F(NotificationTest, FlagsSwitchTheirKindsAndHarbourVisitsUseTheServerClock)
 }
 
 TEST_F(NotificationTest, AMealAlreadyDueSchedulesNothing) {
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     PlayData::Data()->useNotification = false;
     PlayData::Data()->marinaNotification = false;
     MealClockPort::Install(std::make_shared<FixedMeal>(-5.0));

@@ -16,7 +16,9 @@
 #include "player/offline_reward_popup.h"
 #include "player/play_data.h"
 #include "player/player_ports.h"
+#include "player/progress.h"
 #include "player/save_commit.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ std::vector<RewardBoxData>& OfflineRewardManager::OfflineRewards() {
 }
 
 void OfflineRewardManager::ShowOfflineReward() {
-    if (!PlayData::IsTutorialCompleteAll() || PlayData::isSaveRestricted()) return;
+    if (!Progress::IsTutorialCompleteAll() || PlayData::isSaveRestricted()) return;
     OfflineRewardServices& services = OfflineRewardServicesPort::Get();
     if (!IsNetworkAvailable()) {
         services.AlertError("required_connection", "error.title");
@@ -111,7 +113,7 @@ void OfflineRewardManager::OpenOfflineRewardPopup() {
     usingSaveList_ = true;
     const double gold = RewardGold();
     if (gold > 0) OfflineRewardServicesPort::Get().OpenOfflineRewardPopup();
-    PlayData::AddGold(gold);
+    Wallet::AddGold(gold);
     SaveService::Commit(SaveReason::offlineReward);
     UpdateAdditionalOfflineGold();
     OfflineRewardServicesPort::Get().MakeOfflineHairBall(static_cast<float>(minutes));
@@ -128,7 +130,7 @@ void OfflineRewardManager::AddAdditionalOfflineGold() {
     SaveData* data = PlayData::Data();
     if (!data) return;
     const double gold = data->additionalRewardGold;
-    PlayData::AddGold(gold);
+    Wallet::AddGold(gold);
     data->additionalRewardGold = 0;
     SaveCommit::Soon(SaveReason::offlineReward);
     OfflineRewardServicesPort::Get().ShowGoldReward(gold);
@@ -152,14 +154,14 @@ void OfflineRewardManager::TryGetAdditionalOfflineGold() {
 }
 
 void OfflineRewardManager::TryGetAdditionalOfflineReward() {
-    if (PlayData::HaveAdTicket(1))
+    if (Wallet::HaveAdTicket(1))
         GetAdditionalOfflineRewardByTicket();
     else
         GetAdditionalOfflineRewardByAd();
 }
 
 void OfflineRewardManager::GetAdditionalOfflineRewardByTicket() {
-    PlayData::AddAdTicket(-1, "addoffgold");
+    Wallet::AddAdTicket(-1, "addoffgold");
     OfflineRewardServicesPort::Get().OnShowRewardedAd();
     AddAdditionalOfflineGold();
 }

@@ -1,4 +1,6 @@
 #include "player/offline_reward_manager.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,7 @@ protected:
     void SetUp() override {
         LoadNew();
         LogEveryEvent();
-        PlayData::SetTutorialComplete(TutorialProgress::Complete);
+        Progress::SetTutorialComplete(TutorialProgress::Complete);
         InstallServerClock([this] { return now; });
         features = InstallPlayerFeatures(2.0);
         manager = engine::GameObject::Create("OfflineRewardManager")->AddComponent<OfflineRewardManager>();
@@ -41,7 +43,7 @@ protected:
         PlayData::Data()->lastOnlineDate = engine::FormatDateTime(now);
         now = now.AddSeconds(minutes * 60.0);
     }
-    double Gold() const { return PlayData::Golds().Value(); }
+    double Gold() const { return Wallet::Golds().Value(); }
 
     OfflineRewardRecorder& links() { return *recorder; }
     std::shared_ptr<OfflineRewardRecorder> recorder = InstallOfflineRewardRecorder();
@@ -88,7 +90,7 @@ TEST_F(OfflineRewardTest, PaysThreeQuartersOfTheEarningOfTheAbsenceCappedAtTwoHo
 }
 
 TEST_F(OfflineRewardTest, AReturnAfterThirtyMinutesAndAfterThreeHoursPayOnTheServerClock) {
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     AwayFor(30);
     manager->ShowOfflineReward();
     EXPECT_DOUBLE_EQ(Gold(), 30 * 60 * 0.75 * 2);
@@ -135,11 +137,11 @@ TEST_F(OfflineRewardTest, ANewSaveAndAFutureDateAreNotPaid) {
 }
 
 TEST_F(OfflineRewardTest, NothingBeforeTheTutorialOrDuringACloudConflictAndAnErrorOffline) {
-    PlayData::ResetTutorial();
+    Progress::ResetTutorial();
     AwayFor(30);
     manager->ShowOfflineReward();
     EXPECT_EQ(windows, 0);
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     PlayData::set_isSaveRestricted(true);
     manager->ShowOfflineReward();
     EXPECT_EQ(windows, 0);
@@ -183,13 +185,13 @@ TEST_F(OfflineRewardTest, NoEarningNoWindowAndTheGiftsStayListed) {
 }
 
 TEST_F(OfflineRewardTest, CollectingTheOfferWithATicket) {
-    PlayData::AddAdTicket(2, "test");
+    Wallet::AddAdTicket(2, "test");
     PlayData::Data()->additionalRewardGold = 500;
     const double before = Gold();
     int questCalls = 0;
     links().onShowRewardedAd = [&] { ++questCalls; };
     manager->TryGetAdditionalOfflineReward();
-    EXPECT_EQ(PlayData::AdTicketData()->value, 1);
+    EXPECT_EQ(Wallet::AdTicketData()->value, 1);
     EXPECT_EQ(questCalls, 1);
     EXPECT_DOUBLE_EQ(Gold(), before + 500);
     EXPECT_DOUBLE_EQ(PlayData::Data()->additionalRewardGold, 0);

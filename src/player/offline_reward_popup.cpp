@@ -12,7 +12,9 @@
 #include "platform/ui/ui.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/reward_popup.h"
+#include "player/wallet.h"
 
 using namespace engine;
 namespace ub = ui_build;
@@ -30,7 +32,7 @@ void HideText(Text* text) {
     if (text) text->gameObject()->SetActive(false);
 }
 int AdTickets() {
-    return PlayData::AdTicketData() ? PlayData::AdTicketData()->value : 0;
+    return Wallet::AdTicketData() ? Wallet::AdTicketData()->value : 0;
 }
 
 using Sizes = UIStyle::Sizes;
@@ -178,7 +180,7 @@ void OfflineRewardPopup::OnShow() {
         HideText(goldMessageText.get());
         HideText(incomeText.get());
     }
-    if (PlayData::IsTutorialCompleteAll())
+    if (Progress::IsTutorialCompleteAll())
         onClose.Add([] {
             OfflineRewardServicesPort::Get().RefreshNoticeData();
         });

@@ -9,7 +9,9 @@
 #include "player/play_data.h"
 #include "player/offline_reward_test_support.h"
 #include "player/player_ports_test_support.h"
+#include "player/progress.h"
 #include "player/reward_window_names.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ protected:
     void SetUp() override {
         PopupSceneTest::SetUp();
         ASSERT_TRUE(PlayData::Load());
-        PlayData::SetTutorialComplete(TutorialProgress::Complete);
+        Progress::SetTutorialComplete(TutorialProgress::Complete);
         InstallServerClock([this] { return now; });
         InstallPlayerFeatures(2.0);
         offline = engine::GameObject::Create("OfflineRewardManager")->AddComponent<OfflineRewardManager>();
@@ -51,7 +53,7 @@ TEST_F(OfflineRewardPopupTest, AReturnAfterThirtyMinutesShowsTheMinutesTheGoldAn
 }
 
 TEST_F(OfflineRewardPopupTest, TheOfferWindowSpendsATicketAndShowsTheGoldPage) {
-    PlayData::AddAdTicket(1, "test");
+    Wallet::AddAdTicket(1, "test");
     PlayData::Data()->additionalRewardGold = 900;
     offline->TryGetAdditionalOfflineGold();
     Seconds(0.4f);
@@ -59,11 +61,11 @@ TEST_F(OfflineRewardPopupTest, TheOfferWindowSpendsATicketAndShowsTheGoldPage) {
     EXPECT_EQ(ui->TextOf("IncomeText"), Numbers::NumberFormat(900));
     EXPECT_TRUE(ui->IsVisible("WatchAdButton"));
     EXPECT_EQ(ui->TextOf(reward_window_names::kAdditionalOfflineConfirm), Locale::Get("ui.useAdTicket"));
-    const double before = PlayData::Golds().Value();
+    const double before = Wallet::Golds().Value();
     ASSERT_TRUE(ui->Tap(reward_window_names::kAdditionalOfflineConfirm));
     Seconds(0.4f);
-    EXPECT_EQ(PlayData::AdTicketData()->value, 0);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), before + 900);
+    EXPECT_EQ(Wallet::AdTicketData()->value, 0);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), before + 900);
     EXPECT_TRUE(manager->IsRewardPopupOpen());
 }
 

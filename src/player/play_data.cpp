@@ -25,10 +25,9 @@
 #include "player/player_ports.h"
 #include "player/save_bounds.h"
 #include "player/save_commit.h"
+#include "player/wallet.h"
 
 namespace {
-
-using ItemHolder = engine::Observable<std::shared_ptr<InvenItemData>>;
 
 struct State {
     // The saved records reach the player state through their links; made with the state, so a
@@ -36,12 +35,8 @@ struct State {
     State() { InstallSavedRecordLinks(); }
 
     std::unique_ptr<SaveData> data;
-    engine::Observable<double> golds;
-    engine::Observable<int32_t> gems;
-    ItemHolder churu, adTicket, catnip, seasonEventPoint, sandGlass;
     bool isDataLoadedSuccesful = false;
     bool isSaveRestricted = false;
-    bool gotNewItem = false;
     engine::TimeSpan playingTimeSpan;
     engine::DateTime loadedTime = engine::DateTime::MinValue();
     std::function<void(PlayData::SaveStep)> saveStepProbe;
@@ -49,64 +44,9 @@ struct State {
 };
 engine::EngineStatic<State> state;
 
-void LogDB(DBLogEventType add, DBLogEventType remove, int amount, std::vector<DBLogParam> params) {
-    if (DBManager* db = DBManager::Instance()) db->LogEvent(amount > 0 ? add : remove, std::move(params));
-}
-
-void LogItem(const std::string& key, int amount, const std::string& reason) {
-    LogDB(DBLogEventType::ItemAdd, DBLogEventType::ItemRemove, amount,
-          {key, static_cast<int64_t>(amount), reason});
-}
-
-std::shared_ptr<InvenItemData> FindIn(const SharedList<InvenItemData>& list, const std::string& key) {
-    for (const auto& entry : list)
-        if (entry && entry->key == key) return entry;
-    return nullptr;
-}
-
-// The entry of a counted item or resource, created with count 0 (and its log entry) when missing.
-std::shared_ptr<InvenItemData> EnsureEntry(const std::string& key) {
-    if (!PlayData::FindInvenItem(key)) PlayData::AddInvenItem(key, 0, "default");
-    return PlayData::FindInvenItem(key);
-}
-
-int CountOf(const ItemHolder& holder) { return holder.Value() ? holder.Value()->value : 0; }
-
-void AddCounted(ItemHolder& holder, const std::string& key, int amount) {
-    if (!holder.Value()) holder.set_Value(EnsureEntry(key));
-    holder.Value()->value += amount;
-}
-
-engine::DateTime ServerNow() {
-    return PlayData::ServerUtcNow();
-}
-
-bool IsShopProduct(const std::string& key) {
-    GameData* data = GameData::Instance();
-    if (!data) return false;
-    return std::any_of(data->shopProducts.begin(), data->shopProducts.end(),
-                       [&](const ShopProductData& p) { return p.ID == key; });
-}
-
-constexpr TutorialProgress kTutorialOrder[] = {
-    TutorialProgress::NotStarted,      TutorialProgress::CatVisit,        TutorialProgress::FacilityBuild,
-    TutorialProgress::UseFacilityAndReward, TutorialProgress::FacilityUpgrade, TutorialProgress::CatHouseBuild,
-    TutorialProgress::CatHouseUpgrade, TutorialProgress::InviteCat,       TutorialProgress::NameEdit,
-    TutorialProgress::Complete};
-
-// The item table's hidden flag wins over the entry's own.
-void ApplyHidden(const InvenItemInfo& info, InvenItemData& entry) { entry.isHidden = info.isHidden; }
-
 }  // namespace
 
 SaveData* PlayData::Data() { return state->data.get(); }
-engine::Observable<double>& PlayData::Golds() { return state->golds; }
-engine::Observable<int32_t>& PlayData::Gems() { return state->gems; }
-ItemHolder& PlayData::Churu() { return state->churu; }
-ItemHolder& PlayData::AdTicket() { return state->adTicket; }
-ItemHolder& PlayData::Catnip() { return state->catnip; }
-ItemHolder& PlayData::SeasonEventPoint() { return state->seasonEventPoint; }
-ItemHolder& PlayData::SandGlass() { return state->sandGlass; }
 
 engine::DateTime PlayData::ServerUtcNow() {
     return ServerClockPort::Get().Now().value_or(engine::DeviceClock::UtcNow());
@@ -278,22 +218,13 @@ bool PlayData::IsFullResetPending() { return engine::PlayerPrefs::GetInt(kResetP
 
 void PlayData::CompleteFullReset() {
     ResetSaveFile();
-    DeveloperChanges::Clear();  // a fresh record is nobody's test save
+    DeveloperChanges::ForgetSaveChanged();  // a fresh record is nobody's test save
     engine::PlayerPrefs::Save();
     engine::PlayerPrefs::DeleteKey(kResetPendingKey);
     engine::PlayerPrefs::Save();
 }
 
-void PlayData::LoadObservableValues() {
-    State& s = *state;
-    s.golds.set_Value(s.data->golds);
-    s.gems.set_Value(s.data->gems);
-    s.churu.set_Value(ChuruData());
-    s.adTicket.set_Value(AdTicketData());
-    s.catnip.set_Value(CatnipData());
-    s.seasonEventPoint.set_Value(SeasonEventPointData());
-    s.sandGlass.set_Value(SandGlassData());
-}
+void PlayData::LoadObservableValues() { Wallet::LoadFromRecord(); }
 
 void PlayData::ResetSaveFile() {
     state->data = std::make_unique<SaveData>();
@@ -318,8 +249,6 @@ std::string PlayData::ToJson() {
     SaveData* data = Data();
     if (!data) return {};
     data->playingTime = static_cast<double>(TotalPlayingTime().ticks) / engine::TimeSpan::TicksPerMillisecond;
-    data->golds = state->golds.Value();
-    data->gems = state->gems.Value();
     return data->ToJsonText();
 }
 
@@ -363,345 +292,6 @@ bool PlayData::isSaveRestricted() { return state->isSaveRestricted; }
 void PlayData::set_isSaveRestricted(bool value) { state->isSaveRestricted = value; }
 
 // ---------------------------------------------------------------------------------------------
-// Currencies and counted items
-
-bool PlayData::AddGold(double amount) {
-    const double current = state->golds.Value();
-    if (amount < 0 && current + amount < 0) {
-        engine::Log::Info(engine::Format("AddGold() no coin: {0}", amount));
-        return false;
-    }
-    // A step that would leave the finite numbers (or the most gold a save holds) keeps the last
-    // finite value.
-    const double next = current + amount;
-    if (!std::isfinite(next) || next > SaveBounds::MaxGold) {
-        engine::Log::Error("AddGold(): adding " + std::to_string(amount) + " to " + std::to_string(current) +
-                           " leaves what gold can hold; the gold stays as it was");
-        return false;
-    }
-    state->golds.set_Value(next);
-    // Gold spent is written within a moment; gold earned waits for the next save point.
-    if (amount < 0)
-        SaveCommit::Soon(SaveReason::currency);
-    else
-        SaveService::Mark(SaveReason::currency);
-    return true;
-}
-
-void PlayData::SetGold(double amount) {
-    if (!std::isfinite(amount) || amount < 0 || amount > SaveBounds::MaxGold) {
-        engine::Log::Error("SetGold(): " + std::to_string(amount) +
-                           " is no amount of gold; the gold stays as it was");
-        return;
-    }
-    state->golds.set_Value(amount);
-}
-bool PlayData::HaveGold(double amount) { return amount <= state->golds.Value(); }
-
-void PlayData::AddGem(int amount, const std::string&) {
-    state->gems.set_Value(state->gems.Value() + amount);
-    SaveService::Commit(SaveReason::currency);
-    LogDB(DBLogEventType::GemAdd, DBLogEventType::GemRemove, amount, {std::string("gem"), static_cast<int64_t>(amount)});
-}
-
-void PlayData::SetGem(int amount) { state->gems.set_Value(amount); }
-bool PlayData::HaveGem(int amount) { return state->gems.Value() >= amount; }
-
-// ---- the counted items -----------------------------------------------------------------------
-// Each is an inventory entry under its key, held observably. Churu changes all the time (treats,
-// boxes) and shares a write within a moment; the others are rarer and dearer and are written at once.
-
-namespace {
-
-enum class SavePolicy { CommitSoon, SaveNow };
-
-void SeasonEventPointsChanged() {
-    PlayerFeaturesPort::Get().SeasonEventPointsChanged();
-}
-enum class Counted { Churu, AdTicket, Catnip, SeasonEventPoint, SandGlass };
-
-struct CountedItem {
-    Counted item;
-    ItemHolder State::*holder;
-    const std::string* key;
-    SavePolicy save;
-    void (*afterChange)();  // told before the save, when set
-};
-
-constexpr CountedItem kCountedItems[] = {
-    {Counted::Churu, &State::churu, &GameData::churu, SavePolicy::CommitSoon, nullptr},
-    {Counted::AdTicket, &State::adTicket, &GameData::adTicket, SavePolicy::SaveNow, nullptr},
-    {Counted::Catnip, &State::catnip, &GameData::catnip, SavePolicy::SaveNow, nullptr},
-    {Counted::SeasonEventPoint, &State::seasonEventPoint, &GameData::seasonEventPoint, SavePolicy::SaveNow,
-     &SeasonEventPointsChanged},
-    {Counted::SandGlass, &State::sandGlass, &GameData::sandGlass, SavePolicy::SaveNow, nullptr},
-};
-
-constexpr bool InItemOrder() {
-    for (size_t i = 0; i < std::size(kCountedItems); ++i)
-        if (static_cast<size_t>(kCountedItems[i].item) != i) return false;
-    return true;
-}
-static_assert(InItemOrder(), "one row per counted item, in the order of Counted");
-
-const CountedItem& RowOf(Counted item) {
-    return kCountedItems[static_cast<size_t>(item)];
-}
-
-void AddCountedItem(Counted item, int amount, const std::string& reason) {
-    const CountedItem& row = RowOf(item);
-    State& s = *state;
-    AddCounted(s.*row.holder, *row.key, amount);
-    if (row.afterChange) row.afterChange();
-    if (row.save == SavePolicy::SaveNow)
-        SaveService::Commit(SaveReason::counterItem);
-    else
-        SaveCommit::Soon(SaveReason::counterItem);
-    LogItem(*row.key, amount, reason);
-}
-
-bool HaveCountedItem(Counted item, int amount) {
-    return CountOf(state.Get().*RowOf(item).holder) >= amount;
-}
-
-}  // namespace
-
-void PlayData::AddChuru(int amount, const std::string& reason) { AddCountedItem(Counted::Churu, amount, reason); }
-bool PlayData::HaveChuru(int amount) { return HaveCountedItem(Counted::Churu, amount); }
-void PlayData::AddAdTicket(int amount, const std::string& reason) {
-    AddCountedItem(Counted::AdTicket, amount, reason);
-}
-bool PlayData::HaveAdTicket(int amount) { return HaveCountedItem(Counted::AdTicket, amount); }
-void PlayData::AddCatnip(int amount, const std::string& reason) { AddCountedItem(Counted::Catnip, amount, reason); }
-bool PlayData::HaveCatnip(int amount) { return HaveCountedItem(Counted::Catnip, amount); }
-void PlayData::AddSeasonEventPoint(int amount, const std::string& reason) {
-    AddCountedItem(Counted::SeasonEventPoint, amount, reason);
-}
-int PlayData::SeasonEventPointCount() { return CountOf(state->seasonEventPoint); }
-void PlayData::AddSandGlass(int amount, const std::string& reason) {
-    AddCountedItem(Counted::SandGlass, amount, reason);
-}
-bool PlayData::HaveSandGlass(int amount) { return HaveCountedItem(Counted::SandGlass, amount); }
-
-std::shared_ptr<InvenItemData> PlayData::ChuruData() { return EnsureEntry(GameData::churu); }
-std::shared_ptr<InvenItemData> PlayData::AdTicketData() { return EnsureEntry(GameData::adTicket); }
-std::shared_ptr<InvenItemData> PlayData::CatnipData() { return EnsureEntry(GameData::catnip); }
-std::shared_ptr<InvenItemData> PlayData::SeasonEventPointData() { return EnsureEntry(GameData::seasonEventPoint); }
-std::shared_ptr<InvenItemData> PlayData::SandGlassData() { return EnsureEntry(GameData::sandGlass); }
-std::shared_ptr<InvenItemData> PlayData::WoodData() { return EnsureEntry(GameData::wood); }
-std::shared_ptr<InvenItemData> PlayData::ClothData() { return EnsureEntry(GameData::cloth); }
-std::shared_ptr<InvenItemData> PlayData::SeedData() { return EnsureEntry(GameData::seed); }
-std::shared_ptr<InvenItemData> PlayData::ShootingStarData() { return EnsureEntry(GameData::shootingStar); }
-
-// ---------------------------------------------------------------------------------------------
-// Inventory and costumes
-
-std::shared_ptr<InvenItemData> PlayData::FindInvenItem(const std::string& itemKey) {
-    return Data() ? FindIn(Data()->invenItems, itemKey) : nullptr;
-}
-
-bool PlayData::HaveInvenItem(const std::string& key, int amount) {
-    auto entry = FindInvenItem(key);
-    return entry && entry->value >= amount;
-}
-
-void PlayData::AddInvenItem(const std::string& key, int amount, const std::string& reason) {
-    SaveData* data = Data();
-    if (!data) return;
-    auto entry = FindIn(data->invenItems, key);
-    const InvenItemInfo* info = GameData::FindItem(key);
-    if (!entry) {
-        engine::Log::Warning("No item: " + key + ", create new one");
-        entry = std::make_shared<InvenItemData>(key, 0, false);
-        if (IsShopProduct(key)) {
-            engine::Log::Warning("shopProduct: " + key);
-            entry->isHidden = true;
-        }
-        data->invenItems.push_back(entry);
-    }
-    entry->value += amount;
-    if (amount != 0) SaveCommit::Soon(SaveReason::counterItem);
-    LogItem(key, amount, reason);
-    if (info) {
-        ApplyHidden(*info, *entry);
-        if (info->category == InvenItemCategory::FacilityAddOn) PlayerFeaturesPort::Get().FacilityAddOnAdded();
-    }
-}
-
-std::shared_ptr<InvenItemData> PlayData::FindCostumeItem(const std::string& itemKey) {
-    return Data() ? FindIn(Data()->costumeItems, itemKey) : nullptr;
-}
-
-std::shared_ptr<InvenItemData> PlayData::GetCostumeItem(const std::string& itemKey) {
-    if (!FindCostumeItem(itemKey)) AddCostumeItem(itemKey, 0, "default");
-    return FindCostumeItem(itemKey);
-}
-
-bool PlayData::HaveCostumeItem(const std::string& key, int amount) {
-    auto entry = FindCostumeItem(key);
-    if (!entry) {
-        engine::Log::Warning("No item: " + key);
-        return false;
-    }
-    return entry->value >= amount;
-}
-
-void PlayData::AddCostumeItem(const std::string& key, int amount, const std::string& reason) {
-    SaveData* data = Data();
-    if (!data) return;
-    auto entry = FindIn(data->costumeItems, key);
-    if (!entry) {
-        engine::Log::Warning("No item: " + key + ", create new one");
-        entry = std::make_shared<InvenItemData>(key, 0, false);
-        data->costumeItems.push_back(entry);
-    }
-    entry->value += amount;
-    if (amount != 0) SaveCommit::Soon(SaveReason::counterItem);
-    engine::Log::Warning("item: " + key + ", amount: " + std::to_string(entry->value));
-    LogDB(DBLogEventType::CostumeAdd, DBLogEventType::CostumeRemove, amount,
-          {key, static_cast<int64_t>(amount), reason});
-}
-
-bool PlayData::GotNewItem() { return state->gotNewItem; }
-void PlayData::set_GotNewItem(bool value) { state->gotNewItem = value; }
-
-// ---------------------------------------------------------------------------------------------
-// Decoration resources
-
-bool PlayData::AddDecoResource(const std::string& key, int amount) {
-    if (key == GameData::gem) {
-        if (!HaveGem(-amount)) return false;
-        AddGem(amount, "");
-        return true;
-    }
-    SaveData* data = Data();
-    if (!data) return false;
-    auto entry = FindIn(data->invenItems, key);
-    if (!entry) {
-        engine::Log::Warning("No item: " + key + ", create new one");
-        entry = std::make_shared<InvenItemData>(key, 0, false);
-        data->invenItems.push_back(entry);
-        // A gain still arrives: the new entry takes it (a cost can never be paid from nothing).
-        if (amount <= 0) return false;
-    }
-    if (amount < 0 && entry->value + amount < 0) {
-        engine::Log::Warning("PurchaseDecoResource not enough resource: " + key + " - " + std::to_string(amount));
-        return false;
-    }
-    entry->value += amount;
-    SaveCommit::Soon(SaveReason::decoration);
-    LogDB(DBLogEventType::ItemAdd, DBLogEventType::ItemRemove, amount, {key, static_cast<int64_t>(amount)});
-    return true;
-}
-
-bool PlayData::PurchaseDecoResource(const std::vector<std::pair<std::string, int>>& resources, int amount) {
-    if (resources.empty()) {
-        engine::Log::Error("no resource data to decoitem!");
-        return false;
-    }
-    // The cost per resource key: two entries naming one resource must both be paid.
-    std::vector<std::pair<std::string, int64_t>> costs;
-    const size_t charged = std::min<size_t>(resources.size(), 2);
-    for (size_t i = 0; i < charged; ++i) {
-        const std::string& key = resources[i].first;
-        const int64_t cost = static_cast<int64_t>(resources[i].second) * amount;
-        auto it = std::find_if(costs.begin(), costs.end(), [&](const auto& c) { return c.first == key; });
-        if (it == costs.end())
-            costs.emplace_back(key, cost);
-        else
-            it->second += cost;
-    }
-    bool enough = true;
-    for (const auto& [key, cost] : costs) {
-        if (key == GameData::gem) {
-            if (state->gems.Value() < cost) enough = false;
-            continue;
-        }
-        auto entry = FindInvenItem(key);
-        if (!entry) {
-            engine::Log::Warning("No item: " + key + ", create new one");
-            Data()->invenItems.push_back(std::make_shared<InvenItemData>(key, 0, false));
-            entry = FindInvenItem(key);
-        }
-        if (entry->value < cost) {
-            engine::Log::Warning("PurchaseDecoResource not enough resource: " + key + " - " + std::to_string(-cost));
-            enough = false;
-        }
-    }
-    if (!enough) return false;
-    for (const auto& [key, cost] : costs) AddDecoResource(key, static_cast<int>(-cost));
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The reward grant
-
-void PlayData::AddReward(const RewardBoxData* reward, const std::string& reason) {
-    if (engine::Application::isDevelopmentBuild()) {
-        engine::Log::Info("addreward() " + (reward ? reward->ID : std::string("null")) + " by " + reason);
-        if (reason == "catDropOffline") engine::Log::Info("CollectDrop() with " + reason);
-    }
-    if (!reward) {
-        engine::Log::Warning("no collecatble rewards!");
-        return;
-    }
-    std::vector<EventParam> params{EventParam("key", reward->ID), EventParam("reason", reason)};
-    AnalyticsManager::LogEvent("i_get_reward", params);
-
-    auto logGrant = [&](const char* key, int amount) {
-        if (DBManager* db = DBManager::Instance())
-            db->LogEvent(DBLogEventType::ItemAdd, {std::string(key), static_cast<int64_t>(amount), reason});
-    };
-    if (reward->gold > 0) {
-        AddGold(reward->gold);
-        logGrant("gold", reward->gold);
-    }
-    if (reward->goldSecond > 0) {
-        AddGold(PlayerFeaturesPort::Get().GoldEarningWithoutBonus(reward->goldSecond));
-        logGrant("goldSecond", reward->goldSecond);
-    }
-    if (reward->gem > 0) AddGem(reward->gem, reason);
-    if (reward->churu > 0) {
-        AddChuru(reward->churu, reason);
-        state->gotNewItem = true;
-    }
-    if (reward->adTicket > 0) {
-        AddAdTicket(reward->adTicket, reason);
-        state->gotNewItem = true;
-    }
-    if (reward->catnip > 0) {
-        AddCatnip(reward->catnip, reason);
-        state->gotNewItem = true;
-    }
-    if (reward->seasonEventPass > 0) {
-        Data()->haveSeasonPass = true;
-        logGrant("seasonEventPass", 1);
-    }
-    if (reward->seasonEventPoint > 0) AddSeasonEventPoint(reward->seasonEventPoint, reason);
-    if (reward->sandGlass > 0) {
-        AddSandGlass(reward->sandGlass, reason);
-        state->gotNewItem = true;
-    }
-    for (const auto& [key, count] : reward->invenItemDic) {
-        if (count <= 0) {
-            engine::Log::Error("addreward() " + key + " count: " + std::to_string(count));
-            continue;
-        }
-        AddInvenItem(key, count, reason);
-        state->gotNewItem = true;
-    }
-    for (const auto& [key, count] : reward->costumeDic) {
-        if (count <= 0) {
-            engine::Log::Error("addreward() " + key + " count: " + std::to_string(count));
-            continue;
-        }
-        AddCostumeItem(key, count, reason);
-        state->gotNewItem = true;
-    }
-    SaveService::Commit(SaveReason::reward);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Cooldowns
 
 void PlayData::SetCooldown(const std::string& id, int64_t finishDateTicks) {
@@ -715,7 +305,7 @@ int64_t PlayData::GetCooldown(const std::string& id) {
     return ticks ? *ticks : 0;
 }
 
-bool PlayData::IsCooldownFinished(const std::string& id) { return IsCooldownFinished(id, ServerNow()); }
+bool PlayData::IsCooldownFinished(const std::string& id) { return IsCooldownFinished(id, ServerUtcNow()); }
 
 bool PlayData::IsCooldownFinished(const std::string& id, engine::DateTime time) {
     return time.ticks - GetCooldown(id) >= 0;
@@ -724,66 +314,10 @@ bool PlayData::IsCooldownFinished(const std::string& id, engine::DateTime time) 
 engine::TimeSpan PlayData::LeftCooldown(const std::string& id) {
     SaveData* data = Data();
     if (!data || !data->cooldowns.ContainsKey(id)) return {};
-    return {GetCooldown(id) - ServerNow().ticks};
+    return {GetCooldown(id) - ServerUtcNow().ticks};
 }
 
 bool PlayData::IsFreeRewardAvailable() { return IsCooldownFinished(GameData::FreeLuckyBox); }
-
-// ---------------------------------------------------------------------------------------------
-// Tutorial
-
-bool PlayData::IsTutorialComplete(TutorialProgress state_) {
-    SaveData* data = Data();
-    return data && (static_cast<int>(state_) & data->tutorialProgress) != 0;
-}
-
-bool PlayData::IsTutorialCompleteAll() { return IsTutorialComplete(TutorialProgress::Complete); }
-
-void PlayData::ResetTutorial() {
-    if (SaveData* data = Data()) data->tutorialProgress = 0;
-}
-
-void PlayData::SetTutorialComplete(TutorialProgress state_) {
-    SaveData* data = Data();
-    if (!data) return;
-    data->tutorialProgress = 0;
-    for (TutorialProgress step : kTutorialOrder)
-        if (static_cast<int>(step) <= static_cast<int>(state_)) data->tutorialProgress |= static_cast<int>(step);
-}
-
-void PlayData::PrintTutorialStatus() {
-    for (TutorialProgress step : kTutorialOrder)
-        if (IsTutorialComplete(step)) engine::Log::Warning(Enums::Name(step) + " is Lock");
-}
-
-bool PlayData::IsMiniTutorialComplete(MiniTutorial tutorial) {
-    SaveData* data = Data();
-    if (!data) return false;
-    const auto& list = data->miniTutorialProgress;
-    return std::find(list.begin(), list.end(), tutorial) != list.end();
-}
-
-void PlayData::SetMiniTutorialComplete(MiniTutorial tutorial) {
-    if (!IsMiniTutorialComplete(tutorial) && Data()) Data()->miniTutorialProgress.push_back(tutorial);
-}
-
-void PlayData::ResetMiniTutorial() {
-    if (SaveData* data = Data()) data->miniTutorialProgress.clear();
-}
-
-bool PlayData::CanOpenCatInfoPopup() { return IsTutorialCompleteAll() || (Data() && Data()->canOpenCatInfoPopup); }
-bool PlayData::CanOpenFacilityInfoPopup() {
-    return IsTutorialCompleteAll() || (Data() && Data()->canOpenFacilityInfoPopup);
-}
-bool PlayData::CanUpgradeFacility() { return IsTutorialCompleteAll() || (Data() && Data()->canUpgradeFacility); }
-bool PlayData::CanShowInviteCondition() {
-    return IsTutorialCompleteAll() || (Data() && Data()->canShowInviteCondition);
-}
-bool PlayData::CanOpenRewardBox() {
-    return IsTutorialComplete(TutorialProgress::UseFacilityAndReward) || (Data() && Data()->canOpenRewardBox);
-}
-bool PlayData::CanShowDailyQuest() { return Data() && Data()->canShowDailyQuest; }
-bool PlayData::CanShowFacilitFavoriteCat() { return Data() && Data()->canShowFacilitFavoriteCat; }
 
 // ---------------------------------------------------------------------------------------------
 // Quest summaries, attendance, versions, sign-in

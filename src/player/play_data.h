@@ -1,12 +1,13 @@
 #pragma once
-// PlayData: the static front over the player's state. The live save record, the observable gold and
-// gems, the five counted items, the inventory and costume lists, the reward grant, named cooldowns,
-// the tutorial flags and gates, and the local save. Its state lives in an engine-static holder, so a
-// fresh engine starts without a record.
+// PlayData: the static front over the player's save. The live save record, its loading (the local
+// save against the cloud copy, the migration), its bytes and files, the playing time, named
+// cooldowns, the quest summaries, attendance and sign-in. Its state lives in an engine-static holder,
+// so a fresh engine starts without a record.
 //
-// Every change is kept through the save service (player/save_service.h): committed at once or marked
-// for the next save point; changes of gems, items and costumes also go to the economy event log
-// (DBManager).
+// The record's parts have their own owners beside it: the wallet (player/wallet.h: currencies,
+// counted items, inventory, costumes, the reward grant), progress (player/progress.h: the tutorial,
+// the mini tutorials, the gates) and the save service (player/save_service.h: Mark and Commit, each
+// with its reason), the one path by which the record is written.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/core/observable.h"
 #include "player/save_data.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 
 
 class PlayData {
@@ -31,16 +33,6 @@ public:
     // The live record; nothing before the first load.
     static SaveData* Data();
 
-    static engine::Observable<double>& Golds();
-    static engine::Observable<int32_t>& Gems();
-    // The holders of the counted items' inventory entries; they announce a new entry (load, reset),
-    // not a change of count.
-    static engine::Observable<std::shared_ptr<InvenItemData>>& Churu();
-    static engine::Observable<std::shared_ptr<InvenItemData>>& AdTicket();
-    static engine::Observable<std::shared_ptr<InvenItemData>>& Catnip();
-    static engine::Observable<std::shared_ptr<InvenItemData>>& SeasonEventPoint();
-    static engine::Observable<std::shared_ptr<InvenItemData>>& SandGlass();
-
     // ---- loading --------------------------------------------------------------------------------
     // Installs `forceChangeData`, or reads the local save and compares it with the cloud copy (a new
     // record on a first start); then migrates it and builds the observable values. False, with no
@@ -49,6 +41,7 @@ public:
     // The local record (none when both the local and the cloud part failed); a newer cloud copy
     // opens the conflict and blocks every save until the player has chosen.
     static std::optional<SaveData> LoadFromDiskAndServer();
+    // The wallet's observables told the record's values (Wallet::LoadFromRecord).
     static void LoadObservableValues();
     static void ResetSaveFile();
     static std::string GetRawJsonString();
@@ -75,7 +68,6 @@ public:
     // The encrypted save file `filename` of the data folder, decrypted with the game data's password;
     // none (logged) when it is missing, the name leaves the folder, or it cannot be decrypted.
     static std::optional<std::vector<uint8_t>> LoadTempFile(const std::string& filename);
-    static void TestSave() {}
     // The analytics check of negative inventory counts ("bug_item_over_5" to "bug_item_over_30").
     static void CheckItemCounts(const SaveData& data);
 
@@ -88,55 +80,65 @@ public:
     static void AddPlayingTime(engine::TimeSpan delta);
     static void ResetPlayTime();
 
-    // ---- currencies and counted items ---------------------------------------------------------
-    static bool AddGold(double amount);
-    static void SetGold(double amount);
-    static bool HaveGold(double amount);
-    static void AddGem(int amount, const std::string& reason);
-    static void SetGem(int amount);
-    static bool HaveGem(int amount);
-    static void AddChuru(int amount, const std::string& reason);
-    static bool HaveChuru(int amount);
-    static void AddAdTicket(int amount, const std::string& reason);
-    static bool HaveAdTicket(int amount);
-    static void AddCatnip(int amount, const std::string& reason);
-    static bool HaveCatnip(int amount);
-    static void AddSeasonEventPoint(int amount, const std::string& reason);
-    static void AddSandGlass(int amount, const std::string& reason);
-    static bool HaveSandGlass(int amount);
-    static int SeasonEventPointCount();
-
-    // Entry getters: the entry of the key, created with count 0 when missing.
-    static std::shared_ptr<InvenItemData> ChuruData();
-    static std::shared_ptr<InvenItemData> AdTicketData();
-    static std::shared_ptr<InvenItemData> CatnipData();
-    static std::shared_ptr<InvenItemData> SeasonEventPointData();
-    static std::shared_ptr<InvenItemData> SandGlassData();
-    static std::shared_ptr<InvenItemData> WoodData();
-    static std::shared_ptr<InvenItemData> ClothData();
-    static std::shared_ptr<InvenItemData> SeedData();
-    static std::shared_ptr<InvenItemData> ShootingStarData();
-
-    // ---- inventory and costumes ---------------------------------------------------------------
-    static std::shared_ptr<InvenItemData> FindInvenItem(const std::string& itemKey);
-    static bool HaveInvenItem(const std::string& key, int amount);
-    static void AddInvenItem(const std::string& key, int amount, const std::string& reason);
-    static std::shared_ptr<InvenItemData> FindCostumeItem(const std::string& itemKey);
-    static std::shared_ptr<InvenItemData> GetCostumeItem(const std::string& itemKey);
-    static bool HaveCostumeItem(const std::string& key, int amount);
-    static void AddCostumeItem(const std::string& key, int amount, const std::string& reason);
-    static bool GotNewItem();
-    static void set_GotNewItem(bool value);
-
-    // ---- decoration resources -----------------------------------------------------------------
-    static bool AddDecoResource(const std::string& key, int amount);
-    // Pays amount x price of the first two entries, all or nothing; false when something is short.
-    static bool PurchaseDecoResource(const std::vector<std::pair<std::string, int>>& resources, int amount);
-
-    // ---- the reward grant ---------------------------------------------------------------------
-    static void AddReward(const RewardBoxData* reward, const std::string& reason);
+    // ---- the wallet, forwarded -------------------------------------------------------------
+    // For this round only: the folders with many wallet calls (cats/, costumes/, devtools/,
+    // facilities/, game/) still reach the wallet through these; new code calls Wallet:: itself.
+    static engine::Observable<double>& Golds() { return Wallet::Golds(); }
+    static engine::Observable<int32_t>& Gems() { return Wallet::Gems(); }
+    static engine::Observable<std::shared_ptr<InvenItemData>>& Churu() { return Wallet::Churu(); }
+    static engine::Observable<std::shared_ptr<InvenItemData>>& AdTicket() { return Wallet::AdTicket(); }
+    static engine::Observable<std::shared_ptr<InvenItemData>>& Catnip() { return Wallet::Catnip(); }
+    static engine::Observable<std::shared_ptr<InvenItemData>>& SeasonEventPoint() { return Wallet::SeasonEventPoint(); }
+    static engine::Observable<std::shared_ptr<InvenItemData>>& SandGlass() { return Wallet::SandGlass(); }
+    static bool AddGold(double amount) { return Wallet::AddGold(amount); }
+    static void SetGold(double amount) { Wallet::SetGold(amount); }
+    static bool HaveGold(double amount) { return Wallet::HaveGold(amount); }
+    static void AddGem(int amount, const std::string& reason) { Wallet::AddGem(amount, reason); }
+    static void SetGem(int amount) { Wallet::SetGem(amount); }
+    static bool HaveGem(int amount) { return Wallet::HaveGem(amount); }
+    static void AddChuru(int amount, const std::string& reason) { Wallet::AddChuru(amount, reason); }
+    static bool HaveChuru(int amount) { return Wallet::HaveChuru(amount); }
+    static void AddAdTicket(int amount, const std::string& reason) { Wallet::AddAdTicket(amount, reason); }
+    static bool HaveAdTicket(int amount) { return Wallet::HaveAdTicket(amount); }
+    static void AddCatnip(int amount, const std::string& reason) { Wallet::AddCatnip(amount, reason); }
+    static bool HaveCatnip(int amount) { return Wallet::HaveCatnip(amount); }
+    static void AddSeasonEventPoint(int amount, const std::string& reason) {
+        Wallet::AddSeasonEventPoint(amount, reason);
+    }
+    static int SeasonEventPointCount() { return Wallet::SeasonEventPointCount(); }
+    static void AddSandGlass(int amount, const std::string& reason) { Wallet::AddSandGlass(amount, reason); }
+    static bool HaveSandGlass(int amount) { return Wallet::HaveSandGlass(amount); }
+    static std::shared_ptr<InvenItemData> ChuruData() { return Wallet::ChuruData(); }
+    static std::shared_ptr<InvenItemData> AdTicketData() { return Wallet::AdTicketData(); }
+    static std::shared_ptr<InvenItemData> CatnipData() { return Wallet::CatnipData(); }
+    static std::shared_ptr<InvenItemData> SeasonEventPointData() { return Wallet::SeasonEventPointData(); }
+    static std::shared_ptr<InvenItemData> SandGlassData() { return Wallet::SandGlassData(); }
+    static std::shared_ptr<InvenItemData> WoodData() { return Wallet::WoodData(); }
+    static std::shared_ptr<InvenItemData> ClothData() { return Wallet::ClothData(); }
+    static std::shared_ptr<InvenItemData> SeedData() { return Wallet::SeedData(); }
+    static std::shared_ptr<InvenItemData> ShootingStarData() { return Wallet::ShootingStarData(); }
+    static std::shared_ptr<InvenItemData> FindInvenItem(const std::string& key) { return Wallet::FindInvenItem(key); }
+    static bool HaveInvenItem(const std::string& key, int amount) { return Wallet::HaveInvenItem(key, amount); }
+    static void AddInvenItem(const std::string& key, int amount, const std::string& reason) {
+        Wallet::AddInvenItem(key, amount, reason);
+    }
+    static std::shared_ptr<InvenItemData> FindCostumeItem(const std::string& key) {
+        return Wallet::FindCostumeItem(key);
+    }
+    static std::shared_ptr<InvenItemData> GetCostumeItem(const std::string& key) { return Wallet::GetCostumeItem(key); }
+    static bool HaveCostumeItem(const std::string& key, int amount) { return Wallet::HaveCostumeItem(key, amount); }
+    static void AddCostumeItem(const std::string& key, int amount, const std::string& reason) {
+        Wallet::AddCostumeItem(key, amount, reason);
+    }
+    static bool GotNewItem() { return Wallet::GotNewItem(); }
+    static void set_GotNewItem(bool value) { Wallet::set_GotNewItem(value); }
+    static bool AddDecoResource(const std::string& key, int amount) { return Wallet::AddDecoResource(key, amount); }
+    static bool PurchaseDecoResource(const std::vector<std::pair<std::string, int>>& resources, int amount) {
+        return Wallet::PurchaseDecoResource(resources, amount);
+    }
+    static void AddReward(const RewardBoxData* reward, const std::string& reason) { Wallet::AddReward(reward, reason); }
     static void AddReward(const std::optional<RewardBoxData>& reward, const std::string& reason) {
-        AddReward(reward ? &*reward : nullptr, reason);
+        Wallet::AddReward(reward, reason);
     }
 
     // ---- cooldowns (finish ticks of the server clock) ----------------------------------------
@@ -147,24 +149,6 @@ public:
     static engine::TimeSpan LeftCooldown(const std::string& id);
     static bool CanGetFreeReward() { return IsFreeRewardAvailable(); }
     static bool IsFreeRewardAvailable();
-
-    // ---- tutorial ------------------------------------------------------------------------------
-    static bool IsTutorialComplete(TutorialProgress state);
-    static bool IsTutorialCompleteAll();
-    static void ResetTutorial();
-    static void SetTutorialComplete(TutorialProgress state);
-    static void PrintTutorialStatus();
-    static bool IsMiniTutorialComplete(MiniTutorial tutorial);
-    static void SetMiniTutorialComplete(MiniTutorial tutorial);
-    static void ResetMiniTutorial();
-
-    static bool CanOpenCatInfoPopup();
-    static bool CanOpenFacilityInfoPopup();
-    static bool CanUpgradeFacility();
-    static bool CanShowInviteCondition();
-    static bool CanOpenRewardBox();
-    static bool CanShowDailyQuest();
-    static bool CanShowFacilitFavoriteCat();
 
     // ---- quest summaries, attendance, versions, sign-in --------------------------------------
     static bool IsDailyQuestCompleteAll();

@@ -15,8 +15,10 @@
 #include "player/play_data.h"
 #include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
+#include "player/progress.h"
 #include "player/save_commit.h"
 #include "player/storage_fault_notice.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -65,21 +67,21 @@ TEST_F(SaveTest, AnUnreadableLocalSaveWithAReadableCloudPartLoadsAFreshRecord) {
 
 TEST_F(SaveTest, TheServerSaveWritesLocallyAndSendsOnlyOnceTheTutorialIsComplete) {
     LoadNew();
-    PlayData::SetGem(42);
+    Wallet::SetGem(42);
     engine::LogCapture log;
     SaveService::Commit(SaveReason::inviteCat);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":42"), std::string::npos);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "saveToServer:"), 0);
 
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     SaveService::Commit(SaveReason::receiveGift);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("\"gems\":42"), std::string::npos);
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "saveToServer:receiveGift"), 1);
 
     PlayData::set_isSaveRestricted(true);
-    PlayData::SetGem(7);
+    Wallet::SetGem(7);
     SaveService::Commit(SaveReason::localSave);
     EXPECT_EQ(sent.size(), 1u);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":42"), std::string::npos);
@@ -121,13 +123,13 @@ TEST_F(SaveTest, NegativeInventoryCountsAreReportedByTheirSum) {
 
 TEST_F(SaveTest, TheSaveAsBytesLoadsBackAndBytesThatAreNoSaveKeepTheRecord) {
     LoadNew();
-    PlayData::SetGem(321);
+    Wallet::SetGem(321);
     const std::vector<uint8_t> bytes = PlayData::ToBytes();
-    PlayData::SetGem(0);
+    Wallet::SetGem(0);
     ASSERT_TRUE(PlayData::LoadFromBytes(bytes));
-    EXPECT_EQ(PlayData::Gems().Value(), 321);
+    EXPECT_EQ(Wallet::Gems().Value(), 321);
     EXPECT_FALSE(PlayData::LoadFromBytes({'n', 'o'}));
-    EXPECT_EQ(PlayData::Gems().Value(), 321);
+    EXPECT_EQ(Wallet::Gems().Value(), 321);
 
     EXPECT_FALSE(PlayData::GetCloudData());
     auto savedGames = std::make_shared<FakePlatformSavedGames>();
@@ -170,7 +172,7 @@ TEST_F(SaveTest, ACatTheGameDataLacksIsLeftOutWithANoteAndTheLoadSucceeds) {
     ASSERT_TRUE(PlayData::Load());
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "is \"cat_gone\", no kind of cat"), 1);
     EXPECT_TRUE(PlayData::Data()->residentCatDatas.empty());
-    EXPECT_EQ(PlayData::Gems().Value(), 9);
+    EXPECT_EQ(Wallet::Gems().Value(), 9);
     ASSERT_TRUE(PlayData::Load(save));
     EXPECT_EQ(log.Count(engine::LogLevel::Error,
                         "PlayData cat_gone is not in the gameData. please Reset Save or migrate"),
@@ -188,7 +190,7 @@ TEST_F(SaveTest, AFullDiskDropsTheCachesAndTheSaveIsWrittenAgainSoon) {
     ASSERT_TRUE(cache_file::Write(clip, "SOUNDCLP", std::string(5000, 'a')));
 
     // The last save found the disk full.
-    PlayData::SetGem(42);
+    Wallet::SetGem(42);
     engine::storage::OnFault()(
         engine::StorageFault{engine::sqlite_file::Fault::DiskFull, "database or disk is full", false});
     Step();  // the fault is told on the main thread

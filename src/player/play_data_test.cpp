@@ -1,4 +1,6 @@
 #include "player/play_data.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +19,12 @@ TEST_F(PlayDataTest, AFirstStartMakesAndWritesANewRecord) {
     LoadNew();
     ASSERT_NE(PlayData::Data(), nullptr);
     EXPECT_NE(PlayData::Data()->createDate, engine::DateTime::MinValue());
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 500);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 500);
     EXPECT_FALSE(PlayData::GetRawJsonString().empty());
     EXPECT_FALSE(SaveService::IsMarked());
     // The counted items have their entries.
     for (const char* key : {"churu", "adTicket", "catnip", "seasonEventPoint", "sandGlass"})
-        EXPECT_TRUE(PlayData::FindInvenItem(key)) << key;
+        EXPECT_TRUE(Wallet::FindInvenItem(key)) << key;
 }
 
 TEST_F(PlayDataTest, AnUnreadableLocalSaveIsKeptAsideNotOverwritten) {
@@ -35,41 +37,41 @@ TEST_F(PlayDataTest, AnUnreadableLocalSaveIsKeptAsideNotOverwritten) {
 
 TEST_F(PlayDataTest, GoldNeverGoesNegative) {
     LoadNew();
-    PlayData::SetGold(100);
+    Wallet::SetGold(100);
     engine::LogCapture log;
-    EXPECT_FALSE(PlayData::AddGold(-101));
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 100);
+    EXPECT_FALSE(Wallet::AddGold(-101));
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 100);
     // The refusal names the amount asked for, as given.
     std::vector<std::string> refusals;
     for (const auto& entry : log.Entries())
         if (entry.message.rfind("AddGold()", 0) == 0) refusals.push_back(entry.message);
     EXPECT_EQ(refusals, std::vector<std::string>{"AddGold() no coin: -101"});
     log.Clear();
-    EXPECT_FALSE(PlayData::AddGold(-100.5));
+    EXPECT_FALSE(Wallet::AddGold(-100.5));
     EXPECT_EQ(log.Entries().back().message, "AddGold() no coin: -100.5");
-    EXPECT_TRUE(PlayData::AddGold(-100));
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 0);
+    EXPECT_TRUE(Wallet::AddGold(-100));
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 0);
     SaveService::ForgetMark();
-    EXPECT_TRUE(PlayData::AddGold(0));
+    EXPECT_TRUE(Wallet::AddGold(0));
     EXPECT_TRUE(SaveService::IsMarked());
-    EXPECT_TRUE(PlayData::HaveGold(0));
-    EXPECT_FALSE(PlayData::HaveGold(0.5));
+    EXPECT_TRUE(Wallet::HaveGold(0));
+    EXPECT_FALSE(Wallet::HaveGold(0.5));
 }
 
 TEST_F(PlayDataTest, GemsHaveNoFloorAndAreWrittenAtOnce) {
     LoadNew();
-    PlayData::SetGem(10);
-    PlayData::AddGem(-50, "test");
-    EXPECT_EQ(PlayData::Gems().Value(), -40);
+    Wallet::SetGem(10);
+    Wallet::AddGem(-50, "test");
+    EXPECT_EQ(Wallet::Gems().Value(), -40);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"gems\":-40"), std::string::npos);
-    EXPECT_FALSE(PlayData::HaveGem(-39));
+    EXPECT_FALSE(Wallet::HaveGem(-39));
 }
 
 TEST_F(PlayDataTest, CatnipIsWrittenAtOnceChuruAtTheNextSavePoint) {
     LoadNew();
-    PlayData::AddCatnip(4, "test");
+    Wallet::AddCatnip(4, "test");
     EXPECT_NE(PlayData::GetRawJsonString().find(R"({"key":"catnip","value":4)"), std::string::npos);
-    PlayData::AddChuru(2, "test");
+    Wallet::AddChuru(2, "test");
     EXPECT_EQ(PlayData::GetRawJsonString().find(R"({"key":"churu","value":2)"), std::string::npos);
     EXPECT_TRUE(SaveService::IsMarked());
     SaveService::CommitMarked(SaveReason::localSave);
@@ -91,16 +93,16 @@ TEST_F(PlayDataTest, TheRewardGrantAppliesEveryAmountAndSavesOnce) {
     r.AddCostumeItem("hat_01", 0);
     engine::LogCapture log;
     const std::string before = PlayData::GetRawJsonString();
-    PlayData::AddReward(&r, "quest complete");
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 500 + 100 + 20);
-    EXPECT_EQ(PlayData::Gems().Value(), 3);
-    EXPECT_EQ(PlayData::ChuruData()->value, 2);
+    Wallet::AddReward(&r, "quest complete");
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 500 + 100 + 20);
+    EXPECT_EQ(Wallet::Gems().Value(), 3);
+    EXPECT_EQ(Wallet::ChuruData()->value, 2);
     EXPECT_TRUE(PlayData::Data()->haveSeasonPass);
-    EXPECT_EQ(PlayData::FindInvenItem("woolBall_00")->value, 1);
-    EXPECT_TRUE(PlayData::FindInvenItem("starter_pack")->isHidden);  // a shop product's counter
-    EXPECT_EQ(PlayData::FindCostumeItem("hat_01"), nullptr);
+    EXPECT_EQ(Wallet::FindInvenItem("woolBall_00")->value, 1);
+    EXPECT_TRUE(Wallet::FindInvenItem("starter_pack")->isHidden);  // a shop product's counter
+    EXPECT_EQ(Wallet::FindCostumeItem("hat_01"), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "addreward() hat_01 count: 0"), 1);
-    EXPECT_TRUE(PlayData::GotNewItem());
+    EXPECT_TRUE(Wallet::GotNewItem());
     EXPECT_FALSE(SaveService::IsMarked());
     EXPECT_NE(PlayData::GetRawJsonString(), before);
     EXPECT_NE(PlayData::GetRawJsonString().find("\"haveSeasonPass\":true"), std::string::npos);
@@ -114,7 +116,7 @@ TEST_F(PlayDataTest, TheRewardGrantAppliesEveryAmountAndSavesOnce) {
 TEST_F(PlayDataTest, TheGrantOfNothingOnlyWarns) {
     LoadNew();
     engine::LogCapture log;
-    PlayData::AddReward(nullptr, "x");
+    Wallet::AddReward(nullptr, "x");
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "no collecatble rewards!"), 1);
     EXPECT_TRUE(AppEvents("i_get_reward").empty());
 }
@@ -124,56 +126,56 @@ TEST_F(PlayDataTest, SeasonPointsAloneLeaveTheNewItemMarkAndRefreshTheSeason) {
     auto features = InstallPlayerFeatures();
     RewardBoxData r;
     r.seasonEventPoint = 20;
-    PlayData::AddReward(&r, "x");
-    EXPECT_FALSE(PlayData::GotNewItem());
-    EXPECT_EQ(PlayData::SeasonEventPointCount(), 20);
+    Wallet::AddReward(&r, "x");
+    EXPECT_FALSE(Wallet::GotNewItem());
+    EXPECT_EQ(Wallet::SeasonEventPointCount(), 20);
     EXPECT_EQ(features->seasonRefreshes, 1);
 }
 
 TEST_F(PlayDataTest, InventoryEntriesAreMadeOnceAndAddOnsRefreshFacilities) {
     LoadNew();
     auto features = InstallPlayerFeatures();
-    PlayData::AddInvenItem("fish", 3, "test");
-    PlayData::AddInvenItem("fish", 0, "test");
-    PlayData::AddInvenItem("lantern_addon", 1, "test");
-    EXPECT_EQ(PlayData::FindInvenItem("fish")->value, 3);
+    Wallet::AddInvenItem("fish", 3, "test");
+    Wallet::AddInvenItem("fish", 0, "test");
+    Wallet::AddInvenItem("lantern_addon", 1, "test");
+    EXPECT_EQ(Wallet::FindInvenItem("fish")->value, 3);
     EXPECT_EQ(std::count_if(PlayData::Data()->invenItems.begin(), PlayData::Data()->invenItems.end(),
                             [](const auto& e) { return e->key == "fish"; }),
               1);
     EXPECT_EQ(features->addOnRefreshes, 1);
-    EXPECT_TRUE(PlayData::HaveInvenItem("fish", 3));
-    EXPECT_FALSE(PlayData::HaveInvenItem("fish", 4));
-    EXPECT_FALSE(PlayData::HaveCostumeItem("none", 0));
+    EXPECT_TRUE(Wallet::HaveInvenItem("fish", 3));
+    EXPECT_FALSE(Wallet::HaveInvenItem("fish", 4));
+    EXPECT_FALSE(Wallet::HaveCostumeItem("none", 0));
 }
 
 TEST_F(PlayDataTest, DecoResourcesAreChargedAllOrNothing) {
     LoadNew();
-    PlayData::AddInvenItem("wood", 3, "t");
-    PlayData::AddInvenItem("cloth", 20, "t");
-    EXPECT_FALSE(PlayData::AddDecoResource("wood", -5));
-    EXPECT_EQ(PlayData::WoodData()->value, 3);
-    EXPECT_FALSE(PlayData::PurchaseDecoResource({{"wood", 10}, {"cloth", 5}}, 1));
-    EXPECT_EQ(PlayData::WoodData()->value, 3);
-    EXPECT_EQ(PlayData::ClothData()->value, 20);
+    Wallet::AddInvenItem("wood", 3, "t");
+    Wallet::AddInvenItem("cloth", 20, "t");
+    EXPECT_FALSE(Wallet::AddDecoResource("wood", -5));
+    EXPECT_EQ(Wallet::WoodData()->value, 3);
+    EXPECT_FALSE(Wallet::PurchaseDecoResource({{"wood", 10}, {"cloth", 5}}, 1));
+    EXPECT_EQ(Wallet::WoodData()->value, 3);
+    EXPECT_EQ(Wallet::ClothData()->value, 20);
     // Two entries of one resource: both are counted before anything is charged.
-    EXPECT_FALSE(PlayData::PurchaseDecoResource({{"cloth", 12}, {"cloth", 12}}, 1));
-    EXPECT_EQ(PlayData::ClothData()->value, 20);
-    EXPECT_TRUE(PlayData::PurchaseDecoResource({{"cloth", 5}, {"wood", 1}, {"seed", 99}}, 3));
-    EXPECT_EQ(PlayData::ClothData()->value, 5);
-    EXPECT_EQ(PlayData::WoodData()->value, 0);
-    EXPECT_FALSE(PlayData::PurchaseDecoResource({}, 1));
-    PlayData::SetGem(10);
-    EXPECT_FALSE(PlayData::PurchaseDecoResource({{"gem", 11}}, 1));
-    EXPECT_TRUE(PlayData::PurchaseDecoResource({{"gem", 4}}, 2));
-    EXPECT_EQ(PlayData::Gems().Value(), 2);
+    EXPECT_FALSE(Wallet::PurchaseDecoResource({{"cloth", 12}, {"cloth", 12}}, 1));
+    EXPECT_EQ(Wallet::ClothData()->value, 20);
+    EXPECT_TRUE(Wallet::PurchaseDecoResource({{"cloth", 5}, {"wood", 1}, {"seed", 99}}, 3));
+    EXPECT_EQ(Wallet::ClothData()->value, 5);
+    EXPECT_EQ(Wallet::WoodData()->value, 0);
+    EXPECT_FALSE(Wallet::PurchaseDecoResource({}, 1));
+    Wallet::SetGem(10);
+    EXPECT_FALSE(Wallet::PurchaseDecoResource({{"gem", 11}}, 1));
+    EXPECT_TRUE(Wallet::PurchaseDecoResource({{"gem", 4}}, 2));
+    EXPECT_EQ(Wallet::Gems().Value(), 2);
 }
 
 TEST_F(PlayDataTest, APositiveResourceForAMissingEntryIsAdded) {
     LoadNew();
-    EXPECT_TRUE(PlayData::AddDecoResource("shootingStar", 4));
-    EXPECT_EQ(PlayData::FindInvenItem("shootingStar")->value, 4);
-    EXPECT_FALSE(PlayData::AddDecoResource("seed", -1));
-    EXPECT_EQ(PlayData::FindInvenItem("seed")->value, 0);
+    EXPECT_TRUE(Wallet::AddDecoResource("shootingStar", 4));
+    EXPECT_EQ(Wallet::FindInvenItem("shootingStar")->value, 4);
+    EXPECT_FALSE(Wallet::AddDecoResource("seed", -1));
+    EXPECT_EQ(Wallet::FindInvenItem("seed")->value, 0);
 }
 
 TEST_F(PlayDataTest, CooldownsCompareWithTheClock) {
@@ -195,23 +197,23 @@ TEST_F(PlayDataTest, CooldownsCompareWithTheClock) {
 
 TEST_F(PlayDataTest, TutorialStepsAreACumulativeSet) {
     LoadNew();
-    EXPECT_FALSE(PlayData::IsTutorialComplete(TutorialProgress::NotStarted));
-    PlayData::SetTutorialComplete(TutorialProgress::FacilityBuild);
+    EXPECT_FALSE(Progress::IsTutorialComplete(TutorialProgress::NotStarted));
+    Progress::SetTutorialComplete(TutorialProgress::FacilityBuild);
     EXPECT_EQ(PlayData::Data()->tutorialProgress, 7);
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     EXPECT_EQ(PlayData::Data()->tutorialProgress, 1535);
-    EXPECT_TRUE(PlayData::IsTutorialCompleteAll());
-    EXPECT_TRUE(PlayData::CanUpgradeFacility());
-    PlayData::SetTutorialComplete(TutorialProgress::CatVisit);
+    EXPECT_TRUE(Progress::IsTutorialCompleteAll());
+    EXPECT_TRUE(Progress::CanUpgradeFacility());
+    Progress::SetTutorialComplete(TutorialProgress::CatVisit);
     EXPECT_EQ(PlayData::Data()->tutorialProgress, 3);
-    EXPECT_FALSE(PlayData::CanOpenRewardBox());
+    EXPECT_FALSE(Progress::CanOpenRewardBox());
     PlayData::Data()->canOpenRewardBox = true;
-    EXPECT_TRUE(PlayData::CanOpenRewardBox());
+    EXPECT_TRUE(Progress::CanOpenRewardBox());
 
-    PlayData::SetMiniTutorialComplete(MiniTutorial::Pose);
-    PlayData::SetMiniTutorialComplete(MiniTutorial::Pose);
+    Progress::SetMiniTutorialComplete(MiniTutorial::Pose);
+    Progress::SetMiniTutorialComplete(MiniTutorial::Pose);
     EXPECT_EQ(PlayData::Data()->miniTutorialProgress.size(), 1u);
-    EXPECT_TRUE(PlayData::IsMiniTutorialComplete(MiniTutorial::Pose));
+    EXPECT_TRUE(Progress::IsMiniTutorialComplete(MiniTutorial::Pose));
 }
 
 TEST_F(PlayDataTest, AttendanceCountsOncePerLocalDay) {
@@ -245,7 +247,7 @@ TEST_F(PlayDataTest, QuestSummaries) {
 TEST_F(PlayDataTest, ASaveConflictBlocksEveryCommitUntilThePlayerHasChosen) {
     LoadNew();
     PlayData::set_isSaveRestricted(true);
-    PlayData::SetGem(7);
+    Wallet::SetGem(7);
     engine::LogCapture log;
     for (SaveReason reason : {SaveReason::settings, SaveReason::tutorialStage, SaveReason::localSave})
         EXPECT_FALSE(SaveService::Commit(reason)) << SaveReasonName(reason);
@@ -258,13 +260,13 @@ TEST_F(PlayDataTest, ASaveConflictBlocksEveryCommitUntilThePlayerHasChosen) {
 
 TEST_F(PlayDataTest, ASavedGameLoadsBackWithItsValues) {
     LoadNew();
-    PlayData::AddCatnip(9, "t");
-    PlayData::SetGold(77);
+    Wallet::AddCatnip(9, "t");
+    Wallet::SetGold(77);
     SaveService::Commit(SaveReason::localSave);
     ASSERT_TRUE(PlayData::Load());
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 77);
-    EXPECT_TRUE(PlayData::HaveCatnip(9));
-    EXPECT_EQ(PlayData::Catnip().Value()->value, 9);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 77);
+    EXPECT_TRUE(Wallet::HaveCatnip(9));
+    EXPECT_EQ(Wallet::Catnip().Value()->value, 9);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "player/player_test_support.h"
 #include "player/save_data.h"
 #include "player/storage_fault_notice.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -215,14 +216,14 @@ TEST_F(SaveBoundsTest, HostileValuesOfOldVersionsMigrateWithoutCrashOrFlood) {
 
 TEST_F(SaveBoundsTest, GoldStaysFiniteAndASaveNeverWritesItAsZero) {
     LoadNew();
-    PlayData::SetGold(1e300);
+    Wallet::SetGold(1e300);
     LogCapture log;
-    EXPECT_FALSE(PlayData::AddGold(1e300));
-    EXPECT_FALSE(PlayData::AddGold(std::numeric_limits<double>::infinity()));
-    EXPECT_EQ(PlayData::Golds().Value(), 1e300);
-    PlayData::SetGold(std::numeric_limits<double>::infinity());
-    PlayData::SetGold(std::nan(""));
-    EXPECT_EQ(PlayData::Golds().Value(), 1e300);
+    EXPECT_FALSE(Wallet::AddGold(1e300));
+    EXPECT_FALSE(Wallet::AddGold(std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(Wallet::Golds().Value(), 1e300);
+    Wallet::SetGold(std::numeric_limits<double>::infinity());
+    Wallet::SetGold(std::nan(""));
+    EXPECT_EQ(Wallet::Golds().Value(), 1e300);
     EXPECT_EQ(log.Count(LogLevel::Error, "gold"), 4);
     SaveService::Commit(SaveReason::localSave);
     const std::optional<SaveData> saved = SaveData::LoadFromString(PlayData::GetRawJsonString());
@@ -262,7 +263,7 @@ TEST_F(SaveBoundsTest, AfterAStorageFaultAtStartUpTheNextStartHasTheOldSave) {
         SCOPED_TRACE(static_cast<int>(fault));
         engine::PlayerPrefs::DeleteAll();
         LoadNew();
-        PlayData::SetGem(321);
+        Wallet::SetGem(321);
         SaveService::Commit(SaveReason::localSave);
         const std::string saved = PlayData::GetRawJsonString();
         ASSERT_NE(saved.find("\"gems\":321"), std::string::npos);
@@ -279,7 +280,7 @@ TEST_F(SaveBoundsTest, AfterAStorageFaultAtStartUpTheNextStartHasTheOldSave) {
         {
             LogCapture log;
             ASSERT_TRUE(PlayData::Load());
-            PlayData::SetGem(5);
+            Wallet::SetGem(5);
             SaveService::Commit(SaveReason::localSave);
             StorageFaultNotice::ShowPending();
             Step();
@@ -292,7 +293,7 @@ TEST_F(SaveBoundsTest, AfterAStorageFaultAtStartUpTheNextStartHasTheOldSave) {
         engine_ = std::make_unique<engine::Engine>();
         EXPECT_EQ(PlayData::GetRawJsonString(), saved);
         ASSERT_TRUE(PlayData::Load());
-        EXPECT_EQ(PlayData::Gems().Value(), 321);
+        EXPECT_EQ(Wallet::Gems().Value(), 321);
     }
 }
 
@@ -390,7 +391,7 @@ TEST_F(ContentBoundsTest, WhatTheContentRulesOutIsRepairedWithANoteAndTheTextKep
         ASSERT_FALSE(KeptAsideSaves::List().empty());
         EXPECT_EQ(KeptAsideSaves::List()[0].text, text);
         EXPECT_TRUE(c.holds(*PlayData::Data()));
-        EXPECT_EQ(PlayData::Gems().Value(), 77);
+        EXPECT_EQ(Wallet::Gems().Value(), 77);
     }
 }
 
@@ -418,8 +419,8 @@ TEST_F(ContentBoundsTest, AKeptSaveCanBeBroughtBackAndNothingIsLost) {
     const std::string unreadable = R"({"version":17,"gems":55,"residentCatDatas":[{"key":"mimi")";
     engine::PlayerPrefs::SetString(PlayData::SaveFileName, unreadable);
     ASSERT_TRUE(PlayData::Load());
-    EXPECT_EQ(PlayData::Gems().Value(), 0);  // a new game, the text kept aside
-    PlayData::SetGem(3);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);  // a new game, the text kept aside
+    Wallet::SetGem(3);
     SaveService::Commit(SaveReason::localSave);
     const std::string newGame = PlayData::GetRawJsonString();
     ASSERT_EQ(KeptAsideSaves::List()[0].text, unreadable);

@@ -19,6 +19,7 @@
 #include "platform/storage/prefs_store.h"
 #include "player/play_data.h"
 #include "player/player_test_support.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(SaveKillChild, DISABLED_Writer) {
         if (current == killAt && static_cast<int>(step) == killStep) raise(SIGKILL);
     };
     for (current = 1; current < 200000; ++current) {
-        PlayData::SetGem(current);
+        Wallet::SetGem(current);
         SaveService::Commit(SaveReason::localSave);
         WriteAck(ack, current);
     }

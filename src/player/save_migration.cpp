@@ -10,6 +10,7 @@
 #include "player/play_data.h"
 #include "player/save_bounds.h"
 #include "player/save_data.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -127,9 +128,9 @@ void ResetAtLaunch(SaveData&) {
 
 void AddCatItems(SaveData&) {
     Title("Migration 11: Add CatItem, Catnip", true);
-    if (auto bird = PlayData::FindInvenItem("fishing_bird"))
-        PlayData::AddInvenItem("fishing_flower", bird->value, "default");
-    PlayData::AddInvenItem("catnip", 100, "default");
+    if (auto bird = Wallet::FindInvenItem("fishing_bird"))
+        Wallet::AddInvenItem("fishing_flower", bird->value, "default");
+    Wallet::AddInvenItem("catnip", 100, "default");
 }
 
 void RemapQuests(SaveData& s) {
@@ -172,7 +173,7 @@ void AddDefaultDecoRecipes(SaveData& s) {
     Title("Migration 15: Add default deco recipe", true);
     s.AddDefaultDecoRecipe();
     if (QuestIndex("make_decoItem_recipe") < CurrentQuestIndex(s))
-        PlayData::AddInvenItem("cloth", 400, "default");
+        Wallet::AddInvenItem("cloth", 400, "default");
 }
 
 void FixCatGrades(SaveData& s) {

@@ -10,6 +10,7 @@
 #include "player/play_data.h"
 #include "player/player_test_support.h"
 #include "player/save_data.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -70,10 +71,10 @@ TEST_F(MigrationTest, AVersionZeroRecordRunsAllSixteenStepsAndLeavesAResetSchedu
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "SaveData migration complete. Version: 17"), 1);
     EXPECT_TRUE(PlayData::IsFullResetPending());
     // The steps ran on the old record all the same: the costume split, the built facilities, ...
-    ASSERT_TRUE(PlayData::FindCostumeItem("hat_red"));
-    EXPECT_TRUE(PlayData::FindCostumeItem("fishing_bird"));
-    EXPECT_FALSE(PlayData::FindInvenItem("hat_red"));
-    EXPECT_TRUE(PlayData::FindInvenItem("fishDoll"));
+    ASSERT_TRUE(Wallet::FindCostumeItem("hat_red"));
+    EXPECT_TRUE(Wallet::FindCostumeItem("fishing_bird"));
+    EXPECT_FALSE(Wallet::FindInvenItem("hat_red"));
+    EXPECT_TRUE(Wallet::FindInvenItem("fishDoll"));
     ASSERT_EQ(s->facilityDatas.size(), 2u);
     EXPECT_EQ(s->facilityDatas[0]->key, "marina");
     EXPECT_EQ(s->facilityDatas[1]->key, "catHouse");
@@ -82,9 +83,9 @@ TEST_F(MigrationTest, AVersionZeroRecordRunsAllSixteenStepsAndLeavesAResetSchedu
     EXPECT_EQ(
         s->miniTutorialProgress,
         (std::vector<MiniTutorial>{MiniTutorial::Quest, MiniTutorial::Interaction, MiniTutorial::Shop}));
-    EXPECT_EQ(PlayData::FindInvenItem("catnip")->value, 100);
+    EXPECT_EQ(Wallet::FindInvenItem("catnip")->value, 100);
     EXPECT_EQ(s->numberFormatMode, NumberFormatMode::Alphabet);  // was Etc
-    EXPECT_EQ(PlayData::FindInvenItem("cloth")->value, 400);     // the recipe quest lies behind
+    EXPECT_EQ(Wallet::FindInvenItem("cloth")->value, 400);     // the recipe quest lies behind
     EXPECT_EQ(s->catVisits.size(), 2u);                          // marina level 2, one slot
     // The migrated record was written stamped 17.
     EXPECT_NE(PlayData::GetRawJsonString().find("\"version\":17"), std::string::npos);
@@ -98,7 +99,7 @@ TEST_F(MigrationTest, AVersionElevenRecordOnTheThirdIslandIsRemappedAndGetsItsGe
     EXPECT_EQ(s->mainQuest->questId, "openFacility_catTree");
     EXPECT_EQ(s->mainQuest->questPhase, QuestPhase::None);
     EXPECT_EQ(s->mainQuest->questProgress, 0);
-    EXPECT_EQ(PlayData::Gems().Value(), 2100);
+    EXPECT_EQ(Wallet::Gems().Value(), 2100);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning,
                         "currentQuest changed from island03_openFacility_cave to openFacility_catTree"),
               1);
@@ -186,15 +187,15 @@ TEST_F(MigrationTest, HiddenItemsOfTheItemTableAreMarkedHidden) {
     s->version = 13;
     engine::LogCapture log;
     s->Migration();
-    EXPECT_TRUE(PlayData::FindInvenItem("secret_map")->isHidden);
-    EXPECT_FALSE(PlayData::FindInvenItem("woolBall_00")->isHidden);
+    EXPECT_TRUE(Wallet::FindInvenItem("secret_map")->isHidden);
+    EXPECT_FALSE(Wallet::FindInvenItem("woolBall_00")->isHidden);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning, "hiddenItem: secret_map"), 1);
 }
 
 TEST_F(MigrationTest, ANewerRecordRunsNoStepAndKeepsItsVersionAndUnknownFields) {
     ASSERT_TRUE(LoadText(Fixture("save_v18_newer.json")));
     EXPECT_EQ(PlayData::Data()->version, 18);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 77);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 77);
     SaveService::Commit(SaveReason::localSave);
     const std::string written = PlayData::GetRawJsonString();
     EXPECT_NE(written.find("\"version\":18"), std::string::npos);

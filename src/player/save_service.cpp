@@ -9,6 +9,7 @@
 #include "player/developer_changes.h"
 #include "player/play_data.h"
 #include "player/player_ports.h"
+#include "player/progress.h"
 #include "player/save_commit.h"
 #include "player/save_hold.h"
 
@@ -137,7 +138,7 @@ bool SaveService::Commit(SaveReason reason) {
     if (!WriteDurably()) return false;
     ++m.commits;
     engine::Log::Info(std::string("SaveService.Commit: ") + SaveReasonName(reason));
-    if (!toCloud || !PlayData::IsTutorialCompleteAll()) return true;
+    if (!toCloud || !Progress::IsTutorialCompleteAll()) return true;
     if (!DeveloperChanges::MaySendToCloud()) {
         // The developer tools changed this save: it stays on this device.
         engine::Log::Warning(std::string("saveToServer skipped (") + SaveReasonName(reason) +

@@ -14,8 +14,10 @@
 #include "player/play_data.h"
 #include "player/player_ports_test_support.h"
 #include "player/player_test_support.h"
+#include "player/progress.h"
 #include "player/save_commit.h"
 #include "player/save_hold.h"
+#include "player/wallet.h"
 #include "records/tutorial_progress.h"
 
 namespace {
@@ -56,7 +58,7 @@ TEST_F(SaveServiceTest, AMarkWaitsForTheSavePointWhichCommitsOnlyWhatIsMarked) {
     EXPECT_FALSE(SaveService::CommitMarked(SaveReason::autoSaveOffline)) << "nothing marked, nothing written";
     EXPECT_EQ(SaveService::CommitCount(), commits);
 
-    PlayData::SetGem(31);
+    Wallet::SetGem(31);
     SaveService::Mark(SaveReason::catRename);
     EXPECT_TRUE(SaveService::IsMarked());
     EXPECT_EQ(SaveService::LastMarkReason(), SaveReason::catRename);
@@ -78,7 +80,7 @@ TEST_F(SaveServiceTest, AHoldKeepsTheCommitsAskedInsideAsMarksUntilTheActionComm
     EXPECT_FALSE(SaveHold::IsHolding());
     {
         SaveHold outer;
-        PlayData::AddGem(7, "test");  // the gem asks for a write at once
+        Wallet::AddGem(7, "test");  // the gem asks for a write at once
         {
             SaveHold inner;
             EXPECT_TRUE(SaveService::Commit(SaveReason::reward));
@@ -86,7 +88,7 @@ TEST_F(SaveServiceTest, AHoldKeepsTheCommitsAskedInsideAsMarksUntilTheActionComm
         EXPECT_TRUE(SaveHold::IsHolding()) << "the outer hold still holds";
         EXPECT_TRUE(SaveService::Commit(SaveReason::counterItem));
         EXPECT_EQ(SaveService::CommitCount(), commits);
-        EXPECT_FALSE(StoredHasGems(PlayData::Gems().Value())) << "nothing is written inside the hold";
+        EXPECT_FALSE(StoredHasGems(Wallet::Gems().Value())) << "nothing is written inside the hold";
         EXPECT_TRUE(SaveService::IsMarked());
         EXPECT_EQ(SaveService::LastMarkReason(), SaveReason::counterItem);
     }
@@ -97,7 +99,7 @@ TEST_F(SaveServiceTest, AHoldKeepsTheCommitsAskedInsideAsMarksUntilTheActionComm
     EXPECT_TRUE(SaveService::Commit(SaveReason::gradeReward));
     EXPECT_EQ(SaveService::CommitCount(), commits + 1);
     EXPECT_EQ(SaveService::LastCommitReason(), SaveReason::gradeReward);
-    EXPECT_TRUE(StoredHasGems(PlayData::Gems().Value()));
+    EXPECT_TRUE(StoredHasGems(Wallet::Gems().Value()));
     EXPECT_FALSE(SaveService::IsMarked());
 }
 
@@ -117,9 +119,9 @@ TEST_F(SaveServiceTest, ACommitGoesToTheCloudOnlyForItsReasonsAfterTheTutorial) 
     int gems = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.tutorialOver) PlayData::SetTutorialComplete(TutorialProgress::Complete);
+        if (c.tutorialOver) Progress::SetTutorialComplete(TutorialProgress::Complete);
         sent.clear();
-        PlayData::SetGem(++gems);
+        Wallet::SetGem(++gems);
         EXPECT_TRUE(SaveService::Commit(c.reason));
         EXPECT_TRUE(StoredHasGems(gems)) << "written on this device first";
         EXPECT_EQ(sent.size(), c.sent ? 1u : 0u);
@@ -128,10 +130,10 @@ TEST_F(SaveServiceTest, ACommitGoesToTheCloudOnlyForItsReasonsAfterTheTutorial) 
 
 TEST_F(SaveServiceTest, ARefusedCommitWritesNothingAndKeepsTheMark) {
     LoadNew();
-    PlayData::SetGem(5);
+    Wallet::SetGem(5);
     ASSERT_TRUE(SaveService::Commit(SaveReason::localSave));
     PlayData::set_isSaveRestricted(true);
-    PlayData::SetGem(6);
+    Wallet::SetGem(6);
     SaveCommit::Soon(SaveReason::currency);
     engine::LogCapture log;
     for (SaveReason reason : {SaveReason::inviteCat, SaveReason::catRename}) {

@@ -4,6 +4,7 @@
 #include "foundation/analytics_manager.h"
 #include "foundation/shared_record.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ struct PlayerSavedRecords final : SavedRecordServices {
     void Mark() override { SaveService::Mark(SaveReason::recordChange); }
     void Commit() override { SaveService::Commit(SaveReason::recordChange); }
     void AddReward(const RewardBoxData* reward, const std::string& reason) override {
-        PlayData::AddReward(reward, reason);
+        Wallet::AddReward(reward, reason);
     }
     bool HasSave() override { return PlayData::Data() != nullptr; }
     SharedList<CatData> ResidentCats() override {
@@ -34,9 +35,9 @@ struct PlayerSavedRecords final : SavedRecordServices {
         SaveData* save = PlayData::Data();
         return save && save->haveSeasonPass;
     }
-    int SeasonEventPoints() override { return PlayData::SeasonEventPointCount(); }
+    int SeasonEventPoints() override { return Wallet::SeasonEventPointCount(); }
     void AddSeasonEventPoints(int amount, const std::string& reason) override {
-        PlayData::AddSeasonEventPoint(amount, reason);
+        Wallet::AddSeasonEventPoint(amount, reason);
     }
     void LogAnalyticsEvent(const std::string& name) override { AnalyticsManager::LogEvent(name); }
 };

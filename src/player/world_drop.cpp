@@ -8,6 +8,8 @@
 #include "platform/core/log.h"
 #include "platform/core/static_state.h"
 #include "player/play_data.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 
 namespace {
 engine::EngineStatic<std::vector<engine::Ref<WorldDrop>>> drops;
@@ -36,10 +38,10 @@ void WorldDrop::OnClick() {
     if (opened_) return;
     WorldDropServices& services = WorldDropServicesPort::Get();
     if (services.IsInputOverUI()) return;
-    if (!PlayData::CanOpenRewardBox()) return;
+    if (!Progress::CanOpenRewardBox()) return;
     if (services.FloatingEditPreventTouch()) return;
     opened_ = true;
-    if (PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward)) {
+    if (Progress::IsTutorialComplete(TutorialProgress::UseFacilityAndReward)) {
         GetDefaultReward();
     } else {
         GetTutorialReward();
@@ -56,7 +58,7 @@ void WorldDrop::RemoveFromDrops() {
 
 void WorldDrop::GetDefaultReward() {
     RemoveFromDrops();
-    PlayData::AddReward(rewardBox, "CatDrop");
+    Wallet::AddReward(rewardBox, "CatDrop");
     if (rewardBox) WorldDropServicesPort::Get().ShowRewards(*rewardBox, nullptr);
     engine::Destroy(gameObject());
 }
@@ -72,7 +74,7 @@ void WorldDrop::GetTutorialReward() {
     else
         engine::Log::Error("WorldDrop: the tutorial cat '" + GameData::TutorialCatKey +
                            "' is not in the game data");
-    PlayData::AddReward(&reward, "tutorial_firstdrop");
+    Wallet::AddReward(&reward, "tutorial_firstdrop");
     WorldDropServicesPort::Get().ShowRewards(
         reward, [] { WorldDropServicesPort::Get().OnFirstTimeRewardPopupClosed(); });
     engine::Destroy(gameObject());

@@ -1,4 +1,6 @@
 #include "player/world_drop.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +53,7 @@ protected:
         return drop;
     }
     static void AllowBoxes() {
-        PlayData::SetTutorialComplete(TutorialProgress::UseFacilityAndReward);
+        Progress::SetTutorialComplete(TutorialProgress::UseFacilityAndReward);
         PlayData::Data()->canOpenRewardBox = true;
     }
 
@@ -64,14 +66,14 @@ protected:
 
 TEST_F(WorldDropTest, TwoTapsInOneFrameGrantTheBoxOnce) {
     AllowBoxes();
-    PlayData::SetGem(0);
+    Wallet::SetGem(0);
     WorldDrop* drop = Drop(5);
     engine::Ref<engine::GameObject> object(drop->gameObject());
     ASSERT_EQ(WorldDrop::currentDrops().size(), 1u);
     // Two fingers on the box in the same frame: both taps arrive before the end-of-frame destruction.
     drop->onClick();
     drop->onClick();
-    EXPECT_EQ(PlayData::Gems().Value(), 5);
+    EXPECT_EQ(Wallet::Gems().Value(), 5);
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_TRUE(WorldDrop::currentDrops().empty());
     Step();
@@ -80,11 +82,11 @@ TEST_F(WorldDropTest, TwoTapsInOneFrameGrantTheBoxOnce) {
 
 TEST_F(WorldDropTest, AfterTheTutorialStepABoxGrantsItsOwnRewardAsACatDrop) {
     AllowBoxes();
-    PlayData::SetGem(0);
+    Wallet::SetGem(0);
     WorldDrop* drop = Drop(7);
     EXPECT_EQ(drop->priority, 0);
     drop->onClick();
-    EXPECT_EQ(PlayData::Gems().Value(), 7);
+    EXPECT_EQ(Wallet::Gems().Value(), 7);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].gem, 7);
     EXPECT_FALSE(static_cast<bool>(closeCallbacks[0]));
@@ -94,12 +96,12 @@ TEST_F(WorldDropTest, AfterTheTutorialStepABoxGrantsItsOwnRewardAsACatDrop) {
 
 TEST_F(WorldDropTest, TheFirstTutorialBoxGivesTwentyOfTheTutorialCatsFavourite) {
     PlayData::Data()->canOpenRewardBox = true;
-    PlayData::SetGem(0);
+    Wallet::SetGem(0);
     WorldDrop* drop = Drop(9);
     drop->onClick();
-    EXPECT_EQ(PlayData::Gems().Value(), 0);
-    ASSERT_TRUE(PlayData::FindInvenItem("woolBall_00"));
-    EXPECT_EQ(PlayData::FindInvenItem("woolBall_00")->value, 20);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);
+    ASSERT_TRUE(Wallet::FindInvenItem("woolBall_00"));
+    EXPECT_EQ(Wallet::FindInvenItem("woolBall_00")->value, 20);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(firstOpened, 1);
     ASSERT_TRUE(static_cast<bool>(closeCallbacks[0]));
@@ -109,7 +111,7 @@ TEST_F(WorldDropTest, TheFirstTutorialBoxGivesTwentyOfTheTutorialCatsFavourite) 
 }
 
 TEST_F(WorldDropTest, TapsAreIgnoredOverTheUIBeforeBoxesMayOpenAndUnderTheFloatingEditor) {
-    PlayData::SetGem(0);
+    Wallet::SetGem(0);
     WorldDrop* drop = Drop(3);
     drop->onClick();  // the tutorial has not allowed reward boxes yet
     AllowBoxes();
@@ -126,7 +128,7 @@ TEST_F(WorldDropTest, TapsAreIgnoredOverTheUIBeforeBoxesMayOpenAndUnderTheFloati
     EXPECT_EQ(WorldDrop::currentDrops().size(), 1u);
     editorBlocks = false;
     drop->onClick();
-    EXPECT_EQ(PlayData::Gems().Value(), 3);
+    EXPECT_EQ(Wallet::Gems().Value(), 3);
 }
 
 }  // namespace

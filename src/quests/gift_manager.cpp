@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/reward_popup.h"
 #include "rules/gifts_and_coupons.h"
 #include "world/game_manager.h"
@@ -49,7 +50,7 @@ void GiftManager::OnApplicationPause(bool paused) {
 }
 
 void GiftManager::ShowNoti() {
-    if (!PlayData::Data() || !PlayData::IsTutorialCompleteAll()) return;
+    if (!PlayData::Data() || !Progress::IsTutorialCompleteAll()) return;
     if (!GameManager::IsNetworkAvailable() || !GiftAccountPort::Get().CheckUserIdLinked(false)) return;
     Ref<GiftManager> self(this);
     RefreshGift([self](bool) {

@@ -11,6 +11,7 @@
 #include "game/install_game.h"
 #include "player/play_data.h"
 #include "player/save_data.h"
+#include "player/wallet.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_F(GiftClientTest, ARefreshAnsweringWhileAClaimWaitsCannotBringTheClaimedGif
     client->RefreshGift({});
     ReleaseAll();
     ASSERT_EQ(client->Count(), 2);
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     // A refresh asked before the claim (the game resumed), answered after the claim's write.
     client->RefreshGift({});
     std::optional<bool> claimed;
@@ -95,12 +96,12 @@ TEST_F(GiftClientTest, ARefreshAnsweringWhileAClaimWaitsCannotBringTheClaimedGif
     staleRefresh();
     Step(2);
     EXPECT_EQ(client->giftBox.gifts, std::vector<GiftData>{kOther});
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 10);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 10);
     // Claiming again what the stale read listed grants nothing.
     client->GetGift(kGem, [&](bool ok) { claimed = ok; });
     ReleaseAll();
     EXPECT_EQ(claimed, false);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 10);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 10);
 }
 
 TEST_F(GiftClientTest, AReadOfAnOlderDocumentThanTheClientKnowsIsDropped) {
@@ -127,12 +128,12 @@ TEST_F(GiftClientTest, AWriteRefusedBecauseOthersWroteReadsAgainAndClaimsWhatIsS
     client->RefreshGift({});
     ReleaseAll();
     account->conflicts = 2;
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     std::optional<bool> claimed;
     client->GetGift(kGem, [&](bool ok) { claimed = ok; });
     ReleaseAll();
     EXPECT_EQ(claimed, true);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 10);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 10);
     EXPECT_EQ(account->document.gifts, std::vector<GiftData>{kOther});
 }
 
@@ -140,12 +141,12 @@ TEST_F(GiftClientTest, AWriteRefusedEveryTimeGivesUpAndPutsTheGiftBack) {
     client->RefreshGift({});
     ReleaseAll();
     account->conflicts = GiftClient::MaxClaimAttempts;
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     std::optional<bool> claimed;
     client->GetGift(kGem, [&](bool ok) { claimed = ok; });
     ReleaseAll();
     EXPECT_EQ(claimed, false);
-    EXPECT_EQ(PlayData::Gems().Value(), gems);
+    EXPECT_EQ(Wallet::Gems().Value(), gems);
     EXPECT_EQ(client->giftBox.gifts, (std::vector<GiftData>{kGem, kOther}));
 }
 

@@ -24,6 +24,7 @@
 #include "platform/storage/player_prefs.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "quests/notice_popup.h"
 
 using engine::Log;
@@ -221,7 +222,7 @@ bool NoticeManager::CheckNoticeImageVersion(const NoticeImageData& data) {
 // ---- fetching and showing -------------------------------------------------------------------------
 
 void NoticeManager::RefreshNoticeData() {
-    if (!PlayData::IsTutorialCompleteAll()) return;
+    if (!Progress::IsTutorialCompleteAll()) return;
     RefreshNoticeText(false);
     RefreshNoticeImage(false);
 }

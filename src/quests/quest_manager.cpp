@@ -15,6 +15,7 @@
 #include "platform/core/text_format.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/reward_popup.h"
 #include "quests/quest_popup.h"
 #include "quests/quest_ports.h"
@@ -159,7 +160,7 @@ bool QuestManager::IsFirstTime() const {
 bool QuestManager::IsQuestCompleted(const std::string& questId) {
     bool answer = false;
     const SaveData* save = PlayData::Data();
-    if (PlayData::IsTutorialCompleteAll() && save && save->mainQuest && Data()) {
+    if (Progress::IsTutorialCompleteAll() && save && save->mainQuest && Data()) {
         const auto& chain = Data()->mainQuests;
         const int current = IndexIn(chain, save->mainQuest->questId);
         // An id outside the chain counts as passed (its index is taken as -1).
@@ -179,7 +180,7 @@ bool QuestManager::IsScreenshotQuest() {
 // ---- start-up -------------------------------------------------------------------------------------
 
 void QuestManager::Init() {
-    if (!PlayData::IsTutorialCompleteAll() || !PlayData::Data()) return;
+    if (!Progress::IsTutorialCompleteAll() || !PlayData::Data()) return;
     InitMainQuest();
     InitDailyQuests();
     InitDailyAllQuest();
@@ -254,7 +255,7 @@ void QuestManager::InitDailyAllQuest() {
 void QuestManager::RunDeferredDailyCheck() {
     dailyCheckDeferred_ = false;
     SaveData* save = PlayData::Data();
-    if (!save || !save->canShowDailyQuest || !PlayData::IsTutorialCompleteAll()) return;
+    if (!save || !save->canShowDailyQuest || !Progress::IsTutorialCompleteAll()) return;
     Log::Info("QuestManager: the server clock is synchronised; the daily reset is checked again");
     if (IsFirstTime()) {
         ResetDailyQuestTimer();

@@ -18,6 +18,7 @@
 #include "platform/ui/ui.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/reward_popup.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_ports.h"
@@ -238,7 +239,7 @@ void QuestItem::OnClickGuide() {
     guides.SetGuideType(guide);
     guides.StartGuide(guide);
     if (QuestPopup* window = QuestPopup::Current()) {
-        if (!PlayData::IsMiniTutorialComplete(MiniTutorial::DailyQuest))
+        if (!Progress::IsMiniTutorialComplete(MiniTutorial::DailyQuest))
             window->tutorialDailyQuestGuideStarted = true;
         window->Close();
     }
@@ -386,7 +387,7 @@ void DailyAllQuestItem::StartCooldown() {
     // The timer stops before it calls back, so the call comes once; ChangeQuests arms it again.
     cooldownTimer->onTimeout = [self] {
         const Ref<DailyAllQuestItem> row = self;  // the handler may be replaced while it runs
-        if (row && PlayData::CanShowDailyQuest()) row->ChangeQuests();
+        if (row && Progress::CanShowDailyQuest()) row->ChangeQuests();
     };
     cooldownTimer->SetTimer(QuestManager::DailyAllQuestId);
 }
@@ -420,7 +421,7 @@ void DailyAllQuestItem::UpdateTime() {
     const double left = leftTime.TotalMinutes();
     // Before the dailies open nothing is counted down: an empty bar and no caption, not a full bar
     // under "New dailies in" with no time.
-    const bool counting = PlayData::CanShowDailyQuest() && left > 0;
+    const bool counting = Progress::CanShowDailyQuest() && left > 0;
     SetShown(resetCaption, counting);
     // "New dailies in" always stands over its time: written here as well as by the countdown's
     // ticks, so it shows from the first frame and while the countdown waits for a connection.
@@ -433,7 +434,7 @@ void DailyAllQuestItem::UpdateTime() {
 }
 
 void DailyAllQuestItem::Update() {
-    if (!PlayData::CanShowDailyQuest()) return;
+    if (!Progress::CanShowDailyQuest()) return;
     timer += engine::Time::deltaTime();
     if (timer < 1.0f) return;
     timer = 0;

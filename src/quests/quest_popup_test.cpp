@@ -1,4 +1,5 @@
 #include "quests/quest_popup.h"
+#include "player/wallet.h"
 
 #include <memory>
 
@@ -97,11 +98,11 @@ TEST_F(QuestPopupTest, ClaimingTheMainRowPaysOnceAndShowsTheNextLink) {
     QuestPopup* window = Open();
     MainQuestItem* row = window->mainQuestItem.get();
     ASSERT_TRUE(row->getRewardButton->interactable());
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     const std::shared_ptr<QuestStatus> claimed = row->Data;
     row->getRewardButton->Press();
     row->getRewardButton->Press();
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 5);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 5);
     EXPECT_EQ(claimed->questPhase, QuestPhase::Completed);
     EXPECT_EQ(Save().mainQuest->questId, "main_invite");
     EXPECT_EQ(row->Data, Save().mainQuest);
@@ -115,22 +116,22 @@ TEST_F(QuestPopupTest, TheThirdDailyClaimArmsTheAllClearClaimAtOnce) {
     ASSERT_EQ(window->dailyQuestItems.size(), 3u);
     DailyAllQuestItem* allClear = window->dailyAllQuestItem.get();
     EXPECT_FALSE(allClear->getRewardButton->interactable());
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     for (auto& row : window->dailyQuestItems) {
         ASSERT_TRUE(row->getRewardButton->interactable());
         row->getRewardButton->Press();
         EXPECT_TRUE(row->completed->activeSelf());
     }
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 15);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 15);
     // Armed by the refresh after the third claim, without reopening.
     EXPECT_EQ(Save().dailyAllQuest->questPhase, QuestPhase::WaitForReward);
     ASSERT_TRUE(allClear->getRewardButton->interactable());
-    const int beforeAllClear = PlayData::Gems().Value();
+    const int beforeAllClear = Wallet::Gems().Value();
     allClear->getRewardButton->Press();
     allClear->getRewardButton->Press();
     EXPECT_EQ(Save().dailyAllQuest->questPhase, QuestPhase::Completed);
     const std::optional<RewardBoxData> box = RewardBoxData::Find("DailyQuestReward_completeAll");
-    EXPECT_EQ(PlayData::Gems().Value(), beforeAllClear + (box ? box->gem : 0));
+    EXPECT_EQ(Wallet::Gems().Value(), beforeAllClear + (box ? box->gem : 0));
     EXPECT_TRUE(allClear->completed->activeSelf());
 }
 

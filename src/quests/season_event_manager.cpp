@@ -14,9 +14,11 @@
 #include "player/db_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/save_data.h"
 #include "player/save_service.h"
 #include "foundation/reward_box_data.h"
+#include "player/wallet.h"
 #include "records/event_level.h"
 #include "records/quest_links.h"
 #include "records/quest_status.h"
@@ -87,7 +89,7 @@ bool SeasonEventManager::IsSeason() const {
 }
 
 bool SeasonEventManager::ShowSeasonButton() const {
-    return IsSeason() && PlayData::IsTutorialCompleteAll() && !PlayData::IsUpdateAvailable();
+    return IsSeason() && Progress::IsTutorialCompleteAll() && !PlayData::IsUpdateAvailable();
 }
 
 bool SeasonEventManager::IsSeasonQuestRewardAvailable() const {
@@ -327,7 +329,7 @@ bool HasShopRow(const std::string& productId) {
 bool PassHeldOrBought() {
     const SaveData* save = PlayData::Data();
     if (save && save->haveSeasonPass) return true;
-    const auto bought = PlayData::FindInvenItem(SeasonEventManager::seasonEventPass);
+    const auto bought = Wallet::FindInvenItem(SeasonEventManager::seasonEventPass);
     return bought && bought->value > 0;
 }
 

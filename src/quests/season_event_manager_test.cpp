@@ -11,6 +11,7 @@
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
 #include "player/save_data.h"
+#include "player/wallet.h"
 #include "quests/quest_test_support.h"
 #include "records/event_level.h"
 #include "records/quest_status.h"
@@ -108,7 +109,7 @@ protected:
     }
     static int Grade(const std::string& id) { return id[6] - '0'; }
     static void SetPoints(int points) {
-        PlayData::AddSeasonEventPoint(points - PlayData::SeasonEventPointCount(), "default");
+        Wallet::AddSeasonEventPoint(points - Wallet::SeasonEventPointCount(), "default");
     }
 
     std::shared_ptr<ShopRecorder> shop = std::make_shared<ShopRecorder>();
@@ -176,12 +177,12 @@ TEST_F(SeasonEventManagerTest, TheButtonShowsOnlyInSeasonAfterTheTutorial) {
 
 TEST_F(SeasonEventManagerTest, AFirstStartInASeasonResetsAndDrawsFiveGradeOneQuests) {
     Save().currentSeasonEventName = "";
-    PlayData::AddSandGlass(3, "default");
+    Wallet::AddSandGlass(3, "default");
     StartIn(March());
     EXPECT_EQ(Save().currentSeasonEventName, "2026spring");
     EXPECT_EQ(Save().eventQuestRefreshCount, 1);
-    EXPECT_EQ(PlayData::SeasonEventPointCount(), 0);
-    EXPECT_FALSE(PlayData::HaveSandGlass(1));
+    EXPECT_EQ(Wallet::SeasonEventPointCount(), 0);
+    EXPECT_FALSE(Wallet::HaveSandGlass(1));
     ASSERT_EQ(Save().eventLevels.size(), 5u);
     for (const auto& level : Save().eventLevels) {
         ASSERT_TRUE(level && level->seasonEventLevelData);
@@ -207,7 +208,7 @@ TEST_F(SeasonEventManagerTest, ARelaunchInTheSameSeasonResumesAndANewNameResets)
     manager = engine::GameObject::Create("SeasonEventManager2")->AddComponent<SeasonEventManager>();
     StartIn(March());
     EXPECT_EQ(QuestIds(), ids);
-    EXPECT_EQ(PlayData::SeasonEventPointCount(), 45);
+    EXPECT_EQ(Wallet::SeasonEventPointCount(), 45);
     EXPECT_EQ(Save().currentSeasonEventQuests[0]->questPhase, QuestPhase::WaitForReward);
     EXPECT_EQ(Save().eventLevels[1]->freeRewardPhase, EventRewardPhase::WaitForReward);
 
@@ -218,7 +219,7 @@ TEST_F(SeasonEventManagerTest, ARelaunchInTheSameSeasonResumesAndANewNameResets)
     manager = engine::GameObject::Create("SeasonEventManager3")->AddComponent<SeasonEventManager>();
     StartIn(March("2026summer"));
     EXPECT_EQ(Save().currentSeasonEventName, "2026summer");
-    EXPECT_EQ(PlayData::SeasonEventPointCount(), 0);
+    EXPECT_EQ(Wallet::SeasonEventPointCount(), 0);
     EXPECT_FALSE(Save().haveSeasonPass);
     EXPECT_EQ(Save().eventQuestRefreshCount, 1);
     for (const auto& level : Save().eventLevels) EXPECT_EQ(level->freeRewardPhase, EventRewardPhase::NotReady);
@@ -322,20 +323,20 @@ TEST_F(SeasonEventManagerTest, ASandGlassBuysANewSetAtOnceAndNothingWithoutOne) 
     StartIn(March());
     EXPECT_FALSE(manager->UseSandGlassAndMoveToNextLevel());
     EXPECT_EQ(Save().eventQuestRefreshCount, 1);
-    PlayData::AddSandGlass(1, "default");
+    Wallet::AddSandGlass(1, "default");
     EXPECT_TRUE(manager->UseSandGlassAndMoveToNextLevel());
-    EXPECT_FALSE(PlayData::HaveSandGlass(1));
+    EXPECT_FALSE(Wallet::HaveSandGlass(1));
     EXPECT_EQ(Save().eventQuestRefreshCount, 2);
     EXPECT_EQ(QuestIds().size(), 4u);
 }
 
 TEST_F(SeasonEventManagerTest, BuyingASandGlassLooksTheBoxUpBeforeTakingTheGems) {
-    PlayData::AddGem(1000 - PlayData::Gems().Value(), "test");
+    Wallet::AddGem(1000 - Wallet::Gems().Value(), "test");
     std::vector<std::string> shown;
     links().showRewards = [&shown](const RewardBoxData& r) { shown.push_back(r.ID); };
     EXPECT_TRUE(manager->ConfirmBuySandGlass());
-    EXPECT_EQ(PlayData::Gems().Value(), 700);
-    EXPECT_TRUE(PlayData::HaveSandGlass(1));
+    EXPECT_EQ(Wallet::Gems().Value(), 700);
+    EXPECT_TRUE(Wallet::HaveSandGlass(1));
     EXPECT_EQ(shown, std::vector<std::string>{"sandGlass_01"});
 
     // The box is gone from the game data: nothing is taken.
@@ -344,15 +345,15 @@ TEST_F(SeasonEventManagerTest, BuyingASandGlassLooksTheBoxUpBeforeTakingTheGems)
     gems.gem = 5;
     RewardBoxData::InitTable({gems});
     EXPECT_FALSE(manager->ConfirmBuySandGlass());
-    EXPECT_EQ(PlayData::Gems().Value(), 700);
-    EXPECT_EQ(PlayData::SandGlassData()->value, 1);
+    EXPECT_EQ(Wallet::Gems().Value(), 700);
+    EXPECT_EQ(Wallet::SandGlassData()->value, 1);
 }
 
 TEST_F(SeasonEventManagerTest, TooFewGemsBuyNoSandGlass) {
-    PlayData::AddGem(299 - PlayData::Gems().Value(), "test");
+    Wallet::AddGem(299 - Wallet::Gems().Value(), "test");
     EXPECT_FALSE(manager->ConfirmBuySandGlass());
-    EXPECT_EQ(PlayData::Gems().Value(), 299);
-    EXPECT_FALSE(PlayData::HaveSandGlass(1));
+    EXPECT_EQ(Wallet::Gems().Value(), 299);
+    EXPECT_FALSE(Wallet::HaveSandGlass(1));
 }
 
 // ---- levels -----------------------------------------------------------------------------------------------
@@ -398,11 +399,11 @@ TEST_F(SeasonEventManagerTest, ThePointsArmTheLevelsTheyReach) {
     EXPECT_EQ(Save().eventLevels[2]->freeRewardPhase, EventRewardPhase::NotReady);
     EXPECT_EQ(Save().repeatEventLevel->freeRewardPhase, EventRewardPhase::NotReady);
     // A claim pays once: the second tap before the redraw pays nothing.
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     EXPECT_TRUE(SeasonEventManager::ClaimFreeReward(*Save().eventLevels[0]));
     EXPECT_FALSE(SeasonEventManager::ClaimFreeReward(*Save().eventLevels[0]));
     EXPECT_FALSE(SeasonEventManager::ClaimPassReward(*Save().eventLevels[0])) << "no pass";
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 1);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 1);
 }
 
 // The repeat row's level is one above the ladder: with the five levels its threshold is 6 x 20 + 30.
@@ -429,7 +430,7 @@ TEST_F(SeasonEventManagerTest, APassHeldOrAProductWithoutARowIsRefusedBeforeAnyP
     EXPECT_FALSE(manager->CanOfferSeasonPass());
     EXPECT_FALSE(manager->BuySeasonEventProduct(SeasonEventManager::seasonEventPass));
     Save().haveSeasonPass = false;
-    PlayData::AddInvenItem(SeasonEventManager::seasonEventPass, 1, "test");
+    Wallet::AddInvenItem(SeasonEventManager::seasonEventPass, 1, "test");
     EXPECT_FALSE(manager->BuySeasonEventProduct(SeasonEventManager::seasonEventPass)) << "bought this season";
     EXPECT_FALSE(manager->BuySeasonEventProduct(SeasonEventManager::seasonEventPointLarge)) << "no shop row";
     EXPECT_EQ(shop->bought.size(), 1u) << "the store was asked for nothing more";

@@ -23,6 +23,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "player/save_data.h"
+#include "player/wallet.h"
 #include "quests/quest_popup.h"
 #include "quests/season_event_manager.h"
 #include "quests/season_sand_glass_popup.h"
@@ -404,7 +405,7 @@ void EventLevelItem::Bind(std::shared_ptr<EventLevel> level) {
     gameObject()->SetActive(true);
     const bool repeat = Data->isRepeatLevel();
     const int L = Data->seasonEventLevelData->level;
-    const int points = PlayData::SeasonEventPointCount();
+    const int points = Wallet::SeasonEventPointCount();
     const View view = ViewOf(L, repeat, points);
     if (rewardLevelText) rewardLevelText->set_text(repeat ? "\u221E" : std::to_string(L));
     if (prgoressBar) prgoressBar->set_fillAmount(view.fill);
@@ -540,7 +541,7 @@ void SeasonEventPopup::RefreshUI() {
     OnClick(buyPassBtn, [] { OpenInfo(); });
     SeasonEventManager::RefreshRewardPhase();
     if (pointsText)
-        pointsText->set_text(Locale::Get("seasonEventPoint.name") + " " + std::to_string(PlayData::SeasonEventPointCount()));
+        pointsText->set_text(Locale::Get("seasonEventPoint.name") + " " + std::to_string(Wallet::SeasonEventPointCount()));
     UpdateSeasonQuestItems();
     UpdateRewardUI();
     RefreshRefreshButtonUI();
@@ -756,7 +757,7 @@ void RefreshSeasonQuestPopup::OnShow() {
     OnClick(confirmButton, [self] {
         if (!self) return;
         // Only with a sand glass: the button is off without one, and the spend asks again.
-        if (!PlayData::HaveSandGlass(1)) return;
+        if (!Wallet::HaveSandGlass(1)) return;
         std::function<void()> action = self->onConfirm;
         if (action) action();
         if (self) self->Close();
@@ -777,7 +778,7 @@ void RefreshSeasonQuestPopup::OnShow() {
 }
 
 void RefreshSeasonQuestPopup::RefreshUI() {
-    const int glasses = PlayData::SandGlassData() ? PlayData::SandGlassData()->value : 0;
+    const int glasses = Wallet::SandGlassData() ? Wallet::SandGlassData()->value : 0;
     if (sandGlassCount) sandGlassCount->set_text(std::to_string(glasses));
     if (confirmButton) confirmButton->set_interactable(glasses >= 1);
     if (nextQuestCoolDownText) nextQuestCoolDownText->set_text(LeftText());

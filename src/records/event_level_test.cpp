@@ -1,4 +1,5 @@
 #include "records/event_level.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
         return level;
     }
     static void SetPoints(int points) {
-        PlayData::AddSeasonEventPoint(points - PlayData::SeasonEventPointCount(), "default");
+        Wallet::AddSeasonEventPoint(points - Wallet::SeasonEventPointCount(), "default");
     }
     std::vector<std::string> shown;
 };
@@ -54,12 +55,12 @@ TEST_F(EventLevelTest, TheFreeClaimGrantsAndShows) {
     level.RefreshRewardPhase();
     ASSERT_EQ(level.freeRewardPhase, EventRewardPhase::WaitForReward);
     EXPECT_EQ(level.passRewardPhase, EventRewardPhase::NotReady);  // no pass
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     level.GiveFreeReward();
     EXPECT_EQ(level.freeRewardPhase, EventRewardPhase::Completed);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 1);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 1);
     EXPECT_EQ(shown, std::vector<std::string>{"free1"});
-    EXPECT_EQ(PlayData::SeasonEventPointCount(), 20);  // only the repeat level costs points
+    EXPECT_EQ(Wallet::SeasonEventPointCount(), 20);  // only the repeat level costs points
     level.RefreshRewardPhase();
     EXPECT_EQ(level.freeRewardPhase, EventRewardPhase::Completed);  // phases only move forward
 }
@@ -76,7 +77,7 @@ TEST_F(EventLevelTest, TheRepeatClaimCostsFiftyPointsAndIsOfferedAgainWhileTheyR
         repeat.RefreshRewardPhase();
         ASSERT_EQ(repeat.freeRewardPhase, EventRewardPhase::WaitForReward) << c.points;
         repeat.GiveFreeReward();
-        EXPECT_EQ(PlayData::SeasonEventPointCount(), c.left) << c.points;
+        EXPECT_EQ(Wallet::SeasonEventPointCount(), c.left) << c.points;
         EXPECT_EQ(repeat.freeRewardPhase, c.after) << c.points;
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"repeatFree", "repeatFree"}));
@@ -97,10 +98,10 @@ TEST_F(EventLevelTest, ThePassClaimNeedsThePass) {
         l.RefreshRewardPhase();
         EXPECT_EQ(l.passRewardPhase, EventRewardPhase::WaitForReward);
     }
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     levels[0].GivePassReward();
     EXPECT_EQ(levels[0].passRewardPhase, EventRewardPhase::Completed);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 2);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 2);
     EXPECT_EQ(shown, std::vector<std::string>{"pass1"});
 }
 
@@ -113,14 +114,14 @@ TEST_F(EventLevelTest, AClaimPaysOnlyARewardWaitingForIt) {
     EventLevel notReached = Level(1);
     reached.RefreshRewardPhase();
     notReached.RefreshRewardPhase();
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     reached.GiveFreeReward();
     reached.GiveFreeReward();
     reached.GivePassReward();
     reached.GivePassReward();
     notReached.GiveFreeReward();
     notReached.GivePassReward();
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 1 + 2) << "one free and one pass reward, once each";
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 1 + 2) << "one free and one pass reward, once each";
     EXPECT_EQ(shown, (std::vector<std::string>{"free1", "pass1"}));
     EXPECT_EQ(notReached.freeRewardPhase, EventRewardPhase::NotReady);
     EXPECT_EQ(notReached.passRewardPhase, EventRewardPhase::NotReady);
@@ -132,7 +133,7 @@ TEST_F(EventLevelTest, AClaimPaysOnlyARewardWaitingForIt) {
     repeat.RefreshRewardPhase();
     repeat.GiveFreeReward();
     repeat.GiveFreeReward();
-    EXPECT_EQ(PlayData::SeasonEventPointCount(), 100);
+    EXPECT_EQ(Wallet::SeasonEventPointCount(), 100);
     EXPECT_EQ(repeat.freeRewardPhase, EventRewardPhase::NotReady);
 }
 

@@ -1,4 +1,5 @@
 #include "records/quest_status.h"
+#include "player/wallet.h"
 
 #include <memory>
 
@@ -279,14 +280,14 @@ TEST_F(QuestStatusTest, TheClaimGrantsShowsSavesAndLogs) {
     links().showRewards = [&](const RewardBoxData& r) { shown.push_back(r.ID); };
     links().saveToServer = [&](const std::string& reason) { saves.push_back(reason); };
     links().updateNextMainQuest = [&] { ++nextMain; };
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
 
     QuestStatus daily("daily_ad");
     daily.SetFirstDailyQuest();
     daily.questPhase = QuestPhase::WaitForReward;
     daily.CompleteQuest();
     EXPECT_EQ(daily.questPhase, QuestPhase::Completed);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 5);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 5);
     EXPECT_EQ(shown, std::vector<std::string>{"gems5"});
     EXPECT_EQ(saves, std::vector<std::string>{"questComplete"});
     EXPECT_EQ(AppEvents("firstDailyQuest_daily_ad_start").size(), 1u);
@@ -308,7 +309,7 @@ TEST_F(QuestStatusTest, TheClaimGrantsShowsSavesAndLogs) {
     noBox.CompleteQuest();
     EXPECT_EQ(noBox.questPhase, QuestPhase::Completed);
     EXPECT_EQ(shown.size(), 2u);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 10);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 10);
 }
 
 TEST_F(QuestStatusTest, TheClaimWithoutAServerSaveWritesTheLocalSave) {
@@ -317,7 +318,7 @@ TEST_F(QuestStatusTest, TheClaimWithoutAServerSaveWritesTheLocalSave) {
     daily.CompleteQuest();
     auto saved = SaveData::LoadFromString(PlayData::GetRawJsonString());
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->gems, PlayData::Gems().Value());
+    EXPECT_EQ(saved->gems, Wallet::Gems().Value());
 }
 
 // The quest manager counts the day (QuestManagerTest.TheAllClearEventFiresOncePerDay); a record on
@@ -349,14 +350,14 @@ TEST_F(QuestStatusTest, AClaimIsMarkedBeforeItsRewardSoEverySaveHoldsBoth) {
     auto record = std::make_shared<QuestStatus>("daily_ad");
     PlayData::Data()->dailyQuests.push_back(record);
     record->questPhase = QuestPhase::WaitForReward;
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     int saves = 0;
     PlayData::saveStepProbe() = [&](PlayData::SaveStep step) {
         if (step != PlayData::SaveStep::Serialize) return;
         ++saves;
         // A save that banks the reward holds the claim too (a kill now cannot bring back a claimable
         // record whose reward is paid).
-        if (PlayData::Gems().Value() != gems) {
+        if (Wallet::Gems().Value() != gems) {
             EXPECT_EQ(record->questPhase, QuestPhase::Completed);
         }
     };
@@ -371,21 +372,21 @@ TEST_F(QuestStatusTest, AClaimIsMarkedBeforeItsRewardSoEverySaveHoldsBoth) {
 }
 
 TEST_F(QuestStatusTest, AClaimPaysOnceAndOnlyAReachedGoalIsClaimed) {
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     struct Case {
         QuestPhase phase;
         int paid;
     };
     for (const Case& c : {Case{QuestPhase::WaitForReward, 5}, Case{QuestPhase::Completed, 0},
                           Case{QuestPhase::Started, 0}, Case{QuestPhase::None, 0}}) {
-        const int before = PlayData::Gems().Value();
+        const int before = Wallet::Gems().Value();
         QuestStatus daily("daily_ad");
         daily.questPhase = c.phase;
         daily.CompleteQuest();
         daily.CompleteQuest();  // tapped twice
-        EXPECT_EQ(PlayData::Gems().Value() - before, c.paid) << static_cast<int>(c.phase);
+        EXPECT_EQ(Wallet::Gems().Value() - before, c.paid) << static_cast<int>(c.phase);
     }
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 5);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 5);
 }
 
 TEST_F(QuestStatusTest, AMainClaimHandsOverBeforeTheGrantAndNeverTouchesTheRecordAfter) {
@@ -402,11 +403,11 @@ TEST_F(QuestStatusTest, AMainClaimHandsOverBeforeTheGrantAndNeverTouchesTheRecor
         order.push_back("saved");
         EXPECT_EQ(PlayData::Data()->mainQuest->questId, "main_invite");
     };
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     QuestStatus* claimed = PlayData::Data()->mainQuest.get();
     claimed->CompleteQuest();  // the sanitizer build catches any touch of the freed record
     EXPECT_EQ(order, (std::vector<std::string>{"next", "shown", "saved"}));
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 5);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 5);
     EXPECT_EQ(AppEvents("mqc_main_build").size(), 1u);
 }
 

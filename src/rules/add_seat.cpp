@@ -6,6 +6,7 @@
 #include "player/save_commit.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/facility_data.h"
 #include "rules/rule_events.h"
 
@@ -16,7 +17,7 @@ RuleResult CanAddSeat(const FacilityData* facility, int seatPoints) {
     if (!facility) return {Refusal::nothingNamed};
     if (facility->IsMaxSeats()) return {Refusal::atLimit};
     if (seatPoints >= 0 && facility->seatLevel >= seatPoints) return {Refusal::atLimit};
-    if (!PlayData::HaveGold(facility->AddSeatCost())) return {Refusal::notEnoughGold};
+    if (!Wallet::HaveGold(facility->AddSeatCost())) return {Refusal::notEnoughGold};
     return {};
 }
 
@@ -28,7 +29,7 @@ RuleResult AddSeat(const std::shared_ptr<FacilityData>& facility, int seatPoints
     }
     {
         SaveHold hold;
-        if (!PlayData::AddGold(-facility->AddSeatCost())) return {Refusal::notEnoughGold};
+        if (!Wallet::AddGold(-facility->AddSeatCost())) return {Refusal::notEnoughGold};
         facility->seatLevel += 1;
     }
     SaveCommit::Soon(SaveReason::facilitySeat);

@@ -1,4 +1,5 @@
 #include "rules/add_seat.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,13 @@ TEST_F(AddSeatRuleTest, EachRefusalKeepsTheSeatsAndTheGold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cafe->seatLevel = c.seatLevel;
-        PlayData::SetGold(c.gold);
+        Wallet::SetGold(c.gold);
         Settle();
         const std::shared_ptr<FacilityData> record = c.named ? cafe : nullptr;
         EXPECT_EQ(rules::CanAddSeat(record.get(), c.seatPoints).refusal, c.refusal);
         EXPECT_EQ(rules::AddSeat(record, c.seatPoints).refusal, c.refusal);
         EXPECT_EQ(cafe->seatLevel, c.seatLevel);
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), c.gold);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), c.gold);
         EXPECT_FALSE(SaveService::IsMarked());
         EXPECT_EQ(followed, 0);
     }
@@ -80,13 +81,13 @@ TEST_F(AddSeatRuleTest, ASeatIsPaidAddedAndKeptInOneWriteWithinAMoment) {
         cafe->seatLevel = c.seatLevel;
         const double cost = cafe->AddSeatCost();
         const double gold = c.exactGold ? cost : cost + 100;
-        PlayData::SetGold(gold);
+        Wallet::SetGold(gold);
         Settle();
         const WriteCount writes;
         EXPECT_TRUE(rules::CanAddSeat(cafe.get(), c.seatPoints));
         ASSERT_TRUE(rules::AddSeat(cafe, c.seatPoints));
         EXPECT_EQ(cafe->seatLevel, c.seatLevel + 1);
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), gold - cost);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), gold - cost);
         EXPECT_EQ(followed, 1);
         EXPECT_EQ(writes.Commits(), 0u);
         EXPECT_TRUE(SaveCommit::IsPending());

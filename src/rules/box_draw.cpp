@@ -10,6 +10,7 @@
 #include "player/play_data.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "rules/rule_events.h"
 
 namespace rules {
@@ -24,8 +25,8 @@ RuleResult CanDrawBox(const ShopProductData& product, const BoxDraw& draw) {
     if (!PlayData::Data()) return {Refusal::noRecord};
     if (draw.count < 1 || draw.gemCost < 0 || !RewardBoxData::IsExist(product.ID))
         return {Refusal::nothingNamed};
-    if (draw.gemCost > 0 && !PlayData::HaveGem(draw.gemCost)) return {Refusal::notEnoughGems};
-    if (draw.spendAdTicket && !PlayData::HaveAdTicket(1)) return {Refusal::notEnoughItems};
+    if (draw.gemCost > 0 && !Wallet::HaveGem(draw.gemCost)) return {Refusal::notEnoughGems};
+    if (draw.spendAdTicket && !Wallet::HaveAdTicket(1)) return {Refusal::notEnoughItems};
     return {};
 }
 
@@ -42,13 +43,13 @@ RuleResult DrawBox(const ShopProductData& product, const BoxDraw& draw, std::vec
         SaveHold hold;
         if (draw.useDailyDraw) data->isDailyGachaAvailable = false;
         if (draw.useDailyCostumeDraw) data->isDailyCostumeGachaAvailable = false;
-        if (draw.gemCost > 0) PlayData::AddGem(-draw.gemCost, draw.gemReason);
-        if (draw.spendAdTicket) PlayData::AddAdTicket(-1, "freechuru");
+        if (draw.gemCost > 0) Wallet::AddGem(-draw.gemCost, draw.gemReason);
+        if (draw.spendAdTicket) Wallet::AddAdTicket(-1, "freechuru");
         if (draw.freeCooldownFinish > 0) PlayData::SetCooldown(FreeLuckyBoxCooldown, draw.freeCooldownFinish);
         const std::string reason = "luckyBox: " + product.ID;
         for (int i = 0; i < draw.count; ++i) {
             std::optional<RewardBoxData> reward = RewardBoxData::Find(product.ID);
-            PlayData::AddReward(reward, reason);
+            Wallet::AddReward(reward, reason);
             if (reward) drawn.push_back(std::move(*reward));
             if (product.ID == RareLuckyBox) ++data->mileage;
             if (product.ID == CostumeBox) ++data->costumeMileage;
@@ -90,7 +91,7 @@ RuleResult TakeMileageReward(RewardBoxData* granted) {
         SaveHold hold;
         data->mileage -= limit;
         data->mileageLevel += 1;
-        PlayData::AddReward(reward, "mileage");
+        Wallet::AddReward(reward, "mileage");
     }
     SaveService::Commit(SaveReason::boxDraw);
     LogMileage(DBLogEventType::ItemMileageRemove, limit);
@@ -123,7 +124,7 @@ RuleResult TakeCostumeMileageReward(const std::vector<std::string>& candidates, 
         SaveHold hold;
         data->costumeMileage -= limit;
         data->costumeMileageLevel += 1;
-        PlayData::AddReward(&reward, "costumeMileage");
+        Wallet::AddReward(&reward, "costumeMileage");
     }
     SaveService::Commit(SaveReason::boxDraw);
     LogMileage(DBLogEventType::CostumeMileageRemove, limit);

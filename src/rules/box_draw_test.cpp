@@ -1,4 +1,5 @@
 #include "rules/box_draw.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(BoxDrawCost, IsWorkedInSinglePrecisionAndCutTowardZero) {
 // mileage eleven up.
 TEST_F(BoxDrawRuleTest, AnElevenDrawIsPaidOnceAndKeptByOneWrite) {
     const ShopProductData box = Box(rules::RareLuckyBox, 30);
-    PlayData::SetGem(300);
+    Wallet::SetGem(300);
     PlayData::Data()->mileage = 4;
     Settle();
     const WriteCount writes;
@@ -62,7 +63,7 @@ TEST_F(BoxDrawRuleTest, AnElevenDrawIsPaidOnceAndKeptByOneWrite) {
     draw.gemReason = "In app purchase: " + box.ID;
     std::vector<RewardBoxData> rewards;
     ASSERT_TRUE(rules::DrawBox(box, draw, &rewards));
-    EXPECT_EQ(PlayData::Gems().Value(), 0);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);
     EXPECT_EQ(rewards.size(), 11u);
     for (const auto& r : rewards) EXPECT_EQ(r.ID, box.ID);
     EXPECT_EQ(PlayData::Data()->mileage, 15);
@@ -94,7 +95,7 @@ TEST_F(BoxDrawRuleTest, ARefusedDrawChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayData::SetGem(c.gems);
+        Wallet::SetGem(c.gems);
         SetHeld(GameData::adTicket, c.tickets);
         PlayData::Data()->mileage = 0;
         Settle();
@@ -104,7 +105,7 @@ TEST_F(BoxDrawRuleTest, ARefusedDrawChangesNothing) {
         draw.gemCost = c.cost;
         draw.spendAdTicket = c.ticket;
         EXPECT_EQ(rules::DrawBox(*c.row, draw).refusal, c.refusal);
-        EXPECT_EQ(PlayData::Gems().Value(), c.gems);
+        EXPECT_EQ(Wallet::Gems().Value(), c.gems);
         EXPECT_EQ(PlayData::Data()->mileage, 0);
         EXPECT_EQ(writes.Commits(), 0u);
     }
@@ -131,13 +132,13 @@ TEST_F(BoxDrawRuleTest, TheFreeBoxSpendsItsTicketStartsItsCooldownAndFillsNoMile
 TEST_F(BoxDrawRuleTest, TheDailyDrawClearsItsFlagAndTheCostumeBoxFillsItsOwnMileage) {
     const ShopProductData box = Box(rules::CostumeBox, 25);
     PlayData::Data()->isDailyCostumeGachaAvailable = true;
-    PlayData::SetGem(12);
+    Wallet::SetGem(12);
     Settle();
     rules::BoxDraw draw;
     draw.gemCost = rules::BoxDrawCost(box.price, 1, false, true);
     draw.useDailyCostumeDraw = true;
     ASSERT_TRUE(rules::DrawBox(box, draw));
-    EXPECT_EQ(PlayData::Gems().Value(), 0);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);
     EXPECT_FALSE(PlayData::Data()->isDailyCostumeGachaAvailable);
     EXPECT_EQ(PlayData::Data()->costumeMileage, 1);
     EXPECT_EQ(PlayData::Data()->mileage, 0);
@@ -186,7 +187,7 @@ TEST_F(BoxDrawRuleTest, TheCostumeMileageRewardLooksForAPartBeforeTakingTheMilea
     EXPECT_EQ(save->costumeMileageLevel, 1);
     ASSERT_TRUE(reward.costumeDic.Find("hat_mileage_01"));
     EXPECT_EQ(*reward.costumeDic.Find("hat_mileage_01"), 1);
-    ASSERT_TRUE(PlayData::FindCostumeItem("hat_mileage_01"));
+    ASSERT_TRUE(Wallet::FindCostumeItem("hat_mileage_01"));
     EXPECT_EQ(writes.Commits(), 1u);
 }
 

@@ -7,6 +7,7 @@
 #include "player/play_data.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/facility_data.h"
 #include "rules/rule_events.h"
 
@@ -29,7 +30,7 @@ RuleResult CanBuildFacility(const FacilityData* facility, BuildPrice price) {
             return f && f->key == facility->key;
         }))
         return {Refusal::alreadyOwned};
-    if (price == BuildPrice::gold && !PlayData::HaveGold(UnlockPrice(*facility)))
+    if (price == BuildPrice::gold && !Wallet::HaveGold(UnlockPrice(*facility)))
         return {Refusal::notEnoughGold};
     return {};
 }
@@ -46,10 +47,10 @@ RuleResult BuildFacility(const std::shared_ptr<FacilityData>& facility, BuildPri
     {
         SaveHold hold;
         const double cost = UnlockPrice(*facility);
-        if (price == BuildPrice::gold && cost > 0 && !PlayData::AddGold(-cost))
+        if (price == BuildPrice::gold && cost > 0 && !Wallet::AddGold(-cost))
             return {Refusal::notEnoughGold};
-        if (price == BuildPrice::goldWhenHeld && cost > 0 && PlayData::HaveGold(cost))
-            PlayData::AddGold(-cost);
+        if (price == BuildPrice::goldWhenHeld && cost > 0 && Wallet::HaveGold(cost))
+            Wallet::AddGold(-cost);
         facility->level += 1;
         PlayData::Data()->facilityDatas.push_back(facility);
     }

@@ -1,4 +1,5 @@
 #include "rules/build_facility.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST_F(BuildFacilityRuleTest, EachRefusalBuildsNothingAndKeepsTheGold) {
         saved.erase(std::remove_if(saved.begin(), saved.end(),
                                    [](const auto& f) { return f && f->key == "scratcher"; }),
                     saved.end());
-        PlayData::SetGold(c.gold);
+        Wallet::SetGold(c.gold);
         const auto record = c.make();
         Settle();
         const size_t facilities = saved.size();
@@ -82,7 +83,7 @@ TEST_F(BuildFacilityRuleTest, EachRefusalBuildsNothingAndKeepsTheGold) {
         if (record) {
             EXPECT_EQ(record->level, level);
         }
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), c.gold);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), c.gold);
         EXPECT_EQ(writes.Commits(), 0u);
         EXPECT_FALSE(SaveService::IsMarked());
         EXPECT_EQ(followed, 0);
@@ -100,7 +101,7 @@ TEST_F(BuildFacilityRuleTest, ABuildSpendsBuildsAndCommitsOnce) {
                     saved.end());
         followed = 0;
         const double gold = exact ? price : price + 500;
-        PlayData::SetGold(gold);
+        Wallet::SetGold(gold);
         Settle();
         const auto record = Unbuilt("scratcher");
         const WriteCount writes;
@@ -108,7 +109,7 @@ TEST_F(BuildFacilityRuleTest, ABuildSpendsBuildsAndCommitsOnce) {
         ASSERT_TRUE(rules::BuildFacility(record));
         EXPECT_EQ(record->level, 1);
         EXPECT_EQ(SavedCount("scratcher"), 1u);
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), gold - price);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), gold - price);
         EXPECT_EQ(writes.Commits(), 1u);
         EXPECT_EQ(SaveService::LastCommitReason(), SaveReason::facilityUnlock);
         EXPECT_FALSE(SaveService::IsMarked());
@@ -130,14 +131,14 @@ TEST_F(BuildFacilityRuleTest, TheToolsBuildPaysWhenTheGoldIsThereAndIsKeptAtTheN
         SCOPED_TRACE(gold);
         auto& saved = PlayData::Data()->facilityDatas;
         saved.clear();
-        PlayData::SetGold(gold);
+        Wallet::SetGold(gold);
         Settle();
         const auto record = Unbuilt("scratcher");
         const WriteCount writes;
         EXPECT_TRUE(rules::CanBuildFacility(record.get(), rules::BuildPrice::goldWhenHeld));
         ASSERT_TRUE(rules::BuildFacility(record, rules::BuildPrice::goldWhenHeld));
         EXPECT_EQ(record->level, 1);
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), gold < price ? gold : gold - price);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), gold < price ? gold : gold - price);
         EXPECT_EQ(writes.Commits(), 0u);
         EXPECT_EQ(SaveService::LastMarkReason(), SaveReason::facilityUnlock);
     }
@@ -145,14 +146,14 @@ TEST_F(BuildFacilityRuleTest, TheToolsBuildPaysWhenTheGoldIsThereAndIsKeptAtTheN
 
 TEST_F(BuildFacilityRuleTest, AGivenBuildPaysNothingAndIsKeptAtTheNextSavePoint) {
     ASSERT_TRUE(PlayData::Load());
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     Settle();
     const auto record = Unbuilt("scratcher");
     const WriteCount writes;
     ASSERT_TRUE(rules::BuildFacility(record, rules::BuildPrice::waived));
     EXPECT_EQ(record->level, 1);
     EXPECT_EQ(SavedCount("scratcher"), 1u);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 0);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 0);
     EXPECT_EQ(writes.Commits(), 0u);
     EXPECT_TRUE(SaveService::IsMarked());
     EXPECT_EQ(SaveService::LastMarkReason(), SaveReason::facilityUnlock);

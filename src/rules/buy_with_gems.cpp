@@ -6,6 +6,7 @@
 #include "player/play_data.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "rules/rule_events.h"
 
 namespace rules {
@@ -13,7 +14,7 @@ namespace rules {
 RuleResult CanBuyWithGems(const std::string& rewardKey, int gemPrice) {
     if (!PlayData::Data()) return {Refusal::noRecord};
     if (gemPrice < 1 || !RewardBoxData::Find(rewardKey)) return {Refusal::nothingNamed};
-    if (!PlayData::HaveGem(gemPrice)) return {Refusal::notEnoughGems};
+    if (!Wallet::HaveGem(gemPrice)) return {Refusal::notEnoughGems};
     return {};
 }
 
@@ -27,8 +28,8 @@ RuleResult BuyWithGems(const std::string& rewardKey, int gemPrice, RewardBoxData
     const std::optional<RewardBoxData> reward = RewardBoxData::Find(rewardKey);
     {
         SaveHold hold;
-        PlayData::AddGem(-gemPrice, "buyDecoResource");
-        PlayData::AddReward(reward, "buyDecoResource");
+        Wallet::AddGem(-gemPrice, "buyDecoResource");
+        Wallet::AddReward(reward, "buyDecoResource");
     }
     SaveService::Commit(SaveReason::reward);
     if (granted) *granted = *reward;

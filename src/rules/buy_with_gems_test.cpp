@@ -1,4 +1,5 @@
 #include "rules/buy_with_gems.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,13 @@ TEST_F(BuyWithGemsRuleTest, EachRefusalKeepsTheGemsAndGrantsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayData::SetGem(c.gems);
+        Wallet::SetGem(c.gems);
         SetHeld(GameData::wood, 5);
         Settle();
         const WriteCount writes;
         EXPECT_EQ(rules::CanBuyWithGems(c.key, c.price).refusal, c.refusal);
         EXPECT_EQ(rules::BuyWithGems(c.key, c.price).refusal, c.refusal);
-        EXPECT_EQ(PlayData::Gems().Value(), c.gems);
+        EXPECT_EQ(Wallet::Gems().Value(), c.gems);
         EXPECT_EQ(Held(GameData::wood), 5);
         EXPECT_EQ(writes.Commits(), 0u);
         EXPECT_FALSE(SaveService::IsMarked());
@@ -58,14 +59,14 @@ TEST_F(BuyWithGemsRuleTest, EachRefusalKeepsTheGemsAndGrantsNothing) {
 
 TEST_F(BuyWithGemsRuleTest, ThePriceAndTheBoxAreKeptByOneWrite) {
     ASSERT_TRUE(PlayData::Load());
-    PlayData::SetGem(30);
+    Wallet::SetGem(30);
     SetHeld(GameData::wood, 5);
     Settle();
     const WriteCount writes;
     RewardBoxData granted;
     ASSERT_TRUE(rules::BuyWithGems(kWood, 30, &granted));
     EXPECT_EQ(granted.ID, kWood);
-    EXPECT_EQ(PlayData::Gems().Value(), 0);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);
     EXPECT_EQ(Held(GameData::wood), 1005);
     // The gems' and the box's own writes waited for the purchase's one write.
     EXPECT_EQ(writes.Commits(), 1u);

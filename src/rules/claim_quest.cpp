@@ -8,6 +8,7 @@
 #include "player/play_data.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/quest_status.h"
 #include "rules/rule_events.h"
 
@@ -61,7 +62,7 @@ RuleResult ClaimDailyAllClear() {
     {
         SaveHold hold;
         PlayData::Data()->dailyAllQuest->questPhase = QuestPhase::Completed;
-        PlayData::AddReward(reward, "quest complete daily all");
+        Wallet::AddReward(reward, "quest complete daily all");
         AnalyticsManager::LogEvent("daqc_DailyAllQuest");
     }
     SaveService::Commit(SaveReason::dailyAllClear);

@@ -1,4 +1,5 @@
 #include "rules/claim_quest.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST_F(ClaimQuestRuleTest, EachRefusalOfAQuestClaimGrantsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayData::SetGem(3);
+        Wallet::SetGem(3);
         Settle();
         const auto quest = c.named ? Daily(c.phase) : nullptr;
         const WriteCount writes;
@@ -60,7 +61,7 @@ TEST_F(ClaimQuestRuleTest, EachRefusalOfAQuestClaimGrantsNothing) {
         if (quest) {
             EXPECT_EQ(quest->questPhase, c.phase);
         }
-        EXPECT_EQ(PlayData::Gems().Value(), 3);
+        EXPECT_EQ(Wallet::Gems().Value(), 3);
         EXPECT_EQ(writes.Commits(), 0u);
         EXPECT_FALSE(SaveService::IsMarked());
         EXPECT_EQ(claimed, 0);
@@ -75,13 +76,13 @@ TEST_F(ClaimQuestRuleTest, AClaimMarksTheQuestGrantsItsRewardAndWritesOnce) {
     ASSERT_TRUE(reward.has_value());
     ASSERT_GT(reward->gem, 0);
     PlayData::Data()->dailyQuests.push_back(quest);
-    PlayData::SetGem(3);
+    Wallet::SetGem(3);
     Settle();
     const WriteCount writes;
     EXPECT_TRUE(rules::CanClaimQuest(quest.get()));
     ASSERT_TRUE(rules::ClaimQuest(quest));
     EXPECT_EQ(quest->questPhase, QuestPhase::Completed);
-    EXPECT_EQ(PlayData::Gems().Value(), 3 + reward->gem);
+    EXPECT_EQ(Wallet::Gems().Value(), 3 + reward->gem);
     // The reward's own writes waited for the claim's one write.
     EXPECT_EQ(writes.Commits(), 1u);
     EXPECT_GE(writes.Held(), 1u);
@@ -95,7 +96,7 @@ TEST_F(ClaimQuestRuleTest, AClaimMarksTheQuestGrantsItsRewardAndWritesOnce) {
     EXPECT_EQ(stored->dailyQuests.back()->questPhase, QuestPhase::Completed);
     // A second tap is refused and pays nothing.
     EXPECT_EQ(rules::ClaimQuest(quest).refusal, Refusal::alreadyClaimed);
-    EXPECT_EQ(PlayData::Gems().Value(), 3 + reward->gem);
+    EXPECT_EQ(Wallet::Gems().Value(), 3 + reward->gem);
     EXPECT_EQ(claimed, 1);
 }
 
@@ -125,13 +126,13 @@ TEST_F(ClaimQuestRuleTest, TheAllClearRewardIsClaimedOnceAndWrittenOnce) {
             save.dailyAllQuest = std::make_shared<QuestStatus>("DailyAllQuest");
             save.dailyAllQuest->questPhase = c.phase;
         }
-        PlayData::SetGem(3);
+        Wallet::SetGem(3);
         Settle();
         const WriteCount writes;
         EXPECT_EQ(rules::CanClaimDailyAllClear().refusal, c.refusal);
         EXPECT_EQ(rules::ClaimDailyAllClear().refusal, c.refusal);
         const bool done = c.refusal == Refusal::none;
-        EXPECT_EQ(PlayData::Gems().Value(), done ? 3 + reward->gem : 3);
+        EXPECT_EQ(Wallet::Gems().Value(), done ? 3 + reward->gem : 3);
         EXPECT_EQ(writes.Commits(), done ? 1u : 0u);
         EXPECT_EQ(allClear, done ? 1 : 0);
         if (done) {

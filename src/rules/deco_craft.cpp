@@ -11,6 +11,7 @@
 #include "player/play_data.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "rules/rule_events.h"
 
 namespace rules {
@@ -37,10 +38,10 @@ Refusal PriceRefusal(const DecoPrice& price, int amount) {
     }
     for (const auto& [key, cost] : costs) {
         if (key == GameData::gem) {
-            if (PlayData::Gems().Value() < cost) return Refusal::notEnoughGems;
+            if (Wallet::Gems().Value() < cost) return Refusal::notEnoughGems;
             continue;
         }
-        const auto entry = PlayData::FindInvenItem(key);
+        const auto entry = Wallet::FindInvenItem(key);
         if ((entry ? entry->value : 0) < cost) return Refusal::notEnoughItems;
     }
     return Refusal::none;
@@ -76,7 +77,7 @@ RuleResult BuyRecipe(const std::string& decoName) {
     SaveData& save = *PlayData::Data();
     {
         SaveHold hold;
-        if (!PlayData::PurchaseDecoResource(row.GetUnlockPrice(), 1))
+        if (!Wallet::PurchaseDecoResource(row.GetUnlockPrice(), 1))
             return {PriceRefusal(row.GetUnlockPrice(), 1)};
         save.decoRecipes.push_back(decoName);
         if (DBManager* db = DBManager::Instance()) db->LogEvent(DBLogEventType::DecoUnlock, {decoName});
@@ -107,7 +108,7 @@ RuleResult CraftDeco(const std::string& decoName, int amount) {
     const DecoItem& row = *GameData::FindDecoItem(decoName);
     {
         SaveHold hold;
-        if (!PlayData::PurchaseDecoResource(row.GetCraftPrice(), amount))
+        if (!Wallet::PurchaseDecoResource(row.GetCraftPrice(), amount))
             return {PriceRefusal(row.GetCraftPrice(), amount)};
         MakeCopies(*PlayData::Data(), row, amount);
     }

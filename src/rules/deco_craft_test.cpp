@@ -1,4 +1,5 @@
 #include "rules/deco_craft.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
         if (recipe) save.decoRecipes.push_back(kLantern);
         save.decoData = DecoData();
         if (copies > 0) save.decoData.StoreDeco(kLantern, copies);
-        PlayData::SetGem(gems);
+        Wallet::SetGem(gems);
         SetHeld(GameData::cloth, cloth);
     }
     int bought = 0;
@@ -97,7 +98,7 @@ TEST_F(DecoCraftRuleTest, EachRefusalOfTheWorkshopPaysNothingAndMakesNothing) {
         }
         EXPECT_EQ(OwnsRecipe(), c.recipe);
         EXPECT_EQ(Copies(), c.copies);
-        EXPECT_EQ(PlayData::Gems().Value(), c.gems);
+        EXPECT_EQ(Wallet::Gems().Value(), c.gems);
         EXPECT_EQ(Held(GameData::cloth), c.cloth);
         EXPECT_EQ(writes.Commits(), 0u);
         EXPECT_FALSE(SaveService::IsMarked());
@@ -115,7 +116,7 @@ TEST_F(DecoCraftRuleTest, ARecipeIsPaidAndComesWithACopyInOneWrite) {
     ASSERT_TRUE(rules::BuyRecipe(kLantern));
     EXPECT_TRUE(OwnsRecipe());
     EXPECT_EQ(Copies(), 1);
-    EXPECT_EQ(PlayData::Gems().Value(), 5);
+    EXPECT_EQ(Wallet::Gems().Value(), 5);
     EXPECT_EQ(Held(GameData::cloth), 0);
     EXPECT_EQ(writes.Commits(), 1u);
     EXPECT_GE(writes.Held(), 1u);
@@ -155,7 +156,7 @@ TEST_F(DecoCraftRuleTest, CopiesArePaidPerCopyUpToTheLimitInOneWrite) {
         ASSERT_TRUE(rules::CraftDeco(kLantern, c.amount));
         EXPECT_EQ(Copies(), c.copies + c.amount);
         EXPECT_EQ(Held(GameData::cloth), c.extraCloth);
-        EXPECT_EQ(PlayData::Gems().Value(), 12);
+        EXPECT_EQ(Wallet::Gems().Value(), 12);
         EXPECT_EQ(writes.Commits(), 1u);
         EXPECT_EQ(SaveService::LastCommitReason(), SaveReason::craft);
         EXPECT_FALSE(SaveService::IsMarked());

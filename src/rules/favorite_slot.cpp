@@ -7,6 +7,7 @@
 #include "player/save_commit.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/facility_data.h"
 #include "rules/rule_events.h"
 
@@ -27,7 +28,7 @@ RuleResult CanBuyFavoriteSlot(const FacilityData* facility, const std::string& c
     if (facility->favoriteLevel >= facility->maxFavoriteLevel ||
         facility->favoriteLevel - 1 >= GameData::MaxFacilityFavoriteCatCount)
         return {Refusal::atLimit};
-    if (goldPrice > 0 && !PlayData::HaveGold(goldPrice)) return {Refusal::notEnoughGold};
+    if (goldPrice > 0 && !Wallet::HaveGold(goldPrice)) return {Refusal::notEnoughGold};
     return {};
 }
 
@@ -40,7 +41,7 @@ RuleResult BuyFavoriteSlot(const std::shared_ptr<FacilityData>& facility, const 
     }
     {
         SaveHold hold;
-        if (goldPrice > 0 && !PlayData::AddGold(-goldPrice)) return {Refusal::notEnoughGold};
+        if (goldPrice > 0 && !Wallet::AddGold(-goldPrice)) return {Refusal::notEnoughGold};
         facility->AddFavoriteCat();
         facility->favoriteCats.push_back(catKey);
     }

@@ -1,4 +1,5 @@
 #include "rules/favorite_slot.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -55,14 +56,14 @@ TEST_F(FavoriteSlotRuleTest, EachRefusalOfASlotKeepsTheSlotsAndTheGold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reset(c.level, {"nabi"});
-        PlayData::SetGold(c.gold);
+        Wallet::SetGold(c.gold);
         Settle();
         const std::shared_ptr<FacilityData> record = c.named ? facility : nullptr;
         EXPECT_EQ(rules::CanBuyFavoriteSlot(record.get(), c.cat, c.price).refusal, c.refusal);
         EXPECT_EQ(rules::BuyFavoriteSlot(record, c.cat, c.price).refusal, c.refusal);
         EXPECT_EQ(facility->favoriteLevel, c.level);
         EXPECT_EQ(facility->favoriteCats, Keys{"nabi"});
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), c.gold);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), c.gold);
         EXPECT_FALSE(SaveService::IsMarked());
         EXPECT_EQ(followed, 0);
     }
@@ -81,13 +82,13 @@ TEST_F(FavoriteSlotRuleTest, ASlotIsPaidOpenedWithItsCatAndKeptInOneWriteWithinA
         SCOPED_TRACE(c.name);
         followed = 0;
         Reset(2, {"nabi"});
-        PlayData::SetGold(c.gold);
+        Wallet::SetGold(c.gold);
         Settle();
         ASSERT_TRUE(rules::CanBuyFavoriteSlot(facility.get(), "coco", c.price));
         ASSERT_TRUE(rules::BuyFavoriteSlot(facility, "coco", c.price));
         EXPECT_EQ(facility->favoriteLevel, 3);
         EXPECT_EQ(facility->favoriteCats, (Keys{"nabi", "coco"}));
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), c.gold - c.price);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), c.gold - c.price);
         EXPECT_EQ(followed, 1);
         EXPECT_TRUE(SaveCommit::IsPending());
         EXPECT_EQ(SaveService::LastMarkReason(), SaveReason::favoriteSlot);
@@ -122,14 +123,14 @@ TEST_F(FavoriteSlotRuleTest, ACatTakesAnothersSlotForNothing) {
         SCOPED_TRACE(c.name);
         followed = 0;
         Reset(3, {"nabi", "miso"});
-        PlayData::SetGold(7);
+        Wallet::SetGold(7);
         Settle();
         const std::shared_ptr<FacilityData> record = c.named ? facility : nullptr;
         EXPECT_EQ(rules::CanChangeFavoriteCat(record.get(), c.oldCat, c.cat).refusal, c.refusal);
         EXPECT_EQ(rules::ChangeFavoriteCat(record, c.oldCat, c.cat).refusal, c.refusal);
         EXPECT_EQ(facility->favoriteCats, c.after);
         EXPECT_EQ(facility->favoriteLevel, 3);
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 7);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 7);
         const bool done = c.refusal == Refusal::none;
         EXPECT_EQ(SaveService::IsMarked(), done);
         EXPECT_EQ(followed, done ? 1 : 0);

@@ -6,6 +6,7 @@
 #include "player/save_data.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 
 namespace rules {
 
@@ -16,7 +17,7 @@ RuleResult GrantGiftRewards(const std::vector<RewardBoxData>& rewards) {
     }
     {
         SaveHold hold;
-        for (const RewardBoxData& reward : rewards) PlayData::AddReward(&reward, "giftReceive");
+        for (const RewardBoxData& reward : rewards) Wallet::AddReward(&reward, "giftReceive");
     }
     SaveService::Commit(SaveReason::receiveGift);
     return {};
@@ -40,7 +41,7 @@ RuleResult RedeemCoupon(const std::string& couponKey, const RewardBoxData& rewar
     {
         SaveHold hold;
         PlayData::Data()->coupons.push_back(couponKey);
-        PlayData::AddReward(&reward, "coupon");
+        Wallet::AddReward(&reward, "coupon");
     }
     SaveService::Commit(SaveReason::localSave);
     return {};

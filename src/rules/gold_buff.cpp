@@ -2,12 +2,13 @@
 
 #include "foundation/quest_events.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 
 namespace rules {
 
 RuleResult CanSpendGoldBuffTicket() {
     if (!PlayData::Data()) return {Refusal::noRecord};
-    if (!PlayData::HaveAdTicket(1)) return {Refusal::notEnoughItems};
+    if (!Wallet::HaveAdTicket(1)) return {Refusal::notEnoughItems};
     return {};
 }
 
@@ -17,7 +18,7 @@ RuleResult SpendGoldBuffTicket() {
         LogRefusal("SpendGoldBuffTicket", "the gold buff's ticket", check.refusal);
         return check;
     }
-    PlayData::AddAdTicket(-1, "goldbuff");
+    Wallet::AddAdTicket(-1, "goldbuff");
     QuestEvents::Raise(&QuestEvents::onShowRewardedAd);
     return {};
 }

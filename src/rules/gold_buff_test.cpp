@@ -4,6 +4,7 @@
 
 #include "foundation/quest_events.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "rules/rule_test_support.h"
 
 namespace {
@@ -16,9 +17,9 @@ TEST_F(GoldBuffRuleTest, OneTicketIsSpentAndCountedAsAWatchedAdOrTheSpendIsRefus
     const uint64_t watch = QuestEvents::Get().onShowRewardedAd.Subscribe([&] { ++watched; });
     EXPECT_EQ(rules::SpendGoldBuffTicket().refusal, Refusal::notEnoughItems);
     EXPECT_EQ(watched, 0);
-    PlayData::AddAdTicket(2, "test");
+    Wallet::AddAdTicket(2, "test");
     EXPECT_TRUE(rules::SpendGoldBuffTicket());
-    EXPECT_EQ(PlayData::AdTicketData()->value, 1);
+    EXPECT_EQ(Wallet::AdTicketData()->value, 1);
     EXPECT_EQ(watched, 1);
     QuestEvents::Get().onShowRewardedAd.Unsubscribe(watch);
 }

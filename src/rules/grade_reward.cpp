@@ -5,6 +5,7 @@
 #include "player/play_data.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "rules/rule_events.h"
 
@@ -40,7 +41,7 @@ RuleResult ClaimGradeReward(const std::shared_ptr<CatData>& cat, int grade) {
         SaveHold hold;
         cat->gradeRewardStatus[grade] = GradeRewardStatus::Received;
         const int gems = GradeRewardGems(*cat, grade);
-        if (gems > 0) PlayData::AddGem(gems, "gradeUpReward");
+        if (gems > 0) Wallet::AddGem(gems, "gradeUpReward");
     }
     SaveService::Commit(SaveReason::gradeReward);
     RuleEvents::Get().gradeRewardClaimed.Invoke(cat, grade);

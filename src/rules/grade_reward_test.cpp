@@ -1,4 +1,5 @@
 #include "rules/grade_reward.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST_F(GradeRewardRuleTest, EachRefusalKeepsTheStatusAndTheGems) {
         SCOPED_TRACE(c.name);
         const bool inList = c.grade >= 0 && c.grade < static_cast<int>(cat->gradeRewardStatus.size());
         if (inList) cat->gradeRewardStatus[c.grade] = c.status;
-        PlayData::SetGem(4);
+        Wallet::SetGem(4);
         Settle();
         const WriteCount writes;
         const std::shared_ptr<CatData> record = c.named ? cat : nullptr;
@@ -57,7 +58,7 @@ TEST_F(GradeRewardRuleTest, EachRefusalKeepsTheStatusAndTheGems) {
         if (inList) {
             EXPECT_EQ(cat->gradeRewardStatus[c.grade], c.status);
         }
-        EXPECT_EQ(PlayData::Gems().Value(), 4);
+        EXPECT_EQ(Wallet::Gems().Value(), 4);
         EXPECT_EQ(writes.Commits(), 0u);
         EXPECT_FALSE(SaveService::IsMarked());
         EXPECT_EQ(followed, 0);
@@ -73,13 +74,13 @@ TEST_F(GradeRewardRuleTest, AClaimMarksTheRewardReceivedAndGrantsTheGemsInOneWri
         cat->gradeRewardStatus[grade] = GradeRewardStatus::Available;
         const int gems = rules::GradeRewardGems(*cat, grade);
         ASSERT_GT(gems, 0) << "the table gives gems for grade " << grade;
-        PlayData::SetGem(4);
+        Wallet::SetGem(4);
         Settle();
         const WriteCount writes;
         EXPECT_TRUE(rules::CanClaimGradeReward(cat.get(), grade));
         ASSERT_TRUE(rules::ClaimGradeReward(cat, grade));
         EXPECT_EQ(cat->gradeRewardStatus[grade], GradeRewardStatus::Received);
-        EXPECT_EQ(PlayData::Gems().Value(), 4 + gems);
+        EXPECT_EQ(Wallet::Gems().Value(), 4 + gems);
         // The gems' own write waited for the claim's.
         EXPECT_EQ(writes.Commits(), 1u);
         EXPECT_EQ(writes.Held(), 1u);

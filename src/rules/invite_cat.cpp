@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "player/play_data.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "rules/rule_events.h"
 
 namespace rules {
@@ -39,7 +40,7 @@ RuleResult CanInviteCat(const CatData* cat, InvitePrice price) {
     if (cat->type == CatType::resident || AmongResidents(*save, cat)) return {Refusal::alreadyResident};
     if (price == InvitePrice::waived) return {};
     const int cost = cat->InviteItemCost();
-    if (cost > 0 && !PlayData::HaveInvenItem(cat->FavoriteCatItem(), cost)) return {Refusal::notEnoughItems};
+    if (cost > 0 && !Wallet::HaveInvenItem(cat->FavoriteCatItem(), cost)) return {Refusal::notEnoughItems};
     return {};
 }
 
@@ -54,7 +55,7 @@ RuleResult InviteCat(const std::shared_ptr<CatData>& cat, InvitePrice price) {
     // write, neither.
     const int cost = cat->InviteItemCost();
     if (price == InvitePrice::favouriteItems && cost > 0)
-        PlayData::AddInvenItem(cat->FavoriteCatItem(), -cost, "default");
+        Wallet::AddInvenItem(cat->FavoriteCatItem(), -cost, "default");
     cat->SetType(CatType::resident);
     if (cat->grade == 0) cat->GradeUp();
     PlayData::Data()->residentCatDatas.push_back(cat);

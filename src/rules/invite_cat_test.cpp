@@ -17,6 +17,7 @@
 #include "platform/storage/prefs_store.h"
 #include "player/play_data.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "rules/kill_test_support.h"
 #include "rules/rule_events.h"
@@ -35,12 +36,12 @@ std::shared_ptr<CatData> Visitor(const char* kind = kKind) {
 }
 
 int Held(const std::string& item) {
-    const auto entry = PlayData::FindInvenItem(item);
+    const auto entry = Wallet::FindInvenItem(item);
     return entry ? entry->value : 0;
 }
 
 void SetHeld(const std::string& item, int count) {
-    PlayData::AddInvenItem(item, count - Held(item), "default");
+    Wallet::AddInvenItem(item, count - Held(item), "default");
 }
 
 class InviteCatRuleTest : public engine::testing::ShippedContentTest {
@@ -184,7 +185,7 @@ TEST(RuleKillChild, DISABLED_Inviter) {
     ASSERT_TRUE(engine::PlayerPrefs::Open(dir));
     ASSERT_TRUE(PlayData::Load());
     const auto record = Visitor();
-    if (!PlayData::FindInvenItem(record->FavoriteCatItem())) {
+    if (!Wallet::FindInvenItem(record->FavoriteCatItem())) {
         SetHeld(record->FavoriteCatItem(), record->InviteItemCost());
         ASSERT_TRUE(SaveService::Commit(SaveReason::localSave));
     }

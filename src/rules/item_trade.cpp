@@ -10,6 +10,7 @@
 #include "player/play_data.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/inven_item_data.h"
 
 namespace rules {
@@ -55,7 +56,7 @@ const CatBaseData* FavoriteCatOf(const std::string& itemKey) {
 namespace {
 
 int Held(const std::string& key) {
-    const std::shared_ptr<InvenItemData> record = PlayData::FindInvenItem(key);
+    const std::shared_ptr<InvenItemData> record = Wallet::FindInvenItem(key);
     return record ? record->value : 0;
 }
 
@@ -69,7 +70,7 @@ RuleResult CanTrade(TradeMode mode, const TradeCart& cart) {
         if (mode == TradeMode::Buy && count > kTradeMaxBuyCount) return {Refusal::atLimit};
         if (mode == TradeMode::Sell && count > Held(key)) return {Refusal::notEnoughItems};
     }
-    if (mode == TradeMode::Buy && !PlayData::HaveCatnip(-TradeTotal(mode, cart))) return {Refusal::notEnoughItems};
+    if (mode == TradeMode::Buy && !Wallet::HaveCatnip(-TradeTotal(mode, cart))) return {Refusal::notEnoughItems};
     return {};
 }
 
@@ -83,8 +84,8 @@ RuleResult Trade(TradeMode mode, const TradeCart& cart, RewardBoxData* shown) {
     const int sign = mode == TradeMode::Buy ? 1 : -1;
     {
         SaveHold hold;
-        for (const auto& [key, count] : cart.Entries()) PlayData::AddInvenItem(key, sign * count, "default");
-        PlayData::AddCatnip(total, "default");
+        for (const auto& [key, count] : cart.Entries()) Wallet::AddInvenItem(key, sign * count, "default");
+        Wallet::AddCatnip(total, "default");
     }
     SaveService::Commit(SaveReason::counterItem);
     if (shown) {

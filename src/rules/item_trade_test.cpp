@@ -1,4 +1,5 @@
 #include "rules/item_trade.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ TEST_F(ItemTradeRuleTest, ASaleOfThreeRareAndTwoNormalPaysBothPricesAndCountsOne
     EXPECT_EQ(Held(GameData::catnip), 5 + 22);
     EXPECT_EQ(Held(kRare), 1);
     EXPECT_EQ(Held(kNormal), 0);
-    ASSERT_NE(PlayData::FindInvenItem(kNormal), nullptr) << "a record sold out stays with count 0";
+    ASSERT_NE(Wallet::FindInvenItem(kNormal), nullptr) << "a record sold out stays with count 0";
     EXPECT_EQ(shown.catnip, 22);
     EXPECT_TRUE(shown.InvenItems().empty());
     EXPECT_EQ(tradeGoals, 1);

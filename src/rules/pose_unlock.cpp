@@ -6,6 +6,7 @@
 #include "player/play_data.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 
 namespace rules {
@@ -34,7 +35,7 @@ RuleResult CanUnlockPose(const CatData& cat, const PoseSlotInfo& slot) {
         if (pose.poseSlotInfo.key == slot.key && pose.anim != PoseData::NoAnim) return {Refusal::alreadyOwned};
     if (!HasPoseLeft(cat)) return {Refusal::atLimit};
     if (IsLevelLockedPoseSlot(cat, slot)) return {Refusal::notReady};
-    if (IsGemPoseSlot(slot) && (slot.value < 0 || !PlayData::HaveGem(slot.value))) return {Refusal::notEnoughGems};
+    if (IsGemPoseSlot(slot) && (slot.value < 0 || !Wallet::HaveGem(slot.value))) return {Refusal::notEnoughGems};
     return {};
 }
 
@@ -46,7 +47,7 @@ RuleResult UnlockPose(CatData& cat, const PoseSlotInfo& slot) {
     }
     {
         SaveHold hold;
-        if (IsGemPoseSlot(slot) && slot.value > 0) PlayData::AddGem(-slot.value, "pose");
+        if (IsGemPoseSlot(slot) && slot.value > 0) Wallet::AddGem(-slot.value, "pose");
         cat.AddPose(slot);
     }
     SaveService::Commit(SaveReason::recordChange);

@@ -1,4 +1,5 @@
 #include "rules/pose_unlock.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,14 @@ TEST_F(PoseUnlockRuleTest, ALevelSlotOpensAtExactlyItsLevelForFree) {
     EXPECT_EQ(rules::CanUnlockPose(*nine, kLevel10).refusal, Refusal::notReady);
     EXPECT_TRUE(rules::IsLevelLockedPoseSlot(*nine, kLevel10));
     auto ten = Resident(10);
-    PlayData::SetGem(7);
+    Wallet::SetGem(7);
     Settle();
     const WriteCount writes;
     ASSERT_TRUE(rules::UnlockPose(*ten, kLevel10));
     ASSERT_EQ(ten->poseDatas.size(), 1u);
     EXPECT_EQ(ten->poseDatas[0].poseSlotInfo.key, "pose02");
     EXPECT_NE(ten->poseDatas[0].anim, PoseData::NoAnim);
-    EXPECT_EQ(PlayData::Gems().Value(), 7);
+    EXPECT_EQ(Wallet::Gems().Value(), 7);
     EXPECT_EQ(writes.Commits(), 1u);
     EXPECT_EQ(SaveService::LastCommitReason(), SaveReason::recordChange);
     EXPECT_EQ(rules::CanUnlockPose(*ten, kLevel10).refusal, Refusal::alreadyOwned);
@@ -56,11 +57,11 @@ TEST_F(PoseUnlockRuleTest, ALevelSlotOpensAtExactlyItsLevelForFree) {
 TEST_F(PoseUnlockRuleTest, AGemSlotTakesExactlyItsPriceAndThePoseInOneWrite) {
     ASSERT_TRUE(PlayData::Load());
     auto cat = Resident(1);
-    PlayData::SetGem(80);
+    Wallet::SetGem(80);
     Settle();
     const WriteCount writes;
     ASSERT_TRUE(rules::UnlockPose(*cat, kGem50));
-    EXPECT_EQ(PlayData::Gems().Value(), 30);
+    EXPECT_EQ(Wallet::Gems().Value(), 30);
     EXPECT_EQ(cat->poseDatas.size(), 1u);
     EXPECT_EQ(writes.Commits(), 1u) << "gems and pose are kept by the same write";
     const auto stored = rule_test::Stored();
@@ -92,12 +93,12 @@ TEST_F(PoseUnlockRuleTest, EachRefusalKeepsTheGemsAndThePoses) {
         auto cat = Resident(c.level);
         GiveAllPosesBut(*cat, c.posesLeft);
         const auto posesBefore = cat->poseDatas.size();
-        PlayData::SetGem(c.gems);
+        Wallet::SetGem(c.gems);
         Settle();
         const WriteCount writes;
         EXPECT_EQ(rules::CanUnlockPose(*cat, c.slot).refusal, c.refusal);
         EXPECT_EQ(rules::UnlockPose(*cat, c.slot).refusal, c.refusal);
-        EXPECT_EQ(PlayData::Gems().Value(), c.gems);
+        EXPECT_EQ(Wallet::Gems().Value(), c.gems);
         EXPECT_EQ(cat->poseDatas.size(), posesBefore);
         EXPECT_EQ(writes.Commits(), 0u);
     }

@@ -8,6 +8,7 @@
 #include "platform/core/utf8_text.h"
 #include "player/play_data.h"
 #include "player/save_commit.h"
+#include "player/wallet.h"
 #include "rules/rule_events.h"
 
 namespace rules {
@@ -23,7 +24,7 @@ RuleResult CanRenameCat(const CatData* cat, const std::string& name, double gold
     if (!PlayData::Data()) return {Refusal::noRecord};
     if (!cat) return {Refusal::nothingNamed};
     if (!engine::IsValidUtf8(name)) return {Refusal::badText};
-    if (goldPrice > 0 && !PlayData::HaveGold(goldPrice)) return {Refusal::notEnoughGold};
+    if (goldPrice > 0 && !Wallet::HaveGold(goldPrice)) return {Refusal::notEnoughGold};
     return {};
 }
 
@@ -34,7 +35,7 @@ RuleResult RenameCat(const std::shared_ptr<CatData>& cat, const std::string& nam
         engine::Log::Error("RenameCat: " + key + " keeps its name (" + RefusalName(check.refusal) + ")");
         return check;
     }
-    if (goldPrice > 0) PlayData::AddGold(-goldPrice);
+    if (goldPrice > 0) Wallet::AddGold(-goldPrice);
     cat->name = IsBlank(name) ? std::string() : name;
     SaveCommit::Soon(SaveReason::catRename);
     RuleEvents::Get().catRenamed.Invoke(cat);

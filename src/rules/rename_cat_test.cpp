@@ -11,6 +11,7 @@
 #include "player/play_data.h"
 #include "player/save_commit.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "rules/rule_events.h"
 #include "testing/test_support.h"
 
@@ -49,7 +50,7 @@ TEST_F(RenameCatRuleTest, EachRefusalKeepsTheNameAndTheGold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayData::SetGold(c.gold);
+        Wallet::SetGold(c.gold);
         ASSERT_TRUE(SaveService::Commit(SaveReason::localSave));
         const std::shared_ptr<CatData> record = c.named ? cat : nullptr;
         EXPECT_EQ(rules::CanRenameCat(record.get(), c.text, c.price).refusal, c.refusal);
@@ -57,7 +58,7 @@ TEST_F(RenameCatRuleTest, EachRefusalKeepsTheNameAndTheGold) {
         EXPECT_EQ(rules::RenameCat(record, c.text, c.price).refusal, c.refusal);
         EXPECT_EQ(log.Count(engine::LogLevel::Error, "RenameCat"), 1);
         EXPECT_EQ(cat->name, "Old");
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), c.gold);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), c.gold);
         EXPECT_FALSE(SaveService::IsMarked());
         EXPECT_EQ(followed, 0);
     }
@@ -82,12 +83,12 @@ TEST_F(RenameCatRuleTest, ARenameSpendsSetsTheNameAndKeepsBothInOneWrite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         followed = 0;
-        PlayData::SetGold(500);
+        Wallet::SetGold(500);
         ASSERT_TRUE(SaveService::Commit(SaveReason::localSave));
         EXPECT_TRUE(rules::CanRenameCat(cat.get(), c.text, c.price));
         ASSERT_TRUE(rules::RenameCat(cat, c.text, c.price));
         EXPECT_EQ(cat->name, c.kept);
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), c.goldAfter);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), c.goldAfter);
         EXPECT_EQ(followed, 1);
         // The name and the gold wait for one write within a moment, with the rename's reason.
         EXPECT_TRUE(SaveCommit::IsPending());

@@ -13,6 +13,7 @@
 #include "platform/core/text_format.h"
 #include "player/play_data.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "records/deco_resource_search_slot_data.h"
 #include "records/facility_data.h"
@@ -179,7 +180,7 @@ RuleResult StartSearch(const std::shared_ptr<DecoResourceSearchSlotData>& slot,
 RuleResult CanSkipSearchByTicket(const DecoResourceSearchSlotData* slot, engine::DateTime serverNow) {
     const RuleResult check = CanSkip(slot, serverNow);
     if (!check) return check;
-    if (!PlayData::HaveAdTicket(1)) return {Refusal::notEnoughItems};
+    if (!Wallet::HaveAdTicket(1)) return {Refusal::notEnoughItems};
     return {};
 }
 
@@ -192,7 +193,7 @@ RuleResult SkipSearchByTicket(const std::shared_ptr<DecoResourceSearchSlotData>&
     }
     slot->ReduceSearchTime();
     // The ticket's removal commits the save: the shortened search and the spent ticket together.
-    PlayData::AddAdTicket(-1, "resourcesearch");
+    Wallet::AddAdTicket(-1, "resourcesearch");
     QuestEvents::Raise(&QuestEvents::onShowRewardedAd);
     RuleEvents::Get().searchSkipped.Invoke(slot);
     return {};
@@ -246,7 +247,7 @@ RuleResult CollectSearchReward(const std::string& catKey, std::optional<RewardBo
     // Marked before the grant, whose commit keeps both: a kill leaves the find either collected
     // and granted, or neither.
     entry->receivedReward = true;
-    PlayData::AddReward(reward, "searchResult");
+    Wallet::AddReward(reward, "searchResult");
     if (granted) *granted = reward;
     RuleEvents::Get().searchRewardCollected.Invoke(catKey);
     return {};
@@ -262,7 +263,7 @@ RuleResult CanUnlockSearchSlot(const DecoResourceSearchSlotData* slot) {
         engine::Log::Error("UnlockSlot: no atelier to remember the purchase");
         return {Refusal::nothingNamed};
     }
-    if (!PlayData::HaveGold(SearchSlotUnlockCost)) return {Refusal::notEnoughGold};
+    if (!Wallet::HaveGold(SearchSlotUnlockCost)) return {Refusal::notEnoughGold};
     return {};
 }
 
@@ -272,7 +273,7 @@ RuleResult UnlockSearchSlot(const std::shared_ptr<DecoResourceSearchSlotData>& s
         if (check.refusal != Refusal::notEnoughGold) LogRefusal("UnlockSlot", check);
         return check;
     }
-    if (!PlayData::AddGold(-SearchSlotUnlockCost)) return {Refusal::notEnoughGold};
+    if (!Wallet::AddGold(-SearchSlotUnlockCost)) return {Refusal::notEnoughGold};
     slot->isOpen = true;
     slot->Reset();
     const auto atelier = AtelierRecord();

@@ -21,6 +21,7 @@
 #include "platform/storage/prefs_store.h"
 #include "player/play_data.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "records/deco_resource_search_slot_data.h"
 #include "records/facility_data.h"
@@ -61,7 +62,7 @@ std::shared_ptr<DecoResourceSearchSlotData> Slot(int i) {
 }
 
 int Held(const std::string& item) {
-    const auto entry = PlayData::FindInvenItem(item);
+    const auto entry = Wallet::FindInvenItem(item);
     return entry ? entry->value : 0;
 }
 
@@ -281,7 +282,7 @@ TEST_F(ResourceSearchRuleTest, AStartDrawsOnceDatesTheSlotAndCommitsOnce) {
 TEST_F(ResourceSearchRuleTest, ATicketSkipIsTakenOnceAndTheSecondIsRefused) {
     ASSERT_TRUE(PlayData::Load());
     TwoSlots();
-    PlayData::AddAdTicket(2, "default");
+    Wallet::AddAdTicket(2, "default");
     ASSERT_TRUE(
         rules::StartSearch(Slot(0), {Resident("ashort"), Resident("butter")}, CatCharacter::shy, kStart));
     const DateTime now = kStart.AddHours(1);
@@ -412,10 +413,10 @@ TEST_F(ResourceSearchRuleTest, BuyingTheSecondSlotTakesTheGoldOpensItAndRaisesTh
     atelier->key = "atelier";
     atelier->level = 1;
     PlayData::Data()->facilityDatas.push_back(atelier);
-    PlayData::SetGold(rules::SearchSlotUnlockCost - 1);
+    Wallet::SetGold(rules::SearchSlotUnlockCost - 1);
     EXPECT_EQ(rules::UnlockSearchSlot(Slot(1)).refusal, Refusal::notEnoughGold);
     EXPECT_FALSE(Slot(1)->isOpen);
-    PlayData::SetGold(rules::SearchSlotUnlockCost + 5);
+    Wallet::SetGold(rules::SearchSlotUnlockCost + 5);
     const uint64_t commits = SaveService::CommitCount();
     ASSERT_TRUE(rules::UnlockSearchSlot(Slot(1)));
     EXPECT_DOUBLE_EQ(PlayData::Data()->golds, 5);

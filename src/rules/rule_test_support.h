@@ -12,17 +12,18 @@
 #include "player/save_data.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "testing/test_support.h"
 
 namespace rule_test {
 
 inline int Held(const std::string& item) {
-    const auto entry = PlayData::FindInvenItem(item);
+    const auto entry = Wallet::FindInvenItem(item);
     return entry ? entry->value : 0;
 }
 
 inline void SetHeld(const std::string& item, int count) {
-    PlayData::AddInvenItem(item, count - Held(item), "default");
+    Wallet::AddInvenItem(item, count - Held(item), "default");
 }
 
 // The save as the store holds it now (what a run killed at this moment would read back).

@@ -22,6 +22,7 @@
 #include "player/save_commit.h"
 #include "player/save_data.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "records/facility_data.h"
 #include "rules/add_seat.h"
@@ -86,25 +87,25 @@ struct KillCase {
 
 const KillCase kCases[] = {
     {"build the scratcher",
-     [] { PlayData::SetGold(::FacilityBaseData::Get("scratcher")->unlockCost + kSpare); },
+     [] { Wallet::SetGold(::FacilityBaseData::Get("scratcher")->unlockCost + kSpare); },
      [] { return static_cast<bool>(rules::BuildFacility(std::make_shared<FacilityData>("scratcher"))); },
      [](const SaveData& s) {
          return std::pair{s.golds, double(StoredLevel(s, "scratcher", &FacilityData::level))};
      }},
     {"upgrade the fishing spot",
-     [] { PlayData::SetGold(Built("fishingSpot", 3)->UpgradeCost() + kSpare); },
+     [] { Wallet::SetGold(Built("fishingSpot", 3)->UpgradeCost() + kSpare); },
      [] { return static_cast<bool>(rules::UpgradeFacility(Built("fishingSpot", 3), 100)); },
      [](const SaveData& s) {
          return std::pair{s.golds, double(StoredLevel(s, "fishingSpot", &FacilityData::level))};
      }},
     {"add a seat at the fishing spot",
-     [] { PlayData::SetGold(Built("fishingSpot", 3)->AddSeatCost() + kSpare); },
+     [] { Wallet::SetGold(Built("fishingSpot", 3)->AddSeatCost() + kSpare); },
      [] { return static_cast<bool>(rules::AddSeat(Built("fishingSpot", 3), -1)); },
      [](const SaveData& s) {
          return std::pair{s.golds, double(StoredLevel(s, "fishingSpot", &FacilityData::seatLevel))};
      }},
     {"add a room to the cat house",
-     [] { PlayData::SetGold(Built("catHouse", 5)->SpecialUpgradeCost() + kSpare); },
+     [] { Wallet::SetGold(Built("catHouse", 5)->SpecialUpgradeCost() + kSpare); },
      [] { return static_cast<bool>(rules::RaiseSpecialLevel(Built("catHouse", 5), 2)); },
      [](const SaveData& s) {
          return std::pair{s.golds, double(StoredLevel(s, "catHouse", &FacilityData::specialLevel))};
@@ -112,7 +113,7 @@ const KillCase kCases[] = {
     {"claim a grade reward",
      [] {
          Resident();
-         PlayData::SetGem(kSpare);
+         Wallet::SetGem(kSpare);
      },
      [] { return static_cast<bool>(rules::ClaimGradeReward(Resident(), 2)); },
      [](const SaveData& s) {
@@ -121,13 +122,13 @@ const KillCase kCases[] = {
          return std::pair{double(s.gems), received ? 1.0 : 0.0};
      }},
     {"buy wood with gems",
-     [] { PlayData::SetGem(30 + kSpare); },
+     [] { Wallet::SetGem(30 + kSpare); },
      [] { return static_cast<bool>(rules::BuyWithGems("shop_wood_1000", 30)); },
      [](const SaveData& s) { return std::pair{double(s.gems), double(rule_test::StoredHeld(s, GameData::wood))}; }},
     {"buy a pose slot with gems",
      [] {
          Resident();
-         PlayData::SetGem(50 + kSpare);
+         Wallet::SetGem(50 + kSpare);
      },
      [] { return static_cast<bool>(rules::UnlockPose(*Resident(), PoseSlotInfo{"gemPose", "gem", 50})); },
      [](const SaveData& s) {
@@ -137,7 +138,7 @@ const KillCase kCases[] = {
     {"sell two wool balls",
      [] {
          rule_test::SetHeld("woolBall_00", 2);
-         PlayData::AddCatnip(static_cast<int>(kSpare) - rule_test::Held(GameData::catnip), "default");
+         Wallet::AddCatnip(static_cast<int>(kSpare) - rule_test::Held(GameData::catnip), "default");
      },
      [] {
          rules::TradeCart cart;

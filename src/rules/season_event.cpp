@@ -9,6 +9,7 @@
 #include "player/save_data.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 
 namespace rules {
 
@@ -31,7 +32,7 @@ RuleResult CanBuySandGlass() {
     if (!PlayData::Data()) return {Refusal::noRecord};
     // The box first: without it the gems must not be taken.
     if (!RewardBoxData::Find(kSandGlassBox)) return {Refusal::nothingNamed};
-    if (!PlayData::HaveGem(SandGlassGemPrice)) return {Refusal::notEnoughGems};
+    if (!Wallet::HaveGem(SandGlassGemPrice)) return {Refusal::notEnoughGems};
     return {};
 }
 
@@ -44,8 +45,8 @@ RuleResult BuySandGlass(RewardBoxData* granted) {
     const std::optional<RewardBoxData> reward = RewardBoxData::Find(kSandGlassBox);
     {
         SaveHold hold;
-        PlayData::AddGem(-SandGlassGemPrice, "");
-        PlayData::AddReward(reward, kSandGlassBox);
+        Wallet::AddGem(-SandGlassGemPrice, "");
+        Wallet::AddReward(reward, kSandGlassBox);
     }
     SaveService::Commit(SaveReason::reward);
     if (granted) *granted = *reward;
@@ -54,7 +55,7 @@ RuleResult BuySandGlass(RewardBoxData* granted) {
 
 RuleResult CanUseSandGlass() {
     if (!PlayData::Data()) return {Refusal::noRecord};
-    if (!PlayData::HaveSandGlass(1)) return {Refusal::notEnoughItems};
+    if (!Wallet::HaveSandGlass(1)) return {Refusal::notEnoughItems};
     return {};
 }
 
@@ -66,7 +67,7 @@ RuleResult UseSandGlass(const std::function<void()>& andThen) {
     }
     {
         SaveHold hold;
-        PlayData::AddSandGlass(-1, "default");
+        Wallet::AddSandGlass(-1, "default");
         if (andThen) andThen();
     }
     SaveService::Commit(SaveReason::counterItem);
@@ -81,11 +82,11 @@ RuleResult ResetSeasonWallet(const std::function<void()>& andThen) {
     }
     {
         SaveHold hold;
-        SetCount(PlayData::SeasonEventPointData(), PlayData::SeasonEventPoint(), 0);
-        SetCount(PlayData::SandGlassData(), PlayData::SandGlass(), 0);
+        SetCount(Wallet::SeasonEventPointData(), Wallet::SeasonEventPoint(), 0);
+        SetCount(Wallet::SandGlassData(), Wallet::SandGlass(), 0);
         save->haveSeasonPass = false;
         // The pass can be bought again in the new season.
-        if (auto pass = PlayData::FindInvenItem(kSeasonPassProduct)) pass->value = 0;
+        if (auto pass = Wallet::FindInvenItem(kSeasonPassProduct)) pass->value = 0;
         if (andThen) andThen();
     }
     SaveService::Commit(SaveReason::recordChange);
@@ -94,7 +95,7 @@ RuleResult ResetSeasonWallet(const std::function<void()>& andThen) {
 
 RuleResult GiveSandGlasses(int amount) {
     if (!PlayData::Data()) return {Refusal::noRecord};
-    PlayData::AddSandGlass(amount, "default");
+    Wallet::AddSandGlass(amount, "default");
     return {};
 }
 

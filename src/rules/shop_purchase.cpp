@@ -9,6 +9,7 @@
 #include "player/play_data.h"
 #include "player/save_hold.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "rules/rule_events.h"
 
 namespace rules {
@@ -29,7 +30,7 @@ int64_t Now() {
 
 bool IsLimitReached(const ShopProductData& product) {
     if (product.limit <= 0) return false;
-    const auto count = PlayData::FindInvenItem(product.ID);
+    const auto count = Wallet::FindInvenItem(product.ID);
     return count && count->value >= 1 && count->value >= product.limit;
 }
 
@@ -37,16 +38,16 @@ RuleResult CanBuyProduct(const ShopProductData& product) {
     if (!PlayData::Data()) return {Refusal::noRecord};
     if (product.ID.empty() || !RewardBoxData::IsExist(product.ID)) return {Refusal::nothingNamed};
     if (IsLimitReached(product)) return {Refusal::atLimit};
-    if (product.currency == CurrencyType::Gem && !PlayData::HaveGem(product.price))
+    if (product.currency == CurrencyType::Gem && !Wallet::HaveGem(product.price))
         return {Refusal::notEnoughGems};
-    if (product.currency == CurrencyType::Gold && !PlayData::HaveGold(product.price))
+    if (product.currency == CurrencyType::Gold && !Wallet::HaveGold(product.price))
         return {Refusal::notEnoughGold};
     return {};
 }
 
 RuleResult BuyProduct(const ShopProductData& product, RewardBoxData* granted, bool payWithAdTicket) {
     RuleResult check = CanBuyProduct(product);
-    if (check && payWithAdTicket && !PlayData::HaveAdTicket(1)) check = {Refusal::notEnoughItems};
+    if (check && payWithAdTicket && !Wallet::HaveAdTicket(1)) check = {Refusal::notEnoughItems};
     if (!check) {
         LogRefusal("BuyProduct", product.ID, check.refusal);
         return check;
@@ -56,18 +57,18 @@ RuleResult BuyProduct(const ShopProductData& product, RewardBoxData* granted, bo
         SaveHold hold;
         switch (product.currency) {
             case CurrencyType::Gem:
-                PlayData::AddGem(-product.price, "buy_shop_item");
+                Wallet::AddGem(-product.price, "buy_shop_item");
                 break;
             case CurrencyType::Gold:
                 // Checked above; a refusal here still grants nothing.
-                if (!PlayData::AddGold(-static_cast<double>(product.price))) return {Refusal::notEnoughGold};
+                if (!Wallet::AddGold(-static_cast<double>(product.price))) return {Refusal::notEnoughGold};
                 break;
             default:
                 break;
         }
-        if (payWithAdTicket) PlayData::AddAdTicket(-1, "shop_ad:" + product.ID);
-        PlayData::AddInvenItem(product.ID, 1, kCountReason);
-        PlayData::AddReward(reward, RewardReason(product));
+        if (payWithAdTicket) Wallet::AddAdTicket(-1, "shop_ad:" + product.ID);
+        Wallet::AddInvenItem(product.ID, 1, kCountReason);
+        Wallet::AddReward(reward, RewardReason(product));
     }
     SaveService::Commit(SaveReason::buyShopItem);
     if (granted) *granted = *reward;
@@ -141,8 +142,8 @@ RuleResult GrantPaidPurchase(const std::string& transactionId, const std::string
         SaveHold hold;
         entry->state = PurchaseState::granted;
         entry->dateTick = Now();
-        PlayData::AddInvenItem(product->ID, 1, kCountReason);
-        PlayData::AddReward(reward, RewardReason(*product));
+        Wallet::AddInvenItem(product->ID, 1, kCountReason);
+        Wallet::AddReward(reward, RewardReason(*product));
     }
     const bool saved = SaveService::Commit(SaveReason::buyShopItem);
     if (!saved)

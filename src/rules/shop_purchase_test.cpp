@@ -1,4 +1,5 @@
 #include "rules/shop_purchase.h"
+#include "player/wallet.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,8 @@ TEST_F(ShopPurchaseRuleTest, EachRefusalChargesNothingAndGrantsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayData::SetGem(c.gems);
-        PlayData::SetGold(c.gold);
+        Wallet::SetGem(c.gems);
+        Wallet::SetGold(c.gold);
         SetHeld(c.row.ID, c.bought);
         SetHeld(GameData::adTicket, c.tickets);
         Settle();
@@ -70,8 +71,8 @@ TEST_F(ShopPurchaseRuleTest, EachRefusalChargesNothingAndGrantsNothing) {
             EXPECT_EQ(rules::CanBuyProduct(c.row).refusal, c.refusal);
         }
         EXPECT_EQ(rules::BuyProduct(c.row, nullptr, c.withTicket).refusal, c.refusal);
-        EXPECT_EQ(PlayData::Gems().Value(), c.gems);
-        EXPECT_EQ(PlayData::Golds().Value(), c.gold);
+        EXPECT_EQ(Wallet::Gems().Value(), c.gems);
+        EXPECT_EQ(Wallet::Golds().Value(), c.gold);
         EXPECT_EQ(Held(c.row.ID), c.bought);
         EXPECT_EQ(writes.Commits(), 0u);
         EXPECT_EQ(granted, 0);
@@ -82,17 +83,17 @@ TEST_F(ShopPurchaseRuleTest, AGemProductIsChargedCountedAndGrantedByOneWrite) {
     const ShopProductData* row = GameData::FindShopProduct("adticket_5");
     ASSERT_TRUE(row);
     ASSERT_EQ(row->currency, CurrencyType::Gem);
-    PlayData::SetGem(row->price + 7);
+    Wallet::SetGem(row->price + 7);
     SetHeld(GameData::adTicket, 1);
     Settle();
     const WriteCount writes;
     RewardBoxData reward;
     ASSERT_TRUE(rules::BuyProduct(*row, &reward));
     EXPECT_EQ(reward.adTicket, 5);
-    EXPECT_EQ(PlayData::Gems().Value(), 7) << "the price once";
+    EXPECT_EQ(Wallet::Gems().Value(), 7) << "the price once";
     EXPECT_EQ(Held(GameData::adTicket), 6);
     EXPECT_EQ(Held(row->ID), 1) << "one purchase counted";
-    EXPECT_TRUE(PlayData::FindInvenItem(row->ID)->isHidden);
+    EXPECT_TRUE(Wallet::FindInvenItem(row->ID)->isHidden);
     EXPECT_EQ(writes.Commits(), 1u);
     EXPECT_EQ(SaveService::LastCommitReason(), SaveReason::buyShopItem);
     EXPECT_EQ(granted, 1);
@@ -105,24 +106,24 @@ TEST_F(ShopPurchaseRuleTest, AGemProductIsChargedCountedAndGrantedByOneWrite) {
 TEST_F(ShopPurchaseRuleTest, AnAdProductPaidWithATicketSpendsItInTheSameWrite) {
     const ShopProductData row = Row("gem_100", CurrencyType::Ad, 0, 0);
     SetHeld(GameData::adTicket, 2);
-    PlayData::SetGem(0);
+    Wallet::SetGem(0);
     Settle();
     const WriteCount writes;
     ASSERT_TRUE(rules::BuyProduct(row, nullptr, true));
     EXPECT_EQ(Held(GameData::adTicket), 1);
-    EXPECT_EQ(PlayData::Gems().Value(), 100);
+    EXPECT_EQ(Wallet::Gems().Value(), 100);
     EXPECT_EQ(writes.Commits(), 1u);
 }
 
 // The ledger grants a transaction once, whatever is delivered again, and keeps the grant and its
 // mark in one write.
 TEST_F(ShopPurchaseRuleTest, APaidTransactionIsGrantedOncePerId) {
-    PlayData::SetGem(0);
+    Wallet::SetGem(0);
     Settle();
     const WriteCount writes;
     ASSERT_TRUE(rules::GrantPaidPurchase("GPA.1", "gem_550"));
     EXPECT_EQ(writes.Commits(), 1u);
-    EXPECT_EQ(PlayData::Gems().Value(), 550);
+    EXPECT_EQ(Wallet::Gems().Value(), 550);
     EXPECT_EQ(rules::FindPurchase("GPA.1")->state, PurchaseState::granted);
     const auto stored = rule_test::Stored();
     ASSERT_TRUE(stored);
@@ -133,14 +134,14 @@ TEST_F(ShopPurchaseRuleTest, APaidTransactionIsGrantedOncePerId) {
     EXPECT_EQ(rules::GrantPaidPurchase("GPA.1", "gem_550").refusal, Refusal::alreadyClaimed);
     rules::MarkPurchaseFinished("GPA.1");
     EXPECT_EQ(rules::GrantPaidPurchase("GPA.1", "gem_550").refusal, Refusal::alreadyClaimed);
-    EXPECT_EQ(PlayData::Gems().Value(), 550);
+    EXPECT_EQ(Wallet::Gems().Value(), 550);
     EXPECT_EQ(Held("gem_550"), 1);
     EXPECT_EQ(rules::FindPurchase("GPA.1")->state, PurchaseState::finished);
     EXPECT_TRUE(rules::PurchasesToGrant().empty());
     EXPECT_TRUE(rules::PurchasesToFinish().empty());
 
     ASSERT_TRUE(rules::GrantPaidPurchase("GPA.2", "gem_550")) << "another transaction of the product";
-    EXPECT_EQ(PlayData::Gems().Value(), 1100);
+    EXPECT_EQ(Wallet::Gems().Value(), 1100);
     EXPECT_EQ(granted, 2);
 }
 
@@ -168,11 +169,11 @@ TEST_F(ShopPurchaseRuleTest, PendingAndUnknownProductsAreKeptForALaterRun) {
     EXPECT_EQ(rules::FindPurchase("GPA.p")->state, PurchaseState::granted);
     ASSERT_EQ(rules::PurchasesToFinish().size(), 1u);
 
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     EXPECT_EQ(rules::GrantPaidPurchase("GPA.x", "no_such_product").refusal, Refusal::nothingNamed);
     EXPECT_EQ(rules::FindPurchase("GPA.x")->state, PurchaseState::paid) << "paid for: kept, not dropped";
     ASSERT_EQ(rules::PurchasesToGrant().size(), 1u);
-    EXPECT_EQ(PlayData::Gems().Value(), gems);
+    EXPECT_EQ(Wallet::Gems().Value(), gems);
     EXPECT_EQ(rules::GrantPaidPurchase("", "gem_100").refusal, Refusal::nothingNamed);
 }
 

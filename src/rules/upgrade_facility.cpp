@@ -7,6 +7,7 @@
 #include "player/play_data.h"
 #include "player/save_commit.h"
 #include "player/save_hold.h"
+#include "player/wallet.h"
 #include "records/facility_data.h"
 #include "rules/rule_events.h"
 
@@ -16,7 +17,7 @@ RuleResult CanUpgradeFacility(const FacilityData* facility, int levelCap) {
     if (!PlayData::Data()) return {Refusal::noRecord};
     if (!facility) return {Refusal::nothingNamed};
     if (levelCap > 0 && facility->level >= levelCap) return {Refusal::atLimit};
-    if (!PlayData::HaveGold(facility->UpgradeCost())) return {Refusal::notEnoughGold};
+    if (!Wallet::HaveGold(facility->UpgradeCost())) return {Refusal::notEnoughGold};
     return {};
 }
 
@@ -30,7 +31,7 @@ RuleResult UpgradeFacility(const std::shared_ptr<FacilityData>& facility, int le
     }
     // Too little gold is the everyday refusal of a held button: the button shows it, the log does not.
     if (!check) return check;
-    if (!PlayData::AddGold(-facility->UpgradeCost())) return {Refusal::notEnoughGold};
+    if (!Wallet::AddGold(-facility->UpgradeCost())) return {Refusal::notEnoughGold};
     facility->level += 1;
     SaveCommit::Soon(SaveReason::facilityUpgrade);
     RuleEvents::Get().facilityUpgraded.Invoke(facility);
@@ -44,7 +45,7 @@ RuleResult CanRaiseSpecialLevel(const FacilityData* facility, int specialCap) {
     if (facility->specialLevel >= specialCap || !row || facility->specialLevel < 0 ||
         static_cast<size_t>(facility->specialLevel) >= row->specialUpgradeCosts.size())
         return {Refusal::atLimit};
-    if (!PlayData::HaveGold(facility->SpecialUpgradeCost())) return {Refusal::notEnoughGold};
+    if (!Wallet::HaveGold(facility->SpecialUpgradeCost())) return {Refusal::notEnoughGold};
     return {};
 }
 
@@ -57,7 +58,7 @@ RuleResult RaiseSpecialLevel(const std::shared_ptr<FacilityData>& facility, int 
     }
     {
         SaveHold hold;
-        if (!PlayData::AddGold(-facility->SpecialUpgradeCost())) return {Refusal::notEnoughGold};
+        if (!Wallet::AddGold(-facility->SpecialUpgradeCost())) return {Refusal::notEnoughGold};
         facility->specialLevel += 1;
     }
     SaveCommit::Soon(SaveReason::facilityUpgrade);

@@ -10,6 +10,7 @@
 #include "player/play_data.h"
 #include "player/save_commit.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "rules/rule_events.h"
 #include "testing/test_support.h"
 
@@ -50,13 +51,13 @@ TEST_F(UpgradeFacilityRuleTest, EachRefusalKeepsTheLevelAndTheGold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cafe->level = c.level;
-        PlayData::SetGold(c.gold);
+        Wallet::SetGold(c.gold);
         ASSERT_TRUE(SaveService::Commit(SaveReason::localSave));
         const std::shared_ptr<FacilityData> record = c.named ? cafe : nullptr;
         EXPECT_EQ(rules::CanUpgradeFacility(record.get(), c.cap).refusal, c.refusal);
         EXPECT_EQ(rules::UpgradeFacility(record, c.cap).refusal, c.refusal);
         EXPECT_EQ(cafe->level, c.level);
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), c.gold);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), c.gold);
         EXPECT_FALSE(SaveService::IsMarked());
         EXPECT_EQ(followed, 0);
     }
@@ -89,12 +90,12 @@ TEST_F(UpgradeFacilityRuleTest, AnUpgradeSpendsRaisesAndKeepsBothInOneWrite) {
         cafe->level = c.level;
         const double cost = cafe->UpgradeCost();
         const double gold = c.exactGold ? cost : cost + 1000;
-        PlayData::SetGold(gold);
+        Wallet::SetGold(gold);
         ASSERT_TRUE(SaveService::Commit(SaveReason::localSave));
         EXPECT_TRUE(rules::CanUpgradeFacility(cafe.get(), c.cap));
         ASSERT_TRUE(rules::UpgradeFacility(cafe, c.cap));
         EXPECT_EQ(cafe->level, c.level + 1);
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), gold - cost);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), gold - cost);
         EXPECT_EQ(followed, 1);
         EXPECT_TRUE(SaveCommit::IsPending());
         EXPECT_EQ(SaveService::LastMarkReason(), SaveReason::facilityUpgrade);
@@ -143,14 +144,14 @@ TEST_F(UpgradeFacilityRuleTest, TheCatHouseExtensionIsPaidUpToItsCap) {
         house->specialLevel = c.special;
         const double price = c.special < 2 ? house->SpecialUpgradeCost() : 0;  // the row prices two rooms
         const double gold = price + c.goldOver;
-        PlayData::SetGold(gold);
+        Wallet::SetGold(gold);
         ASSERT_TRUE(SaveService::Commit(SaveReason::localSave));
         const std::shared_ptr<FacilityData> record = c.named ? house : nullptr;
         EXPECT_EQ(rules::CanRaiseSpecialLevel(record.get(), c.cap).refusal, c.refusal);
         EXPECT_EQ(rules::RaiseSpecialLevel(record, c.cap).refusal, c.refusal);
         const bool done = c.refusal == Refusal::none;
         EXPECT_EQ(house->specialLevel, done ? c.special + 1 : c.special);
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), done ? gold - price : gold);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), done ? gold - price : gold);
         EXPECT_EQ(raised, done ? 1 : 0);
         EXPECT_EQ(SaveCommit::IsPending(), done);
         if (done) {

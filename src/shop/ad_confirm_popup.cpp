@@ -9,6 +9,7 @@
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 
 using namespace engine;
 namespace ub = ui_build;
@@ -18,7 +19,7 @@ namespace {
 using Sizes = UIStyle::Sizes;
 
 int AdTickets() {
-    const auto ticket = PlayData::AdTicketData();
+    const auto ticket = Wallet::AdTicketData();
     return ticket && ticket->value > 0 ? ticket->value : 0;
 }
 

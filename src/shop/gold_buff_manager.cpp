@@ -15,8 +15,10 @@
 #include "platform/ui/graphic.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/save_data.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "rules/gold_buff.h"
 #include "shop/ad_confirm_popup.h"
 #include "shop/ad_manager.h"
@@ -61,7 +63,7 @@ void GoldBuffManager::SetGoldBuff() {
 }
 
 void GoldBuffManager::GoldBuffButtonClick() {
-    if (!PlayData::HaveAdTicket(1)) {
+    if (!Wallet::HaveAdTicket(1)) {
         StartGoldBuffByAd();
         return;
     }
@@ -80,7 +82,7 @@ void GoldBuffManager::GoldBuffButtonClick() {
 void GoldBuffManager::OnGoldBuffButtonClick() {
     if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable)
         AlertError("required_connection");
-    else if (PlayData::HaveAdTicket(1))
+    else if (Wallet::HaveAdTicket(1))
         StartGoldBuffByTicket();
     else
         StartGoldBuffByAd();
@@ -144,7 +146,7 @@ void GoldBuffManager::OnStartGoldBuff() {
     SaveService::Commit(SaveReason::reward);
     if (goldBuffFillImage) goldBuffFillImage->set_fillAmount(0);
     SetGoldBuff();
-    if (PlayData::IsTutorialCompleteAll()) goldBuffBonus = MaxGoldBuff;
+    if (Progress::IsTutorialCompleteAll()) goldBuffBonus = MaxGoldBuff;
     GoldBuffScreenPort::Get().UpdateGoldBuffUI();
     GoldBuffScreenPort::Get().PlayGoldBuffFX();
     SoundManager::PlaySfx(SfxClip::goldBonus);
@@ -159,7 +161,7 @@ void GoldBuffManager::UpdateGoldBuffIcon() {
 }
 
 void GoldBuffManager::Update() {
-    if (!PlayData::IsTutorialCompleteAll()) return;
+    if (!Progress::IsTutorialCompleteAll()) return;
     timer += engine::Time::deltaTime();
     if (timer <= 1.0f) return;
     timer = 0;

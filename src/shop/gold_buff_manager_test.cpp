@@ -7,6 +7,8 @@
 #include "shop/ad_confirm_popup.h"
 #include "shop/gold_buff_manager.h"
 #include "shop/shop_ads_test_support.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ protected:
         RegisterAdConfirmPopup();
         buff = engine::GameObject::Create("GoldBuffManager")->AddComponent<GoldBuffManager>();
         goldBuffEvents = QuestEvents::Get().onGoldBuff.Subscribe([this] { ++goldBuffCount; });
-        PlayData::SetTutorialComplete(TutorialProgress::Complete);
+        Progress::SetTutorialComplete(TutorialProgress::Complete);
         Step();
         buff->Init();
     }
@@ -56,11 +58,11 @@ TEST_F(GoldBuffTest, AStartWhileABuffRunsRestartsItFromNowAndNeverAddsToIt) {
 
 TEST_F(GoldBuffTest, TheMultiplierFollowsTheBuffWithinASecondOnlyOnceTheTutorialIsComplete) {
     engine::Application::Facts().isDevelopmentBuild = false;
-    PlayData::SetTutorialComplete(TutorialProgress::NameEdit);
+    Progress::SetTutorialComplete(TutorialProgress::NameEdit);
     buff->OnStartGoldBuff();
     Seconds(2);
     EXPECT_FLOAT_EQ(buff->goldBuffBonus, 1.0f) << "during the tutorial the buff earns nothing more";
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     Seconds(1.1f);
     EXPECT_FLOAT_EQ(buff->goldBuffBonus, 2.0f);
     EXPECT_FLOAT_EQ(GoldBuffManager::CurrentBonus(), 2.0f) << "what the facilities read";
@@ -104,11 +106,11 @@ TEST_F(GoldBuffTest, TheChoiceWindowShowsTheTicketsHeldAndOffersTheAdBesideThem)
         const char* confirmKey;
         bool watchShown;
     };
-    PlayData::AddAdTicket(3, "test");
+    Wallet::AddAdTicket(3, "test");
     for (const Case c : {Case{3, "3", "ui.useAdTicket", true}, Case{0, "0", "ui.btn.yes", false}}) {
         SCOPED_TRACE(c.count);
-        PlayData::AddAdTicket(c.tickets - Tickets(), "test");
-        ASSERT_TRUE(PlayData::AdTicketData()) << "a record is there, even with 0 tickets";
+        Wallet::AddAdTicket(c.tickets - Tickets(), "test");
+        ASSERT_TRUE(Wallet::AdTicketData()) << "a record is there, even with 0 tickets";
         AdConfirmPopup* window = AdConfirmPopup::Open("ui.popup.marina.skiptime", "ui.AdConfirmPopup.goldbuff", {}, {});
         ASSERT_TRUE(window);
         EXPECT_EQ(window->adTicketCount->text(), c.count);
@@ -122,7 +124,7 @@ TEST_F(GoldBuffTest, TheChoiceWindowShowsTheTicketsHeldAndOffersTheAdBesideThem)
 
 TEST_F(GoldBuffTest, ConfirmingWithThreeTicketsSpendsOneAndStartsTheBuffWithoutAnAd) {
     AdsWithFakeSdk();
-    PlayData::AddAdTicket(3, "test");
+    Wallet::AddAdTicket(3, "test");
     buff->GoldBuffButtonClick();
     AdConfirmPopup* window = Window();
     ASSERT_TRUE(window) << "tickets held: the choice window";
@@ -139,7 +141,7 @@ TEST_F(GoldBuffTest, ConfirmingWithThreeTicketsSpendsOneAndStartsTheBuffWithoutA
 
 TEST_F(GoldBuffTest, WatchingAnAdWhileHoldingTicketsSendsEachEventOnceAndKeepsTheTickets) {
     AdsWithFakeSdk();
-    PlayData::AddAdTicket(3, "test");
+    Wallet::AddAdTicket(3, "test");
     buff->GoldBuffButtonClick();
     AdConfirmPopup* window = Window();
     ASSERT_TRUE(window);
@@ -158,7 +160,7 @@ TEST_F(GoldBuffTest, WatchingAnAdWhileHoldingTicketsSendsEachEventOnceAndKeepsTh
 }
 
 TEST_F(GoldBuffTest, TicketsTappedWhileTheClockIsUnsynchronisedCostOneTicketForTheOneBuff) {
-    PlayData::AddAdTicket(3, "test");
+    Wallet::AddAdTicket(3, "test");
     NetworkTimeSynchronizer::set_Synced(false);
     for (int i = 0; i < 3; ++i) buff->OnGoldBuffButtonClick();
     EXPECT_EQ(Tickets(), 3) << "nothing is spent before the buff can start";
@@ -174,7 +176,7 @@ TEST_F(GoldBuffTest, TicketsTappedWhileTheClockIsUnsynchronisedCostOneTicketForT
 }
 
 TEST_F(GoldBuffTest, ConfirmingOfflineSaysSoAndSpendsNothing) {
-    PlayData::AddAdTicket(3, "test");
+    Wallet::AddAdTicket(3, "test");
     engine::Application::Facts().internetReachability = engine::NetworkReachability::NotReachable;
     buff->OnGoldBuffButtonClick();
     Step(30);

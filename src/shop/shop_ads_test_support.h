@@ -19,6 +19,7 @@
 #include "platform/services/analytics.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "shop/ad_manager.h"
 #include "shop/ad_mediation_platform.h"
 #include "testing/test_support.h"
@@ -102,7 +103,7 @@ protected:
         return n;
     }
     static int Tickets() {
-        const auto t = PlayData::AdTicketData();
+        const auto t = Wallet::AdTicketData();
         return t ? t->value : 0;
     }
 

@@ -22,6 +22,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "rules/box_draw.h"
 #include "rules/buy_with_gems.h"
 #include "rules/shop_purchase.h"
@@ -526,7 +527,7 @@ void ShopManager::BuyDecoResource(DecoResource resource) {
     popups->Confirm(Locale::Get("ui.popup.title.check"), Locale::Get("ui.popup.buyconfirm"),
                     Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"), [resource] {
                         PopupManager* p = Popups();
-                        if (!PlayData::HaveGem(200)) {
+                        if (!Wallet::HaveGem(200)) {
                             if (p) p->AlertError("no_resource");
                             return;
                         }
@@ -606,7 +607,7 @@ void ShopManager::FreeGacha(const ShopProductData& data, std::function<void()> o
         if (PopupManager* popups = Popups()) popups->AlertError("required_connection");
         return;
     }
-    if (PlayData::HaveAdTicket(1))
+    if (Wallet::HaveAdTicket(1))
         FreeGachaByTicket(data, std::move(onGacha));
     else
         FreeGachaByAd(data, std::move(onGacha), nullptr);

@@ -24,6 +24,7 @@
 #include "player/play_data.h"
 #include "player/reward_popup.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "records/quest_status.h"
 #include "records/suggestion_shop_data.h"
 #include "rules/shop_purchase.h"
@@ -64,7 +65,7 @@ protected:
         return *row;
     }
     static int Held(const std::string& key) {
-        const auto item = PlayData::FindInvenItem(key);
+        const auto item = Wallet::FindInvenItem(key);
         return item ? item->value : 0;
     }
     // The app analytics events of a name, in order, with the one parameter asked for.
@@ -102,10 +103,10 @@ protected:
 // is counted once, its ledger entry and the store's transaction are finished, and the save goes to
 // the cloud copy.
 TEST_F(ShopManagerTest, ARealMoneyPurchaseIsGrantedOnceAndFinishedAfterTheSave) {
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     BuyAndWait(Row("gem_100"));
     EXPECT_EQ(succeeded, 1);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 100);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 100);
     EXPECT_EQ(Held("gem_100"), 1);
     const auto shopEvents = Only(Events("progress"), "i_shop_buy_cash");
     const auto all = Events();
@@ -125,17 +126,17 @@ TEST_F(ShopManagerTest, ARealMoneyPurchaseIsGrantedOnceAndFinishedAfterTheSave) 
     // Nothing is delivered again at the next launch.
     Launch();
     EXPECT_EQ(Held("gem_100"), 1);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 100);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 100);
 }
 
 TEST_F(ShopManagerTest, ACancelledPurchaseGrantsNothing) {
     Script(R"({"answers": ["UserCancelled", "PaymentDeclined"]})");
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     BuyAndWait(Row("gem_100"));
     BuyAndWait(Row("gem_100"));
     EXPECT_EQ(succeeded, 0);
     EXPECT_EQ(failures, (std::vector<std::string>{"UserCancelled", "PaymentDeclined"}));
-    EXPECT_EQ(PlayData::Gems().Value(), gems);
+    EXPECT_EQ(Wallet::Gems().Value(), gems);
     EXPECT_EQ(Held("gem_100"), 0);
     EXPECT_TRUE(PlayData::Data()->purchaseLedger.empty());
     EXPECT_EQ(Only(Events("progress"), "i_shop_buy_cash"),
@@ -146,23 +147,23 @@ TEST_F(ShopManagerTest, ACancelledPurchaseGrantsNothing) {
 // A pending purchase approved at the next launch is granted exactly once, and not again at a third.
 TEST_F(ShopManagerTest, APendingPurchaseApprovedAtTheNextLaunchIsGrantedOnce) {
     Script(R"({"answers": ["pending"]})");
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     BuyAndWait(Row("gem_550"));
     EXPECT_EQ(failures, std::vector<std::string>{"pending"});
     ASSERT_EQ(PlayData::Data()->purchaseLedger.size(), 1u);
     EXPECT_EQ(PlayData::Data()->purchaseLedger[0]->state, PurchaseState::pending);
-    EXPECT_EQ(PlayData::Gems().Value(), gems);
+    EXPECT_EQ(Wallet::Gems().Value(), gems);
 
     Script(R"({"approvePendingAtLaunch": true})");
     Launch();
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 550);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 550);
     EXPECT_EQ(Held("gem_550"), 1);
     ASSERT_EQ(PlayData::Data()->purchaseLedger.size(), 1u);
     EXPECT_EQ(PlayData::Data()->purchaseLedger[0]->state, PurchaseState::finished);
     EXPECT_TRUE(RewardWindowOpen()) << "the late purchase is shown";
 
     Launch();
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 550);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 550);
     EXPECT_EQ(Held("gem_550"), 1);
 }
 
@@ -276,7 +277,7 @@ TEST_F(ShopManagerTest, OffersComeAndGoInTheirLists) {
     shop->UpdateEventProducts();
     const ShopProductData& ship = Row("suggestion_ship01");
     EXPECT_EQ(std::count(shop->packageDataList.begin(), shop->packageDataList.end(), &ship), 1);
-    PlayData::AddInvenItem(ship.ID, 1, "shop");
+    Wallet::AddInvenItem(ship.ID, 1, "shop");
     shop->UpdateEventProducts();
     EXPECT_EQ(std::count(shop->packageDataList.begin(), shop->packageDataList.end(), &ship), 0);
 
@@ -315,7 +316,7 @@ TEST_F(ShopManagerTest, TheCostumesOnSaleAreRebuiltWithEachReadOfTheCostumeOffer
 TEST_F(ShopManagerTest, AnElevenDrawOfABoxAtThirty) {
     const ShopProductData& box = Row("rare_lucky_box_01");
     ASSERT_EQ(box.price, 30);
-    PlayData::SetGem(300);
+    Wallet::SetGem(300);
     const int mileage = PlayData::Data()->mileage;
     int questEvents = 0;
     QuestEvents::Get().onOpenLuckyBox.Subscribe([&] { ++questEvents; });
@@ -323,7 +324,7 @@ TEST_F(ShopManagerTest, AnElevenDrawOfABoxAtThirty) {
     shop->onGachaStarted = [&] { ++started; };
     shop->onGachaFinished = [&] { ++finished; };
     shop->PaidGacha(box, 11, true, false, false);
-    EXPECT_EQ(PlayData::Gems().Value(), 0);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);
     EXPECT_EQ(PlayData::Data()->mileage, mileage + 11);
     EXPECT_EQ(questEvents, 1);
     EXPECT_EQ(started, 1);
@@ -338,7 +339,7 @@ TEST_F(ShopManagerTest, AnElevenDrawOfABoxAtThirty) {
 
 TEST_F(ShopManagerTest, TheFirstLuckyBoxIsFreeWhileItsQuestRuns) {
     const ShopProductData& box = Row("rare_lucky_box_01");
-    PlayData::SetGem(0);
+    Wallet::SetGem(0);
     PlayData::Data()->isDailyGachaAvailable = true;
     PlayData::Data()->mainQuest = std::make_shared<QuestStatus>("freeLuckyBox");
     PlayData::Data()->mainQuest->questPhase = QuestPhase::Started;
@@ -353,13 +354,13 @@ TEST_F(ShopManagerTest, TheFreeBoxByTicketCountsAsAnAdAndByAdWithoutAdsDrawsNoth
     QuestEvents::Get().onShowRewardedAd.Subscribe([&] { ++ads; });
     QuestEvents::Get().onFreeChuruBox.Subscribe([&] { ++freeBoxes; });
     QuestEvents::Get().onOpenLuckyBox.Subscribe([&] { ++boxes; });
-    PlayData::AddAdTicket(1 - (PlayData::HaveAdTicket(1) ? PlayData::AdTicketData()->value : 0), "test");
+    Wallet::AddAdTicket(1 - (Wallet::HaveAdTicket(1) ? Wallet::AdTicketData()->value : 0), "test");
     ASSERT_TRUE(PlayData::CanGetFreeReward());
     shop->FreeGachaByTicket(free, nullptr);
     EXPECT_EQ(ads, 1);
     EXPECT_EQ(freeBoxes, 1);
     EXPECT_EQ(boxes, 1);
-    EXPECT_FALSE(PlayData::HaveAdTicket(1));
+    EXPECT_FALSE(Wallet::HaveAdTicket(1));
     EXPECT_FALSE(PlayData::CanGetFreeReward()) << "cooling down";
     EXPECT_EQ(PlayData::Data()->mileage, 0);
 

@@ -24,6 +24,7 @@
 #include "player/network_manager.h"
 #include "player/play_data.h"
 #include "player/reward_popup.h"
+#include "player/wallet.h"
 #include "quests/quest_ports.h"
 #include "quests/season_event_manager.h"
 #include "rules/box_draw.h"
@@ -188,7 +189,7 @@ void ShopLuckyBoxItem::InitFreeGacha() {
             if (PopupManager* popups = Popups()) popups->AlertError("required_connection");
             return;
         }
-        if (PlayData::HaveAdTicket(1)) {
+        if (Wallet::HaveAdTicket(1)) {
             Ref<ShopManager> manager(shop);
             AdConfirmPopup::Open(
                 "ui.AdConfirmPopup.title", "ui.AdConfirmPopup.churu",
@@ -568,7 +569,7 @@ void ShopPopup::DoClickShopProduct(const ShopProductData& data) {
                                                                          : ShopManager::NoReward);
                 return;
             }
-            if (PlayData::HaveAdTicket(1)) {
+            if (Wallet::HaveAdTicket(1)) {
                 shop->OnBuyProductWithAdTicket(data, [](const RewardBoxData&) {
                     QuestEvents::Raise(&QuestEvents::onShowRewardedAd);
                 });
@@ -722,7 +723,7 @@ void BuyShopProductPopup::Show(const ShopProductData& data) {
     const int gemPrice = data.price;
     onConfirm.Add([id, gemPrice] {
         const ShopProductData* row = GameData::FindShopProduct(id);
-        if (PlayData::HaveGem(gemPrice)) {
+        if (Wallet::HaveGem(gemPrice)) {
             if (ShopManager* shop = Shop(); shop && row) shop->OnBuyProduct(*row);
         } else if (PopupManager* p = Popups()) {
             p->AlertError("no_gem", nullptr, "error.title");

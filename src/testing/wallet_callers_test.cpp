@@ -1,5 +1,6 @@
 // Who spends and grants. The wallet's spend and grant calls (gold, gems, the counted items, the
-// inventory and costumes, the decoration resources, the reward grant) are made by the player's
+// inventory and costumes, the decoration resources, the reward grant; player/wallet.h, and the
+// forwards PlayData still has for them) are made by the player's
 // actions in src/rules/, by the player state itself (src/player/), by the developer tools and by
 // tests. Any other caller is listed below with the reason it still calls the wallet itself; the list
 // is checked both ways, so a caller that moves onto a rule leaves it.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "testing/include_rules.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -27,8 +29,8 @@ struct Call {
 // The wallet's changing verbs, as the game spells a call to them.
 const std::regex& WalletCall() {
     static const std::regex call(
-        R"(\b(PlayData::(AddGold|SetGold|AddGem|SetGem|AddChuru|AddAdTicket|AddCatnip|AddSeasonEventPoint|)"
-        R"(AddSandGlass|AddInvenItem|AddCostumeItem|AddDecoResource|PurchaseDecoResource|AddReward)|)"
+        R"(\b((?:PlayData|Wallet)::(AddGold|SetGold|AddGem|SetGem|AddChuru|AddAdTicket|AddCatnip|)"
+        R"(AddSeasonEventPoint|AddSandGlass|AddInvenItem|AddCostumeItem|AddDecoResource|PurchaseDecoResource|AddReward)|)"
         R"(SavedRecordLinks::(AddReward|AddSeasonEventPoints))\s*\()");
     return call;
 }
@@ -43,7 +45,7 @@ std::vector<Call> CallsIn(const std::string& file, const std::string& text) {
         const std::string code = comment == std::string::npos ? line : line.substr(0, comment);
         for (auto it = std::sregex_iterator(code.begin(), code.end(), WalletCall());
              it != std::sregex_iterator(); ++it) {
-            // A definition ("void PlayData::AddGold(...) {") is the verb itself, not a call.
+            // A definition ("void Wallet::AddGold(...) {") is the verb itself, not a call.
             static const std::regex definition(R"(^\s*(void|bool)\s+$)");
             if (std::regex_match(code.substr(0, static_cast<size_t>(it->position())), definition)) continue;
             calls.push_back({file, n, (*it)[1].str()});
@@ -93,17 +95,30 @@ std::vector<Call> GameCalls() {
 TEST(WalletCallers, TheScannerFindsQualifiedCallsOutsideComments) {
     const auto calls =
         CallsIn("cats/x.cpp",
-                "PlayData::AddGold(-price);\n"
-                "// PlayData::AddGem(5, \"in a comment\");\n"
-                "if (ok) PlayData::AddReward (box, \"why\"); SavedRecordLinks::AddReward(r, w);\n"
-                "PlayData::HaveGold(5); PlayData::AddGoldish(1); MyPlayData::AddGold(1);\n"
+                "Wallet::AddGold(-price);\n"
+                "// Wallet::AddGem(5, \"in a comment\");\n"
+                "if (ok) Wallet::AddReward (box, \"why\"); SavedRecordLinks::AddReward(r, w);\n"
+                "Wallet::HaveGold(5); PlayData::AddGoldish(1); MyPlayData::AddGold(1);\n"
                 "void SavedRecordLinks::AddReward(const RewardBoxData* r, const std::string& w) {\n");
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].line, 1);
-    EXPECT_EQ(calls[0].verb, "PlayData::AddGold");
+    EXPECT_EQ(calls[0].verb, "Wallet::AddGold");
     EXPECT_EQ(calls[1].line, 3);
-    EXPECT_EQ(calls[1].verb, "PlayData::AddReward");
+    EXPECT_EQ(calls[1].verb, "Wallet::AddReward");
     EXPECT_EQ(calls[2].verb, "SavedRecordLinks::AddReward");
+}
+
+TEST(WalletCallers, TheScannerFindsTheWalletsOwnVerbsAndTheirForwards) {
+    const auto calls = CallsIn("shop/x.cpp",
+                               "Wallet::AddGem(-5, \"box\");\n"
+                               "if (Wallet::HaveGem(5)) PlayData::AddReward(box, \"why\");\n"
+                               "bool Wallet::AddGold(double amount) {\n"
+                               "NotWallet::AddGold(1); Wallet::Golds().Value();\n");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].line, 1);
+    EXPECT_EQ(calls[0].verb, "Wallet::AddGem");
+    EXPECT_EQ(calls[1].line, 2);
+    EXPECT_EQ(calls[1].verb, "PlayData::AddReward");
 }
 
 TEST(WalletCallers, OnlyTheRulesThePlayerStateToolsAndTestsSpendOrGrant) {

@@ -16,6 +16,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "records/cat_data.h"
 #include "records/quest_status.h"
 #include "tutorial/highlighter.h"
@@ -247,7 +248,7 @@ Routine TutorialManager::ShareScreenshotInTheMode() {
 // ---- CatInviteBonus -----------------------------------------------------------------------------
 
 Routine TutorialManager::MiniTutorialCatInviteBonus() {
-    if (PlayData::IsMiniTutorialComplete(MiniTutorial::CatInviteBonus)) co_return;
+    if (Progress::IsMiniTutorialComplete(MiniTutorial::CatInviteBonus)) co_return;
     MarkMiniTutorialRunning(MiniTutorial::CatInviteBonus);
     co_await WaitUntil([this] { return !IsQuestPopupOpen(); });
     // The HUD may still be on its way back (a window just closed).
@@ -279,7 +280,7 @@ Routine TutorialManager::MiniTutorialCatInviteBonus() {
 // ---- CatLevelBonus ------------------------------------------------------------------------------
 
 Routine TutorialManager::MiniTutorialCatLevelBonus() {
-    if (PlayData::IsMiniTutorialComplete(MiniTutorial::CatLevelBonus)) co_return;
+    if (Progress::IsMiniTutorialComplete(MiniTutorial::CatLevelBonus)) co_return;
     MarkMiniTutorialRunning(MiniTutorial::CatLevelBonus);
     co_await WaitUntil([] { return ResidentWindow() != nullptr; });
     Ref<CatInfoPopup> window(ResidentWindow());

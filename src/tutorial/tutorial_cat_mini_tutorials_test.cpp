@@ -5,6 +5,7 @@
 #include "facilities/island_info_popup.h"
 #include "records/quest_status.h"
 #include "tutorial/tutorial_test_support.h"
+#include "player/progress.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -66,7 +67,7 @@ protected:
         ASSERT_TRUE(TapIn(IslandInfoPopup::Current()->gameObject(), "CloseButton"));
         ASSERT_TRUE(StepUntil([] { return IslandInfoPopup::Current() == nullptr; }, 2));
         ASSERT_TRUE(PressToastOf("tutorial.catGoldBonus_cat2", 4));
-        EXPECT_TRUE(PlayData::IsMiniTutorialComplete(MiniTutorial::CatInviteBonus));
+        EXPECT_TRUE(Progress::IsMiniTutorialComplete(MiniTutorial::CatInviteBonus));
         EXPECT_EQ(Mark(), MiniTutorial::None);
     }
     int progressBefore = 0;
@@ -83,7 +84,7 @@ TEST_F(TutorialCatMiniTutorialsTest, TheShareTutorialWithoutAResidentEndsNotComp
     EXPECT_EQ(log.Count(LogLevel::Error,
                         "MiniTutorialShareScreenshot: the island has no resident cat; the tutorial ends"),
               1);
-    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::ShareScreenshot));
+    EXPECT_FALSE(Progress::IsMiniTutorialComplete(MiniTutorial::ShareScreenshot));
     EXPECT_EQ(Mark(), MiniTutorial::None);
     EXPECT_FALSE(Tutorial()->IsMiniTutorialRunning(MiniTutorial::ShareScreenshot));
     EXPECT_FALSE(Pointers()->IsOn());
@@ -109,7 +110,7 @@ TEST_F(TutorialCatMiniTutorialsTest, TheShareTutorialLocksTheCatWindowAndLeadsIn
     ASSERT_NE(back, nullptr);
     EXPECT_FALSE(back->GetComponent<engine::Button>()->interactable());
     EXPECT_TRUE(Pointers()->IsOn());
-    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::ShareScreenshot));
+    EXPECT_FALSE(Progress::IsMiniTutorialComplete(MiniTutorial::ShareScreenshot));
 }
 
 TEST_F(TutorialCatMiniTutorialsTest, TheInviteBonusTutorialCountsAResidentBurmeseTowardsItsQuest) {
@@ -131,7 +132,7 @@ TEST_F(TutorialCatMiniTutorialsTest, TheLevelBonusTutorialIsCompletedWhileTheLev
     EXPECT_TRUE(window->preventClose);
     EXPECT_TRUE(Pointers()->IsOn());  // on the level bonus line
     ASSERT_TRUE(PressToastOf("tutorial.catGoldBonus_level", 4));
-    EXPECT_TRUE(PlayData::IsMiniTutorialComplete(MiniTutorial::CatLevelBonus));
+    EXPECT_TRUE(Progress::IsMiniTutorialComplete(MiniTutorial::CatLevelBonus));
     EXPECT_EQ(Mark(), MiniTutorial::None);
     ASSERT_NE(CatWindow(), nullptr);
     EXPECT_FALSE(CatWindow()->preventClose);

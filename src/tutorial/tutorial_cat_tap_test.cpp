@@ -11,6 +11,7 @@
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "testing/test_support.h"
 #include "testing/ui_driver.h"
 #include "tutorial/tutorial_manager.h"
@@ -34,7 +35,7 @@ protected:
             TutorialManager* t = TutorialManager::HasInstance() ? TutorialManager::Instance() : nullptr;
             CatAI* ai = t ? t->TutorialCat() : nullptr;
             CameraController* cam = CameraController::HasInstance() ? CameraController::Instance() : nullptr;
-            if (ai && cam && !cam->onEventSequence && PlayData::CanOpenCatInfoPopup()) {
+            if (ai && cam && !cam->onEventSequence && Progress::CanOpenCatInfoPopup()) {
                 Step(120);  // the camera's move to the cat
                 return ai->GetComponent<Cat>();
             }

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "records/cat_data.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/mini_tutorial_support.h"
@@ -107,7 +108,7 @@ Routine TutorialManager::MiniTutorialCostume() {
 }
 
 Routine TutorialManager::MiniTutorialCatCostumeBonus() {
-    if (PlayData::IsMiniTutorialComplete(MiniTutorial::CatCostumeBonus)) co_return;
+    if (Progress::IsMiniTutorialComplete(MiniTutorial::CatCostumeBonus)) co_return;
     MarkMiniTutorialRunning(MiniTutorial::CatCostumeBonus);
     co_await WaitUntil([] { return ResidentCatWindow() != nullptr; });
     Ref<CatInfoPopup> window(ResidentCatWindow());

@@ -7,6 +7,7 @@
 #include "costumes/costume_trade_popup.h"
 #include "records/quest_status.h"
 #include "tutorial/tutorial_test_support.h"
+#include "player/progress.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(TutorialCostumeMiniTutorialsTest, TheFirstPresentIsGivenAndWornUnderThePo
     Seconds(0.5f);
     EXPECT_FALSE(dressUp->preventClose);
     ASSERT_TRUE(TapObject(dressUp->closeButton->gameObject()));
-    ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::Costume); }, 3));
+    ASSERT_TRUE(StepUntil([] { return Progress::IsMiniTutorialComplete(MiniTutorial::Costume); }, 3));
     EXPECT_EQ(FirstCat()->gameObject()->GetComponent<CatCostume>()->InstancesOf("[deliverySet]cap").size(), 1u);
 }
 
@@ -93,7 +94,7 @@ TEST_F(TutorialCostumeMiniTutorialsTest, TheCostumeBonusTutorialExplainsTheCostu
     EXPECT_TRUE(Pointers()->IsOn());
     ASSERT_TRUE(PressToastOf("tutorial.catGoldBonus_costume", 4));
     Seconds(1.5f);
-    EXPECT_TRUE(PlayData::IsMiniTutorialComplete(MiniTutorial::CatCostumeBonus));
+    EXPECT_TRUE(Progress::IsMiniTutorialComplete(MiniTutorial::CatCostumeBonus));
     EXPECT_FALSE(CatWindow()->preventClose);
 }
 

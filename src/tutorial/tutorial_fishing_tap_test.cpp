@@ -6,6 +6,7 @@
 #include "player/world_drop.h"
 #include "tutorial/tutorial_names.h"
 #include "tutorial/tutorial_test_support.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST_F(TutorialFishingTapTest, TheGiftBoxTheCatLeavesOpensOnATapAtTheFingerAndGi
     EXPECT_TRUE(Tutorial()->firstTimeOpenedReward);
     EXPECT_TRUE(WorldDrop::currentDrops().empty());
     EXPECT_EQ(Progress(), 15);
-    auto wool = PlayData::FindInvenItem("woolBall_00");
+    auto wool = Wallet::FindInvenItem("woolBall_00");
     ASSERT_TRUE(wool);
     EXPECT_EQ(wool->value, 20);
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_manager.h"
 #include "tutorial/tutorial_names.h"
@@ -277,7 +278,7 @@ Routine TutorialManager::CatHouseBuildUnlock() {
     }
     IslandFacilitiesPort::Get().HideNextUnlockable();
     // The bit is written before the last wait: a relaunch in it goes on with the next stage.
-    PlayData::SetTutorialComplete(TutorialProgress::CatHouseBuild);
+    Progress::SetTutorialComplete(TutorialProgress::CatHouseBuild);
     SaveService::Mark(SaveReason::tutorialStage);
     SaveService::CommitMarked(SaveReason::tutorialStage);
     LogEvent("m_tutorial_complete_04_11_finish");
@@ -343,7 +344,7 @@ Routine TutorialManager::TutorialInviteCat() {
     co_await InviteTheTutorialCat();
 
     // 5. Written at once; then the invite's camera sequence ends.
-    PlayData::SetTutorialComplete(TutorialProgress::InviteCat);
+    Progress::SetTutorialComplete(TutorialProgress::InviteCat);
     SaveService::Commit(SaveReason::tutorialStage);
     StopPointers();
     co_await WaitUntil([this] { return firstTimeInviteEvent; });

@@ -11,6 +11,7 @@
 #include "platform/storage/player_prefs.h"
 #include "tutorial/tutorial_test_support.h"
 #include "world/logo_manager.h"
+#include "player/progress.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -63,7 +64,7 @@ TEST_F(TutorialLaterStagesTest, TheUpgradeStageTakesTheFishingSpotToTenThroughIt
     ASSERT_NE(dynamic_cast<NormalFacilityPopup*>(FacilityWindow()), nullptr);
     Seconds(1.8f);
     EXPECT_TRUE(FacilityWindow()->preventClose);
-    EXPECT_TRUE(PlayData::CanUpgradeFacility());
+    EXPECT_TRUE(Progress::CanUpgradeFacility());
     EXPECT_TRUE(Pointers()->IsOn());
     TapMainUpgrade();
     EXPECT_EQ(Level("fishingSpot"), 2);
@@ -138,7 +139,7 @@ TEST_F(TutorialLaterStagesTest, TheCatHouseIsBuiltFromItsSignAndGivenItsFirstRoo
     Start();
     ASSERT_TRUE(PressToastOf("tutorial.cathousebuild0", 20)) << "no first message";
     OpenTheCatsWindow();
-    EXPECT_FALSE(PlayData::CanOpenFacilityInfoPopup());
+    EXPECT_FALSE(Progress::CanOpenFacilityInfoPopup());
     Seconds(3.2f);
     ASSERT_TRUE(PressToastOf("tutorial.cathousebuild1"));
     ASSERT_TRUE(PressToastOf("tutorial.cathousebuild2"));
@@ -237,9 +238,9 @@ TEST_F(TutorialLaterStagesTest, TheInviteTheNameAndTheClosingWordsEndTheTutorial
         ASSERT_TRUE(PressToastOf(key, 5)) << key;
     Seconds(1);
     EXPECT_EQ(Progress(), 1535);
-    EXPECT_TRUE(PlayData::IsTutorialCompleteAll());
-    for (bool gate : {PlayData::CanOpenCatInfoPopup(), PlayData::CanOpenFacilityInfoPopup(),
-                      PlayData::CanUpgradeFacility(), PlayData::CanShowInviteCondition()})
+    EXPECT_TRUE(Progress::IsTutorialCompleteAll());
+    for (bool gate : {Progress::CanOpenCatInfoPopup(), Progress::CanOpenFacilityInfoPopup(),
+                      Progress::CanUpgradeFacility(), Progress::CanShowInviteCondition()})
         EXPECT_TRUE(gate);
     std::vector<std::string> tutorial = TutorialEventsStartingWith("m_tutorial_");
     ASSERT_FALSE(tutorial.empty());

@@ -21,6 +21,7 @@
 #include "platform/core/text_format.h"
 #include "platform/input/input.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "quests/quest_popup.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_ports.h"
@@ -121,7 +122,7 @@ void TutorialManager::StartTutorial(int tutorialProgress) {
 }
 
 void TutorialManager::FinishStage(TutorialProgress stage) {
-    PlayData::SetTutorialComplete(stage);
+    Progress::SetTutorialComplete(stage);
     // The bit is marked for the save at the start of the next stage: a relaunch resumes after it.
     SaveService::Mark(SaveReason::tutorialStage);
     if (SaveData* data = PlayData::Data()) StartTutorial(data->tutorialProgress);
@@ -130,7 +131,7 @@ void TutorialManager::FinishStage(TutorialProgress stage) {
 void TutorialManager::CompleteTutorial() {
     HudPort::Get().ShowTopUI(true, 1);
     IslandFacilitiesPort::Get().ShowNextUnlockable();
-    PlayData::SetTutorialComplete(TutorialProgress::Complete);
+    Progress::SetTutorialComplete(TutorialProgress::Complete);
     LogEvent("m_tutorial_complete");
     SaveService::Commit(SaveReason::tutorialStage);
     if (IsFacilityPopupOpen() || IsCatInfoPopupOpen())
@@ -156,8 +157,8 @@ void TutorialManager::OnFirstTimeOpenedReward() {
     firstTimeOpenedReward = true;
     if (Highlighter* h = Pointers()) h->StopCircle();
     // The box's grant is saved already; the bit goes with it, in the same frame.
-    if (!PlayData::IsTutorialComplete(TutorialProgress::UseFacilityAndReward)) {
-        PlayData::SetTutorialComplete(TutorialProgress::UseFacilityAndReward);
+    if (!Progress::IsTutorialComplete(TutorialProgress::UseFacilityAndReward)) {
+        Progress::SetTutorialComplete(TutorialProgress::UseFacilityAndReward);
         SaveService::Commit(SaveReason::tutorialStage);
     }
 }

@@ -25,6 +25,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "quests/quest_popup.h"
 #include "records/marina_slot_data.h"
 #include "records/quest_status.h"
@@ -152,7 +153,7 @@ void TutorialManager::EndMiniTutorial(MiniTutorial tutorial) {
 
 void TutorialManager::FinishMiniTutorial(MiniTutorial tutorial) {
     StopPointers();
-    PlayData::SetMiniTutorialComplete(tutorial);
+    Progress::SetMiniTutorialComplete(tutorial);
     EndMiniTutorial(tutorial);
 }
 
@@ -268,7 +269,7 @@ Routine TutorialManager::MarinaVisitSteps() {
 
 Routine TutorialManager::MiniTutorialFacilityBuild02() {
     MarkMiniTutorialRunning(MiniTutorial::FacilityBuild02);
-    co_await WaitUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::Quest); });
+    co_await WaitUntil([] { return Progress::IsMiniTutorialComplete(MiniTutorial::Quest); });
     Ref<Facility> scratcher(FindFacility(TutorialNames::Scratcher));
     auto built = [scratcher] { return LevelOf(scratcher) > 0; };
     if (!built()) {
@@ -444,7 +445,7 @@ Routine TutorialManager::InviteCat02FromTheCatList(std::string catKey) {
 // ---- FavoriteCat --------------------------------------------------------------------------------
 
 Routine TutorialManager::MiniTutorialFavoriteCat() {
-    if (PlayData::IsMiniTutorialComplete(MiniTutorial::FavoriteCat)) co_return;
+    if (Progress::IsMiniTutorialComplete(MiniTutorial::FavoriteCat)) co_return;
     MarkMiniTutorialRunning(MiniTutorial::FavoriteCat);
     if (SaveData* data = PlayData::Data()) data->canAddFavoriteCat = false;
     co_await WaitUntil([this] { return !IsQuestPopupOpen(); });
@@ -521,7 +522,7 @@ Routine TutorialManager::FavoriteCatChoice(Ref<GameObject> windowObject) {
 // ---- DailyQuest ---------------------------------------------------------------------------------
 
 Routine TutorialManager::MinitutorialDailyQuest() {
-    if (PlayData::IsMiniTutorialComplete(MiniTutorial::DailyQuest)) co_return;
+    if (Progress::IsMiniTutorialComplete(MiniTutorial::DailyQuest)) co_return;
     MarkMiniTutorialRunning(MiniTutorial::DailyQuest);
     co_await WaitUntil([this] { return IsQuestPopupOpen(); });
     Ref<QuestPopup> window(CurrentQuestPopup());

@@ -11,6 +11,7 @@
 #include "records/quest_status.h"
 #include "tutorial/tutorial_names.h"
 #include "tutorial/tutorial_test_support.h"
+#include "player/progress.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -84,7 +85,7 @@ TEST_F(TutorialMiniTutorialsTest, TheQuestTutorialWithItsRewardWaitingGoesStraig
     EXPECT_TRUE(Pointers()->IsOn());
     ASSERT_NE(QuestWindow()->mainQuestItem, nullptr);
     ASSERT_TRUE(TapIn(QuestWindow()->mainQuestItem->gameObject(), "getRewardButton"));
-    ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::Quest); }, 10));
+    ASSERT_TRUE(StepUntil([] { return Progress::IsMiniTutorialComplete(MiniTutorial::Quest); }, 10));
     EXPECT_EQ(Completed(), std::vector<MiniTutorial>{MiniTutorial::Quest});
     EXPECT_EQ(QuestWindow(), nullptr);
     // The claim opened the next main quest, which the first-run tutorial has met already: it starts
@@ -102,7 +103,7 @@ TEST_F(TutorialMiniTutorialsTest, MiniTutorialsChainedThroughTheQuestsEachRecord
     EXPECT_EQ(Mark(), MiniTutorial::FacilityBuild02);
     ASSERT_NO_FATAL_FAILURE(OpenQuestWindow());
     SetMainQuestPhase(QuestPhase::Completed);
-    ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::Quest); }, 5));
+    ASSERT_TRUE(StepUntil([] { return Progress::IsMiniTutorialComplete(MiniTutorial::Quest); }, 5));
     // One mark for all: the first to end clears it though the later one still runs.
     EXPECT_EQ(Mark(), MiniTutorial::None);
     EXPECT_TRUE(Tutorial()->IsMiniTutorialRunning(MiniTutorial::FacilityBuild02));
@@ -135,7 +136,7 @@ TEST_F(TutorialMiniTutorialsTest, TheDailyQuestTutorialWithoutAGuideButtonReleas
     EXPECT_EQ(log.Count(LogLevel::Error, "no guide button!"), 1);
     ASSERT_NE(QuestWindow(), nullptr);
     EXPECT_FALSE(QuestWindow()->preventClose);
-    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::DailyQuest));
+    EXPECT_FALSE(Progress::IsMiniTutorialComplete(MiniTutorial::DailyQuest));
     EXPECT_NE(Mark(), MiniTutorial::DailyQuest);
     ASSERT_TRUE(TapIn(QuestWindow()->gameObject(), "CloseButton"));
     EXPECT_TRUE(StepUntil([] { return QuestWindow() == nullptr; }, 2));
@@ -200,7 +201,7 @@ TEST_F(TutorialMiniTutorialsTest, AMarinaThatRefusesTheVisitReleasesItsWindowAnd
     // Back at the marina.
     EXPECT_TRUE(Pointers()->IsOn());
     EXPECT_TRUE(Tutorial()->IsMiniTutorialRunning(MiniTutorial::Quest));
-    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::Quest));
+    EXPECT_FALSE(Progress::IsMiniTutorialComplete(MiniTutorial::Quest));
 }
 
 TEST_F(TutorialMiniTutorialsTest, TheScratcherWindowClosedBeforeLevelTenBringsThePointersBackToTheScratcher) {
@@ -225,7 +226,7 @@ TEST_F(TutorialMiniTutorialsTest, TheScratcherWindowClosedBeforeLevelTenBringsTh
     Seconds(0.5f);
     EXPECT_TRUE(Pointers()->IsOn());
     EXPECT_TRUE(Tutorial()->IsMiniTutorialRunning(MiniTutorial::FacilityUpgrade02));
-    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::FacilityUpgrade02));
+    EXPECT_FALSE(Progress::IsMiniTutorialComplete(MiniTutorial::FacilityUpgrade02));
 }
 
 }  // namespace

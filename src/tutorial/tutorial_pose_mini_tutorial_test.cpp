@@ -5,6 +5,7 @@
 #include "costumes/cat_pose_ui.h"
 #include "records/quest_status.h"
 #include "tutorial/tutorial_test_support.h"
+#include "player/progress.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_F(TutorialPoseMiniTutorialTest, ALevelTenCatOpensItsFirstSlotAndPlaysThePos
     CatInteraction* interaction = cat->gameObject()->GetComponent<CatInteraction>();
     EXPECT_TRUE(interaction->PoseRoutine().IsRunning());
     ASSERT_TRUE(PressToastOf("tutorial.pose.complete", 4));
-    ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::Pose); }, 3));
+    ASSERT_TRUE(StepUntil([] { return Progress::IsMiniTutorialComplete(MiniTutorial::Pose); }, 3));
     EXPECT_FALSE(CatWindow()->preventClose);
     EXPECT_FALSE(Tutorial()->IsTutorialPose());
 }
@@ -116,7 +117,7 @@ TEST_F(TutorialPoseMiniTutorialTest, WithoutACatOfLevelTenItWaitsHoldingNothingT
     EXPECT_TRUE(Tutorial()->IsTutorialPose());
     CatInfoPopup::Open(cat);
     ASSERT_TRUE(PressToastOf("tutorial.pose.catwrong", 4));
-    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::Pose));
+    EXPECT_FALSE(Progress::IsMiniTutorialComplete(MiniTutorial::Pose));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/mini_tutorial_support.h"
 #include "tutorial/tutorial_manager.h"
@@ -39,7 +40,7 @@ Transform* Candidate(ResourceSearchCatSelectPopup* choice, size_t index) {
 }  // namespace
 
 Routine TutorialManager::MiniTutorialResourceSearch() {
-    if (PlayData::IsMiniTutorialComplete(MiniTutorial::ResourceSearch)) co_return;
+    if (Progress::IsMiniTutorialComplete(MiniTutorial::ResourceSearch)) co_return;
     MarkMiniTutorialRunning(MiniTutorial::ResourceSearch);
     if (SaveData* data = PlayData::Data()) data->canResourceSearch = false;
     co_await WaitUntil([this] { return !IsQuestPopupOpen(); });

@@ -12,6 +12,7 @@
 #include "player/play_data.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
+#include "player/wallet.h"
 #include "records/quest_status.h"
 #include "rules/box_draw.h"
 #include "rules/shop_purchase.h"
@@ -47,7 +48,7 @@ bool CanPaySingleDraw() {
     if (save->mainQuest && save->mainQuest->questId == "freeLuckyBox" &&
         save->mainQuest->questPhase == QuestPhase::Started)
         return true;
-    return PlayData::HaveGem(box->price);
+    return Wallet::HaveGem(box->price);
 }
 
 }  // namespace

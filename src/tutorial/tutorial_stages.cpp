@@ -22,6 +22,7 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/world_drop.h"
 #include "tutorial/highlighter.h"
 #include "tutorial/tutorial_manager.h"
@@ -216,7 +217,7 @@ Routine TutorialManager::TutorialUseFacilityAndReward() {
     co_await OpenFirstReward();
     LogEvent("m_tutorial_complete_02_11_getReward");
     StopPointers();
-    PlayData::SetTutorialComplete(TutorialProgress::UseFacilityAndReward);
+    Progress::SetTutorialComplete(TutorialProgress::UseFacilityAndReward);
     SaveService::Commit(SaveReason::tutorialStage);
     co_await WaitUntil([this] { return firstTimeRewardPopupClosed; });
 

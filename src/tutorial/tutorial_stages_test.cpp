@@ -14,6 +14,8 @@
 #include "player/save_data.h"
 #include "player/world_drop.h"
 #include "tutorial/tutorial_test_support.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 
 using engine::GameObject;
 using engine::LogCapture;
@@ -42,7 +44,7 @@ protected:
     }
 
     void PassFacilityBuild() {
-        PlayData::AddGold(1e7);
+        Wallet::AddGold(1e7);
         UnlockFacilityUI* sign = UnlockFacilityUI::Instance();
         ASSERT_NE(sign, nullptr);
         ASSERT_TRUE(sign->button);
@@ -110,7 +112,7 @@ TEST_F(TutorialStagesTest, AFreshStartRunsTheFirstLaunchOnceThenTheFirstCatComes
     ASSERT_NE(cat, nullptr);
     EXPECT_EQ(cat->data->key, GameData::TutorialCatKey);
     EXPECT_TRUE(Pointers()->IsOn());
-    EXPECT_TRUE(PlayData::CanOpenCatInfoPopup());
+    EXPECT_TRUE(Progress::CanOpenCatInfoPopup());
     Seconds(3);
     EXPECT_EQ(Progress(), 1);
 }
@@ -181,7 +183,7 @@ TEST_F(TutorialStagesTest, TheCatVisitPointsAtTheCatHoldsItsWindowForThreeMessag
     Cat* cat = WaitForTheCatsArrival();
     ASSERT_NE(cat, nullptr);
     EXPECT_TRUE(Pointers()->IsOn());
-    EXPECT_TRUE(PlayData::CanOpenCatInfoPopup());
+    EXPECT_TRUE(Progress::CanOpenCatInfoPopup());
     catWindow->Open();
     Step(2);
     EXPECT_FALSE(Pointers()->IsOn());
@@ -236,7 +238,7 @@ TEST_F(TutorialStagesTest, TheFirstUseAndRewardGrantTwentyWoolBallsOnceAndSendEv
     Step(2);
     EXPECT_EQ(Progress(), 15);
     CloseRewardWindow();
-    auto wool = PlayData::FindInvenItem("woolBall_00");
+    auto wool = Wallet::FindInvenItem("woolBall_00");
     ASSERT_TRUE(wool);
     EXPECT_EQ(wool->value, 20);
     const std::vector<std::string> events = Events();

@@ -20,6 +20,8 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 #include "quests/quest_popup.h"
 #include "records/deco_data.h"
 #include "tutorial/highlighter.h"
@@ -98,7 +100,7 @@ FloatingEditPopup* Handle() {
 // ---- RequestReview ------------------------------------------------------------------------------
 
 Routine TutorialManager::MiniTutorialRequestReview() {
-    if (PlayData::IsMiniTutorialComplete(MiniTutorial::RequestReview)) co_return;
+    if (Progress::IsMiniTutorialComplete(MiniTutorial::RequestReview)) co_return;
     MarkMiniTutorialRunning(MiniTutorial::RequestReview);
     if (!waitForClick) Init();
     co_await WaitUntil(waitForClick);
@@ -127,7 +129,7 @@ Routine TutorialManager::MiniTutorialRequestReview() {
 // ---- BuyRecipe ----------------------------------------------------------------------------------
 
 Routine TutorialManager::MiniTutorialBuyRecipe() {
-    if (PlayData::IsMiniTutorialComplete(MiniTutorial::BuyRecipe)) co_return;
+    if (Progress::IsMiniTutorialComplete(MiniTutorial::BuyRecipe)) co_return;
     MarkMiniTutorialRunning(MiniTutorial::BuyRecipe);
     co_await WaitUntil([this] { return !IsQuestPopupOpen(); });
     const std::string cushion = TutorialNames::TutorialRecipe;
@@ -139,7 +141,7 @@ Routine TutorialManager::MiniTutorialBuyRecipe() {
         FinishMiniTutorial(MiniTutorial::BuyRecipe);
         co_return;
     }
-    if (const std::shared_ptr<InvenItemData> cloth = PlayData::ClothData();
+    if (const std::shared_ptr<InvenItemData> cloth = Wallet::ClothData();
         cloth && cloth->value < TutorialNames::TutorialRecipeCloth)
         cloth->value = TutorialNames::TutorialRecipeCloth;
     Routine workshop = BuyRecipeInTheWorkshop();
@@ -224,12 +226,12 @@ Routine TutorialManager::BuyRecipeRow(Ref<GameObject> craftWindow) {
 // ---- InstallDecoItem ----------------------------------------------------------------------------
 
 Routine TutorialManager::InstallDecoItem() {
-    if (PlayData::IsMiniTutorialComplete(MiniTutorial::InstallDecoItem)) co_return;
+    if (Progress::IsMiniTutorialComplete(MiniTutorial::InstallDecoItem)) co_return;
     co_await WaitUntil([this] { return !IsQuestPopupOpen(); });
     if (SaveData* data = PlayData::Data()) data->canInstallDeco = true;
     if (HasOwnDecorationInstalled()) {
         QuestEvents::Raise(&QuestEvents::onInstallDeco);
-        PlayData::SetMiniTutorialComplete(MiniTutorial::InstallDecoItem);
+        Progress::SetMiniTutorialComplete(MiniTutorial::InstallDecoItem);
         co_return;
     }
     co_await WaitUntil([] { return HasPlaceableInStore(); });

@@ -11,6 +11,8 @@
 #include "records/quest_status.h"
 #include "tutorial/tutorial_names.h"
 #include "tutorial/tutorial_test_support.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -49,7 +51,7 @@ protected:
             if (!confirm->IsClosing()) return confirm;
         return nullptr;
     }
-    static int Cloth() { return PlayData::ClothData()->value; }
+    static int Cloth() { return Wallet::ClothData()->value; }
     // The cloth the player holds once the recipe tutorial has started with `cloth`.
     int ClothAfterTheStart(int cloth) {
         SaveData save = OnTheQuest("make_decoItem_recipe");
@@ -109,7 +111,7 @@ TEST_F(TutorialWorkshopMiniTutorialsTest,
     ConfirmPopup* request = Request();
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->titleText->text(), Locale::Get("ui.tutorial.reviewTitle"));
-    EXPECT_TRUE(PlayData::IsMiniTutorialComplete(MiniTutorial::RequestReview));
+    EXPECT_TRUE(Progress::IsMiniTutorialComplete(MiniTutorial::RequestReview));
     EXPECT_EQ(Mark(), MiniTutorial::None);
     ASSERT_TRUE(TapIn(request->gameObject(), request->confirmButton->gameObject()->name()));
     const auto& urls = engine::Application::openedUrls();
@@ -128,7 +130,7 @@ TEST_F(TutorialWorkshopMiniTutorialsTest, AReviewRequestThatCannotOpenIsNotRecor
     EXPECT_EQ(log.Count(LogLevel::Error,
                         "MiniTutorialRequestReview: the review request did not open; it is not recorded"),
               1);
-    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::RequestReview));
+    EXPECT_FALSE(Progress::IsMiniTutorialComplete(MiniTutorial::RequestReview));
     EXPECT_EQ(Mark(), MiniTutorial::None);
     // The quest's next start asks again, and this time the request shows.
     PopupManager::Instance()->confirmPopupPrefab = shipped;
@@ -138,7 +140,7 @@ TEST_F(TutorialWorkshopMiniTutorialsTest, AReviewRequestThatCannotOpenIsNotRecor
     Press();
     Seconds(1.3f);
     EXPECT_NE(Request(), nullptr);
-    EXPECT_TRUE(PlayData::IsMiniTutorialComplete(MiniTutorial::RequestReview));
+    EXPECT_TRUE(Progress::IsMiniTutorialComplete(MiniTutorial::RequestReview));
 }
 
 TEST_F(TutorialWorkshopMiniTutorialsTest, TheRecipeTutorialRaisesTheClothToTheCushionsPrice) {
@@ -155,7 +157,7 @@ TEST_F(TutorialWorkshopMiniTutorialsTest, TheRecipeTutorialWithTheRecipeOwnedCom
     StoreSave(save);
     LogCapture log;
     Start();
-    ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::BuyRecipe); }, 20));
+    ASSERT_TRUE(StepUntil([] { return Progress::IsMiniTutorialComplete(MiniTutorial::BuyRecipe); }, 20));
     EXPECT_EQ(log.Count(LogLevel::Warning, "!!!already have items. skip tutorial"), 1);
     EXPECT_EQ(Mark(), MiniTutorial::None);
 }
@@ -188,7 +190,7 @@ TEST_F(TutorialWorkshopMiniTutorialsTest, TheRecipeTutorialLeadsFromTheWorkshopT
     EXPECT_TRUE(Tutorial()->CurrentDecoItemCountPopup()->preventClose);
     ASSERT_TRUE(TapIn(Tutorial()->CurrentDecoItemCountPopup()->gameObject(),
                       TutorialNames::CountWindowConfirmButton));
-    ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::BuyRecipe); }, 15));
+    ASSERT_TRUE(StepUntil([] { return Progress::IsMiniTutorialComplete(MiniTutorial::BuyRecipe); }, 15));
     const auto& recipes = PlayData::Data()->decoRecipes;
     EXPECT_NE(std::find(recipes.begin(), recipes.end(), TutorialNames::TutorialRecipe), recipes.end());
     EXPECT_EQ(Mark(), MiniTutorial::None);
@@ -205,7 +207,7 @@ TEST_F(TutorialWorkshopMiniTutorialsTest,
     StoreSave(save);
     Start();
     ASSERT_TRUE(
-        StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::InstallDecoItem); }, 20));
+        StepUntil([] { return Progress::IsMiniTutorialComplete(MiniTutorial::InstallDecoItem); }, 20));
     EXPECT_TRUE(PlayData::Data()->canInstallDeco);
     EXPECT_EQ(Mark(), MiniTutorial::None);
     EXPECT_EQ(PlayData::Data()->mainQuest->questPhase, QuestPhase::WaitForReward);
@@ -217,7 +219,7 @@ TEST_F(TutorialWorkshopMiniTutorialsTest,
     // The player backs out of the handle instead of placing the decoration.
     Handle()->Close();
     Seconds(1);
-    EXPECT_FALSE(PlayData::IsMiniTutorialComplete(MiniTutorial::InstallDecoItem));
+    EXPECT_FALSE(Progress::IsMiniTutorialComplete(MiniTutorial::InstallDecoItem));
     EXPECT_EQ(Mark(), MiniTutorial::None);
     EXPECT_FALSE(Tutorial()->IsMiniTutorialRunning(MiniTutorial::InstallDecoItem));
     ASSERT_NE(EditWindow(), nullptr);
@@ -233,7 +235,7 @@ TEST_F(TutorialWorkshopMiniTutorialsTest,
     ASSERT_NE(Handle(), nullptr);
     ASSERT_TRUE(Handle()->IsOkEnabled());
     ui->TapAt(engine::testing::UIDriver::ScreenCenterOf(Handle()->okButton->gameObject()));
-    ASSERT_TRUE(StepUntil([] { return PlayData::IsMiniTutorialComplete(MiniTutorial::InstallDecoItem); }, 3));
+    ASSERT_TRUE(StepUntil([] { return Progress::IsMiniTutorialComplete(MiniTutorial::InstallDecoItem); }, 3));
     const auto& placed = PlayData::Data()->decoData.installedDecos;
     EXPECT_TRUE(std::any_of(placed.begin(), placed.end(),
                             [](const auto& d) { return d && d->name == "[cherryBlossom]paperLantern"; }));

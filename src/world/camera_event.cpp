@@ -9,6 +9,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/logo_manager.h"
 #include "world/world_ports.h"
 
@@ -134,10 +135,10 @@ Routine CameraEvent::InviteEventStart() {
 
 Routine CameraEvent::InviteEventEnd() {
     if (CameraController* c = cam.get()) c->ExitEvent(CameraController::CameraMode::normal);
-    if (!PlayData::IsTutorialComplete(TutorialProgress::NameEdit)) {
+    if (!Progress::IsTutorialComplete(TutorialProgress::NameEdit)) {
         Log::Warning("!!!firstTimeInviteEvent!!!");
         TutorialGuidePort::Get().SetFirstTimeInviteEvent();
-    } else if (PlayData::IsTutorialComplete(TutorialProgress::Complete)) {
+    } else if (Progress::IsTutorialComplete(TutorialProgress::Complete)) {
         if (onInviteEnd) onInviteEnd();
     }
     co_await NextFrame{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/camera_test_rig.h"
 #include "world/world_ports_test_support.h"
 
@@ -158,7 +159,7 @@ TEST_F(CameraEventTest, TheInvitationsEndDependsOnTheTutorialStep) {
                           {TutorialProgress::Complete, 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.reached));
-        PlayData::SetTutorialComplete(c.reached);
+        Progress::SetTutorialComplete(c.reached);
         tutorial->firstInviteFlags = 0;
         int& flags = tutorial->firstInviteFlags;
         int callbacks = 0;

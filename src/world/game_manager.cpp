@@ -17,6 +17,7 @@
 #include "platform/storage/player_prefs.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "player/storage_fault_notice.h"
 #include "world/graphic_setting_manager.h"
 #include "world/logo_manager.h"
@@ -28,7 +29,7 @@ using engine::Log;
 namespace {
 
 bool CatVisitDone() {
-    return PlayData::IsTutorialComplete(TutorialProgress::CatVisit);
+    return Progress::IsTutorialComplete(TutorialProgress::CatVisit);
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ bool GameManager::IsRestartPending() {
 // Facts
 
 bool GameManager::IsScreenshotAvailable() {
-    if (!PlayData::IsTutorialCompleteAll()) return false;
+    if (!Progress::IsTutorialCompleteAll()) return false;
     const int mini = TutorialGuidePort::Get().RunningMiniTutorial();
     return mini == static_cast<int>(MiniTutorial::None) ||
            mini == static_cast<int>(MiniTutorial::ShareScreenshot);
@@ -236,7 +237,7 @@ void GameManager::InitManagers() {
 }
 
 void GameManager::StartTutorialIf() {
-    if (PlayData::IsTutorialCompleteAll()) {
+    if (Progress::IsTutorialCompleteAll()) {
         IslandFacilitiesPort::Get().ShowNextUnlockable();
         WorldServicesPort::Get().AdCreateAndLoadAd();
     } else if (SaveData* data = PlayData::Data()) {
@@ -344,7 +345,7 @@ void GameManager::AutoQualityStep(float unscaledDeltaTime) {
     if (!data || data->autoQualtiySetting == SaveData::AutoQualtiySetting::AutoOff) return;
     // Hitches, the tutorial and open windows say nothing about how fast the island draws.
     if (unscaledDeltaTime >= GameData::autoQualtiyFPSautoMinSkipDeltaTime ||
-        !PlayData::IsTutorialCompleteAll() || WorldWindowsPort::Get().ExistPopup() ||
+        !Progress::IsTutorialCompleteAll() || WorldWindowsPort::Get().ExistPopup() ||
         WorldWindowsPort::Get().IsWaitingPopupOpen() || autoQualityPopup)
         return;
     autoQualityFPSFrameCount += 1;

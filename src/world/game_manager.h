@@ -82,7 +82,7 @@ public:
     void LogEventGoldEarning(bool focus);
     void CollectDrops(bool focus);
     void OpenOfflineRewardPopupIf(bool focus);
-    void UpdateSaveData(bool focus);
+    void CommitSaveOnPause(bool focus);
     void UpdateDBInfo(bool focus);
 
     // ---- quality --------------------------------------------------------------------------------

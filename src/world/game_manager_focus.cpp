@@ -14,6 +14,8 @@
 #include "platform/storage/player_prefs.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 #include "world/game_manager.h"
 #include "world/world_ports.h"
 #include "world/world_services.h"
@@ -34,7 +36,7 @@ void GameManager::SubscribeFocusHandlers() {
     onApplicationPause.push_back(bind(&GameManager::LogEventGoldEarning));
     onApplicationPause.push_back(bind(&GameManager::CollectDrops));
     onApplicationPause.push_back(bind(&GameManager::OpenOfflineRewardPopupIf));
-    onApplicationPause.push_back(bind(&GameManager::UpdateSaveData));
+    onApplicationPause.push_back(bind(&GameManager::CommitSaveOnPause));
     onApplicationPause.push_back(bind(&GameManager::UpdateDBInfo));
 }
 
@@ -62,7 +64,7 @@ void GameManager::LogEventGoldEarning(bool focus) {
 }
 
 void GameManager::CollectDrops(bool focus) {
-    if (!PlayData::IsTutorialCompleteAll()) return;
+    if (!Progress::IsTutorialCompleteAll()) return;
     SaveData* data = PlayData::Data();
     if (!data) return;
     if (!focus) {
@@ -70,7 +72,7 @@ void GameManager::CollectDrops(bool focus) {
         // so the player is told on return.
         for (const LiveDrop& drop : WorldDropsPort::Get().CurrentDrops()) {
             if (!drop.object || !drop.rewardBox) continue;
-            PlayData::AddReward(drop.rewardBox, "catDropOffline");
+            Wallet::AddReward(drop.rewardBox, "catDropOffline");
             engine::Destroy(drop.object.get());
             data->skippedCatVisitRewards.push_back(*drop.rewardBox);
         }
@@ -84,7 +86,7 @@ void GameManager::CollectDrops(bool focus) {
 }
 
 void GameManager::OpenOfflineRewardPopupIf(bool focus) {
-    if (isApplicationQuitting || !PlayData::IsTutorialCompleteAll()) return;
+    if (isApplicationQuitting || !Progress::IsTutorialCompleteAll()) return;
     SaveData* data = PlayData::Data();
     if (!data) return;
     const bool synced = WorldClockPort::Get().Synced();
@@ -108,7 +110,7 @@ void GameManager::OpenOfflineRewardPopupIf(bool focus) {
     }));
 }
 
-void GameManager::UpdateSaveData(bool focus) {
+void GameManager::CommitSaveOnPause(bool focus) {
     if (!focus) SaveService::Commit(SaveReason::pause);
 }
 

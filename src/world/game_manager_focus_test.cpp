@@ -7,6 +7,7 @@
 #include "platform/storage/player_prefs.h"
 #include "foundation/prefs_keys.h"
 #include "world/world_test_support.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -23,12 +24,12 @@ LiveDrop Drop(const std::string& name, int gems) {
 TEST_F(WorldTest, PausingWithLiveDropsGrantsThemAndTheReturnReportsThemOnce) {
     StoreSave(Veteran());
     StartMainScene();
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     drops = {Drop("drop1", 3), Drop("drop2", 4)};
     const engine::Ref<engine::GameObject> first = drops[0].object;
     engine().NotifyPause(true);
     Step();
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 7);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 7);
     EXPECT_TRUE(drops.empty());
     EXPECT_FALSE(first);
     auto stored = SaveData::LoadFromString(engine::PlayerPrefs::GetString(PlayData::SaveFileName));
@@ -53,11 +54,11 @@ TEST_F(WorldTest, PausingDuringTheTutorialSavesButGrantsNoDropsNorDatesTheDepart
     StoreSave(save);
     StartMainScene();
     clockSynced = true;
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     drops = {Drop("drop", 5)};
     engine().NotifyPause(true);
     Step();
-    EXPECT_EQ(PlayData::Gems().Value(), gems);
+    EXPECT_EQ(Wallet::Gems().Value(), gems);
     EXPECT_EQ(PlayData::Data()->lastOnlineDate, "2026-05-01T08:00:00Z");
     EXPECT_TRUE(engine::PlayerPrefs::HasKey(PrefsKeys::LAST_ONLINE_DATE_DB));
 }

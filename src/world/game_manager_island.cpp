@@ -10,6 +10,7 @@
 #include "platform/core/text_format.h"
 #include "platform/core/tween.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/environment_manager.h"
 #include "world/game_manager.h"
 #include "world/logo_manager.h"
@@ -72,8 +73,8 @@ bool GameManager::InitIsland() {
 
     IslandFacilitiesPort::Get().Init();
     CatRosterPort::Get().Init();
-    if (!PlayData::IsTutorialComplete(TutorialProgress::InviteCat) &&
-        PlayData::IsTutorialComplete(TutorialProgress::CatVisit))
+    if (!Progress::IsTutorialComplete(TutorialProgress::InviteCat) &&
+        Progress::IsTutorialComplete(TutorialProgress::CatVisit))
         CatRosterPort::Get().SpawnTutorialCat();
     if (EnvironmentManager* environment = EnvironmentManager::Instance()) {
         environment->SetUpScene(engine::FindObjectOfType<EnvironmentScene>(true));

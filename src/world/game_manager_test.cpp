@@ -1,6 +1,8 @@
 // The main scene's start-up in its three kinds, the per-frame attendance check, the failed load,
 // and the island set-up and transfer.
 #include "world/game_manager.h"
+#include "player/progress.h"
+#include "player/wallet.h"
 
 #include "foundation/game_data.h"
 #include "foundation/locale.h"
@@ -132,8 +134,8 @@ TEST_F(WorldTest, LosingFocusWritesTheSaveInEveryKindOfStart) {
         ASSERT_NE(gm, nullptr);
         Step(60);
         EXPECT_FALSE(gm->IsOpeningSessionDone());
-        const double gold = PlayData::Golds().Value() + 1234;
-        PlayData::AddGold(1234);
+        const double gold = Wallet::Golds().Value() + 1234;
+        Wallet::AddGold(1234);
         engine().NotifyPause(true);
         Step();
         auto stored = SaveData::LoadFromString(engine::PlayerPrefs::GetString(PlayData::SaveFileName));
@@ -168,8 +170,8 @@ TEST_F(WorldTest, QuittingWritesTheSaveButKeepsTheLastOnlineDate) {
     StoreSave(save);
     GameManager* gm = StartMainScene();
     clockSynced = true;
-    const double gold = PlayData::Golds().Value() + 77;
-    PlayData::AddGold(77);
+    const double gold = Wallet::Golds().Value() + 77;
+    Wallet::AddGold(77);
     engine().NotifyQuit();
     Step();
     EXPECT_TRUE(gm->isApplicationQuitting);
@@ -388,7 +390,7 @@ TEST_F(WorldTest, AStartWhoseIslandSetUpStartsTheSceneAgainStopsThere) {
     int runs = 0;
     adminOnInit = [this, &runs] {
         ++runs;
-        PlayData::SetTutorialComplete(TutorialProgress::Complete);
+        Progress::SetTutorialComplete(TutorialProgress::Complete);
         adminOnInit = nullptr;
         adminRestartPending = false;
         engine::SceneManager::LoadScene("main");

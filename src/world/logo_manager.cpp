@@ -7,6 +7,7 @@
 #include "platform/core/tween.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
+#include "player/progress.h"
 #include "world/world_services.h"
 
 void LogoManager::OnCreated() {
@@ -18,7 +19,7 @@ void LogoManager::OnCreated() {
 }
 
 void LogoManager::Start() {
-    if (PlayData::showTransferEvent() || !PlayData::IsTutorialComplete(TutorialProgress::CatVisit))
+    if (PlayData::showTransferEvent() || !Progress::IsTutorialComplete(TutorialProgress::CatVisit))
         HideLogo();
 }
 
