@@ -3,7 +3,7 @@
 # quest events and the save in the stored preferences.
 # - the main quests completed: the "mqc_<id>" events, which must follow the main quest table's order
 #   from its first row, at least MIN_MAIN of them; the save's main quest is the next row;
-# - the daily quests: at least MIN_DAILY "dqc_" events, and the all-clear claimed exactly
+# - the daily quests: at least MIN_DAILY "dqc_" events, and the all-clear (once a day) claimed exactly
 #   MIN_ALL_CLEAR times ("daqc_DailyAllQuest"), the save's all-clear record completed;
 # - the islands reached: the save's island index, at least MIN_ISLAND;
 # - the rewarded advertisements watched to the end ("ad_reward" events), at least MIN_ADS.
