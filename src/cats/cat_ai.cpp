@@ -153,10 +153,6 @@ int CatAI::CombineAreaMask(const std::vector<int>& areas) {
     return mask;
 }
 
-void CatAI::ClearAttachedObject() {
-    if (animator) animator->StartRoutine(animator->DetachObjectRoutine(0));
-}
-
 void CatAI::SetSlopeCheck(bool enabled) {
     if (slopeChecker) slopeChecker->updateEnabled = enabled;
 }

@@ -125,7 +125,6 @@ public:
     void SetAgentPriority(AgentPriority priority);
     void SetAreaMask(int areaMask);
     static int CombineAreaMask(const std::vector<int>& areas);
-    void ClearAttachedObject();
     void SetSlopeCheck(bool enabled);
 
     // ---- what the cat holds ----

@@ -174,8 +174,6 @@ public:
     engine::Routine DelayedAction(std::function<void()> action, float delay);
     void RefreshGradeUpRequiredItemInfo(const std::string& requiredItemKey, int requiredNum);
     void OnClickPoseInteractionItem(CatAnimState pose);
-    void Admin_LvUp();
-    void Admin_LvDown();
     // The favourite item's grade-up price at the record's grade (0 without a row).
     static int GradeUpCost(const CatData& record);
 

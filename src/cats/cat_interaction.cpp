@@ -663,11 +663,6 @@ void CatInteraction::OnCancelInteraction() {
     }
 }
 
-void CatInteraction::ResetInteraction() {
-    interaction_refuse_num = 0;
-    interActionState = State::none;
-}
-
 // ---- treats -------------------------------------------------------------------------------------------
 
 void CatInteraction::TryGiveChuruAction() {

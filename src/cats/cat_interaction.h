@@ -99,7 +99,6 @@ public:
     void TryGiveChuruAction();
     void StartCostumeInteraction();
     void StartPoseInteraction(CatAnimState pose);
-    void ResetInteraction();
     // The running pose routine (empty when none runs).
     engine::RoutineHandle PoseRoutine() const { return interaction_pose; }
     bool IsInteractionRunning() const { return interActionState != InteractionState::none; }

@@ -289,13 +289,6 @@ std::vector<Cat*> CatManager::ResidentCats() const {
     return out;
 }
 
-std::vector<Cat*> CatManager::GuestCats() const {
-    std::vector<Cat*> out;
-    for (const auto& c : cats)
-        if (c && c->data && c->data->type == CatType::guest) out.push_back(c.get());
-    return out;
-}
-
 std::vector<const CatBaseData*> CatManager::GetSpawnableCats(Grade grade, bool enableDuplicate) const {
     std::vector<const CatBaseData*> out;
     const GameData* data = GameData::Instance();

@@ -59,7 +59,6 @@ public:
     void DespawnCat(Cat* cat);
 
     std::vector<Cat*> ResidentCats() const;
-    std::vector<Cat*> GuestCats() const;
     // The kinds that may visit (table order): without duplicates, none already resident or visiting;
     // of one rarity (grade -1: any), and in release builds only released kinds of that rarity.
     std::vector<const CatBaseData*> GetSpawnableCats(Grade grade, bool enableDuplicate) const;

@@ -206,13 +206,3 @@ void CatInfoPopup::OnClickPoseInteractionItem(CatAnimState pose) {
     QuestEvents::Get().onStartPose.Invoke();
 }
 
-void CatInfoPopup::Admin_LvUp() {
-    if (data) data->AddXp(data->NextXP());
-}
-
-void CatInfoPopup::Admin_LvDown() {
-    if (!data || data->level <= 1) return;
-    data->level -= 1;
-    data->xp = 0;
-    if (data->onChange) data->onChange(*data);
-}

@@ -118,11 +118,6 @@ bool CostumePartData::RemoveCatCostumeTransformPair(const std::string& meshName,
     return false;
 }
 
-bool CostumePartData::HasSet() const {
-    const bool blank = std::all_of(setName.begin(), setName.end(), [](unsigned char c) { return std::isspace(c); });
-    return !blank && setName != CostumeData::DummySet;
-}
-
 // ---- the part table --------------------------------------------------------------------------
 
 std::vector<const CostumePartData*> CostumeData::All() const {

@@ -87,8 +87,6 @@ struct CostumePartData {
     // Authoring: appends a fit; false (logged) when the bone is missing.
     bool SetCostumeTransform(const std::string& meshName, const std::string& bone, const MinTransform& t);
     bool RemoveCatCostumeTransformPair(const std::string& meshName, const std::string& bone);
-    // A set part: the set name is neither blank nor "0".
-    bool HasSet() const;
 };
 
 class CostumeData : public ScriptableSingleton<CostumeData> {

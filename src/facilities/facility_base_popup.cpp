@@ -156,15 +156,3 @@ void FacilityBasePopup::EnableChangeFacilityButton(bool enabled) {
     if (moveLeftBtn) moveLeftBtn->gameObject()->SetActive(enabled);
     if (moveRightBtn) moveRightBtn->gameObject()->SetActive(enabled);
 }
-
-void FacilityBasePopup::EventHideUI(bool hide) {
-    if (!mainCanvasGroup || !mainPannelTrans) return;
-    if (hide) {
-        mainPannelPositionY = mainPannelTrans->position().y;
-        DOFade(mainCanvasGroup.get(), 0.0f, 1.0f);
-        DOMoveY(mainPannelTrans.get(), mainPannelPositionY - 400.0f, 1.0f);
-    } else {
-        DOFade(mainCanvasGroup.get(), 1.0f, 1.0f);
-        DOMoveY(mainPannelTrans.get(), mainPannelPositionY, 1.0f);
-    }
-}

@@ -57,8 +57,6 @@ public:
     void OpenFacility(Facility* nextFacility);
     void InitFacilityChangeButtons();
     void EnableChangeFacilityButton(bool enabled);
-    // The major level-up sequence hides the panel (down and faded) and brings it back.
-    void EventHideUI(bool hide);
     // Shows the same window again for another facility, without closing it.
     void Change(Facility* facility);
 

@@ -84,8 +84,6 @@ public:
 
 protected:
     virtual void OnCreated();
-    // Starts the closing once: onClose first, then the hide (or the immediate destruction).
-    void BeginClose();
 
 private:
     engine::Routine HideRoutine();

@@ -171,25 +171,3 @@ private:
     inline static engine::EngineStatic<std::shared_ptr<T>> cachedInstance_;
 };
 
-// ---------------------------------------------------------------------------------------------
-// A behaviour with a settable instance (no manager of the game uses it).
-template <class T>
-class SingletonBehaviour : public engine::Component {
-public:
-    static T* Instance() { return instance_->get(); }
-    static void set_Instance(T* value) { *instance_ = engine::Ref<T>(value); }
-
-    void Awake() override {
-        T* self = static_cast<T*>(this);
-        engine::Ref<T>& slot = *instance_;
-        if (slot && slot.get() != self) {
-            engine::Destroy(this);
-            engine::Log::Error("An instance of this singleton already exists.");
-            return;
-        }
-        slot = engine::Ref<T>(self);
-    }
-
-private:
-    inline static engine::EngineStatic<engine::Ref<T>> instance_;
-};

@@ -491,10 +491,6 @@ void RandomBoxBuyButton::SetCompleted(bool value) {
 void RandomBoxBuyButton::SetPriceText(const std::string& text) {
     if (priceText) priceText->set_text(text);
 }
-void RandomBoxBuyButton::SetPriceIcon(const engine::Sprite& sprite) {
-    if (priceIcon) priceIcon->set_sprite(sprite);
-}
-
 // ---- the openers ---------------------------------------------------------------------------------
 
 namespace {

@@ -199,5 +199,4 @@ public:
     void SetReady(bool ready);
     void SetCompleted(bool value);
     void SetPriceText(const std::string& text);
-    void SetPriceIcon(const engine::Sprite& sprite);
 };

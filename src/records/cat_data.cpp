@@ -187,10 +187,6 @@ void CatData::Visit(const std::string* rewardStr) {
     if (rewardStr && type == CatType::guest) reward = RewardBoxData::Find(*rewardStr);
 }
 
-void CatData::SetVisitReward(std::optional<RewardBoxData> visitReward) {
-    if (type == CatType::guest) reward = std::move(visitReward);
-}
-
 std::optional<RewardBoxData> CatData::GetVisitReward() const {
     if (type != CatType::guest) return std::nullopt;
     return reward;

@@ -157,7 +157,6 @@ public:
 
     // One boat visit: a guest given a reward key brings a fresh copy of that reward box.
     void Visit(const std::string* rewardStr);
-    void SetVisitReward(std::optional<RewardBoxData> visitReward);
     std::optional<RewardBoxData> GetVisitReward() const;
     void SetType(CatType newType);
 

@@ -141,11 +141,6 @@ int DecoData::GetCompletedSetCount(const std::vector<std::string>& recipes) {
 
 // ---- the budget --------------------------------------------------------------------------------
 
-int DecoData::GetDecoCost(const std::string& name) {
-    const DecoItem* row = Row(name);
-    return row ? row->cost : 0;
-}
-
 int DecoData::GetCurrentDecoCost() const {
     int total = 0;
     for (const auto& placed : installedDecos) {

@@ -116,7 +116,6 @@ public:
     // ---- the budget ----
     // Budget points of every placed copy on every island (skies, materials, island defaults too).
     int GetCurrentDecoCost() const;
-    static int GetDecoCost(const std::string& name);
     static int GetTotalDecoSetCost(const std::string& setId);
     int GetInstalledDecoCostBySet(const std::string& setId) const;
     // Whether a copy of this row fits the budget next to what is placed.

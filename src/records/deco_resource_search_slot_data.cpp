@@ -51,12 +51,6 @@ engine::DateTime DecoResourceSearchSlotData::GetFinishDate() const {
     return finish->AddHours(-static_cast<double>(reducedHours));
 }
 
-std::vector<std::string> DecoResourceSearchSlotData::AllCatKeys() const {
-    std::vector<std::string> keys;
-    for (const auto& entry : searchCatDatas) keys.push_back(entry.catKey);
-    return keys;
-}
-
 std::vector<std::shared_ptr<CatData>> DecoResourceSearchSlotData::AllCatDatas() {
     bool someKey = false, someEmpty = false;
     for (const auto& entry : searchCatDatas) {

@@ -56,7 +56,6 @@ public:
 
     // The finish minus the skipped hours; the largest date-time when the finish does not parse.
     engine::DateTime GetFinishDate() const;
-    std::vector<std::string> AllCatKeys() const;
     // Re-resolves the cats when a key has no cat yet, then the two cats (entry 0 first).
     std::vector<std::shared_ptr<CatData>> AllCatDatas();
     // Entry i takes catKeys[i] and the slot's resource, then resolves its cat.

@@ -36,18 +36,9 @@ void FacilityData::AddSeat() {
     RaiseUpgrade();
 }
 
-void FacilityData::UpgradeSpecialLevel() {
-    specialLevel += 1;
-    RaiseUpgrade();
-}
-
 void FacilityData::AddFavoriteCat() {
     favoriteLevel += 1;
     RaiseUpgrade();
-}
-
-void FacilityData::Downgrade() {
-    if (level > 0) level -= 1;
 }
 
 // ---- queries ---------------------------------------------------------------------------------
@@ -140,13 +131,6 @@ double FacilityData::AddSeatCost() const {
 bool FacilityData::IsMaxSeats() const {
     const ::FacilityBaseData* row = FacilityBaseData();
     return !row || static_cast<int>(row->addSeatCosts.size()) < seatLevel;
-}
-
-int FacilityData::DropCardProb() const {
-    const ::FacilityBaseData* row = FacilityBaseData();
-    const int i = specialLevel - 1;
-    if (!row || i < 0 || static_cast<size_t>(i) >= row->dropCardProbabilities.size()) return 0;
-    return row->dropCardProbabilities[i];
 }
 
 double FacilityData::nextLvGoldDelta() const {

@@ -62,8 +62,6 @@ public:
     // The upgrade price at the level of entry seatLevel - 1 of the seat list; 0 (logged) past it.
     double AddSeatCost() const;
     bool IsMaxSeats() const;
-    // Entry specialLevel - 1 of the drop-card list; 0 outside it.
-    int DropCardProb() const;
     double nextLvGoldDelta() const;
     double nextLvEnvPointDelta() const;
     std::vector<FavoriteCatListItemData> GetFavoriteCats() const;
@@ -73,11 +71,8 @@ public:
     void ResetRemainGoldEarningTime();
     void Upgrade(int amount);
     void AddSeat();
-    void UpgradeSpecialLevel();
     // The caller appends the chosen cat's key to favoriteCats.
     void AddFavoriteCat();
-    // One level down, never below 0; no event.
-    void Downgrade();
 
     static constexpr auto Fields() {
         using engine::json::Field;

@@ -247,12 +247,6 @@ void Highlighter::CircleCameraCanvasTransform(RectTransform* target, int loops) 
     circleHost_ = HostOf(target);
 }
 
-void Highlighter::CircleViewportPointPosition(glm::vec3 viewportPos, int loops) {
-    Camera* cam = Cam();
-    glm::vec3 p = cam ? cam->ViewportToScreenPoint(viewportPos) : viewportPos;
-    CircleScreenPointPosition({p.x, p.y, 0}, loops);
-}
-
 void Highlighter::CircleWorldPosition(glm::vec3 worldPos, int loops) {
     CircleScreenPointPosition(ScreenPointOf(worldPos), loops);
 }
@@ -333,16 +327,6 @@ void Highlighter::FingerCameraCanvasTransform(RectTransform* target, int) {
         },
         {}, false);
     fingerHost_ = HostOf(target);
-}
-
-void Highlighter::FingerViewportPointPosition(glm::vec3 viewportPos, int loops) {
-    Camera* cam = Cam();
-    glm::vec3 p = cam ? cam->ViewportToScreenPoint(viewportPos) : viewportPos;
-    FingerScreenPointPosition({p.x, p.y, 0}, loops);
-}
-
-void Highlighter::FingerWorldPosition(glm::vec3 worldPos, int loops) {
-    FingerScreenPointPosition(ScreenPointOf(worldPos), loops);
 }
 
 // ---- the rest -----------------------------------------------------------------------------------

@@ -61,7 +61,6 @@ public:
     void CircleScreenPointPosition(glm::vec3 screenPos, int loops);
     void CircleScreenPointTransform(engine::Transform* target, int loops);
     void CircleCameraCanvasTransform(engine::RectTransform* target, int loops);
-    void CircleViewportPointPosition(glm::vec3 viewportPos, int loops);
     void CircleWorldPosition(glm::vec3 worldPos, int loops);
 
     // ---- the finger: `loops` is taken for symmetry with the circle and not used ----
@@ -69,8 +68,6 @@ public:
     void FingerScreenPointPosition(glm::vec3 screenPos, int loops);
     void FingerScreenPointTransform(engine::Transform* target, int loops);
     void FingerCameraCanvasTransform(engine::RectTransform* target, int loops);
-    void FingerViewportPointPosition(glm::vec3 viewportPos, int loops);
-    void FingerWorldPosition(glm::vec3 worldPos, int loops);
 
     // Makes the circle as large as `target` (a control on an overlay layer) so that its ring starts
     // around the control instead of across its label. A new placement takes the usual size again.

@@ -286,11 +286,6 @@ void TutorialManager::OpenMessage(const std::string& msg, float, float closeDela
 
 // ---- pointers -----------------------------------------------------------------------------------
 
-Routine TutorialManager::StopHighlight(float duration) {
-    co_await WaitForSeconds{duration};
-    if (Highlighter* h = Pointers()) h->StopAll();
-}
-
 Transform* TutorialManager::HighlightFacility(const std::string& facilityKey, bool showFinger) {
     if (!FacilityManager::HasInstance()) return nullptr;
     for (const auto& facility : FacilityManager::Instance()->facilities) {
@@ -484,14 +479,8 @@ bool TutorialManager::IsCatCostumePopupOpen() const {
 Popup* TutorialManager::CurrentCatCostumePopup() const {
     return TutorialFeatureWindowsPort::Get().CurrentCatCostumePopup();
 }
-bool TutorialManager::IsCatCostumeTradePopupOpen() const {
-    return CurrentCatCostumeTradePopup() != nullptr;
-}
 Popup* TutorialManager::CurrentCatCostumeTradePopup() const {
     return TutorialFeatureWindowsPort::Get().CurrentCatCostumeTradePopup();
-}
-bool TutorialManager::IsGiveCostumePopupOpen() const {
-    return CurrentGiveCostumePopup() != nullptr;
 }
 Popup* TutorialManager::CurrentGiveCostumePopup() const {
     return TutorialFeatureWindowsPort::Get().CurrentGiveCostumePopup();
@@ -507,9 +496,6 @@ bool TutorialManager::IsDecoResearchPopupOpen() const {
 }
 Popup* TutorialManager::CurrentDecoResourceSearchPopup() const {
     return TutorialFeatureWindowsPort::Get().CurrentDecoResourceSearchPopup();
-}
-bool TutorialManager::IsResourceSearchCatSelectPopupOpen() const {
-    return CurrentResourceSearchCatSelectPopup() != nullptr;
 }
 Popup* TutorialManager::CurrentResourceSearchCatSelectPopup() const {
     return TutorialFeatureWindowsPort::Get().CurrentResourceSearchCatSelectPopup();

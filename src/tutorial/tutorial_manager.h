@@ -78,8 +78,6 @@ public:
                                                          float preDelay, float closeDelay);
     void OpenMessage(const std::string& msg, float preDelay, float closeDelay);
 
-    // ---- pointers ----
-    engine::Routine StopHighlight(float duration);
     // Circle (and finger) on the facility's "TouchCollider"; answers it, or none.
     engine::Transform* HighlightFacility(const std::string& facilityKey, bool showFinger);
     engine::Routine HighlightCloseButton(engine::Ref<Popup> popup, bool showFinger);
@@ -113,15 +111,12 @@ public:
     // until their owners answer them.
     bool IsCatCostumePopupOpen() const;
     Popup* CurrentCatCostumePopup() const;
-    bool IsCatCostumeTradePopupOpen() const;
     Popup* CurrentCatCostumeTradePopup() const;
-    bool IsGiveCostumePopupOpen() const;
     Popup* CurrentGiveCostumePopup() const;
     bool IsShopPopupOpen() const;
     Popup* CurrentShopPopup() const;
     bool IsDecoResearchPopupOpen() const;
     Popup* CurrentDecoResourceSearchPopup() const;
-    bool IsResourceSearchCatSelectPopupOpen() const;
     Popup* CurrentResourceSearchCatSelectPopup() const;
 
     // The first gift box was opened: the circle stops, and the stage's bit is written with the

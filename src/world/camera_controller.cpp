@@ -104,13 +104,6 @@ void CameraController::SetNormalCamDefaultPosition() {
     }
 }
 
-void CameraController::SetNormalCamTargetPosition(glm::vec3 targetPos) {
-    if (Transform* n = TransformOf(normalCam)) {
-        n->set_position(targetPos);
-        n->set_rotation(defaultRotation);
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // The frame.
 

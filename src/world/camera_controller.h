@@ -96,7 +96,6 @@ public:
 
     void Init();
     void SetNormalCamDefaultPosition();
-    void SetNormalCamTargetPosition(glm::vec3 targetPos);
     engine::RoutineHandle EnterEvent(engine::Routine sequence, engine::CameraBlendStyle blendStyle);
     void ExitEvent(CameraMode to);
     void MoveTo(engine::Transform* target, float distance);
