@@ -2,12 +2,8 @@
 # left is copied, the script opens the window, and the run ends with it open (the quit notice, the
 # last frame, the end of the engine).
 # Arguments: VELMORA, FIRST_RUN (the first-run check's folder), WORK, SCRIPT, SECONDS.
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-if(NOT EXISTS "${FIRST_RUN}/data/prefs.db")
-  message(FATAL_ERROR "the first-run check left no data folder in ${FIRST_RUN}")
-endif()
-file(COPY "${FIRST_RUN}/data" DESTINATION "${WORK}")
+include("${CMAKE_CURRENT_LIST_DIR}/first_run_copy.cmake")
+copy_first_run()
 execute_process(COMMAND "${VELMORA}" --headless --seconds ${SECONDS} --input "${SCRIPT}" --data-dir "${WORK}/data"
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc ERROR_VARIABLE log)
 file(WRITE "${WORK}/run.log" "${log}")

@@ -10,12 +10,8 @@
 # 2. A record with a new name (2027spring): the next start wipes the season's points and levels.
 # 3. A record whose dates are past: the season button is hidden, the saved season stays.
 # Arguments: VELMORA, SQLITE3, FIRST_RUN, WORK, SCRIPT_SEASON, SCRIPT_NEW_NAME, SCRIPT_OVER.
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-if(NOT EXISTS "${FIRST_RUN}/data/prefs.db")
-  message(FATAL_ERROR "the first-run check left no data folder in ${FIRST_RUN}")
-endif()
-file(COPY "${FIRST_RUN}/data" DESTINATION "${WORK}")
+include("${CMAKE_CURRENT_LIST_DIR}/first_run_copy.cmake")
+copy_first_run()
 
 function(fail what)
   message(FATAL_ERROR "${what} (the runs' logs are in ${WORK})")
@@ -39,15 +35,6 @@ function(play script log_name out_log)
     fail("${log_name}: the run ended before its script")
   endif()
   set(${out_log} "${log}" PARENT_SCOPE)
-endfunction()
-
-function(read_save out)
-  execute_process(COMMAND "${SQLITE3}" "${WORK}/data/prefs.db" "select value from prefs where key='savedata'"
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE save ERROR_VARIABLE sqlite_error)
-  if(NOT rc EQUAL 0 OR save STREQUAL "")
-    fail("the save could not be read: ${sqlite_error}")
-  endif()
-  set(${out} "${save}" PARENT_SCOPE)
 endfunction()
 
 # The count held of a counted item ("seasonEventPoint", "sandGlass", "churu") in a save.

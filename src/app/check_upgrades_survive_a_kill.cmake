@@ -3,12 +3,8 @@
 # the fishing spot and the run is killed 20 s later; the save and the next launch hold them.
 # Arguments: VELMORA, SQLITE3 (the sqlite3 program), FIRST_RUN (the first-run check's folder), WORK,
 # SCRIPT, SECONDS (the script's length).
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-if(NOT EXISTS "${FIRST_RUN}/data/prefs.db")
-  message(FATAL_ERROR "the first-run check left no data folder in ${FIRST_RUN}")
-endif()
-file(COPY "${FIRST_RUN}/data" DESTINATION "${WORK}")
+include("${CMAKE_CURRENT_LIST_DIR}/first_run_copy.cmake")
+copy_first_run()
 
 # The fishing spot's level in the stored save of the data folder.
 function(spot_level out)
