@@ -3,6 +3,8 @@
 // (and their texts, for the windows), and the late-game save with the shipped cat kinds.
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "late_game_save.h"
 #include "platform/app/application.h"
 #include "platform/core/core.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/screen.h"
 #include "platform/storage/player_prefs.h"
@@ -47,6 +50,16 @@ inline SaveData WithShippedCats(SaveData save) {
     if (cats.size() > kinds.size()) cats.resize(kinds.size());
     for (size_t i = 0; i < cats.size(); ++i) cats[i]->key = kinds[i].key;
     return save;
+}
+
+// A window the timed loop opened, closed again outside the timing, with `frames` frames for its
+// closing.
+template <class Window>
+inline void CloseUntimed(benchmark::State& state, engine::Engine& engine, Window* window, int frames = 1) {
+    state.PauseTiming();
+    if (window) window->Dismiss();
+    engine.StepFrames(frames, 1.0f / 60.0f);
+    state.ResumeTiming();
 }
 
 }  // namespace velmora_bench

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench_game.h"
 #include "bench_support.h"
 #include "cats/cat.h"
 #include "cats/cat_ai.h"
@@ -64,10 +65,7 @@ void BM_OpenCatInfoPopupWithInviteConditions(benchmark::State& state) {
     for (auto _ : state) {
         CatInfoPopup* window = CatInfoPopup::Open(stage.cat, false);
         velmora_bench::KeepResult(window);
-        state.PauseTiming();
-        window->Dismiss();
-        engine.StepFrames(1, 1.0f / 60.0f);
-        state.ResumeTiming();
+        velmora_bench::CloseUntimed(state, engine, window);
     }
 }
 BENCHMARK(BM_OpenCatInfoPopupWithInviteConditions)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench_game.h"
 #include "bench_support.h"
 #include "costumes/costume_book_popup.h"
 #include "costumes/costume_data.h"
@@ -56,10 +57,7 @@ void BM_InventoryWith120Items(benchmark::State& state) {
     for (auto _ : state) {
         InventoryPopup* window = InventoryPopup::Open();
         velmora_bench::KeepResult(window->itemRows.size());
-        state.PauseTiming();
-        window->Dismiss();
-        engine.StepFrames(1, 1.0f / 60.0f);
-        state.ResumeTiming();
+        velmora_bench::CloseUntimed(state, engine, window);
     }
 }
 BENCHMARK(BM_InventoryWith120Items)->Unit(benchmark::kMillisecond);
@@ -90,10 +88,7 @@ void BM_CostumeBookWith200Parts(benchmark::State& state) {
     for (auto _ : state) {
         CostumeBookPopup* book = CostumeBookPopup::Open();
         velmora_bench::KeepResult(book->shownItems.size());
-        state.PauseTiming();
-        book->Dismiss();
-        engine.StepFrames(1, 1.0f / 60.0f);
-        state.ResumeTiming();
+        velmora_bench::CloseUntimed(state, engine, book);
     }
 }
 BENCHMARK(BM_CostumeBookWith200Parts)->Unit(benchmark::kMillisecond);

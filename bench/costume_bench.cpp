@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench_game.h"
 #include "bench_support.h"
 #include "cats/cat.h"
 #include "cats/cat_manager.h"
@@ -90,10 +91,7 @@ void BM_DressUpWindowWith200Parts(benchmark::State& state) {
     for (auto _ : state) {
         CatCostumePopup* window = CatCostumePopup::Open(stage.cat);
         velmora_bench::KeepResult(window);
-        state.PauseTiming();
-        window->Dismiss();
-        engine.StepFrames(1, 1.0f / 60.0f);
-        state.ResumeTiming();
+        velmora_bench::CloseUntimed(state, engine, window);
     }
 }
 BENCHMARK(BM_DressUpWindowWith200Parts)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #if VELMORA_DEVELOPMENT_BUILD
 #include <memory>
 
+#include "bench_game.h"
 #include "bench_support.h"
 #include "devtools/admin.h"
 #include "devtools/admin_popup.h"
@@ -68,10 +69,7 @@ void BM_AdminConsoleOpen(benchmark::State& state) {
         AdminPopup* console = AdminPopup::Open();
         Canvas::ForceUpdateCanvases();
         velmora_bench::KeepResult(console);
-        state.PauseTiming();
-        if (console) console->Dismiss();
-        stage.engine.StepFrames(1, kFrame);
-        state.ResumeTiming();
+        velmora_bench::CloseUntimed(state, stage.engine, console);
     }
 }
 BENCHMARK(BM_AdminConsoleOpen)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "bench_game.h"
 #include "bench_support.h"
 #include "cats/cat_manager.h"
 #include "foundation/game_data.h"
@@ -79,10 +80,7 @@ void BM_OpenShopWith6x40Rows(benchmark::State& state) {
         auto* window = PopupManager::Instance()->CreatePopupAs<ShopPopup>(ShopPopup::TemplatePath);
         window->Show();
         velmora_bench::KeepResult(window);
-        state.PauseTiming();
-        window->Dismiss();
-        engine.StepFrames(1, 1.0f / 60.0f);
-        state.ResumeTiming();
+        velmora_bench::CloseUntimed(state, engine, window);
     }
 }
 BENCHMARK(BM_OpenShopWith6x40Rows)->Unit(benchmark::kMillisecond);
@@ -108,10 +106,7 @@ void BM_LuckyBoxWindowFirstFrame(benchmark::State& state) {
         ShopLuckyBoxPopup* window = ShopLuckyBoxPopup::Open();
         engine.StepFrames(1, 1.0f / 60.0f);
         velmora_bench::KeepResult(window);
-        state.PauseTiming();
-        window->Dismiss();
-        engine.StepFrames(2, 1.0f / 60.0f);
-        state.ResumeTiming();
+        velmora_bench::CloseUntimed(state, engine, window, 2);
     }
 }
 BENCHMARK(BM_LuckyBoxWindowFirstFrame)->Unit(benchmark::kMillisecond);
