@@ -15,6 +15,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/ui/text.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/player_ports_test_support.h"
 #include "records/tutorial_progress.h"
 
@@ -42,8 +43,8 @@ protected:
     }
     ~CatInfoPopupTest() override { HudPort::Reset(); }
     static void GiveItem(const std::string& key, int count) {
-        const auto item = PlayData::FindInvenItem(key);
-        PlayData::AddInvenItem(key, count - (item ? item->value : 0), "default");
+        const auto item = Wallet::FindInvenItem(key);
+        Wallet::AddInvenItem(key, count - (item ? item->value : 0), "default");
     }
     std::shared_ptr<HudRecorder> hud;
 };
@@ -206,7 +207,7 @@ TEST_F(CatInfoPopupTest, AResidentIsNeverInvitedTwiceAndNothingIsSpent) {
     CatInfoPopup* window = Open(cat);
     LogCapture log;
     window->Invite();
-    EXPECT_EQ(PlayData::FindInvenItem(cat->data->FavoriteCatItem())->value, 5);
+    EXPECT_EQ(Wallet::FindInvenItem(cat->data->FavoriteCatItem())->value, 5);
     EXPECT_EQ(log.Count(LogLevel::Error, "already lives"), 1);
 }
 

@@ -36,7 +36,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/drop_reward_ui.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "records/tutorial_progress.h"
 #include "world/camera_controller.h"
 #include "world/camera_event.h"
@@ -467,7 +467,7 @@ void CatInteraction::CompleteRubReward() {
     if (!box) {
         Log::Error("CatInteraction: the reward box \"interaction_rub\" is missing; the rub pays nothing");
     } else {
-        PlayData::AddReward(box, "interaction_rub");
+        Wallet::AddReward(box, "interaction_rub");
         const double gold =
             FacilityManager::HasInstance()
                 ? FacilityManager::Instance()->GetElapseTimeGoldEarningWithoutBonus(box->goldSecond)

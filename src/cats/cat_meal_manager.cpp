@@ -23,6 +23,7 @@
 #include "player/drop_reward_ui.h"
 #include "player/network_manager.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/progress.h"
 #include "records/facility_data.h"
 #include "world/camera_controller.h"
@@ -195,7 +196,7 @@ void CatMealManager::GiveMeal() {
         const double amount = FacilityManager::HasInstance()
                                   ? FacilityManager::Instance()->GetElapseTimeGoldEarning(MealEarningSeconds)
                                   : 0.0;
-        PlayData::AddGold(amount);
+        Wallet::AddGold(amount);
         meals->SetCatMealCooldown();
         if (meals->presentation_.IsRunning()) meals->StopRoutine(meals->presentation_);
         meals->presentation_ = meals->StartRoutine(meals->MealPresentation(amount));

@@ -25,6 +25,7 @@
 #include "player/player_ports_test_support.h"
 #include "player/save_data.h"
 #include "records/facility_data.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -110,12 +111,12 @@ TEST_F(CatMealTest, TheFirstMealIsDueAtOnceAndPaysFiveMinutesOfEarningOnce) {
 
     const double amount = FacilityManager::Instance()->GetElapseTimeGoldEarning(300);
     ASSERT_GT(amount, 0);
-    const double before = PlayData::Golds().Value();
+    const double before = Wallet::Golds().Value();
     // Two taps before the server answers: the second answer finds the meal given already.
     Bowl()->OnClick();
     Bowl()->OnClick();
     Step(5);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), before + amount);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), before + amount);
     EXPECT_EQ(given, 1);
     EXPECT_FALSE(CatMealManager::IsTimeOver());
     EXPECT_EQ(PlayData::GetCooldown(CatMealManager::CooldownKey),
@@ -133,7 +134,7 @@ TEST_F(CatMealTest, TheFirstMealIsDueAtOnceAndPaysFiveMinutesOfEarningOnce) {
     // A tap while it cools down shows the bar and pays nothing.
     Pass(TimeSpan::FromMinutes(90));
     TapAndWait();
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), before + amount);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), before + amount);
     EXPECT_EQ(given, 1);
     EXPECT_TRUE(Shown(place->remainTimeBar));
     EXPECT_EQ(place->remainTimeText->text(), "02:30:00");
@@ -187,9 +188,9 @@ TEST_F(CatMealTest, WithoutABuiltCatHouseTheMealPlaceStaysShutAndATapDoesNothing
         EXPECT_FALSE(CatMealManager::IsCatHouseUnlocked());
         EXPECT_FALSE(Shown(place->giveMealUI));
         EXPECT_FALSE(Shown(place->mealObject));
-        const double before = PlayData::Golds().Value();
+        const double before = Wallet::Golds().Value();
         TapAndWait();
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), before);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), before);
         EXPECT_TRUE(CatMealManager::IsTimeOver());
         EXPECT_TRUE(gathering->calls.empty());
     }
@@ -203,14 +204,14 @@ TEST_F(CatMealTest, BeforeTheTutorialEndsOrOfflineNoMealIsGiven) {
     PlayData::Data()->tutorialProgress = 1023;
     Meals()->Init();
     EXPECT_FALSE(Shown(place->giveMealUI));
-    const double before = PlayData::Golds().Value();
+    const double before = Wallet::Golds().Value();
     TapAndWait();
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), before);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), before);
 
     PlayData::Data()->tutorialProgress = 2047;
     engine::Application::Facts().internetReachability = engine::NetworkReachability::NotReachable;
     TapAndWait();
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), before);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), before);
     EXPECT_TRUE(CatMealManager::IsTimeOver());
     auto* alert = engine::FindObjectOfType<DialogPopup>();
     ASSERT_NE(alert, nullptr) << "offline: the connection alert";
@@ -262,13 +263,13 @@ TEST_F(CatMealTest, OnlyTheMealPlaceOfTheIslandThePlayerIsOnGivesMeals) {
     Meals()->Init();
     EXPECT_TRUE(Meals()->IsBoundTo(place));
     EXPECT_FALSE(Shown(other->giveMealUI));
-    const double before = PlayData::Golds().Value();
+    const double before = Wallet::Golds().Value();
     second->GetComponentInChildren<CatMealCollider>(true)->OnClick();
     Step(5);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), before);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), before);
     EXPECT_TRUE(CatMealManager::IsTimeOver());
     TapAndWait();
-    EXPECT_GT(PlayData::Golds().Value(), before);
+    EXPECT_GT(Wallet::Golds().Value(), before);
 }
 
 }  // namespace

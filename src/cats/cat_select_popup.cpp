@@ -7,7 +7,7 @@
 #include "foundation/touch_block.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 
 using namespace engine;
 using namespace cat_layout;
@@ -57,7 +57,7 @@ void CatSelectPopup::OnClickItem(CatListItem* item) {
     for (CatListItem* row : catList->GetList()) row->Select(false);
     item->Select(true);
     selected = item->Data;
-    UpdateConfirmButton(PlayData::HaveGold(price));
+    UpdateConfirmButton(Wallet::HaveGold(price));
     TouchBlock::PreventTouchUntil(10);
 }
 

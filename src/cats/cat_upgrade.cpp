@@ -18,7 +18,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 
 using namespace engine;
@@ -31,11 +31,11 @@ void SetSprite(const Ref<Image>& image, const std::string& key) {
     if (image) image->set_sprite(UIStyle::Icon(key));
 }
 int OwnedCount(const std::string& key) {
-    const auto item = PlayData::FindInvenItem(key);
+    const auto item = Wallet::FindInvenItem(key);
     return item ? item->value : 0;
 }
 int ChuruCount() {
-    const auto churu = PlayData::ChuruData();
+    const auto churu = Wallet::ChuruData();
     return churu ? churu->value : 0;
 }
 
@@ -70,7 +70,7 @@ void CatInfoPopup::FeedMode() {
     if (levelUpButton) {
         levelUpButton->RemoveAllListeners();
         const Ref<CatInfoPopup> self(this);
-        if (PlayData::HaveChuru(1))
+        if (Wallet::HaveChuru(1))
             levelUpButton->AddOnHoldListener([self] {
                 if (self) self->AddXp();
             });
@@ -98,7 +98,7 @@ void CatInfoPopup::GradeUpMode(CatData& record) {
     if (levelUpButton) {
         levelUpButton->RemoveAllListeners();
         const Ref<CatInfoPopup> self(this);
-        if (PlayData::HaveInvenItem(itemKey, count)) {
+        if (Wallet::HaveInvenItem(itemKey, count)) {
             levelUpButton->AddOnClickListener([self] {
                 if (self) self->GradeUp();
             });
@@ -136,11 +136,11 @@ void CatInfoPopup::RefreshGradeUpRequiredItemInfo(const std::string& requiredIte
 }
 
 void CatInfoPopup::AddXp() {
-    if (!PlayData::HaveChuru(1)) {
+    if (!Wallet::HaveChuru(1)) {
         Log::Warning("no churu!");
         return;
     }
-    PlayData::AddChuru(-1, "default");
+    Wallet::AddChuru(-1, "default");
     QuestEvents::Get().onGiveChuru.Invoke();
     if (cat) {
         cat->AddXp(1);
@@ -164,11 +164,11 @@ void CatInfoPopup::GradeUp() {
 }
 
 void CatInfoPopup::ConfirmGradeUp(const std::string& itemKey, int count) {
-    if (!PlayData::HaveInvenItem(itemKey, count)) {
+    if (!Wallet::HaveInvenItem(itemKey, count)) {
         Log::Warning("CatInfoPopup: the items of the grade-up are gone; the grade stays");
         return;
     }
-    PlayData::AddInvenItem(itemKey, -count, "default");
+    Wallet::AddInvenItem(itemKey, -count, "default");
     if (cat) cat->GradeUp();
     if (levelUpButton) levelUpButton->RemoveOnClickListener();
     if (data) UpdateDisplay(*data);

@@ -10,7 +10,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -19,8 +19,8 @@ namespace {
 class CatUpgradeTest : public CatWindowTest {
 protected:
     static void SetChuru(int count) {
-        const auto churu = PlayData::ChuruData();
-        PlayData::AddChuru(count - (churu ? churu->value : 0), "default");
+        const auto churu = Wallet::ChuruData();
+        Wallet::AddChuru(count - (churu ? churu->value : 0), "default");
     }
     // One repetition of the button's hold action (run from a copy, as the button runs it).
     static void Hold(CatInfoPopup* window) {
@@ -29,11 +29,11 @@ protected:
         action();
     }
     static void GiveItem(const std::string& key, int count) {
-        const auto item = PlayData::FindInvenItem(key);
-        PlayData::AddInvenItem(key, count - (item ? item->value : 0), "default");
+        const auto item = Wallet::FindInvenItem(key);
+        Wallet::AddInvenItem(key, count - (item ? item->value : 0), "default");
     }
     static int Held(const std::string& key) {
-        const auto item = PlayData::FindInvenItem(key);
+        const auto item = Wallet::FindInvenItem(key);
         return item ? item->value : 0;
     }
     // The level cap of the cat's grade, reached by experience.
@@ -54,7 +54,7 @@ TEST_F(CatUpgradeTest, FeedingGivesATreatAnExperiencePointAndTheQuestGoal) {
     ASSERT_TRUE(window->levelUpButton->onHold);
     const int xp = cat->data->xp;
     Hold(window);
-    EXPECT_EQ(PlayData::ChuruData()->value, 2);
+    EXPECT_EQ(Wallet::ChuruData()->value, 2);
     EXPECT_EQ(cat->data->xp, xp + 1);
     EXPECT_EQ(goals, 1);
     EXPECT_EQ(window->churuCountText->text(), "2");
@@ -67,7 +67,7 @@ TEST_F(CatUpgradeTest, TheLastTreatLeavesANotEnoughMessageAndAFurtherHoldStepOnl
     SetChuru(1);
     CatInfoPopup* window = Open(cat);
     window->AddXp();
-    EXPECT_EQ(PlayData::ChuruData()->value, 0);
+    EXPECT_EQ(Wallet::ChuruData()->value, 0);
     LogCapture log;
     const int xp = cat->data->xp;
     window->AddXp();

@@ -28,6 +28,7 @@
 #include "platform/render/screen.h"
 #include "player/save_data.h"
 #include "testing/picture_capture.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -155,7 +156,7 @@ TEST_F(FavouritesPictureTest, AFacilityWindowWithTwoFavouriteCats) {
     Built("fishingSpot", 12);
     f->data->favoriteCats = {"coco", "nabi"};
     f->data->favoriteLevel = 2;
-    PlayData::SetGold(25000);
+    Wallet::SetGold(25000);
     FacilityWindowsPort::Get().OpenFacilityPopup(f);
     Seconds(1.2f);
     auto* window = FindObjectOfType<NormalFacilityPopup>();

@@ -25,6 +25,7 @@
 #include "platform/ui/ui.h"
 #include "player/save_data.h"
 #include "world/world_ports_test_support.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ TEST_F(CatsPopupTest, ReleaseBuildsListOnlyOpenKindsButStillRecordTheirCollected
     CatBaseData::InitTable(GameData::Instance()->catBaseDatas);
     const std::string closed = GameData::Instance()->catBaseDatas[0].key;
     const std::string item = GameData::Instance()->catBaseDatas[0].favoriteCatItem;
-    PlayData::AddInvenItem(item, 100, "test");
+    Wallet::AddInvenItem(item, 100, "test");
     ASSERT_TRUE(CatManager::IsInviteItemCollected(closed));
     engine::Application::Facts().isDevelopmentBuild = false;
     CatsPopup* window = Open();
@@ -321,14 +322,14 @@ TEST_F(CatsPopupTest, RowsShowHowFarEachKindIsFromItsInvite) {
     ASSERT_NE(guestNabi, nullptr);
     EXPECT_FALSE(guestNabi->inviteConditionBar->gameObject()->activeSelf());
     // Some items: the count.
-    PlayData::AddInvenItem(coco->favoriteCatItem, 1, "test");
+    Wallet::AddInvenItem(coco->favoriteCatItem, 1, "test");
     window->UpdateList(false);
     CatListItem* row = RowOf(list, "coco");
     EXPECT_TRUE(row->inviteConditionBar->gameObject()->activeSelf());
     EXPECT_EQ(row->inviteConditionBar->progressText->text(), "1/" + std::to_string(cost));
     EXPECT_FALSE(row->inviteReady->activeSelf());
     // Enough items but no free room in the cat house: the house marker and the check text.
-    PlayData::AddInvenItem(coco->favoriteCatItem, cost, "test");
+    Wallet::AddInvenItem(coco->favoriteCatItem, cost, "test");
     window->UpdateList(false);
     row = RowOf(list, "coco");
     EXPECT_TRUE(row->inviteReady->activeSelf());

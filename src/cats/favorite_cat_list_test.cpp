@@ -17,6 +17,7 @@
 #include "player/save_data.h"
 #include "records/tutorial_progress.h"
 #include "world/world_ports.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(FavoriteCatListTest, BuyingTheOfferedSlotPaysAndMakesThePickAFavourite) {
     facility->favoriteCats = {"coco"};
     FavoriteCatListItem* offer = Slots()->GetList().back();
     const double cost = offer->Data.cost;
-    PlayData::SetGold(cost + 10);
+    Wallet::SetGold(cost + 10);
     CatSelectPopup* popup = TapAndPick(offer, "butter");
     ASSERT_NE(popup, nullptr);
     // The residents that are not favourites of this facility yet, in save order.
@@ -121,7 +122,7 @@ TEST_F(FavoriteCatListTest, BuyingTheOfferedSlotPaysAndMakesThePickAFavourite) {
     Step(30);
     EXPECT_EQ(facility->favoriteCats, (std::vector<std::string>{"coco", "butter"}));
     EXPECT_EQ(facility->favoriteLevel, 2);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 10.0);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 10.0);
     EXPECT_EQ(upgradeEvents, 1);
     EXPECT_FALSE(CatSelectPopup::IsOpen());
     // The slots now: two favourites and the next offer at the next price.
@@ -134,7 +135,7 @@ TEST_F(FavoriteCatListTest, BuyingTheOfferedSlotPaysAndMakesThePickAFavourite) {
 
 TEST_F(FavoriteCatListTest, WithoutTheGoldThePickCannotBeConfirmedAndAFailedPaymentChangesNothing) {
     FavoriteCatListItem* offer = Slots()->GetList().back();
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     ASSERT_GT(offer->Data.cost, 0);
     CatSelectPopup* popup = TapAndPick(offer, "ashort");
     ASSERT_NE(popup, nullptr);
@@ -156,7 +157,7 @@ TEST_F(FavoriteCatListTest, DuringTheFavouriteTutorialTheSlotIsFree) {
     auto tutorial = std::make_shared<MiniTutorialRunning>();
     tutorial->running = static_cast<int>(MiniTutorial::FavoriteCat);
     TutorialGuidePort::Install(tutorial);
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     CatSelectPopup* popup = TapAndPick(Slots()->GetList().back(), "coco");
     ASSERT_NE(popup, nullptr);
     EXPECT_DOUBLE_EQ(popup->price, 0.0);
@@ -164,7 +165,7 @@ TEST_F(FavoriteCatListTest, DuringTheFavouriteTutorialTheSlotIsFree) {
     popup->ConfirmButton()->onClick.Invoke();
     Step(30);
     EXPECT_EQ(facility->favoriteCats, (std::vector<std::string>{"coco"}));
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 0.0);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 0.0);
 }
 
 TEST_F(FavoriteCatListTest, AnOccupiedSlotIsReplacedInPlaceOnlyOnceFourAreFavourites) {
@@ -177,7 +178,7 @@ TEST_F(FavoriteCatListTest, AnOccupiedSlotIsReplacedInPlaceOnlyOnceFourAreFavour
     facility->favoriteCats.push_back("dotori");
     facility->favoriteLevel = 5;
     first = Slots()->GetList().front();
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     CatSelectPopup* popup = TapAndPick(first, "ashort");
     ASSERT_NE(popup, nullptr);
     EXPECT_DOUBLE_EQ(popup->price, 0.0);

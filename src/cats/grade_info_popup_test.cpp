@@ -13,6 +13,7 @@
 #include "platform/render/screen.h"
 #include "platform/ui/ui.h"
 #include "player/save_data.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(GradeInfoPopupTest, AGradeTwoCatShowsItsRewardReadyAndTheHigherOnesLocked
 
 TEST_F(GradeInfoPopupTest, AClaimIsSavedReceivedWithItsGemsAndCannotBeRepeated) {
     window->shown = Resident("coco", 3);
-    PlayData::SetGem(0);
+    Wallet::SetGem(0);
     SaveService::Commit(SaveReason::localSave);
     GradeInfoPopup* popup = Open();
     ASSERT_NE(popup, nullptr);
@@ -92,7 +93,7 @@ TEST_F(GradeInfoPopupTest, AClaimIsSavedReceivedWithItsGemsAndCannotBeRepeated) 
     grade3->rewardButton->onClick.Invoke();
     grade3->rewardButton->onClick.Invoke();
     grade3->ClaimReward();
-    EXPECT_EQ(PlayData::Gems().Value(), gems);
+    EXPECT_EQ(Wallet::Gems().Value(), gems);
     EXPECT_EQ(window->shown->gradeRewardStatus[3], GradeRewardStatus::Received);
     EXPECT_EQ(Shown(grade3), GradeRewardStatus::Received);
     EXPECT_EQ(window->refreshes, 1);
@@ -116,9 +117,9 @@ TEST_F(GradeInfoPopupTest, ASavedStatusOutsideTheFourHidesItsButtonAndTheOthersG
     EXPECT_EQ(Shown(popup->rewardButtons[0].get()), GradeRewardStatus::Available);
     EXPECT_EQ(Shown(popup->rewardButtons[3].get()), GradeRewardStatus::GradeNotMet);
     // Its button claims nothing.
-    const int before = PlayData::Gems().Value();
+    const int before = Wallet::Gems().Value();
     popup->rewardButtons[2]->ClaimReward();
-    EXPECT_EQ(PlayData::Gems().Value(), before);
+    EXPECT_EQ(Wallet::Gems().Value(), before);
 }
 
 TEST_F(GradeInfoPopupTest, WithoutADetailWindowTheWindowShowsNoRewards) {

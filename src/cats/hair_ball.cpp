@@ -27,7 +27,7 @@
 #include "platform/render/model_kit.h"
 #include "platform/render/particle_system.h"
 #include "player/drop_reward_ui.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/progress.h"
 #include "world/camera_controller.h"
 #include "world/input_manager.h"
@@ -112,7 +112,7 @@ void HairBall::OnClick() {
         Log::Error("HairBall: no reward box \"" + HairBallManager::RewardKey +
                    "\"; the hair ball grants nothing");
     } else {
-        PlayData::AddReward(reward, "hairball");
+        Wallet::AddReward(reward, "hairball");
         SoundManager::PlaySfx(SfxClip::getHairBall);
         FacilityManager* facilities = FacilityManager::HasInstance() ? FacilityManager::Instance() : nullptr;
         if (reward->goldSecond > 0 && facilities && DropRewardUI::HasInstance())

@@ -17,6 +17,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "player/save_data.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -98,10 +99,10 @@ TEST_F(HairBallTest, TwoTapsInOneFrameCollectOnce) {
     HairBall* ball = First();
     ASSERT_NE(ball, nullptr);
     Step();
-    const double gold = PlayData::Golds().Value();
-    const auto catnip = PlayData::CatnipData() ? PlayData::CatnipData()->value : 0;
+    const double gold = Wallet::Golds().Value();
+    const auto catnip = Wallet::CatnipData() ? Wallet::CatnipData()->value : 0;
     auto toys = [] {
-        const auto item = PlayData::FindInvenItem("woolBall_01");
+        const auto item = Wallet::FindInvenItem("woolBall_01");
         return item ? item->value : 0;
     };
     const auto toysBefore = toys();
@@ -111,12 +112,12 @@ TEST_F(HairBallTest, TwoTapsInOneFrameCollectOnce) {
     EXPECT_EQ(questClicks, 1);
     const std::optional<RewardBoxData> box = RewardBoxData::Find("hairball");
     ASSERT_TRUE(box.has_value());
-    EXPECT_EQ(PlayData::CatnipData()->value, catnip + box->catnip);
+    EXPECT_EQ(Wallet::CatnipData()->value, catnip + box->catnip);
     // A favourite toy comes with each ball (what the invite window's hint promises), once.
     const int32_t* toysInBox = box->InvenItems().Find("woolBall_01");
     ASSERT_NE(toysInBox, nullptr);
     EXPECT_EQ(toys(), toysBefore + *toysInBox);
-    EXPECT_GE(PlayData::Golds().Value(), gold);
+    EXPECT_GE(Wallet::Golds().Value(), gold);
     Step();
     EXPECT_EQ(Lying(), 0);
 }
@@ -128,11 +129,11 @@ TEST_F(HairBallTest, AMissingRewardRowIsLoggedAndGrantsNothing) {
     ASSERT_NE(ball, nullptr);
     Step();
     RewardBoxData::InitTable({});
-    const auto catnip = PlayData::CatnipData() ? PlayData::CatnipData()->value : 0;
+    const auto catnip = Wallet::CatnipData() ? Wallet::CatnipData()->value : 0;
     engine::LogCapture log;
     ball->OnPointerClick();
     EXPECT_TRUE(log.Contains("no reward box"));
-    EXPECT_EQ(PlayData::CatnipData() ? PlayData::CatnipData()->value : 0, catnip);
+    EXPECT_EQ(Wallet::CatnipData() ? Wallet::CatnipData()->value : 0, catnip);
     // The ball still goes, counted once.
     EXPECT_EQ(questClicks, 1);
     Step();

@@ -16,6 +16,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui.h"
 #include "player/save_data.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
 };
 
 TEST_F(NameEditPopupTest, AnInviteRenameIsFreeAndShowsNoPrice) {
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     NameEditPopup* popup = Open(true);
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(popup->resourceGroup->activeSelf());
@@ -70,13 +71,13 @@ TEST_F(NameEditPopupTest, AnInviteRenameIsFreeAndShowsNoPrice) {
     Confirm(popup, "Mochi");
     EXPECT_EQ(record->name, "Mochi");
     EXPECT_EQ(record->Name(), "Mochi");
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 0.0);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 0.0);
     EXPECT_EQ(windows->nameUpdates, 1);
     EXPECT_EQ(engine::FindObjectOfType<NameEditPopup>(), nullptr);
 }
 
 TEST_F(NameEditPopupTest, APaidRenameChargesItsPriceAndIsWrittenWithTheNextSave) {
-    PlayData::SetGold(500);
+    Wallet::SetGold(500);
     NameEditPopup* popup = Open(false);
     ASSERT_NE(popup, nullptr);
     popup->cost = 120;
@@ -85,7 +86,7 @@ TEST_F(NameEditPopupTest, APaidRenameChargesItsPriceAndIsWrittenWithTheNextSave)
     EXPECT_EQ(popup->resourceText->text(), "120");
     Confirm(popup, "Sir Butter");
     EXPECT_EQ(record->name, "Sir Butter");
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 380.0);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 380.0);
     EXPECT_TRUE(SaveService::IsMarked());
     SaveService::Commit(SaveReason::localSave);
     const std::optional<SaveData> stored = PlayData::LoadFromDiskAndServer();
@@ -95,14 +96,14 @@ TEST_F(NameEditPopupTest, APaidRenameChargesItsPriceAndIsWrittenWithTheNextSave)
 }
 
 TEST_F(NameEditPopupTest, WithoutEnoughGoldTheNameStaysAndTheAlertShows) {
-    PlayData::SetGold(50);
+    Wallet::SetGold(50);
     record->name = "Old";
     NameEditPopup* popup = Open(false);
     ASSERT_NE(popup, nullptr);
     popup->cost = 120;
     Confirm(popup, "New");
     EXPECT_EQ(record->name, "Old");
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 50.0);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 50.0);
     auto* alert = engine::FindObjectOfType<DialogPopup>();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->titleText->text(), Locale::Get("ui.popup.no_money.title"));
@@ -115,17 +116,17 @@ TEST_F(NameEditPopupTest, ANameThatIsNoValidTextIsNeverTakenAsItIs) {
     for (const std::string& broken : {std::string("Mi\xFFmi"), std::string("\xED\xA0\x80"),
                                       std::string("Mi\xC3"), std::string("\xC0\xAF")}) {
         SCOPED_TRACE(broken);
-        PlayData::SetGold(500);
+        Wallet::SetGold(500);
         record->name = "Old";
         NameEditPopup* popup = Open(false);
         ASSERT_NE(popup, nullptr);
         popup->cost = 120;
         Confirm(popup, broken);
         EXPECT_TRUE(engine::IsValidUtf8(record->name));
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), record->name == "Old" ? 500.0 : 380.0);
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), record->name == "Old" ? 500.0 : 380.0);
     }
     // An encoded surrogate passes the field as typed: the window refuses it.
-    PlayData::SetGold(500);
+    Wallet::SetGold(500);
     record->name = "Old";
     NameEditPopup* popup = Open(false);
     ASSERT_NE(popup, nullptr);
@@ -135,7 +136,7 @@ TEST_F(NameEditPopupTest, ANameThatIsNoValidTextIsNeverTakenAsItIs) {
     popup->confirmButton->onClick.Invoke();
     Step(30);
     EXPECT_EQ(record->name, "Old");
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 500.0);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 500.0);
     // A valid name with an accent is taken.
     popup = Open(true);
     ASSERT_NE(popup, nullptr);

@@ -18,6 +18,7 @@
 #include "testing/layout_check.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 
 using namespace engine;
@@ -123,7 +124,7 @@ TEST_F(CatCostumePopupTest, ATapWearsAGivenPartAndTheSlotTakesItOffOnItsSecondTa
 }
 
 TEST_F(CatCostumePopupTest, ASetPartInStockIsGivenOnceHoweverOftenItIsTapped) {
-    PlayData::AddCostumeItem("[deliverySet]cap", 2, "test");
+    Wallet::AddCostumeItem("[deliverySet]cap", 2, "test");
     CatCostumePopup* window = OpenDressUp();
     window->ShowSetMenu();
     CostumeItem* cap = Row(window, "[deliverySet]cap");
@@ -163,10 +164,10 @@ TEST_F(CatCostumePopupTest, RowsReadTheStockWithoutWritingARecord) {
 }
 
 TEST_F(CatCostumePopupTest, TheBadgeLightsForAPartInStockWithinTheCatsGrade) {
-    PlayData::AddCostumeItem("[royalSet]crown", 1, "test");  // grade 3: above the cat's 2
+    Wallet::AddCostumeItem("[royalSet]crown", 1, "test");  // grade 3: above the cat's 2
     CatCostumePopup* window = OpenDressUp();
     EXPECT_FALSE(window->canGiveNewCostume->activeSelf());
-    PlayData::AddCostumeItem("beret", 1, "test");
+    Wallet::AddCostumeItem("beret", 1, "test");
     window->UpdateGiveCostumeButton();
     EXPECT_TRUE(window->canGiveNewCostume->activeSelf());
     cat->data->AddCostume("beret");
@@ -177,7 +178,7 @@ TEST_F(CatCostumePopupTest, TheBadgeLightsForAPartInStockWithinTheCatsGrade) {
 // The dress-up window's bag button opens the bag in its costume mode for this cat; a part given from
 // the bag shows in the dress-up window at once.
 TEST_F(CatCostumePopupTest, TheBagButtonOpensTheBagForThisCatAndItsGiftShowsHere) {
-    PlayData::AddCostumeItem("beret", 1, "test");
+    Wallet::AddCostumeItem("beret", 1, "test");
     CatCostumePopup* window = OpenDressUp();
     ASSERT_TRUE(window->bagButton);
     window->bagButton->onClick.Invoke();
@@ -199,8 +200,8 @@ TEST_F(CatCostumePopupTest, TheBagButtonOpensTheBagForThisCatAndItsGiftShowsHere
 }
 
 TEST_F(CatCostumePopupTest, TheGivingWindowGivesASelectionAndTakesAWornPartBack) {
-    PlayData::AddCostumeItem("beret", 1, "test");
-    PlayData::AddCostumeItem("[winterSet]scarf", 1, "test");
+    Wallet::AddCostumeItem("beret", 1, "test");
+    Wallet::AddCostumeItem("[winterSet]scarf", 1, "test");
     CatCostumePopup* window = OpenDressUp();
     window->giveCostumeButton->onClick.Invoke();
     Step(2);
@@ -243,7 +244,7 @@ TEST_F(CatCostumePopupTest, TheWindowWithItsRowsFitsInEveryLanguageAndShape) {
     for (const char* key : {"masquerade", "[royalSet]pearlNecklace", "butterflyWings", "[heroSet]medal",
                             "[summerSet]flowerBracelet", "turtleShell", "[deliverySet]cap"})
         cat->data->AddCostume(key);
-    PlayData::AddCostumeItem("[magicSet]witchHat", 2, "test");
+    Wallet::AddCostumeItem("[magicSet]witchHat", 2, "test");
     for (const auto& shape : {glm::ivec2{1080, 1920}, glm::ivec2{540, 960}, glm::ivec2{1000, 700}}) {
         Screen::SetResolution(shape.x, shape.y);
         for (SystemLanguage language : Locale::availableLanguage()) {

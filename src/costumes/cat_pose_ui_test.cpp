@@ -10,6 +10,7 @@
 #include "foundation/quest_events.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 
 using namespace engine;
@@ -88,24 +89,24 @@ TEST_F(CatPoseUITest, ALevelSlotShowsItsLevelBelowItAndOpensForFreeAtIt) {
 
 TEST_F(CatPoseUITest, AGemSlotAsksFirstTakesExactlyItsPriceAndIsRefusedWhenTheGemsWent) {
     CatPoseUI* poses = Show(1);
-    PlayData::SetGem(99);
+    Wallet::SetGem(99);
     poses->poses[2]->OnClickButton();
     EXPECT_EQ(shortOf, std::vector<std::string>{"gem"});
     EXPECT_EQ(OpenConfirm(), nullptr) << "no window with too few gems";
-    PlayData::SetGem(250);
+    Wallet::SetGem(250);
     poses->poses[2]->OnClickButton();
     ConfirmPopup* confirm = OpenConfirm();
     ASSERT_NE(confirm, nullptr);
     confirm->cancelButton->onClick.Invoke();
     Step(30);
-    EXPECT_EQ(PlayData::Gems().Value(), 250);
+    EXPECT_EQ(Wallet::Gems().Value(), 250);
     EXPECT_TRUE(cat->data->poseDatas.empty());
     CatPoseUI::Of(*window)->poses[2]->OnClickButton();
     confirm = OpenConfirm();
     ASSERT_NE(confirm, nullptr);
     confirm->confirmButton->onClick.Invoke();
     Step(30);
-    EXPECT_EQ(PlayData::Gems().Value(), 150);
+    EXPECT_EQ(Wallet::Gems().Value(), 150);
     EXPECT_EQ(cat->data->poseDatas.size(), 1u);
     // A second cat's slot: the gems are spent elsewhere while its confirmation is open.
     cat->data->poseDatas.clear();
@@ -113,10 +114,10 @@ TEST_F(CatPoseUITest, AGemSlotAsksFirstTakesExactlyItsPriceAndIsRefusedWhenTheGe
     CatPoseUI::Of(*window)->poses[2]->OnClickButton();
     confirm = OpenConfirm();
     ASSERT_NE(confirm, nullptr);
-    PlayData::SetGem(40);
+    Wallet::SetGem(40);
     confirm->confirmButton->onClick.Invoke();
     Step(30);
-    EXPECT_EQ(PlayData::Gems().Value(), 40);
+    EXPECT_EQ(Wallet::Gems().Value(), 40);
     EXPECT_TRUE(cat->data->poseDatas.empty());
     EXPECT_EQ(shortOf.size(), 2u);
 }

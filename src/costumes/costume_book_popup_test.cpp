@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/save_data.h"
 #include "records/cat_data.h"
 
@@ -36,9 +37,9 @@ protected:
 };
 
 TEST_F(CostumeBookPopupTest, OwnedIsTheStockPlusEveryGiftToAResident) {
-    PlayData::AddCostumeItem("beret", 1, "test");
-    PlayData::AddCostumeItem("topHat", 1, "test");
-    PlayData::AddCostumeItem("topHat", -1, "test");
+    Wallet::AddCostumeItem("beret", 1, "test");
+    Wallet::AddCostumeItem("topHat", 1, "test");
+    Wallet::AddCostumeItem("topHat", -1, "test");
     Resident("ashort", {"beret"});
     Resident("butter", {"beret", "foxMask"});
     const auto owned = CostumeBookPopup::OwnedMap(*PlayData::Data());
@@ -59,7 +60,7 @@ TEST_F(CostumeBookPopupTest, TheTabsCountDistinctPartsOwnedAgainstThePartsListed
 }
 
 TEST_F(CostumeBookPopupTest, OwnedPartsShowTheirCountAndTheOthersAreSilhouettes) {
-    PlayData::AddCostumeItem("beret", 1, "test");
+    Wallet::AddCostumeItem("beret", 1, "test");
     Resident("ashort", {"beret", "beret"});
     CostumeBookPopup* book = CostumeBookPopup::Open();
     ASSERT_NE(book, nullptr);

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/save_service.h"
 #include "records/cat_data.h"
 
@@ -25,7 +26,7 @@ const char* RefusalText(Refusal refusal) {
 }
 
 int StockCount(const std::string& key) {
-    const auto record = PlayData::FindCostumeItem(key);
+    const auto record = Wallet::FindCostumeItem(key);
     return record ? record->value : 0;
 }
 
@@ -75,7 +76,7 @@ std::vector<std::string> Give(CatData& cat, const std::vector<const CostumePartD
             Log::Warning("Give: no unit of " + part->name + " is left in the stock");
             continue;
         }
-        PlayData::AddCostumeItem(part->name, -1, "default");
+        Wallet::AddCostumeItem(part->name, -1, "default");
         cat.AddCostume(part->name);
         given.push_back(part->name);
     }
@@ -100,7 +101,7 @@ std::vector<std::string> Return(CatData& cat, CatCostume* costume, const std::ve
             std::erase(cat.equippedCostumes, part->name);
         }
         cat.RemoveCostume(part->name);
-        PlayData::AddCostumeItem(part->name, 1, "default");
+        Wallet::AddCostumeItem(part->name, 1, "default");
         returned.push_back(part->name);
     }
     if (!returned.empty()) SaveService::Commit(SaveReason::recordChange);

@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/save_service.h"
 #include "records/cat_data.h"
 #include "testing/test_support.h"
@@ -53,7 +54,7 @@ TEST_F(CostumeTradeTest, TheRefusalsComeInTheirOrder) {
     for (const Case& c : cases) {
         CatData record("coco");
         if (c.catHas) record.costumes.push_back(cap.name);
-        PlayData::GetCostumeItem(cap.name)->value = c.stock;
+        Wallet::GetCostumeItem(cap.name)->value = c.stock;
         EXPECT_EQ(CheckSelect(c.mode, c.withCat ? &record : nullptr, cap), c.expected)
             << static_cast<int>(c.mode) << " " << c.withCat << c.catHas << c.stock;
     }
@@ -62,8 +63,8 @@ TEST_F(CostumeTradeTest, TheRefusalsComeInTheirOrder) {
 }
 
 TEST_F(CostumeTradeTest, GivingMovesOneUnitAndReturningPutsItBack) {
-    PlayData::AddCostumeItem("[deliverySet]cap", 1, "test");
-    PlayData::AddCostumeItem("topHat", 2, "test");
+    Wallet::AddCostumeItem("[deliverySet]cap", 1, "test");
+    Wallet::AddCostumeItem("topHat", 2, "test");
     int events = 0;
     const auto id = QuestEvents::Get().onAddCostume.Subscribe([&] { ++events; });
     const uint64_t saves = SaveService::CommitCount();
@@ -74,7 +75,7 @@ TEST_F(CostumeTradeTest, GivingMovesOneUnitAndReturningPutsItBack) {
     EXPECT_EQ(events, 2);
     EXPECT_EQ(SaveService::CommitCount(), saves + 1) << "one save for the move";
     EXPECT_EQ(StockCount("[deliverySet]cap"), 0);
-    EXPECT_NE(PlayData::FindCostumeItem("[deliverySet]cap"), nullptr) << "the record stays at 0";
+    EXPECT_NE(Wallet::FindCostumeItem("[deliverySet]cap"), nullptr) << "the record stays at 0";
     EXPECT_EQ(StockCount("topHat"), 1);
     EXPECT_EQ(cat->costumes, (std::vector<std::string>{"[deliverySet]cap", "topHat"}));
     EXPECT_EQ(cat->costumeNormalCount, 1);
@@ -91,7 +92,7 @@ TEST_F(CostumeTradeTest, GivingMovesOneUnitAndReturningPutsItBack) {
 
 TEST_F(CostumeTradeTest, ReturningAWornPartTakesItOffTheLiveCatFirst) {
     models::RegisterModelTemplates();
-    PlayData::AddCostumeItem("beret", 1, "test");
+    Wallet::AddCostumeItem("beret", 1, "test");
     Give(*cat, {Part("beret")});
     GameObject* root = GameObject::Create("Cat");
     GameObject* skin = models::BuildCat("coco");
@@ -110,8 +111,8 @@ TEST_F(CostumeTradeTest, ReturningAWornPartTakesItOffTheLiveCatFirst) {
 // A stale or repeated confirmation: the cat has the part by now, the last unit is gone, or the part
 // is twice in the selection. Each is skipped, and no unit leaves the stock for a part not given.
 TEST_F(CostumeTradeTest, AStaleOrDoubledConfirmationTakesStockOnlyForPartsGiven) {
-    PlayData::AddCostumeItem("beret", 1, "test");
-    PlayData::AddCostumeItem("topHat", 3, "test");
+    Wallet::AddCostumeItem("beret", 1, "test");
+    Wallet::AddCostumeItem("topHat", 3, "test");
     cat->costumes.push_back("topHat");  // given meanwhile (another window, an earlier tap)
     LogCapture log;
     EXPECT_EQ(Give(*cat, {Part("beret"), Part("beret"), Part("topHat")}), (std::vector<std::string>{"beret"}));
@@ -123,7 +124,7 @@ TEST_F(CostumeTradeTest, AStaleOrDoubledConfirmationTakesStockOnlyForPartsGiven)
     EXPECT_EQ(StockCount("beret"), 0);
     // Returning a part the cat does not hold puts nothing into the stock.
     EXPECT_TRUE(Return(*cat, nullptr, {Part("[deliverySet]cap")}).empty());
-    EXPECT_EQ(PlayData::FindCostumeItem("[deliverySet]cap"), nullptr);
+    EXPECT_EQ(Wallet::FindCostumeItem("[deliverySet]cap"), nullptr);
 }
 
 TEST_F(CostumeTradeTest, ThePreviewAddsTheRaritysShareOrTwoBelowTheGrade) {

@@ -8,6 +8,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 
 using namespace engine;
@@ -31,7 +32,7 @@ void InvenItemListItem::OnEnable() {
 
 void InvenItemListItem::OnInit() {
     const std::string& key = Data.key;
-    invenItem = PlayData::FindInvenItem(key);
+    invenItem = Wallet::FindInvenItem(key);
     if (!invenItem && Application::isDevelopmentBuild())
         Log::Warning("Cannot find invenItem with key: " + key);
     itemInfo = GameData::FindItem(key);

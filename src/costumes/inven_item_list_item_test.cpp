@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "testing/test_support.h"
 
@@ -35,7 +36,7 @@ protected:
 };
 
 TEST_F(InvenItemListItemTest, ARowShowsThePlayersOwnCountGradeAndName) {
-    PlayData::AddInvenItem("woolBall_01", 4, "test");
+    Wallet::AddInvenItem("woolBall_01", 4, "test");
     Bind("woolBall_01", 0);
     EXPECT_EQ(item->countText->text(), "x 4");
     EXPECT_TRUE(item->countText->gameObject()->activeSelf());

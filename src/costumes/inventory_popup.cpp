@@ -23,6 +23,7 @@
 #include "platform/core/static_state.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/save_data.h"
 #include "records/cat_data.h"
 
@@ -174,7 +175,7 @@ void InventoryPopup::Show(InventoryShowMode mode, std::shared_ptr<CatData> cat, 
     ShowItemView(mode, selectCostumeSetTab);
     switch (mode) {
         case InventoryShowMode::Item:
-            PlayData::set_GotNewItem(false);
+            Wallet::set_GotNewItem(false);
             ShowTabMenu(InventoryShowMode::Item);
             SetShown(confirmButton ? Ref<GameObject>(confirmButton->gameObject()) : Ref<GameObject>(), false);
             break;

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/save_data.h"
 
 using namespace engine;
@@ -55,25 +56,25 @@ TEST_F(InventoryPopupTest, EmptyHiddenRowlessRecordsAndEqualGradesKeepTheirPlace
 }
 
 TEST_F(InventoryPopupTest, OpeningFromTheHudClearsTheNewItemFlagAndShowsTheItemTab) {
-    PlayData::set_GotNewItem(true);
+    Wallet::set_GotNewItem(true);
     InventoryPopup* window = InventoryPopup::Open();
     ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(PlayData::GotNewItem());
+    EXPECT_FALSE(Wallet::GotNewItem());
     EXPECT_TRUE(window->itemView->activeSelf());
     EXPECT_FALSE(window->costumeNormalView->activeSelf());
     EXPECT_FALSE(window->confirmButton->gameObject()->activeSelf());
     window->Close();
     Step(30);
-    PlayData::set_GotNewItem(false);
+    Wallet::set_GotNewItem(false);
     InventoryPopup::Open();
-    EXPECT_FALSE(PlayData::GotNewItem()) << "cleared when nothing was new too";
+    EXPECT_FALSE(Wallet::GotNewItem()) << "cleared when nothing was new too";
 }
 
 TEST_F(InventoryPopupTest, TheCostumeTabListsStockedPartsByCategoryAndTheSets) {
-    PlayData::AddCostumeItem("beret", 1, "test");
-    PlayData::AddCostumeItem("masquerade", 2, "test");
-    PlayData::AddCostumeItem("topHat", 1, "test");
-    PlayData::AddCostumeItem("topHat", -1, "test");
+    Wallet::AddCostumeItem("beret", 1, "test");
+    Wallet::AddCostumeItem("masquerade", 2, "test");
+    Wallet::AddCostumeItem("topHat", 1, "test");
+    Wallet::AddCostumeItem("topHat", -1, "test");
     InventoryPopup* window = InventoryPopup::Open();
     window->ShowTabMenu(InventoryShowMode::Costume);
     EXPECT_EQ(PartKeys(window), (std::vector<std::string>{"beret", "masquerade"})) << "stock order, a count above 0";
@@ -93,8 +94,8 @@ TEST_F(InventoryPopupTest, TheCostumeTabListsStockedPartsByCategoryAndTheSets) {
 }
 
 TEST_F(InventoryPopupTest, TheFavouriteCatMarksShowOnCatItemsOnly) {
-    PlayData::AddInvenItem("woolBall_00", 1, "test");
-    PlayData::AddInvenItem("wood", 1, "test");
+    Wallet::AddInvenItem("woolBall_00", 1, "test");
+    Wallet::AddInvenItem("wood", 1, "test");
     InventoryPopup* window = InventoryPopup::Open();
     window->ToggleCat();
     EXPECT_TRUE(window->toggleOn->activeSelf());
@@ -105,8 +106,8 @@ TEST_F(InventoryPopupTest, TheFavouriteCatMarksShowOnCatItemsOnly) {
 }
 
 TEST_F(InventoryPopupTest, TheCostumeModeEndsOnAllWithTheTabsHidden) {
-    PlayData::AddCostumeItem("beret", 1, "test");
-    PlayData::AddCostumeItem("masquerade", 1, "test");
+    Wallet::AddCostumeItem("beret", 1, "test");
+    Wallet::AddCostumeItem("masquerade", 1, "test");
     auto cat = std::make_shared<CatData>("ashort");
     cat->grade = 5;
     InventoryPopup* window = InventoryPopup::Open(InventoryShowMode::Costume, cat, CostumeCategory::Hat);
@@ -128,8 +129,8 @@ TEST_F(InventoryPopupTest, TheCostumeModeEndsOnAllWithTheTabsHidden) {
 // The bag serving a cat gives the picked parts after the giving confirmation: the stock goes down by
 // one each, the cat holds them, and the bag closes. A cancelled confirmation gives nothing.
 TEST_F(InventoryPopupTest, TheCostumeModeGivesThePickedPartsAfterTheConfirmation) {
-    PlayData::AddCostumeItem("beret", 2, "test");
-    PlayData::AddCostumeItem("masquerade", 1, "test");
+    Wallet::AddCostumeItem("beret", 2, "test");
+    Wallet::AddCostumeItem("masquerade", 1, "test");
     auto cat = std::make_shared<CatData>("ashort");
     cat->grade = 5;
     PlayData::Data()->residentCatDatas.push_back(cat);
@@ -155,11 +156,11 @@ TEST_F(InventoryPopupTest, TheCostumeModeGivesThePickedPartsAfterTheConfirmation
     Seconds(0.5f);
     confirm = GiveCostumePopup::Current();
     ASSERT_NE(confirm, nullptr);
-    const int before = PlayData::FindCostumeItem(picked)->value;
+    const int before = Wallet::FindCostumeItem(picked)->value;
     confirm->OnClickConfirmButton();
     Seconds(0.8f);
     EXPECT_TRUE(cat->HaveCostume(picked));
-    EXPECT_EQ(PlayData::FindCostumeItem(picked)->value, before - 1);
+    EXPECT_EQ(Wallet::FindCostumeItem(picked)->value, before - 1);
     EXPECT_EQ(InventoryPopup::Current(), nullptr) << "the bag closes once the parts are given";
 
     // Without a selection, or in the Item mode, the confirm asks nothing.

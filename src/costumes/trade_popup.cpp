@@ -22,6 +22,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/reward_popup.h"
 #include "records/cat_data.h"
 #include "records/inven_item_data.h"
@@ -149,7 +150,7 @@ void TradePopup::ShowTabMenu(TradeMode mode) {
 }
 
 void TradePopup::UpdateResource() {
-    const auto catnip = PlayData::FindInvenItem(GameData::catnip);
+    const auto catnip = Wallet::FindInvenItem(GameData::catnip);
     SetText(resourceText, Format("{0:#,0}", catnip ? catnip->value : 0));
 }
 
@@ -163,7 +164,7 @@ std::vector<InvenItemData> TradePopup::ListOf(TradeMode mode) {
             list.emplace_back(row.name, 0);
             continue;
         }
-        const auto held = PlayData::FindInvenItem(row.name);
+        const auto held = Wallet::FindInvenItem(row.name);
         if (held && held->value > 0 && !held->isHidden) list.push_back(*held);
     }
     return list;
@@ -215,7 +216,7 @@ void TradePopup::UpdateConfirmButton() {
     if (tradeMode == TradeMode::Sell)
         SetConfirmButtonInteractable(!cartSellItemDatas.Empty());
     else
-        SetConfirmButtonInteractable(!cartBuyItemDatas.Empty() && PlayData::HaveCatnip(-cartPriceTotal));
+        SetConfirmButtonInteractable(!cartBuyItemDatas.Empty() && Wallet::HaveCatnip(-cartPriceTotal));
 }
 
 void TradePopup::ToggleCat() {
@@ -291,7 +292,7 @@ void TradePopup::CompleteTrade() {
         const rules::TradeCart before = cartSellItemDatas;
         cartSellItemDatas.Clear();
         for (const auto& [key, count] : before.Entries()) {
-            const auto held = PlayData::FindInvenItem(key);
+            const auto held = Wallet::FindInvenItem(key);
             const int left = std::min(count, held ? held->value : 0);
             if (left > 0) cartSellItemDatas.Set(key, left);
         }
@@ -329,7 +330,7 @@ void TradeItemCountPopup::Show(const std::string& key, TradeMode mode) {
     itemKey = key;
     tradeMode = mode;
     SetTitle(Locale::Get(mode == TradeMode::Buy ? "ui.tradePopup.tab.buy" : "ui.tradePopup.tab.sell"));
-    const auto held = PlayData::FindInvenItem(key);
+    const auto held = Wallet::FindInvenItem(key);
     if (itemParent) {
         for (Transform* child : std::vector<Transform*>(itemParent->transform()->children())) DestroyImmediate(child->gameObject());
         InvenItemListItem* item = InvenItemListItem::Build(itemParent.get(), 170);

@@ -14,7 +14,7 @@
 #include "foundation/quest_events.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/reward_popup.h"
 
 using namespace engine;
@@ -30,10 +30,10 @@ class TradePopupTest : public CatWindowTest {
 protected:
     TradePopupTest() { QuestEvents::Get().onTrade.Subscribe([this] { ++trades; }); }
     static int Held(const std::string& key) {
-        const auto record = PlayData::FindInvenItem(key);
+        const auto record = Wallet::FindInvenItem(key);
         return record ? record->value : 0;
     }
-    static void SetHeld(const std::string& key, int count) { PlayData::AddInvenItem(key, count - Held(key), "default"); }
+    static void SetHeld(const std::string& key, int count) { Wallet::AddInvenItem(key, count - Held(key), "default"); }
     TradePopup* OpenTrade() {
         TradePopup* window = TradePopup::Open();
         Step(2);

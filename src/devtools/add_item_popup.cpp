@@ -10,7 +10,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui.h"
 #include "player/developer_changes.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -68,7 +68,7 @@ bool AddItemPopup::OnClickOKButton() {
     }
     if (*count < 0) {
         // Taking away: never more than the player holds.
-        const auto held = isCostume ? PlayData::FindCostumeItem(key) : PlayData::FindInvenItem(key);
+        const auto held = isCostume ? Wallet::FindCostumeItem(key) : Wallet::FindInvenItem(key);
         const int have = held ? held->value : 0;
         if (have + *count < 0) {
             Log::Error("invalid value count: " + countText + " (" + key + ": " + std::to_string(have) + " held)");
@@ -77,9 +77,9 @@ bool AddItemPopup::OnClickOKButton() {
         }
     }
     if (isCostume)
-        PlayData::AddCostumeItem(key, *count, "default");
+        Wallet::AddCostumeItem(key, *count, "default");
     else
-        PlayData::AddInvenItem(key, *count, "default");
+        Wallet::AddInvenItem(key, *count, "default");
     DeveloperChanges::MarkSaveChanged();
     if (PopupManager::HasInstance()) PopupManager::Instance()->Alert(DoneTitle, DoneMessage(key, *count));
     Close();

@@ -7,6 +7,7 @@
 #include "platform/core/static_state.h"
 #include "platform/core/tween.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "world/camera_controller.h"
 
 #if VELMORA_DEVELOPMENT_BUILD
@@ -207,7 +208,7 @@ int Admin::AddCurrentIslandFacilityLevel(int amount) {
 void Admin::SingleGachaTest() {
     auto box = RewardBoxData::Find("free_lucky_box");
     if (!box) return;
-    PlayData::AddReward(box, "free_lucky_box");
+    Wallet::AddReward(box, "free_lucky_box");
     RewardPopup::Open(*box);
 }
 
@@ -216,7 +217,7 @@ void Admin::MultipleGachaTest() {
     for (int i = 0; i < 11; ++i) {
         auto box = RewardBoxData::Find("costume_box_01");
         if (!box) return;
-        PlayData::AddReward(box, "costume_box_01");
+        Wallet::AddReward(box, "costume_box_01");
         boxes.push_back(std::move(box));
     }
     RewardPopup::Open(boxes);
@@ -327,8 +328,8 @@ public:
         if (!save) return "Inspector: no save loaded";
         std::string out = "Inspector: the save\n";
         out += "island " + std::to_string(save->currentIslandIndex + 1) + "\n";
-        out += "gold " + engine::Format("{0:0}", PlayData::Golds().Value()) + "\n";
-        out += "gems " + std::to_string(PlayData::Gems().Value()) + "\n";
+        out += "gold " + engine::Format("{0:0}", Wallet::Golds().Value()) + "\n";
+        out += "gems " + std::to_string(Wallet::Gems().Value()) + "\n";
         out += "tutorial " + std::to_string(save->tutorialProgress) + "\n";
         out += "main quest " + (save->mainQuest ? save->mainQuest->questId : std::string("none")) + "\n";
         out += "residents " + std::to_string(save->residentCatDatas.size()) + "\n";
@@ -446,7 +447,7 @@ void Admin::TestRewardedAd() {
             const double gold = FacilityManager::HasInstance()
                                     ? FacilityManager::Instance()->GetElapseTimeGoldEarning(1200)
                                     : 0.0;
-            PlayData::AddGold(gold);
+            Wallet::AddGold(gold);
             Log::Warning("Rewarded ad show success");
             AnalyticsManager::LogEvent("i_rewarded");
         },

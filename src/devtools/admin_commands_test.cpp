@@ -19,6 +19,7 @@
 #include "platform/ui/ui.h"
 #include "player/developer_changes.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/save_data.h"
 #include "player/world_drop.h"
 
@@ -147,11 +148,11 @@ TEST_F(AdminCommandsTest, AddAllCostumesGivesOneOfEveryPartOfTheTable) {
     const auto parts = CostumeData::Instance()->All();
     ASSERT_FALSE(parts.empty());
     for (const CostumePartData* part : parts) {
-        auto held = PlayData::FindCostumeItem(part->name);
+        auto held = Wallet::FindCostumeItem(part->name);
         ASSERT_TRUE(held) << part->name;
         EXPECT_EQ(held->value, 1) << part->name;
     }
-    EXPECT_FALSE(PlayData::FindCostumeItem("[0]placeholderHat"));
+    EXPECT_FALSE(Wallet::FindCostumeItem("[0]placeholderHat"));
     EXPECT_TRUE(DeveloperChanges::IsSaveChanged());
 }
 

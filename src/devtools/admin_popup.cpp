@@ -28,6 +28,7 @@
 #include "platform/ui/ui.h"
 #include "player/developer_changes.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/save_service.h"
 #include "quests/quest_manager.h"
 #include "records/cat_data.h"
@@ -223,12 +224,12 @@ std::optional<int> AdminPopup::ParseInteger(const std::string& raw) {
 // ---- economy -------------------------------------------------------------------------------------
 
 void AdminPopup::AddGold() {
-    PlayData::AddGold(100000);
+    Wallet::AddGold(100000);
     if (Save()) Report("Gold +100000, saved");
 }
 
 void AdminPopup::RemoveGold() {
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     if (Save()) Report("Gold set to 0, saved");
 }
 
@@ -238,19 +239,19 @@ void AdminPopup::SetGoldByInputField() {
         Report("Gold: \"" + FieldText(GoldInputField) + "\" is no amount; nothing changed", true);
         return;
     }
-    PlayData::SetGold(*gold);
+    Wallet::SetGold(*gold);
     Changed();
     Report("Gold set");
     TouchBlock::PreventTouchUntil(10);
 }
 
 void AdminPopup::AddGem() {
-    PlayData::AddGem(50000, "");
+    Wallet::AddGem(50000, "");
     if (Save()) Report("Gems +50000, saved");
 }
 
 void AdminPopup::RemoveGem() {
-    PlayData::SetGem(0);
+    Wallet::SetGem(0);
     if (Save()) Report("Gems set to 0, saved");
 }
 
@@ -260,41 +261,41 @@ void AdminPopup::SetGemByInputField() {
         Report("Gems: \"" + FieldText(GemInputField) + "\" is no whole number; nothing changed", true);
         return;
     }
-    PlayData::SetGem(*gems);
+    Wallet::SetGem(*gems);
     Changed();
     Report("Gems set");
 }
 
 void AdminPopup::AddCatnip() {
-    PlayData::AddCatnip(1000, "default");
+    Wallet::AddCatnip(1000, "default");
     if (Save()) Report("Catnip +1000, saved");
 }
 
 void AdminPopup::RemoveCatnip() {
-    const auto catnip = PlayData::CatnipData();
-    PlayData::AddCatnip(-(catnip ? catnip->value : 0), "default");
+    const auto catnip = Wallet::CatnipData();
+    Wallet::AddCatnip(-(catnip ? catnip->value : 0), "default");
     if (Save()) Report("Catnip set to 0, saved");
 }
 
 void AdminPopup::RemoveSeasonEventPoint() {
-    PlayData::AddSeasonEventPoint(-PlayData::SeasonEventPointCount(), "default");
+    Wallet::AddSeasonEventPoint(-Wallet::SeasonEventPointCount(), "default");
     if (Save()) Report("Season points set to 0, saved");
 }
 
 void AdminPopup::AddChuru() {
-    PlayData::AddChuru(1000, "default");
+    Wallet::AddChuru(1000, "default");
     Changed();
     Report("Treats +1000");
 }
 
 void AdminPopup::AddAdTicket() {
-    PlayData::AddAdTicket(10, "default");
+    Wallet::AddAdTicket(10, "default");
     Changed();
     Report("Ad tickets +10");
 }
 
 void AdminPopup::RemoveAdTicket() {
-    if (auto tickets = PlayData::AdTicketData()) tickets->value = 0;
+    if (auto tickets = Wallet::AdTicketData()) tickets->value = 0;
     Changed();
     Report("Ad tickets set to 0 (not saved)");
 }
@@ -306,7 +307,7 @@ bool AddFive(AdminPopup& console, const std::string& key) {
         console.Report("No item row '" + key + "'; nothing added", true);
         return false;
     }
-    PlayData::AddInvenItem(key, 5, "default");
+    Wallet::AddInvenItem(key, 5, "default");
     console.Report(key + " +5");
     return true;
 }
@@ -326,7 +327,7 @@ void AdminPopup::AddAllItem() {
     int kinds = 0;
     for (const InvenItemInfo& item : data->invenItems) {
         if (item.category != InvenItemCategory::CatItem || item.name == "adTicket" || item.name == "churu") continue;
-        PlayData::AddInvenItem(item.name, 10, "default");
+        Wallet::AddInvenItem(item.name, 10, "default");
         ++kinds;
     }
     Changed();
@@ -337,7 +338,7 @@ void AdminPopup::AddFacilityAddOn() {
     const GameData* data = GameData::Instance();
     if (!data) return;
     for (const InvenItemInfo& item : data->invenItems)
-        if (item.category == InvenItemCategory::FacilityAddOn) PlayData::AddInvenItem(item.name, 1, "default");
+        if (item.category == InvenItemCategory::FacilityAddOn) Wallet::AddInvenItem(item.name, 1, "default");
     Changed();
     Report("1 of every facility add-on");
 }
@@ -353,13 +354,13 @@ void AdminPopup::AddInvenItem() { AddItemPopup::Open(false); }
 void AdminPopup::AddCostumeItem() { AddItemPopup::Open(true); }
 
 void AdminPopup::LuckyBoxTest_rare(int count) {
-    for (int i = 0; i < count; ++i) PlayData::AddReward(RewardBoxData::Find("rare_lucky_box_01"), "");
+    for (int i = 0; i < count; ++i) Wallet::AddReward(RewardBoxData::Find("rare_lucky_box_01"), "");
     Changed();
     Report(std::to_string(count) + " rare lucky boxes granted");
 }
 
 void AdminPopup::LuckyBoxTest_costume(int count) {
-    for (int i = 0; i < count; ++i) PlayData::AddReward(RewardBoxData::Find("costume_box_01"), "");
+    for (int i = 0; i < count; ++i) Wallet::AddReward(RewardBoxData::Find("costume_box_01"), "");
     Changed();
     Report(std::to_string(count) + " costume boxes granted");
 }
@@ -388,19 +389,19 @@ void AdminPopup::RemoveInvenDeco() {
 }
 
 void AdminPopup::AddAllDecoResource() {
-    for (const char* key : {"wood", "cloth", "seed", "shootingStar"}) PlayData::AddInvenItem(key, 1000, "default");
+    for (const char* key : {"wood", "cloth", "seed", "shootingStar"}) Wallet::AddInvenItem(key, 1000, "default");
     if (Save()) Report("1000 of each resource, saved");
 }
 
 void AdminPopup::RemoveAllDecoResource() {
     for (const char* key : {"wood", "cloth", "seed", "shootingStar"})
-        if (auto item = PlayData::FindInvenItem(key)) item->value = 0;
+        if (auto item = Wallet::FindInvenItem(key)) item->value = 0;
     PlayData::LoadObservableValues();
     if (Save()) Report("Resources set to 0, saved");
 }
 
 void AdminPopup::AddDecoResource(const std::string& key) {
-    PlayData::AddInvenItem(key, 10000, "default");
+    Wallet::AddInvenItem(key, 10000, "default");
     if (Save()) Report(key + " +10000, saved");
 }
 
@@ -640,7 +641,7 @@ void AdminPopup::AddAllCostumes() {
     if (!table) return;
     int added = 0;
     for (const CostumePartData* part : table->All()) {
-        PlayData::AddCostumeItem(part->name, 1, "default");
+        Wallet::AddCostumeItem(part->name, 1, "default");
         ++added;
     }
     Changed();

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/app/development_build.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/player_test_support.h"
 
 namespace {
@@ -40,18 +41,18 @@ TEST_F(AdminTest, TheScheduledResetRunsAtTheEndOfIslandSetUpOnce) {
     StoreOldSave();
     ASSERT_TRUE(PlayData::Load());
     EXPECT_TRUE(Admin::IsResetScheduled());
-    EXPECT_EQ(PlayData::Gems().Value(), 777);  // the old record until the hook runs
+    EXPECT_EQ(Wallet::Gems().Value(), 777);  // the old record until the hook runs
 
     Admin::RunOnInit();
     EXPECT_FALSE(Admin::IsResetScheduled());
     EXPECT_FALSE(PlayData::IsFullResetPending());
-    EXPECT_EQ(PlayData::Gems().Value(), 0);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);
     auto stored = SaveData::LoadFromString(PlayData::GetRawJsonString());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->gems, 0);
     EXPECT_DOUBLE_EQ(stored->playingTime, 0);
     Admin::RunOnInit();  // one shot
-    EXPECT_EQ(PlayData::Gems().Value(), 0);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);
 }
 
 TEST_F(AdminTest, AKillBeforeTheResetRanLeavesItScheduledForTheNextRun) {
@@ -60,14 +61,14 @@ TEST_F(AdminTest, AKillBeforeTheResetRanLeavesItScheduledForTheNextRun) {
     ASSERT_NE(PlayData::GetRawJsonString().find("\"version\":17"), std::string::npos);
     Restart();  // ... and the run ends before island set-up
     ASSERT_TRUE(PlayData::Load());
-    EXPECT_EQ(PlayData::Gems().Value(), 777);
+    EXPECT_EQ(Wallet::Gems().Value(), 777);
     Admin::Instance()->Init();
     ASSERT_TRUE(Admin::IsResetScheduled());
     Admin::RunOnInit();
-    EXPECT_EQ(PlayData::Gems().Value(), 0);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);
     Restart();
     ASSERT_TRUE(PlayData::Load());
-    EXPECT_EQ(PlayData::Gems().Value(), 0);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);
     Admin::Instance()->Init();
     EXPECT_FALSE(Admin::IsResetScheduled());
 }

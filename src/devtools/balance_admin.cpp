@@ -17,6 +17,7 @@
 #include "platform/ui/ui.h"
 #include "player/developer_changes.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "records/facility_data.h"
 
 using engine::Log;
@@ -159,7 +160,7 @@ double BalanceAdmin::ElapseTimeWithOffLineBonus(int hour) {
     const double gold = FacilityManager::HasInstance()
                             ? FacilityManager::Instance()->GetElapseTimeGoldEarningWithoutBonus(seconds)
                             : 0.0;
-    PlayData::AddGold(gold);
+    Wallet::AddGold(gold);
     return gold;
 }
 
@@ -169,7 +170,7 @@ void BalanceAdmin::ElapseTimeSquencial() {
         ElapseTimeWithOffLineBonus(DayStepHours[static_cast<size_t>(index)]);
     if (index == 4) {
         // The night: the new day's gems, and the marina's ad skips are there again.
-        PlayData::AddGem(NightGems, "");
+        Wallet::AddGem(NightGems, "");
         if (SaveData* save = PlayData::Data()) save->marinaAdWatchCount = 0;
     }
     ElapseTimeSquential_index = (index + 1) % 5;
@@ -188,7 +189,7 @@ void BalanceAdmin::AutoPlay(int hour) {
     Log::Warning("수익:" + Numbers::NumberFormat(income, false) + " /t 상승률: " + growth.str());
     lastIncome = income;
     auto pair = GetLowestFacility();
-    while (pair.first && PlayData::Golds().Value() > pair.second) {
+    while (pair.first && Wallet::Golds().Value() > pair.second) {
         // The level cap stops an upgrade the cost did not (the pass never loops on a refusal).
         if (!pair.first->Upgrade()) break;
         ++upgradesMade;

@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui.h"
 #include "player/developer_changes.h"
+#include "player/wallet.h"
 #endif
 
 namespace {
@@ -88,11 +89,11 @@ TEST_F(BalanceAdminTest, HoursPassWithTheOfflineIncomeRules) {
         int earningSeconds;
     };
     for (const Case c : {Case{1, 5400}, Case{5, 10800}, Case{0, 0}}) {
-        const double gold = PlayData::Golds().Value();
+        const double gold = Wallet::Golds().Value();
         const double played = PlayData::TotalPlayingTime().TotalSeconds();
         const double expected = EarningWithoutBonus(c.earningSeconds);
         EXPECT_DOUBLE_EQ(panel->ElapseTimeWithOffLineBonus(c.hours), expected) << c.hours;
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), gold + expected) << c.hours;
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), gold + expected) << c.hours;
         EXPECT_NEAR(PlayData::TotalPlayingTime().TotalSeconds(), played + c.hours * 3600.0, 0.01) << c.hours;
     }
     EXPECT_GT(EarningWithoutBonus(5400), 0);
@@ -100,31 +101,31 @@ TEST_F(BalanceAdminTest, HoursPassWithTheOfflineIncomeRules) {
 }
 
 TEST_F(BalanceAdminTest, NegativeHoursChangeNothing) {
-    const double gold = PlayData::Golds().Value();
+    const double gold = Wallet::Golds().Value();
     const double played = PlayData::TotalPlayingTime().TotalSeconds();
     engine::LogCapture logs;
     EXPECT_DOUBLE_EQ(panel->ElapseTimeWithOffLineBonus(-5), 0);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), gold);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), gold);
     EXPECT_NEAR(PlayData::TotalPlayingTime().TotalSeconds(), played, 0.01);
     EXPECT_TRUE(logs.Contains("cannot pass"));
 }
 
 TEST_F(BalanceAdminTest, FiveDayStepsMakeADayWithItsGemsAndTheMarinaAdsBack) {
     PlayData::Data()->marinaAdWatchCount = 3;
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     const double played = PlayData::TotalPlayingTime().TotalSeconds();
     const double oneStep = EarningWithoutBonus(10800);
-    const double gold = PlayData::Golds().Value();
+    const double gold = Wallet::Golds().Value();
     const std::vector<std::string> labels = {"점심 12시", "오후 4시", "저녁 8시", "밤 11시", "아침 9시"};
     for (int i = 0; i < 5; ++i) {
         panel->ElapseTimeSquencial();
         EXPECT_EQ(panel->moveHourText->text(), labels[static_cast<size_t>(i)]) << i;
-        EXPECT_EQ(PlayData::Gems().Value(), i < 4 ? gems : gems + 100) << i;
+        EXPECT_EQ(Wallet::Gems().Value(), i < 4 ? gems : gems + 100) << i;
         EXPECT_EQ(PlayData::Data()->marinaAdWatchCount, i < 4 ? 3 : 0) << i;
     }
     EXPECT_EQ(panel->ElapseTimeSquential_index, 0);
     EXPECT_NEAR(PlayData::TotalPlayingTime().TotalSeconds(), played + 24 * 3600.0, 0.01);
-    EXPECT_NEAR(PlayData::Golds().Value(), gold + 5 * oneStep, 1e-6 * (gold + 5 * oneStep));
+    EXPECT_NEAR(Wallet::Golds().Value(), gold + 5 * oneStep, 1e-6 * (gold + 5 * oneStep));
 }
 
 TEST_F(BalanceAdminTest, AnAutoPlayPassUpgradesOnlyWhileTheGoldIsAboveTheCheapestCost) {
@@ -135,21 +136,21 @@ TEST_F(BalanceAdminTest, AnAutoPlayPassUpgradesOnlyWhileTheGoldIsAboveTheCheapes
             EXPECT_LE(cost, f->data->UpgradeCost());
         }
     // Gold exactly the cost: no upgrade (a pass of no hours brings no income).
-    PlayData::SetGold(cost);
+    Wallet::SetGold(cost);
     const int level = cheapest->data->level;
     panel->AutoPlay(0);
     EXPECT_EQ(cheapest->data->level, level);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), cost);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), cost);
     // A little more: the cheapest is upgraded and paid for.
-    PlayData::SetGold(cost + 1);
+    Wallet::SetGold(cost + 1);
     panel->AutoPlay(0);
     EXPECT_EQ(cheapest->data->level, level + 1);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 1);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 1);
 }
 
 TEST_F(BalanceAdminTest, AnAutoPlayedDayIsFivePassesOfFiveHoursEachWithItsGrowthLogged) {
     const double played = PlayData::TotalPlayingTime().TotalSeconds();
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     int levels = 0;
     for (Facility* f : FacilityManager::Instance()->CatUsableFacilities()) levels += f->data->level;
     engine::LogCapture logs;
@@ -163,7 +164,7 @@ TEST_F(BalanceAdminTest, AnAutoPlayedDayIsFivePassesOfFiveHoursEachWithItsGrowth
     // Every pass spent down to the cheapest cost, or until every facility reached the island's top.
     const auto [left, cost] = BalanceAdmin::GetLowestFacility();
     if (left) {
-        EXPECT_LE(PlayData::Golds().Value(), cost);
+        EXPECT_LE(Wallet::Golds().Value(), cost);
     } else {
         for (Facility* f : FacilityManager::Instance()->CatUsableFacilities())
             EXPECT_EQ(f->data->level, FacilityManager::CurrentIslandData()->maxLv) << f->key();

@@ -32,6 +32,7 @@
 #include "platform/ui/input_field.h"
 #include "player/developer_changes.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/player_ports.h"
 #include "player/progress.h"
 #include "player/save_data.h"
@@ -151,11 +152,11 @@ TEST_F(DeveloperConsoleTest, TheConsoleOpensOnItsCommandsAndItsSecondTabListsEve
 }
 
 TEST_F(DeveloperConsoleTest, AddGoldAddsAHundredThousandAndTheSaveHoldsIt) {
-    const double before = PlayData::Golds().Value();
+    const double before = Wallet::Golds().Value();
     ASSERT_NE(OpenConsole(), nullptr);
     ASSERT_TRUE(ui->Tap("AddGold"));
     Seconds(0.2f);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), before + 100000);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), before + 100000);
     EXPECT_DOUBLE_EQ(Stored().golds, before + 100000);
     EXPECT_TRUE(DeveloperChanges::IsSaveChanged());
 }
@@ -163,23 +164,23 @@ TEST_F(DeveloperConsoleTest, AddGoldAddsAHundredThousandAndTheSaveHoldsIt) {
 TEST_F(DeveloperConsoleTest, AFieldThatDoesNotParseChangesNothing) {
     AdminPopup* console = OpenConsole();
     ASSERT_NE(console, nullptr);
-    PlayData::SetGold(700);
-    PlayData::SetGem(30);
+    Wallet::SetGold(700);
+    Wallet::SetGem(30);
     for (const char* bad : {"abc", "", "  ", "12x", "1e999", "0x10", "nan", "inf", "-5"}) {
         Type(console->GoldInputField, bad);
         console->SetGoldByInputField();
-        EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 700) << bad;
+        EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 700) << bad;
         Type(console->GemInputField, bad);
         console->SetGemByInputField();
-        EXPECT_EQ(PlayData::Gems().Value(), 30) << bad;
+        EXPECT_EQ(Wallet::Gems().Value(), 30) << bad;
     }
     EXPECT_NE(console->statusText->text().find("nothing changed"), std::string::npos);
     Type(console->GoldInputField, " 2500.5 ");
     console->SetGoldByInputField();
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 2500.5);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 2500.5);
     Type(console->GemInputField, "12");
     console->SetGemByInputField();
-    EXPECT_EQ(PlayData::Gems().Value(), 12);
+    EXPECT_EQ(Wallet::Gems().Value(), 12);
 }
 
 TEST_F(DeveloperConsoleTest, NumbersAreReadWholeOrNotAtAll) {
@@ -386,7 +387,7 @@ protected:
         return window;
     }
     static int Held(const std::string& key) {
-        auto item = PlayData::FindInvenItem(key);
+        auto item = Wallet::FindInvenItem(key);
         return item ? item->value : 0;
     }
 };
@@ -429,7 +430,7 @@ TEST_F(AddItemWindowTest, AWrongKeyShowsTheNameAlert) {
 TEST_F(AddItemWindowTest, AGrantChangesTheSaveInMemoryOnlyAndANegativeCountNeverTakesMoreThanHeld) {
     AddItemPopup* window = OpenWindow();
     ASSERT_NE(window, nullptr);
-    PlayData::AddInvenItem("woolBall_00", 5, "test");
+    Wallet::AddInvenItem("woolBall_00", 5, "test");
     const std::string stored = PlayData::GetRawJsonString();
     const uint64_t commits = SaveService::CommitCount();
     Type(window->idInputField, "woolBall_00");
@@ -477,11 +478,11 @@ TEST_F(DeveloperConsoleTest, TheEstimateFollowsTheSliderOnReleaseAndConfirmAppli
     window->OnClickCancelButton();
     EXPECT_FLOAT_EQ(window->timeSlider->value(), 4.0f);
     EXPECT_EQ(window->currentText->text(), "4시간");
-    const double gold = PlayData::Golds().Value();
+    const double gold = Wallet::Golds().Value();
     window->OnClickConfirmButton();
     Seconds(0.6f);
     EXPECT_FALSE(alive);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), gold);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), gold);
 }
 
 // ---- the number format check ---------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/core/tween.h"
 #include "player/developer_changes.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/progress.h"
 #include "player/save_service.h"
 #include "quests/quest_manager.h"
@@ -341,7 +342,7 @@ void IslandBase(int islandIndex, const std::vector<std::string>& cats) {
     Progress::ResetTutorial();
     Progress::SetTutorialComplete(TutorialProgress::Complete);
     double gold = 0;
-    if (StartingGold(islandIndex, gold)) PlayData::SetGold(gold);
+    if (StartingGold(islandIndex, gold)) Wallet::SetGold(gold);
     save->currentIslandIndex = islandIndex;
     PlayData::showTransferEvent() = false;
     for (const std::string& cat : cats) Admin::AddResidentCat(ScriptedStates::ContentKey(cat));
@@ -454,7 +455,7 @@ void ScriptedStates::Apply(const State& state) {
     for (const FacilityLevel& f : state.facilities)
         if (!Admin::SetFacilityLevel(f.key, f.level, f.specialLevel))
             Log::Error(state.command + ": no facility row '" + f.key + "'");
-    for (const auto& [item, count] : state.items) PlayData::AddInvenItem(ContentKey(item), count, "default");
+    for (const auto& [item, count] : state.items) Wallet::AddInvenItem(ContentKey(item), count, "default");
     if (state.tutorialGates) {
         save->canOpenCatInfoPopup = true;
         save->canOpenFacilityInfoPopup = true;
@@ -466,8 +467,8 @@ void ScriptedStates::Apply(const State& state) {
     // 4. The quest, the playing time, the gold and the daily reset.
     if (state.quest) StartQuestMain(ContentQuestIndex(*state.quest));
     if (state.playingSeconds) SetPlayingSeconds(*state.playingSeconds);
-    if (state.setGold) PlayData::SetGold(*state.setGold);
-    if (state.addGold) PlayData::AddGold(*state.addGold);
+    if (state.setGold) Wallet::SetGold(*state.setGold);
+    if (state.addGold) Wallet::AddGold(*state.addGold);
     if (state.dailyReset) AskDailyReset(*save);
 }
 
@@ -532,8 +533,8 @@ bool ScriptedStates::ResetSaveDataWithResource(const std::string& sceneName) {
     DeveloperChanges::MarkSaveChanged();
     PlayData::ResetSaveFile();
     Progress::SetTutorialComplete(TutorialProgress::Complete);
-    PlayData::AddGold(1e13);
-    PlayData::AddGem(100000, "");
+    Wallet::AddGold(1e13);
+    Wallet::AddGem(100000, "");
     SaveService::Commit(SaveReason::localSave);
     LoadSceneAgain(sceneName);
     return true;
@@ -548,7 +549,7 @@ bool ScriptedStates::StarIsland(int index) {
     PlayData::ResetPlayTime();
     const std::string sceneName = engine::SceneManager::ActiveSceneName();
     CatRosterPort::Get().DestroyHairBalls();
-    PlayData::SetGold(gold);
+    Wallet::SetGold(gold);
     save->facilityDatas.clear();
     Admin::SetFacilityLevel("marina", 1, 0);
     Admin::SetFacilityLevel("catHouse", 1, 0);

@@ -16,7 +16,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/ui.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/reward_popup.h"
 
 using engine::Log;
@@ -94,7 +94,7 @@ bool RewardTest::GrantTestReward() {
     auto box = RewardBoxData::Find(ScriptedStates::ContentKey(BoxKey));
     if (!box) return false;
     Log::Warning("goldsecond reward: " + std::to_string(box->gold));
-    PlayData::AddReward(box, BoxKey);
+    Wallet::AddReward(box, BoxKey);
     RewardPopup::Open(*box);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/render/material.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/progress.h"
 #include "records/cat_data.h"
 
@@ -84,14 +85,14 @@ TEST_F(FacilityWindowTest, TheExpansionIsBoughtOnlyWhenPaidAndTheRoomByTap) {
     auto* window = dynamic_cast<CatHouseFacilityPopup*>(OpenFacilityWindow(house));
     ASSERT_NE(window, nullptr);
     const double price = house->data->SpecialUpgradeCost();
-    PlayData::SetGold(price - 1);
+    Wallet::SetGold(price - 1);
     window->UpgradeExpand();
     EXPECT_EQ(house->data->specialLevel, 0);
-    PlayData::SetGold(price);
+    Wallet::SetGold(price);
     window->UpgradeExpand();
     EXPECT_EQ(house->data->specialLevel, 1);
     // A room for its price, by a tap on the room row's button.
-    PlayData::SetGold(house->data->UpgradeCost());
+    Wallet::SetGold(house->data->UpgradeCost());
     Progress::SetTutorialComplete(TutorialProgress::Complete);
     ui->Step(2);
     ASSERT_TRUE(ui->Tap("UpgradeButton_catRoom"));
@@ -105,7 +106,7 @@ TEST_F(FacilityWindowTest, TheShipStopsAtTheIslandsMoveOnLevel) {
     Facility* ship = Build("ship01", goal - 1);
     auto* window = dynamic_cast<ShipFacilityPopup*>(OpenFacilityWindow(ship));
     ASSERT_NE(window, nullptr);
-    PlayData::SetGold(1e12);
+    Wallet::SetGold(1e12);
     ui->Step(2);
     EXPECT_FALSE(window->lockUpgradeMain->activeSelf());
     window->Upgrade();

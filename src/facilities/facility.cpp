@@ -20,7 +20,7 @@
 #include "platform/core/tween.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/progress.h"
 #include "player/save_commit.h"
 #include "rules/add_seat.h"
@@ -110,7 +110,7 @@ void Facility::Update() {
     data->remainGoldEarningTime -= Time::deltaTime();
     if (data->remainGoldEarningTime < 0) {
         data->ResetRemainGoldEarningTime();
-        PlayData::AddGold(data->GoldEarningPerInterval());
+        Wallet::AddGold(data->GoldEarningPerInterval());
         if (onGoldEarning.HasSubscribers()) onGoldEarning.Invoke(data->GoldEarningPerInterval());
     }
 }
@@ -293,7 +293,7 @@ std::vector<Transform*> Facility::UpdateAddOn(std::vector<FacilityAddOnObject>& 
         SetGroupActive(levelHide[i], false);
     for (size_t j = 0; j < 2; ++j) {
         const bool owned = data->level >= 1 &&
-                           PlayData::HaveInvenItem(
+                           Wallet::HaveInvenItem(
                                FacilityBaseData::SpecialAddOnItemKey(data->key, static_cast<int>(j) + 1), 1);
         if (j < specialShow.size()) SetGroupActive(specialShow[j], owned);
         if (owned && j < specialHide.size()) SetGroupActive(specialHide[j], false);

@@ -15,6 +15,7 @@
 #include "records/quest_links.h"
 #include "records/quest_status.h"
 #include "world/world_ports.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -95,11 +96,11 @@ TEST_F(FacilityManagerTest, UnlockingPaysLogsMovesTheSignAndReportsTheQuestGoal)
     // A ship a transfer took back to level 0 is not counted as built.
     PlayData::Data()->facilityDatas.push_back(std::make_shared<FacilityData>("ship01"));
     Scene({{"marina", 1}, {"cafe", 0}, {"catHouse", 0}});
-    PlayData::SetGold(500);
+    Wallet::SetGold(500);
     std::vector<std::string> unlocked;
     FacilityManager::onUnlockFacility().Subscribe([&](FacilityData& d) { unlocked.push_back(d.key); });
     ASSERT_TRUE(manager->UnlockFacility("cafe", false, false));
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 400);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 400);
     auto events = AppEvents("m_facility_unlock");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["params"]["key"], "cafe");
@@ -152,7 +153,7 @@ TEST_F(FacilityManagerTest, WithoutATutorialTheMarinaLeavesTheSignUp) {
 
 TEST_F(FacilityManagerTest, AnAdminUnlockSkipsTheGoldTestButLogsAndMovesTheSign) {
     Scene({{"cafe", 0}, {"catHouse", 0}});
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     ASSERT_TRUE(manager->UnlockFacility("cafe", false, true));
     EXPECT_EQ(AppEventCount("m_facility_unlock"), 1);
     EXPECT_EQ(signs, std::vector<std::string>{"catHouse"});
@@ -179,7 +180,7 @@ TEST_F(FacilityManagerTest, ShipsLeftAtLevelZeroByTheTransferStayLocked) {
     EXPECT_EQ(Keys(manager->OrderedLockedFacilities()), std::vector<std::string>{"sunbed"});
     manager->ShowNextUnlockableFacility();
     EXPECT_EQ(signs, std::vector<std::string>{"sunbed"});
-    PlayData::SetGold(1e6);
+    Wallet::SetGold(1e6);
     EXPECT_FALSE(manager->UnlockFacility("ship01", false, false));
     EXPECT_EQ(manager->GetElapseTimeGoldEarning(10), 0);
 }
@@ -269,12 +270,12 @@ TEST_F(FacilityManagerTest, TheResidentCatsBonusFollowsChangesOfTheSave) {
 
 TEST_F(FacilityManagerTest, RewardsInSecondsOfIncomeGrantRealGold) {
     Scene({{"cafe", 1}, {"catHouse", 1}});
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     RewardBoxData reward;
     reward.ID = "petting";
     reward.goldSecond = 30;
-    PlayData::AddReward(&reward, "test");
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 60);
+    Wallet::AddReward(&reward, "test");
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 60);
 }
 
 TEST_F(FacilityManagerTest, TheIslandSetUpAndTheQuestsReachTheManagerThroughTheirLinks) {
@@ -287,7 +288,7 @@ TEST_F(FacilityManagerTest, TheIslandSetUpAndTheQuestsReachTheManagerThroughThei
     IslandFacilities& island = IslandFacilitiesPort::Get();
     island.Init();
     EXPECT_EQ(manager->facilities.size(), GameData::Instance()->facilityBaseDatas.size());
-    PlayData::SetGold(1000);
+    Wallet::SetGold(1000);
     EXPECT_TRUE(island.Unlock("cafe", false, false));
     EXPECT_DOUBLE_EQ(island.GoldEarning(5), 5);
     island.ShowNextUnlockable();

@@ -15,6 +15,7 @@
 #include "platform/render/png_io.h"
 #include "platform/ui/ui_renderer.h"
 #include "world/world_test_support.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(FacilityPictureTest, ABuiltFacilityWithItsLabelOnTheIsland) {
     ASSERT_NE(StartMainScene(), nullptr);
     FacilityManager* manager = FacilityManager::Instance();
     ASSERT_NE(manager, nullptr);
-    PlayData::SetGold(1e6);
+    Wallet::SetGold(1e6);
     ASSERT_TRUE(manager->UnlockFacility("fishingSpot", true, false));
     ASSERT_TRUE(manager->UnlockFacility("catHouse", false, false));
     Facility* fishing = manager->FindFacility("fishingSpot");

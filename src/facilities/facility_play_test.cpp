@@ -10,6 +10,7 @@
 #include "facilities/facility_world_test_support.h"
 #include "foundation/game_data.h"
 #include "world/world_test_support.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -49,18 +50,18 @@ TEST_F(FacilityPlayTest, AFreshSaveBuildsEarnsUpgradesAndKeepsItsLevelsAfterARes
     EXPECT_EQ(fishing->data->level, 0);
     EXPECT_TRUE(fishing->unlockSign->activeInHierarchy());
 
-    const double start = PlayData::Golds().Value();
+    const double start = Wallet::Golds().Value();
     const double price = fishing->data->FacilityBaseData()->unlockCost;
     ASSERT_TRUE(manager->UnlockFacility("fishingSpot", true, false));
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), start - price);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), start - price);
     EXPECT_TRUE(fishing->facilityObject_main->activeInHierarchy());
     EXPECT_FALSE(signs.empty());
     EXPECT_NE(signs.back(), "fishingSpot");
 
     // A minute of play: the island's gold comes in.
-    const double before = PlayData::Golds().Value();
+    const double before = Wallet::Golds().Value();
     Step(60 * 30, 1.0f / 30);
-    EXPECT_GT(PlayData::Golds().Value(), before + 30);
+    EXPECT_GT(Wallet::Golds().Value(), before + 30);
 
     // A tap on the building asks for its window once the tutorial lets it open.
     PlayData::Data()->canOpenFacilityInfoPopup = true;

@@ -12,6 +12,7 @@
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "player/player_ports_test_support.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -20,27 +21,27 @@ using engine::Transform;
 
 TEST_F(FacilityTest, PaysOnlyWhenTheCountdownFallsStrictlyBelowZero) {
     Facility* f = Build("cafe", 1);
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     std::vector<double> paid;
     f->onGoldEarning.Subscribe([&](double gold) { paid.push_back(gold); });
     Step(1, 0);  // the first frame starts the facility
     Step(40, 0.25f);
     EXPECT_FLOAT_EQ(f->data->remainGoldEarningTime, 0);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 0);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 0);
     EXPECT_TRUE(paid.empty());
     Step(1, 0.25f);
     // The overshoot is dropped: the countdown restarts at the full interval.
     EXPECT_FLOAT_EQ(f->data->remainGoldEarningTime, 10);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 10);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 10);
     EXPECT_EQ(paid, std::vector<double>{10});
 }
 
 TEST_F(FacilityTest, ALockedFacilityNeverPays) {
     Facility* f = Build("cafe", 0);
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     f->data->remainGoldEarningTime = 0.1f;
     Step(100, 0.25f);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 0);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 0);
     EXPECT_FLOAT_EQ(f->data->remainGoldEarningTime, 0.1f);
 }
 
@@ -59,37 +60,37 @@ TEST_F(FacilityTest, TheBuildingAndItsSignFollowTheLevel) {
 
 TEST_F(FacilityTest, UnlockPaysOnceAndAddsTheRecordToTheSave) {
     Facility* f = Build("cafe", 0);
-    PlayData::SetGold(150);
+    Wallet::SetGold(150);
     EXPECT_TRUE(f->Unlock(false, false));
     EXPECT_EQ(f->data->level, 1);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 50);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 50);
     ASSERT_EQ(PlayData::Data()->facilityDatas.size(), 1u);
     EXPECT_EQ(PlayData::Data()->facilityDatas[0], f->data);
     // A second unlock changes nothing.
     EXPECT_FALSE(f->Unlock(false, false));
     EXPECT_FALSE(f->Unlock(false, true));
     EXPECT_EQ(f->data->level, 1);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 50);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 50);
 }
 
 TEST_F(FacilityTest, UnlockRefusesShortGoldUnlessAdminWhichPaysWhenItCan) {
     Facility* cafe = Build("cafe", 0);
-    PlayData::SetGold(99);
+    Wallet::SetGold(99);
     EXPECT_FALSE(cafe->Unlock(false, false));
     EXPECT_EQ(cafe->data->level, 0);
     EXPECT_TRUE(PlayData::Data()->facilityDatas.empty());
     // Admin with too little gold builds for free.
     EXPECT_TRUE(cafe->Unlock(false, true));
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 99);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 99);
     // Admin with enough gold pays.
     Facility* house = Build("catHouse", 0);
     EXPECT_TRUE(house->Unlock(false, true));
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 49);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 49);
 }
 
 TEST_F(FacilityTest, AnUpgradePaysRaisesTheLevelReportsAndMarksTheSave) {
     Facility* f = BuildSaved("cafe", 3);
-    PlayData::SetGold(1000);
+    Wallet::SetGold(1000);
     SaveService::Commit(SaveReason::localSave);
     int quests = 0;
     QuestEvents::Get().onFacilityUpgrade.Subscribe([&] { ++quests; });
@@ -98,7 +99,7 @@ TEST_F(FacilityTest, AnUpgradePaysRaisesTheLevelReportsAndMarksTheSave) {
     const double price = f->data->UpgradeCost();
     ASSERT_TRUE(f->Upgrade());
     EXPECT_EQ(f->data->level, 4);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 1000 - price);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 1000 - price);
     EXPECT_EQ(quests, 1);
     EXPECT_EQ(refreshed, 1);
     EXPECT_TRUE(SaveService::IsMarked());
@@ -106,19 +107,19 @@ TEST_F(FacilityTest, AnUpgradePaysRaisesTheLevelReportsAndMarksTheSave) {
 
 TEST_F(FacilityTest, OneGoldTooLittleChangesNothing) {
     Facility* f = BuildSaved("cafe", 3);
-    PlayData::SetGold(f->data->UpgradeCost() - 1);
+    Wallet::SetGold(f->data->UpgradeCost() - 1);
     int quests = 0;
     QuestEvents::Get().onFacilityUpgrade.Subscribe([&] { ++quests; });
     EXPECT_FALSE(f->Upgrade());
     EXPECT_EQ(f->data->level, 3);
     EXPECT_EQ(quests, 0);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), f->data->UpgradeCost() - 1);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), f->data->UpgradeCost() - 1);
 }
 
 // The level cap of the island holds in the facility itself, so a held button or the quick upgrade
 // can never take a facility past it.
 TEST_F(FacilityTest, NoUpgradeAtOrAboveTheIslandsLevelCap) {
-    PlayData::SetGold(1e9);
+    Wallet::SetGold(1e9);
     for (int level : {30, 31}) {
         Facility* f = BuildSaved(level == 30 ? "cafe" : "ship01", level);
         engine::LogCapture log;
@@ -126,7 +127,7 @@ TEST_F(FacilityTest, NoUpgradeAtOrAboveTheIslandsLevelCap) {
         EXPECT_EQ(f->data->level, level);
         EXPECT_EQ(log.Count(engine::LogLevel::Warning, "level cap"), 1);
     }
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 1e9);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 1e9);
     Facility* below = BuildSaved("catHouse", 29);
     EXPECT_TRUE(below->Upgrade());
     EXPECT_EQ(below->data->level, 30);
@@ -139,7 +140,7 @@ TEST_F(FacilityTest, NoUpgradeAtOrAboveTheIslandsLevelCap) {
 
 TEST_F(FacilityTest, AnalyticsAtEveryFifthLevelAndAtEachMajorLevel) {
     Facility* f = BuildSaved("cafe", 9);
-    PlayData::SetGold(1e6);
+    Wallet::SetGold(1e6);
     f->Upgrade();  // 10: major and a multiple of five
     auto major = AppEvents("m_facility_major_upgrade");
     auto every5 = AppEvents("m_facility_upgrade");
@@ -161,7 +162,7 @@ TEST_F(FacilityTest, AnalyticsAtEveryFifthLevelAndAtEachMajorLevel) {
 TEST_F(FacilityTest, EveryUpgradeAboveLevelOneBouncesTheBuilding) {
     Facility* f = BuildSaved("cafe", 0);
     Transform* main = f->facilityObject_main->transform();
-    PlayData::SetGold(1e6);
+    Wallet::SetGold(1e6);
     Step(1, 0);
     f->data->level = 0;
     f->data->Upgrade(1);  // to level 1 through the record: no bounce there
@@ -301,8 +302,8 @@ TEST_F(FacilityTest, TheSpecialAddOnsFollowTheItemsOnBuiltFacilitiesOnly) {
         built->UpdateSpecialAddons();
         locked->UpdateSpecialAddons();
     };
-    PlayData::AddInvenItem("cafeS1", 1, "test");
-    PlayData::AddInvenItem("sunbedS1", 1, "test");
+    Wallet::AddInvenItem("cafeS1", 1, "test");
+    Wallet::AddInvenItem("sunbedS1", 1, "test");
     EXPECT_TRUE(s1->gameObject()->activeSelf());
     EXPECT_FALSE(plain->activeSelf());
     EXPECT_FALSE(built->transform()->Find("building/S2")->gameObject()->activeSelf());
@@ -361,7 +362,7 @@ TEST_F(FacilityTest, BuildingWithoutTheEffectShowsThePartsAtOnce) {
 
 TEST_F(FacilityTest, TheMajorLevelUpHoldsTheOpenWindowForItsLength) {
     Facility* f = BuildSaved("cafe", 9);
-    PlayData::SetGold(1e6);
+    Wallet::SetGold(1e6);
     GameObject* windowObject = GameObject::Create("FacilityPopup");
     Popup* window = windowObject->AddComponent<Popup>();
     std::vector<bool> browse;
@@ -390,7 +391,7 @@ TEST_F(FacilityTest, AMajorLevelWithoutAddOnObjectsLastsTwoSeconds) {
     for (auto& go : f->facilityLevelUpAddOns_show[0].addOns) engine::Destroy(go.get());
     Step(1, 0);
     f->facilityLevelUpAddOns_show[0].addOns.clear();
-    PlayData::SetGold(1e6);
+    Wallet::SetGold(1e6);
     ASSERT_TRUE(f->Upgrade());
     Step(19, 0.1f);
     EXPECT_TRUE(f->IsMajorLevelUpEffectPlaying());

@@ -25,6 +25,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/progress.h"
 #include "world/world_ports.h"
 
@@ -191,11 +192,11 @@ Routine FacilityUnlockPopup::Countdown(Ref<FacilityUnlockPopup> self) {
     while (self && self->facility && self->facility->data) {
         const ::FacilityBaseData* row = self->facility->data->FacilityBaseData();
         const double cost = row ? row->unlockCost : 0;
-        if (self->unlockButton) self->unlockButton->SetAddtionalEnableCondition(PlayData::HaveGold(cost));
+        if (self->unlockButton) self->unlockButton->SetAddtionalEnableCondition(Wallet::HaveGold(cost));
         FacilityManager* manager = FacilityManager::Instance();
         double rate = manager ? manager->GetElapseTimeGoldEarningWithoutBonus(1) : 0;
         if (rate == 0) rate = 1;
-        const double left = (cost - PlayData::Golds().Value()) / rate;
+        const double left = (cost - Wallet::Golds().Value()) / rate;
         bool showGroup = true;
         const std::string text = LeftTimeText(left, &showGroup);
         // Nothing to wait for once the price is in the purse.

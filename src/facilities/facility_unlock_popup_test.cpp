@@ -11,6 +11,7 @@
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "world/world_ports.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -82,7 +83,7 @@ protected:
 };
 
 TEST_F(FacilityUnlockPopupTest, TheSignStandsOverTheNextFacilityAndATapBuildsItThroughTheWindow) {
-    PlayData::SetGold(UnlockCost(keys[0]) + 5);
+    Wallet::SetGold(UnlockCost(keys[0]) + 5);
     facilities->ShowNextUnlockableFacility();
     Step();
     UnlockFacilityUI* sign = UnlockFacilityUI::Instance();
@@ -106,7 +107,7 @@ TEST_F(FacilityUnlockPopupTest, TheSignStandsOverTheNextFacilityAndATapBuildsItT
     ASSERT_TRUE(ui->Tap(facility_window_names::kUnlockBuild));
     Seconds(0.4f);
     EXPECT_EQ(Find(keys[0])->data->level, 1);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 5);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 5);
     EXPECT_EQ(Window(), nullptr);
     // The sign moved on to the next facility in table order.
     EXPECT_TRUE(sign->IsShown());
@@ -116,7 +117,7 @@ TEST_F(FacilityUnlockPopupTest, TheSignStandsOverTheNextFacilityAndATapBuildsItT
 TEST_F(FacilityUnlockPopupTest, ShortOfGoldTheCountdownRunsAtOneGoldASecondAndTheButtonIsOff) {
     const double cost = UnlockCost(keys[0]);
     ASSERT_GT(cost, 100);
-    PlayData::SetGold(cost - 100);
+    Wallet::SetGold(cost - 100);
     FacilityUnlockPopup* w = OpenFor(keys[0]);
     // Nothing earns yet: 100 gold at 1 gold a second.
     EXPECT_EQ(w->leftTimeText->text(), Locale::Get("ui.left_time_overday", 0, 0, 1, 40));
@@ -127,10 +128,10 @@ TEST_F(FacilityUnlockPopupTest, ShortOfGoldTheCountdownRunsAtOneGoldASecondAndTh
     w->unlockButton->button->onClick.Invoke();
     EXPECT_EQ(Find(keys[0])->data->level, 0);
     // The countdown steps once a second and follows the gold.
-    PlayData::AddGold(40);
+    Wallet::AddGold(40);
     Seconds(1.1f);
     EXPECT_EQ(w->leftTimeText->text(), Locale::Get("ui.left_time_overday", 0, 0, 1, 0));
-    PlayData::AddGold(60);
+    Wallet::AddGold(60);
     Seconds(1.1f);
     EXPECT_TRUE(w->unlockButton->IsButtonEnabled());
 }

@@ -18,7 +18,7 @@
 #include "platform/core/observable.h"
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -31,7 +31,7 @@ void FacilityWindow::Show(Facility* shown) {
     if (!shown || !shown->data) return;
     Ref<FacilityWindow> self(this);
     // The price buttons follow the gold.
-    PlayData::Golds()
+    Wallet::Golds()
         .Subscribe([self](double) {
             if (self && self->facility) self->UpdateDisplay();
         })
@@ -44,7 +44,7 @@ void FacilityWindow::Show(Facility* shown) {
 void FacilityWindow::SetPrice(Button* button, double cost, bool condition) {
     if (!button) return;
     if (Text* label = ui_build::LabelOf(button)) label->set_text(Numbers::NumberFormat(cost));
-    button->set_interactable(condition && PlayData::HaveGold(cost));
+    button->set_interactable(condition && Wallet::HaveGold(cost));
 }
 
 // ---- opening by key ----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "models/models.h"
 #include "models/showcase_scene.h"
 #include "testing/picture_capture.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -42,7 +43,7 @@ TEST_F(FacilityWindowPictureTest, TheWindowOfABuiltFacilityUnderItsBuildingAndLa
     camera->transform()->set_position({0, 10, -15});
     camera->transform()->LookAt({0, -1.0f, 0});
     Built("fishingSpot", 12);
-    PlayData::SetGold(25000);
+    Wallet::SetGold(25000);
     WorldFacilityUI::Build();
 
     FacilityWindowsPort::Get().OpenFacilityPopup(f);

@@ -20,6 +20,7 @@
 #include "testing/ui_driver.h"
 #include "world/world_test_support.h"
 #include "player/progress.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -67,8 +68,8 @@ TEST_F(FacilityWindowPlayTest, BuildFromTheSignEarnTapUpgradeTwoWaysAndKeepTheLe
     const std::string key = first->key();
     const double price = first->data->FacilityBaseData()->unlockCost;
     // The starting gold covers the first building.
-    ASSERT_GE(PlayData::Golds().Value(), price);
-    const double start = PlayData::Golds().Value();
+    ASSERT_GE(Wallet::Golds().Value(), price);
+    const double start = Wallet::Golds().Value();
 
     ASSERT_TRUE(ui->Tap("UnlockFacilityUI/Sign/Plate"));
     Seconds(0.3f);
@@ -77,19 +78,19 @@ TEST_F(FacilityWindowPlayTest, BuildFromTheSignEarnTapUpgradeTwoWaysAndKeepTheLe
     ASSERT_TRUE(ui->Tap(facility_window_names::kUnlockBuild));
     Seconds(0.5f);
     EXPECT_EQ(first->data->level, 1);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), start - price);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), start - price);
     EXPECT_FALSE(ui->IsVisible("FacilityUnlockPopup(Clone)"));
     EXPECT_NE(sign->facility.get(), first);
 
     // Two minutes of play: the building's gold comes in.
-    const double before = PlayData::Golds().Value();
+    const double before = Wallet::Golds().Value();
     ui->Step(60 * 120);
-    EXPECT_GT(PlayData::Golds().Value(), before);
+    EXPECT_GT(Wallet::Golds().Value(), before);
 
     // Past the first-run tutorial (which leads a new player here), a tap on the building opens its
     // window.
     Progress::SetTutorialComplete(TutorialProgress::Complete);
-    PlayData::SetGold(PlayData::Golds().Value() + 1e6);
+    Wallet::SetGold(Wallet::Golds().Value() + 1e6);
     first->facilityCollider->OnClickWithTimeCheck();
     Seconds(0.5f);
     auto* window = FindObjectOfType<NormalFacilityPopup>();
@@ -105,8 +106,8 @@ TEST_F(FacilityWindowPlayTest, BuildFromTheSignEarnTapUpgradeTwoWaysAndKeepTheLe
     ui->Step(12);
 
     // The HUD's quick button offers the only built facility and upgrades it with a tap.
-    PlayData::AddGold(1);
-    PlayData::AddGold(1);
+    Wallet::AddGold(1);
+    Wallet::AddGold(1);
     Seconds(0.7f);
     auto* mini = hud->miniUpgradeButton->GetComponent<MiniUpgradeButton>();
     ASSERT_TRUE(mini->isShowing);

@@ -10,7 +10,7 @@
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 
 using namespace engine;
 namespace ub = ui_build;
@@ -35,7 +35,7 @@ int InviteItemCost(Grade grade) {
 InviteConditionData InviteConditions::GetInviteConditionCatItem(const std::string& catKey) {
     const CatBaseData* kind = CatBaseData::Get(catKey);
     if (!kind) return InviteConditionData(InviteConditionType::inviteItem, "", 0, 0, "");
-    auto item = PlayData::FindInvenItem(kind->favoriteCatItem);
+    auto item = Wallet::FindInvenItem(kind->favoriteCatItem);
     return InviteConditionData(InviteConditionType::inviteItem, "", item ? item->value : 0,
                                InviteItemCost(kind->grade), kind->favoriteCatItem);
 }

@@ -3,6 +3,7 @@
 #include "facilities/marina_test_support.h"
 #include "foundation/locale.h"
 #include "platform/ui/ui.h"
+#include "player/wallet.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -78,7 +79,7 @@ TEST_F(MarinaTest, AKindWithoutOwnConditionsHasTheItemAndTheRoom) {
     scored.key = "scored";
     GameData::Instance()->catBaseDatas = {kind, scored};
     CatBaseData::InitTable(GameData::Instance()->catBaseDatas);
-    PlayData::AddInvenItem("woolBall_00", 2, "test");
+    Wallet::AddInvenItem("woolBall_00", 2, "test");
 
     auto rows = InviteConditions::GetInviteConditions("plain");
     ASSERT_EQ(rows.size(), 2u);

@@ -22,6 +22,7 @@
 #include "player/network_manager.h"
 #include "player/offline_reward_popup.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "records/cat_data.h"
 #include "records/facility_data.h"
 
@@ -333,7 +334,7 @@ void MarinaManager::OnSkipInviteButtonClick(int slotIndex) {
 void MarinaManager::OnSkipAdConfirm(int slotIndex) {
     const SaveData* data = PlayData::Data();
     if (!data || data->marinaAdWatchCount > GameData::MarinaAdMaxCount - 1) return;
-    if (PlayData::HaveAdTicket(1))
+    if (Wallet::HaveAdTicket(1))
         SkipByTicket(slotIndex);
     else
         SkipByAd(slotIndex);
@@ -341,8 +342,8 @@ void MarinaManager::OnSkipAdConfirm(int slotIndex) {
 
 void MarinaManager::SkipByTicket(int slotIndex) {
     auto data = GetMarinaSlotData(slotIndex);
-    if (!data || !PlayData::HaveAdTicket(1)) return;
-    PlayData::AddAdTicket(-1, "marina");
+    if (!data || !Wallet::HaveAdTicket(1)) return;
+    Wallet::AddAdTicket(-1, "marina");
     QuestEvents::Raise(&QuestEvents::onShowRewardedAd);
     ReduceMarinaCooldown(*data);
     SaveService::Commit(SaveReason::marina);

@@ -8,6 +8,7 @@
 #include "platform/services/analytics.h"
 #include "platform/ui/text.h"
 #include "records/cat_data.h"
+#include "player/wallet.h"
 
 using engine::DateTime;
 using engine::LogCapture;
@@ -129,7 +130,7 @@ TEST_F(MarinaTest, SkipsByAdAndTicketUpToTheDailyCapWithTheirCooldown) {
     ads.Install(*services);
     roster->grade = [] { return Grade::Special; };
     manager->StartSearchVisitCat(0);
-    PlayData::AddAdTicket(3, "test");
+    Wallet::AddAdTicket(3, "test");
     ASSERT_TRUE(MarinaManager::IsMarinaAdAvailable());
 
     for (int skip = 1; skip <= 10; ++skip) {
@@ -141,7 +142,7 @@ TEST_F(MarinaTest, SkipsByAdAndTicketUpToTheDailyCapWithTheirCooldown) {
         now = now.AddMinutes(engine::Application::isDevelopmentBuild() ? 0.1 : 3.0);
     }
     // Tickets first (three), then ads (seven).
-    EXPECT_EQ(PlayData::AdTicketData()->value, 0);
+    EXPECT_EQ(Wallet::AdTicketData()->value, 0);
     EXPECT_EQ(ads.shown, 7);
     EXPECT_FLOAT_EQ(Slot()->reducedHours, 40.0f);
     EXPECT_EQ(MarinaManager::MarinaLeftAdCount(), 0);

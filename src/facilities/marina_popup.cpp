@@ -17,6 +17,7 @@
 #include "platform/core/date_text.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/progress.h"
 #include "records/facility_data.h"
 
@@ -93,7 +94,7 @@ void MarinaSlotItem::UpdateUI() {
                 RecordOf(facility.get()) ? RecordOf(facility.get())->FacilityBaseData() : nullptr;
             const double cost = row ? row->GetUpgradeCost(slotIndex) : 0;
             if (unlockPriceText) unlockPriceText->set_text(Numbers::NumberFormat(cost));
-            if (unlockButton) unlockButton->set_interactable(PlayData::HaveGold(cost));
+            if (unlockButton) unlockButton->set_interactable(Wallet::HaveGold(cost));
         } else {
             SetShown(lockedNextIsland.get(), true);
         }

@@ -12,6 +12,7 @@
 #include "platform/render/screen.h"
 #include "player/offline_reward_popup.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/player_ports_test_support.h"
 #include "player/reward_window_names.h"
 
@@ -125,18 +126,18 @@ TEST_F(MarinaPopupTest, BuyingASlotAddsItOnlyWhenThePaymentWentThrough) {
     MarinaFacilityPopup* window = Open();
     const double cost = marinaRecord->FacilityBaseData()->GetUpgradeCost(1);
     // Short of gold: the purchase is refused and nothing is added.
-    PlayData::SetGold(cost - 1);
+    Wallet::SetGold(cost - 1);
     window->marinaSlots[1]->UnlockSlot();
     EXPECT_EQ(marinaRecord->level, 1);
     EXPECT_EQ(PlayData::Data()->catVisits.size(), 1u);
 
-    PlayData::SetGold(cost + 10);
+    Wallet::SetGold(cost + 10);
     ui->Step(2);
     ASSERT_TRUE(TapPart(1, "unlockButton"));
     ui->Step(12);
     EXPECT_EQ(marinaRecord->level, 2);
     EXPECT_EQ(PlayData::Data()->catVisits.size(), 2u);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 10.0);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 10.0);
     EXPECT_TRUE(Shown(1, "searchButtonImage"));
 }
 
@@ -146,7 +147,7 @@ TEST_F(MarinaPopupTest, OnTheThirdIslandSlotsAreBoughtInOrder) {
     MarinaFacilityPopup* window = Open();
     EXPECT_TRUE(Shown(2, "unlockReady"));
     EXPECT_TRUE(Shown(3, "unlockReady"));
-    PlayData::SetGold(1e9);
+    Wallet::SetGold(1e9);
     engine::LogCapture log;
     window->marinaSlots[3]->UnlockSlot();
     EXPECT_TRUE(log.Contains("unlock previous slot first!"));
@@ -157,7 +158,7 @@ TEST_F(MarinaPopupTest, ASkipByTicketFromTheRowThenEveryRowWaitsForTheCooldown) 
     MarinaFacilityPopup* window = Open();
     ASSERT_TRUE(TapPart(0, "actionButton"));
     ui->Step(12);
-    PlayData::AddAdTicket(1, "test");
+    Wallet::AddAdTicket(1, "test");
     ASSERT_TRUE(TapPart(0, "skipInviteButton"));
     Seconds(0.4f);
     auto* confirm = engine::FindObjectOfType<GetAdditionalOfflineRewardPopup>();
@@ -165,7 +166,7 @@ TEST_F(MarinaPopupTest, ASkipByTicketFromTheRowThenEveryRowWaitsForTheCooldown) 
     EXPECT_EQ(confirm->titleText->text(), Locale::Get("ui.popup.marina.skiptime"));
     ASSERT_TRUE(ui->Tap(reward_window_names::kAdditionalOfflineConfirm));
     Seconds(0.5f);
-    EXPECT_EQ(PlayData::AdTicketData()->value, 0);
+    EXPECT_EQ(Wallet::AdTicketData()->value, 0);
     EXPECT_FLOAT_EQ(PlayData::Data()->catVisits[0]->reducedHours, 4.0f);
     EXPECT_EQ(MarinaManager::MarinaLeftAdCount(), 9);
     EXPECT_TRUE(window->adCooldownTimer->gameObject()->activeSelf());

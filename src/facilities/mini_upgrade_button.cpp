@@ -17,7 +17,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_tweens.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/progress.h"
 
 using namespace engine;
@@ -35,7 +35,7 @@ void MiniUpgradeButton::Init() {
     ShowNextUpgrade();
     if (initialized_) return;
     initialized_ = true;
-    PlayData::Golds().Subscribe([this](double) { OnGoldChanged(); }).AddTo(this);
+    Wallet::Golds().Subscribe([this](double) { OnGoldChanged(); }).AddTo(this);
 }
 
 void MiniUpgradeButton::OnGoldChanged() {
@@ -102,7 +102,7 @@ bool MiniUpgradeButton::CanUpgrade() const {
         return f && f->data && f->data->level < island->maxLv;
     });
     // The offered one itself must still be below the cap: a hold never upgrades a capped facility.
-    return anyBelowCap && targetFacility->data->level < island->maxLv && PlayData::HaveGold(targetCost);
+    return anyBelowCap && targetFacility->data->level < island->maxLv && Wallet::HaveGold(targetCost);
 }
 
 void MiniUpgradeButton::ShowNextUpgrade() {

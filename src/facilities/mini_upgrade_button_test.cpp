@@ -6,6 +6,7 @@
 #include "facilities/facility_window_test_support.h"
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -37,8 +38,8 @@ protected:
     // Two gold changes: a change that finds no shown choice only picks the target; the next one
     // that finds it affordable shows it.
     void GoldFor(double amount) {
-        PlayData::SetGold(amount - 1);
-        PlayData::SetGold(amount);
+        Wallet::SetGold(amount - 1);
+        Wallet::SetGold(amount);
         ui->Step(40);  // past the fade
     }
     Facility* Target() const { return mini->targetFacility.get(); }
@@ -62,7 +63,7 @@ TEST_F(MiniUpgradeButtonTest, ItOffersTheCheapestAffordableUpgradeAndHidesWhenNo
     EXPECT_EQ(mini->upgradeButton->costText->text(), Numbers::NumberFormat(cheap->data->UpgradeCost()));
     // A tap upgrades it once; short of the next price the shortcut hides itself.
     const double next = CostOfLevelsFrom(cheap, 2, 1);
-    PlayData::SetGold(cheap->data->UpgradeCost() + next / 2);
+    Wallet::SetGold(cheap->data->UpgradeCost() + next / 2);
     ui->Step(40);
     ASSERT_TRUE(ui->Tap("MiniUpgradeButton/UpgradeButton"));
     EXPECT_EQ(cheap->data->level, 2);

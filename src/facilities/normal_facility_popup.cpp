@@ -12,6 +12,7 @@
 #include "platform/core/text_format.h"
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/progress.h"
 
 using namespace engine;
@@ -72,7 +73,7 @@ void FacilitySpecialAddOnUI::Init(Facility* facility) {
         if (!item) continue;
         item->gameObject()->set_name(key);
         item->SetKey(key);
-        item->Init(PlayData::FindInvenItem(key));
+        item->Init(Wallet::FindInvenItem(key));
         item->Show(true);
         addOns.push_back(Ref<SpecialAddOnItem>(item));
     }

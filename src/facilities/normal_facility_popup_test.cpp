@@ -10,6 +10,7 @@
 #include "foundation/locale.h"
 #include "foundation/numbers.h"
 #include "platform/core/text_format.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -78,10 +79,10 @@ TEST_F(NormalFacilityPopupTest, HoldingTheUpgradeRepeatsWhileGoldLastsAndTheWind
     Open(f);
     // Gold for three levels and half of the fourth: the hold stops at level 4.
     const double fourth = CostOfLevelsFrom(f, 4, 1);
-    PlayData::SetGold(CostOfLevelsFrom(f, 1, 3) + fourth / 2);
+    Wallet::SetGold(CostOfLevelsFrom(f, 1, 3) + fourth / 2);
     Hold("UpgradeListMain/UpgradeButton", 2.5f);
     EXPECT_EQ(f->data->level, 4);
-    EXPECT_NEAR(PlayData::Golds().Value(), fourth / 2, 1e-6 * fourth);
+    EXPECT_NEAR(Wallet::Golds().Value(), fourth / 2, 1e-6 * fourth);
     EXPECT_EQ(ui->TextOf(facility_window_names::kNormalLevel), "Lv.4");
     EXPECT_EQ(Window()->UpgradeButtonMain->costText->text(), Numbers::NumberFormat(f->data->UpgradeCost()));
     // Short of the next price the button looks disabled.
@@ -92,7 +93,7 @@ TEST_F(NormalFacilityPopupTest, AtTheIslandsCapTheMainRowLocksAndAHoldStops) {
     GameData::Instance()->islands[0].maxLv = 4;
     Facility* f = Built(keys[0], 2);
     Open(f);
-    PlayData::SetGold(1e12);
+    Wallet::SetGold(1e12);
     const double twoLevels = CostOfLevelsFrom(f, 2, 2);
     EXPECT_FALSE(ui->IsVisible("LockUpgradeMain"));
     Hold("UpgradeListMain/UpgradeButton", 3.0f);
@@ -104,7 +105,7 @@ TEST_F(NormalFacilityPopupTest, AtTheIslandsCapTheMainRowLocksAndAHoldStops) {
     Window()->UpgradeButtonMain->OnPointerDown(data);
     Window()->UpgradeButtonMain->OnPointerUp(data);
     EXPECT_EQ(f->data->level, 4);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 1e12 - twoLevels);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 1e12 - twoLevels);
 }
 
 TEST_F(NormalFacilityPopupTest, ASeatIsBoughtOnceAndARefusedPaymentChangesNothing) {
@@ -112,17 +113,17 @@ TEST_F(NormalFacilityPopupTest, ASeatIsBoughtOnceAndARefusedPaymentChangesNothin
     NormalFacilityPopup* w = Open(f);
     ASSERT_FALSE(f->data->IsMaxSeats());
     const double price = f->data->AddSeatCost();
-    PlayData::SetGold(price - 1);
+    Wallet::SetGold(price - 1);
     ASSERT_TRUE(ui->Tap("UpgradeListSeat/UpgradeButton"));
     ui->Step(12);
     EXPECT_EQ(f->data->seatLevel, 1);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), price - 1);
-    PlayData::SetGold(price + 10);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), price - 1);
+    Wallet::SetGold(price + 10);
     ASSERT_TRUE(w->UpgradeButtonSeat->IsButtonEnabled());
     ASSERT_TRUE(ui->Tap("UpgradeListSeat/UpgradeButton"));
     ui->Step(12);
     EXPECT_EQ(f->data->seatLevel, 2);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), 10);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 10);
     EXPECT_EQ(w->seatText->text(), "2");
     // With every seat bought the row goes.
     while (!f->data->IsMaxSeats()) f->data->AddSeat();
@@ -135,13 +136,13 @@ TEST_F(NormalFacilityPopupTest, ASeatTheBuildingCannotSeatCostsNothing) {
     Facility* f = Built(keys[0], 5);
     f->availableSeats.resize(1);
     Open(f);
-    PlayData::SetGold(f->data->AddSeatCost() + 10);
-    const double before = PlayData::Golds().Value();
+    Wallet::SetGold(f->data->AddSeatCost() + 10);
+    const double before = Wallet::Golds().Value();
     LogCapture log;
     ASSERT_TRUE(ui->Tap("UpgradeListSeat/UpgradeButton"));
     ui->Step(12);
     EXPECT_EQ(f->data->seatLevel, 1);
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), before);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), before);
     EXPECT_EQ(log.Count(LogLevel::Error, "has no seat point"), 1);
 }
 
@@ -170,7 +171,7 @@ TEST_F(NormalFacilityPopupTest, BrowsingWrapsAroundTheBuiltFacilitiesInTableOrde
 
 TEST_F(NormalFacilityPopupTest, TheAddOnStripShowsOwnedCountsAndDimsWhatIsMissing) {
     Facility* f = Built(keys[0]);
-    PlayData::AddInvenItem(keys[0] + "S1", 2, "test");
+    Wallet::AddInvenItem(keys[0] + "S1", 2, "test");
     NormalFacilityPopup* w = Open(f);
     ASSERT_EQ(w->specialAddOnUI->addOns.size(), 2u);
     SpecialAddOnItem* owned = w->specialAddOnUI->addOns[0].get();
@@ -188,8 +189,8 @@ TEST_F(NormalFacilityPopupTest, TheAddOnStripShowsOwnedCountsAndDimsWhatIsMissin
     EXPECT_NE(owned->levelText.get(), missing->levelText.get());
     // An entry with no count shows the picture in full colour, without badge or level.
     Close();
-    PlayData::AddInvenItem(keys[0] + "S2", 0, "test");
-    ASSERT_NE(PlayData::FindInvenItem(keys[0] + "S2"), nullptr);
+    Wallet::AddInvenItem(keys[0] + "S2", 0, "test");
+    ASSERT_NE(Wallet::FindInvenItem(keys[0] + "S2"), nullptr);
     w = Open(f);
     SpecialAddOnItem* empty = w->specialAddOnUI->addOns[1].get();
     EXPECT_EQ(empty->thumbnail->color(), (Color{1, 1, 1, 1}));

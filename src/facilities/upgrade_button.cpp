@@ -10,7 +10,7 @@
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 
 using namespace engine;
 namespace ub = ui_build;
@@ -22,7 +22,7 @@ void UpgradeButton::Awake() {
 }
 
 void UpgradeButton::Start() {
-    PlayData::Golds().Subscribe([this](double) { UpdateEnabled(); }).AddTo(this);
+    Wallet::Golds().Subscribe([this](double) { UpdateEnabled(); }).AddTo(this);
 }
 
 void UpgradeButton::AddOnClickListener(std::function<void()> onClick) {
@@ -69,7 +69,7 @@ bool UpgradeButton::IsButtonEnabled() const {
 }
 
 void UpgradeButton::UpdateEnabled() {
-    SetEnabledLook(enableConditon && PlayData::HaveGold(cost));
+    SetEnabledLook(enableConditon && Wallet::HaveGold(cost));
 }
 
 void UpgradeButton::SetEnabledLook(bool enabled) {

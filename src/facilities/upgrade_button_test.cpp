@@ -8,6 +8,7 @@
 #include "game/install_game.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 
 using namespace engine;
 
@@ -21,7 +22,7 @@ protected:
         PopupSceneTest::SetUp();
         InstallGame();
         ASSERT_TRUE(PlayData::Load());
-        PlayData::SetGold(1000);
+        Wallet::SetGold(1000);
         GameObject* layer = manager->popupUILayerOverlay->gameObject();
         button = UpgradeButton::Build("PriceButton", layer, {0, 0});
         // Each action records how long the press had lasted (the frame of the press counts).
@@ -101,7 +102,7 @@ TEST_F(UpgradeButtonTest, ThePriceAgainstTheGoldSetsTheLookAndAGoldChangeReEnabl
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(holds.size(), 1u);
     // Gold coming in enables it at once.
-    PlayData::AddGold(500);
+    Wallet::AddGold(500);
     EXPECT_TRUE(button->IsButtonEnabled());
     EXPECT_EQ(button->button->targetGraphic->color(), button->normalColor);
     EXPECT_TRUE(button->fx->showAnimation);
@@ -115,13 +116,13 @@ TEST_F(UpgradeButtonTest, TheExtraConditionDecidesAloneUntilTheNextGoldChange) {
     ASSERT_FALSE(button->IsButtonEnabled());
     button->SetAddtionalEnableCondition(true);
     EXPECT_TRUE(button->IsButtonEnabled());  // the price is not compared now
-    PlayData::AddGold(1);
+    Wallet::AddGold(1);
     EXPECT_FALSE(button->IsButtonEnabled());
     // Off, the button stays disabled however rich the player is.
-    PlayData::SetGold(1e9);
+    Wallet::SetGold(1e9);
     EXPECT_TRUE(button->IsButtonEnabled());
     button->SetAddtionalEnableCondition(false);
-    PlayData::AddGold(1);
+    Wallet::AddGold(1);
     EXPECT_FALSE(button->IsButtonEnabled());
 }
 

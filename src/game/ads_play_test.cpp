@@ -26,6 +26,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/save_service.h"
 #include "records/marina_slot_data.h"
 #include "shop/ad_confirm_popup.h"
@@ -48,7 +49,7 @@ protected:
         ASSERT_TRUE(engine::LocalAdsSdk::WriteConfig(ads));
         StoreSave(VisitorOnTheWay());
         ASSERT_TRUE(PlayData::Load());
-        PlayData::AddAdTicket(3, "test");
+        Wallet::AddAdTicket(3, "test");
         SaveService::Commit(SaveReason::localSave);
         SaveService::ForgetMark();
     }
@@ -92,7 +93,7 @@ protected:
         return engine::FindObjectOfType<AdConfirmPopup>();
     }
     static int Tickets() {
-        const auto t = PlayData::AdTicketData();
+        const auto t = Wallet::AdTicketData();
         return t ? t->value : 0;
     }
     static int Events(const std::string& name, const std::string& param = "", const std::string& value = "") {

@@ -32,6 +32,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "records/facility_data.h"
 #include "testing/picture_capture.h"
 #include "testing/test_support.h"
@@ -184,12 +185,12 @@ TEST_F(CatCarePlayTest, ARenameSticksAfterARestart) {
     NameEditPopup* popup = NameEditPopup::Open(coco, false);
     ASSERT_NE(popup, nullptr);
     Step(3);
-    const double gold = PlayData::Golds().Value();
+    const double gold = Wallet::Golds().Value();
     popup->nameInputField->set_text("Sir Whiskers");
     popup->confirmButton->onClick.Invoke();
     Step(30);
     EXPECT_EQ(coco->Name(), "Sir Whiskers");
-    EXPECT_LT(PlayData::Golds().Value(), gold) << "a rename outside an invite costs gold";
+    EXPECT_LT(Wallet::Golds().Value(), gold) << "a rename outside an invite costs gold";
     engine().NotifyQuit();
     Step();
     SaveService::ForgetMark();
@@ -206,7 +207,7 @@ TEST_F(CatCarePlayTest, AGradeRewardIsClaimedOnceEvenIfTheGameIsKilledRightAfter
     std::shared_ptr<CatData> coco = PlayData::Data()->residentCatDatas[0];
     coco->GradeUp();  // grade 2: its reward becomes claimable
     ASSERT_EQ(coco->gradeRewardStatus[2], GradeRewardStatus::Available);
-    const double gems = PlayData::Gems().Value();
+    const double gems = Wallet::Gems().Value();
     GradeInfoPopup* popup = GradeInfoPopup::Open(coco);
     ASSERT_NE(popup, nullptr);
     Step(3);
@@ -214,7 +215,7 @@ TEST_F(CatCarePlayTest, AGradeRewardIsClaimedOnceEvenIfTheGameIsKilledRightAfter
     grade2->rewardButton->onClick.Invoke();
     grade2->rewardButton->onClick.Invoke();
     const int reward = coco->GradeUpGemReward(2);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + reward);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + reward);
     // Killed now: only what is on disk counts.
     const std::optional<SaveData> stored = PlayData::LoadFromDiskAndServer();
     ASSERT_TRUE(stored.has_value());
@@ -225,7 +226,7 @@ TEST_F(CatCarePlayTest, AGradeRewardIsClaimedOnceEvenIfTheGameIsKilledRightAfter
     ASSERT_NE(again, nullptr);
     Step(3);
     again->rewardButtons[0]->rewardButton->onClick.Invoke();
-    EXPECT_EQ(PlayData::Gems().Value(), gems + reward);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + reward);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/ui/ui.h"
 #include "player/db_manager.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/reward_popup.h"
 #include "records/quest_status.h"
 #include "testing/picture_capture.h"
@@ -82,7 +83,7 @@ protected:
         Step(20);
     }
     static int Held(const std::string& key) {
-        const auto record = PlayData::FindInvenItem(key);
+        const auto record = Wallet::FindInvenItem(key);
         return record ? record->value : 0;
     }
     static InvenItemListItem* RowOf(const std::vector<engine::Ref<InvenItemListItem>>& rows, const std::string& key) {
@@ -116,7 +117,7 @@ TEST_F(CollectionPlayTest, TheBagTheTradeAPoseAndTheCostumeBook) {
     ASSERT_NE(cat, nullptr);
 
     // The bag: its dot shows a new item, a tap lists what is held in order and the dot goes.
-    PlayData::set_GotNewItem(true);
+    Wallet::set_GotNewItem(true);
     Step(90);
     ASSERT_TRUE(ui->IsVisible("InventoryButton"));
     EXPECT_TRUE(ui->IsVisible("InventoryButton/NotificationIcon/Dot")) << "the new-item dot";

@@ -21,7 +21,7 @@
 #include "game/world_content.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "records/facility_data.h"
 #include "testing/picture_capture.h"
 #include "testing/test_support.h"
@@ -85,7 +85,7 @@ TEST_F(CostumePlayTest, AHatFromARewardBoxIsGivenWornKeptAcrossARelaunchAndTaken
     // The hat comes in a reward box, as a box draw or a quest reward brings it.
     RewardBoxData box;
     box.AddCostumeItem(kHat, 1);
-    PlayData::AddReward(&box, "costumeTest");
+    Wallet::AddReward(&box, "costumeTest");
     Step(30);
     for (Popup* open : engine::FindObjectsOfType<Popup>()) open->Close();
     Step(60);

@@ -18,6 +18,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "quests/coupon_popup.h"
 
 using engine::DateTime;
@@ -82,9 +83,9 @@ protected:
 
 TEST_F(CouponPlayTest, ACodeTypedWithCapitalsAndATrailingSpaceRedeemsOnce) {
     ASSERT_TRUE(Start());
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     EXPECT_EQ(Redeem("Spring2026 "), nullptr) << "the window closes with the reward";
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 50);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 50);
     EXPECT_EQ(Coupons(), std::vector<std::string>{"spring2026"});
     CloseEverything();
     // The same code in any spelling is the used coupon: the window says so and stays.
@@ -95,13 +96,13 @@ TEST_F(CouponPlayTest, ACodeTypedWithCapitalsAndATrailingSpaceRedeemsOnce) {
         EXPECT_FALSE(window->IsWaiting()) << "no lookup was asked for";
         CloseEverything();
     }
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 50);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 50);
     EXPECT_EQ(Coupons().size(), 1u);
 }
 
 TEST_F(CouponPlayTest, EachRefusalShowsItsOwnAlertAndGrantsNothing) {
     ASSERT_TRUE(Start());
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     struct Case {
         const char* code;
         const char* alert;
@@ -117,7 +118,7 @@ TEST_F(CouponPlayTest, EachRefusalShowsItsOwnAlertAndGrantsNothing) {
         EXPECT_FALSE(PopupManager::Instance()->IsWaitingPopupOpen()) << c.code;
         CloseEverything();
     }
-    EXPECT_EQ(PlayData::Gems().Value(), gems);
+    EXPECT_EQ(Wallet::Gems().Value(), gems);
     EXPECT_TRUE(Coupons().empty());
 }
 
@@ -126,19 +127,19 @@ TEST_F(CouponPlayTest, EachRefusalShowsItsOwnAlertAndGrantsNothing) {
 TEST_F(CouponPlayTest, AFailedLookupAsksForTheNetworkAndKeepsTheWindowOpen) {
     ASSERT_TRUE(Start());
     Publish("{ this is not json");
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     CouponPopup* window = Redeem("spring2026");
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->IsWaiting());
     EXPECT_FALSE(PopupManager::Instance()->IsWaitingPopupOpen());
     EXPECT_EQ(Alert(), Locale::Get("ui.popup.error.required_connection"));
     EXPECT_TRUE(Coupons().empty());
-    EXPECT_EQ(PlayData::Gems().Value(), gems);
+    EXPECT_EQ(Wallet::Gems().Value(), gems);
     // The database answers again: the same window redeems it.
     Publish(*engine::Resources::LoadText("server/realtime_db_notices.json"));
     window->confirmButton->onClick.Invoke();
     Step(10);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 50);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 50);
 }
 
 // The expiry is the server clock's to judge: a coupon with an expiry waits while it is not synced,

@@ -19,6 +19,7 @@
 #include "game/main_scene_test_support.h"
 #include "platform/core/core.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(FavoriteSlotPlayTest, ASlotBoughtInTheFacilityWindowKeepsItsCatAfterARest
     ASSERT_TRUE(offer->IsSlotAvailable());
     const double cost = offer->Data.cost;
     EXPECT_GT(cost, 0.0) << "a second slot is paid for";
-    const double gold = PlayData::Golds().Value();
+    const double gold = Wallet::Golds().Value();
 
     offer->OnClickButton();
     Seconds(0.3f);
@@ -80,7 +81,7 @@ TEST_F(FavoriteSlotPlayTest, ASlotBoughtInTheFacilityWindowKeepsItsCatAfterARest
     Seconds(0.5f);
 
     EXPECT_EQ(Sunbed()->favoriteCats, (std::vector<std::string>{"coco", "butter"}));
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), gold - cost);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), gold - cost);
     EXPECT_FALSE(CatSelectPopup::IsOpen());
 
     // The game stops and starts again: the bought slot and its cat are in the save.
@@ -90,7 +91,7 @@ TEST_F(FavoriteSlotPlayTest, ASlotBoughtInTheFacilityWindowKeepsItsCatAfterARest
     ASSERT_TRUE(PlayData::Load());
     ASSERT_NE(Sunbed(), nullptr);
     EXPECT_EQ(Sunbed()->favoriteCats, (std::vector<std::string>{"coco", "butter"}));
-    EXPECT_DOUBLE_EQ(PlayData::Golds().Value(), gold - cost);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), gold - cost);
 }
 
 }  // namespace

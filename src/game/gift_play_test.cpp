@@ -16,7 +16,7 @@
 #include "platform/services/cloud_account.h"
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "quests/gift_manager.h"
 #include "quests/gift_popup.h"
 #include "testing/ui_driver.h"
@@ -101,12 +101,12 @@ TEST_F(GiftPlayTest, AnOperatorsGiftShowsTheDotAndIsClaimedOnceWhileAGiftAddedMe
 
     // The operators add a second gift while the window shows the first.
     Operator({kWelcome, kBasket});
-    const int gems = PlayData::Gems().Value();
-    const int churu = PlayData::ChuruData()->value;
+    const int gems = Wallet::Gems().Value();
+    const int churu = Wallet::ChuruData()->value;
     EXPECT_TRUE(ui->Tap("GiftItem/button"));
     Step(10);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 100);
-    EXPECT_EQ(PlayData::ChuruData()->value, churu) << "only the claimed gift is granted";
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 100);
+    EXPECT_EQ(Wallet::ChuruData()->value, churu) << "only the claimed gift is granted";
     EXPECT_EQ(Stored(), std::vector<GiftData>{kBasket}) << "the gift added meanwhile stays in the document";
     // The window lists what the document holds now.
     EXPECT_EQ(window->RowCount(), 1);
@@ -117,7 +117,7 @@ TEST_F(GiftPlayTest, AnOperatorsGiftShowsTheDotAndIsClaimedOnceWhileAGiftAddedMe
     GiftManager::Instance()->RefreshGift({});
     Step(5);
     EXPECT_EQ(GiftManager::Instance()->giftBox.gifts, std::vector<GiftData>{kBasket});
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 100);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 100);
     window->Close();
     Step(30);
     EXPECT_TRUE(DotShown()) << "one gift still waits";
@@ -133,7 +133,7 @@ TEST_F(GiftPlayTest, TwoClientsClaimingOneGiftAtOnceGrantItOnce) {
     second->RefreshGift({});
     Step(5);
     ASSERT_EQ(second->Count(), 2);
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     engine::LogCapture log;
     std::optional<bool> a, b;
     first->GetGift(kWelcome, [&](bool ok) { a = ok; });
@@ -141,7 +141,7 @@ TEST_F(GiftPlayTest, TwoClientsClaimingOneGiftAtOnceGrantItOnce) {
     for (int i = 0; i < 30 && !(a && b); ++i) Step();
     ASSERT_TRUE(a && b);
     EXPECT_NE(*a, *b) << "exactly one of the two claims granted";
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 100);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 100);
     EXPECT_EQ(Stored(), std::vector<GiftData>{kBasket});
     EXPECT_GE(
         log.Count(engine::LogLevel::Warning, "GetGift: the gift box changed meanwhile; reading it again"), 1);
@@ -156,10 +156,10 @@ TEST_F(GiftPlayTest, AGiftGoneFromTheDocumentIsNotGrantedAndTheWindowCatchesUp) 
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->RowCount(), 1);
     Operator({});
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     EXPECT_TRUE(ui->Tap("GiftItem/button"));
     Step(10);
-    EXPECT_EQ(PlayData::Gems().Value(), gems);
+    EXPECT_EQ(Wallet::Gems().Value(), gems);
     EXPECT_EQ(window->RowCount(), 0);
     EXPECT_TRUE(window->noListLabel->activeSelf());
     EXPECT_FALSE(PopupManager::Instance()->IsWaitingPopupOpen());
@@ -169,7 +169,7 @@ TEST_F(GiftPlayTest, AFailedWritePutsTheGiftBackAndItCanBeClaimedLater) {
     ASSERT_TRUE(Start({kWelcome}));
     GiftPopup* window = OpenFromTheHud();
     ASSERT_NE(window, nullptr);
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     // The read goes through; the write after it fails.
     auto& cloud = engine::CloudAccount::Instance();
     std::optional<bool> done;
@@ -179,7 +179,7 @@ TEST_F(GiftPlayTest, AFailedWritePutsTheGiftBackAndItCanBeClaimedLater) {
     for (int i = 0; i < 10 && !done; ++i) Step();
     ASSERT_TRUE(done);
     EXPECT_FALSE(*done);
-    EXPECT_EQ(PlayData::Gems().Value(), gems);
+    EXPECT_EQ(Wallet::Gems().Value(), gems);
     EXPECT_EQ(GiftManager::Instance()->giftBox.gifts, std::vector<GiftData>{kWelcome});
     EXPECT_EQ(Stored(), std::vector<GiftData>{kWelcome});
     PopupManager::Instance()->HideWaitingPopup();
@@ -187,7 +187,7 @@ TEST_F(GiftPlayTest, AFailedWritePutsTheGiftBackAndItCanBeClaimedLater) {
     GiftManager::Instance()->GetGift(kWelcome, [&](bool ok) { done = ok; });
     for (int i = 0; i < 10 && !done; ++i) Step();
     EXPECT_EQ(done, true);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 100);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 100);
 }
 
 TEST_F(GiftPlayTest, ReceiveAllGrantsEveryGiftButTheExpiredOneAndEmptiesTheBox) {
@@ -196,12 +196,12 @@ TEST_F(GiftPlayTest, ReceiveAllGrantsEveryGiftButTheExpiredOneAndEmptiesTheBox) 
     GiftPopup* window = OpenFromTheHud();
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(window->RowCount(), 3);
-    const int gems = PlayData::Gems().Value();
-    const int churu = PlayData::ChuruData()->value;
+    const int gems = Wallet::Gems().Value();
+    const int churu = Wallet::ChuruData()->value;
     EXPECT_TRUE(ui->Tap("receiveAllButton"));
     Step(10);
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 125);
-    EXPECT_EQ(PlayData::ChuruData()->value, churu + 2);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 125);
+    EXPECT_EQ(Wallet::ChuruData()->value, churu + 2);
     EXPECT_TRUE(Stored().empty()) << "the expired gift is taken out with the others";
     EXPECT_EQ(window->RowCount(), 0);
 }

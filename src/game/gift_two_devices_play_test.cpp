@@ -35,7 +35,7 @@
 #include "platform/services/game_services.h"
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "quests/gift_manager.h"
 #include "quests/gift_popup.h"
 #include "server/testing/test_server.h"
@@ -143,13 +143,13 @@ TEST_F(GiftTwoDevicesPlayTest, DISABLED_OnePhoneOfTheAccount) {
     Signal(meeting / (name + ".ready"));
 
     ASSERT_TRUE(AwaitFile(meeting / "go", 120)) << "no signal to claim";
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     ASSERT_TRUE(ui.Tap("GiftItem/button"));
     Step(2);
     for (int i = 0; i < 600 && GiftManager::Instance()->IsClaiming(); ++i) Step();
     EXPECT_FALSE(GiftManager::Instance()->IsClaiming());
     Step(10);
-    const int granted = PlayData::Gems().Value() - gems;
+    const int granted = Wallet::Gems().Value() - gems;
     // Either phone ends up with the box the document holds: only the gift nobody claimed.
     EXPECT_EQ(GiftManager::Instance()->Count(), 1);
     Signal(meeting / (name + ".result"), std::to_string(granted));

@@ -50,7 +50,7 @@
 #include "hud/main_ui.h"
 #include "platform/core/static_state.h"
 #include "platform/core/transform.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "game/gift_installation.h"
 #include "player/reward_popup.h"
 #include "player/sound_switches.h"
@@ -84,7 +84,7 @@ struct GameFacilityFormula final : FacilityFormulaSources {
     float TotalCatGoldBonus() override { return FacilityManager::GetTotalCatGoldBonus(); }
     float GoldBuffFactor() override { return FacilityBonusPort::Get().GoldBuffFactor(); }
     int InvenItemCount(const std::string& itemKey) override {
-        const auto item = PlayData::FindInvenItem(itemKey);
+        const auto item = Wallet::FindInvenItem(itemKey);
         return item ? item->value : 0;
     }
 };

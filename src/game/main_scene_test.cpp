@@ -41,6 +41,7 @@
 #include "player/notification_manager.h"
 #include "player/offline_reward_manager.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/player_ports.h"
 #include "player/progress.h"
 #include "player/world_drop.h"
@@ -198,7 +199,7 @@ TEST_F(MainSceneTest, WithTheLocalServicesTheLoadingScreenLetsTheIslandInOnceThe
 TEST_F(MainSceneTest, AFocusLossWritesTheSave) {
     StoreSave(Veteran());
     ASSERT_NE(Start(), nullptr);
-    PlayData::AddGold(766);
+    Wallet::AddGold(766);
     engine().NotifyPause(true);
     Step();
     std::optional<SaveData> stored = Stored();
@@ -370,10 +371,10 @@ TEST_F(MainSceneTest, DropsOnTheIslandAreTheLiveDropsOfTheFocusHandlers) {
     RewardBoxData reward;
     reward.gem = 3;
     drop->Spawn("cat01", reward);
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     engine().NotifyPause(true);
     Step();
-    EXPECT_EQ(PlayData::Gems().Value(), gems + 3);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + 3);
     EXPECT_TRUE(WorldDrop::currentDrops().empty());
     ASSERT_TRUE(Stored().has_value());
     EXPECT_EQ(Stored()->skippedCatVisitRewards.size(), 1u);
@@ -423,7 +424,7 @@ TEST_F(MainSceneTest, WithoutATutorialAFreshStartShowsTheSignOverTheFirstFacilit
     EXPECT_NE(first, "marina");
 
     // Building it moves the sign on to the next one.
-    PlayData::AddGold(1e9);
+    Wallet::AddGold(1e9);
     ASSERT_TRUE(FacilityManager::Instance()->UnlockFacility(first, false, false));
     Step();
     EXPECT_TRUE(sign->IsShown());

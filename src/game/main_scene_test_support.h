@@ -23,6 +23,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/save_data.h"
 #include "records/cat_data.h"
 #include "records/facility_data.h"
@@ -54,8 +55,8 @@ inline void SeedTheNextPettingAsARub() {
 // The player's gold changes from now on, one amount each (a gain above 0, spending below 0).
 class GoldChanges {
 public:
-    GoldChanges() : last_(PlayData::Golds().Value()) {
-        watch_ = PlayData::Golds().SubscribeToChanges([this](double gold) {
+    GoldChanges() : last_(Wallet::Golds().Value()) {
+        watch_ = Wallet::Golds().SubscribeToChanges([this](double gold) {
             amounts.push_back(gold - last_);
             last_ = gold;
         });

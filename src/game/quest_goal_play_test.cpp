@@ -22,6 +22,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "quests/quest_manager.h"
 #include "records/quest_status.h"
 #include "testing/ui_driver.h"
@@ -126,7 +127,7 @@ TEST_F(QuestGoalPlayTest, InvitingAVisitorFromItsWindowCountsForTheInviteQuest) 
          i < 60 * 60 && guest->ai->currentAction != Action::outFromFacility && !guest->ai->IsThinking(); ++i)
         Step();
     // The visitor's favourite items in hand, as the visit's gifts and the island's hair balls give them.
-    PlayData::AddInvenItem(guest->data->FavoriteCatItem(), guest->data->InviteItemCost(), "test");
+    Wallet::AddInvenItem(guest->data->FavoriteCatItem(), guest->data->InviteItemCost(), "test");
     guest->OnClick();
     Step(90);
     CatInfoPopup* window = CatInfoPopup::Current();

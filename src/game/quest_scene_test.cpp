@@ -23,6 +23,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/reward_popup.h"
 #include "quests/quest_manager.h"
 #include "quests/quest_popup.h"
@@ -126,7 +127,7 @@ TEST_F(QuestSceneTest, AQuestCompletedByPlayIsClaimedOnceEvenWhenTappedTwice) {
     ASSERT_FALSE(MainUI::Instance()->notiIcons.empty());
     EXPECT_TRUE(MainUI::Instance()->notiIcons[0]->notiObject->activeSelf());  // the quest dot
 
-    const int gems = PlayData::Gems().Value();
+    const int gems = Wallet::Gems().Value();
     const int reward = RewardBoxData::Find("quest_main_01")->gem;
     QuestPopup* window = OpenQuestWindowFromTheHud();
     ASSERT_TRUE(window);
@@ -134,7 +135,7 @@ TEST_F(QuestSceneTest, AQuestCompletedByPlayIsClaimedOnceEvenWhenTappedTwice) {
     const std::shared_ptr<QuestStatus> claimed = row->Data;
     row->OnClickGetReward();
     row->OnClickGetReward();  // the second tap of a double tap
-    EXPECT_EQ(PlayData::Gems().Value(), gems + reward);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + reward);
     EXPECT_EQ(claimed->questPhase, QuestPhase::Completed);
     // The row shows the next link; the claimed record is no longer the save's.
     EXPECT_EQ(Save().mainQuest->questId, "levelUpFishingSpot10");
@@ -147,7 +148,7 @@ TEST_F(QuestSceneTest, AQuestCompletedByPlayIsClaimedOnceEvenWhenTappedTwice) {
     EXPECT_EQ(stored->mainQuest->questId, "levelUpFishingSpot10");
     ASSERT_TRUE(PlayData::Load(*stored));
     Save().mainQuest->CompleteQuest();  // nothing waits: nothing is paid
-    EXPECT_EQ(PlayData::Gems().Value(), gems + reward);
+    EXPECT_EQ(Wallet::Gems().Value(), gems + reward);
 }
 
 TEST_F(QuestSceneTest, TheShipAtItsLevelOffersTheTransferToIslandTwoWhereTheAteliersGateOpens) {

@@ -24,6 +24,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/progress.h"
 #include "records/quest_status.h"
 #include "rules/resource_search.h"
@@ -72,7 +73,7 @@ protected:
         return ResourceSearchManager::GetSearchData(i);
     }
     static int Held(const std::string& item) {
-        const auto entry = PlayData::FindInvenItem(item);
+        const auto entry = Wallet::FindInvenItem(item);
         return entry ? entry->value : 0;
     }
     static bool Badge() {

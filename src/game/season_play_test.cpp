@@ -30,6 +30,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/reward_popup.h"
 #include "quests/season_event_manager.h"
 #include "quests/season_event_popup.h"
@@ -171,7 +172,7 @@ TEST_F(SeasonPlayTest, ASeasonFromTheDatabaseRunsOnTheIsland) {
     claim->GetComponent<engine::Button>()->Press();
     Step(30);
     CloseRewardWindows();
-    EXPECT_EQ(PlayData::SeasonEventPointCount(), 20);
+    EXPECT_EQ(Wallet::SeasonEventPointCount(), 20);
     std::shared_ptr<EventLevel> level1 = Save().eventLevels[0];
     EXPECT_EQ(level1->freeRewardPhase, EventRewardPhase::WaitForReward);
     window = SeasonEventPopup::Current();
@@ -179,13 +180,13 @@ TEST_F(SeasonPlayTest, ASeasonFromTheDatabaseRunsOnTheIsland) {
     engine::GameObject* levelClaim = FindIn(window->eventLevelContent->GetChild(0), "getRewardButton");
     ASSERT_NE(levelClaim, nullptr) << "the first level offers its free reward";
     auto* levelButton = levelClaim->GetComponent<engine::Button>();
-    const int churu = PlayData::ChuruData()->value;
+    const int churu = Wallet::ChuruData()->value;
     levelButton->Press();
     levelButton->Press();
     Step(30);
     CloseRewardWindows();
     EXPECT_EQ(level1->freeRewardPhase, EventRewardPhase::Completed);
-    EXPECT_EQ(PlayData::ChuruData()->value, churu + 2) << "the free reward of level 1, once";
+    EXPECT_EQ(Wallet::ChuruData()->value, churu + 2) << "the free reward of level 1, once";
 
     // Before 04:00 the refresh asks for a sand glass; one is bought for 300 gems and spent.
     window = SeasonEventPopup::Current();
@@ -202,11 +203,11 @@ TEST_F(SeasonPlayTest, ASeasonFromTheDatabaseRunsOnTheIsland) {
     buy->confirmButton->Press();
     Step(30);
     CloseRewardWindows();
-    EXPECT_EQ(PlayData::Gems().Value(), 700);
+    EXPECT_EQ(Wallet::Gems().Value(), 700);
     EXPECT_TRUE(refresh->confirmButton->interactable());
     refresh->confirmButton->Press();
     Step(40);
-    EXPECT_FALSE(PlayData::HaveSandGlass(1));
+    EXPECT_FALSE(Wallet::HaveSandGlass(1));
     EXPECT_EQ(Save().eventQuestRefreshCount, 2);
     EXPECT_EQ(QuestIds().size(), 4u);
     for (const auto& id : QuestIds()) EXPECT_NE(id.find("#season2"), std::string::npos) << id;
@@ -223,7 +224,7 @@ TEST_F(SeasonPlayTest, ASeasonFromTheDatabaseRunsOnTheIsland) {
     Step(30);
     EXPECT_EQ(RefreshSeasonQuestPopup::Current(), nullptr);
     EXPECT_EQ(Save().eventQuestRefreshCount, 3);
-    EXPECT_EQ(PlayData::Gems().Value(), 700);
+    EXPECT_EQ(Wallet::Gems().Value(), 700);
     CloseSeasonWindow();
     EXPECT_FALSE(HudSourcesPort::Get().SeasonEventShowNoti());
 
@@ -234,7 +235,7 @@ TEST_F(SeasonPlayTest, ASeasonFromTheDatabaseRunsOnTheIsland) {
     Step(5);
     ASSERT_TRUE(StepUntil([] { return Season() && Season()->IsStarted(); }, 30));
     EXPECT_EQ(Save().currentSeasonEventName, "2026summer");
-    EXPECT_EQ(PlayData::SeasonEventPointCount(), 0);
+    EXPECT_EQ(Wallet::SeasonEventPointCount(), 0);
     EXPECT_EQ(Save().eventLevels[0]->freeRewardPhase, EventRewardPhase::NotReady);
     EXPECT_EQ(Save().eventQuestRefreshCount, 1);
     EXPECT_EQ(QuestIds().size(), 5u);
@@ -261,14 +262,14 @@ TEST_F(SeasonPlayTest, TheSandGlassShopSellsOnlyForItsGems) {
     EXPECT_FALSE(shop->confirmButton->interactable()) << "299 gems";
     shop->OnClickConfirmButton();
     Step(30);
-    EXPECT_EQ(PlayData::Gems().Value(), 299);
-    EXPECT_FALSE(PlayData::HaveSandGlass(1));
+    EXPECT_EQ(Wallet::Gems().Value(), 299);
+    EXPECT_FALSE(Wallet::HaveSandGlass(1));
     EXPECT_EQ(BuySandGlassPopup::Current(), shop) << "the window stays for the player's answer";
     shop->cancelButton->Press();
     Step(30);
     EXPECT_EQ(BuySandGlassPopup::Current(), nullptr);
 
-    PlayData::AddGem(1, "");
+    Wallet::AddGem(1, "");
     refresh->buySandGlass->Press();
     Step(40);
     shop = BuySandGlassPopup::Current();
@@ -277,8 +278,8 @@ TEST_F(SeasonPlayTest, TheSandGlassShopSellsOnlyForItsGems) {
     shop->confirmButton->Press();
     Step(30);
     CloseRewardWindows();
-    EXPECT_EQ(PlayData::Gems().Value(), 0);
-    EXPECT_EQ(PlayData::SandGlassData()->value, 1);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);
+    EXPECT_EQ(Wallet::SandGlassData()->value, 1);
     EXPECT_EQ(refresh->sandGlassCount->text(), "1") << "the refresh window redrawn after the purchase";
     EXPECT_TRUE(refresh->confirmButton->interactable());
 }

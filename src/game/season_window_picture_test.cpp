@@ -14,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "quests/season_event_manager.h"
 #include "quests/season_event_popup.h"
 #include "records/event_level.h"
@@ -44,7 +45,7 @@ TEST_F(SeasonWindowPictureTest, TheRoadAndTheQuestsInEnglishAndKorean) {
     Step(600);  // the opening session's windows come and go
     SaveData& s = *PlayData::Data();
     // 45 points: levels 1 and 2 reached, the first free reward claimed; one quest met.
-    PlayData::SeasonEventPointData()->value = 45;
+    Wallet::SeasonEventPointData()->value = 45;
     SeasonEventManager::RefreshRewardPhase();
     s.eventLevels[0]->freeRewardPhase = EventRewardPhase::Completed;
     s.currentSeasonEventQuests[0]->questProgress = s.currentSeasonEventQuests[0]->questData->goalCount;

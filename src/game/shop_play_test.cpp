@@ -21,6 +21,7 @@
 #include "platform/services/purchase_store.h"
 #include "platform/storage/player_prefs.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/reward_popup.h"
 #include "player/save_service.h"
 #include "rules/shop_purchase.h"
@@ -72,14 +73,14 @@ TEST_F(ShopPlayTest, AnElevenDrawWithThreeHundredGemsOfABoxAtThirty) {
     ASSERT_TRUE(box);
     ASSERT_EQ(box->price, 30);
     // The gems the eleven-draw asks for, whatever the opening session granted.
-    PlayData::SetGem(300);
+    Wallet::SetGem(300);
     const int mileage = PlayData::Data()->mileage;
     int questEvents = 0;
     QuestEvents::Get().onOpenLuckyBox.Subscribe([&] { ++questEvents; });
     const uint64_t commits = SaveService::CommitCount();
 
     shop->PaidGacha(*box, 11, true, false, false);
-    EXPECT_EQ(PlayData::Gems().Value(), 0);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);
     EXPECT_EQ(PlayData::Data()->mileage, mileage + 11);
     EXPECT_EQ(Count("i_get_reward", "reason", "luckyBox: rare_lucky_box_01"), 11);
     EXPECT_EQ(questEvents, 1);
@@ -110,15 +111,15 @@ TEST_F(ShopPlayTest, ARealMoneyPurchaseThroughTheStore) {
     ShopManager* shop = ShopManager::Instance();
     const ShopProductData* gems = GameData::FindShopProduct("gem_1200");
     ASSERT_TRUE(gems);
-    const int before = PlayData::Gems().Value();
+    const int before = Wallet::Gems().Value();
     engine::LogCapture logs;
     bool granted = false;
     shop->TryBuyProduct(*gems, [&](const RewardBoxData&) { granted = true; });
     EXPECT_TRUE(PopupManager::Instance()->IsWaitingPopupOpen()) << "waiting for the store";
     Step(60);
     EXPECT_TRUE(granted);
-    EXPECT_EQ(PlayData::Gems().Value(), before + 1200);
-    EXPECT_EQ(PlayData::FindInvenItem("gem_1200")->value, 1);
+    EXPECT_EQ(Wallet::Gems().Value(), before + 1200);
+    EXPECT_EQ(Wallet::FindInvenItem("gem_1200")->value, 1);
     EXPECT_FALSE(PopupManager::Instance()->IsWaitingPopupOpen());
     ASSERT_EQ(PlayData::Data()->purchaseLedger.size(), 1u);
     EXPECT_EQ(PlayData::Data()->purchaseLedger[0]->state, PurchaseState::finished);
@@ -146,7 +147,7 @@ TEST_F(ShopPlayTest, AStoreOwnedPackageComesBackOnceToASaveBegunAnew) {
     store.FinishTransaction(bought);
 
     ASSERT_TRUE(Start(0));
-    const auto counted = PlayData::FindInvenItem(GameData::DecoPackage);
+    const auto counted = Wallet::FindInvenItem(GameData::DecoPackage);
     ASSERT_TRUE(counted) << "restored at the start";
     EXPECT_EQ(counted->value, 1);
     const auto entry = rules::FindPurchase(bought);
@@ -161,7 +162,7 @@ TEST_F(ShopPlayTest, AStoreOwnedPackageComesBackOnceToASaveBegunAnew) {
     ASSERT_TRUE(LoadMainScene(3));
     ASSERT_TRUE(ShopManager::HasInstance() && ShopManager::Instance()->IsStoreStarted());
     Step(10);
-    EXPECT_EQ(PlayData::FindInvenItem(GameData::DecoPackage)->value, 1);
+    EXPECT_EQ(Wallet::FindInvenItem(GameData::DecoPackage)->value, 1);
     EXPECT_EQ(PlayData::Data()->purchaseLedger.size(), 1u);
 }
 

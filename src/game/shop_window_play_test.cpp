@@ -33,6 +33,7 @@
 #include "player/network_manager.h"
 #include "player/network_time_synchronizer.h"
 #include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/progress.h"
 #include "player/reward_popup.h"
 #include "player/save_service.h"
@@ -150,7 +151,7 @@ TEST_F(ShopWindowPlayTest, TheFreeBoxByTicketStartsItsHourAndTheBadgeGoesOff) {
     // Two tickets held: the choice window; its confirm spends one.
     ASSERT_TRUE(ui->Tap("AdConfirmPopup(Clone)/Window/Buttons/ConfirmButton"));
     Step(10);
-    EXPECT_EQ(PlayData::AdTicketData()->value, 1);
+    EXPECT_EQ(Wallet::AdTicketData()->value, 1);
     const int64_t expected = ShopManager::FreeGachaCooldownFinish();
     EXPECT_NEAR(static_cast<double>(PlayData::GetCooldown("free_lucky_box")), static_cast<double>(expected),
                 2.0 * engine::TimeSpan::TicksPerSecond)
@@ -225,7 +226,7 @@ TEST_F(ShopWindowPlayTest, AGemProductWithoutTheGemsIsRefusedAndTheSaveStaysAsIt
     ASSERT_TRUE(Start(Player(10)));
     ASSERT_TRUE(OpenShopFromTheHud());
     const std::string before = engine::PlayerPrefs::GetString(PlayData::SaveFileName);
-    const double gold = PlayData::Golds().Value();
+    const double gold = Wallet::Golds().Value();
     const ShopProductData* row = GameData::FindShopProduct("gold_8h");
     ASSERT_TRUE(row);
     ShopPopup::Current()->DoClickShopProduct(*row);
@@ -233,8 +234,8 @@ TEST_F(ShopWindowPlayTest, AGemProductWithoutTheGemsIsRefusedAndTheSaveStaysAsIt
     ASSERT_TRUE(ui->Tap("BuyShopProductPopup(Clone)/Window/Buttons/ConfirmButton"));
     Step(30);
     EXPECT_EQ(AlertText(), Locale::Get("ui.popup.error.no_gem"));
-    EXPECT_EQ(PlayData::Gems().Value(), 10);
-    EXPECT_LT(PlayData::Golds().Value(), gold + 1e6) << "only the island's own earning";
+    EXPECT_EQ(Wallet::Gems().Value(), 10);
+    EXPECT_LT(Wallet::Golds().Value(), gold + 1e6) << "only the island's own earning";
     EXPECT_EQ(engine::PlayerPrefs::GetString(PlayData::SaveFileName), before) << "nothing written";
 }
 
@@ -264,7 +265,7 @@ TEST_F(ShopWindowPlayTest, ANormalAndASpecialCostumeShowNineteenAndTheBoughtPack
     ASSERT_TRUE(ui->Tap("ShopCostumePackagePopup(Clone)/Window/Foot/BuyRow/BuyButton"));
     for (int i = 0; i < 120 && !PopupManager::Instance()->IsRewardPopupOpen(); ++i) Step();
     EXPECT_TRUE(PopupManager::Instance()->IsRewardPopupOpen());
-    EXPECT_EQ(PlayData::FindInvenItem("costume_21_cupid")->value, 1);
+    EXPECT_EQ(Wallet::FindInvenItem("costume_21_cupid")->value, 1);
     Step(60);
     EXPECT_TRUE(window->costumeProductList->GetList().empty() ||
                 std::none_of(shop->costumeSetDataList.begin(), shop->costumeSetDataList.end(),
@@ -282,7 +283,7 @@ TEST_F(ShopWindowPlayTest, ANormalAndASpecialCostumeShowNineteenAndTheBoughtPack
     stale->OnBuy(*cupid);
     Step(60);
     EXPECT_EQ(PlayData::Data()->purchaseLedger.size(), ledger) << "no second payment";
-    EXPECT_EQ(PlayData::FindInvenItem("costume_21_cupid")->value, 1);
+    EXPECT_EQ(Wallet::FindInvenItem("costume_21_cupid")->value, 1);
 }
 
 // The lucky box quest's mini tutorial, as the quest opens it: the shop button circled, the shop held
@@ -328,7 +329,7 @@ TEST_F(ShopWindowPlayTest, TheLuckyBoxQuestLeadsFromTheHudToTheFirstDraw) {
     ASSERT_TRUE(ui->Tap("GachaButton/Button"));
     Step(30);
     EXPECT_EQ(PlayData::Data()->mainQuest->questPhase, QuestPhase::WaitForReward);
-    EXPECT_EQ(PlayData::Gems().Value(), 10);
+    EXPECT_EQ(Wallet::Gems().Value(), 10);
     EXPECT_TRUE(Progress::IsMiniTutorialComplete(MiniTutorial::Shop));
     EXPECT_FALSE(box->preventClose);
     // The rewards, then the box window's close and the shop's OK.
@@ -374,13 +375,13 @@ TEST_F(ShopWindowPlayTest, WithNothingToPayTheBoxWindowClosesAndTheQuestGoesOnLa
     EXPECT_EQ(tutorial->currentMiniTutorial, MiniTutorial::None);
     // Later, with gems, a draw from the box window completes the quest all the same (the first
     // draw that waits for the clock, the tutorial's pointer gone).
-    PlayData::SetGem(30);
+    Wallet::SetGem(30);
     ASSERT_TRUE(ui->Tap("luckyBoxItem (1)/Head/OpenButton"));
     Step(60);
     ASSERT_TRUE(ShopLuckyBoxPopup::Current());
     ASSERT_TRUE(ui->Tap("GachaButton/Button"));
     Step(30);
-    EXPECT_EQ(PlayData::Gems().Value(), 0);
+    EXPECT_EQ(Wallet::Gems().Value(), 0);
     EXPECT_EQ(PlayData::Data()->mainQuest->questPhase, QuestPhase::WaitForReward);
 }
 
@@ -402,7 +403,7 @@ TEST_F(ShopWindowPlayTest, TheShopsGuardsHoldBeforeAnythingIsSpent) {
     limited.limit = 1;
     ShopPopup::Current()->DoClickShopProduct(limited);
     Step(10);
-    EXPECT_EQ(PlayData::AdTicketData()->value, 3) << "no ticket spent on what cannot be sold";
+    EXPECT_EQ(Wallet::AdTicketData()->value, 3) << "no ticket spent on what cannot be sold";
     CloseAllWindows();
     // No saved offer: the window does not open.
     engine::LogCapture log;

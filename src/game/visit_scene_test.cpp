@@ -22,7 +22,7 @@
 #include "platform/core/core.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "player/world_drop.h"
 #include "records/facility_data.h"
 #include "world/camera_controller.h"
@@ -133,7 +133,7 @@ TEST_F(VisitSceneTest, TheCeremonyPlaysAtTheCatHouseAndTheHudComesBack) {
     EXPECT_TRUE(rename->invite);
     EXPECT_EQ(rename->data, guest->data);
     EXPECT_FALSE(rename->resourceGroup->activeSelf());
-    PlayData::SetGold(0);
+    Wallet::SetGold(0);
     rename->nameInputField->set_text("Mochi");
     rename->confirmButton->onClick.Invoke();
     Step(60);

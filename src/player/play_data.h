@@ -80,67 +80,6 @@ public:
     static void AddPlayingTime(engine::TimeSpan delta);
     static void ResetPlayTime();
 
-    // ---- the wallet, forwarded -------------------------------------------------------------
-    // For this round only: the folders with many wallet calls (cats/, costumes/, devtools/,
-    // facilities/, game/) still reach the wallet through these; new code calls Wallet:: itself.
-    static engine::Observable<double>& Golds() { return Wallet::Golds(); }
-    static engine::Observable<int32_t>& Gems() { return Wallet::Gems(); }
-    static engine::Observable<std::shared_ptr<InvenItemData>>& Churu() { return Wallet::Churu(); }
-    static engine::Observable<std::shared_ptr<InvenItemData>>& AdTicket() { return Wallet::AdTicket(); }
-    static engine::Observable<std::shared_ptr<InvenItemData>>& Catnip() { return Wallet::Catnip(); }
-    static engine::Observable<std::shared_ptr<InvenItemData>>& SeasonEventPoint() { return Wallet::SeasonEventPoint(); }
-    static engine::Observable<std::shared_ptr<InvenItemData>>& SandGlass() { return Wallet::SandGlass(); }
-    static bool AddGold(double amount) { return Wallet::AddGold(amount); }
-    static void SetGold(double amount) { Wallet::SetGold(amount); }
-    static bool HaveGold(double amount) { return Wallet::HaveGold(amount); }
-    static void AddGem(int amount, const std::string& reason) { Wallet::AddGem(amount, reason); }
-    static void SetGem(int amount) { Wallet::SetGem(amount); }
-    static bool HaveGem(int amount) { return Wallet::HaveGem(amount); }
-    static void AddChuru(int amount, const std::string& reason) { Wallet::AddChuru(amount, reason); }
-    static bool HaveChuru(int amount) { return Wallet::HaveChuru(amount); }
-    static void AddAdTicket(int amount, const std::string& reason) { Wallet::AddAdTicket(amount, reason); }
-    static bool HaveAdTicket(int amount) { return Wallet::HaveAdTicket(amount); }
-    static void AddCatnip(int amount, const std::string& reason) { Wallet::AddCatnip(amount, reason); }
-    static bool HaveCatnip(int amount) { return Wallet::HaveCatnip(amount); }
-    static void AddSeasonEventPoint(int amount, const std::string& reason) {
-        Wallet::AddSeasonEventPoint(amount, reason);
-    }
-    static int SeasonEventPointCount() { return Wallet::SeasonEventPointCount(); }
-    static void AddSandGlass(int amount, const std::string& reason) { Wallet::AddSandGlass(amount, reason); }
-    static bool HaveSandGlass(int amount) { return Wallet::HaveSandGlass(amount); }
-    static std::shared_ptr<InvenItemData> ChuruData() { return Wallet::ChuruData(); }
-    static std::shared_ptr<InvenItemData> AdTicketData() { return Wallet::AdTicketData(); }
-    static std::shared_ptr<InvenItemData> CatnipData() { return Wallet::CatnipData(); }
-    static std::shared_ptr<InvenItemData> SeasonEventPointData() { return Wallet::SeasonEventPointData(); }
-    static std::shared_ptr<InvenItemData> SandGlassData() { return Wallet::SandGlassData(); }
-    static std::shared_ptr<InvenItemData> WoodData() { return Wallet::WoodData(); }
-    static std::shared_ptr<InvenItemData> ClothData() { return Wallet::ClothData(); }
-    static std::shared_ptr<InvenItemData> SeedData() { return Wallet::SeedData(); }
-    static std::shared_ptr<InvenItemData> ShootingStarData() { return Wallet::ShootingStarData(); }
-    static std::shared_ptr<InvenItemData> FindInvenItem(const std::string& key) { return Wallet::FindInvenItem(key); }
-    static bool HaveInvenItem(const std::string& key, int amount) { return Wallet::HaveInvenItem(key, amount); }
-    static void AddInvenItem(const std::string& key, int amount, const std::string& reason) {
-        Wallet::AddInvenItem(key, amount, reason);
-    }
-    static std::shared_ptr<InvenItemData> FindCostumeItem(const std::string& key) {
-        return Wallet::FindCostumeItem(key);
-    }
-    static std::shared_ptr<InvenItemData> GetCostumeItem(const std::string& key) { return Wallet::GetCostumeItem(key); }
-    static bool HaveCostumeItem(const std::string& key, int amount) { return Wallet::HaveCostumeItem(key, amount); }
-    static void AddCostumeItem(const std::string& key, int amount, const std::string& reason) {
-        Wallet::AddCostumeItem(key, amount, reason);
-    }
-    static bool GotNewItem() { return Wallet::GotNewItem(); }
-    static void set_GotNewItem(bool value) { Wallet::set_GotNewItem(value); }
-    static bool AddDecoResource(const std::string& key, int amount) { return Wallet::AddDecoResource(key, amount); }
-    static bool PurchaseDecoResource(const std::vector<std::pair<std::string, int>>& resources, int amount) {
-        return Wallet::PurchaseDecoResource(resources, amount);
-    }
-    static void AddReward(const RewardBoxData* reward, const std::string& reason) { Wallet::AddReward(reward, reason); }
-    static void AddReward(const std::optional<RewardBoxData>& reward, const std::string& reason) {
-        Wallet::AddReward(reward, reason);
-    }
-
     // ---- cooldowns (finish ticks of the server clock) ----------------------------------------
     static void SetCooldown(const std::string& id, int64_t finishDateTicks);
     static int64_t GetCooldown(const std::string& id);

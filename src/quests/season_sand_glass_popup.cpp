@@ -9,7 +9,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/static_state.h"
 #include "platform/ui/ui.h"
-#include "player/play_data.h"
+#include "player/wallet.h"
 #include "rules/season_event.h"
 
 using namespace engine;
@@ -96,12 +96,12 @@ void BuySandGlassPopup::OnShow() {
 }
 
 void BuySandGlassPopup::RefreshUI() {
-    if (confirmButton) confirmButton->set_interactable(PlayData::HaveGem(rules::SandGlassGemPrice));
+    if (confirmButton) confirmButton->set_interactable(Wallet::HaveGem(rules::SandGlassGemPrice));
 }
 
 void BuySandGlassPopup::OnClickConfirmButton() {
     // The button is off without the gems; a press that still arrives buys nothing.
-    if (!PlayData::HaveGem(rules::SandGlassGemPrice)) {
+    if (!Wallet::HaveGem(rules::SandGlassGemPrice)) {
         RefreshUI();
         return;
     }

@@ -163,7 +163,7 @@ RuleResult RestorePurchase(const std::string& transactionId, const std::string& 
         return {Refusal::nothingNamed};
     }
     if (FindPurchase(transactionId)) return GrantPaidPurchase(transactionId, productId, granted);
-    const auto counted = PlayData::FindInvenItem(productId);
+    const auto counted = Wallet::FindInvenItem(productId);
     const int bought = counted ? counted->value : 0;
     int inLedger = 0;
     for (const auto& r : data->purchaseLedger)

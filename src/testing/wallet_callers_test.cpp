@@ -1,6 +1,6 @@
 // Who spends and grants. The wallet's spend and grant calls (gold, gems, the counted items, the
-// inventory and costumes, the decoration resources, the reward grant; player/wallet.h, and the
-// forwards PlayData still has for them) are made by the player's
+// inventory and costumes, the decoration resources, the reward grant; player/wallet.h) are made by
+// the player's
 // actions in src/rules/, by the player state itself (src/player/), by the developer tools and by
 // tests. Any other caller is listed below with the reason it still calls the wallet itself; the list
 // is checked both ways, so a caller that moves onto a rule leaves it.
@@ -29,7 +29,7 @@ struct Call {
 // The wallet's changing verbs, as the game spells a call to them.
 const std::regex& WalletCall() {
     static const std::regex call(
-        R"(\b((?:PlayData|Wallet)::(AddGold|SetGold|AddGem|SetGem|AddChuru|AddAdTicket|AddCatnip|)"
+        R"(\b(Wallet::(AddGold|SetGold|AddGem|SetGem|AddChuru|AddAdTicket|AddCatnip|)"
         R"(AddSeasonEventPoint|AddSandGlass|AddInvenItem|AddCostumeItem|AddDecoResource|PurchaseDecoResource|AddReward)|)"
         R"(SavedRecordLinks::(AddReward|AddSeasonEventPoints))\s*\()");
     return call;
@@ -108,17 +108,17 @@ TEST(WalletCallers, TheScannerFindsQualifiedCallsOutsideComments) {
     EXPECT_EQ(calls[2].verb, "SavedRecordLinks::AddReward");
 }
 
-TEST(WalletCallers, TheScannerFindsTheWalletsOwnVerbsAndTheirForwards) {
+TEST(WalletCallers, TheScannerFindsTheWalletsOwnVerbsAndNoOthers) {
     const auto calls = CallsIn("shop/x.cpp",
                                "Wallet::AddGem(-5, \"box\");\n"
-                               "if (Wallet::HaveGem(5)) PlayData::AddReward(box, \"why\");\n"
+                               "if (Wallet::HaveGem(5)) Wallet::AddReward(box, \"why\"); PlayData::AddReward(box, \"old\");\n"
                                "bool Wallet::AddGold(double amount) {\n"
                                "NotWallet::AddGold(1); Wallet::Golds().Value();\n");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].line, 1);
     EXPECT_EQ(calls[0].verb, "Wallet::AddGem");
     EXPECT_EQ(calls[1].line, 2);
-    EXPECT_EQ(calls[1].verb, "PlayData::AddReward");
+    EXPECT_EQ(calls[1].verb, "Wallet::AddReward");
 }
 
 TEST(WalletCallers, OnlyTheRulesThePlayerStateToolsAndTestsSpendOrGrant) {
