@@ -965,14 +965,16 @@ size_t WorldRenderer::GatherItems(const Camera& camera, const Frustum& frustum,
         else if (auto* mr = dynamic_cast<MeshRenderer*>(rend))
             mesh = mr->mesh();
         if (!mesh || mesh->vertices.empty()) continue;
-        const Bounds b = rend->bounds();
+        // A mesh renderer's bounds are its mesh's under its world matrix, which it draws with too:
+        // worked out once here rather than again through bounds() (and its mesh filter search).
+        const glm::mat4 model = skin ? glm::mat4(1.0f) : rend->transform()->localToWorldMatrix();
+        const Bounds b = skin ? rend->bounds() : mesh->bounds().Transformed(model);
         if (!frustum.Intersects(b)) {
             ++stats_.renderersCulled;
             continue;
         }
         rend->set_visible(true);
         ++stats_.renderersDrawn;
-        const glm::mat4 model = skin ? glm::mat4(1.0f) : rend->transform()->localToWorldMatrix();
         const float dist = glm::distance(camPos, b.center);
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             const size_t mi = std::min(static_cast<size_t>(s), rend->sharedMaterials.size() - 1);
