@@ -331,6 +331,16 @@ void BM_LateGameWindowFrame(benchmark::State& state) {
         }
     }
     CheckStillLive(state, before, cats);
+    // What the last frame asked of the GL: draw calls, triangles, renderers drawn and culled, and the
+    // programs switched to, textures bound and instance uploads among them.
+    const engine::WorldRenderer::Stats& drawn = screen->world().stats();
+    state.counters["draws"] = drawn.drawCalls;
+    state.counters["triangles"] = drawn.triangles;
+    state.counters["drawn"] = drawn.renderersDrawn;
+    state.counters["culled"] = drawn.renderersCulled;
+    state.counters["programs"] = drawn.programChanges;
+    state.counters["textures"] = drawn.textureChanges;
+    state.counters["uploads"] = drawn.instanceUploads;
     // The last frame for a look, when asked for: VELMORA_BENCH_PICTURE_DIR/late-island-<N>cats.png.
     if (const char* dir = std::getenv("VELMORA_BENCH_PICTURE_DIR"); dir && *dir) {
         const std::string leaf = "late-island-" + std::to_string(cats) + "cats.png";

@@ -271,6 +271,7 @@ std::unique_ptr<WindowHost> WindowHost::Open(Engine& engine, const HostOptions& 
     // Touches stay touches and the mouse stays the mouse: the event system tells them apart.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    PreferDriverThread();  // before SDL loads the GL driver
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL cannot start video: ") + SDL_GetError());
 
     std::unique_ptr<WindowHost> host(new WindowHost(engine, options));

@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/log.h"
@@ -118,7 +119,13 @@ private:
 
 }  // namespace
 
+void PreferDriverThread() {
+    // Drivers other than Mesa's ignore it.
+    setenv("mesa_glthread", "true", /*overwrite=*/0);
+}
+
 std::unique_ptr<GLContext> GLContext::CreateHeadless(std::string* why) {
+    PreferDriverThread();
     auto ctx = std::make_unique<EglSurfacelessContext>();
     std::string reason;
     if (!ctx->Init(reason)) {

@@ -23,6 +23,12 @@ public:
     static std::unique_ptr<GLContext> WrapCurrent();
 };
 
+// Asks Mesa to run the driver's own work (vertex processing, triangle set-up, state checks) on a
+// thread of its own, so the game's thread only records each frame's GL calls: on the software
+// rasteriser that work was most of the main thread's frame. Call before the first context is made
+// (the headless context calls it itself); "mesa_glthread" set in the environment wins.
+void PreferDriverThread();
+
 // True when the current context is OpenGL ES (else desktop core profile).
 bool CurrentContextIsES();
 

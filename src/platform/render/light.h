@@ -15,8 +15,12 @@ public:
     LightType type = LightType::Directional;
     glm::vec4 color{1.0f, 0.96f, 0.88f, 1.0f};
     float intensity = 1.0f;
-    // The first enabled directional light on an active object.
+    // The first enabled directional light on an active object (of those enabled, the earliest).
     static Light* Sun();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override { OnDisable(); }
 };
 
 struct RenderSettings {

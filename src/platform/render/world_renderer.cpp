@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -56,22 +57,30 @@ layout(location = 8) in vec4 aM3;
 layout(location = 9) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform float uTime;
-uniform int uMode;
-uniform int uSkinned;
 uniform mat4 uBones[32];
 uniform float uWaveHeight;
+#if LIT
 out vec3 vWorld;
 out vec3 vNormal;
+#endif
 out vec4 vColor;
 out vec2 vUv;
+#if MODE == 2
 out float vWave;
+#endif
 void main() {
+#if SKINNED
+    // A skinned mesh's bones are already in the world (a skin draws with the unit model matrix).
+    mat4 model = uBones[int(aBone + 0.5)];
+#else
     mat4 model = mat4(aM0, aM1, aM2, aM3);
-    if (uSkinned != 0) model = model * uBones[int(aBone + 0.5)];
+#endif
     vec4 world = model * vec4(aPos, 1.0);
+#if LIT
     vec3 n = mat3(model) * aNormal;
-    vWave = 0.0;
-    if (uMode == 2) {
+#endif
+#if MODE == 2
+    {
         float a = world.x * 0.55 + uTime * 1.1;
         float b = world.z * 0.45 - uTime * 0.9;
         float c = (world.x + world.z) * 1.3 + uTime * 1.9;
@@ -82,8 +91,11 @@ void main() {
         n = vec3(-dx * uWaveHeight, 1.0, -dz * uWaveHeight);
         vWave = w;
     }
+#endif
+#if LIT
     vWorld = world.xyz;
     vNormal = n;
+#endif
     vColor = aColor * aTint;
     vUv = aUv;
     gl_Position = uViewProj * world;
@@ -91,12 +103,15 @@ void main() {
 )";
 
 const char* kFragment = R"(
+#if LIT
 in vec3 vWorld;
 in vec3 vNormal;
+#endif
 in vec4 vColor;
 in vec2 vUv;
+#if MODE == 2
 in float vWave;
-uniform int uMode;
+#endif
 uniform vec3 uCameraPos;
 uniform vec4 uColor;
 uniform vec4 uEmission;
@@ -121,21 +136,19 @@ vec3 Ambient(vec3 n) {
 void main() {
     vec4 base = vColor * uColor;
     if (uHasTex != 0) base *= texture(uTex, vUv);
-    if (uMode == 3) {
-        float r = length(vUv - vec2(0.5)) * 2.0;
-        fragColour = vec4(base.rgb, base.a * (1.0 - smoothstep(0.35, 1.0, r)));
-        return;
-    }
-    if (uMode == 1 || uMode == 4) {
-        fragColour = base;
-        if (fragColour.a <= 0.003) discard;
-        return;
-    }
+#if MODE == 3
+    float r = length(vUv - vec2(0.5)) * 2.0;
+    fragColour = vec4(base.rgb, base.a * (1.0 - smoothstep(0.35, 1.0, r)));
+#elif MODE == 1 || MODE == 4
+    fragColour = base;
+    if (fragColour.a <= 0.003) discard;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPos - vWorld);
     vec3 l = -uSunDir;
-    if (uMode == 2) {
+#if MODE == 2
+    {
         float facing = clamp(dot(n, v), 0.0, 1.0);
         vec3 water = mix(uDeepColor.rgb, base.rgb, pow(facing, 0.7));
         water *= 0.78 + 0.3 * max(dot(n, l), 0.0);
@@ -150,8 +163,8 @@ void main() {
             water = mix(water, vec3(0.97, 0.99, 1.0), band * 0.85);
         }
         fragColour = vec4(water, mix(base.a, 1.0, 1.0 - facing * 0.4));
-        return;
     }
+#else
     float ndl = dot(n, l);
     float wrap = clamp(ndl * 0.6 + 0.4, 0.0, 1.0);
     float light = smoothstep(0.0, 1.0, wrap);
@@ -164,6 +177,8 @@ void main() {
         col = mix(col, uFogColor, clamp(f, 0.0, 1.0));
     }
     fragColour = vec4(col, base.a);
+#endif
+#endif
 }
 )";
 
@@ -395,6 +410,34 @@ struct WorldRenderer::DrawItem {
     float distance;
     int queue;
     int order;
+    int mode;
+    const Texture* texture;
+};
+
+struct WorldRenderer::Program {
+    unsigned id = 0;
+    struct {
+        int viewProj, cameraPos, time, bones, color, emission, tex, hasTex, sunDir, sunColor, ambSky, ambEq,
+            ambGround, rimColor, rim, fogColor, fog, deepColor, waveHeight, foam;
+    } u{};
+    uint64_t pass = 0;  // the camera pass whose frame uniforms it holds
+    // The material uniforms as last set (a program keeps its uniforms between frames).
+    bool materialKnown = false;
+    glm::vec4 color{0.0f}, emission{0.0f}, deep{0.0f}, foam{0.0f};
+    int hasTex = 0;
+    float wave = 0.0f;
+    ~Program() {
+        if (id) glDeleteProgram(id);
+    }
+};
+
+struct WorldRenderer::FrameUniforms {
+    glm::mat4 viewProj{1.0f};
+    glm::vec3 camPos{0.0f};
+    float time = 0.0f;
+    glm::vec3 sunDir{0.0f}, sunColor{0.0f}, ambSky{0.0f}, ambEq{0.0f}, ambGround{0.0f}, rimColor{0.0f},
+        fogColor{0.0f};
+    float rim = 0.0f, fog = 0.0f;
 };
 
 WorldRenderer::GpuMesh* WorldRenderer::Upload(const Mesh& mesh) {
@@ -453,20 +496,16 @@ WorldRenderer::WorldRenderer() {
     const std::string header = CurrentContextIsES()
                                    ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                    : "#version 330 core\n";
-    program_ = LinkProgram(header, kVertex, kFragment);
+    header_ = header;
+    frame_u_ = std::make_unique<FrameUniforms>();
     skyProgram_ = LinkProgram(header, kSkyVertex, kSkyFragment);
-    if (!program_ || !skyProgram_) {
-        if (program_) glDeleteProgram(program_);
+    // The lit program proves the shaders build here; the others are made when first drawn.
+    if (!skyProgram_ || !UseProgram(kLit, false)) {
         if (skyProgram_) glDeleteProgram(skyProgram_);
-        program_ = skyProgram_ = 0;
+        skyProgram_ = 0;
         return;
     }
-    const auto loc = [&](const char* n) { return glGetUniformLocation(program_, n); };
-    u_ = {loc("uViewProj"),   loc("uCameraPos"), loc("uTime"),     loc("uMode"),  loc("uSkinned"),
-          loc("uBones"),      loc("uColor"),     loc("uEmission"), loc("uTex"),   loc("uHasTex"),
-          loc("uSunDir"),     loc("uSunColor"),  loc("uAmbSky"),   loc("uAmbEq"), loc("uAmbGround"),
-          loc("uRimColor"),   loc("uRim"),       loc("uFogColor"), loc("uFog"),   loc("uDeepColor"),
-          loc("uWaveHeight"), loc("uFoam")};
+    ok_ = true;
     uSkyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
     uSkyTop_ = glGetUniformLocation(skyProgram_, "uTop");
     uSkyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
@@ -504,43 +543,135 @@ WorldRenderer::~WorldRenderer() {
     if (dynIbo_) glDeleteBuffers(1, &dynIbo_);
     if (dynVao_) glDeleteVertexArrays(1, &dynVao_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
-    if (program_) glDeleteProgram(program_);
+    for (auto& kind : programs_)
+        for (auto& p : kind) p.reset();
     if (skyProgram_) glDeleteProgram(skyProgram_);
 }
 
 // ---------------------------------------------------------------- drawing
 
 void WorldRenderer::SetInstances(const std::vector<float>& data) {
+    // The same instances as the buffer holds (every skin draws with the unit matrix) need no upload.
+    if (data == uploadedInstances_) return;
     DriverTime t{stats_.driverMs};
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                 GL_STREAM_DRAW);
+    const size_t bytes = data.size() * sizeof(float);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max<size_t>({bytes, instanceCapacity_ * 2, 4096});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+    uploadedInstances_.assign(data.begin(), data.end());
+    ++stats_.instanceUploads;
 }
 
-void WorldRenderer::ApplyMaterial(const Material& m, bool skinned) {
-    const int mode = ModeOf(m);
-    glUniform1i(u_.mode, mode);
-    glUniform1i(u_.skinned, skinned ? 1 : 0);
-    glUniform4fv(u_.color, 1, glm::value_ptr(m.color()));
-    glUniform4fv(u_.emission, 1, glm::value_ptr(m.GetColor("_EmissionColor")));
+WorldRenderer::Program* WorldRenderer::UseProgram(int mode, bool skinned) {
+    auto& slot = programs_[mode][skinned ? 1 : 0];
+    if (!slot) {
+        slot = std::make_unique<Program>();
+        const std::string defines = "#define MODE " + std::to_string(mode) + "\n#define SKINNED " +
+                                    (skinned ? "1" : "0") + "\n#define LIT (MODE == 0 || MODE == 2)\n";
+        slot->id = LinkProgram(header_ + defines, kVertex, kFragment);
+        if (slot->id) {
+            const auto loc = [&](const char* n) { return glGetUniformLocation(slot->id, n); };
+            slot->u = {loc("uViewProj"), loc("uCameraPos"), loc("uTime"),      loc("uBones"),
+                       loc("uColor"),    loc("uEmission"),  loc("uTex"),       loc("uHasTex"),
+                       loc("uSunDir"),   loc("uSunColor"),  loc("uAmbSky"),    loc("uAmbEq"),
+                       loc("uAmbGround"), loc("uRimColor"), loc("uRim"),       loc("uFogColor"),
+                       loc("uFog"),      loc("uDeepColor"), loc("uWaveHeight"), loc("uFoam")};
+        }
+    }
+    Program* p = slot.get();
+    if (!p->id) return nullptr;
+    if (program_ != p) {
+        glUseProgram(p->id);
+        program_ = p;
+        ++stats_.programChanges;
+    }
+    if (p->pass != cameraPass_) {
+        const FrameUniforms& f = *frame_u_;
+        const auto& u = p->u;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+        glUniform3fv(u.cameraPos, 1, glm::value_ptr(f.camPos));
+        glUniform1f(u.time, f.time);
+        glUniform1i(u.tex, 0);
+        glUniform3fv(u.sunDir, 1, glm::value_ptr(f.sunDir));
+        glUniform3fv(u.sunColor, 1, glm::value_ptr(f.sunColor));
+        glUniform3fv(u.ambSky, 1, glm::value_ptr(f.ambSky));
+        glUniform3fv(u.ambEq, 1, glm::value_ptr(f.ambEq));
+        glUniform3fv(u.ambGround, 1, glm::value_ptr(f.ambGround));
+        glUniform3fv(u.rimColor, 1, glm::value_ptr(f.rimColor));
+        glUniform1f(u.rim, f.rim);
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(f.fogColor));
+        glUniform1f(u.fog, f.fog);
+        p->pass = cameraPass_;
+    }
+    return p;
+}
+
+namespace {
+
+// Sets a material uniform only when it differs from what the program holds.
+template <class T, class Set>
+void SetIfChanged(bool known, T& held, const T& value, Set set) {
+    if (known && held == value) return;
+    held = value;
+    set();
+}
+
+}  // namespace
+
+void WorldRenderer::SetMaterialUniforms(Program& p, const glm::vec4& color, const glm::vec4& emission,
+                                        bool hasTex, float wave) {
+    const bool known = p.materialKnown;
+    SetIfChanged(known, p.color, color, [&] { glUniform4fv(p.u.color, 1, glm::value_ptr(color)); });
+    SetIfChanged(known, p.emission, emission, [&] { glUniform4fv(p.u.emission, 1, glm::value_ptr(emission)); });
+    const int tex = hasTex ? 1 : 0;
+    SetIfChanged(known, p.hasTex, tex, [&] { glUniform1i(p.u.hasTex, tex); });
+    SetIfChanged(known, p.wave, wave, [&] { glUniform1f(p.u.waveHeight, wave); });
+    p.materialKnown = true;
+}
+
+void WorldRenderer::BindTexture(unsigned id) {
+    if (boundTexture_ == id) return;
+    glBindTexture(GL_TEXTURE_2D, id);
+    boundTexture_ = id;
+    ++stats_.textureChanges;
+}
+
+void WorldRenderer::SetCulling(bool on) {
+    if (cullFace_ == (on ? 1 : 0)) return;
+    if (on)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+    cullFace_ = on ? 1 : 0;
+}
+
+void WorldRenderer::SetDepthWrite(bool on) {
+    if (depthWrite_ == (on ? 1 : 0)) return;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
+    depthWrite_ = on ? 1 : 0;
+}
+
+bool WorldRenderer::ApplyMaterial(const Material& m, int mode, bool skinned) {
+    Program* p = UseProgram(mode, skinned);
+    if (!p) return false;
     const std::shared_ptr<Texture> picture = m.GetTexture(m.textureProperty);
     unsigned tex = TextureId(picture.get());
     if (!tex) tex = PixelTextureId(picture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
-    glUniform1i(u_.hasTex, tex ? 1 : 0);
+    BindTexture(tex ? tex : white_);
+    float wave = 0.0f;
     if (mode == kWater) {
-        glm::vec4 deep = m.HasProperty("_DeepColor") ? m.GetColor("_DeepColor") : m.color() * 0.55f;
-        glUniform4fv(u_.deepColor, 1, glm::value_ptr(deep));
-        glUniform1f(u_.waveHeight, m.HasProperty("_WaveHeight") ? m.GetFloat("_WaveHeight") : 0.12f);
-        glUniform4fv(u_.foam, 1, glm::value_ptr(m.GetColor("_Foam")));
-    } else {
-        glUniform1f(u_.waveHeight, 0.0f);
+        const glm::vec4 deep = m.HasProperty("_DeepColor") ? m.GetColor("_DeepColor") : m.color() * 0.55f;
+        const glm::vec4 foam = m.GetColor("_Foam");
+        SetIfChanged(p->materialKnown, p->deep, deep, [&] { glUniform4fv(p->u.deepColor, 1, glm::value_ptr(deep)); });
+        SetIfChanged(p->materialKnown, p->foam, foam, [&] { glUniform4fv(p->u.foam, 1, glm::value_ptr(foam)); });
+        wave = m.HasProperty("_WaveHeight") ? m.GetFloat("_WaveHeight") : 0.12f;
     }
-    if (m.doubleSided || mode == kWater)
-        glDisable(GL_CULL_FACE);
-    else
-        glEnable(GL_CULL_FACE);
+    SetMaterialUniforms(*p, m.color(), m.GetColor("_EmissionColor"), tex != 0, wave);
+    SetCulling(!(m.doubleSided || mode == kWater));
+    return true;
 }
 
 void WorldRenderer::DrawItems(std::vector<DrawItem>& items, size_t begin, size_t end, bool blended) {
@@ -556,10 +687,13 @@ void WorldRenderer::DrawItems(std::vector<DrawItem>& items, size_t begin, size_t
         }
         const bool skinned = first.skin != nullptr;
         if (first.material != applied || skinned != appliedSkinned) {
-            ApplyMaterial(*first.material, skinned);
+            if (!ApplyMaterial(*first.material, first.mode, skinned)) {
+                ++i;
+                continue;
+            }
             applied = first.material;
             appliedSkinned = skinned;
-            glDepthMask(blended && first.material->transparent() ? GL_FALSE : GL_TRUE);
+            SetDepthWrite(!(blended && first.material->transparent()));
         }
         // A run of the same mesh and material draws as one instanced call.
         size_t j = i + 1;
@@ -574,13 +708,16 @@ void WorldRenderer::DrawItems(std::vector<DrawItem>& items, size_t begin, size_t
             first.skin->BoneMatrices(boneScratch_);
             const int n =
                 std::min<int>(static_cast<int>(boneScratch_.size()), SkinnedMeshRenderer::kMaxBones);
-            if (n > 0) glUniformMatrix4fv(u_.bones, n, GL_FALSE, glm::value_ptr(boneScratch_[0]));
+            if (n > 0) glUniformMatrix4fv(program_->u.bones, n, GL_FALSE, glm::value_ptr(boneScratch_[0]));
         }
         glBindVertexArray(g->vao);
         const auto [offset, count] = g->subMeshes[static_cast<size_t>(first.subMesh)];
-        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(offset * sizeof(uint32_t)),
-                                static_cast<GLsizei>(j - i));
+        {
+            DriverTime t{stats_.driverMs};
+            glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(offset * sizeof(uint32_t)),
+                                    static_cast<GLsizei>(j - i));
+        }
         ++stats_.drawCalls;
         if (j - i > 1) ++stats_.instancedDraws;
         stats_.triangles += count / 3 * static_cast<int>(j - i);
@@ -597,15 +734,16 @@ void WorldRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjectio
     glUniform4fv(uSkyTop_, 1, glm::value_ptr(rs.skyTopColor));
     glUniform4fv(uSkyHorizon_, 1, glm::value_ptr(rs.skyHorizonColor));
     glUniform4fv(uSkyBottom_, 1, glm::value_ptr(rs.skyBottomColor));
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    program_ = nullptr;
+    SetDepthWrite(false);
+    SetCulling(false);
     glBindVertexArray(skyVao_);
     {
         DriverTime t{stats_.driverMs};
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
+    SetDepthWrite(true);
     ++stats_.drawCalls;
     (void)camera;
 }
@@ -613,16 +751,12 @@ void WorldRenderer::DrawSky(const Camera& camera, const glm::mat4& viewProjectio
 void WorldRenderer::DrawDynamic(const std::vector<float>& vertices, const std::vector<uint32_t>& indices,
                                 unsigned texture, int mode, bool additive) {
     if (indices.empty()) return;
-    glUniform1i(u_.mode, mode);
-    glUniform1i(u_.skinned, 0);
-    glUniform4f(u_.color, 1, 1, 1, 1);
-    glUniform4f(u_.emission, 0, 0, 0, 1);
-    glUniform1f(u_.waveHeight, 0.0f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture : white_);
-    glUniform1i(u_.hasTex, texture ? 1 : 0);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
+    Program* p = UseProgram(mode, false);
+    if (!p) return;
+    SetMaterialUniforms(*p, glm::vec4(1.0f), glm::vec4(0, 0, 0, 1), texture != 0, 0.0f);
+    BindTexture(texture ? texture : white_);
+    SetCulling(false);
+    SetDepthWrite(false);
     if (additive)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     else
@@ -631,11 +765,17 @@ void WorldRenderer::DrawDynamic(const std::vector<float>& vertices, const std::v
     PushInstance(instanceData_, glm::mat4(1.0f), glm::vec4(1.0f));
     SetInstances(instanceData_);
     glBindVertexArray(dynVao_);
+    // The buffers grow to the largest batch drawn and are rewritten in place after that.
+    const auto write = [](GLenum target, size_t& capacity, const void* data, size_t bytes) {
+        if (bytes > capacity) {
+            capacity = std::max<size_t>({bytes, capacity * 2, 16384});
+            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    };
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STREAM_DRAW);
+    write(GL_ARRAY_BUFFER, dynVboBytes_, vertices.data(), vertices.size() * sizeof(float));
+    write(GL_ELEMENT_ARRAY_BUFFER, dynIboBytes_, indices.data(), indices.size() * sizeof(uint32_t));
     {
         DriverTime t{stats_.driverMs};
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr,
@@ -679,13 +819,11 @@ void WorldRenderer::DrawBlobShadows(const Camera& camera, const Frustum& frustum
     }
     if (instanceData_.empty()) return;
     GpuMesh* g = Upload(*quad_);
-    glUniform1i(u_.mode, kBlob);
-    glUniform1i(u_.skinned, 0);
-    glUniform4f(u_.color, 1, 1, 1, 1);
-    glUniform1i(u_.hasTex, 0);
-    glUniform1f(u_.waveHeight, 0.0f);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
+    Program* p = UseProgram(kBlob, false);
+    if (!p) return;
+    SetMaterialUniforms(*p, glm::vec4(1.0f), p->emission, false, 0.0f);
+    SetCulling(false);
+    SetDepthWrite(false);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2.0f, -2.0f);
     SetInstances(instanceData_);
@@ -703,7 +841,8 @@ void WorldRenderer::DrawBlobShadows(const Camera& camera, const Frustum& frustum
 void WorldRenderer::DrawParticles(const Camera& camera, const Frustum& frustum) {
     const glm::vec3 right = camera.transform()->right(), up = camera.transform()->up();
     const glm::vec3 camPos = camera.transform()->position();
-    std::vector<ParticleSystem*> systems;
+    std::vector<ParticleSystem*>& systems = systems_;
+    systems.clear();
     for (ParticleSystem* ps : ParticleSystem::All())
         if (ps->particleCount() > 0 && SeenBy(camera, ps->gameObject()) &&
             frustum.Intersects(ps->WorldBounds()))
@@ -713,8 +852,8 @@ void WorldRenderer::DrawParticles(const Camera& camera, const Frustum& frustum) 
         return glm::distance(a->transform()->position(), camPos) >
                glm::distance(b->transform()->position(), camPos);
     });
-    std::vector<float> v;
-    std::vector<uint32_t> idx;
+    std::vector<float>& v = dynVertices_;
+    std::vector<uint32_t>& idx = dynIndices_;
     for (ParticleSystem* ps : systems) {
         v.clear();
         idx.clear();
@@ -739,8 +878,10 @@ void WorldRenderer::DrawParticles(const Camera& camera, const Frustum& frustum) 
 }
 
 void WorldRenderer::DrawLines(const Camera& camera) {
-    std::vector<float> v;
-    std::vector<uint32_t> idx;
+    std::vector<float>& v = dynVertices_;
+    std::vector<uint32_t>& idx = dynIndices_;
+    v.clear();
+    idx.clear();
     const glm::vec3 camPos = camera.transform()->position();
     const glm::vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     for (LineRenderer* line : LineRenderer::All()) {
@@ -780,7 +921,13 @@ void WorldRenderer::BeginCamera(const Camera& camera, int targetWidth, int targe
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
+    // Others (the UI) draw between cameras: what this renderer set last is not known to hold.
     glDepthMask(GL_TRUE);
+    depthWrite_ = 1;
+    cullFace_ = -1;
+    boundTexture_ = ~0u;
+    program_ = nullptr;
+    glActiveTexture(GL_TEXTURE0);
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
         case CameraClearFlags::SolidColor:
@@ -806,7 +953,7 @@ void WorldRenderer::BeginCamera(const Camera& camera, int targetWidth, int targe
 size_t WorldRenderer::GatherItems(const Camera& camera, const Frustum& frustum,
                                   std::vector<DrawItem>& items) {
     const glm::vec3 camPos = camera.transform()->position();
-    items.reserve(Renderer::All().size() + 16);
+    items.clear();
     for (Renderer* rend : Renderer::All()) {
         rend->set_visible(false);
         if (rend->staticBatched || rend->sharedMaterials.empty()) continue;
@@ -819,28 +966,36 @@ size_t WorldRenderer::GatherItems(const Camera& camera, const Frustum& frustum,
         else if (auto* mr = dynamic_cast<MeshRenderer*>(rend))
             mesh = mr->mesh();
         if (!mesh || mesh->vertices.empty()) continue;
-        const Bounds b = rend->bounds();
+        // A mesh renderer's bounds are its mesh's under its world matrix, which it draws with too:
+        // worked out once here rather than again through bounds() (and its mesh filter search).
+        const glm::mat4 model = skin ? glm::mat4(1.0f) : rend->transform()->localToWorldMatrix();
+        const Bounds b = skin ? rend->bounds() : mesh->bounds().Transformed(model);
         if (!frustum.Intersects(b)) {
             ++stats_.renderersCulled;
             continue;
         }
         rend->set_visible(true);
         ++stats_.renderersDrawn;
-        const glm::mat4 model = skin ? glm::mat4(1.0f) : rend->transform()->localToWorldMatrix();
         const float dist = glm::distance(camPos, b.center);
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             const size_t mi = std::min(static_cast<size_t>(s), rend->sharedMaterials.size() - 1);
             const Material* m = rend->sharedMaterials[mi].get();
             if (!m) continue;
-            items.push_back({mesh, s, m, model, skin, dist, m->renderQueue, rend->sortingOrder});
+            const std::shared_ptr<Texture> picture = m->GetTexture(m->textureProperty);
+            items.push_back({mesh, s, m, model, skin, dist, m->renderQueue, rend->sortingOrder, ModeOf(*m),
+                             picture.get()});
         }
     }
     auto split = std::partition(items.begin(), items.end(),
                                 [](const DrawItem& d) { return !d.material->transparent(); });
+    // Opaque draws go by shader, then picture, then material and mesh, so each program and texture is
+    // set once a run and meshes sharing a material draw together.
     std::sort(items.begin(), split, [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.material != b.material) return a.material < b.material;
+        if (a.mode != b.mode) return a.mode < b.mode;
         if ((a.skin != nullptr) != (b.skin != nullptr)) return a.skin == nullptr;
+        if (a.texture != b.texture) return std::less<const Texture*>()(a.texture, b.texture);
+        if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.subMesh < b.subMesh;
     });
@@ -853,27 +1008,26 @@ size_t WorldRenderer::GatherItems(const Camera& camera, const Frustum& frustum,
 }
 
 void WorldRenderer::SetFrameUniforms(const glm::mat4& viewProj, const glm::vec3& camPos) {
+    // Gathered once a camera; each program takes them when it is first used in this pass.
     const RenderSettings& rs = RenderSettings::Current();
-    glUseProgram(program_);
-    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(u_.cameraPos, 1, glm::value_ptr(camPos));
-    glUniform1f(u_.time, static_cast<float>(Engine::Current() ? Engine::Current()->time() : 0.0));
-    glUniform1i(u_.tex, 0);
-    glm::vec3 sunDir = glm::normalize(glm::vec3(0.4f, -1.0f, 0.6f));
-    glm::vec3 sunColor(0.0f);
+    FrameUniforms& f = *frame_u_;
+    f.viewProj = viewProj;
+    f.camPos = camPos;
+    f.time = static_cast<float>(Engine::Current() ? Engine::Current()->time() : 0.0);
+    f.sunDir = glm::normalize(glm::vec3(0.4f, -1.0f, 0.6f));
+    f.sunColor = glm::vec3(0.0f);
     if (Light* sun = Light::Sun()) {
-        sunDir = sun->transform()->forward();
-        sunColor = glm::vec3(sun->color) * sun->intensity;
+        f.sunDir = sun->transform()->forward();
+        f.sunColor = glm::vec3(sun->color) * sun->intensity;
     }
-    glUniform3fv(u_.sunDir, 1, glm::value_ptr(sunDir));
-    glUniform3fv(u_.sunColor, 1, glm::value_ptr(sunColor));
-    glUniform3fv(u_.ambSky, 1, glm::value_ptr(glm::vec3(rs.ambientSkyColor) * rs.ambientIntensity));
-    glUniform3fv(u_.ambEq, 1, glm::value_ptr(glm::vec3(rs.ambientEquatorColor) * rs.ambientIntensity));
-    glUniform3fv(u_.ambGround, 1, glm::value_ptr(glm::vec3(rs.ambientGroundColor) * rs.ambientIntensity));
-    glUniform3fv(u_.rimColor, 1, glm::value_ptr(glm::vec3(rs.rimColor)));
-    glUniform1f(u_.rim, rs.rimStrength);
-    glUniform3fv(u_.fogColor, 1, glm::value_ptr(glm::vec3(rs.skyHorizonColor)));
-    glUniform1f(u_.fog, rs.fogDensity);
+    f.ambSky = glm::vec3(rs.ambientSkyColor) * rs.ambientIntensity;
+    f.ambEq = glm::vec3(rs.ambientEquatorColor) * rs.ambientIntensity;
+    f.ambGround = glm::vec3(rs.ambientGroundColor) * rs.ambientIntensity;
+    f.rimColor = glm::vec3(rs.rimColor);
+    f.rim = rs.rimStrength;
+    f.fogColor = glm::vec3(rs.skyHorizonColor);
+    f.fog = rs.fogDensity;
+    ++cameraPass_;
 }
 
 void WorldRenderer::EndCamera() {
@@ -882,6 +1036,8 @@ void WorldRenderer::EndCamera() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     glFrontFace(GL_CCW);
+    glUseProgram(0);
+    program_ = nullptr;
     // Meshes nobody drew for a while leave the GPU.
     if (frame_ % 300 == 0)
         for (auto it = meshes_.begin(); it != meshes_.end();)
@@ -905,16 +1061,14 @@ void WorldRenderer::Render(const Camera& camera, int targetWidth, int targetHeig
     BeginCamera(camera, targetWidth, targetHeight, viewProj);
     lap(stats_.clearMs);
 
-    std::vector<DrawItem> items;
-    const size_t opaqueCount = GatherItems(camera, frustum, items);
+    const size_t opaqueCount = GatherItems(camera, frustum, items_);
     SetFrameUniforms(viewProj, camPos);
     lap(stats_.gatherMs);
 
-    DrawItems(items, 0, opaqueCount, false);
+    DrawItems(items_, 0, opaqueCount, false);
     lap(stats_.opaqueMs);
     DrawBlobShadows(camera, frustum);
-    glUseProgram(program_);
-    DrawItems(items, opaqueCount, items.size(), true);
+    DrawItems(items_, opaqueCount, items_.size(), true);
     lap(stats_.transparentMs);
     DrawParticles(camera, frustum);
     DrawLines(camera);
@@ -931,6 +1085,7 @@ unsigned WorldRenderer::PixelTextureId(const std::shared_ptr<Texture>& texture) 
         upload.version = pixels->version;
         upload.gpu = GpuTexture::CreateRGBA(pixels->pixels.width, pixels->pixels.height,
                                             pixels->pixels.rgba.data(), pixels->name);
+        boundTexture_ = ~0u;  // making it bound it
     }
     return upload.gpu ? upload.gpu->id() : 0;
 }

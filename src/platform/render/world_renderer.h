@@ -7,6 +7,7 @@
 // RenderSettings blended by the surface's facing, a rim on edges facing away from the camera, and
 // the material's _EmissionColor on top. Water moves its vertices with a few travelling waves.
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,7 @@ class Camera;
 class GpuTexture;
 class Mesh;
 class Material;
+class ParticleSystem;
 class RenderTarget;
 struct RenderTexture;
 struct Texture;
@@ -38,7 +40,7 @@ public:
     ~WorldRenderer();
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;
-    bool ok() const { return program_ != 0; }
+    bool ok() const { return ok_; }
 
     struct Stats {
         int drawCalls = 0;
@@ -47,6 +49,11 @@ public:
         int renderersCulled = 0;
         int triangles = 0;
         int particles = 0;
+        // State changes: shader programs switched to, textures bound, instance data uploaded (a run
+        // whose instances match the last upload draws from the buffer as it is).
+        int programChanges = 0;
+        int textureChanges = 0;
+        int instanceUploads = 0;
         // Wall time of the whole world submission, and the part of it spent inside the driver's draw
         // and instance upload calls. A software rasteriser defers its vertex work to the next state
         // change, so much of the driver's work lands in the steps' times below instead.
@@ -69,7 +76,16 @@ private:
     struct DrawItem;
     GpuMesh* Upload(const Mesh& mesh);
     void DrawSky(const Camera& camera, const glm::mat4& viewProjection);
-    void ApplyMaterial(const Material& m, bool skinned);
+    // The shader of one kind of surface (lit, unlit, water, blob shadow, particle), for skinned
+    // meshes or not: each kind has its own program, so no vertex or fragment runs another kind's code.
+    struct Program;
+    Program* UseProgram(int mode, bool skinned);
+    bool ApplyMaterial(const Material& m, int mode, bool skinned);
+    void SetMaterialUniforms(Program& p, const glm::vec4& color, const glm::vec4& emission, bool hasTex,
+                             float wave);
+    void BindTexture(unsigned id);
+    void SetCulling(bool on);
+    void SetDepthWrite(bool on);
     void DrawItems(std::vector<DrawItem>& items, size_t begin, size_t end, bool blended);
     // The steps of Render: the viewport and the clear, what the camera sees (opaque first, in
     // draw order; answers how many are opaque), the frame-wide uniforms, and the state put back.
@@ -88,7 +104,22 @@ private:
     unsigned PixelTextureId(const std::shared_ptr<Texture>& texture);
     void SweepPixelUploads();
 
-    unsigned program_ = 0, skyProgram_ = 0;
+    unsigned skyProgram_ = 0;
+    static constexpr int kModes = 5;
+    std::unique_ptr<Program> programs_[kModes][2];
+    Program* program_ = nullptr;  // in use
+    // The frame-wide uniforms of the camera being drawn, handed to each program when first used.
+    struct FrameUniforms;
+    std::unique_ptr<FrameUniforms> frame_u_;
+    uint64_t cameraPass_ = 0;
+    // GL state as last set in this camera pass (-1: unknown).
+    unsigned boundTexture_ = ~0u;
+    int cullFace_ = -1, depthWrite_ = -1;
+    // What the instance buffer holds and how much it can hold without a new allocation.
+    std::vector<float> uploadedInstances_;
+    size_t instanceCapacity_ = 0;
+    size_t dynVboBytes_ = 0, dynIboBytes_ = 0;
+    std::string header_;
     unsigned instanceVbo_ = 0, dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0, skyVao_ = 0;
     unsigned white_ = 0, shapes_ = 0;
     std::shared_ptr<Mesh> quad_;
@@ -100,14 +131,16 @@ private:
     };
     std::unordered_map<const Texture*, PixelUpload> pixelUploads_;
     std::vector<float> instanceData_;
+    // Per-frame lists kept between frames, so a frame allocates nothing once they have grown.
+    std::vector<DrawItem> items_;
+    std::vector<ParticleSystem*> systems_;
+    std::vector<float> dynVertices_;
+    std::vector<uint32_t> dynIndices_;
+    bool ok_ = false;
     std::vector<glm::mat4> boneScratch_;
     Stats stats_;
     int frame_ = 0;
 
-    struct Uniforms {
-        int viewProj, cameraPos, time, mode, skinned, bones, color, emission, tex, hasTex, sunDir, sunColor,
-            ambSky, ambEq, ambGround, rimColor, rim, fogColor, fog, deepColor, waveHeight, foam;
-    } u_{};
     int uSkyInvViewProj_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyBottom_ = -1;
 };
 

@@ -274,6 +274,134 @@ TEST_F(WorldRendererTest, StaticChildrenMergeIntoOneBatchPerMaterialThatDrawsInT
     }
 }
 
+// Two cubes on one skin: the left one follows bone 0, the right one bone 1.
+GameObject* MakeTwoBoneSkin(const std::string& name, const std::shared_ptr<Mesh>& mesh,
+                            const std::shared_ptr<Material>& material, glm::vec3 at) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->set_position(at);
+    auto* skin = go->AddComponent<SkinnedMeshRenderer>();
+    skin->sharedMesh = mesh;
+    skin->set_sharedMaterial(material);
+    for (int b = 0; b < 2; ++b) {
+        GameObject* bone = GameObject::Create(name + " bone " + std::to_string(b), go->transform());
+        skin->bones.emplace_back(bone->transform());
+        skin->bindposes.push_back(bone->transform()->worldToLocalMatrix() * go->transform()->localToWorldMatrix());
+    }
+    skin->rootBone = Ref<Transform>(go->transform());
+    skin->localBounds = Bounds({0, 0, 0}, {6, 3, 3});
+    return go;
+}
+
+std::shared_ptr<Mesh> TwoCubesOnTwoBones(glm::vec4 colour) {
+    ModelBuilder kit;
+    kit.SetBone(0);
+    kit.AddBox({-1, 0, 0}, {0.8f, 0.8f, 0.8f}, colour);
+    kit.SetBone(1);
+    kit.AddBox({1, 0, 0}, {0.8f, 0.8f, 0.8f}, colour);
+    return kit.Build("two cubes");
+}
+
+TEST_F(WorldRendererTest, ASkinnedMeshDrawsEachPartWhereItsBoneIs) {
+    Camera* cam = MakeCamera({0, 0, -8}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = {0, 0, 0, 1};
+    GameObject* go = MakeTwoBoneSkin("Skin", TwoCubesOnTwoBones({1, 0, 0, 1}),
+                                     std::make_shared<Material>("Velmora/Unlit"), {0, 0, 0});
+    const auto at = [&](const PixelImage& img, glm::vec3 p) {
+        const glm::vec3 s = cam->WorldToScreenPoint(p);
+        return Px(img, static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    PixelImage img = Draw();
+    EXPECT_EQ(at(img, {-1, 0, 0}), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(at(img, {1, 0, 0}), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(at(img, {1, 1.5f, 0}), glm::ivec4(0, 0, 0, 255));
+    // Bone 1 lifts its cube; bone 0's stays.
+    go->transform()->GetChild(1)->set_localPosition({0, 1.5f, 0});
+    img = Draw();
+    EXPECT_EQ(at(img, {-1, 0, 0}), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(at(img, {1, 1.5f, 0}), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(at(img, {1, -0.3f, 0}), glm::ivec4(0, 0, 0, 255));
+}
+
+TEST_F(WorldRendererTest, SkinsAfterTheFirstDrawWithoutUploadingTheirInstanceAgain) {
+    Camera* cam = MakeCamera({0, 0, -14}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    auto mesh = TwoCubesOnTwoBones({0, 1, 0, 1});
+    auto material = std::make_shared<Material>("Velmora/Lit");
+    for (int i = 0; i < 4; ++i)
+        MakeTwoBoneSkin("Cat " + std::to_string(i), mesh, material, {0, static_cast<float>(i) * 1.2f - 2.0f, 0});
+    Draw();
+    const WorldRenderer::Stats first = world_->stats();
+    EXPECT_EQ(first.renderersDrawn, 4);
+    EXPECT_EQ(first.drawCalls, 4);  // a skin is a draw of its own (its bones are its uniforms)
+    EXPECT_LE(first.instanceUploads, 1);
+    EXPECT_EQ(first.programChanges, 1);
+    // The next frame draws them from the same buffer and program as they are.
+    Draw();
+    EXPECT_EQ(world_->stats().instanceUploads, 0);
+    EXPECT_EQ(world_->stats().drawCalls, 4);
+}
+
+TEST_F(WorldRendererTest, DrawsOfOneShaderAndPictureRunTogetherWhateverTheSceneOrder) {
+    Camera* cam = MakeCamera({0, 0, -14}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    // Lit and unlit boxes made in turns, each with a material of its own.
+    for (int i = 0; i < 6; ++i)
+        MakeBox("Box " + std::to_string(i), {static_cast<float>(i) * 1.5f - 4.0f, 0, 0},
+                {1, 0.5f, 0, 1}, i % 2 ? "Velmora/Unlit" : "Velmora/Lit");
+    Draw();
+    EXPECT_EQ(world_->stats().drawCalls, 6);
+    EXPECT_EQ(world_->stats().programChanges, 2);
+    EXPECT_EQ(world_->stats().textureChanges, 1);  // all untextured: the white picture, bound once
+}
+
+TEST_F(WorldRendererTest, AMaterialChangedBetweenFramesDrawsItsNewValues) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    GameObject* box = MakeBox("Box", {0, 0, 0}, {1, 1, 1, 1});
+    Material* m = box->GetComponent<MeshRenderer>()->material();
+    m->SetColor("_Color", {1, 0, 0, 1});
+    EXPECT_EQ(Px(Draw(), kW / 2, kH / 2), glm::ivec4(255, 0, 0, 255));
+    m->SetColor("_Color", {0, 0, 1, 1});
+    EXPECT_EQ(Px(Draw(), kW / 2, kH / 2), glm::ivec4(0, 0, 255, 255));
+    // Two textured materials in one frame each show their own picture.
+    GameObject* other = MakeBox("Other", {0, 0, -1}, {1, 1, 1, 1});
+    other->transform()->set_localScale({0.3f, 0.3f, 0.3f});
+    Material* o = other->GetComponent<MeshRenderer>()->material();
+    const uint8_t green[4] = {0, 255, 0, 255}, white[4] = {255, 255, 255, 255};
+    o->SetTexture("_MainTex", GpuTexture::CreateRGBA(1, 1, green, "green"));
+    m->SetColor("_Color", {1, 1, 1, 1});
+    m->SetTexture("_MainTex", GpuTexture::CreateRGBA(1, 1, white, "white"));
+    const PixelImage img = Draw();
+    EXPECT_EQ(Px(img, kW / 2, kH / 2), glm::ivec4(0, 255, 0, 255));
+    EXPECT_EQ(Px(img, kW / 2 + 4, kH / 2), glm::ivec4(255, 255, 255, 255));
+}
+
+class SunTest : public testing::EngineTest {};
+
+TEST_F(SunTest, TheSunIsTheEarliestEnabledDirectionalLightOnAnActiveObject) {
+    EXPECT_EQ(Light::Sun(), nullptr);
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->AddComponent<Light>()->type = LightType::Point;
+    EXPECT_EQ(Light::Sun(), nullptr);  // a point light is no sun
+    GameObject* a = GameObject::Create("Sun A");
+    Light* sunA = a->AddComponent<Light>();
+    GameObject* b = GameObject::Create("Sun B");
+    Light* sunB = b->AddComponent<Light>();
+    EXPECT_EQ(Light::Sun(), sunA);
+    sunA->set_enabled(false);
+    EXPECT_EQ(Light::Sun(), sunB);
+    sunA->set_enabled(true);  // enabled again: now after B
+    EXPECT_EQ(Light::Sun(), sunB);
+    b->SetActive(false);
+    EXPECT_EQ(Light::Sun(), sunA);
+    b->SetActive(true);
+    DestroyImmediate(a);
+    EXPECT_EQ(Light::Sun(), sunB);
+    DestroyImmediate(b);
+    EXPECT_EQ(Light::Sun(), nullptr);
+}
+
 TEST(FrustumTest, BoxesOutsideAnyPlaneAreRejected) {
     const glm::mat4 vp = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 100.0f);
     const Frustum f = Frustum::FromMatrix(vp);
