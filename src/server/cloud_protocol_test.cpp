@@ -280,7 +280,8 @@ TEST_P(CloudProtocolTest, OneUsersTokenReachesNoOtherUsersDocuments) {
     ASSERT_FALSE(Write(cloud::Verb::Set, "sns_id_to_uid", "0000-0000-0001-0001", {{"uid", a}}).IsFaulted);
     ASSERT_FALSE(Write(cloud::Verb::Set, "users", a, {{"save_data", "mine"}}).IsFaulted);
     ASSERT_FALSE(Write(cloud::Verb::Set, "friendAction", a, {{a, ""}}).IsFaulted);
-    const std::string b = "B" + a.substr(1);
+    // Another user of the same length: the first letter changed (a random id may begin with "B").
+    const std::string b = (a[0] == 'B' ? "C" : "B") + a.substr(1);
     ASSERT_FALSE(SignInAs(b).IsFaulted);
     ASSERT_FALSE(Write(cloud::Verb::Set, "uid_to_sns_id", b, {{"sns_id", "0000-0000-0002-0002"}}).IsFaulted);
 
