@@ -389,6 +389,9 @@ void TradeConfirmPopup::Show(TradeMode mode, const rules::TradeCart& cart, int t
             InvenItemListItem* item = InvenItemListItem::Build(itemListContent.get(), 130);
             item->Init(InvenItemData(key, count));
             item->UpdateUI();
+            // The count traded, not the count held (which the tile shows by itself).
+            item->SetCountText(count);
+            item->ShowCountText(true);
             if (item->button) item->button->set_interactable(false);
         }
     }

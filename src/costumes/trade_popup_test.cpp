@@ -146,6 +146,25 @@ TEST_F(TradePopupTest, TheCountWindowStartsAtOneAndStaysWithinOneAndTheLimit) {
     EXPECT_EQ(picker->amountText->text(), "x7");
 }
 
+TEST_F(TradePopupTest, TheConfirmationShowsTheCountsTradedNotTheCountsHeld) {
+    SetHeld(kRare, 11);
+    SetHeld(kNormal, 7);
+    TradePopup* window = OpenTrade();
+    window->ShowTabMenu(TradeMode::Sell);
+    Choose(window, kRare, 4);
+    Choose(window, kNormal, 2);
+    window->confirmButton->onClick.Invoke();
+    Step(2);
+    TradeConfirmPopup* confirm = TradeConfirmPopup::Current();
+    ASSERT_NE(confirm, nullptr);
+    std::vector<std::string> shown;
+    for (InvenItemListItem* tile : confirm->itemListContent->GetComponentsInChildren<InvenItemListItem>())
+        shown.push_back(tile->Data.key + " " + tile->countText->text());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{std::string(kNormal) + " x 2", std::string(kRare) + " x 4"}));
+    EXPECT_EQ(confirm->priceText->text(), "28");
+}
+
 TEST_F(TradePopupTest, ASaleBeyondWhatIsHeldNowIsRefusedAndTheCartKeepsWhatIsLeft) {
     SetHeld(kRare, 3);
     SetHeld(GameData::catnip, 10);

@@ -30,6 +30,7 @@
 #include "hud/settings_services.h"
 #include "quests/gift_popup.h"
 #include "quests/season_event_popup.h"
+#include "records/quest_status.h"
 #include "platform/camera/camera_brain.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
@@ -272,6 +273,20 @@ TEST_F(MainSceneTest, TheIslandFacilitiesPortReachesTheScenesFacilities) {
     ASSERT_NE(marina, nullptr);
     EXPECT_EQ(island.Marina(), marina->transform());
     EXPECT_DOUBLE_EQ(island.GoldEarning(10), FacilityManager::Instance()->GetElapseTimeGoldEarning(10));
+}
+
+TEST_F(MainSceneTest, ACatHouseLevelQuestCountsTheCatHousesLevel) {
+    StoreSave(Veteran());
+    ASSERT_NE(Start(), nullptr);
+    Facility* house = FacilityManager::Instance()->FindFacility("catHouse");
+    ASSERT_NE(house, nullptr);
+    house->data->level = 6;
+    auto quest = std::make_shared<QuestStatus>("levelUp#catHouse_6");
+    ASSERT_NE(quest->questData, nullptr);
+    quest->StartQuest();
+    EXPECT_EQ(quest->questProgress, 6);
+    EXPECT_EQ(quest->questPhase, QuestPhase::WaitForReward);
+    quest->RemoveQuestListener();
 }
 
 TEST_F(MainSceneTest, TheHudOpensEachWindowThroughItsOpener) {

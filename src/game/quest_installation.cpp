@@ -6,6 +6,7 @@
 #include "cats/cat.h"
 #include "cats/cat_info_popup.h"
 #include "cats/cat_manager.h"
+#include "facilities/facility.h"
 #include "facilities/facility_manager.h"
 #include "facilities/marina_manager.h"
 #include "foundation/enums.h"
@@ -76,10 +77,15 @@ struct GameQuestServices final : QuestServices {
                 if (c && c->data) records.push_back(c->data);
         return records;
     }
+    // Every building the island has opened, the cat house and the marina among them: a quest on the
+    // cat house's level counts its level too (the cats' facilities alone would leave it at 0).
     std::optional<std::vector<std::shared_ptr<FacilityData>>> IslandFacilities() override {
         FacilityManager* facilities = SceneManagerOf<FacilityManager>();
         if (!facilities) return std::nullopt;
-        return facilities->CurrentIslandFacilities();
+        std::vector<std::shared_ptr<FacilityData>> out;
+        for (Facility* f : facilities->UnlockedFacilities())
+            if (f && f->data) out.push_back(f->data);
+        return out;
     }
     std::optional<int> IslandScore(const std::string& scoreType) override {
         const auto type = Enums::Parse<ScoreType>(scoreType);

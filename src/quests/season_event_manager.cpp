@@ -134,6 +134,10 @@ engine::Routine SeasonEventManager::InitRoutine() {
                              currentSeasonName != savedName ? "True" : "False", currentSeasonName, savedName));
     co_await engine::WaitUntil([] { return NetworkTimeSynchronizer::Synced(); });
     Log::Info("NetworkTimeSynchronizer.Synced:True");
+    // A season that begins while the game runs (its start passed during play or while the game was
+    // in the background) starts then: the HUD shows its button from that moment, and its window must
+    // not open on a season that was never set up (no levels, no quests, a past season's points).
+    co_await engine::WaitUntil([this] { return isDevTest || IsSeason(); });
     StartSeason();
 }
 

@@ -239,6 +239,28 @@ TEST_F(SeasonEventManagerTest, TheStartUpWaitsForARecordAndTheClock) {
     EXPECT_EQ(QuestIds().size(), 5u);
 }
 
+TEST_F(SeasonEventManagerTest, ASeasonThatBeginsWhileTheGameRunsStartsThenWithItsFirstSet) {
+    Save().currentSeasonEventName = "2025winter";
+    Wallet::AddSeasonEventPoint(70, "default");
+    SetLocalNow(DateTime::FromParts(2026, 2, 28, 23, 59, 0));
+    manager->Init();
+    ASSERT_TRUE(manager->ReceiveSeasonData(March()));
+    Step(3);
+    EXPECT_FALSE(manager->IsStarted()) << "the season has not begun";
+    EXPECT_FALSE(manager->ShowSeasonButton());
+    EXPECT_EQ(Save().currentSeasonEventName, "2025winter");
+    // Midnight passes while the game runs: the button shows, and the season is set up with it.
+    SetLocalNow(DateTime::FromParts(2026, 3, 1, 0, 0, 1));
+    Step(3);
+    EXPECT_TRUE(manager->ShowSeasonButton());
+    ASSERT_TRUE(manager->IsStarted());
+    EXPECT_EQ(Save().currentSeasonEventName, "2026spring");
+    EXPECT_EQ(Wallet::SeasonEventPointCount(), 0) << "the past season's points are gone";
+    EXPECT_EQ(Save().eventLevels.size(), 5u);
+    ASSERT_EQ(QuestIds().size(), 5u);
+    for (const auto& q : Save().currentSeasonEventQuests) EXPECT_TRUE(q->IsListening()) << q->questId;
+}
+
 TEST_F(SeasonEventManagerTest, OutsideTheSeasonNothingStarts) {
     SetLocalNow(DateTime::FromParts(2026, 4, 2, 12, 0, 0));
     ASSERT_TRUE(manager->ReceiveSeasonData(March()));
