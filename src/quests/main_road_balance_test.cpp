@@ -7,6 +7,7 @@
 // can meet: a facility that is not on the island, a level past the island's cap, a cat whose
 // conditions no facility of the island can meet, or a price or a visit that never comes.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -16,11 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include "facilities/marina_manager.h"
 #include "foundation/enums.h"
 #include "foundation/facility_base_data.h"
 #include "foundation/game_data.h"
 #include "foundation/reward_box_data.h"
-#include "facilities/marina_manager.h"
 #include "player/offline_reward_manager.h"
 #include "quests/quest_manager.h"
 #include "records/cat_data.h"
@@ -128,7 +129,9 @@ private:
     // gold buff, for its first hours only), then the new day's dailies.
     void Away() {
         const double paid = std::min(kAwaySeconds, GameData::OfflineRewardMaxHours * 3600.0);
-        Earn(static_cast<double>(static_cast<int>(paid * OfflineRewardManager::OffRewardEffeciency)) * Income(), true);
+        Earn(static_cast<double>(static_cast<int>(paid * OfflineRewardManager::OffRewardEffeciency)) *
+                 Income(),
+             true);
         calendar_ += kAwaySeconds;
         sessionLeft_ = kSessionSeconds;
         CollectDailies();
@@ -273,7 +276,8 @@ private:
             if (slot.running && slot.readyAt <= calendar_) {
                 slot.running = false;
                 const bool asked = wanted_ == "*" || wanted_ == slot.kind;
-                if (asked && !slot.kind.empty() && !Resident(slot.kind) && !HouseFull() && ConditionsMet(slot.kind))
+                if (asked && !slot.kind.empty() && !Resident(slot.kind) && !HouseFull() &&
+                    ConditionsMet(slot.kind))
                     Invite(slot.kind);
             }
             if (!slot.running) StartVisit(slot);
@@ -290,9 +294,10 @@ private:
         std::vector<std::string> candidates;
         for (const CatBaseData& kind : data_->catBaseDatas)
             if (kind.grade == grade && !Resident(kind.key)) candidates.push_back(kind.key);
-        slot.kind = candidates.empty()
-                        ? std::string()
-                        : candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(random_)];
+        slot.kind =
+            candidates.empty()
+                ? std::string()
+                : candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(random_)];
         slot.running = true;
         slot.readyAt = calendar_ + MarinaManager::WaitHours(grade) * 3600.0;
     }
@@ -609,7 +614,9 @@ const StateFigure kStateFigures[] = {
 };
 // Our third island's quests begin one row later than the states count: a second transfer quest
 // stands before them.
-int RoadIndex(int statesQuest) { return statesQuest >= 82 ? statesQuest + 1 : statesQuest; }
+int RoadIndex(int statesQuest) {
+    return statesQuest >= 82 ? statesQuest + 1 : statesQuest;
+}
 
 TEST_F(MainRoadBalanceTest, TheCheapestFirstPlayerWalksTheWholeRoadAndItsHoursAreReported) {
     const auto& road = GameData::Instance()->mainQuests;
@@ -650,14 +657,16 @@ TEST_F(MainRoadBalanceTest, TheCheapestFirstPlayerWalksTheWholeRoadAndItsHoursAr
     std::printf("[road] a player of %d sessions of %.0f minutes a day; playing time is time in the game\n",
                 kSessionsPerDay, kSessionMinutes);
     std::printf("[road] hours to island 2: %.1f (states: 32.4) on day %.0f\n", arrival[1], arrivalDays[1]);
-    std::printf("[road] hours to island 3: %.1f (states: ~466 = 32.4 + 434 and the last quests) on day %.0f\n",
-                arrival[2], arrivalDays[2]);
-    std::printf("[road] hours to quest 91: %.1f (states: ~2,690 = 466 + 2,218) on day %.0f; the road's end "
-                "(%zu quests): %.1f h\n",
-                toQuest91, started[static_cast<size_t>(RoadIndex(91))].days, road.size(), player.hours());
+    std::printf(
+        "[road] hours to island 3: %.1f (states: ~466 = 32.4 + 434 and the last quests) on day %.0f\n",
+        arrival[2], arrivalDays[2]);
+    std::printf(
+        "[road] hours to quest 91: %.1f (states: ~2,690 = 466 + 2,218) on day %.0f; the road's end "
+        "(%zu quests): %.1f h\n",
+        toQuest91, started[static_cast<size_t>(RoadIndex(91))].days, road.size(), player.hours());
     std::printf("[road] the offline income is %.1f %% of all the gold earned\n", 100 * player.offlineShare());
-    std::printf("[road] %-36s %5s %14s %14s %9s %13s %6s\n", "state", "quest", "h on island", "(states)", "cats",
-                "top level", "cat lv");
+    std::printf("[road] %-36s %5s %14s %14s %9s %13s %6s\n", "state", "quest", "h on island", "(states)",
+                "cats", "top level", "cat lv");
     for (const StateFigure& f : kStateFigures) {
         const Point& p = started[static_cast<size_t>(RoadIndex(f.quest))];
         std::printf("[road] %-36s %5d %14.1f %14.1f %4zu (%2d) %6d (%3d) %6d\n", f.state, f.quest,
@@ -701,6 +710,41 @@ TEST_F(MainRoadBalanceTest, ALinkNoContentMeetsStopsTheWalkWithItsReason) {
         if (!met) {
             EXPECT_NE(player.failure().find(c.reason), std::string::npos) << player.failure();
         }
+    }
+}
+
+// The links the calendar gates: treats come with each day's dailies, a cat comes to live only after
+// its visit's wait at the marina. They are met, they take days on the calendar, and the playing time
+// is only the sessions' share of those days.
+TEST_F(MainRoadBalanceTest, LinksTheCalendarGatesTakeItsDaysAndOnlyTheSessionsArePlayed) {
+    struct Case {
+        GoalType goal;
+        const char* params;
+        int count;
+        double minDays;
+    };
+    const Case cases[] = {
+        // Level 12 wants about 140 treats; the first day's dailies give 11.
+        {GoalType::catLevelMet, "any", 12, 10},
+        // Thirty treats to give: three days of dailies.
+        {GoalType::giveChuru, "", 30, 2},
+        // The fishing spot at 30 and a nature score of 10, then the kind's visit (two hours at least).
+        {GoalType::catInvite, "kshort", 1, 2.0 / 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Enums::Name(c.goal)) + " " + c.params);
+        QuestData quest;
+        quest.id = "probe";
+        quest.goalType = c.goal;
+        quest.goalParams = c.params;
+        quest.goalCount = c.count;
+        quest.questType = QuestType::main;
+        RoadPlayer player;
+        ASSERT_TRUE(player.Play(quest)) << player.failure();
+        EXPECT_GE(player.days(), c.minDays);
+        const double sessionsHours = (std::floor(player.days()) + 1) * kSessionsPerDay * kSessionMinutes / 60;
+        EXPECT_LE(player.hours(), sessionsHours) << "only the sessions count as play";
+        EXPECT_LT(player.hours(), player.days() * 24) << "the time away is not play";
     }
 }
 

@@ -73,7 +73,21 @@ inline constexpr float kMaxFastStep = 4.0f;
 inline constexpr std::uintmax_t kMaxScriptBytes = 1024 * 1024;
 
 struct InputScriptCommand {
-    enum class Kind { Pointer, Wait, Tap, TapOn, Drag, Move, Scroll, Key, Text, Screenshot, Away, Network, Fast };
+    enum class Kind {
+        Pointer,
+        Wait,
+        Tap,
+        TapOn,
+        Drag,
+        Move,
+        Scroll,
+        Key,
+        Text,
+        Screenshot,
+        Away,
+        Network,
+        Fast
+    };
     Kind kind = Kind::Wait;
     glm::vec2 from{0.0f};
     glm::vec2 to{0.0f};
