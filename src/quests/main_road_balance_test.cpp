@@ -589,7 +589,7 @@ protected:
 // start their clock at 0), the number of resident cats and the highest facility level it sets.
 struct StateFigure {
     const char* state;
-    int quest;  // the quest the state starts, counted as the states count the road
+    int quest;  // the main quest the state starts
     int island;
     double hours;
     int cats;
@@ -612,15 +612,9 @@ const StateFigure kStateFigures[] = {
     {"FinishMainQuest87", 87, 2, 202, 13, 431},
     {"FinishMainQuest91", 91, 2, 2218, 13, 431},
 };
-// Our third island's quests begin one row later than the states count: a second transfer quest
-// stands before them.
-int RoadIndex(int statesQuest) {
-    return statesQuest >= 82 ? statesQuest + 1 : statesQuest;
-}
-
 TEST_F(MainRoadBalanceTest, TheCheapestFirstPlayerWalksTheWholeRoadAndItsHoursAreReported) {
     const auto& road = GameData::Instance()->mainQuests;
-    ASSERT_GT(road.size(), 92u) << "the road reaches quest 91";
+    ASSERT_GT(road.size(), 91u) << "the road reaches quest 91";
     RoadPlayer player;
     std::map<int, double> arrival = {{0, 0.0}}, arrivalDays = {{0, 0.0}};
     struct Point {
@@ -653,7 +647,7 @@ TEST_F(MainRoadBalanceTest, TheCheapestFirstPlayerWalksTheWholeRoadAndItsHoursAr
         }
     }
     ASSERT_EQ(arrival.size(), 3u) << "the road reaches the third island";
-    const double toQuest91 = started[static_cast<size_t>(RoadIndex(91))].hours;
+    const double toQuest91 = started[91].hours;
     std::printf("[road] a player of %d sessions of %.0f minutes a day; playing time is time in the game\n",
                 kSessionsPerDay, kSessionMinutes);
     std::printf("[road] hours to island 2: %.1f (states: 32.4) on day %.0f\n", arrival[1], arrivalDays[1]);
@@ -663,12 +657,12 @@ TEST_F(MainRoadBalanceTest, TheCheapestFirstPlayerWalksTheWholeRoadAndItsHoursAr
     std::printf(
         "[road] hours to quest 91: %.1f (states: ~2,690 = 466 + 2,218) on day %.0f; the road's end "
         "(%zu quests): %.1f h\n",
-        toQuest91, started[static_cast<size_t>(RoadIndex(91))].days, road.size(), player.hours());
+        toQuest91, started[91].days, road.size(), player.hours());
     std::printf("[road] the offline income is %.1f %% of all the gold earned\n", 100 * player.offlineShare());
     std::printf("[road] %-36s %5s %14s %14s %9s %13s %6s\n", "state", "quest", "h on island", "(states)",
                 "cats", "top level", "cat lv");
     for (const StateFigure& f : kStateFigures) {
-        const Point& p = started[static_cast<size_t>(RoadIndex(f.quest))];
+        const Point& p = started[static_cast<size_t>(f.quest)];
         std::printf("[road] %-36s %5d %14.1f %14.1f %4zu (%2d) %6d (%3d) %6d\n", f.state, f.quest,
                     p.hours - arrival[f.island], f.hours, p.cats, f.cats, p.topLevel, f.topLevel, p.catLevel);
     }
