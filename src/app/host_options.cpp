@@ -135,6 +135,12 @@ std::string HostUsage() {
            "  network offline|online     the device loses or regains its internet connection\n"
            "  away SECONDS               the player leaves the game for that long: it is paused, the\n"
            "                             clocks skip the time (with --game-clock) and it resumes\n"
+           "  fast HOURS [STEP]          the fast clock: the player stays in the game for that many\n"
+           "                             hours (at most 168) while each frame runs STEP seconds of\n"
+           "                             game time (0.05 to 4, default 1); the clocks move with it\n"
+           "                             (with --game-clock). The rules are the game's own in every\n"
+           "                             frame: income, visits, cool-downs, days and playing time run\n"
+           "                             as in play; a facility's pay-out comes up to one step late\n"
            "\n"
            "Exit status: 0 done, 1 a picture could not be written, 2 a bad command line or script.\n";
 }

@@ -99,7 +99,7 @@ TEST(HostOptions, UsageListsEveryOptionAndTheScriptCommands) {
           "1080x1920", ".local/share/velmora"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command :
-         {"pointer", "wait", "tap", "tap-on", "drag", "rdrag", "move", "scroll", "key", "text", "screenshot FILE", "away",
+         {"pointer", "wait", "tap", "tap-on", "drag", "rdrag", "move", "scroll", "key", "text", "screenshot FILE", "away", "fast HOURS",
           "network offline|online"})
         EXPECT_NE(usage.find("\n  " + std::string(command)), std::string::npos) << command;
     // Every option the parser takes is in the text, and nothing in the text is refused as unknown.

@@ -38,9 +38,8 @@ engine::EngineStatic<PendingPhase> pendingPhase;
 
 // The states were written for an earlier set of game tables. Their cat kinds and facilities are all
 // in ours; these items, costume parts and boxes are not, and take the nearest of ours (an item a cat
-// likes, costume parts of the same kind, the first drop's box). The main quests of our third island
-// begin one row later than the tables count (ours has a second transfer quest before them):
-// ContentQuestIndex moves those indices on by one.
+// likes, costume parts of the same kind, the first drop's box). Their main quest indices are ours:
+// the transfer quests stand at 50 and 81, as the tables count them.
 const std::map<std::string, std::string>& ContentNames() {
     static const std::map<std::string, std::string> names = {
         {"snack_tuna", "fishToy_00"},
@@ -56,7 +55,6 @@ const std::map<std::string, std::string>& ContentNames() {
     };
     return names;
 }
-constexpr int kThirdIslandFirstQuestInTables = 82;
 
 // The level columns of the tables, in their order.
 const std::vector<std::string> kFirstIslandColumns = {"fishingSpot", "scratcher", "sunbed",
@@ -368,10 +366,6 @@ std::string ScriptedStates::ContentKey(const std::string& name) {
     return it == ContentNames().end() ? name : it->second;
 }
 
-int ScriptedStates::ContentQuestIndex(int tableIndex) {
-    return tableIndex >= kThirdIslandFirstQuestInTables ? tableIndex + 1 : tableIndex;
-}
-
 double ScriptedStates::HoursAsSeconds(float hours) {
     return static_cast<double>(hours) * 3600.0;
 }
@@ -465,7 +459,7 @@ void ScriptedStates::Apply(const State& state) {
     if (state.inviteGate) save->canShowInviteCondition = true;
     if (state.canShowDailyQuest) save->canShowDailyQuest = true;
     // 4. The quest, the playing time, the gold and the daily reset.
-    if (state.quest) StartQuestMain(ContentQuestIndex(*state.quest));
+    if (state.quest) StartQuestMain(*state.quest);
     if (state.playingSeconds) SetPlayingSeconds(*state.playingSeconds);
     if (state.setGold) Wallet::SetGold(*state.setGold);
     if (state.addGold) Wallet::AddGold(*state.addGold);

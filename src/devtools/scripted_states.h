@@ -70,8 +70,6 @@ public:
     // The tables name a few cats, items, costumes and boxes by their names in an earlier set of game
     // tables; the name our tables use (the name itself when ours has it).
     static std::string ContentKey(const std::string& name);
-    // A main quest index as the tables number it, in our main quest table.
-    static int ContentQuestIndex(int tableIndex);
     // A playing time of single-precision hours, as the tables give it (3.2 h is 3.200000047683716 h).
     static double HoursAsSeconds(float hours);
 

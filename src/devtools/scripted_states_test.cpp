@@ -58,7 +58,7 @@ protected:
         return 0;
     }
     static std::string MainQuestAt(int tableIndex) {
-        return GameData::Instance()->mainQuests[static_cast<size_t>(ScriptedStates::ContentQuestIndex(tableIndex))].id;
+        return GameData::Instance()->mainQuests[static_cast<size_t>(tableIndex)].id;
     }
     engine::Ref<GameManager> firstStartGameManager;
     std::string preparedStore;
@@ -265,7 +265,7 @@ TEST_F(ScriptedStatesTest, EveryNameTheStatesUseIsInOurTables) {
             EXPECT_NE(CostumeData::Instance()->Find(ScriptedStates::ContentKey(costume)), nullptr)
                 << s.command << ": costume " << costume;
         if (s.quest) {
-            const int index = ScriptedStates::ContentQuestIndex(*s.quest);
+            const int index = *s.quest;
             EXPECT_GE(index, 0) << s.command;
             EXPECT_LT(index, static_cast<int>(data->mainQuests.size())) << s.command;
         }
@@ -276,16 +276,21 @@ TEST_F(ScriptedStatesTest, EveryNameTheStatesUseIsInOurTables) {
     for (const char* costume : {"[artistSet]hat", "afrohair", "chain"})
         EXPECT_NE(CostumeData::Instance()->Find(ScriptedStates::ContentKey(costume)), nullptr) << costume;
     EXPECT_TRUE(RewardBoxData::Find(ScriptedStates::ContentKey("tutorial_firstdrop")));
+    // The states number the main quests as our table does: the two transfers stand where the states
+    // end their islands, so a second-island state starts a second-island quest and a third-island
+    // state a third-island one.
+    EXPECT_EQ(data->mainQuests[50].id, "moveNextIsland");
+    EXPECT_EQ(data->mainQuests[81].id, "moveNextIsland02");
+    for (const ScriptedStates::State& s : ScriptedStates::States()) {
+        if (!s.quest || s.base == ScriptedStates::Base::None) continue;
+        const int firstOfIsland = s.base == ScriptedStates::Base::Island01 ? 51 : 82;
+        EXPECT_GE(*s.quest, firstOfIsland) << s.command;
+    }
 }
 
 TEST(ScriptedStatesTables, PlayingTimesAreSinglePrecisionHours) {
     EXPECT_DOUBLE_EQ(ScriptedStates::HoursAsSeconds(3.2f), 3.200000047683716 * 3600);
     EXPECT_DOUBLE_EQ(ScriptedStates::HoursAsSeconds(86.0f), 86.0 * 3600);
-    struct Case {
-        int table, ours;
-    };
-    for (const Case c : {Case{13, 13}, Case{51, 51}, Case{77, 77}, Case{82, 83}, Case{91, 92}})
-        EXPECT_EQ(ScriptedStates::ContentQuestIndex(c.table), c.ours) << c.table;
 }
 
 }  // namespace

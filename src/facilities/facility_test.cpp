@@ -1,6 +1,9 @@
 #include "facilities/facility.h"
 #include "facilities/facility_cats_port.h"
 
+#include <cmath>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "facilities/facility_collider.h"
@@ -10,9 +13,11 @@
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/input/input_script.h"
 #include "platform/physics/collider.h"
 #include "player/player_ports_test_support.h"
 #include "player/wallet.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -34,6 +39,38 @@ TEST_F(FacilityTest, PaysOnlyWhenTheCountdownFallsStrictlyBelowZero) {
     EXPECT_FLOAT_EQ(f->data->remainGoldEarningTime, 10);
     EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 10);
     EXPECT_EQ(paid, std::vector<double>{10});
+}
+
+// Ten hours of the host's fast clock at its step of 1 s: the rules run unchanged in each coarse
+// frame, so the countdown pays once it falls below zero and restarts whole: a payout every
+// floor(interval) + 1 frames, never more often than the interval allows.
+TEST_F(FacilityTest, TenFastHoursPayWhatTheCountdownPaysAtTheCoarseStep) {
+    Facility* f = Build("cafe", 1);
+    Wallet::SetGold(0);
+    int payouts = 0;
+    double payout = 0;
+    f->onGoldEarning.Subscribe([&](double gold) {
+        ++payouts;
+        payout = gold;
+    });
+    Step(1, 0);  // the first frame starts the facility
+    const std::string path = engine::testing::TestDataDir() + "/fast_ten_hours.txt";
+    { std::ofstream(path) << "fast 10\n"; }
+    const float hostStep = 1.0f / 60.0f;
+    auto player = engine::InputScriptPlayer::Install(engine(), path, hostStep);
+    ASSERT_TRUE(player);
+    const int64_t frames = player->pendingFrames();
+    ASSERT_EQ(frames, 1 + 36000);
+    Step(static_cast<int>(frames), hostStep);
+    EXPECT_TRUE(player->finished());
+    EXPECT_FLOAT_EQ(engine().timeScale(), 1.0f);
+    const double interval = f->data->FacilityBaseData()->goldEarningInterval;
+    ASSERT_GE(interval, 1.0);
+    const double seconds = 36000;
+    EXPECT_LE(payouts, seconds / interval) << "never more often than the interval";
+    EXPECT_GE(payouts, std::floor(seconds / (std::floor(interval) + 1)) - 1) << "at most one step late";
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), payouts * payout);
+    EXPECT_DOUBLE_EQ(payout, f->data->GoldEarningPerInterval());
 }
 
 TEST_F(FacilityTest, ALockedFacilityNeverPays) {

@@ -203,6 +203,23 @@ bool ReadCommand(LineReader& r, InputScriptCommand& c) {
         c.seconds = nums[0];
         return true;
     }
+    if (r.verb == "fast") {
+        if (!r.Numbers(1, 2)) return false;
+        if (!(nums[0] > 0) || nums[0] > kMaxFastHours) {
+            r.Fail("fast takes more than 0 and at most " + std::to_string(static_cast<int>(kMaxFastHours)) +
+                   " hours");
+            return false;
+        }
+        const float step = nums.size() == 2 ? nums[1] : 1.0f;
+        if (step < kMinFastStep || step > kMaxFastStep) {
+            r.Fail("the fast step must be 0.05 to 4 seconds");
+            return false;
+        }
+        c.kind = K::Fast;
+        c.seconds = nums[0] * 3600.0f;
+        c.step = step;
+        return true;
+    }
     if (r.verb == "network" || r.verb == "screenshot") return ReadWordCommand(r, c);
     r.Fail("unknown command: " + r.verb);
     return false;
@@ -318,6 +335,9 @@ int64_t InputScriptPlayer::FramesOf(const InputScriptCommand& c) const {
             return 2 + Frames(c.seconds);
         case K::Away:
             return 2;
+        case K::Fast:
+            // The frame that sets the scale, then the coarse frames.
+            return 1 + std::max<int64_t>(1, std::llround(static_cast<double>(c.seconds) / c.step));
         case K::Move:
         case K::Scroll:
         case K::Text:
@@ -390,6 +410,14 @@ InputSnapshot InputScriptPlayer::NextFrame() {
             case K::Network:
                 network_ = c.touch;
                 break;
+            case K::Fast: {
+                FastRequest request;
+                if (i == 0) request.timeScale = c.step / dt_;
+                if (i == frames - 1) request.timeScale = 1.0f;
+                if (i > 0) request.extraSeconds = static_cast<double>(c.step) - dt_;
+                fast_ = request;
+                break;
+            }
         }
         if (++step_ >= frames) {
             queue_.pop_front();
@@ -459,6 +487,12 @@ std::optional<std::string> InputScriptPlayer::TakeScreenshotRequest() {
     return file;
 }
 
+std::optional<InputScriptPlayer::FastRequest> InputScriptPlayer::TakeFastRequest() {
+    std::optional<FastRequest> request = fast_;
+    fast_.reset();
+    return request;
+}
+
 std::optional<bool> InputScriptPlayer::TakeNetworkRequest() {
     std::optional<bool> online = network_;
     network_.reset();
@@ -480,6 +514,17 @@ void PlayAway(Engine& engine, const InputScriptPlayer::AwayRequest& away) {
     engine.NotifyPause(false);
 }
 
+// A frame of a fast wait: the time scale its first frame sets for the next ones (and its last sets
+// back), and the clocks moved by the game time a coarse frame runs beyond the host's step.
+void PlayFast(Engine& engine, const InputScriptPlayer::FastRequest& fast, bool& warned) {
+    if (fast.timeScale) engine.set_timeScale(*fast.timeScale);
+    if (fast.extraSeconds > 0 && !FrameClock::Skip(fast.extraSeconds) && !warned) {
+        warned = true;
+        Log::Warning("Input script: the clocks follow the machine, so a fast wait runs the game's time "
+                     "but not its clocks");
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const InputScriptPlayer> InputScriptPlayer::Install(
@@ -495,7 +540,8 @@ std::shared_ptr<const InputScriptPlayer> InputScriptPlayer::Install(
     player->SetTargetFinder(std::move(findTarget));
     Log::Info("Input script " + path + ": " + std::to_string(player->pendingFrames()) + " frames");
     Engine* host = &engine;
-    engine.AddHook(FramePhase::Input, [player, takeScreenshot, host] {
+    auto warned = std::make_shared<bool>(false);
+    engine.AddHook(FramePhase::Input, [player, takeScreenshot, host, warned] {
         Input::SetSnapshot(player->NextFrame());
         if (std::optional<std::string> file = player->TakeScreenshotRequest()) {
             if (takeScreenshot)
@@ -504,6 +550,7 @@ std::shared_ptr<const InputScriptPlayer> InputScriptPlayer::Install(
                 Log::Warning("Input script: no picture can be taken here; skipped " + *file);
         }
         if (std::optional<AwayRequest> away = player->TakeAwayRequest()) PlayAway(*host, *away);
+        if (std::optional<FastRequest> fast = player->TakeFastRequest()) PlayFast(*host, *fast, *warned);
         if (std::optional<bool> online = player->TakeNetworkRequest()) {
             Application::Facts().internetReachability =
                 *online ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;

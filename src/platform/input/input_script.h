@@ -25,13 +25,26 @@
 //   away 7200                  the player leaves the game for that many seconds: one frame in which
 //                              the game is paused, then (when the clocks follow the frames, see
 //                              FrameClock) both clocks jump forward and the next frame resumes it
+//   fast 10 [1]                the fast clock: the player stays in the game for that many hours
+//                              (at most a week) while the frames run at a coarse step of game time
+//                              (seconds, default 1, 0.05 to 4): one frame at the host's step sets
+//                              the engine's time scale to step / host step, then every frame runs
+//                              that much game time and (when the clocks follow the frames) moves
+//                              the device's and the server's clocks with it; the last frame sets
+//                              the scale back. The game's rules run unchanged in each frame: the
+//                              facilities earn, visits and cool-downs run out, the days turn and
+//                              the playing time grows as in play, not as time away. A facility's
+//                              countdown pays once per interval and restarts whole, so a coarse
+//                              step pays it up to one step late each time (at 1 s, a 6-second
+//                              facility every 7 s); the default keeps that under a quarter.
 //
 // Frames produced: a tap is one press frame, the held frames, one release frame. A drag is one press
 // frame at the start, max(1, round(seconds / dt)) move frames (the last one at the end point), one
 // release frame at the end point. With "pointer mouse" the left button is pressed and the mouse
 // moves; with "pointer touch" finger 0 goes Began, Moved (or Stationary while held still), Ended.
 // A bad script is rejected whole: every bad line is logged with its number and nothing plays.
-// Durations (waits, holds, drags, time away) are at most a day; longer ones are bad lines. A file is read
+// Durations (waits, holds, drags, time away) are at most a day; longer ones are bad lines. A fast
+// wait is counted in hours and may last a week. A file is read
 // only when it is a regular file of at most kMaxScriptBytes.
 #include <cstdint>
 #include <deque>
@@ -52,15 +65,34 @@ class Engine;
 
 // The longest duration a command may give, in seconds: a day.
 inline constexpr float kMaxSeconds = 86400.0f;
+// The longest fast wait, in hours (a week), and the range of its step of game time per frame.
+inline constexpr float kMaxFastHours = 168.0f;
+inline constexpr float kMinFastStep = 0.05f;
+inline constexpr float kMaxFastStep = 4.0f;
 // The largest script file read.
 inline constexpr std::uintmax_t kMaxScriptBytes = 1024 * 1024;
 
 struct InputScriptCommand {
-    enum class Kind { Pointer, Wait, Tap, TapOn, Drag, Move, Scroll, Key, Text, Screenshot, Away, Network };
+    enum class Kind {
+        Pointer,
+        Wait,
+        Tap,
+        TapOn,
+        Drag,
+        Move,
+        Scroll,
+        Key,
+        Text,
+        Screenshot,
+        Away,
+        Network,
+        Fast
+    };
     Kind kind = Kind::Wait;
     glm::vec2 from{0.0f};
     glm::vec2 to{0.0f};
-    float seconds = 0.0f;
+    float seconds = 0.0f;  // for Fast: the game time it lasts
+    float step = 0.0f;     // for Fast: the game time of each of its frames
     KeyCode key = KeyCode::None;
     std::string text;    // for Text; the file for Screenshot; the object for TapOn
     bool touch = false;  // for Pointer; for Network: true is online
@@ -109,6 +141,14 @@ public:
         float seconds = 0.0f;
     };
     std::optional<AwayRequest> TakeAwayRequest();
+    // What a fast command asked of the last NextFrame(), once: the time scale to run the next frames
+    // at (set at its first frame, 1 at its last), and the game time the clocks must skip beyond the
+    // frame's own host step (every frame but the first).
+    struct FastRequest {
+        std::optional<float> timeScale;
+        double extraSeconds = 0.0;
+    };
+    std::optional<FastRequest> TakeFastRequest();
     // What a network command asked of the last NextFrame(), once: true online, false offline.
     std::optional<bool> TakeNetworkRequest();
 
@@ -139,6 +179,7 @@ private:
     std::optional<std::string> screenshot_;
     std::optional<AwayRequest> away_;
     std::optional<bool> network_;
+    std::optional<FastRequest> fast_;
 };
 
 }  // namespace engine

@@ -315,6 +315,78 @@ TEST_F(InputTest, AnAwayCommandPausesThenResumesAfterTheClocksJump) {
     MonotonicClock::UseSystemClock();
 }
 
+// The fast clock: hours of game time in coarse frames. Its first frame runs at the host's step and
+// sets the time scale; every later frame runs the coarse step of game time and moves the clocks by
+// it; the last sets the scale back, so the frames after it run at the host's step again.
+TEST_F(InputTest, AFastWaitRunsHoursOfGameTimeInCoarseFramesAndMovesTheClocks) {
+    const std::string path = engine::testing::TestDataDir() + "/fast.txt";
+    { std::ofstream(path) << "wait 0.1\nfast 0.5 2\nwait 0.1\n"; }
+    const DateTime start = DateTime::FromParts(2027, 1, 4, 9, 0, 0, 0, DateTimeKind::Utc);
+    FrameClock::Follow(engine(), start);
+    auto player = InputScriptPlayer::Install(engine(), path, 0.1f);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->pendingFrames(), 1 + (1 + 900) + 1) << "half an hour in frames of 2 s";
+    const double gameStart = engine().time();
+    Step(2, 0.1f);  // the wait, then the fast wait's first frame
+    EXPECT_FLOAT_EQ(engine().timeScale(), 20.0f);
+    EXPECT_NEAR(engine().time() - gameStart, 0.2, 1e-4);
+    Step(899, 0.1f);
+    EXPECT_FLOAT_EQ(engine().timeScale(), 20.0f) << "one coarse frame is left";
+    Step(1, 0.1f);
+    EXPECT_FLOAT_EQ(engine().timeScale(), 1.0f);
+    const double played = 0.2 + 900 * 2.0;
+    EXPECT_NEAR(engine().time() - gameStart, played, 1e-3) << "the game's own time";
+    EXPECT_NEAR((DeviceClock::UtcNow() - start).TotalSeconds(), played, 1e-3) << "the clocks with it";
+    Step(1, 0.1f);
+    EXPECT_TRUE(player->finished());
+    EXPECT_NEAR(engine().time() - gameStart, played + 0.1, 1e-3) << "back at the host's step";
+    DeviceClock::UseSystemClock();
+    MonotonicClock::UseSystemClock();
+}
+
+// Without the game clock a fast wait still runs the game's time; the clocks follow the machine, and
+// one warning says so.
+TEST_F(InputTest, AFastWaitOnTheMachinesClockWarnsOnce) {
+    const std::string path = engine::testing::TestDataDir() + "/fast_machine.txt";
+    { std::ofstream(path) << "fast 0.01 1\n"; }
+    LogCapture log;
+    auto player = InputScriptPlayer::Install(engine(), path, 0.1f);
+    ASSERT_TRUE(player);
+    const double gameStart = engine().time();
+    Step(1 + 36, 0.1f);
+    EXPECT_TRUE(player->finished());
+    EXPECT_NEAR(engine().time() - gameStart, 0.1 + 36.0, 1e-3);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "a fast wait runs the game's time but not its clocks"), 1);
+    EXPECT_FLOAT_EQ(engine().timeScale(), 1.0f);
+}
+
+TEST(InputScriptParse, AFastWaitTakesHoursUpToAWeekAndAStepInItsRange) {
+    LogCapture log;
+    struct Case {
+        const char* line;
+        bool ok;
+        float seconds, step;
+    };
+    const Case cases[] = {
+        {"fast 10", true, 36000.0f, 1.0f},   {"fast 168 4", true, 604800.0f, 4.0f},
+        {"fast 0.5 0.05", true, 1800.0f, 0.05f}, {"fast 10 # ten hours", true, 36000.0f, 1.0f},
+        {"fast", false, 0, 0},                {"fast 0", false, 0, 0},
+        {"fast -1", false, 0, 0},             {"fast 169", false, 0, 0},
+        {"fast 1 0.01", false, 0, 0},         {"fast 1 5", false, 0, 0},
+        {"fast 1 2 3", false, 0, 0},          {"fast ten", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const InputScript script = InputScript::Parse(std::string(c.line) + "\n");
+        ASSERT_EQ(script.ok(), c.ok);
+        if (!c.ok) continue;
+        ASSERT_EQ(script.commands.size(), 1u);
+        EXPECT_EQ(script.commands[0].kind, InputScriptCommand::Kind::Fast);
+        EXPECT_FLOAT_EQ(script.commands[0].seconds, c.seconds);
+        EXPECT_FLOAT_EQ(script.commands[0].step, c.step);
+    }
+}
+
 TEST(InputScriptParse, DurationsOverADayAreBadLines) {
     LogCapture log;
     const auto script = InputScript::Parse(

@@ -1,0 +1,35 @@
+# The third island prepared by its script on a copy of the data folder the first-run check leaves,
+# then checked from what the game wrote. A development build: the save is on the third island
+# (island index 2) with at least ten residents, every one of another kind, and the script's three
+# pictures are written. A build for players: none of it (no console, the first island as the
+# tutorial left it).
+# Arguments: VELMORA, SQLITE3, FIRST_RUN, WORK, SCRIPT, DEVELOPMENT.
+include("${CMAKE_CURRENT_LIST_DIR}/play_on_first_run.cmake")
+string(JSON island GET "${save}" currentIslandIndex)
+string(JSON residents LENGTH "${save}" residentCatDatas)
+if(DEVELOPMENT)
+  if(NOT island EQUAL 2 OR residents LESS 10)
+    fail("the save is on island ${island} with ${residents} residents, not the third with ten or more")
+  endif()
+  set(kinds "")
+  math(EXPR last "${residents} - 1")
+  foreach(i RANGE ${last})
+    string(JSON kind GET "${save}" residentCatDatas ${i} key)
+    list(FIND kinds "${kind}" seen)
+    if(NOT seen EQUAL -1)
+      fail("two residents of the kind ${kind}")
+    endif()
+    list(APPEND kinds "${kind}")
+  endforeach()
+  foreach(picture third-island.png third-island-whole.png third-island-cats.png)
+    if(NOT EXISTS "${WORK}/${picture}")
+      fail("the picture ${picture} was not written")
+    endif()
+  endforeach()
+  message(STATUS "the third island with ${residents} residents of ${residents} kinds: ${kinds}")
+else()
+  if(NOT island EQUAL 0)
+    fail("a build for players prepared a state (island ${island})")
+  endif()
+  message(STATUS "no prepared state in a build for players")
+endif()
