@@ -112,4 +112,16 @@ TEST_F(ImageDataTest, SourcesArePackedIntoAtlasPicturesAndUndrawableOnesShowTheP
     EXPECT_EQ(stand.uv, data._Get("Etc.dummy").uv);
 }
 
+// A picture the painter let go of is read from the font again, the same to the last pixel.
+TEST_F(ImageDataTest, AForgottenEmojiPictureIsReadAgainTheSame) {
+    const std::optional<engine::Bitmap> first = engine::IconPainter::Emoji(U'\U0001F431');
+    if (!first) GTEST_SKIP() << "no colour emoji font on this machine";
+    engine::IconPainter::ForgetPictures();
+    const std::optional<engine::Bitmap> again = engine::IconPainter::Emoji(U'\U0001F431');
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->width, first->width);
+    EXPECT_EQ(again->height, first->height);
+    EXPECT_EQ(again->rgba, first->rgba);
+}
+
 }  // namespace

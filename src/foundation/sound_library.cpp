@@ -441,8 +441,10 @@ std::shared_ptr<const Made> Obtain(const Job& job, const ContentJson& songs, con
     return made;
 }
 
-bool Register(const std::string& path, const Made& made) {
-    return static_cast<bool>(engine::AudioClip::Create(path, made.frequency, made.channels, made.pcm));
+// The engine's clip shares the process's samples (kept as long as a clip or the process holds them).
+bool Register(const std::string& path, const std::shared_ptr<const Made>& made) {
+    return static_cast<bool>(engine::AudioClip::Create(
+        path, made->frequency, made->channels, std::shared_ptr<const std::vector<int16_t>>(made, &made->pcm)));
 }
 
 // Bump when the synthesiser or the song renderer sounds different: the cached clips are made again.
@@ -505,7 +507,7 @@ std::vector<std::string> SoundLibrary::Install() {
     for (const Job& job : *jobs) {
         if (!job.made) {
             missing = true;
-        } else if (Register(job.path, *job.made)) {
+        } else if (Register(job.path, job.made)) {
             installed.push_back(job.path);
         }
     }
@@ -526,7 +528,7 @@ std::vector<std::string> SoundLibrary::Install() {
                 if (queue)
                     queue->Enqueue([path = job.path, made] {
                         --*g_pending;
-                        if (made && Register(path, *made)) g_onClipMade->Invoke(path);
+                        if (made && Register(path, made)) g_onClipMade->Invoke(path);
                     });
             }
         };
@@ -548,6 +550,6 @@ std::vector<std::string> SoundLibrary::Install() {
     for (std::thread& helper : helpers) helper.join();
     installed.clear();
     for (const Job& job : *jobs)
-        if (job.made && Register(job.path, *job.made)) installed.push_back(job.path);
+        if (job.made && Register(job.path, job.made)) installed.push_back(job.path);
     return installed;
 }

@@ -79,6 +79,22 @@ TEST_F(SoundLibraryTest, MadeClipsAreKeptInTheCacheFolderAndReadFromThereAtTheNe
     EXPECT_FLOAT_EQ(read.length(), 1.0f);
 }
 
+// The samples are made once for the program: a second engine's clip plays the very samples the
+// first one did, with no copy of its own.
+TEST_F(SoundLibraryTest, EveryEngineSharesTheClipsSamples) {
+    ASSERT_FALSE(SoundLibrary::Install().empty());
+    const AudioClip first = AudioClip::Load("Sound/BGM/BGM_main");
+    ASSERT_TRUE(first.isLoaded());
+    const std::vector<int16_t> heard = first.pcm();
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();  // a new engine in this process: the clips are kept
+    ASSERT_FALSE(SoundLibrary::Install().empty());
+    const AudioClip second = AudioClip::Load("Sound/BGM/BGM_main");
+    ASSERT_TRUE(second.isLoaded());
+    EXPECT_EQ(second.pcm().data(), first.pcm().data());
+    EXPECT_EQ(second.pcm(), heard);
+}
+
 TEST_F(SoundLibraryTest, ADamagedCacheFileIsToldOfAndMadeAgain) {
     SoundLibrary::Install();
     const std::vector<int16_t> original = AudioClip::Load("Sound/BGM/BGM_main").pcm();

@@ -93,6 +93,12 @@ std::optional<Bitmap> IconPainter::Emoji(char32_t codepoint) {
     return picture;
 }
 
+void IconPainter::ForgetPictures() {
+    FontFile& font = EmojiFont();
+    std::lock_guard lock(font.mutex);
+    font.emoji.clear();
+}
+
 void IconPainter::Tint(Bitmap& bitmap, glm::vec4 tint) {
     const float strength = std::clamp(tint.a, 0.0f, 1.0f);
     for (int y = 0; y < bitmap.height; ++y)

@@ -19,6 +19,9 @@ public:
     // The colour picture of one emoji code point (straight alpha, rows bottom-up); nothing when the
     // font is missing or has no picture for it. Pictures are read once per process.
     static std::optional<Bitmap> Emoji(char32_t codepoint);
+    // Lets go of the pictures read so far (a run that has painted what it needs into its atlases and
+    // will not paint again); a picture asked for later is read from the font again.
+    static void ForgetPictures();
 
     // Recolours the picture toward `tint` (rgb) by its alpha: shading is kept, hue replaced.
     static void Tint(Bitmap& bitmap, glm::vec4 tint);
