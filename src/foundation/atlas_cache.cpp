@@ -151,17 +151,26 @@ std::optional<PaintedAtlas> Read(const std::string& recipe) {
     return atlas;
 }
 
+bool MissesPixels(const PaintedAtlas& atlas) {
+    if (!KeepPixels()) return false;
+    for (const auto& page : atlas.pages)
+        if (!page->pixels.valid()) return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<PaintedAtlas> Find(const std::string& recipe) {
     {
         std::lock_guard lock(TheKept().mutex);
-        if (auto it = TheKept().byRecipe.find(recipe); it != TheKept().byRecipe.end()) return it->second;
+        // Kept without pixels by a run that drew nothing: a run that draws reads the file again.
+        if (auto it = TheKept().byRecipe.find(recipe); it != TheKept().byRecipe.end() && !MissesPixels(it->second))
+            return it->second;
     }
     std::optional<PaintedAtlas> read = Read(recipe);
     if (read) {
         std::lock_guard lock(TheKept().mutex);
-        TheKept().byRecipe.emplace(recipe, *read);
+        TheKept().byRecipe.insert_or_assign(recipe, *read);
     }
     return read;
 }

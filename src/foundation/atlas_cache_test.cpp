@@ -162,14 +162,17 @@ TEST_F(AtlasCacheTest, ARunThatDrawsNothingKeepsThePlacesOfThePicturesButNotThei
         EXPECT_EQ(AtlasFiles().size(), 2u);
     }
 
-    // What the run without pixels wrote is the whole atlas: a run that draws reads every pixel back.
+    // What the run without pixels wrote is the whole atlas: a run that draws reads every pixel back,
+    // in the same process too, where the atlases were kept without pixels.
     atlas_cache::SetKeepPixels(true);
     PaintAnew();
     atlas_cache::SetKeepPixels(false);
     ImageData::Get("Etc.gift");
     UISkin::Get("button");
+    cache_file::WaitForWrites();
     atlas_cache::SetKeepPixels(true);
-    Restart();
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
     EXPECT_EQ(PageOf(ImageData::Get("Etc.gift"))->name.rfind("atlas", 0), 0u);
     EXPECT_EQ(PixelsOf(ImageData::Get("Etc.gift")), iconPixels);
     EXPECT_EQ(PixelsOf(UISkin::Get("button")), skinPixels);
