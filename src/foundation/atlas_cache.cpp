@@ -9,6 +9,7 @@
 
 #include "foundation/cache_file.h"
 #include "platform/core/log.h"
+#include "platform/ui/icon_painter.h"
 
 namespace atlas_cache {
 namespace {
@@ -42,6 +43,8 @@ std::atomic<bool> g_keepPixels{true};
 
 void SetKeepPixels(bool keep) {
     g_keepPixels = keep;
+    // Nor does the painter keep the emoji pictures it read for them.
+    engine::IconPainter::SetKeepPictures(keep);
 }
 bool KeepPixels() {
     return g_keepPixels;

@@ -31,7 +31,8 @@ void ForgetKept();
 // Whether the atlases keep their pages' pixels (the default), or, for a run that never draws (the
 // headless host with no picture to take), only what the layout and the hit tests read: the pages'
 // sizes and every picture's place and size on them. A page painted anew is still written to the
-// cache whole and lets its pixels go once written.
+// cache whole and lets its pixels go once written; the emoji pictures painted into it are not kept
+// either (engine::IconPainter::SetKeepPictures).
 void SetKeepPixels(bool keep);
 bool KeepPixels();
 

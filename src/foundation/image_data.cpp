@@ -76,12 +76,6 @@ std::optional<engine::Bitmap> PaintPicture(const SpriteSource& source) {
     return picture;
 }
 
-// A run that draws nothing keeps no pixels: once the catalogue is painted, the emoji pictures read
-// for it go too.
-void ForgetPicturesIfDrawingNothing() {
-    if (!atlas_cache::KeepPixels()) engine::IconPainter::ForgetPictures();
-}
-
 // A catalogue painted as it is asked for (the host, atlas_cache::PaintLater): a picture is painted
 // when first asked for, the rest on a worker thread and put in the atlas on the main thread one by
 // one; when the last is in, the atlas is kept in the cache.
@@ -130,7 +124,6 @@ void Place(LatePlan& plan, size_t i, const std::optional<engine::Bitmap>& pictur
     data.atlasPages = plan.atlas.pages();
     if (++plan.done < plan.sources.size()) return;
     WarnUndrawn(plan.undrawn);
-    ForgetPicturesIfDrawingNothing();
     PaintedAtlas painted{data.atlasPages, {}};
     for (const auto& [k, sprite] : data.keySpriteMap) {
         Sprite named = sprite;
@@ -292,7 +285,6 @@ void ImageData::PackSprites() {
     }
     keySpriteMap = std::move(packed);
     atlasPages = atlas.pages();
-    ForgetPicturesIfDrawingNothing();
     PaintedAtlas painted{atlasPages, {}};
     for (const auto& [key, sprite] : keySpriteMap) {
         Sprite named = sprite;
