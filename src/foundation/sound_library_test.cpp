@@ -128,6 +128,29 @@ TEST_F(SoundLibraryTest, ADamagedCacheFileIsToldOfAndMadeAgain) {
     EXPECT_EQ(AudioClip::Load("Sound/BGM/BGM_main").pcm(), original);
 }
 
+// A whole file (its checksum matches) whose format is no clip's is told of apart from damage, removed
+// and made again; so is one whose samples do not fill their frames.
+TEST_F(SoundLibraryTest, ACacheFileThatHoldsNoClipIsMadeAgain) {
+    SoundLibrary::Install();
+    const std::vector<int16_t> original = AudioClip::Load("Sound/BGM/BGM_main").pcm();
+    ASSERT_FALSE(original.empty());
+    std::vector<fs::path> files = CacheFiles();
+    ASSERT_GE(files.size(), 2u);
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string payload(8, '\0');
+        const uint32_t format[2] = {i % 2 == 0 ? 50u : 32000u, 2};  // a rate of 50, or a half frame
+        std::memcpy(payload.data(), format, 8);
+        payload.append(std::string(i % 2 == 0 ? 400 : 402, '\0'));
+        ASSERT_TRUE(cache_file::Write(files[i].string(), "VMCLIP01", payload));
+    }
+    Restart();
+    LogCapture logs;
+    SoundLibrary::Install();
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "holds no clip"), static_cast<int>(files.size()));
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "is damaged"), 0);
+    EXPECT_EQ(AudioClip::Load("Sound/BGM/BGM_main").pcm(), original);
+}
+
 TEST_F(SoundLibraryTest, InTheBackgroundInstallReturnsAtOnceAndEveryClipComesLater) {
     SoundLibrary::SetMakeInBackground(true);
     std::set<std::string> announced;
