@@ -88,11 +88,12 @@ public:
     // Headless, a script that takes pictures gets a renderer from the first frame on, so the windows it
     // opens find a picture of the screen for their blurred backdrop.
     void PrepareFor(const InputScript& script) {
+        if (TakesPictures(script)) AttachHeadless();
+    }
+    static bool TakesPictures(const InputScript& script) {
         for (const InputScriptCommand& c : script.commands)
-            if (c.kind == InputScriptCommand::Kind::Screenshot) {
-                AttachHeadless();
-                return;
-            }
+            if (c.kind == InputScriptCommand::Kind::Screenshot) return true;
+        return false;
     }
 
     // The script's "screenshot FILE": the picture on screen now.
@@ -304,6 +305,9 @@ int main(int argc, char** argv) {
         if (!window) Log::Warning("Running headless: " + why);
     }
     if (!window && opt.screenshot.empty()) pictures.PrepareFor(script);
+    // Headless with no picture to take, nothing is ever drawn: the atlases keep the places and sizes
+    // of their pictures, not their pixels.
+    if (!window && opt.screenshot.empty() && !Pictures::TakesPictures(script)) atlas_cache::SetKeepPixels(false);
     std::shared_ptr<const InputScriptPlayer> player;
     if (!opt.inputScript.empty()) {
         player = InputScriptPlayer::Install(

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstring>
+#include <utility>
 #include <filesystem>
 #include <map>
 #include <mutex>
 
 #include "foundation/cache_file.h"
 #include "platform/core/log.h"
+#include "platform/ui/icon_painter.h"
 
 namespace atlas_cache {
 namespace {
@@ -32,38 +34,21 @@ void Put(std::string& out, const T& v) {
     out.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-// Reads values off the payload; any read past its end fails the whole.
-struct Reader {
-    const std::string& bytes;
-    size_t at = 0;
-    bool ok = true;
-    template <class T>
-    T Get() {
-        T v{};
-        if (!ok || bytes.size() - at < sizeof v) {
-            ok = false;
-            return v;
-        }
-        std::memcpy(&v, bytes.data() + at, sizeof v);
-        at += sizeof v;
-        return v;
-    }
-    std::string Text(uint32_t n) {
-        if (!ok || bytes.size() - at < n) {
-            ok = false;
-            return {};
-        }
-        std::string s = bytes.substr(at, n);
-        at += n;
-        return s;
-    }
-};
-
 }  // namespace
 
 namespace {
 std::atomic<bool> g_paintLater{false};
+std::atomic<bool> g_keepPixels{true};
 }  // namespace
+
+void SetKeepPixels(bool keep) {
+    g_keepPixels = keep;
+    // Nor does the painter keep the emoji pictures it read for them.
+    engine::IconPainter::SetKeepPictures(keep);
+}
+bool KeepPixels() {
+    return g_keepPixels;
+}
 
 void SetPaintLater(bool later) {
     g_paintLater = later;
@@ -87,8 +72,9 @@ std::string FileStamp(const std::string& path) {
 
 namespace {
 
-// The file's payload: page size and count, the sprites, the pages' pixels.
-std::string Payload(const PaintedAtlas& atlas) {
+// The file's payload: page size and count, the sprites, then the pages' pixels. The head is all but
+// the pixels, which are written from the pages themselves.
+std::string PayloadHead(const PaintedAtlas& atlas) {
     std::string out;
     const uint32_t pageSize = atlas.pages.empty() ? 0 : static_cast<uint32_t>(atlas.pages.front()->width);
     Put(out, pageSize);
@@ -105,49 +91,61 @@ std::string Payload(const PaintedAtlas& atlas) {
         Put(out, s.size);
         Put(out, s.border);
     }
-    for (const auto& page : atlas.pages)
-        out.append(reinterpret_cast<const char*>(page->pixels.rgba.data()), page->pixels.rgba.size());
     return out;
+}
+
+// A page as a run that draws nothing keeps it: its size and name, no pixels.
+std::shared_ptr<engine::PixelTexture> PageWithoutPixels(int size, std::string name) {
+    auto page = std::make_shared<engine::PixelTexture>();
+    page->width = size;
+    page->height = size;
+    page->name = std::move(name);
+    return page;
 }
 
 std::optional<PaintedAtlas> Read(const std::string& recipe) {
     const std::string path = PathFor(recipe);
     if (path.empty()) return std::nullopt;
-    std::optional<std::string> payload = cache_file::Read(path, kTag);
-    if (!payload) return std::nullopt;
-    Reader r{*payload};
-    const uint32_t pageSize = r.Get<uint32_t>(), pageCount = r.Get<uint32_t>(),
-                   spriteCount = r.Get<uint32_t>();
-    const auto damaged = [&path](const std::string& why) -> std::optional<PaintedAtlas> {
-        engine::Log::Warning("The cache file " + path + " is damaged (" + why +
-                             "); the atlas is painted again");
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
+    cache_file::ReadStream in(path, kTag);
+    if (!in.ok()) return std::nullopt;  // not made yet, or damaged (told of)
+    const auto damaged = [&in](const std::string& why) -> std::optional<PaintedAtlas> {
+        in.Damaged(why, "the atlas is painted again");
         return std::nullopt;
     };
-    if (!r.ok || pageSize > kMaxPageSize || pageCount > kMaxPages || spriteCount > kMaxSprites ||
-        (pageCount > 0 && pageSize == 0))
+    const auto get = [&in]<class T>(T& v) { return in.Read(&v, sizeof v); };
+    uint32_t pageSize = 0, pageCount = 0, spriteCount = 0;
+    if (!get(pageSize) || !get(pageCount) || !get(spriteCount) || pageSize > kMaxPageSize ||
+        pageCount > kMaxPages || spriteCount > kMaxSprites || (pageCount > 0 && pageSize == 0))
         return damaged("its sizes are out of range");
     PaintedAtlas atlas;
     std::vector<int32_t> pageOf;
-    for (uint32_t i = 0; i < spriteCount && r.ok; ++i) {
+    for (uint32_t i = 0; i < spriteCount; ++i) {
         engine::Sprite s;
-        s.name = r.Text(r.Get<uint32_t>());
-        pageOf.push_back(r.Get<int32_t>());
-        s.uv = r.Get<glm::vec4>();
-        s.size = r.Get<glm::vec2>();
-        s.border = r.Get<glm::vec4>();
+        uint32_t nameSize = 0;
+        int32_t page = 0;
+        if (!get(nameSize) || nameSize > in.left()) return damaged("its sprites do not fit");
+        s.name.resize(nameSize);
+        if (!in.Read(s.name.data(), nameSize) || !get(page) || !get(s.uv) || !get(s.size) || !get(s.border))
+            return damaged("its sprites do not fit");
+        pageOf.push_back(page);
         atlas.sprites.push_back(std::move(s));
     }
     const size_t pageBytes = static_cast<size_t>(pageSize) * pageSize * 4;
-    if (!r.ok || payload->size() - r.at != pageBytes * pageCount) return damaged("its pages do not fit");
+    if (in.left() != static_cast<uint64_t>(pageBytes) * pageCount) return damaged("its pages do not fit");
     for (uint32_t p = 0; p < pageCount; ++p) {
-        auto page = engine::PixelTexture::Create(static_cast<int>(pageSize), static_cast<int>(pageSize),
-                                                 "atlas " + std::to_string(p));
-        std::memcpy(page->pixels.rgba.data(), payload->data() + r.at + p * pageBytes, pageBytes);
+        const std::string name = "atlas " + std::to_string(p);
+        if (!KeepPixels()) {
+            // Gone through for the checksum only: nothing is drawn in this run.
+            if (!in.Skip(pageBytes)) break;
+            atlas.pages.push_back(PageWithoutPixels(static_cast<int>(pageSize), name));
+            continue;
+        }
+        auto page = engine::PixelTexture::Create(static_cast<int>(pageSize), static_cast<int>(pageSize), name);
+        if (!in.Read(page->pixels.rgba.data(), pageBytes)) break;  // read straight into the page
         ++page->version;
         atlas.pages.push_back(std::move(page));
     }
+    if (!in.Finish()) return std::nullopt;  // told of and removed
     for (size_t i = 0; i < atlas.sprites.size(); ++i) {
         if (pageOf[i] < -1 || pageOf[i] >= static_cast<int32_t>(pageCount))
             return damaged("a sprite is on no page");
@@ -156,17 +154,26 @@ std::optional<PaintedAtlas> Read(const std::string& recipe) {
     return atlas;
 }
 
+bool MissesPixels(const PaintedAtlas& atlas) {
+    if (!KeepPixels()) return false;
+    for (const auto& page : atlas.pages)
+        if (!page->pixels.valid()) return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<PaintedAtlas> Find(const std::string& recipe) {
     {
         std::lock_guard lock(TheKept().mutex);
-        if (auto it = TheKept().byRecipe.find(recipe); it != TheKept().byRecipe.end()) return it->second;
+        // Kept without pixels by a run that drew nothing: a run that draws reads the file again.
+        if (auto it = TheKept().byRecipe.find(recipe); it != TheKept().byRecipe.end() && !MissesPixels(it->second))
+            return it->second;
     }
     std::optional<PaintedAtlas> read = Read(recipe);
     if (read) {
         std::lock_guard lock(TheKept().mutex);
-        TheKept().byRecipe.emplace(recipe, *read);
+        TheKept().byRecipe.insert_or_assign(recipe, *read);
     }
     return read;
 }
@@ -176,9 +183,25 @@ void Keep(const std::string& recipe, PaintedAtlas atlas) {
     const std::string path = PathFor(recipe);
     bool square = true;
     for (const auto& page : atlas.pages)
-        square = square && page->width == page->height && page->width == atlas.pages.front()->width;
-    if (!path.empty() && square)
-        cache_file::WriteInBackground(path, std::string(kTag), [atlas] { return Payload(atlas); });
+        square = square && page->width == page->height && page->width == atlas.pages.front()->width &&
+                 page->pixels.valid();
+    // A run that draws nothing hands the pixels to the writer, which lets them go once written.
+    auto pixels = std::make_shared<std::vector<engine::Bitmap>>();
+    if (!KeepPixels())
+        for (const auto& page : atlas.pages) pixels->push_back(std::exchange(page->pixels, engine::Bitmap{}));
+    if (!path.empty() && square) {
+        std::vector<std::shared_ptr<engine::PixelTexture>> pages;
+        if (KeepPixels()) pages = atlas.pages;
+        cache_file::RunWrite([path, head = PayloadHead(atlas), pages = std::move(pages), pixels] {
+            std::vector<std::string_view> pieces{head};
+            const auto add = [&pieces](const engine::Bitmap& b) {
+                pieces.emplace_back(reinterpret_cast<const char*>(b.rgba.data()), b.rgba.size());
+            };
+            for (const auto& page : pages) add(page->pixels);
+            for (const engine::Bitmap& b : *pixels) add(b);
+            cache_file::Write(path, kTag, pieces);
+        });
+    }
     std::lock_guard lock(TheKept().mutex);
     TheKept().byRecipe.insert_or_assign(recipe, std::move(atlas));
 }

@@ -28,6 +28,14 @@ void Keep(const std::string& recipe, PaintedAtlas atlas);
 // Forgets the atlases of this process, so the next Find reads the cache folder (tests of the cache).
 void ForgetKept();
 
+// Whether the atlases keep their pages' pixels (the default), or, for a run that never draws (the
+// headless host with no picture to take), only what the layout and the hit tests read: the pages'
+// sizes and every picture's place and size on them. A page painted anew is still written to the
+// cache whole and lets its pixels go once written; the emoji pictures painted into it are not kept
+// either (engine::IconPainter::SetKeepPictures).
+void SetKeepPixels(bool keep);
+bool KeepPixels();
+
 // Whether a catalogue painted anew paints its pictures as they are first asked for, and the rest on
 // a worker thread (the host: the first frame waits only for what it shows), or all at once (default).
 void SetPaintLater(bool later);

@@ -24,6 +24,7 @@ class AtlasCacheTest : public engine::testing::ShippedContentTest {
 protected:
     AtlasCacheTest() { atlas_cache::ForgetKept(); }
     ~AtlasCacheTest() override {
+        atlas_cache::SetKeepPixels(true);
         atlas_cache::SetPaintLater(false);
         cache_file::SetWriteInBackground(false);
     }
@@ -39,6 +40,14 @@ protected:
         for (const auto& e : fs::directory_iterator(cache_file::Folder("atlas")))
             if (e.path().extension() == ".atlas") out.push_back(e.path());
         return out;
+    }
+    // Forgets the atlases of this process and their files: the next ask paints them anew.
+    void PaintAnew() {
+        Restart();
+        for (const fs::path& f : AtlasFiles()) fs::remove(f);
+    }
+    static std::shared_ptr<engine::PixelTexture> PageOf(const engine::Sprite& sprite) {
+        return std::dynamic_pointer_cast<engine::PixelTexture>(sprite.texture);
     }
     static std::vector<uint8_t> PixelsOf(const engine::Sprite& sprite) {
         auto page = std::dynamic_pointer_cast<engine::PixelTexture>(sprite.texture);
@@ -121,6 +130,70 @@ TEST_F(AtlasCacheTest, PaintedLaterWhatIsAskedForComesAtOnceAndTheRestFromAWorke
     EXPECT_TRUE(painted());
     EXPECT_EQ(AtlasFiles().size(), 1u);
     EXPECT_EQ(ImageData::Get("Etc.gift").uv, asked.uv);  // a picture once placed stays where it is
+}
+
+// A run that draws nothing (the headless host) keeps every picture's page, place and size, which the
+// layout and the hit tests read, but no page's pixels: not when it paints the atlases (they are
+// still written whole for the next start) nor when it reads them back.
+TEST_F(AtlasCacheTest, ARunThatDrawsNothingKeepsThePlacesOfThePicturesButNotTheirPixels) {
+    const Sprite cat = ImageData::Get("Etc.gift");
+    const engine::Sprite button = UISkin::Get("button");
+    const std::vector<uint8_t> iconPixels = PixelsOf(cat), skinPixels = PixelsOf(button);
+    ASSERT_FALSE(iconPixels.empty());
+
+    atlas_cache::SetKeepPixels(false);
+    for (const bool fromCache : {false, true}) {
+        if (fromCache) Restart(); else PaintAnew();
+        const Sprite catNow = ImageData::Get("Etc.gift");
+        const engine::Sprite buttonNow = UISkin::Get("button");
+        for (const engine::Sprite* s : {&catNow, &buttonNow}) {
+            const auto page = PageOf(*s);
+            ASSERT_TRUE(page) << fromCache;
+            EXPECT_GT(page->width, 0) << fromCache;
+            EXPECT_EQ(page->height, page->width) << fromCache;
+            EXPECT_TRUE(page->pixels.rgba.empty()) << fromCache;
+        }
+        EXPECT_EQ(PageOf(catNow)->name.rfind(fromCache ? "atlas" : "icons", 0), 0u) << PageOf(catNow)->name;
+        EXPECT_EQ(PageOf(catNow)->width, PageOf(cat)->width);
+        EXPECT_EQ(catNow.uv, cat.uv);
+        EXPECT_EQ(catNow.size, cat.size);
+        EXPECT_EQ(buttonNow.uv, button.uv);
+        EXPECT_EQ(buttonNow.border, button.border);
+        EXPECT_EQ(AtlasFiles().size(), 2u);
+    }
+
+    // What the run without pixels wrote is the whole atlas: a run that draws reads every pixel back,
+    // in the same process too, where the atlases were kept without pixels.
+    atlas_cache::SetKeepPixels(true);
+    PaintAnew();
+    atlas_cache::SetKeepPixels(false);
+    ImageData::Get("Etc.gift");
+    UISkin::Get("button");
+    cache_file::WaitForWrites();
+    atlas_cache::SetKeepPixels(true);
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    EXPECT_EQ(PageOf(ImageData::Get("Etc.gift"))->name.rfind("atlas", 0), 0u);
+    EXPECT_EQ(PixelsOf(ImageData::Get("Etc.gift")), iconPixels);
+    EXPECT_EQ(PixelsOf(UISkin::Get("button")), skinPixels);
+}
+
+// Without pixels the pages are still gone through for the checksum: damage anywhere in them is found.
+TEST_F(AtlasCacheTest, ARunThatDrawsNothingStillFindsADamagedPage) {
+    ImageData::Get("Etc.dummy");
+    cache_file::WaitForWrites();
+    for (const fs::path& file : AtlasFiles()) {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(fs::file_size(file) - 10));  // the last page's last pixels
+        f.put('\x7f');
+    }
+    atlas_cache::SetKeepPixels(false);
+    Restart();
+    LogCapture logs;
+    const Sprite cat = ImageData::Get("Etc.dummy");
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "is damaged"), 1);
+    EXPECT_EQ(PageOf(cat)->name.rfind("icons", 0), 0u) << PageOf(cat)->name;  // painted again
+    EXPECT_EQ(AtlasFiles().size(), 1u);
 }
 
 TEST_F(AtlasCacheTest, AnotherRecipeIsAnotherAtlas) {

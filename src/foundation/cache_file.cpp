@@ -76,12 +76,15 @@ void SetWriteInBackground(bool background) {
 }
 
 void WriteInBackground(std::string path, std::string tag, std::function<std::string()> make) {
+    RunWrite([path = std::move(path), tag = std::move(tag), make = std::move(make)] { Write(path, tag, make()); });
+}
+
+void RunWrite(std::function<void()> write) {
     if (!g_background) {
-        Write(path, tag, make());
+        write();
         return;
     }
-    TheWriters().Start(
-        [path = std::move(path), tag = std::move(tag), make = std::move(make)] { Write(path, tag, make()); });
+    TheWriters().Start(std::move(write));
 }
 
 void RunInBackground(std::function<void(const std::atomic<bool>& stop)> work) {
@@ -93,17 +96,42 @@ void WaitForWrites() {
     TheWriters().Wait();
 }
 
-uint64_t Checksum(std::string_view bytes) {
-    // Eight bytes a step (FNV-1a's prime on words, with a final mix): fast enough for a 16 MiB atlas
-    // at start-up; it finds damage, not forgery, and the cache is the player's own.
-    uint64_t h = 0xcbf29ce484222325ull ^ bytes.size();
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) h = (h ^ GetU64(bytes.data() + i)) * 0x100000001b3ull;
-    for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ull;
+// Eight bytes a step (FNV-1a's prime on words), the last bytes short of a word one by one, then a
+// final mix: fast enough for a 16 MiB atlas at start-up; it finds damage, not forgery, and the
+// cache is the player's own.
+Checksummer::Checksummer(uint64_t size) : h_(0xcbf29ce484222325ull ^ size) {}
+
+void Checksummer::Word(const char* w) {
+    h_ = (h_ ^ GetU64(w)) * 0x100000001b3ull;
+}
+
+void Checksummer::Add(const char* bytes, size_t n) {
+    while (n > 0 && count_ > 0) {
+        word_[count_++] = *bytes++;
+        --n;
+        if (count_ == 8) {
+            Word(word_);
+            count_ = 0;
+        }
+    }
+    for (; n >= 8; bytes += 8, n -= 8) Word(bytes);
+    for (; n > 0; --n) word_[count_++] = *bytes++;
+}
+
+uint64_t Checksummer::Finish() {
+    for (size_t i = 0; i < count_; ++i) h_ = (h_ ^ static_cast<unsigned char>(word_[i])) * 0x100000001b3ull;
+    count_ = 0;
+    uint64_t h = h_;
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
     return h;
+}
+
+uint64_t Checksum(std::string_view bytes) {
+    Checksummer sum(bytes.size());
+    sum.Add(bytes.data(), bytes.size());
+    return sum.Finish();
 }
 
 std::string NameFor(std::string_view recipe, std::string_view extension) {
@@ -147,7 +175,82 @@ std::optional<std::string> Read(const std::string& path, std::string_view tag) {
     const std::string_view payload(bytes.data() + kHeaderSize, bytes.size() - kHeaderSize);
     if (Checksum(payload) != GetU64(bytes.data() + kTagSize + 8))
         return damaged("its checksum does not match");
-    return std::string(payload);
+    bytes.erase(0, kHeaderSize);  // in place: a big payload is not held twice
+    return bytes;
+}
+
+ReadStream::ReadStream(std::string path, std::string_view tag) : path_(std::move(path)) {
+    in_.open(path_, std::ios::binary | std::ios::ate);
+    if (!in_) return;  // not made yet
+    exists_ = true;
+    const std::streamoff length = in_.tellg();
+    in_.seekg(0);
+    char head[kHeaderSize];
+    if (length < static_cast<std::streamoff>(kHeaderSize) || !in_.read(head, kHeaderSize)) {
+        Damaged("too short");
+        return;
+    }
+    if (std::string_view(head, kTagSize) != tag.substr(0, kTagSize)) {
+        Damaged("not a cache file of this kind");
+        return;
+    }
+    left_ = GetU64(head + kTagSize);
+    expected_ = GetU64(head + kTagSize + 8);
+    if (left_ != static_cast<uint64_t>(length) - kHeaderSize) {
+        Damaged("its length does not match");
+        return;
+    }
+    sum_ = Checksummer(left_);
+    ok_ = true;
+}
+
+bool ReadStream::Read(void* into, size_t bytes) {
+    if (!ok_ || bytes > left_) {
+        ok_ = false;
+        return false;
+    }
+    if (bytes > 0 && !in_.read(static_cast<char*>(into), static_cast<std::streamsize>(bytes))) {
+        ok_ = false;
+        return false;
+    }
+    sum_.Add(static_cast<const char*>(into), bytes);
+    left_ -= bytes;
+    return true;
+}
+
+bool ReadStream::Skip(uint64_t bytes) {
+    // Through a small buffer: the checksum still sees every byte, the memory holds none of them.
+    char buffer[1 << 16];
+    while (bytes > 0 && ok_) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(bytes, sizeof buffer));
+        if (!Read(buffer, n)) return false;
+        bytes -= n;
+    }
+    return ok_;
+}
+
+bool ReadStream::Finish() {
+    if (!ok_) {
+        if (exists_) Damaged("it ends early");
+        return false;
+    }
+    if (left_ != 0) Skip(left_);
+    if (!ok_ || sum_.Finish() != expected_) {
+        ok_ = false;
+        Damaged("its checksum does not match");
+        return false;
+    }
+    return true;
+}
+
+void ReadStream::Damaged(const std::string& why, const std::string& whatFollows) {
+    ok_ = false;
+    if (told_) return;
+    told_ = true;
+    engine::Log::Warning("The cache file " + path_ + " is damaged (" + why + "); " + whatFollows);
+    in_.close();
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
 }
 
 namespace {
@@ -205,8 +308,16 @@ uint64_t DropAll() {
 }
 
 bool Write(const std::string& path, std::string_view tag, std::string_view payload) {
+    return Write(path, tag, std::vector<std::string_view>{payload});
+}
+
+bool Write(const std::string& path, std::string_view tag, const std::vector<std::string_view>& pieces) {
+    uint64_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size();
+    Checksummer sum(size);
+    for (std::string_view piece : pieces) sum.Add(piece.data(), piece.size());
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    const uint64_t needed = kHeaderSize + payload.size() + RoomToKeep();
+    const uint64_t needed = kHeaderSize + size + RoomToKeep();
     if (const std::optional<uint64_t> free = FreeBytes(folder); free && *free < needed) {
         engine::Log::Warning("The cache file " + path + " is not written: the disk has " +
                              std::to_string(*free) + " bytes free, and the save keeps " +
@@ -215,15 +326,15 @@ bool Write(const std::string& path, std::string_view tag, std::string_view paylo
     }
     std::string head(tag.substr(0, kTagSize));
     head.resize(kTagSize, ' ');
-    PutU64(head, payload.size());
-    PutU64(head, Checksum(payload));
+    PutU64(head, size);
+    PutU64(head, sum.Finish());
     // A name of this writer's own: two games on one data folder may make the same file at once.
     static std::atomic<unsigned> serial{0};
     const std::string tmp = path + ".part" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out.write(head.data(), static_cast<std::streamsize>(head.size()));
-        out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
+        for (std::string_view piece : pieces) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         if (!out.flush()) {
             engine::Log::Warning("Cannot write the cache file " + path +
                                  "; it is made again at the next start");

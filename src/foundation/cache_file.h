@@ -7,10 +7,13 @@
 // that is short, of another kind, or whose checksum does not match is damaged: it is logged, removed
 // and answered as absent, so the caller makes the thing again. It is never trusted.
 #include <atomic>
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cache_file {
 
@@ -25,11 +28,62 @@ std::optional<std::string> Read(const std::string& path, std::string_view tag);
 // Writes the file through a temporary file and a rename, so a stop halfway leaves no half file.
 // False (logged) when it cannot be written; the game goes on without it.
 bool Write(const std::string& path, std::string_view tag, std::string_view payload);
+// The same with the payload given in pieces, one after the other (a big payload written from where
+// its parts lie, never copied into one).
+bool Write(const std::string& path, std::string_view tag, const std::vector<std::string_view>& pieces);
+
+// The checksum kept with a payload (64 bits over its bytes), taken a piece at a time: the same
+// number as Checksum() of the pieces put together. `size` is the whole payload's.
+class Checksummer {
+public:
+    explicit Checksummer(uint64_t size);
+    void Add(const char* bytes, size_t n);
+    uint64_t Finish();
+
+private:
+    void Word(const char* w);
+    uint64_t h_;
+    char word_[8] = {};
+    size_t count_ = 0;
+};
+
+// A cache file read a piece at a time, for a payload too big to hold twice (or whose bulk the reader
+// may not need). The header is checked when it opens; every byte read or skipped goes through the
+// checksum, and Finish() tells whether the whole payload was gone through and matches. Nothing read
+// may be trusted before Finish() answers true. A damaged file is logged, removed and answered false.
+class ReadStream {
+public:
+    ReadStream(std::string path, std::string_view tag);
+    // The file was there (a missing file is not made yet, and not damaged).
+    bool exists() const { return exists_; }
+    // Open, its header sound and no read past the end so far.
+    bool ok() const { return ok_; }
+    // The payload's bytes not yet read or skipped.
+    uint64_t left() const { return left_; }
+    bool Read(void* into, size_t bytes);
+    bool Skip(uint64_t bytes);
+    // True when every byte was gone through and the checksum matches; else the file is damaged.
+    bool Finish();
+    // Tells of the file as damaged for the reader's own reason and removes it (once).
+    void Damaged(const std::string& why, const std::string& whatFollows = "it is made again");
+
+private:
+    std::string path_;
+    std::ifstream in_;
+    bool exists_ = false;
+    bool ok_ = false;
+    bool told_ = false;
+    uint64_t left_ = 0;
+    uint64_t expected_ = 0;
+    Checksummer sum_{0};
+};
 
 // Write of the payload `make` answers; on a worker thread (built there too) once the host has asked
 // for that with SetWriteInBackground, so the start-up does not wait for a file it only needs next
 // time (the process waits for such writes when it ends); else here and now (tests, tools).
 void WriteInBackground(std::string path, std::string tag, std::function<std::string()> make);
+// A write the caller makes itself (with Write), on a worker thread or here and now, as above.
+void RunWrite(std::function<void()> write);
 void SetWriteInBackground(bool background);
 // Waits for every write started in the background so far.
 void WaitForWrites();

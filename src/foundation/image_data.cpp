@@ -1,6 +1,9 @@
 #include "foundation/image_data.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <unordered_map>
 
 #include "foundation/atlas_cache.h"
@@ -87,6 +90,8 @@ struct LatePlan {
     std::optional<Sprite> dummy;
 };
 engine::EngineStatic<std::shared_ptr<LatePlan>> g_late;
+// Pictures painted on the worker and not yet placed by the main thread, at most.
+constexpr int kPicturesAhead = 24;
 
 void WarnUndrawn(const std::vector<std::string>& undrawn) {
     if (undrawn.empty()) return;
@@ -228,14 +233,23 @@ void ImageData::PackSprites() {
                 Place(*plan, i, PaintPicture(plan->sources[i].second), *this);
                 break;
             }
+        // The worker keeps a few pictures ahead of the main thread, never the whole catalogue
+        // waiting in the queue beside the atlas.
+        auto waiting = std::make_shared<std::atomic<int>>(0);
         if (std::shared_ptr<engine::MainThreadQueue> queue = engine::MainThreadQueue::Current())
-            cache_file::RunInBackground([weak = std::weak_ptr<LatePlan>(plan), sources = plan->sources,
-                                         queue](const std::atomic<bool>& stop) {
-                for (size_t i = 0; i < sources.size() && !stop; ++i)
-                    queue->Enqueue([weak, i, picture = PaintPicture(sources[i].second)] {
+            cache_file::RunInBackground([weak = std::weak_ptr<LatePlan>(plan), sources = plan->sources, queue,
+                                         waiting](const std::atomic<bool>& stop) {
+                for (size_t i = 0; i < sources.size() && !stop; ++i) {
+                    while (*waiting >= kPicturesAhead && !stop && !weak.expired())
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    if (weak.expired()) return;  // the engine that asked is gone
+                    ++*waiting;
+                    queue->Enqueue([weak, i, waiting, picture = PaintPicture(sources[i].second)] {
+                        --*waiting;
                         if (std::shared_ptr<LatePlan> p = weak.lock(); p && *g_late == p)
                             Place(*p, i, picture, *ImageData::Instance());
                     });
+                }
             });
         return;
     }

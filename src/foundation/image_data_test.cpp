@@ -112,4 +112,21 @@ TEST_F(ImageDataTest, SourcesArePackedIntoAtlasPicturesAndUndrawableOnesShowTheP
     EXPECT_EQ(stand.uv, data._Get("Etc.dummy").uv);
 }
 
+// A picture the painter does not keep is read from the font again, the same to the last pixel.
+TEST_F(ImageDataTest, AnEmojiPictureNotKeptIsReadAgainTheSame) {
+    const std::optional<engine::Bitmap> first = engine::IconPainter::Emoji(U'\U0001F431');
+    if (!first) GTEST_SKIP() << "no colour emoji font on this machine";
+    engine::IconPainter::SetKeepPictures(false);
+    const std::optional<engine::Bitmap> again = engine::IconPainter::Emoji(U'\U0001F431');
+    const std::optional<engine::Bitmap> third = engine::IconPainter::Emoji(U'\U0001F431');
+    engine::IconPainter::SetKeepPictures(true);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(third);
+    for (const engine::Bitmap* b : {&*again, &*third}) {
+        EXPECT_EQ(b->width, first->width);
+        EXPECT_EQ(b->height, first->height);
+        EXPECT_EQ(b->rgba, first->rgba);
+    }
+}
+
 }  // namespace

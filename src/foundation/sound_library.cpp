@@ -383,12 +383,17 @@ std::string ClipPayload(const Made& made) {
     return out;
 }
 
-std::shared_ptr<const Made> ClipFromPayload(const std::string& payload, const std::string& file) {
+// The clip of a cache file, read straight into its samples (never the whole file held beside them);
+// nothing when there is none, or, told of and removed, when it is damaged or holds no clip.
+std::shared_ptr<const Made> ReadClip(const std::string& file) {
+    cache_file::ReadStream in(file, kClipTag);
+    if (!in.ok()) return nullptr;
     uint32_t header[2] = {0, 0};
-    if (payload.size() >= 8) std::memcpy(header, payload.data(), 8);
-    const size_t bytes = payload.size() >= 8 ? payload.size() - 8 : 0;
-    if (payload.size() < 8 || header[0] < 1000 || header[0] > 192000 || header[1] < 1 || header[1] > 2 ||
-        bytes == 0 || bytes % (2 * header[1]) != 0) {
+    const bool headed = in.Read(header, sizeof header);
+    const uint64_t bytes = in.left();
+    if (!headed || header[0] < 1000 || header[0] > 192000 || header[1] < 1 || header[1] > 2 || bytes == 0 ||
+        bytes % (2 * header[1]) != 0) {
+        if (!in.Finish()) return nullptr;  // damaged: told of and removed
         engine::Log::Warning("The cache file " + file + " holds no clip; it is made again");
         std::error_code ec;
         std::filesystem::remove(file, ec);
@@ -397,8 +402,8 @@ std::shared_ptr<const Made> ClipFromPayload(const std::string& payload, const st
     auto made = std::make_shared<Made>();
     made->frequency = static_cast<int>(header[0]);
     made->channels = static_cast<int>(header[1]);
-    made->pcm.resize(bytes / sizeof(int16_t));
-    std::memcpy(made->pcm.data(), payload.data() + 8, bytes);
+    made->pcm.resize(static_cast<size_t>(bytes / sizeof(int16_t)));
+    if (!in.Read(made->pcm.data(), static_cast<size_t>(bytes)) || !in.Finish()) return nullptr;
     return made;
 }
 
@@ -429,11 +434,10 @@ std::shared_ptr<const Made> Obtain(const Job& job, const ContentJson& songs, con
     const std::string file =
         folder.empty() ? std::string() : folder + "/" + cache_file::NameFor(job.cacheKey, ".clip");
     if (!file.empty())
-        if (auto payload = cache_file::Read(file, kClipTag))
-            if (auto made = ClipFromPayload(*payload, file)) {
-                ToMemory(job.cacheKey, made);
-                return made;
-            }
+        if (auto made = ReadClip(file)) {
+            ToMemory(job.cacheKey, made);
+            return made;
+        }
     auto made = MakeClip(job.path, job.recipe, songs, stop);
     if (!made) return nullptr;
     ToMemory(job.cacheKey, made);
@@ -441,8 +445,10 @@ std::shared_ptr<const Made> Obtain(const Job& job, const ContentJson& songs, con
     return made;
 }
 
-bool Register(const std::string& path, const Made& made) {
-    return static_cast<bool>(engine::AudioClip::Create(path, made.frequency, made.channels, made.pcm));
+// The engine's clip shares the process's samples (kept as long as a clip or the process holds them).
+bool Register(const std::string& path, const std::shared_ptr<const Made>& made) {
+    return static_cast<bool>(engine::AudioClip::Create(
+        path, made->frequency, made->channels, std::shared_ptr<const std::vector<int16_t>>(made, &made->pcm)));
 }
 
 // Bump when the synthesiser or the song renderer sounds different: the cached clips are made again.
@@ -505,7 +511,7 @@ std::vector<std::string> SoundLibrary::Install() {
     for (const Job& job : *jobs) {
         if (!job.made) {
             missing = true;
-        } else if (Register(job.path, *job.made)) {
+        } else if (Register(job.path, job.made)) {
             installed.push_back(job.path);
         }
     }
@@ -526,7 +532,7 @@ std::vector<std::string> SoundLibrary::Install() {
                 if (queue)
                     queue->Enqueue([path = job.path, made] {
                         --*g_pending;
-                        if (made && Register(path, *made)) g_onClipMade->Invoke(path);
+                        if (made && Register(path, made)) g_onClipMade->Invoke(path);
                     });
             }
         };
@@ -548,6 +554,6 @@ std::vector<std::string> SoundLibrary::Install() {
     for (std::thread& helper : helpers) helper.join();
     installed.clear();
     for (const Job& job : *jobs)
-        if (job.made && Register(job.path, *job.made)) installed.push_back(job.path);
+        if (job.made && Register(job.path, job.made)) installed.push_back(job.path);
     return installed;
 }

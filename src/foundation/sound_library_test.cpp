@@ -79,6 +79,22 @@ TEST_F(SoundLibraryTest, MadeClipsAreKeptInTheCacheFolderAndReadFromThereAtTheNe
     EXPECT_FLOAT_EQ(read.length(), 1.0f);
 }
 
+// The samples are made once for the program: a second engine's clip plays the very samples the
+// first one did, with no copy of its own.
+TEST_F(SoundLibraryTest, EveryEngineSharesTheClipsSamples) {
+    ASSERT_FALSE(SoundLibrary::Install().empty());
+    const AudioClip first = AudioClip::Load("Sound/BGM/BGM_main");
+    ASSERT_TRUE(first.isLoaded());
+    const std::vector<int16_t> heard = first.pcm();
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();  // a new engine in this process: the clips are kept
+    ASSERT_FALSE(SoundLibrary::Install().empty());
+    const AudioClip second = AudioClip::Load("Sound/BGM/BGM_main");
+    ASSERT_TRUE(second.isLoaded());
+    EXPECT_EQ(second.pcm().data(), first.pcm().data());
+    EXPECT_EQ(second.pcm(), heard);
+}
+
 TEST_F(SoundLibraryTest, ADamagedCacheFileIsToldOfAndMadeAgain) {
     SoundLibrary::Install();
     const std::vector<int16_t> original = AudioClip::Load("Sound/BGM/BGM_main").pcm();
@@ -109,6 +125,29 @@ TEST_F(SoundLibraryTest, ADamagedCacheFileIsToldOfAndMadeAgain) {
     LogCapture again;
     SoundLibrary::Install();
     EXPECT_EQ(again.Count(LogLevel::Warning, "is damaged"), 0);
+    EXPECT_EQ(AudioClip::Load("Sound/BGM/BGM_main").pcm(), original);
+}
+
+// A whole file (its checksum matches) whose format is no clip's is told of apart from damage, removed
+// and made again; so is one whose samples do not fill their frames.
+TEST_F(SoundLibraryTest, ACacheFileThatHoldsNoClipIsMadeAgain) {
+    SoundLibrary::Install();
+    const std::vector<int16_t> original = AudioClip::Load("Sound/BGM/BGM_main").pcm();
+    ASSERT_FALSE(original.empty());
+    std::vector<fs::path> files = CacheFiles();
+    ASSERT_GE(files.size(), 2u);
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string payload(8, '\0');
+        const uint32_t format[2] = {i % 2 == 0 ? 50u : 32000u, 2};  // a rate of 50, or a half frame
+        std::memcpy(payload.data(), format, 8);
+        payload.append(std::string(i % 2 == 0 ? 400 : 402, '\0'));
+        ASSERT_TRUE(cache_file::Write(files[i].string(), "VMCLIP01", payload));
+    }
+    Restart();
+    LogCapture logs;
+    SoundLibrary::Install();
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "holds no clip"), static_cast<int>(files.size()));
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "is damaged"), 0);
     EXPECT_EQ(AudioClip::Load("Sound/BGM/BGM_main").pcm(), original);
 }
 

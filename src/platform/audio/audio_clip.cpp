@@ -214,7 +214,7 @@ AudioClip AudioClip::Load(const std::string& path) {
             data->format.bitsPerSample = 16;
             data->format.sampleFrames = static_cast<int64_t>(sound->pcm.size()) / sound->channels;
             data->format.dataBytes = sound->pcm.size() * 2;
-            data->pcm = std::move(sound->pcm);
+            data->pcm = std::make_shared<const std::vector<int16_t>>(std::move(sound->pcm));
             data->loaded = true;
         } else {
             Log::Error("AudioClip: '" + path + "' is not a WAV or OGG Vorbis we can play (" + why +
@@ -264,12 +264,18 @@ std::vector<AudioClip> AudioClip::LoadAll(const std::string& folderIn) {
 }
 
 AudioClip AudioClip::Create(const std::string& path, int frequency, int channels, std::vector<int16_t> pcm) {
+    return Create(path, frequency, channels, std::make_shared<const std::vector<int16_t>>(std::move(pcm)));
+}
+
+AudioClip AudioClip::Create(const std::string& path, int frequency, int channels,
+                            std::shared_ptr<const std::vector<int16_t>> pcm) {
+    if (!pcm) pcm = std::make_shared<const std::vector<int16_t>>();
     if (!IsSafePath(path, false)) {
         Log::Error("AudioClip: refused the path '" + path + "' for a made clip");
         return {};
     }
     if (frequency < 1 || frequency > 384000 || channels < 1 || channels > 8 ||
-        pcm.size() % static_cast<size_t>(channels) != 0) {
+        pcm->size() % static_cast<size_t>(channels) != 0) {
         Log::Error("AudioClip: the made clip '" + path + "' has no usable format");
         return {};
     }
@@ -279,8 +285,8 @@ AudioClip AudioClip::Create(const std::string& path, int frequency, int channels
     data->format.channels = channels;
     data->format.frequency = frequency;
     data->format.bitsPerSample = 16;
-    data->format.sampleFrames = static_cast<int64_t>(pcm.size()) / channels;
-    data->format.dataBytes = pcm.size() * 2;
+    data->format.sampleFrames = static_cast<int64_t>(pcm->size()) / channels;
+    data->format.dataBytes = pcm->size() * 2;
     data->pcm = std::move(pcm);
     data->loaded = true;
     AudioClip clip(std::move(data));
@@ -312,7 +318,7 @@ bool AudioClip::isLoaded() const {
     return data_ && data_->loaded;
 }
 const std::vector<int16_t>& AudioClip::pcm() const {
-    return data_ ? data_->pcm : kNoPcm;
+    return data_ && data_->pcm ? *data_->pcm : kNoPcm;
 }
 
 }  // namespace engine

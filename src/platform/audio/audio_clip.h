@@ -57,6 +57,10 @@ public:
     // Load and LoadAll from then on in this engine; it replaces whatever the path held. None when
     // the path is refused or the samples do not fit the format.
     static AudioClip Create(const std::string& path, int frequency, int channels, std::vector<int16_t> pcm);
+    // The same with samples the caller keeps too (a clip made once per process and registered in
+    // every engine): the clip shares them instead of holding a copy.
+    static AudioClip Create(const std::string& path, int frequency, int channels,
+                            std::shared_ptr<const std::vector<int16_t>> pcm);
 
     explicit operator bool() const { return data_ != nullptr; }
     bool operator==(const AudioClip& other) const { return data_ == other.data_; }
@@ -81,7 +85,7 @@ public:
         std::string path;
         WavFormat format;
         bool loaded = false;
-        std::vector<int16_t> pcm;
+        std::shared_ptr<const std::vector<int16_t>> pcm;  // never null once made
     };
 
 private:

@@ -1,6 +1,8 @@
 #include "platform/audio/audio_clip.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "platform/audio/audio_test_support.h"
 
@@ -226,4 +228,23 @@ TEST_F(AudioClipTest, MadeClipsAreFoundByPathAndListedWithTheFolder) {
     EXPECT_FALSE(AudioClip::Create("Sound/Sfx/odd", 8000, 2, {1, 2, 3}));
     EXPECT_FALSE(AudioClip::Create("Sound/Sfx/norate", 0, 1, {1}));
     EXPECT_EQ(log.Count(LogLevel::Error), 3);
+}
+
+// Samples made once for the whole program are shared by the clip of every engine, not copied; the
+// clip plays them as its own, and a format they do not fit is still refused.
+TEST_F(AudioClipTest, AMadeClipSharesTheSamplesItIsGiven) {
+    auto samples = std::make_shared<const std::vector<int16_t>>(std::vector<int16_t>(3200, 700));
+    const AudioClip clip = AudioClip::Create("Sound/Sfx/shared", 16000, 2, samples);
+    ASSERT_TRUE(clip.isLoaded());
+    EXPECT_EQ(clip.pcm().data(), samples->data());
+    EXPECT_EQ(clip.samples(), 1600);
+    EXPECT_FLOAT_EQ(clip.length(), 0.1f);
+    EXPECT_EQ(AudioClip::Load("Sound/Sfx/shared"), clip);
+    LogCapture log;
+    EXPECT_FALSE(AudioClip::Create("Sound/Sfx/odd", 8000, 2,
+                                   std::make_shared<const std::vector<int16_t>>(std::vector<int16_t>(3, 1))));
+    const AudioClip none = AudioClip::Create("Sound/Sfx/none", 8000, 1, std::shared_ptr<const std::vector<int16_t>>());
+    EXPECT_TRUE(none.isLoaded());  // no samples given: a made clip of no length
+    EXPECT_EQ(none.samples(), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }

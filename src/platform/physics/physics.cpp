@@ -268,8 +268,9 @@ void Physics::SyncTransforms() {
 uint64_t Physics::ChangeStamp(int layerMask) {
     // What a query would do first: the colliders to their poses, the extent its rays are cut to.
     auto world = QueryWorld();
-    if (world) world->EnsureExtent();
-    return PhysicsWorld::Current()->ChangeStamp(layerMask);
+    if (!world) return PhysicsWorld::Current()->ChangeStamp(layerMask);
+    world->EnsureExtent();
+    return world->ChangeStamp(layerMask);
 }
 
 bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance,

@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -189,9 +190,10 @@ const std::vector<Collider*>* PhysicsWorld::FewCollidersOn(int layerMask) {
 uint64_t PhysicsWorld::ChangeStamp(int layerMask) {
     NoteLayerMoves();
     uint64_t stamp = worldStamp_;
-    const auto mask = static_cast<uint32_t>(layerMask);
-    for (size_t layer = 0; layer < layerStamps_.size(); ++layer)
-        if (mask & (1u << layer)) stamp = std::max(stamp, layerStamps_[layer]);
+    // The mask's layers only (a ray's mask names one or two of them).
+    static_assert(std::tuple_size_v<decltype(layerStamps_)> == 32, "a stamp for each bit of a mask");
+    for (auto mask = static_cast<uint32_t>(layerMask); mask != 0; mask &= mask - 1)
+        stamp = std::max(stamp, layerStamps_[static_cast<size_t>(std::countr_zero(mask))]);
     return stamp;
 }
 

@@ -22,6 +22,7 @@ struct FontFile {
     FT_Face face = nullptr;
     bool attempted = false;
     std::map<char32_t, std::optional<Bitmap>> emoji;
+    bool keepPictures = true;
 
     FT_Face Open(const char* path, bool fixedSize) {
         if (attempted) return face;
@@ -89,8 +90,15 @@ std::optional<Bitmap> IconPainter::Emoji(char32_t codepoint) {
     if (auto it = font.emoji.find(codepoint); it != font.emoji.end()) return it->second;
     FT_Face face = font.Open(kEmojiFontPath, true);
     std::optional<Bitmap> picture = face ? RenderEmoji(face, codepoint) : std::nullopt;
-    font.emoji.emplace(codepoint, picture);
+    if (font.keepPictures) font.emoji.emplace(codepoint, picture);
     return picture;
+}
+
+void IconPainter::SetKeepPictures(bool keep) {
+    FontFile& font = EmojiFont();
+    std::lock_guard lock(font.mutex);
+    font.keepPictures = keep;
+    if (!keep) font.emoji.clear();
 }
 
 void IconPainter::Tint(Bitmap& bitmap, glm::vec4 tint) {

@@ -19,6 +19,10 @@ public:
     // The colour picture of one emoji code point (straight alpha, rows bottom-up); nothing when the
     // font is missing or has no picture for it. Pictures are read once per process.
     static std::optional<Bitmap> Emoji(char32_t codepoint);
+    // Whether the pictures read are kept for the process (the default: a code point asked for again
+    // is not read again), or let go at once (a run that draws nothing, whose atlases keep no pixels);
+    // turning it off lets go of those kept so far.
+    static void SetKeepPictures(bool keep);
 
     // Recolours the picture toward `tint` (rgb) by its alpha: shading is kept, hue replaced.
     static void Tint(Bitmap& bitmap, glm::vec4 tint);
