@@ -174,8 +174,8 @@ GameObject* TitleRow(GameObject* panel, engine::Text*& title, engine::Button*& c
     return row;
 }
 
-GameObject* CentredTitleRow(GameObject* panel, engine::Text*& title, engine::Button*& close, const std::string& text,
-                            const std::string& titleName, const std::string& rowName) {
+GameObject* CentredTitleRow(GameObject* panel, engine::Text*& title, engine::Button*& close,
+                            const std::string& text, const std::string& titleName, const std::string& rowName) {
     GameObject* row = Row(panel, rowName, Sizes::CloseButton, Sizes::Spacing, TextAnchor::MiddleCenter);
     Sized(Rect("Balance", row), Sizes::CloseButton, Sizes::CloseButton);
     title = Title(row, titleName, text, Sizes::TitleText, TextAnchor::MiddleCenter);

@@ -135,7 +135,8 @@ void ShopPackagePopup::Show(const ShopProductData& data) {
     onClose.Add([self] {
         if (self) self->OnClose();
     });
-    ui_calls::OnClickOf(skipAnimationButton, self, [](ShopPackagePopup& popup) { popup.skipAnimation = true; });
+    ui_calls::OnClickOf(skipAnimationButton, self,
+                        [](ShopPackagePopup& popup) { popup.skipAnimation = true; });
     productData = GameData::FindShopProduct(id);
     rewardData = RewardBoxData::Find(id).value_or(RewardBoxData());
     if (productTitleText) productTitleText->set_text(Locale::Get("shopItem." + rewardData.ID));
