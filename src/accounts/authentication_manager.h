@@ -169,7 +169,6 @@ public:
     void AddSNS_sns_id();
     bool ChangeNickname(const std::string& nickname);
     void AddSNS_FriendAction(std::function<void()> onSuccessAction = {});
-    void GetSNS_FriendAction(std::function<void(const FieldMap&)> onSuccessAction);
     void GetFriendActionData();
     bool WriteSNSFriendAction(const std::string& friendUid, const std::string& actionType, const std::string& value1,
                               const std::string& value2, const std::string& value3);

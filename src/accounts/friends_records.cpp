@@ -213,22 +213,6 @@ void AuthenticationManager::AddSNS_FriendAction(std::function<void()> onSuccessA
         false, engine::CloudPrecondition::DoesNotExist());
 }
 
-void AuthenticationManager::GetSNS_FriendAction(std::function<void(const FieldMap&)> onSuccessAction) {
-    if (!user_) {
-        Log::Error("Get SNS ID error : User need to be logged in");
-        return;
-    }
-    Cloud().GetDocumentAsync(CollectionKey_FriendAction, UserId(),
-                             [onSuccessAction](const engine::CloudDocumentResult& r) {
-                                 if (r.IsFaulted) {
-                                     Log::Info("Get task is faulted.");
-                                     return;
-                                 }
-                                 if (onSuccessAction) onSuccessAction(r.fields);
-                                 Log::Info("Load task is succeed");
-                             });
-}
-
 void AuthenticationManager::GetFriendActionData() {
     if (!user_) {
         Log::Error("Add SNS ID error : User need to be logged in");

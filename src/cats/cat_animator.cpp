@@ -220,14 +220,6 @@ void CatAnimator::DetachResource() {
     resourceObjects.clear();
 }
 
-float CatAnimator::DeltaTime() {
-    const float now = static_cast<float>(Time::timeSinceLevelLoad());
-    const float since = timeStarted_ ? now - savedTime : now;
-    timeStarted_ = true;
-    savedTime = now;
-    return since;
-}
-
 void AniRandomStarter::Start() {
     animator = Ref<Animator>(gameObject()->GetComponent<Animator>());
     const float at = Random::Range(skip_min, skip_max);

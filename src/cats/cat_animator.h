@@ -40,7 +40,6 @@ public:
     engine::RoutineHandle eyeBlinkCo;
     AnimationState currentState;
     float blendDuration = StandardBlend;
-    float savedTime = 0;
     glm::vec3 locomotionVector{0.0f};
 
     // Takes the model's animator (giving it the cats' controller when it has none), the agent of
@@ -71,9 +70,6 @@ public:
     void AttachResource(const std::string& resourceKey, int layerMask);
     void DetachResource();
 
-    // Level time since the previous call (since the level started on the first).
-    float DeltaTime();
-
     int ExecutionOrder() const override { return 0; }
     void Update() override;
 
@@ -90,7 +86,6 @@ private:
     void StopSequence();
 
     std::unordered_map<std::string, float> lengths_;
-    bool timeStarted_ = false;
 };
 
 // Starts its object's looping animation at a random point, so copies of one scene animation run

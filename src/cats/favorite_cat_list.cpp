@@ -61,10 +61,6 @@ void FavoriteCatListItem::BindParts() {
     Rebind(addCatObject);
 }
 
-GameObject* FavoriteCatListItem::catThumbnailObject() const {
-    return catThumbnail ? catThumbnail->gameObject() : nullptr;
-}
-
 void FavoriteCatListItem::UpdateUI() {
     const bool occupied = IsOccupied();
     if (catThumbnail) {

@@ -20,7 +20,6 @@ public:
 
     bool IsOccupied() const { return !Data.catKey.empty(); }
     bool IsSlotAvailable() const { return Data.isSlotAvailable; }
-    engine::GameObject* catThumbnailObject() const;
 
     void UpdateUI() override;
     void OnClick();

@@ -45,14 +45,8 @@ void SetShown(GameObject* go, bool visible) {
 // ---- rows --------------------------------------------------------------------------------------
 
 void DecoRecipeItem::BindParts() {
+    // The row's builder wired its parts; the row's own button is the one it is tapped by.
     ListItemRenderer::BindParts();
-    decoItemThumbnail = FindPart<Image>("decoItemThumbnail");
-    grade = FindPart<Image>("grade");
-    actionIcon = FindChildObject("actionIcon");
-    decoItemName = FindPart<Text>("decoItemName");
-    priceObject = FindChildObject("priceObject");
-    resourceIcon = FindPart<Image>("resourceIcon");
-    resourceText = FindPart<Text>("resourceText");
 }
 
 void DecoRecipeItem::OnInit() {
@@ -81,9 +75,6 @@ void DecoRecipeItem::UpdateUI() {}
 
 void DecoCraftItem::BindParts() {
     DecoRecipeItem::BindParts();
-    ownedTextObject = FindChildObject("ownedTextObject");
-    ownedText = FindPart<Text>("ownedText");
-    haveMaxCount = FindChildObject("haveMaxCount");
 }
 
 void DecoCraftItem::OnInit() {

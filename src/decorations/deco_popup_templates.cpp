@@ -3,6 +3,7 @@
 // the leftover height to their scrolling lists.
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "decorations/deco_item_count_popup.h"
 #include "decorations/deco_item_craft_popup.h"
@@ -39,21 +40,6 @@ Button* StyledButton(GameObject* parent, const std::string& name, UIStyle::Butto
     return b;
 }
 
-// A big window: a dimmed backdrop and a panel that fills the screen less a margin, stacking its
-// parts from the top.
-GameObject* BigWindow(const std::string& name, GameObject*& panel) {
-    GameObject* root = ub::Stretch(name, nullptr);
-    UIStyle::Dim(root->AddComponent<Image>());
-    Image* back = ub::Image("Window", root, {0, 0}, {0, 0});
-    RectTransform* rt = ub::RectOf(back->gameObject());
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->set_sizeDelta({-60, -160});
-    UIStyle::Panel(back);
-    panel = back->gameObject();
-    Stack<VerticalLayoutGroup>(panel, 14, 28, TextAnchor::UpperCenter, true, false);
-    return root;
-}
-
 // The gems and the four resources, each an icon over its count.
 CraftResourceUI* BuildResourceBar(GameObject* parent) {
     GameObject* bar = HBox("CraftResourceUI", parent, 10, 8, TextAnchor::MiddleCenter);
@@ -79,7 +65,7 @@ CraftResourceUI* BuildResourceBar(GameObject* parent) {
 }
 
 // The gauge of a set card: a bar with its fill and the "owned/total" text laid over it.
-void BuildSetGauge(GameObject* parent) {
+ProgressGauge* BuildSetGauge(GameObject* parent) {
     Image* bar = ub::Image("progress", parent, {0, 0}, {240, 40});
     bar->set_sprite(UIStyle::Skin("bar.back"));
     Size(bar->gameObject(), -1, 40);
@@ -99,75 +85,92 @@ void BuildSetGauge(GameObject* parent) {
     auto* gauge = bar->gameObject()->AddComponent<ProgressGauge>();
     gauge->prgressImage = Ref<Image>(fill);
     gauge->progressText = Ref<Text>(progressText);
+    return gauge;
 }
 
-// The parts of a set card under `column`: name, gauge, and the bonus mark or the bonus hint.
-void BuildSetCardParts(GameObject* column, bool wide) {
+// The parts of a set card under `column`, wired to the card: name, gauge, and the bonus mark or the
+// bonus hint.
+void BuildSetCardParts(GameObject* column, bool wide, DecoSetListItem* item) {
     // Two lines of room: long set names wrap between words.
     Text* label = Label(column, "nameText", "", 32, TextAnchor::MiddleCenter);
     label->fontStyle = Text::FontStyle::Bold;
     // A narrow card's column: picture, name, gauge and the bonus line or hint, within its height.
     Size(label->gameObject(), -1, wide ? 56 : 76);
-    BuildSetGauge(column);
+    item->nameText = Ref<Text>(label);
+    item->progress = Ref<ProgressGauge>(BuildSetGauge(column));
     GameObject* bonus = HBox("decoGoldBonus", column, 6, 0, TextAnchor::MiddleCenter);
     Size(bonus, -1, 48);
     Icon(bonus, "bonusIcon", 40, "Price.Gold");
     Text* done = Label(bonus, "bonusText", Locale::Get("ui.DecoSetPopup.bonusDone"), 28);
     Size(done->gameObject(), 180, 44, 1);
+    item->decoGoldBonus = Ref<GameObject>(bonus);
     Text* hint = Label(column, "decoGoldBonusDesc", Locale::Get("ui.DecoSetPopup.bonusDesc"), 24);
     Size(hint->gameObject(), -1, 56);
+    item->decoGoldBonusDesc = Ref<GameObject>(hint->gameObject());
 }
 
 // The card of one set: picture, then its parts. The set window shows dozens of these cards in its
 // grid, so the compact card stacks everything in its own column with no group inside: every
 // level and group a card holds is laid out again for each card in every frame the window is open.
-// The wide card of the craft window sets the picture beside a column of the parts.
-GameObject* BuildSetCard(GameObject* parent, const std::string& name, bool wide) {
+// The wide card of the craft window sets the picture beside a column of the parts. The card is
+// built with its parts wired, so a list builds each new card with it (no copy of a card).
+DecoSetListItem* BuildSetCard(GameObject* parent, const std::string& name, bool wide) {
     Image* back = ub::Image(name, parent, {0, 0},
                             {wide ? 900.0f : DecoSetCardWidth, wide ? 190.0f : DecoSetCardHeight});
     UIStyle::Panel(back, true);
     GameObject* card = back->gameObject();
     auto* button = card->AddComponent<Button>();
     button->targetGraphic = back;
+    auto* item = card->AddComponent<DecoSetListItem>();
     if (wide)
         Stack<HorizontalLayoutGroup>(card, 14, 14, TextAnchor::MiddleLeft, false, false);
     else
         Stack<VerticalLayoutGroup>(card, 6, 14, TextAnchor::UpperCenter, true, false);
-    Icon(card, "bgImage", 110);
+    item->bgImage = Ref<Image>(Icon(card, "bgImage", 110));
     GameObject* lock = Icon(card, "lockImage", 0, "Etc.lock")->gameObject();
     lock->GetComponent<LayoutElement>()->set_ignoreLayout(true);
     lock->SetActive(false);
+    item->lockImage = Ref<GameObject>(lock);
     GameObject* column = card;
     if (wide) {
         column = VBox("info", card, 4, 0, TextAnchor::MiddleCenter);
         Size(column, 560, -1, 1);
     }
-    BuildSetCardParts(column, wide);
-    card->AddComponent<DecoSetListItem>();
-    return card;
+    BuildSetCardParts(column, wide, item);
+    item->EnsureBound();
+    return item;
 }
 
-// One row of the recipe or craft list: picture, grade, name with the action mark, price, and for
-// a craft row the copies held and the limit mark.
+DecoSetListItem* BuildListedSetCard(GameObject* list) {
+    return BuildSetCard(list, "DecoSetListItem", false);
+}
+
+// One row of the recipe or craft list, built with its parts wired (a list builds each new row with
+// it): picture, grade, name with the action mark, price, and for a craft row the copies held and the
+// limit mark.
 template <class Row>
-GameObject* BuildDecoRow(GameObject* parent, const std::string& name, bool craft) {
+Row* BuildDecoRow(GameObject* parent, const std::string& name) {
+    constexpr bool craft = std::is_same_v<Row, DecoCraftItem>;
     Image* back = ub::Image(name, parent, {0, 0}, {900, 140});
     UIStyle::Panel(back, true);
     GameObject* row = back->gameObject();
     auto* button = row->AddComponent<Button>();
     button->targetGraphic = back;
+    auto* item = row->AddComponent<Row>();
     Stack<HorizontalLayoutGroup>(row, 12, 12, TextAnchor::MiddleLeft, false, false);
     Size(row, -1, 140);
-    Icon(row, "decoItemThumbnail", 110);
-    Icon(row, "grade", 48);
+    item->decoItemThumbnail = Ref<Image>(Icon(row, "decoItemThumbnail", 110));
+    item->grade = Ref<Image>(Icon(row, "grade", 48));
     GameObject* info = VBox("info", row, 2, 0, TextAnchor::MiddleLeft);
     Size(info, 320, 116, 1);
     Text* label = Label(info, "decoItemName", "", 34, TextAnchor::MiddleLeft);
     Size(label->gameObject(), -1, 70);
+    item->decoItemName = Ref<Text>(label);
     GameObject* action = HBox("actionIcon", info, 4, 0, TextAnchor::MiddleLeft);
     Size(action, -1, 40);
     Icon(action, "actionMark", 36, "Etc.seat");
-    if (craft) {
+    item->actionIcon = Ref<GameObject>(action);
+    if constexpr (craft) {
         GameObject* owned = HBox("ownedTextObject", row, 0, 0, TextAnchor::MiddleCenter);
         Size(owned, 90, 60);
         Text* count = Label(owned, "ownedText", "x0", 30);
@@ -175,13 +178,17 @@ GameObject* BuildDecoRow(GameObject* parent, const std::string& name, bool craft
         Text* limit = Label(row, "haveMaxCount", "MAX", 28);
         limit->set_color({0.85f, 0.3f, 0.3f, 1});
         Size(limit->gameObject(), 80, 56);
+        item->ownedTextObject = Ref<GameObject>(owned);
+        item->ownedText = Ref<Text>(count);
+        item->haveMaxCount = Ref<GameObject>(limit->gameObject());
     }
     GameObject* price = HBox("priceObject", row, 6, 8, TextAnchor::MiddleCenter);
     Image* priceBack = price->AddComponent<Image>();
     priceBack->set_sprite(UIStyle::Skin("button.yellow"));
     priceBack->raycastTarget = false;
     Size(price, 200, 80);
-    Icon(price, "resourceIcon", 48);
+    item->priceObject = Ref<GameObject>(price);
+    item->resourceIcon = Ref<Image>(Icon(price, "resourceIcon", 48));
     Text* amount = Label(price, "resourceText", "0", 32, TextAnchor::MiddleCenter, false);
     UIStyle::ButtonLabel(amount);
     amount->fontSize = 32;
@@ -189,14 +196,20 @@ GameObject* BuildDecoRow(GameObject* parent, const std::string& name, bool craft
     amount->resizeTextMaxSize = 32;
     amount->resizeTextMinSize = 16;
     Size(amount->gameObject(), 120, 60);
-    row->AddComponent<Row>();
-    return row;
+    item->resourceText = Ref<Text>(amount);
+    item->EnsureBound();
+    return item;
+}
+
+template <class Row>
+Row* BuildListedDecoRow(GameObject* list) {
+    return BuildDecoRow<Row>(list, std::is_same_v<Row, DecoCraftItem> ? "DecoCraftItem" : "DecoRecipeItem");
 }
 
 GameObject* BuildDecoSetPopup() {
     BuildScope scope;
     GameObject* panel = nullptr;
-    GameObject* root = BigWindow("DecoSetPopup", panel);
+    GameObject* root = ub::BigWindow("DecoSetPopup", panel);
     auto* popup = root->AddComponent<DecoSetPopup>();
 
     GameObject* header = HBox("Header", panel, 16, 0, TextAnchor::MiddleLeft);
@@ -251,7 +264,8 @@ GameObject* BuildDecoSetPopup() {
     grid->childAlignment = TextAnchor::UpperCenter;
     auto* list = content->AddComponent<DecoSetList>();
     list->scrollRect = Ref<ScrollRect>(scroll);
-    BuildSetCard(content, "DecoSetListItem", false);
+    list->rowBuilder = BuildListedSetCard;
+    BuildListedSetCard(content);
     popup->setList = Ref<DecoSetList>(list);
     return root;
 }
@@ -259,15 +273,15 @@ GameObject* BuildDecoSetPopup() {
 GameObject* BuildDecoItemCraftPopup() {
     BuildScope scope;
     GameObject* panel = nullptr;
-    GameObject* root = BigWindow("DecoItemCraftPopup", panel);
+    GameObject* root = ub::BigWindow("DecoItemCraftPopup", panel);
     auto* popup = root->AddComponent<DecoItemCraftPopup>();
 
     // The wide card holds the name, the gauge and the bonus or its hint, one over the other.
     GameObject* header = HBox("Header", panel, 12, 0, TextAnchor::MiddleLeft);
     Size(header, -1, 200);
-    GameObject* card = BuildSetCard(header, "setItem", true);
-    Size(card, 560, 190, 1);
-    popup->setItem = Ref<DecoSetListItem>(card->GetComponent<DecoSetListItem>());
+    DecoSetListItem* card = BuildSetCard(header, "setItem", true);
+    Size(card->gameObject(), 560, 190, 1);
+    popup->setItem = Ref<DecoSetListItem>(card);
     popup->closeButton = ub::CloseButton(header);
 
     BuildResourceBar(panel);
@@ -330,7 +344,8 @@ GameObject* BuildDecoItemCraftPopup() {
     GameObject* recipes = VBox("decoRecipeItemList", content, 10);
     auto* recipeList = recipes->AddComponent<DecoRecipeItemList>();
     recipeList->ResetAnchoredPosition = false;
-    BuildDecoRow<DecoRecipeItem>(recipes, "DecoRecipeItem", false);
+    recipeList->rowBuilder = BuildListedDecoRow<DecoRecipeItem>;
+    BuildListedDecoRow<DecoRecipeItem>(recipes);
     popup->decoRecipeItemList = Ref<DecoRecipeItemList>(recipeList);
     Text* craftDesc = Label(content, "craftDescText", "", 30);
     Size(craftDesc->gameObject(), -1, 70);
@@ -338,7 +353,8 @@ GameObject* BuildDecoItemCraftPopup() {
     GameObject* crafts = VBox("decoCraftItemList", content, 10);
     auto* craftList = crafts->AddComponent<DecoCraftItemList>();
     craftList->ResetAnchoredPosition = false;
-    BuildDecoRow<DecoCraftItem>(crafts, "DecoCraftItem", true);
+    craftList->rowBuilder = BuildListedDecoRow<DecoCraftItem>;
+    BuildListedDecoRow<DecoCraftItem>(crafts);
     popup->decoCraftItemList = Ref<DecoCraftItemList>(craftList);
     return root;
 }
@@ -362,8 +378,7 @@ GameObject* BuildDecoItemCountPopup() {
     title->resizeTextMinSize = 24;
     Size(title->gameObject(), -1, 80);
     popup->titleText = Ref<Text>(title);
-    GameObject* row = BuildDecoRow<DecoCraftItem>(panel, "decoCraftItem", true);
-    popup->decoCraftItem = Ref<DecoCraftItem>(row->GetComponent<DecoCraftItem>());
+    popup->decoCraftItem = Ref<DecoCraftItem>(BuildDecoRow<DecoCraftItem>(panel, "decoCraftItem"));
     Text* message = Label(panel, "MessageText", Locale::Get("ui.DecoItemCountPopup.message"), 34);
     Size(message->gameObject(), -1, 60);
     popup->messageText = Ref<Text>(message);
@@ -421,6 +436,6 @@ void RegisterDecoPopupTemplates() {
         Resources::RegisterTemplate(DecoItemCountPopup::TemplatePath, BuildDecoItemCountPopup);
 }
 
-GameObject* BuildDecoSetCard(GameObject* parent, const std::string& name) {
-    return BuildSetCard(parent, name, false);
+DecoSetListItem* BuildDecoSetCard(GameObject* parent) {
+    return BuildListedSetCard(parent);
 }

@@ -21,19 +21,9 @@ using namespace engine;
 // ---- the set card ------------------------------------------------------------------------------
 
 void DecoSetListItem::BindParts() {
+    // The card's builder wired its parts; the card's own button is the one it is tapped by.
     ListItemRenderer::BindParts();
     clickButton = button;
-    if (auto* bg = FindPart<Image>("bgImage")) bgImage = bg;
-    if (GameObject* lock = FindChildObject("lockImage")) lockImage = lock;
-    if (auto* name = FindPart<Text>("nameText")) nameText = name;
-    if (GameObject* bonus = FindChildObject("decoGoldBonus")) decoGoldBonus = bonus;
-    if (GameObject* hint = FindChildObject("decoGoldBonusDesc")) decoGoldBonusDesc = hint;
-    if (auto* gauge = FindPart<ProgressGauge>("progress")) {
-        progress = gauge;
-        // A card copied from the template still points its gauge at the template's fill and text.
-        Rebind(gauge->prgressImage);
-        Rebind(gauge->progressText);
-    }
 }
 
 void DecoSetListItem::OnInit() {

@@ -71,8 +71,9 @@ private:
 // Registers the workshop's window templates ("Popup/DecoSetPopup", "Popup/DecoItemCraftPopup",
 // "Popup/DecoItemCountPopup").
 void RegisterDecoPopupTemplates();
-// The set card of the set window, also listed by the edit-mode window, and the size of its cell in
-// their grids: room for the picture, two lines of name, the gauge and two lines of hint.
-engine::GameObject* BuildDecoSetCard(engine::GameObject* parent, const std::string& name);
+// The set card of the set window, also listed by the edit-mode window (their lists' row builder:
+// the card comes with its parts wired), and the size of its cell in their grids: room for the
+// picture, two lines of name, the gauge and two lines of hint.
+DecoSetListItem* BuildDecoSetCard(engine::GameObject* parent);
 inline constexpr float DecoSetCardWidth = 300.0f;
 inline constexpr float DecoSetCardHeight = 356.0f;

@@ -125,6 +125,65 @@ TEST_F(DecoWindowsTest, ACardOpensItsSetAndTheTutorialOpensOnlyTheCherryBlossoms
     EXPECT_EQ(manager->CurrentDecoItemCraftPopup->setName, "summer");
 }
 
+// True when `part` is `row` or lies under it.
+bool Inside(const Component* part, const Component* row) {
+    if (!part || !row) return false;
+    for (const Transform* t = part->transform(); t; t = t->parent())
+        if (t == row->transform()) return true;
+    return false;
+}
+bool Inside(const GameObject* part, const Component* row) { return part && Inside(part->transform(), row); }
+
+// No list of the workshop keeps a template copy: each card and row is built by its list's row
+// builder with its parts wired, so every part a card or row shows is its own.
+TEST_F(DecoWindowsTest, EveryCardAndRowShowsItsOwnPartsBuiltByItsList) {
+    Save().decoRecipes.push_back("[cherryBlossom]cushion");
+    DecoSetPopup* sets = OpenSets();
+    ASSERT_NE(sets, nullptr);
+    const std::vector<DecoSetListItem*> cards = sets->setList->GetList();
+    ASSERT_EQ(cards.size(), 5u);
+    EXPECT_FALSE(sets->setList->itemTemplate);
+    for (DecoSetListItem* card : cards) {
+        SCOPED_TRACE(card->SetName());
+        EXPECT_TRUE(Inside(card->bgImage.get(), card));
+        EXPECT_TRUE(Inside(card->lockImage.get(), card));
+        EXPECT_TRUE(Inside(card->nameText.get(), card));
+        EXPECT_TRUE(Inside(card->decoGoldBonus.get(), card));
+        EXPECT_TRUE(Inside(card->decoGoldBonusDesc.get(), card));
+        ASSERT_TRUE(Inside(card->progress.get(), card));
+        EXPECT_TRUE(Inside(card->progress->prgressImage.get(), card));
+        EXPECT_TRUE(Inside(card->progress->progressText.get(), card));
+        EXPECT_EQ(card->ClickButton(), card->GetComponent<Button>());
+        EXPECT_EQ(card->nameText->text(), Locale::Get("decoSet." + card->SetName()));
+    }
+
+    DecoItemCraftPopup* craft = OpenCraft("cherryBlossom");
+    ASSERT_NE(craft, nullptr);
+    EXPECT_FALSE(craft->decoRecipeItemList->itemTemplate);
+    EXPECT_FALSE(craft->decoCraftItemList->itemTemplate);
+    std::vector<DecoRecipeItem*> rows;
+    for (DecoRecipeItem* row : craft->decoRecipeItemList->GetList()) rows.push_back(row);
+    for (DecoCraftItem* row : craft->decoCraftItemList->GetList()) {
+        rows.push_back(row);
+        EXPECT_TRUE(Inside(row->ownedTextObject.get(), row));
+        EXPECT_TRUE(Inside(row->ownedText.get(), row));
+        EXPECT_TRUE(Inside(row->haveMaxCount.get(), row));
+    }
+    ASSERT_EQ(rows.size(), 5u);
+    for (DecoRecipeItem* row : rows) {
+        SCOPED_TRACE(row->Data.name);
+        for (const Component* part : {static_cast<const Component*>(row->decoItemThumbnail.get()),
+                                      static_cast<const Component*>(row->grade.get()),
+                                      static_cast<const Component*>(row->decoItemName.get()),
+                                      static_cast<const Component*>(row->resourceIcon.get()),
+                                      static_cast<const Component*>(row->resourceText.get())})
+            EXPECT_TRUE(Inside(part, row));
+        EXPECT_TRUE(Inside(row->actionIcon.get(), row));
+        EXPECT_TRUE(Inside(row->priceObject.get(), row));
+        EXPECT_EQ(row->decoItemName->text(), Locale::Get("deco." + row->Data.name));
+    }
+}
+
 TEST_F(DecoWindowsTest, TheCraftWindowListsTheRecipesToOpenAndTheOnesOwned) {
     Save().decoRecipes.push_back("[cherryBlossom]cushion");
     PlayData::Data()->decoData.AddDecoToInven(Row("[cherryBlossom]cushion"), 3, false);

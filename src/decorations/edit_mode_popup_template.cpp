@@ -119,7 +119,8 @@ void BuildSetPage(GameObject* panel, EditModePopup* popup) {
     Grid(content, {DecoSetCardWidth, DecoSetCardHeight});
     auto* list = content->AddComponent<DecoSetList>();
     list->scrollRect = Ref<ScrollRect>(scroll);
-    popup->setItemObj = Ref<GameObject>(BuildDecoSetCard(content, "DecoSetListItem"));
+    list->rowBuilder = BuildDecoSetCard;
+    popup->setItemObj = Ref<GameObject>(BuildDecoSetCard(content)->gameObject());
     popup->decoSetList = Ref<DecoSetList>(list);
     popup->selectSetObj = Ref<GameObject>(page);
 }

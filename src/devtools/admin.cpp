@@ -94,10 +94,6 @@ using engine::Log;
 
 // ---- properties -------------------------------------------------------------------------------
 
-bool Admin::IsMainScene() {
-    return engine::SceneManager::ActiveSceneName() == "main";
-}
-
 std::vector<Cat*> Admin::Cats() {
     std::vector<Cat*> out;
     if (!CatManager::HasInstance()) return out;

@@ -63,7 +63,6 @@ public:
 #if VELMORA_DEVELOPMENT_BUILD
     // ---- test commands (development builds only) ------------------------------------------------
     // None saves the game: the console saves after the commands that it says save.
-    static bool IsMainScene();
     static std::vector<Cat*> Cats();
     static Cat* RandomCat();
 

@@ -401,17 +401,6 @@ bool GameData::RemoteConfigUseNumberFormatAlphabet() {
 
 // ---- stored form ------------------------------------------------------------------------------
 
-const std::vector<std::string>& GameData::TableFiles() {
-    static const std::vector<std::string> files = {
-        "game_data.json",         "islands.json",           "cat_base_data.json",   "cat_grade_stat_data.json",
-        "facility_base_data.json", "attached_meshes.json",  "cat_idle_animations.json", "main_quests.json",
-        "daily_quests.json",      "season_event_quests.json", "inven_items.json",    "deco_items.json",
-        "search_success_data.json", "reward_boxes.json",    "random_boxes.json",    "pose_slots.json",
-        "shop_products.json",     "trade_prices.json",      "season_event_levels.json",
-    };
-    return files;
-}
-
 std::shared_ptr<GameData> GameData::LoadStored() {
     auto data = std::make_shared<GameData>();
     if (auto text = engine::Resources::LoadText("data/game_data.json")) {

@@ -274,8 +274,6 @@ public:
     // ---- stored form ----------------------------------------------------------------------------
     // Reads the asset from the content folder (data/*.json and the edition settings).
     static std::shared_ptr<GameData> LoadStored();
-    // The table files below the content folder, one per table.
-    static const std::vector<std::string>& TableFiles();
 
     template <class V>
     void VisitFields(V& v) {

@@ -174,6 +174,15 @@ GameObject* TitleRow(GameObject* panel, engine::Text*& title, engine::Button*& c
     return row;
 }
 
+GameObject* CentredTitleRow(GameObject* panel, engine::Text*& title, engine::Button*& close,
+                            const std::string& text, const std::string& titleName, const std::string& rowName) {
+    GameObject* row = Row(panel, rowName, Sizes::CloseButton, Sizes::Spacing, TextAnchor::MiddleCenter);
+    Sized(Rect("Balance", row), Sizes::CloseButton, Sizes::CloseButton);
+    title = Title(row, titleName, text, Sizes::TitleText, TextAnchor::MiddleCenter);
+    close = CloseButton(row);
+    return row;
+}
+
 void CloseButtonLast(engine::Button* close) {
     if (close) close->transform()->SetAsLastSibling();
 }

@@ -179,6 +179,11 @@ engine::Button* CloseButton(engine::GameObject* parent);
 engine::GameObject* TitleRow(engine::GameObject* panel, engine::Text*& title, engine::Button*& close,
                              const std::string& text = {}, const std::string& titleName = "titleText",
                              const std::string& rowName = "Header");
+// A title row whose title stays centred on the window: a part as wide as the close button
+// ("Balance") stands before the title and balances the button after it.
+engine::GameObject* CentredTitleRow(engine::GameObject* panel, engine::Text*& title, engine::Button*& close,
+                                    const std::string& text = {}, const std::string& titleName = "titleText",
+                                    const std::string& rowName = "Header");
 // Keeps a title row's close button at its end after more parts went into the row.
 void CloseButtonLast(engine::Button* close);
 // A row of two buttons ("CancelButton" on the left, "ConfirmButton" on the right) that share the

@@ -1,6 +1,7 @@
 #pragma once
 // A scene with the popup layers, the back-key handler, an event system and a UI camera, over the
-// shipped content in English; touch blocks are recorded instead of applied.
+// shipped content in English, its saved records reaching the player state as in the game; touch
+// blocks are recorded instead of applied.
 #include <memory>
 #include <vector>
 
@@ -14,12 +15,14 @@
 #include "platform/core/core.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui.h"
+#include "testing/saved_records_test_support.h"
 #include "testing/test_support.h"
 #include "testing/ui_driver.h"
 
 class PopupSceneTest : public engine::testing::ShippedContentTest {
 protected:
     void SetUp() override {
+        engine::testing::InstallSavedRecords();
         GameData::Instance()->Initialize();
         StringData::InitTable(LocaleData::Instance()->stringList);
         Locale::SetLocale(SystemLanguage::English);

@@ -23,10 +23,10 @@ class FacilityData;
 class QuestStatus;
 class RewardBoxData;
 
-// What the saved records ask of the player state, as a port: the player state installs its answers
-// when its state is made for an engine (player/saved_record_links.cpp), since every record of a
-// loaded save needs them, with or without a scene; until then, or in a test that installs its own,
-// the null object does nothing and answers nothing (no save, no cats, 0 points).
+// What the saved records ask of the player state, as a port: the player state's answers
+// (player/saved_record_links.cpp) are installed by InstallGame with the other ports; until then, or
+// in a test that installs its own, the null object does nothing and answers nothing (no save, no
+// cats, 0 points, no mark).
 struct SavedRecordServices {
     virtual ~SavedRecordServices() = default;
     // The change is written at the next save point.
@@ -88,5 +88,6 @@ struct SavedRecordLinks {
     static void LogAnalyticsEvent(const std::string& name) { SavedRecordPort::Get().LogAnalyticsEvent(name); }
 };
 
-// The player state's installation of the links above (player/saved_record_links.cpp).
+// Installs the player state's answers to the links above (player/saved_record_links.cpp); called by
+// InstallGame (game/player_installation.cpp) and by tests of the player state without the game.
 void InstallSavedRecordLinks();

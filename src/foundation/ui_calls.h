@@ -22,11 +22,21 @@ inline void SetShownOf(const engine::Ref<engine::Text>& text, bool shown) {
 inline void SetText(const engine::Ref<engine::Text>& text, const std::string& value) {
     if (text) text->set_text(value);
 }
-// The button's one action from now on (its earlier ones removed).
+// The button's one action from now on (its earlier ones removed; none leaves the button without
+// one). Windows that are shown again, and rows a list binds to new data, set their actions this way.
 inline void OnClick(const engine::Ref<engine::Button>& button, std::function<void()> action) {
     if (!button) return;
     button->onClick.RemoveAllListeners();
-    button->onClick.AddListener(std::move(action));
+    if (action) button->onClick.AddListener(std::move(action));
+}
+// The button's one action from now on, reaching its owner only while the owner exists.
+template <class Owner, class Fn>
+void OnClickOf(const engine::Ref<engine::Button>& button, engine::Ref<Owner> owner, Fn fn) {
+    if (!button) return;
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener([owner, fn] {
+        if (Owner* o = owner.get()) fn(*o);
+    });
 }
 // One more action on the button, followed by the touch block unless `blockTouches` is false (a tap
 // that leaves the game, such as a shop page, needs none).

@@ -21,6 +21,7 @@
 #include "cats/cats_popup_ports.h"
 #include "costumes/costume_data.h"
 #include "decorations/deco_ports.h"
+#include "devtools/pose_reroll_port.h"
 #include "facilities/facility_bonus_port.h"
 #include "facilities/facility_cats_port.h"
 #include "facilities/facility_links.h"
@@ -38,18 +39,20 @@
 #include "foundation/sound_manager.h"
 #include "foundation/touch_block.h"
 #include "foundation/widgets.h"
-#include "platform/app/development_build.h"
 #include "game/install_game.h"
 #include "hud/hud_sources_port.h"
-#include "devtools/pose_reroll_port.h"
 #include "hud/hud_windows_port.h"
 #include "hud/screenshot_ui.h"
 #include "hud/settings_services.h"
+#include "platform/app/development_build.h"
 #include "player/notification_manager.h"
 #include "player/offline_reward_manager.h"
+#include "player/play_data.h"
 #include "player/player_ports.h"
 #include "player/reward_popup.h"
 #include "player/world_drop.h"
+#include "quests/gift_manager.h"
+#include "quests/notice_manager.h"
 #include "quests/quest_ports.h"
 #include "quests/season_event_manager.h"
 #include "quests/xmas_event_manager.h"
@@ -57,8 +60,6 @@
 #include "records/cat_data.h"
 #include "records/quest_links.h"
 #include "shop/ad_manager.h"
-#include "quests/gift_manager.h"
-#include "quests/notice_manager.h"
 #include "shop/gold_buff_manager.h"
 #include "shop/shop_box_popups.h"
 #include "shop/shop_ports.h"
@@ -250,6 +251,19 @@ TEST_F(GameWiringTest, EveryPortIsAnsweredAfterInstallGameButTheWaitingOnes) {
         << "answered now, so off the waiting list: " << ::testing::PrintToString(answeredButListed);
     for (const auto& [name, feature] : kPortsWaiting)
         std::cout << "waiting: " << name << " (" << feature << ")\n";
+}
+
+// Nothing answers a port before InstallGame: loading the save and reading the player state install
+// nothing (the saved records' answers come with the game's other ports).
+TEST_F(GameWiringTest, NoPortIsAnsweredBeforeInstallGameEvenWithTheSaveLoaded) {
+    ASSERT_TRUE(PlayData::Load());
+    ASSERT_NE(PlayData::Data(), nullptr);
+    std::vector<std::string> answered;
+    for (const auto& [name, installed] : Ports())
+        if (installed()) answered.push_back(name);
+    EXPECT_TRUE(answered.empty()) << "answered before InstallGame: " << ::testing::PrintToString(answered);
+    InstallGame();
+    EXPECT_TRUE(SavedRecordPort::IsInstalled());
 }
 
 // The table above names every port the game declares, so a new port cannot slip past the check.

@@ -102,7 +102,6 @@ void InstallPlayerPorts() {
     InstallIfEmpty<CloudSaveAccountPort, GameCloudSaveAccount>();
     InstallIfEmpty<PlayerWindowsPort, GamePlayerWindows>();
     InstallIfEmpty<PlayerFeaturesPort, GamePlayerFeatures>();
-    // The saved records' answers (the player state also installs them when its state is made, for
-    // the records read without the game).
+    // The saved records' answers: the save's mark and commit, the reward road, the save's lists.
     if (!SavedRecordPort::IsInstalled()) InstallSavedRecordLinks();
 }

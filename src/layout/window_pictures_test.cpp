@@ -1,11 +1,14 @@
 // Pictures of the settings window, the island information window and the HUD in German and Japanese
-// at 540 x 960, as a player sees them on a small phone, and of the facility window, the marina and the
-// island information in German on that phone and in a wide window of 1000 x 700. Each picture is
+// at 540 x 960, as a player sees them on a small phone, and of the facility window, the marina, the
+// island information, the shop, the decoration sets and the workshop in German on that phone and in a
+// wide window of 1000 x 700. Each picture is
 // checked for a clean layout (the small phone's also for its window's panel at the centre). The HUD,
 // the question, the reward window and the offline income in English and German at the full 1080 x
 // 1920 are taken too. With VELMORA_SCREENSHOT_DIR set the PNGs are written there for a look.
 #include <set>
 
+#include "decorations/deco_item_craft_popup.h"
+#include "decorations/deco_set_popup.h"
 #include "facilities/island_info_popup.h"
 #include "facilities/marina_popup.h"
 #include "facilities/normal_facility_popup.h"
@@ -14,6 +17,7 @@
 #include "layout/layout_test_support.h"
 #include "player/offline_reward_popup.h"
 #include "player/reward_popup.h"
+#include "shop/shop_popup.h"
 #include "testing/picture_capture.h"
 
 namespace {
@@ -86,7 +90,9 @@ protected:
     void TearDown() override { capture_.Detach(); }
 
     void Picture(const std::string& path, const std::string& what) {
-        Popup* popup = PopupSamples::Open(*PopupManager::Instance(), path);
+        Picture(PopupSamples::Open(*PopupManager::Instance(), path), what);
+    }
+    void Picture(Popup* popup, const std::string& what) {
         ASSERT_NE(popup, nullptr) << what;
         Seconds(0.8f);
         Settle();
@@ -112,6 +118,13 @@ TEST_P(FacilityWindowPicturesTest, TheFacilityWindowTheMarinaAndTheIslandInforma
     Picture(NormalFacilityPopup::TemplatePath, "facility");
     Picture(MarinaFacilityPopup::TemplatePath, "marina");
     Picture(IslandInfoPopup::TemplatePath, "island_info");
+}
+
+TEST_P(FacilityWindowPicturesTest, TheShopTheDecorationSetsAndTheWorkshop) {
+    Picture(ShopPopup::TemplatePath, "shop");
+    // Opened as the workshop's facility opens it, so its cards are listed.
+    Picture(PopupManager::Instance()->OpenPopup(DecoSetPopup::TemplatePath), "deco_sets");
+    Picture(DecoItemCraftPopup::Open("cherryBlossom"), "workshop");
 }
 
 // The HUD and the dialogs at the full reference size, in English and German.

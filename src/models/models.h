@@ -150,7 +150,6 @@ std::vector<std::string> CostumeModelNames();
 // ---- object clips
 std::shared_ptr<engine::AnimationClip> BoatBobClip();
 std::shared_ptr<engine::AnimationClip> TreeSwayClip();
-std::shared_ptr<engine::AnimationClip> PopClip();
 
 // Shared materials (one per engine; renderers copy them when the game changes a property).
 std::shared_ptr<engine::Material> LitMaterial();

@@ -64,17 +64,6 @@ std::shared_ptr<AnimationClip> TreeSwayClip() {
     return clip;
 }
 
-std::shared_ptr<AnimationClip> PopClip() {
-    static const auto clip = [] {
-        auto c = std::make_shared<AnimationClip>("pop", 0.35f, false);
-        c->SetScaleKey("", 0.0f, glm::vec3(0.0f));
-        c->SetScaleKey("", 0.2f, glm::vec3(1.2f));
-        c->SetScaleKey("", 0.35f, glm::vec3(1.0f));
-        return c;
-    }();
-    return clip;
-}
-
 GameObject* BuildBoat(const std::string& colorKey) {
     static const std::map<std::string, glm::vec4> hulls = {{"red", Rgb(220, 80, 70)},
                                                            {"blue", Rgb(70, 130, 210)},

@@ -263,8 +263,3 @@ void OpenAdditionalOfflineRewardOffer(const std::string& title, const std::strin
     popup->Show();
     popup->SetIncomeText(incomeText);
 }
-
-// The reference of the current offline income window (the popup manager's current-instance field).
-Ref<OfflineRewardPopup>& CurrentOfflineRewardPopup() {
-    return *currentWindow;
-}

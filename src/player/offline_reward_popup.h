@@ -47,5 +47,3 @@ void OpenOfflineRewardWindow();
 void OpenAdditionalOfflineRewardOffer(const std::string& title, const std::string& message,
                                       std::function<void()> onConfirm, std::function<void()> onWatchAd,
                                       const std::string& incomeText);
-// The offline income window on screen (the popup manager's current instance of the kind).
-engine::Ref<OfflineRewardPopup>& CurrentOfflineRewardPopup();

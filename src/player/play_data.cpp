@@ -30,10 +30,6 @@
 namespace {
 
 struct State {
-    // The saved records reach the player state through their links; made with the state, so a
-    // record of this engine always finds them.
-    State() { InstallSavedRecordLinks(); }
-
     std::unique_ptr<SaveData> data;
     bool isDataLoadedSuccesful = false;
     bool isSaveRestricted = false;

@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the player tests: a fresh engine, a game data asset with the few rows the tests
-// name, and a loaded new save.
+// Shared set-up of the player tests: a fresh engine whose saved records reach the player state, a
+// game data asset with the few rows the tests name, and a loaded new save.
 #include <gtest/gtest.h>
 
 #include "accounts/authentication_manager.h"
@@ -12,9 +12,10 @@
 #include "player/db_manager.h"
 #include "player/play_data.h"
 #include "player/player_ports.h"
+#include "testing/saved_records_test_support.h"
 #include "testing/test_support.h"
 
-class PlayerTest : public engine::testing::EngineTest {
+class PlayerTest : public engine::testing::PlayerStateTest {
 protected:
     PlayerTest() {
         GameData* data = GameData::Instance();

@@ -36,11 +36,6 @@ void Progress::SetTutorialComplete(TutorialProgress stage) {
         if (static_cast<int>(step) <= static_cast<int>(stage)) data->tutorialProgress |= static_cast<int>(step);
 }
 
-void Progress::PrintTutorialStatus() {
-    for (TutorialProgress step : kTutorialOrder)
-        if (IsTutorialComplete(step)) engine::Log::Warning(Enums::Name(step) + " is Lock");
-}
-
 bool Progress::IsMiniTutorialComplete(MiniTutorial tutorial) {
     SaveData* data = Data();
     if (!data) return false;

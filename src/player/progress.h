@@ -16,7 +16,6 @@ public:
     static void ResetTutorial();
     // Marks `stage` and every stage before it done (and none after it).
     static void SetTutorialComplete(TutorialProgress stage);
-    static void PrintTutorialStatus();
 
     // ---- the mini tutorials -------------------------------------------------------------------
     static bool IsMiniTutorialComplete(MiniTutorial tutorial);

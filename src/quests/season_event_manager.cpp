@@ -359,14 +359,6 @@ bool SeasonEventManager::BuySeasonEventProduct(const std::string& productId) {
     return true;
 }
 
-void SeasonEventManager::Admin_CompleteAllQuests() {
-    SaveData* save = PlayData::Data();
-    if (!save) return;
-    for (const auto& quest : save->currentSeasonEventQuests)
-        if (quest) quest->questPhase = QuestPhase::WaitForReward;
-    SeasonWindowsPort::Get().RefreshOpenSeasonWindows();
-}
-
 void SeasonEventManager::OnDestroy() {
     // The quests stop listening with the scene; the records stay in the save.
     if (SaveData* save = PlayData::Data())

@@ -161,9 +161,6 @@ public:
     // the pass when it is owned or bought this season; false then.
     bool BuySeasonEventProduct(const std::string& productId);
 
-    // Developer command: every season quest waits for its reward.
-    void Admin_CompleteAllQuests();
-
     void OnDestroy() override;
 
 private:

@@ -626,11 +626,6 @@ void SeasonEventPopup::MoveToNextLevel() {
     TouchBlock::PreventTouchUntil(10);
 }
 
-void SeasonEventPopup::OnClickBuyPass() {
-    if (SeasonEventManager* season = Season()) season->ConfirmBuySeasonPass();
-    RefreshUI();
-}
-
 void SeasonEventPopup::AdminResetEvent() {
     Admin_reset();
     RefreshUI();

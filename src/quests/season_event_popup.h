@@ -103,7 +103,6 @@ public:
     void RefreshRefreshButtonUI();
     void UpdateSeasonQuestItems();
     void UpdateRewardUI();
-    void OnClickBuyPass();
     void AdminResetEvent();
     void Admin_reset();
     void Admin_GiveSansGlass();

@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "player/play_data.h"
+#include "testing/saved_records_test_support.h"
 #include "testing/test_support.h"
 
 using engine::LogCapture;
@@ -52,6 +53,7 @@ std::shared_ptr<SetCatRecordServices> InstallCatRecordServices() {
 class CatDataTest : public engine::testing::ShippedContentTest {
 protected:
     CatDataTest() {
+        engine::testing::InstallSavedRecords();
         data = GameData::Instance();
         data->Initialize();
         StringData::InitTable(LocaleData::Instance()->stringList);

@@ -13,6 +13,7 @@
 #include "player/save_hold.h"
 #include "player/save_service.h"
 #include "player/wallet.h"
+#include "testing/saved_records_test_support.h"
 #include "testing/test_support.h"
 
 namespace rule_test {
@@ -48,7 +49,11 @@ struct WriteCount {
 
 class RuleTest : public engine::testing::ShippedContentTest {
 protected:
-    RuleTest() { GameData::Instance()->Initialize(); }
+    RuleTest() {
+        // The records the rules change reach the save as in the game.
+        engine::testing::InstallSavedRecords();
+        GameData::Instance()->Initialize();
+    }
     // A loaded save with everything written, so a case starts unmarked.
     static void Settle() { ASSERT_TRUE(SaveService::Commit(SaveReason::localSave)); }
 };

@@ -5,6 +5,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/popup_samples.h"
 #include "foundation/ui_builder.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/ui/ui.h"
@@ -28,11 +29,11 @@ GameObject* BuildAdConfirmPopup() {
     GameObject* panel = nullptr;
     GameObject* root = ub::DialogWindow("AdConfirmPopup", panel, 880);
     auto* popup = root->AddComponent<AdConfirmPopup>();
-    GameObject* heading = ub::Row(panel, "Heading", Sizes::CloseButton, Sizes::Spacing, TextAnchor::MiddleCenter);
-    // As wide as the close button, so the title stays centred.
-    ub::Sized(ub::Rect("Balance", heading), Sizes::CloseButton, Sizes::CloseButton);
-    popup->titleText = ub::Title(heading, "TitleText", "", Sizes::TitleText, TextAnchor::MiddleCenter);
-    popup->closeButton = ub::CloseButton(heading);
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::CentredTitleRow(panel, title, close, "", "TitleText", "Heading");
+    popup->titleText = title;
+    popup->closeButton = close;
     popup->messageText =
         ub::SizedLabel(panel, "MessageText", "", Sizes::BodyText + 4, 200, -1, 1, TextAnchor::MiddleCenter);
     // The tickets held: the ticket before the count.
@@ -81,9 +82,8 @@ void AdConfirmPopup::AddConfirmCallback(std::function<void()> onSuccess) {
 
 void AdConfirmPopup::AddWatchAdButtonCallback(std::function<void()> onWatchAd) {
     if (!watchAdButton) return;
-    watchAdButton->onClick.RemoveAllListeners();
     Ref<AdConfirmPopup> self(this);
-    watchAdButton->onClick.AddListener([self, onWatchAd] {
+    ui_calls::OnClick(watchAdButton, [self, onWatchAd] {
         if (onWatchAd) onWatchAd();
         if (self) self->Close();
     });

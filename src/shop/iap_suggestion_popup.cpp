@@ -11,6 +11,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/reward_box_data.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
@@ -165,10 +166,9 @@ bool IAPSuggestionPopup::Show(const std::string& shopItemID) {
         leftTimeTitleText->set_text(Locale::Get("ui.popup.unlockfacility.remaining_time") + ": ");
     UpdateLeftTime();
     if (buyButton) {
-        buyButton->onClick.RemoveAllListeners();
         Ref<IAPSuggestionPopup> self(this);
         const std::string id = shopItemID;
-        buyButton->onClick.AddListener([self, id] {
+        ui_calls::OnClick(buyButton, [self, id] {
             auto buy = [id] {
                 ShopManager* shop = ShopManager::HasInstance() ? ShopManager::Instance() : nullptr;
                 const ShopProductData* row = GameData::FindShopProduct(id);

@@ -13,6 +13,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "foundation/widgets.h"
 #include "platform/core/core.h"
 #include "platform/core/static_state.h"
@@ -34,6 +35,7 @@
 #include "world/environment_components.h"
 
 using namespace engine;
+using ui_calls::OnClick;
 
 namespace {
 
@@ -52,12 +54,6 @@ void Synced(std::function<void()> action) {
         network->SyncAction(std::move(action));
     else
         action();
-}
-
-void OnClick(Button* button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
-    if (action) button->onClick.AddListener(std::move(action));
 }
 
 // Where the display cats stand: far from the island, seen by the stage's own camera.

@@ -13,6 +13,7 @@
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "platform/core/core.h"
 #include "platform/core/text_format.h"
@@ -63,10 +64,6 @@ std::string BonusText(float percent) {
 
 void ShopPackageDetailInfo::SetItemThumbnail(const std::string& spriteKey) {
     if (thumbnail) thumbnail->set_sprite(UIStyle::Icon(spriteKey));
-}
-
-void ShopPackageDetailInfo::SetCostumeThumbnail(const std::string& spriteKey) {
-    SetItemThumbnail(spriteKey);
 }
 
 void ShopPackageDetailInfo::SetGradeThumbnail(int gradeValue) {
@@ -132,22 +129,14 @@ void ShopPackagePopup::Show(const ShopProductData& data) {
     HudPort::Get().ShowCanvasOverlay(false);
     const std::string id = data.ID;
     Ref<ShopPackagePopup> self(this);
-    if (buyButton) {
-        buyButton->onClick.RemoveAllListeners();
-        buyButton->onClick.AddListener([self, id] {
-            const ShopProductData* row = GameData::FindShopProduct(id);
-            if (self && row) self->OnBuy(*row);
-        });
-    }
+    ui_calls::OnClickOf(buyButton, self, [id](ShopPackagePopup& popup) {
+        if (const ShopProductData* row = GameData::FindShopProduct(id)) popup.OnBuy(*row);
+    });
     onClose.Add([self] {
         if (self) self->OnClose();
     });
-    if (skipAnimationButton) {
-        skipAnimationButton->onClick.RemoveAllListeners();
-        skipAnimationButton->onClick.AddListener([self] {
-            if (self) self->skipAnimation = true;
-        });
-    }
+    ui_calls::OnClickOf(skipAnimationButton, self,
+                        [](ShopPackagePopup& popup) { popup.skipAnimation = true; });
     productData = GameData::FindShopProduct(id);
     rewardData = RewardBoxData::Find(id).value_or(RewardBoxData());
     if (productTitleText) productTitleText->set_text(Locale::Get("shopItem." + rewardData.ID));

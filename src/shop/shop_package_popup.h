@@ -18,7 +18,6 @@ public:
     engine::Ref<engine::Text> descText;
 
     void SetItemThumbnail(const std::string& spriteKey);
-    void SetCostumeThumbnail(const std::string& spriteKey);
     // -1 hides the grade.
     void SetGradeThumbnail(int gradeValue);
     void SetDesc(const std::string& key);

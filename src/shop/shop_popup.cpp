@@ -13,6 +13,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/quest_events.h"
 #include "foundation/touch_block.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "platform/core/clock.h"
 #include "platform/core/core.h"
@@ -40,6 +41,8 @@
 #include "world/game_manager.h"
 
 using namespace engine;
+using ui_calls::OnClick;
+using ui_calls::SetShown;
 
 namespace {
 
@@ -54,16 +57,6 @@ ShopManager* Shop() {
 
 PopupManager* Popups() {
     return PopupManager::HasInstance() ? PopupManager::Instance() : nullptr;
-}
-
-void Shown(const Ref<GameObject>& go, bool shown) {
-    if (go) go->SetActive(shown);
-}
-
-void OnClick(const Ref<Button>& button, std::function<void()> action) {
-    if (!button) return;
-    button->onClick.RemoveAllListeners();
-    if (action) button->onClick.AddListener(std::move(action));
 }
 
 // After a clock sync (at once without a network manager in the scene).
@@ -123,14 +116,14 @@ void ShopLuckyBoxItem::OnInit() {
 }
 
 void ShopLuckyBoxItem::Highlight(bool enabled) {
-    Shown(highlight, enabled);
+    SetShown(highlight, enabled);
 }
 
 void ShopLuckyBoxItem::Refresh() {
     if (!Data) return;
     OnClick(openBoxPopupButton, nullptr);
-    Shown(cooldown, false);
-    Shown(freeGacha, false);
+    SetShown(cooldown, false);
+    SetShown(freeGacha, false);
     const std::string id = Data->ID;
     // The free box shows its own state in the button; the others their price.
     const bool freeBox = id == "free_lucky_box";
@@ -171,8 +164,8 @@ void ShopLuckyBoxItem::Refresh() {
 }
 
 void ShopLuckyBoxItem::InitFreeGacha() {
-    Shown(freeGacha, true);
-    Shown(cooldown, false);
+    SetShown(freeGacha, true);
+    SetShown(cooldown, false);
     if (freeGachaText) freeGachaText->set_text(Locale::Get("ui.btn.free"));
     Ref<ShopLuckyBoxItem> self(this);
     const std::string id = Data ? Data->ID : std::string();
@@ -210,13 +203,13 @@ void ShopLuckyBoxItem::InitFreeGacha() {
 }
 
 void ShopLuckyBoxItem::StartCooldown() {
-    Shown(freeGacha, false);
-    Shown(cooldown, true);
+    SetShown(freeGacha, false);
+    SetShown(cooldown, true);
     if (!cooldownTimer) return;
     Ref<ShopLuckyBoxItem> self(this);
     cooldownTimer->onTimeout = [self] {
         if (!self) return;
-        Shown(self->cooldown, false);
+        SetShown(self->cooldown, false);
         self->InitFreeGacha();
     };
     cooldownTimer->SetTimer("free_lucky_box");
@@ -240,8 +233,8 @@ void ShopCostumeItem::OnInit() {
             item->gameObject()->SetActive(true);
         }
     }
-    Shown(limitedTimeBanner, false);
-    Shown(lookAroundGO, true);
+    SetShown(limitedTimeBanner, false);
+    SetShown(lookAroundGO, true);
     ShopManager* shop = Shop();
     if (!shop) return;
     const auto& offers = shop->eventShopCostumeProductInfos;
@@ -252,8 +245,8 @@ void ShopCostumeItem::OnInit() {
     const auto end = ParseDateTime(offer->end);
     if (!end) return;  // no banner, no countdown
     PlayData::SetCooldown(Data->ID, end->ticks);
-    Shown(limitedTimeBanner, true);
-    Shown(lookAroundGO, false);
+    SetShown(limitedTimeBanner, true);
+    SetShown(lookAroundGO, false);
     if (!eventTimer) return;
     Ref<ShopCostumeItem> self(this);
     eventTimer->onTimeout = [self] {
@@ -341,17 +334,17 @@ void ShopPackageItem::OnInit() {
     }
     // Value badge.
     if (isSuggestion) {
-        Shown(valueBadge, true);
-        Shown(discoundBadge, true);
+        SetShown(valueBadge, true);
+        SetShown(discoundBadge, true);
         if (valueText) valueText->set_text(Format("{0}x", Data->valueDisplay));
     } else {
-        Shown(valueBadge, Data->valueDisplay != 0);
+        SetShown(valueBadge, Data->valueDisplay != 0);
         if (valueText) valueText->set_text(Format("{0}x", Data->valueDisplay));
     }
     // Time limit.
     if (isSuggestion && offer) {
         SetCooldown(offer->endDate().ticks);
-        Shown(limitedTimeBanner, true);
+        SetShown(limitedTimeBanner, true);
         return;
     }
     std::optional<DateTime> end;
@@ -360,9 +353,9 @@ void ShopPackageItem::OnInit() {
             if (o.id == id) end = ParseDateTime(o.end);
     if (end) {
         SetCooldown(end->ticks);
-        Shown(limitedTimeBanner, true);
+        SetShown(limitedTimeBanner, true);
     } else {
-        Shown(limitedTimeBanner, false);
+        SetShown(limitedTimeBanner, false);
     }
 }
 
@@ -456,7 +449,7 @@ void ShopPopup::Init() {
 void ShopPopup::ShowPackageSection() {
     ShopManager* shop = Shop();
     const bool any = shop && !shop->packageDataList.empty();
-    for (const auto& go : specialPackageGroup) Shown(go, any);
+    for (const auto& go : specialPackageGroup) SetShown(go, any);
     if (packageProductList) {
         if (any)
             packageProductList->ShowList(shop->packageDataList);
@@ -521,10 +514,10 @@ void ShopPopup::UpdateSeasonEventUI() {
         price(seasonPointLargePriceText, SeasonEventManager::seasonEventPointLarge);
     }
     const bool inSeason = season && season->IsSeason();
-    Shown(seasonEventGroup, inSeason);
+    SetShown(seasonEventGroup, inSeason);
     if (inSeason) {
         const SaveData* save = PlayData::Data();
-        Shown(seasonPassGO, !(save && save->haveSeasonPass));
+        SetShown(seasonPassGO, !(save && save->haveSeasonPass));
     }
 }
 
@@ -753,7 +746,7 @@ std::optional<bool> ShopButton::SuggestionBadge() {
 }
 
 void ShopButton::UpdateUI() {
-    Shown(dailyLuckyBox, DailyLuckyBoxBadge());
-    Shown(freeChuru, PlayData::CanGetFreeReward());
-    if (const std::optional<bool> s = SuggestionBadge()) Shown(suggestion, *s);
+    SetShown(dailyLuckyBox, DailyLuckyBoxBadge());
+    SetShown(freeChuru, PlayData::CanGetFreeReward());
+    if (const std::optional<bool> s = SuggestionBadge()) SetShown(suggestion, *s);
 }

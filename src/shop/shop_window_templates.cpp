@@ -9,6 +9,7 @@
 #include "foundation/popup_manager.h"
 #include "foundation/popup_samples.h"
 #include "foundation/ui_builder.h"
+#include "foundation/ui_calls.h"
 #include "foundation/ui_style.h"
 #include "foundation/widgets.h"
 #include "platform/core/core.h"
@@ -194,9 +195,11 @@ GameObject* BuildShopPopup() {
     GameObject* root = ub::BigWindow("ShopPopup", panel, {40, 120});
     auto* popup = root->AddComponent<ShopPopup>();
     popup->canvasGroup = root->AddComponent<CanvasGroup>();
-    GameObject* heading = ub::Row(panel, "Heading", Sizes::CloseButton, Sizes::Spacing);
-    popup->titleText = ub::Title(heading, "TitleText", Locale::Get("ui.hud.shop"));
-    popup->closeButton = ub::CloseButton(heading);
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::TitleRow(panel, title, close, Locale::Get("ui.hud.shop"), "TitleText", "Heading");
+    popup->titleText = title;
+    popup->closeButton = close;
     ScrollRect* scroll = nullptr;
     GameObject* content = nullptr;
     ub::ScrollArea(panel, "ScrollView", scroll, content, 400);
@@ -259,10 +262,7 @@ GameObject* BuildShopPopup() {
     GameObject* foot = ub::Row(panel, "Foot", 110, Sizes::Spacing, TextAnchor::MiddleCenter);
     Button* ok = ub::ActionButton(foot, "OkButton", Locale::Get("ui.btn.ok"), UIStyle::ButtonKind::Yellow);
     ub::LabelOf(ok)->gameObject()->AddComponent<LocaleText>()->key = "ui.btn.ok";
-    Ref<ShopPopup> self(popup);
-    ok->onClick.AddPersistentListener([self] {
-        if (self) self->Close();
-    });
+    ui_calls::AddClickOf(ok, Ref<ShopPopup>(popup), [](ShopPopup& shop) { shop.Close(); });
     return root;
 }
 
@@ -271,10 +271,11 @@ GameObject* BuildBuyShopProductPopup() {
     GameObject* panel = nullptr;
     GameObject* root = ub::DialogWindow("BuyShopProductPopup", panel, 860);
     auto* popup = root->AddComponent<BuyShopProductPopup>();
-    GameObject* heading = ub::Row(panel, "Heading", Sizes::CloseButton, Sizes::Spacing, TextAnchor::MiddleCenter);
-    ub::Sized(ub::Rect("Balance", heading), Sizes::CloseButton, Sizes::CloseButton);
-    popup->titleText = ub::Title(heading, "TitleText", "", Sizes::TitleText, TextAnchor::MiddleCenter);
-    popup->closeButton = ub::CloseButton(heading);
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::CentredTitleRow(panel, title, close, "", "TitleText", "Heading");
+    popup->titleText = title;
+    popup->closeButton = close;
     GameObject* gold = ub::Row(panel, "GoldGroup", 110, Sizes::Spacing, TextAnchor::MiddleCenter);
     ub::Icon(gold, "GoldIcon", 88, "Price.Gold");
     popup->messageText = ub::SizedLabel(gold, "MessageText", "", Sizes::HeadingText + 8, 100, -1, 0);
@@ -328,9 +329,9 @@ BoxFrame BuildBoxFrame(const std::string& name, ShopProductPreviewPopup* popup, 
     GameObject* window = ub::Stretch("Window", f.root);
     ub::Stack<VerticalLayoutGroup>(window, Sizes::Spacing, 24, TextAnchor::UpperCenter, true, false);
     Image* head = ub::Plate(window, "Head", 120, true);
-    GameObject* heading = ub::Row(head->gameObject(), "Heading", Sizes::CloseButton, Sizes::Spacing);
-    title = ub::Title(heading, "TitleText", "");
-    popup->closeButton = ub::CloseButton(heading);
+    Button* close = nullptr;
+    ub::TitleRow(head->gameObject(), title, close, "", "TitleText", "Heading");
+    popup->closeButton = close;
     f.head = head->gameObject();
     GameObject* stage = ub::Rect("CatStage", window);
     ub::Size(stage, -1, 300, 1, 1);
@@ -447,10 +448,11 @@ GameObject* BuildSuggestionPopup() {
     GameObject* panel = nullptr;
     GameObject* root = ub::DialogWindow("IAPSuggestionPopup", panel, 940);
     auto* popup = root->AddComponent<IAPSuggestionPopup>();
-    GameObject* heading = ub::Row(panel, "Heading", Sizes::CloseButton, Sizes::Spacing, TextAnchor::MiddleCenter);
-    ub::Sized(ub::Rect("Balance", heading), Sizes::CloseButton, Sizes::CloseButton);
-    popup->titleText = ub::Title(heading, "TitleText", "", Sizes::TitleText, TextAnchor::MiddleCenter);
-    popup->closeButton = ub::CloseButton(heading);
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::CentredTitleRow(panel, title, close, "", "TitleText", "Heading");
+    popup->titleText = title;
+    popup->closeButton = close;
     GameObject* top = ub::Row(panel, "Top", 160, Sizes::Spacing, TextAnchor::MiddleLeft);
     popup->productThumbnail = ub::Icon(top, "ProductThumbnail", Sizes::LargeIcon);
     GameObject* texts = ub::Column(top, "Texts", 4, TextAnchor::MiddleLeft);
