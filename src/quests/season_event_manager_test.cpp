@@ -58,9 +58,15 @@ protected:
                 row.level = grade;
                 AddRow(row);
             }
-        data->shopProducts = {
-            {.ID = SeasonEventManager::seasonEventPass, .currency = CurrencyType::Cash, .limit = 1},
-            {.ID = SeasonEventManager::seasonEventPointSmall, .currency = CurrencyType::Cash, .limit = 0}};
+        const auto cashProduct = [](const std::string& id, int limit) {
+            ShopProductData product;
+            product.ID = id;
+            product.currency = CurrencyType::Cash;
+            product.limit = limit;
+            return product;
+        };
+        data->shopProducts = {cashProduct(SeasonEventManager::seasonEventPass, 1),
+                              cashProduct(SeasonEventManager::seasonEventPointSmall, 0)};
         RewardBoxData glass;
         glass.ID = "sandGlass_01";
         glass.sandGlass = 1;
