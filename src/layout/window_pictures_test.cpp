@@ -4,8 +4,18 @@
 // checked for a clean layout (the small phone's also for its window's panel at the centre). The HUD,
 // the question, the reward window and the offline income in English and German at the full 1080 x
 // 1920 are taken too. With VELMORA_SCREENSHOT_DIR set the PNGs are written there for a look.
+#include <functional>
+#include <memory>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "cats/cat_select_popup.h"
+#include "cats/name_edit_popup.h"
+#include "costumes/costume_trade_popup.h"
+#include "costumes/inventory_popup.h"
+#include "costumes/trade_popup.h"
 #include "facilities/island_info_popup.h"
 #include "facilities/marina_popup.h"
 #include "facilities/normal_facility_popup.h"
@@ -14,6 +24,10 @@
 #include "layout/layout_test_support.h"
 #include "player/offline_reward_popup.h"
 #include "player/reward_popup.h"
+#include "quests/coupon_popup.h"
+#include "quests/gift_box_data.h"
+#include "quests/gift_manager.h"
+#include "quests/gift_popup.h"
 #include "testing/picture_capture.h"
 
 namespace {
@@ -86,10 +100,15 @@ protected:
     void TearDown() override { capture_.Detach(); }
 
     void Picture(const std::string& path, const std::string& what) {
-        Popup* popup = PopupSamples::Open(*PopupManager::Instance(), path);
-        ASSERT_NE(popup, nullptr) << what;
+        PopupManager* popups = PopupManager::Instance();
+        // A window whose sample has nothing to show on this island opens as the game opens it, empty.
+        Popup* opened = PopupSamples::Has(path) ? PopupSamples::Open(*popups, path) : nullptr;
+        if (!opened) opened = popups->OpenPopup(path);
+        const engine::Ref<Popup> popup(opened);
+        ASSERT_TRUE(popup) << what;
         Seconds(0.8f);
         Settle();
+        ASSERT_TRUE(popup) << what << ": the window is still open for its picture";
         const std::string at = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
         Report(what + " " + at, engine::testing::CheckLayout(popup->transform()));
         const engine::PixelImage shot = capture_.Render();
@@ -112,6 +131,40 @@ TEST_P(FacilityWindowPicturesTest, TheFacilityWindowTheMarinaAndTheIslandInforma
     Picture(NormalFacilityPopup::TemplatePath, "facility");
     Picture(MarinaFacilityPopup::TemplatePath, "marina");
     Picture(IslandInfoPopup::TemplatePath, "island_info");
+}
+
+// The inventory, the two trade windows and their dialogs, the choice of a cat, the naming, the
+// coupon and the gift box in German at both shapes: the windows built of the shared rows and dialogs.
+TEST_P(FacilityWindowPicturesTest, TheTradeCostumeNamingCouponAndGiftWindows) {
+    // A signed-in account whose gift box holds two gifts with long titles: the gift box stays open.
+    struct SignedIn final : GiftAccount {
+        bool IsUserIdLinked() override { return true; }
+        std::string UserId() override { return "picture"; }
+        bool CheckUserIdLinked(bool) override { return true; }
+        bool ReadGiftBox(std::function<void(const GiftBoxRead&)> done) override {
+            GiftBoxData box;
+            box.gifts = {GiftData{"Welcome back to the islands! A present from the harbour master", "100", "", "",
+                                  "", ""},
+                         GiftData{"Spring festival: a basket of treats for every cat on the island", "", "hairball",
+                                  "", "", ""}};
+            done(GiftBoxRead{true, box.ToJson(), 1});
+            return true;
+        }
+        bool WriteGiftBox(const std::string&, int64_t, std::function<void(GiftBoxWrite)>) override { return false; }
+    };
+    GiftAccountPort::Install(std::make_shared<SignedIn>());
+    for (const auto& [path, what] : std::vector<std::pair<std::string, std::string>>{
+             {InventoryPopup::TemplatePath, "inventory"},
+             {TradePopup::TemplatePath, "trade"},
+             {TradeItemCountPopup::TemplatePath, "trade_count"},
+             {TradeConfirmPopup::TemplatePath, "trade_confirm"},
+             {CatCostumeTradePopup::TemplatePath, "costume_trade"},
+             {GiveCostumePopup::TemplatePath, "give_costume"},
+             {CatSelectPopup::TemplatePath, "cat_select"},
+             {NameEditPopup::TemplatePath, "name_edit"},
+             {CouponPopup::TemplatePath, "coupon"},
+             {GiftPopup::TemplatePath, "gift"}})
+        Picture(path, what);
 }
 
 // The HUD and the dialogs at the full reference size, in English and German.
