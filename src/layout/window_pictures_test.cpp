@@ -13,6 +13,8 @@
 
 #include "cats/cat_select_popup.h"
 #include "cats/name_edit_popup.h"
+#include "costumes/cat_costume_popup.h"
+#include "costumes/costume_book_popup.h"
 #include "costumes/costume_trade_popup.h"
 #include "costumes/inventory_popup.h"
 #include "costumes/trade_popup.h"
@@ -133,8 +135,9 @@ TEST_P(FacilityWindowPicturesTest, TheFacilityWindowTheMarinaAndTheIslandInforma
     Picture(IslandInfoPopup::TemplatePath, "island_info");
 }
 
-// The inventory, the two trade windows and their dialogs, the choice of a cat, the naming, the
-// coupon and the gift box in German at both shapes: the windows built of the shared rows and dialogs.
+// The inventory, the costume book, the dress-up window, the two trade windows and their dialogs, the
+// choice of a cat, the naming, the coupon and the gift box in German at both shapes: the windows
+// built of the shared rows and dialogs.
 TEST_P(FacilityWindowPicturesTest, TheTradeCostumeNamingCouponAndGiftWindows) {
     // A signed-in account whose gift box holds two gifts with long titles: the gift box stays open.
     struct SignedIn final : GiftAccount {
@@ -155,6 +158,8 @@ TEST_P(FacilityWindowPicturesTest, TheTradeCostumeNamingCouponAndGiftWindows) {
     GiftAccountPort::Install(std::make_shared<SignedIn>());
     for (const auto& [path, what] : std::vector<std::pair<std::string, std::string>>{
              {InventoryPopup::TemplatePath, "inventory"},
+             {CostumeBookPopup::TemplatePath, "costume_book"},
+             {CatCostumePopup::TemplatePath, "dress_up"},
              {TradePopup::TemplatePath, "trade"},
              {TradeItemCountPopup::TemplatePath, "trade_count"},
              {TradeConfirmPopup::TemplatePath, "trade_confirm"},
