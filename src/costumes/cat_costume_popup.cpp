@@ -58,13 +58,8 @@ CatCostumePopup* CatCostumePopup::Open(Cat* liveCat) {
     if (!liveCat || !PopupManager::HasInstance()) return nullptr;
     if (CatCostumePopup* open = Current()) open->CloseWithKeepFocus();
     RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<CatCostumePopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<CatCostumePopup>(TemplatePath, current);
     if (!popup) return nullptr;
-    *current = Ref<CatCostumePopup>(popup);
-    const Ref<CatCostumePopup> self(popup);
-    popup->onClose.Add([self] {
-        if (current->get() == self.get()) *current = nullptr;
-    });
     HudPort::Get().ShowUI(false, 1.0f, false, false);
     popup->Show(liveCat);
     return popup;

@@ -251,13 +251,8 @@ CostumeBookPopup* CostumeBookPopup::Current() { return currentBook->get(); }
 CostumeBookPopup* CostumeBookPopup::Open(CostumeBookMode mode) {
     if (!PopupManager::HasInstance() || !PlayData::Data()) return nullptr;
     RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<CostumeBookPopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<CostumeBookPopup>(TemplatePath, currentBook);
     if (!popup) return nullptr;
-    *currentBook = Ref<CostumeBookPopup>(popup);
-    const Ref<CostumeBookPopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentBook->get() == self.get()) *currentBook = nullptr;
-    });
     popup->Show(mode);
     return popup;
 }

@@ -48,13 +48,8 @@ CatCostumeTradePopup* CatCostumeTradePopup::Open(Cat* liveCat, CatCostumeTradeMo
                                                  bool setTab) {
     if (!liveCat || !PopupManager::HasInstance()) return nullptr;
     RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<CatCostumeTradePopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<CatCostumeTradePopup>(TemplatePath, currentTrade);
     if (!popup) return nullptr;
-    *currentTrade = Ref<CatCostumeTradePopup>(popup);
-    const Ref<CatCostumeTradePopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentTrade->get() == self.get()) *currentTrade = nullptr;
-    });
     popup->Show(mode, liveCat, category, setTab);
     return popup;
 }
@@ -242,13 +237,8 @@ GiveCostumePopup* GiveCostumePopup::Open(std::shared_ptr<CatData> cat, std::vect
                                          bool returning) {
     if (!cat || !PopupManager::HasInstance()) return nullptr;
     CatCostumeTradePopup::RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<GiveCostumePopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<GiveCostumePopup>(TemplatePath, currentGive);
     if (!popup) return nullptr;
-    *currentGive = Ref<GiveCostumePopup>(popup);
-    const Ref<GiveCostumePopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentGive->get() == self.get()) *currentGive = nullptr;
-    });
     popup->Show(std::move(cat), std::move(parts), returning);
     return popup;
 }

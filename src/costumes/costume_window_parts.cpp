@@ -30,12 +30,7 @@ engine::Text* Message(GameObject* panel) {
 }
 
 void Answers(GameObject* panel, ConfirmPopup* question) {
-    engine::Button* yes = nullptr;
-    engine::Button* no = nullptr;
-    ub::YesNoRow(panel, yes, no, Locale::Get("ui.btn.ok"), Locale::Get("ui.btn.no"));
-    question->confirmButton = Ref<engine::Button>(yes);
-    question->confirmButtonText = Ref<engine::Text>(ub::LabelOf(yes));
-    question->cancelButton = Ref<engine::Button>(no);
+    ub::Answers(panel, question, Locale::Get("ui.btn.ok"), Locale::Get("ui.btn.no"));
 }
 
 engine::Button* OkRow(GameObject* panel, const std::string& buttonName) {

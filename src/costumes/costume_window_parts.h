@@ -1,5 +1,6 @@
 #pragma once
-// The parts the costume and trade windows share, built of the window kit's: the title row, a
+// The parts the costume and trade windows share, built of the window kit's: the window kept as the
+// open one of its kind, the title row, a
 // question's message and its yes/no answers, the row of the green OK button, the favourite-cat
 // toggle, a note over a list, a scrolling list of tile rows, the costume category tabs and the fill
 // of a list with part tiles in rows or with the sets. Each window keeps its own sizes and names (the
@@ -11,12 +12,29 @@
 
 #include "costumes/costume_item.h"
 #include "foundation/layout_build.h"
+#include "foundation/popup_manager.h"
 #include "platform/core/core.h"
+#include "platform/core/static_state.h"
 
 class ConfirmPopup;
 class CatData;
 
 namespace costume_parts {
+
+// Makes the window of `path` and keeps it in `current`, the open window of its kind, until it
+// closes; a window opened after it takes its place, and its closing then leaves the newer one there.
+template <class Window>
+Window* CreateCurrent(const std::string& path, engine::EngineStatic<engine::Ref<Window>>& current) {
+    if (!PopupManager::HasInstance()) return nullptr;
+    auto* window = PopupManager::Instance()->CreatePopupAs<Window>(path);
+    if (!window) return nullptr;
+    *current = engine::Ref<Window>(window);
+    const engine::Ref<Window> self(window);
+    window->onClose.Add([&current, self] {
+        if (current->get() == self.get()) *current = nullptr;
+    });
+    return window;
+}
 
 // The kit's title row into the window's title and close button; the row is returned for parts that
 // go between the two (CloseButtonLast keeps the button at the end).

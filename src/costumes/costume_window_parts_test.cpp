@@ -1,4 +1,5 @@
-// The parts the costume and trade windows share: part tiles in rows (how many a row, refilled
+// The parts the costume and trade windows share: the open window of a kind (a newer one taking its
+// place, an older one's closing leaving it), part tiles in rows (how many a row, refilled
 // without leftovers, the chosen ones ticked, a tap reaching the window), the set rows, the category
 // tabs (rebuilt in place, a tap naming its tab, one marked) and a question's answers.
 #include "costumes/costume_window_parts.h"
@@ -9,6 +10,7 @@
 #include "costumes/costume_data.h"
 #include "costumes/trade_popup.h"
 #include "foundation/ui_style.h"
+#include "platform/core/static_state.h"
 #include "platform/ui/ui.h"
 
 using namespace engine;
@@ -111,6 +113,23 @@ TEST_F(CostumeWindowPartsTest, TheAnswersAreTheQuestionsConfirmAndCancelButtons)
     EXPECT_EQ(question->cancelButton->gameObject()->name(), "CancelButton");
     EXPECT_EQ(question->confirmButtonText.get(), ui_build::LabelOf(question->confirmButton.get()));
     EXPECT_NE(question->confirmButton.get(), question->cancelButton.get());
+}
+
+TEST_F(CostumeWindowPartsTest, TheOpenWindowOfAKindIsTheLastOneOpenedUntilItCloses) {
+    static EngineStatic<Ref<TradeConfirmPopup>> open;
+    TradePopup::RegisterTemplates();
+    TradeConfirmPopup* first = costume_parts::CreateCurrent<TradeConfirmPopup>(TradeConfirmPopup::TemplatePath, open);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(open->get(), first);
+    TradeConfirmPopup* second = costume_parts::CreateCurrent<TradeConfirmPopup>(TradeConfirmPopup::TemplatePath, open);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(open->get(), second) << "the newer window takes the place";
+    first->Dismiss();
+    EXPECT_EQ(open->get(), second) << "the older one's closing leaves the newer one open";
+    second->Dismiss();
+    EXPECT_EQ(open->get(), nullptr) << "no window of the kind is open";
+    EXPECT_EQ(costume_parts::CreateCurrent<TradeConfirmPopup>("Popup/NoSuchWindow", open), nullptr);
+    EXPECT_EQ(open->get(), nullptr) << "a window that cannot be made is not kept";
 }
 
 }  // namespace

@@ -86,13 +86,8 @@ InventoryPopup* InventoryPopup::Open(InventoryShowMode mode, std::shared_ptr<Cat
                                      bool selectCostumeSetTab) {
     if (!PopupManager::HasInstance() || !PlayData::Data()) return nullptr;
     RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<InventoryPopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<InventoryPopup>(TemplatePath, currentInventory);
     if (!popup) return nullptr;
-    *currentInventory = Ref<InventoryPopup>(popup);
-    const Ref<InventoryPopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentInventory->get() == self.get()) *currentInventory = nullptr;
-    });
     popup->Show(mode, std::move(cat), category, selectCostumeSetTab);
     return popup;
 }

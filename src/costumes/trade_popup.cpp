@@ -101,13 +101,8 @@ TradePopup* TradePopup::Current() { return currentTrade->get(); }
 TradePopup* TradePopup::Open(TradeMode mode) {
     if (!PopupManager::HasInstance() || !PlayData::Data()) return nullptr;
     RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<TradePopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<TradePopup>(TemplatePath, currentTrade);
     if (!popup) return nullptr;
-    *currentTrade = Ref<TradePopup>(popup);
-    const Ref<TradePopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentTrade->get() == self.get()) *currentTrade = nullptr;
-    });
     popup->Show(mode);
     return popup;
 }
@@ -318,14 +313,10 @@ TradeItemCountPopup* TradeItemCountPopup::Current() { return currentCount->get()
 TradeItemCountPopup* TradeItemCountPopup::Open(const std::string& itemKey, TradeMode mode, std::function<void(int)> onCount) {
     if (!PopupManager::HasInstance()) return nullptr;
     TradePopup::RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<TradeItemCountPopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<TradeItemCountPopup>(TemplatePath, currentCount);
     if (!popup) return nullptr;
-    *currentCount = Ref<TradeItemCountPopup>(popup);
-    const Ref<TradeItemCountPopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentCount->get() == self.get()) *currentCount = nullptr;
-    });
     popup->onConfirmWithCount = std::move(onCount);
+    const Ref<TradeItemCountPopup> self(popup);
     popup->onConfirm.Add([self] {
         if (self && self->onConfirmWithCount) self->onConfirmWithCount(self->amount);
     });
@@ -368,13 +359,8 @@ TradeConfirmPopup* TradeConfirmPopup::Current() { return currentConfirm->get(); 
 TradeConfirmPopup* TradeConfirmPopup::Open(TradeMode mode, const rules::TradeCart& cart, int total) {
     if (!PopupManager::HasInstance()) return nullptr;
     TradePopup::RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<TradeConfirmPopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<TradeConfirmPopup>(TemplatePath, currentConfirm);
     if (!popup) return nullptr;
-    *currentConfirm = Ref<TradeConfirmPopup>(popup);
-    const Ref<TradeConfirmPopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentConfirm->get() == self.get()) *currentConfirm = nullptr;
-    });
     popup->Show(mode, cart, total);
     return popup;
 }

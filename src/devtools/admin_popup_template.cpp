@@ -256,11 +256,7 @@ GameObject* BuildElapseTimePopup() {
     popup->maxText = Ref<engine::Text>(SizedLabel(sliderRow, "maxText", "", 30, 60, 70, 0, TextAnchor::MiddleCenter));
     popup->messageText = Ref<engine::Text>(SizedLabel(panel, "MessageText", "", 34, 70, -1, 1, TextAnchor::MiddleCenter));
     popup->descText = Ref<engine::Text>(SizedLabel(panel, "descText", "", 28, 40, -1, 1, TextAnchor::MiddleCenter));
-    engine::Button* yes = nullptr;
-    engine::Button* no = nullptr;
-    YesNoRow(panel, yes, no, "OK", "Cancel");
-    popup->confirmButton = Ref<engine::Button>(yes);
-    popup->cancelButton = Ref<engine::Button>(no);
+    Answers(panel, popup, "OK", "Cancel");
     return root;
 }
 
