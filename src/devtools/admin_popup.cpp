@@ -29,6 +29,7 @@
 #include "player/developer_changes.h"
 #include "player/play_data.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "quests/quest_manager.h"
 #include "records/cat_data.h"
 #include "records/facility_data.h"
@@ -232,13 +233,23 @@ void AdminPopup::RemoveGold() {
     if (Save()) Report("Gold set to 0, saved");
 }
 
+namespace {
+// The amount `typed` into a field of the console for `what` as `parsed` read it: none (reported,
+// nothing changed) when it is not one (`kind` says what it must be) or below zero.
+template <class Amount>
+std::optional<Amount> TypedAmount(AdminPopup& console, const std::string& typed, std::optional<Amount> parsed,
+                                  const std::string& what, const std::string& kind) {
+    if (parsed && *parsed >= 0) return parsed;
+    console.Report(what + ": \"" + typed + "\" is " + kind + "; nothing changed", true);
+    return std::nullopt;
+}
+}  // namespace
+
 void AdminPopup::SetGoldByInputField() {
-    const auto gold = ParseDecimal(FieldText(GoldInputField));
-    if (!gold || *gold < 0) {
-        Report("Gold: \"" + FieldText(GoldInputField) + "\" is no amount; nothing changed", true);
-        return;
-    }
-    PlayData::SetGold(*gold);
+    const std::string typed = FieldText(GoldInputField);
+    const auto gold = TypedAmount(*this, typed, ParseDecimal(typed), "Gold", "no amount");
+    if (!gold) return;
+    Wallet::SetGold(*gold);
     Changed();
     Report("Gold set");
     TouchBlock::PreventTouchUntil(10);
@@ -255,12 +266,10 @@ void AdminPopup::RemoveGem() {
 }
 
 void AdminPopup::SetGemByInputField() {
-    const auto gems = ParseInteger(FieldText(GemInputField));
-    if (!gems || *gems < 0) {
-        Report("Gems: \"" + FieldText(GemInputField) + "\" is no whole number; nothing changed", true);
-        return;
-    }
-    PlayData::SetGem(*gems);
+    const std::string typed = FieldText(GemInputField);
+    const auto gems = TypedAmount(*this, typed, ParseInteger(typed), "Gems", "no whole number");
+    if (!gems) return;
+    Wallet::SetGem(*gems);
     Changed();
     Report("Gems set");
 }
