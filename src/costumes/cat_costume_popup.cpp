@@ -90,16 +90,7 @@ void CatCostumePopup::Show(Cat* liveCat) {
 void CatCostumePopup::SetUp() {
     const Ref<CatCostumePopup> self(this);
     // Screenshot mode: the window fades away while the picture is framed, and comes back after.
-    auto fade = [self](bool shown) {
-        if (!self || !self->canvasGroup) return;
-        CanvasGroup* group = self->canvasGroup.get();
-        DOFade(group, shown ? 1.0f : 0.0f, 1.0f);
-        group->interactable = shown;
-        group->blocksRaycasts = shown;
-        if (CameraController* cam = Cam())
-            cam->SetFocusOffset(shown ? CameraController::ScreenOffsetY::cat : CameraController::ScreenOffsetY::screenshot);
-    };
-    CatWindowHostPort::Get().SetScreenshotHandlers([fade] { fade(false); }, [fade] { fade(true); });
+    FadeForScreenshots(canvasGroup);
     onClose.Add([] { CatWindowHostPort::Get().SetScreenshotHandlers(nullptr, nullptr); });
     SetUpSlotsAndTabs();
     SetUpButtons();

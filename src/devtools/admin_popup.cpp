@@ -584,33 +584,37 @@ void AdminPopup::SaveCameraTransform() {
     Report("Camera preset " + std::to_string(i) + " stored");
 }
 
+namespace {
+// The chosen camera preset's place in the list when a preset is stored there; none (logged and
+// shown) otherwise.
+std::optional<size_t> StoredPreset(AdminPopup& console, const GameData& data) {
+    const int i = data.camPresetIndex;
+    if (i >= 0 && i < static_cast<int>(data.camPresets.size())) return static_cast<size_t>(i);
+    Log::Warning("no cam transform saved!!!");
+    console.Report("No camera preset " + std::to_string(i));
+    return std::nullopt;
+}
+}  // namespace
+
 void AdminPopup::LoadCameraTransform() {
     GameData* data = GameData::Instance();
     if (!data) return;
-    const int i = data->camPresetIndex;
-    if (i < 0 || i >= static_cast<int>(data->camPresets.size())) {
-        Log::Warning("no cam transform saved!!!");
-        Report("No camera preset " + std::to_string(i));
-        return;
-    }
+    const std::optional<size_t> i = StoredPreset(*this, *data);
+    if (!i) return;
     if (!CameraController::HasInstance() || !CameraController::Instance()->normalCam) return;
     Transform* t = CameraController::Instance()->normalCam->transform();
-    t->set_position(data->camPresets[static_cast<size_t>(i)].pos);
-    t->set_rotation(data->camPresets[static_cast<size_t>(i)].rot);
-    Report("Camera preset " + std::to_string(i) + " loaded");
+    t->set_position(data->camPresets[*i].pos);
+    t->set_rotation(data->camPresets[*i].rot);
+    Report("Camera preset " + std::to_string(*i) + " loaded");
 }
 
 void AdminPopup::RemoveCameraTransform() {
     GameData* data = GameData::Instance();
     if (!data) return;
-    const int i = data->camPresetIndex;
-    if (i < 0 || i >= static_cast<int>(data->camPresets.size())) {
-        Log::Warning("no cam transform saved!!!");
-        Report("No camera preset " + std::to_string(i));
-        return;
-    }
-    data->camPresets.erase(data->camPresets.begin() + i);
-    Report("Camera preset " + std::to_string(i) + " removed");
+    const std::optional<size_t> i = StoredPreset(*this, *data);
+    if (!i) return;
+    data->camPresets.erase(data->camPresets.begin() + static_cast<std::ptrdiff_t>(*i));
+    Report("Camera preset " + std::to_string(*i) + " removed");
 }
 
 // ---- the rest ------------------------------------------------------------------------------------

@@ -34,6 +34,18 @@
 
 namespace {
 
+// The colours a picture holds (a coarse grid of its pixels, 4 bits a channel): many on a drawn
+// window, few on a black or single-colour frame.
+size_t Colours(const engine::PixelImage& p) {
+    std::set<uint32_t> seen;
+    for (int y = 0; y < p.height; y += 7)
+        for (int x = 0; x < p.width; x += 7) {
+            const uint8_t* c = p.At(x, y);
+            seen.insert(static_cast<uint32_t>(c[0] >> 4) << 8 | static_cast<uint32_t>(c[1] >> 4) << 4 | (c[2] >> 4));
+        }
+    return seen.size();
+}
+
 class WindowPicturesTest : public LateGameSceneTest, public ::testing::WithParamInterface<SystemLanguage> {
 protected:
     void SetUp() override {
@@ -44,17 +56,6 @@ protected:
 
     std::string Name(const std::string& what) const {
         return "layout_" + what + "_" + Enums::Name(GetParam()) + "_540x960.png";
-    }
-    // The picture has something drawn on it: many colours, not a black or single-colour frame.
-    static size_t Colours(const engine::PixelImage& p) {
-        std::set<uint32_t> seen;
-        for (int y = 0; y < p.height; y += 7)
-            for (int x = 0; x < p.width; x += 7) {
-                const uint8_t* c = p.At(x, y);
-                seen.insert(static_cast<uint32_t>(c[0] >> 4) << 8 | static_cast<uint32_t>(c[1] >> 4) << 4 |
-                            (c[2] >> 4));
-            }
-        return seen.size();
     }
     void ShowWindow(Popup* popup, const std::string& what) {
         ASSERT_NE(popup, nullptr);
@@ -115,14 +116,7 @@ protected:
         Report(what + " " + at, engine::testing::CheckLayout(popup->transform()));
         const engine::PixelImage shot = capture_.Render();
         engine::testing::PictureCapture::Save(shot, "layout_" + what + "_German_" + at + ".png");
-        std::set<uint32_t> seen;
-        for (int y = 0; y < shot.height; y += 7)
-            for (int x = 0; x < shot.width; x += 7) {
-                const uint8_t* c = shot.At(x, y);
-                seen.insert(static_cast<uint32_t>(c[0] >> 4) << 8 | static_cast<uint32_t>(c[1] >> 4) << 4 |
-                            (c[2] >> 4));
-            }
-        EXPECT_GT(seen.size(), 12u) << what << " " << at << ": the window is drawn";
+        EXPECT_GT(Colours(shot), 12u) << what << " " << at << ": the window is drawn";
         CloseAllWindows();
     }
 
@@ -187,14 +181,7 @@ protected:
         const engine::PixelImage shot = capture_.Render();
         engine::testing::PictureCapture::Save(
             shot, "layout_" + what + "_" + Enums::Name(GetParam()) + "_1080x1920.png");
-        std::set<uint32_t> seen;
-        for (int y = 0; y < shot.height; y += 7)
-            for (int x = 0; x < shot.width; x += 7) {
-                const uint8_t* c = shot.At(x, y);
-                seen.insert(static_cast<uint32_t>(c[0] >> 4) << 8 | static_cast<uint32_t>(c[1] >> 4) << 4 |
-                            (c[2] >> 4));
-            }
-        EXPECT_GT(seen.size(), 12u) << what << ": the picture is drawn";
+        EXPECT_GT(Colours(shot), 12u) << what << ": the picture is drawn";
     }
     void Window(const std::string& path, const std::string& what) {
         Popup* popup = PopupSamples::Open(*PopupManager::Instance(), path);
