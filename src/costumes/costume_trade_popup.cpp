@@ -324,6 +324,9 @@ GameObject* BuildGivePopup() {
     ub::Size(under->gameObject(), -1, 100);
     popup->giveUnderGradeText = Ref<Text>(under);
     costume_parts::Answers(panel, popup);
+    // The answers keep the names the play scripts tap them by.
+    popup->confirmButton->gameObject()->set_name("okButton");
+    popup->cancelButton->gameObject()->set_name("cancelButton");
     return root;
 }
 
