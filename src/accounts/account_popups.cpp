@@ -600,13 +600,7 @@ GameObject* BuildChoiceWindow(const std::string& name, bool withClose, const std
     engine::Text* message = SizedLabel(panel, "MessageText", "", 32, 120, -1, 1, TextAnchor::MiddleCenter);
     popup->messageText = Ref<engine::Text>(message);
     Panels(panel, popup);
-    engine::Button* yes = nullptr;
-    engine::Button* no = nullptr;
-    YesNoRow(panel, yes, no, Locale::Get(yesKey), Locale::Get(noKey));
-    popup->confirmButton = Ref<engine::Button>(yes);
-    popup->confirmButtonText = Ref<engine::Text>(ub::LabelOf(yes));
-    popup->cancelButton = Ref<engine::Button>(no);
-    popup->closeButtonText = Ref<engine::Text>(ub::LabelOf(no));
+    Answers(panel, popup, Locale::Get(yesKey), Locale::Get(noKey));
     return root;
 }
 

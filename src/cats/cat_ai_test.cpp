@@ -8,6 +8,7 @@
 #include "cats/cat_links.h"
 #include "cats/cat_manager.h"
 #include "cats/cat_test_support.h"
+#include "cats/cat_visit_test_support.h"
 #include "cats/slope_checker.h"
 #include "foundation/world_layers.h"
 #include "platform/core/log.h"
@@ -36,16 +37,7 @@ protected:
         CatLinksPort::Install(links);
         engine::Random::Seed(7);
     }
-    // A flat square of ground, `half` units each way from `centre`, baked into the mesh.
-    void BuildGround(glm::vec3 centre = glm::vec3(0.0f), float half = 30) {
-        engine::GameObject* root = engine::GameObject::Create("ground");
-        engine::GameObject* box = engine::GameObject::Create("box", root->transform());
-        box->transform()->set_position(centre - glm::vec3(0, 0.5f, 0));
-        box->set_layer(WorldLayers::Map);
-        box->AddComponent<engine::BoxCollider>()->set_size({half * 2, 1, half * 2});
-        root->AddComponent<engine::NavMeshSurface>();
-        ASSERT_TRUE(engine::NavMesh::HasData());
-    }
+    static void BuildGround(glm::vec3 centre = glm::vec3(0.0f), float half = 30) { BuildFlatGround(centre, half); }
     // A live cat whose behaviour is set up but not thinking.
     Cat* Resident(glm::vec3 at = glm::vec3(0.0f), CatType type = CatType::resident) {
         Cat* cat = MakeCat("coco", type);

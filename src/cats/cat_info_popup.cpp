@@ -243,11 +243,10 @@ void CatInfoPopup::Show(std::shared_ptr<CatData> record) {
     SetShownOf(SelectNextButton, false);
 }
 
-void CatInfoPopup::InitScreenshotButton() {
-    const Ref<CatInfoPopup> self(this);
-    auto fade = [self](bool shown) {
-        if (!self || !self->canvasGroup) return;
-        CanvasGroup* group = self->canvasGroup.get();
+void FadeForScreenshots(const Ref<CanvasGroup>& windowGroup) {
+    auto fade = [windowGroup](bool shown) {
+        if (!windowGroup) return;
+        CanvasGroup* group = windowGroup.get();
         DOFade(group, shown ? 1.0f : 0.0f, 1.0f);
         group->interactable = shown;
         group->blocksRaycasts = shown;
@@ -256,6 +255,10 @@ void CatInfoPopup::InitScreenshotButton() {
                                       : CameraController::ScreenOffsetY::screenshot);
     };
     CatWindowHostPort::Get().SetScreenshotHandlers([fade] { fade(false); }, [fade] { fade(true); });
+}
+
+void CatInfoPopup::InitScreenshotButton() {
+    FadeForScreenshots(canvasGroup);
 }
 
 // ---- the layouts ----------------------------------------------------------------------------------------

@@ -72,6 +72,11 @@ struct NullCatWindowHost : CatWindowHost {
 
 using CatWindowHostPort = Port<CatWindowHost, NullCatWindowHost>;
 
+// A cat's window in screenshot mode (the cat window and the dress-up window): the window's canvas
+// group fades away while the picture is framed, the camera keeping the cat where the picture wants
+// it, and comes back after.
+void FadeForScreenshots(const engine::Ref<engine::CanvasGroup>& windowGroup);
+
 class CatInfoPopup : public Popup {
 public:
     inline static const std::string TemplatePath = "Popup/CatInfoPopup";

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "facilities/saved_facility_test_support.h"
 #include "foundation/quest_events.h"
 
 #include "cats/cat_test_support.h"
@@ -61,20 +62,7 @@ protected:
     }
 
     // A building of the island with its saved record, bound by the facility manager.
-    Facility* Build(const std::string& key, int level) {
-        auto record = std::make_shared<FacilityData>(key);
-        record->level = level;
-        PlayData::Data()->facilityDatas.push_back(record);
-        engine::GameObject* building = engine::GameObject::Create(key);
-        engine::GameObject* body = engine::GameObject::Create("facilityObject_main", building->transform());
-        building->SetActive(false);
-        auto* f = building->AddComponent<Facility>();
-        f->facilityObject_main = engine::Ref<engine::GameObject>(body);
-        building->SetActive(true);
-        f->data->key = key;
-        FacilityManager::Instance()->Init();
-        return f;
-    }
+    static Facility* Build(const std::string& key, int level) { return BuildSavedFacility(key, level); }
     CatMealManager* Meals() {
         if (!meals) meals = engine::GameObject::Create("CatMealManager")->AddComponent<CatMealManager>();
         return meals;

@@ -118,18 +118,7 @@ void Footer(GameObject* panel, CatSelectPopup* popup) {
     Size(amount->gameObject(), 240, 60);
     popup->resourceText = Ref<Text>(amount);
     popup->resourceGroup = Ref<GameObject>(price);
-    GameObject* row = HBox("Buttons", panel, 24, 0, TextAnchor::MiddleCenter);
-    Size(row, -1, 110);
-    Button* no = ub::Button("CancelButton", row, {0, 0}, {300, 104}, UIStyle::ButtonKind::Normal,
-                            Locale::Get("ui.btn.no"));
-    Size(no->gameObject(), 300, 104);
-    popup->cancelButton = Ref<Button>(no);
-    popup->closeButtonText = Ref<Text>(ub::LabelOf(no));
-    Button* yes = ub::Button("ConfirmButton", row, {0, 0}, {300, 104}, UIStyle::ButtonKind::Green,
-                             Locale::Get("ui.btn.yes"));
-    Size(yes->gameObject(), 300, 104);
-    popup->confirmButton = Ref<Button>(yes);
-    popup->confirmButtonText = Ref<Text>(ub::LabelOf(yes));
+    ub::Answers(panel, popup, Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"));
 }
 
 GameObject* BuildCatSelectPopup() {
@@ -137,14 +126,7 @@ GameObject* BuildCatSelectPopup() {
     GameObject* panel = nullptr;
     GameObject* root = BigWindow("CatSelectPopup", panel, {100, 400});
     auto* popup = root->AddComponent<CatSelectPopup>();
-    Text* title = Label(panel, "TitleText", Locale::Get("ui.CatSelectPopup.title"), 46,
-                        TextAnchor::MiddleCenter, false);
-    UIStyle::Title(title);
-    Size(title->gameObject(), -1, 90);
-    popup->titleText = Ref<Text>(title);
-    Text* message = Label(panel, "MessageText", "", 30);
-    Size(message->gameObject(), -1, 90);
-    popup->messageText = Ref<Text>(message);
+    QuestionTexts(panel, popup, Locale::Get("ui.CatSelectPopup.title"), "", 30);
     ScrollRect* scroll = nullptr;
     GameObject* content = nullptr;
     ScrollArea(panel, "CatScrollView", scroll, content);

@@ -12,22 +12,24 @@
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
 
+// A flat square of ground, `half` units each way from `centre`, baked into the mesh.
+inline void BuildFlatGround(glm::vec3 centre = glm::vec3(0.0f), float half = 30) {
+    engine::GameObject* root = engine::GameObject::Create("ground");
+    engine::GameObject* box = engine::GameObject::Create("box", root->transform());
+    box->transform()->set_position(centre - glm::vec3(0, 0.5f, 0));
+    box->set_layer(WorldLayers::Map);
+    box->AddComponent<engine::BoxCollider>()->set_size({half * 2, 1, half * 2});
+    root->AddComponent<engine::NavMeshSurface>();
+    ASSERT_TRUE(engine::NavMesh::HasData());
+}
+
 class CatVisitTestBase : public CatTestBase {
 protected:
     CatVisitTestBase() {
         WorldLayers::Install();
         engine::Random::Seed(11);
     }
-    // A flat square of ground, `half` units each way from `centre`, baked into the mesh.
-    void BuildGround(glm::vec3 centre = glm::vec3(0.0f), float half = 30) {
-        engine::GameObject* root = engine::GameObject::Create("ground");
-        engine::GameObject* box = engine::GameObject::Create("box", root->transform());
-        box->transform()->set_position(centre - glm::vec3(0, 0.5f, 0));
-        box->set_layer(WorldLayers::Map);
-        box->AddComponent<engine::BoxCollider>()->set_size({half * 2, 1, half * 2});
-        root->AddComponent<engine::NavMeshSurface>();
-        ASSERT_TRUE(engine::NavMesh::HasData());
-    }
+    static void BuildGround(glm::vec3 centre = glm::vec3(0.0f), float half = 30) { BuildFlatGround(centre, half); }
     // A live cat whose behaviour is set up but not thinking.
     Cat* LiveCat(glm::vec3 at = glm::vec3(0.0f), CatType type = CatType::resident, const char* key = "coco") {
         Cat* cat = MakeCat(key, type);

@@ -138,22 +138,10 @@ protected:
 };
 
 TEST_F(FavouritesPictureTest, AFacilityWindowWithTwoFavouriteCats) {
-    models::ShowcaseOptions options;
-    options.buildings = 0;
-    options.cats = 2;
-    Camera* camera = models::BuildShowcaseScene(options);
-    ASSERT_TRUE(camera);
     PlayData::Data()->currentIslandIndex = 1;
     PlayData::Data()->canAddFavoriteCat = true;
-    BuildIsland({"fishingSpot"});
-    Facility* f = Find("fishingSpot");
-    GameObject* building = models::BuildFacilityBuilding("fishingSpot", 3);
-    ASSERT_TRUE(building);
-    building->transform()->SetParent(f->transform(), false);
-    f->transform()->set_position({0, 1, 0});
-    camera->transform()->set_position({0, 10, -15});
-    camera->transform()->LookAt({0, -1.0f, 0});
-    Built("fishingSpot", 12);
+    Facility* f = StageFishingSpot();
+    ASSERT_TRUE(f);
     f->data->favoriteCats = {"coco", "nabi"};
     f->data->favoriteLevel = 2;
     Wallet::SetGold(25000);

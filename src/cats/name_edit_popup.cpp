@@ -167,37 +167,15 @@ void NameInput(GameObject* panel, NameEditPopup* popup) {
     popup->nameInputField = Ref<InputField>(input);
 }
 
-void Buttons(GameObject* panel, NameEditPopup* popup) {
-    GameObject* row = HBox("Buttons", panel, 24, 0, TextAnchor::MiddleCenter);
-    Size(row, -1, 110);
-    Button* no = ub::Button("CancelButton", row, {0, 0}, {300, 104}, UIStyle::ButtonKind::Normal,
-                            Locale::Get("ui.btn.no"));
-    Size(no->gameObject(), 300, 104);
-    popup->cancelButton = Ref<Button>(no);
-    popup->closeButtonText = Ref<Text>(ub::LabelOf(no));
-    Button* yes = ub::Button("ConfirmButton", row, {0, 0}, {300, 104}, UIStyle::ButtonKind::Green,
-                             Locale::Get("ui.btn.yes"));
-    Size(yes->gameObject(), 300, 104);
-    popup->confirmButton = Ref<Button>(yes);
-    popup->confirmButtonText = Ref<Text>(ub::LabelOf(yes));
-}
-
 GameObject* BuildNameEditPopup() {
     BuildScope scope;
     GameObject* panel = nullptr;
     GameObject* root = DialogWindow("NameEditPopup", panel, 860);
     auto* popup = root->AddComponent<NameEditPopup>();
-    Text* title =
-        Label(panel, "TitleText", Locale::Get("ui.nameedit.title"), 46, TextAnchor::MiddleCenter, false);
-    UIStyle::Title(title);
-    Size(title->gameObject(), -1, 90);
-    popup->titleText = Ref<Text>(title);
-    Text* message = Label(panel, "MessageText", Locale::Get("ui.nameedit.message"), 32);
-    Size(message->gameObject(), -1, 90);
-    popup->messageText = Ref<Text>(message);
+    QuestionTexts(panel, popup, Locale::Get("ui.nameedit.title"), Locale::Get("ui.nameedit.message"), 32);
     NameInput(panel, popup);
     PriceGroup(panel, popup);
-    Buttons(panel, popup);
+    ub::Answers(panel, popup, Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"));
     return root;
 }
 

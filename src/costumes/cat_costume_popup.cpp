@@ -11,6 +11,7 @@
 #include "costumes/costume_trade.h"
 #include "costumes/costume_trade_popup.h"
 #include "costumes/inventory_popup.h"
+#include "costumes/costume_window_parts.h"
 #include "foundation/hud_port.h"
 #include "foundation/layout_build.h"
 #include "foundation/locale.h"
@@ -57,13 +58,8 @@ CatCostumePopup* CatCostumePopup::Open(Cat* liveCat) {
     if (!liveCat || !PopupManager::HasInstance()) return nullptr;
     if (CatCostumePopup* open = Current()) open->CloseWithKeepFocus();
     RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<CatCostumePopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<CatCostumePopup>(TemplatePath, current);
     if (!popup) return nullptr;
-    *current = Ref<CatCostumePopup>(popup);
-    const Ref<CatCostumePopup> self(popup);
-    popup->onClose.Add([self] {
-        if (current->get() == self.get()) *current = nullptr;
-    });
     HudPort::Get().ShowUI(false, 1.0f, false, false);
     popup->Show(liveCat);
     return popup;
@@ -94,16 +90,7 @@ void CatCostumePopup::Show(Cat* liveCat) {
 void CatCostumePopup::SetUp() {
     const Ref<CatCostumePopup> self(this);
     // Screenshot mode: the window fades away while the picture is framed, and comes back after.
-    auto fade = [self](bool shown) {
-        if (!self || !self->canvasGroup) return;
-        CanvasGroup* group = self->canvasGroup.get();
-        DOFade(group, shown ? 1.0f : 0.0f, 1.0f);
-        group->interactable = shown;
-        group->blocksRaycasts = shown;
-        if (CameraController* cam = Cam())
-            cam->SetFocusOffset(shown ? CameraController::ScreenOffsetY::cat : CameraController::ScreenOffsetY::screenshot);
-    };
-    CatWindowHostPort::Get().SetScreenshotHandlers([fade] { fade(false); }, [fade] { fade(true); });
+    FadeForScreenshots(canvasGroup);
     onClose.Add([] { CatWindowHostPort::Get().SetScreenshotHandlers(nullptr, nullptr); });
     SetUpSlotsAndTabs();
     SetUpButtons();
@@ -159,23 +146,9 @@ void CatCostumePopup::SetUpSlotsAndTabs() {
         costumeSlots.emplace_back(slot);
     }
     // The tabs: All, the six slots, the sets.
-    for (const auto& tab : categoryButtons)
-        if (tab) DestroyImmediate(tab->gameObject());
-    categoryButtons.clear();
-    for (int index = 0; index <= kCostumeSetTabIndex; ++index) {
-        const std::string name =
-            index == kCostumeSetTabIndex ? "Set" : CostumeCategoryName(static_cast<CostumeCategory>(index));
-        Button* tab = ub::ActionButton(categoryButtonTemplateParent.get(), Locale::Get("costume.category." + name), "",
-                                       UIStyle::ButtonKind::Normal, 104, 84);
-        ub::Icon(tab->gameObject(), "Icon", 60, "CostumeCategory." + name);
-        if (Text* label = ub::LabelOf(tab)) label->gameObject()->SetActive(false);
-        tab->onClick.AddListener([self, index] {
-            if (!self) return;
-            self->ShowCategoryMenu(index);
-            TouchBlock::PreventTouchUntil(10);
-        });
-        categoryButtons.emplace_back(tab);
-    }
+    costume_parts::CategoryTabs(categoryButtonTemplateParent.get(), categoryButtons, [self](int index) {
+        if (self) self->ShowCategoryMenu(index);
+    });
 }
 
 void CatCostumePopup::SetUpButtons() {
@@ -230,9 +203,7 @@ CostumeSlot* CatCostumePopup::SlotOf(CostumeCategory category) const {
 }
 
 void CatCostumePopup::SelectTab(int index) {
-    for (int i = 0; i < static_cast<int>(categoryButtons.size()); ++i)
-        if (const auto& tab = categoryButtons[static_cast<size_t>(i)])
-            UIStyle::Button(tab.get(), i == index ? UIStyle::ButtonKind::Yellow : UIStyle::ButtonKind::Normal);
+    costume_parts::MarkTab(categoryButtons, index);
     for (const auto& slot : costumeSlots)
         if (slot) slot->ShowOutLine(false);
     if (index >= 1 && index <= 6)
@@ -512,10 +483,8 @@ GameObject* BuildCatCostumePopup() {
 
     popup->categoryButtonTemplateParent = Ref<GameObject>(ub::Row(panel, "categoryButtonTemplateParent", 88, 8, TextAnchor::MiddleCenter));
 
-    ScrollRect* scroll = nullptr;
     GameObject* content = nullptr;
-    GameObject* normal = ub::ScrollArea(panel, "costumeNormalView", scroll, content, 1.4f * (kPartSize + 46));
-    ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, false);
+    GameObject* normal = costume_parts::TileList(panel, "costumeNormalView", 1.4f * (kPartSize + 46), false, content);
     popup->costumeNormalView = Ref<GameObject>(normal);
     popup->normalListContent = Ref<GameObject>(content);
     Text* empty = ub::Label(normal, "emptyText", Locale::Get("ui.popup.catcostume.empty"), ub::Sizes::BodyText);
@@ -525,8 +494,7 @@ GameObject* BuildCatCostumePopup() {
     ert->set_offsetMax({-20, -20});
     ub::Size(empty->gameObject(), -1, -1)->set_ignoreLayout(true);
     popup->emptyText = Ref<GameObject>(empty->gameObject());
-    GameObject* sets = ub::ScrollArea(panel, "costumeSetView", scroll, content, 1.4f * (kPartSize + 46));
-    ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, true);
+    GameObject* sets = costume_parts::TileList(panel, "costumeSetView", 1.4f * (kPartSize + 46), true, content);
     popup->costumeSetView = Ref<GameObject>(sets);
     popup->setListContent = Ref<GameObject>(content);
     sets->SetActive(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "costumes/tile_parts.h"
+#include "costumes/costume_window_parts.h"
 #include "foundation/game_data.h"
 #include "foundation/image_data.h"
 #include "foundation/label_size_group.h"
@@ -250,13 +251,8 @@ CostumeBookPopup* CostumeBookPopup::Current() { return currentBook->get(); }
 CostumeBookPopup* CostumeBookPopup::Open(CostumeBookMode mode) {
     if (!PopupManager::HasInstance() || !PlayData::Data()) return nullptr;
     RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<CostumeBookPopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<CostumeBookPopup>(TemplatePath, currentBook);
     if (!popup) return nullptr;
-    *currentBook = Ref<CostumeBookPopup>(popup);
-    const Ref<CostumeBookPopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentBook->get() == self.get()) *currentBook = nullptr;
-    });
     popup->Show(mode);
     return popup;
 }
@@ -287,25 +283,13 @@ void CostumeBookPopup::Show(CostumeBookMode mode) {
     }
     for (int i = 0; i < static_cast<int>(tabCountTexts.size()); ++i)
         SetText(tabCountTexts[static_cast<size_t>(i)], TabCountText(static_cast<CostumeBookMode>(i), costumeDataList, costumeMap));
-    for (const auto& button : categoryButtons)
-        if (button) DestroyImmediate(button->gameObject());
-    categoryButtons.clear();
-    for (int index = 0; index <= CostumeSetButtonIndex; ++index) {
-        const std::string name = index == CostumeSetButtonIndex ? "Set" : CostumeCategoryName(static_cast<CostumeCategory>(index));
-        Button* button = ub::ActionButton(categoryButtonTemplateParent.get(), name, "", UIStyle::ButtonKind::Normal, 104, 84);
-        ub::Icon(button->gameObject(), "Icon", 60, "CostumeCategory." + name);
-        if (Text* label = ub::LabelOf(button)) label->set_text(Locale::Get("costume.category." + name));
-        if (Text* label = ub::LabelOf(button)) label->gameObject()->SetActive(false);
-        button->onClick.AddListener([self, index] {
-            if (!self) return;
-            if (index == CostumeSetButtonIndex)
-                self->ShowCostumeSet(self->currentCostumeBookMode);
-            else
-                self->ShowCostume(self->currentCostumeBookMode, index);
-            TouchBlock::PreventTouchUntil(10);
-        });
-        categoryButtons.emplace_back(button);
-    }
+    costume_parts::CategoryTabs(categoryButtonTemplateParent.get(), categoryButtons, [self](int index) {
+        if (!self) return;
+        if (index == CostumeSetButtonIndex)
+            self->ShowCostumeSet(self->currentCostumeBookMode);
+        else
+            self->ShowCostume(self->currentCostumeBookMode, index);
+    });
     currentCostumeCategoryIndex = 0;
     currentCostumeBookMode = CostumeBookMode::All;
     ShowCostume(mode, static_cast<int>(CostumeCategory::All));
@@ -317,11 +301,7 @@ void CostumeBookPopup::SelectTab(CostumeBookMode mode) {
             UIStyle::Button(tab.get(), i == static_cast<int>(mode) ? UIStyle::ButtonKind::Yellow : UIStyle::ButtonKind::Normal);
 }
 
-void CostumeBookPopup::SelectCategory(int index) {
-    for (int i = 0; i < static_cast<int>(categoryButtons.size()); ++i)
-        if (const auto& button = categoryButtons[static_cast<size_t>(i)])
-            UIStyle::Button(button.get(), i == index ? UIStyle::ButtonKind::Yellow : UIStyle::ButtonKind::Normal);
-}
+void CostumeBookPopup::SelectCategory(int index) { costume_parts::MarkTab(categoryButtons, index); }
 
 void CostumeBookPopup::ApplyMarks(CostumeBookItem& item) {
     if (!item.data) return;
@@ -401,11 +381,7 @@ GameObject* BuildBook() {
     GameObject* panel = nullptr;
     GameObject* root = ub::BigWindow("CostumeBookPopup", panel, {40, 150});
     auto* popup = root->AddComponent<CostumeBookPopup>();
-    Text* title = nullptr;
-    Button* close = nullptr;
-    ub::TitleRow(panel, title, close);
-    popup->titleText = Ref<Text>(title);
-    popup->closeButton = Ref<Button>(close);
+    costume_parts::Heading(panel, popup);
     GameObject* tabs = ub::Row(panel, "Tabs", 100, 10, TextAnchor::MiddleCenter);
     for (int i = 0; i < kCostumeBookModeCount; ++i) {
         const std::string name = ModeName(static_cast<CostumeBookMode>(i));
@@ -422,18 +398,13 @@ GameObject* BuildBook() {
     popup->tabDesc = Ref<Text>(ub::SizedLabel(panel, "tabDesc", "", ub::Sizes::CaptionText, 48));
     popup->categoryButtonTemplateParent =
         Ref<GameObject>(ub::Row(panel, "categoryButtonTemplateParent", 88, 8, TextAnchor::MiddleCenter));
-    ScrollRect* scroll = nullptr;
     GameObject* content = nullptr;
-    GameObject* normal = ub::ScrollArea(panel, "costumeNormalView", scroll, content, 2 * (kTileSize + 46) + 12);
-    ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, false);
+    GameObject* normal = costume_parts::TileList(panel, "costumeNormalView", 2 * (kTileSize + 46) + 12, false, content);
     popup->costumeNormalView = Ref<GameObject>(normal);
     popup->normalListContent = Ref<GameObject>(content);
-    Text* none = ub::Label(normal, "thereIsNoCostumeText", Locale::Get("ui.CostumeBookPopup.noCostume"), ub::Sizes::BodyText);
-    ub::Size(none->gameObject(), -1, -1)->set_ignoreLayout(true);
-    ub::RectOf(none->gameObject())->SetAnchors({0, 0}, {1, 1});
-    popup->thereIsNoCostumeText = Ref<Text>(none);
-    GameObject* sets = ub::ScrollArea(panel, "costumeSetView", scroll, content, 2 * (kTileSize + 46) + 12);
-    ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, true);
+    popup->thereIsNoCostumeText =
+        Ref<Text>(costume_parts::Note(normal, "thereIsNoCostumeText", "ui.CostumeBookPopup.noCostume"));
+    GameObject* sets = costume_parts::TileList(panel, "costumeSetView", 2 * (kTileSize + 46) + 12, true, content);
     popup->costumeSetView = Ref<GameObject>(sets);
     popup->setListContent = Ref<GameObject>(content);
     sets->SetActive(false);

@@ -6,6 +6,7 @@
 #include "cats/cat_manager.h"
 #include "costumes/cat_costume.h"
 #include "costumes/cat_costume_popup.h"
+#include "costumes/costume_window_parts.h"
 #include "foundation/layout_build.h"
 #include "foundation/locale.h"
 #include "foundation/popup_manager.h"
@@ -34,10 +35,6 @@ DisplayMode ModeOf(CatCostumeTradeMode mode) {
     return mode == CatCostumeTradeMode::Receive ? DisplayMode::ReturnCostume : DisplayMode::GiveCostume;
 }
 
-bool Contains(const std::vector<const CostumePartData*>& list, const CostumePartData* part) {
-    return std::find(list.begin(), list.end(), part) != list.end();
-}
-
 constexpr int kRowParts = 5;
 constexpr float kPartSize = 160;
 
@@ -51,13 +48,8 @@ CatCostumeTradePopup* CatCostumeTradePopup::Open(Cat* liveCat, CatCostumeTradeMo
                                                  bool setTab) {
     if (!liveCat || !PopupManager::HasInstance()) return nullptr;
     RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<CatCostumeTradePopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<CatCostumeTradePopup>(TemplatePath, currentTrade);
     if (!popup) return nullptr;
-    *currentTrade = Ref<CatCostumeTradePopup>(popup);
-    const Ref<CatCostumeTradePopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentTrade->get() == self.get()) *currentTrade = nullptr;
-    });
     popup->Show(mode, liveCat, category, setTab);
     return popup;
 }
@@ -97,26 +89,14 @@ void CatCostumeTradePopup::Show(CatCostumeTradeMode mode, Cat* liveCat, CostumeC
             if (self) self->SwitchMode(CatCostumeTradeMode::Receive);
         });
     }
-    for (const auto& tab : categoryButtons)
-        if (tab) DestroyImmediate(tab->gameObject());
-    categoryButtons.clear();
-    for (int index = 0; index <= kCostumeSetTabIndex; ++index) {
-        const std::string name =
-            index == kCostumeSetTabIndex ? "Set" : CostumeCategoryName(static_cast<CostumeCategory>(index));
-        Button* tab = ub::ActionButton(categoryButtonTemplateParent.get(), name, "", UIStyle::ButtonKind::Normal, 104, 84);
-        ub::Icon(tab->gameObject(), "Icon", 60, "CostumeCategory." + name);
-        if (Text* label = ub::LabelOf(tab)) label->gameObject()->SetActive(false);
-        tab->onClick.AddListener([self, index] {
-            if (!self) return;
-            if (index == kCostumeSetTabIndex)
-                self->ShowCostumeCategorySetItems(self->showMode == CatCostumeTradeMode::Receive);
-            else
-                self->ShowCostumeCategoryItems(static_cast<CostumeCategory>(index),
-                                               self->showMode == CatCostumeTradeMode::Receive);
-            TouchBlock::PreventTouchUntil(10);
-        });
-        categoryButtons.emplace_back(tab);
-    }
+    costume_parts::CategoryTabs(categoryButtonTemplateParent.get(), categoryButtons, [self](int index) {
+        if (!self) return;
+        if (index == kCostumeSetTabIndex)
+            self->ShowCostumeCategorySetItems(self->showMode == CatCostumeTradeMode::Receive);
+        else
+            self->ShowCostumeCategoryItems(static_cast<CostumeCategory>(index),
+                                           self->showMode == CatCostumeTradeMode::Receive);
+    });
     ShowCostumeCategoryItems(category, mode == CatCostumeTradeMode::Receive);
     UpdateList(category, setTab, mode == CatCostumeTradeMode::Receive);
     SetShown(costumeNormalView, true);
@@ -144,11 +124,7 @@ void CatCostumeTradePopup::ShowTabMenu(CatCostumeTradeMode mode) {
         ShowCostumeCategoryItems(static_cast<CostumeCategory>(currentCategoryIndex), mode == CatCostumeTradeMode::Receive);
 }
 
-void CatCostumeTradePopup::SelectTab(int index) {
-    for (int i = 0; i < static_cast<int>(categoryButtons.size()); ++i)
-        if (const auto& tab = categoryButtons[static_cast<size_t>(i)])
-            UIStyle::Button(tab.get(), i == index ? UIStyle::ButtonKind::Yellow : UIStyle::ButtonKind::Normal);
-}
+void CatCostumeTradePopup::SelectTab(int index) { costume_parts::MarkTab(categoryButtons, index); }
 
 void CatCostumeTradePopup::ShowCostumeCategoryItems(CostumeCategory category, bool returning) {
     currentCategoryIndex = static_cast<int>(category);
@@ -174,47 +150,19 @@ void CatCostumeTradePopup::ShowCostumeCategorySetItems(bool returning) {
 void CatCostumeTradePopup::UpdateList(CostumeCategory category, bool setFlag, bool returning) {
     const Ref<CatCostumeTradePopup> self(this);
     const DisplayMode mode = ModeOf(returning ? CatCostumeTradeMode::Receive : CatCostumeTradeMode::Give);
+    const auto onClick = [self](CostumeItem& clicked) {
+        if (self) self->OnClickNormalItem(clicked);
+    };
     if (costumeNormalView && costumeNormalView->activeSelf() && data) {
         std::vector<const CostumePartData*> parts =
             returning ? costume_trade::ReturnList(*data, costumePartList) : costume_trade::GiveList(costumePartList);
         if (!setFlag && category != CostumeCategory::All)
             std::erase_if(parts, [category](const CostumePartData* p) { return p->category != category; });
-        for (const auto& r : shownItems)
-            if (r) DestroyImmediate(r->gameObject());
-        shownItems.clear();
-        for (Transform* row : std::vector<Transform*>(normalListContent->transform()->children()))
-            DestroyImmediate(row->gameObject());
-        GameObject* row = nullptr;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            if (i % kRowParts == 0) row = ub::Row(normalListContent.get(), "PartRow", kPartSize + 46, 10);
-            CostumeItem* item = CostumeItem::Build(row, kPartSize);
-            item->SetCatData(data);
-            item->SetMode(mode);
-            item->Init(parts[i]);
-            item->onClick = [self](CostumeItem& clicked) {
-                if (self) self->OnClickNormalItem(clicked);
-            };
-            if (Contains(selectedCostumeDatas, parts[i])) item->Select(true);
-            shownItems.emplace_back(item);
-        }
+        shownItems = costume_parts::FillPartRows(normalListContent.get(), parts, kRowParts, kPartSize, data, mode,
+                                                 selectedCostumeDatas, onClick);
     }
-    if (costumeSetView && costumeSetView->activeSelf()) {
-        for (const auto& s : shownSets)
-            if (s) DestroyImmediate(s->gameObject());
-        shownSets.clear();
-        for (const CostumeSetItemData& setData : CostumeSetData::Instance()->costumeSets) {
-            CostumeSetItem* set = CostumeSetItem::Build(setListContent.get());
-            set->data = data;
-            set->popupMode = mode;
-            set->onClickPartItem = [self](CostumeItem& clicked) {
-                if (self) self->OnClickNormalItem(clicked);
-            };
-            set->Init(setData);
-            for (const auto& part : set->setParts)
-                if (part && Contains(selectedCostumeDatas, part->data)) part->Select(true);
-            shownSets.emplace_back(set);
-        }
-    }
+    if (costumeSetView && costumeSetView->activeSelf())
+        shownSets = costume_parts::FillSetRows(setListContent.get(), data, mode, selectedCostumeDatas, onClick);
 }
 
 void CatCostumeTradePopup::OnClickNormalItem(CostumeItem& item) {
@@ -289,13 +237,8 @@ GiveCostumePopup* GiveCostumePopup::Open(std::shared_ptr<CatData> cat, std::vect
                                          bool returning) {
     if (!cat || !PopupManager::HasInstance()) return nullptr;
     CatCostumeTradePopup::RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<GiveCostumePopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<GiveCostumePopup>(TemplatePath, currentGive);
     if (!popup) return nullptr;
-    *currentGive = Ref<GiveCostumePopup>(popup);
-    const Ref<GiveCostumePopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentGive->get() == self.get()) *currentGive = nullptr;
-    });
     popup->Show(std::move(cat), std::move(parts), returning);
     return popup;
 }
@@ -308,8 +251,7 @@ void GiveCostumePopup::Show(std::shared_ptr<CatData> cat, std::vector<const Cost
     SetMessage(Locale::Get(returning ? "ui.popup.givecostume.return.msg" : "ui.popup.givecostume.giveto", data->Name()));
     if (giveUnderGradeText) giveUnderGradeText->gameObject()->SetActive(false);
     if (costumeItemTemplateParent) {
-        for (Transform* child : std::vector<Transform*>(costumeItemTemplateParent->transform()->children()))
-            DestroyImmediate(child->gameObject());
+        ui_calls::Clear(costumeItemTemplateParent);
         for (const CostumePartData* part : selectedItemDatas) {
             CostumeItem* item = CostumeItem::Build(costumeItemTemplateParent.get(), 160);
             item->SetCatData(data);
@@ -342,30 +284,22 @@ GameObject* BuildTradePopup() {
     GameObject* panel = nullptr;
     GameObject* root = ub::SheetWindow("CatCostumeTradePopup", panel, 1000, 110, 0.35f);
     auto* popup = root->AddComponent<CatCostumeTradePopup>();
-    Text* title = nullptr;
-    Button* close = nullptr;
-    ub::TitleRow(panel, title, close);
-    popup->titleText = Ref<Text>(title);
-    popup->closeButton = Ref<Button>(close);
+    costume_parts::Heading(panel, popup);
     GameObject* modes = ub::Row(panel, "ModeTabs", 90, 14, TextAnchor::MiddleCenter);
     popup->giveTab = Ref<Button>(ub::ActionButton(modes, "giveTab", Locale::Get("ui.popup.catcostumetrade.give"),
                                                   UIStyle::ButtonKind::Yellow, 300, 84));
     popup->receiveTab = Ref<Button>(ub::ActionButton(modes, "receiveTab", Locale::Get("ui.popup.catcostumetrade.receive"),
                                                      UIStyle::ButtonKind::Normal, 300, 84));
     popup->categoryButtonTemplateParent = Ref<GameObject>(ub::Row(panel, "categoryButtonTemplateParent", 88, 8, TextAnchor::MiddleCenter));
-    ScrollRect* scroll = nullptr;
     GameObject* content = nullptr;
-    GameObject* normal = ub::ScrollArea(panel, "costumeNormalView", scroll, content, 2 * (kPartSize + 46) + 12);
-    ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, false);
+    GameObject* normal = costume_parts::TileList(panel, "costumeNormalView", 2 * (kPartSize + 46) + 12, false, content);
     popup->costumeNormalView = Ref<GameObject>(normal);
     popup->normalListContent = Ref<GameObject>(content);
-    GameObject* sets = ub::ScrollArea(panel, "costumeSetView", scroll, content, 2 * (kPartSize + 46) + 12);
-    ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, true);
+    GameObject* sets = costume_parts::TileList(panel, "costumeSetView", 2 * (kPartSize + 46) + 12, true, content);
     popup->costumeSetView = Ref<GameObject>(sets);
     popup->setListContent = Ref<GameObject>(content);
     sets->SetActive(false);
-    GameObject* bottom = ub::Row(panel, "BottomRow", ub::Sizes::ActionButtonHeight + 6, 14, TextAnchor::MiddleCenter);
-    Button* ok = ub::ActionButton(bottom, "OkButton", Locale::Get("ui.btn.ok"), UIStyle::ButtonKind::Green, 320);
+    Button* ok = costume_parts::OkRow(panel, "OkButton");
     popup->confirmButton = Ref<Button>(ok);
     popup->confirmButtonText = Ref<Text>(ub::LabelOf(ok));
     return root;
@@ -376,14 +310,8 @@ GameObject* BuildGivePopup() {
     GameObject* panel = nullptr;
     GameObject* root = ub::DialogWindow("GiveCostumePopup", panel, 900);
     auto* popup = root->AddComponent<GiveCostumePopup>();
-    Text* title = nullptr;
-    Button* close = nullptr;
-    ub::TitleRow(panel, title, close);
-    popup->titleText = Ref<Text>(title);
-    popup->closeButton = Ref<Button>(close);
-    Text* message = ub::Label(panel, "messageText", "", ub::Sizes::BodyText);
-    ub::Size(message->gameObject(), -1, 90);
-    popup->messageText = Ref<Text>(message);
+    costume_parts::Heading(panel, popup);
+    popup->messageText = Ref<Text>(costume_parts::Message(panel));
     popup->costumeItemTemplateParent = Ref<GameObject>(ub::Row(panel, "costumeItemTemplateParent", 210, 10, TextAnchor::MiddleCenter));
     Image* result = ub::Plate(panel, "EstimatedResult", 80);
     popup->estimatedResultText = Ref<Text>(ub::SizedLabel(result->gameObject(), "estimatedResultText", "", ub::Sizes::CaptionText, 60));
@@ -395,12 +323,10 @@ GameObject* BuildGivePopup() {
     Text* under = ub::Label(panel, "giveUnderGradeText", Locale::Get("ui.popup.givecostume.undergrade"), ub::Sizes::CaptionText);
     ub::Size(under->gameObject(), -1, 100);
     popup->giveUnderGradeText = Ref<Text>(under);
-    GameObject* buttons = ub::Row(panel, "Buttons", ub::Sizes::ActionButtonHeight + 10, 40, TextAnchor::MiddleCenter);
-    Button* cancel = ub::ActionButton(buttons, "cancelButton", Locale::Get("ui.btn.no"), UIStyle::ButtonKind::Normal, 320);
-    Button* ok = ub::ActionButton(buttons, "okButton", Locale::Get("ui.btn.ok"), UIStyle::ButtonKind::Green, 320);
-    popup->cancelButton = Ref<Button>(cancel);
-    popup->confirmButton = Ref<Button>(ok);
-    popup->confirmButtonText = Ref<Text>(ub::LabelOf(ok));
+    costume_parts::Answers(panel, popup);
+    // The answers keep the names the play scripts tap them by.
+    popup->confirmButton->gameObject()->set_name("okButton");
+    popup->cancelButton->gameObject()->set_name("cancelButton");
     return root;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "costumes/costume_item.h"
+#include "costumes/costume_window_parts.h"
 #include "costumes/inven_item_list_item.h"
 #include "foundation/data_rows.h"
 #include "foundation/game_data.h"
@@ -42,9 +43,6 @@ using ui_calls::SetShownOf;
 using ui_calls::SetText;
 using ui_calls::OnClick;
 using ui_calls::Clear;
-bool Contains(const std::vector<const CostumePartData*>& list, const CostumePartData* part) {
-    return std::find(list.begin(), list.end(), part) != list.end();
-}
 
 }  // namespace
 
@@ -89,13 +87,8 @@ InventoryPopup* InventoryPopup::Open(InventoryShowMode mode, std::shared_ptr<Cat
                                      bool selectCostumeSetTab) {
     if (!PopupManager::HasInstance() || !PlayData::Data()) return nullptr;
     RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<InventoryPopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<InventoryPopup>(TemplatePath, currentInventory);
     if (!popup) return nullptr;
-    *currentInventory = Ref<InventoryPopup>(popup);
-    const Ref<InventoryPopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentInventory->get() == self.get()) *currentInventory = nullptr;
-    });
     popup->Show(mode, std::move(cat), category, selectCostumeSetTab);
     return popup;
 }
@@ -154,24 +147,13 @@ void InventoryPopup::Show(InventoryShowMode mode, std::shared_ptr<CatData> cat, 
         self->ShowTabMenu(InventoryShowMode::Costume);
         TouchBlock::PreventTouchUntil(10);
     });
-    for (const auto& button : categoryButtons)
-        if (button) DestroyImmediate(button->gameObject());
-    categoryButtons.clear();
-    for (int index = 0; index <= SetButtonIndex; ++index) {
-        const std::string name = index == SetButtonIndex ? "Set" : CostumeCategoryName(static_cast<CostumeCategory>(index));
-        Button* button = ub::ActionButton(categoryButtonTemplateParent.get(), name, "", UIStyle::ButtonKind::Normal, 104, 84);
-        ub::Icon(button->gameObject(), "Icon", 60, "CostumeCategory." + name);
-        if (Text* label = ub::LabelOf(button)) label->gameObject()->SetActive(false);
-        button->onClick.AddListener([self, index] {
-            if (!self) return;
-            if (index == SetButtonIndex)
-                self->ShowCostumeCategorySetItems();
-            else
-                self->ShowCostumeCategoryItems(static_cast<CostumeCategory>(index));
-            TouchBlock::PreventTouchUntil(10);
-        });
-        categoryButtons.emplace_back(button);
-    }
+    costume_parts::CategoryTabs(categoryButtonTemplateParent.get(), categoryButtons, [self](int index) {
+        if (!self) return;
+        if (index == SetButtonIndex)
+            self->ShowCostumeCategorySetItems();
+        else
+            self->ShowCostumeCategoryItems(static_cast<CostumeCategory>(index));
+    });
     ShowItemView(mode, selectCostumeSetTab);
     switch (mode) {
         case InventoryShowMode::Item:
@@ -218,11 +200,7 @@ void InventoryPopup::ShowTabMenu(InventoryShowMode mode) {
         UpdateList(CostumeCategory::All, false);
 }
 
-void InventoryPopup::SelectCategoryButton(int index) {
-    for (int i = 0; i < static_cast<int>(categoryButtons.size()); ++i)
-        if (const auto& button = categoryButtons[static_cast<size_t>(i)])
-            UIStyle::Button(button.get(), i == index ? UIStyle::ButtonKind::Yellow : UIStyle::ButtonKind::Normal);
-}
+void InventoryPopup::SelectCategoryButton(int index) { costume_parts::MarkTab(categoryButtons, index); }
 
 void InventoryPopup::ShowCostumeCategoryItems(CostumeCategory category) {
     SetShown(costumeSetView, false);
@@ -269,43 +247,19 @@ void InventoryPopup::UpdateList(CostumeCategory category, bool setTab) {
     SetShownOf(thereIsNoItemText, items.empty());
     SetShownOf(thereIsNoCostumeText, false);
     const DisplayMode mode = DisplayMode::Inven;
+    const auto onClick = [self](CostumeItem& clicked) {
+        if (self) self->OnClickNormalItem(clicked);
+    };
     if (costumeNormalView && costumeNormalView->activeSelf()) {
-        Clear(normalListContent);
-        partRows.clear();
         const std::vector<const CostumePartData*> parts =
             PartListOf(save->costumeItems, costumePartList, setTab ? CostumeCategory::All : category);
-        line = nullptr;
-        for (size_t i = 0; i < parts.size() && normalListContent; ++i) {
-            if (i % kRowTiles == 0) line = ub::Row(normalListContent.get(), "PartRow", kTileSize + 46, 10);
-            CostumeItem* item = CostumeItem::Build(line, kTileSize);
-            item->SetCatData(data);
-            item->SetMode(mode);
-            item->Init(parts[i]);
-            item->onClick = [self](CostumeItem& clicked) {
-                if (self) self->OnClickNormalItem(clicked);
-            };
-            if (Contains(selectedCostumeDatas, parts[i])) item->Select(true);
-            partRows.emplace_back(item);
-        }
+        partRows = costume_parts::FillPartRows(normalListContent.get(), parts, kRowTiles, kTileSize, data, mode,
+                                               selectedCostumeDatas, onClick);
         SetShownOf(thereIsNoItemText, false);
         SetShownOf(thereIsNoCostumeText, parts.empty());
     }
     if (costumeSetView && costumeSetView->activeSelf()) {
-        Clear(setListContent);
-        setRows.clear();
-        for (const CostumeSetItemData& setData : CostumeSetData::Instance()->costumeSets) {
-            CostumeSetItem* set = CostumeSetItem::Build(setListContent.get());
-            set->data = data;
-            set->popupMode = mode;
-            set->onClickPartItem = [self](CostumeItem& clicked) {
-                if (self) self->OnClickNormalItem(clicked);
-            };
-            set->Init(setData);
-            for (const auto& part : set->setParts)
-                if (part && part->data && Contains(selectedCostumeDatas, CostumeData::Instance()->Find(part->data->name)))
-                    part->Select(true);
-            setRows.emplace_back(set);
-        }
+        setRows = costume_parts::FillSetRows(setListContent.get(), data, mode, selectedCostumeDatas, onClick);
         SetShownOf(thereIsNoItemText, false);
         SetShownOf(thereIsNoCostumeText, setRows.empty());
     }
@@ -355,11 +309,7 @@ GameObject* BuildInventory() {
     GameObject* panel = nullptr;
     GameObject* root = ub::BigWindow("InventoryPopup", panel, {40, 150});
     auto* popup = root->AddComponent<InventoryPopup>();
-    Text* title = nullptr;
-    Button* close = nullptr;
-    ub::TitleRow(panel, title, close);
-    popup->titleText = Ref<Text>(title);
-    popup->closeButton = Ref<Button>(close);
+    costume_parts::Heading(panel, popup);
     GameObject* tabs = ub::Row(panel, "Tabs", 90, 14, TextAnchor::MiddleLeft);
     popup->itemTab = Ref<Button>(ub::ActionButton(tabs, "itemTab", Locale::Get("ui.item"), UIStyle::ButtonKind::Yellow, 240, 84));
     popup->costumeTab = Ref<Button>(ub::ActionButton(tabs, "costumeTab", Locale::Get("ui.costume"), UIStyle::ButtonKind::Normal, 240, 84));
@@ -367,44 +317,30 @@ GameObject* BuildInventory() {
     tabs->AddComponent<LabelSizeGroup>();
     ub::Spacer(tabs);
     GameObject* toggleGroup = ub::Row(tabs, "toggleCatGroup", 84, 0);
-    Text* toggleLabel = nullptr;
-    Button* toggle = ub::IconButton(toggleGroup, "toggleCatButton", UIStyle::ButtonKind::Normal, "toggleIcon", "Etc.resident",
-                                    "toggleLabel", toggleLabel, 260, 84);
-    toggleLabel->set_text(Locale::Get("ui.tradePopup.favoriteCat"));
-    popup->toggleCatButton = Ref<Button>(toggle);
+    GameObject* on = nullptr;
+    popup->toggleCatButton = Ref<Button>(costume_parts::FavoriteCatToggle(toggleGroup, on));
     popup->toggleCatGroup = Ref<GameObject>(toggleGroup);
-    GameObject* on = ub::Icon(toggle->gameObject(), "toggleOn", 40, "Etc.check")->gameObject();
-    ub::Size(on, -1, -1)->set_ignoreLayout(true);
-    ub::RectOf(on)->SetAnchors({1, 1}, {1, 1});
-    ub::RectOf(on)->set_anchoredPosition({-18, -18});
     popup->toggleOn = Ref<GameObject>(on);
     popup->categoryButtonTemplateParent =
         Ref<GameObject>(ub::Row(panel, "categoryButtonTemplateParent", 88, 8, TextAnchor::MiddleCenter));
-    ScrollRect* scroll = nullptr;
+    const float listHeight = 2 * (kTileSize + 46) + 12;
     GameObject* content = nullptr;
-    GameObject* items = ub::ScrollArea(panel, "itemView", scroll, content, 2 * (kTileSize + 46) + 12);
-    ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, false);
+    GameObject* items = costume_parts::TileList(panel, "itemView", listHeight, false, content);
     popup->itemView = Ref<GameObject>(items);
     popup->itemListContent = Ref<GameObject>(content);
-    GameObject* normal = ub::ScrollArea(panel, "costumeNormalView", scroll, content, 2 * (kTileSize + 46) + 12);
-    ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, false);
+    GameObject* normal = costume_parts::TileList(panel, "costumeNormalView", listHeight, false, content);
     popup->costumeNormalView = Ref<GameObject>(normal);
     popup->normalListContent = Ref<GameObject>(content);
-    GameObject* sets = ub::ScrollArea(panel, "costumeSetView", scroll, content, 2 * (kTileSize + 46) + 12);
-    ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, true);
+    GameObject* sets = costume_parts::TileList(panel, "costumeSetView", listHeight, true, content);
     popup->costumeSetView = Ref<GameObject>(sets);
     popup->setListContent = Ref<GameObject>(content);
     sets->SetActive(false);
     normal->SetActive(false);
-    for (auto [field, name, key] : {std::tuple{&popup->thereIsNoItemText, "thereIsNoItemText", "ui.popup.inventory.noItem"},
-                                    std::tuple{&popup->thereIsNoCostumeText, "thereIsNoCostumeText", "ui.popup.inventory.noCostume"}}) {
-        Text* note = ub::Label(panel, name, Locale::Get(key), ub::Sizes::BodyText);
-        ub::Size(note->gameObject(), -1, -1)->set_ignoreLayout(true);
-        ub::RectOf(note->gameObject())->SetAnchors({0, 0.3f}, {1, 0.6f});
-        *field = Ref<Text>(note);
-    }
-    GameObject* bottom = ub::Row(panel, "BottomRow", ub::Sizes::ActionButtonHeight + 6, 14, TextAnchor::MiddleCenter);
-    Button* ok = ub::ActionButton(bottom, "confirmButton", Locale::Get("ui.btn.ok"), UIStyle::ButtonKind::Green, 320);
+    popup->thereIsNoItemText =
+        Ref<Text>(costume_parts::Note(panel, "thereIsNoItemText", "ui.popup.inventory.noItem", 0.3f, 0.6f));
+    popup->thereIsNoCostumeText =
+        Ref<Text>(costume_parts::Note(panel, "thereIsNoCostumeText", "ui.popup.inventory.noCostume", 0.3f, 0.6f));
+    Button* ok = costume_parts::OkRow(panel, "confirmButton");
     popup->confirmButton = Ref<Button>(ok);
     popup->confirmButtonText = Ref<Text>(ub::LabelOf(ok));
     return root;

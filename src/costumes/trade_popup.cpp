@@ -4,6 +4,7 @@
 
 #include "cats/cat.h"
 #include "cats/cat_manager.h"
+#include "costumes/costume_window_parts.h"
 #include "costumes/inven_item_list_item.h"
 #include "foundation/data_rows.h"
 #include "foundation/game_data.h"
@@ -46,8 +47,16 @@ using ui_calls::OnClick;
 
 void ClearRows(const Ref<GameObject>& content, std::vector<Ref<InvenItemListItem>>& rows) {
     rows.clear();
-    if (!content) return;
-    for (Transform* child : std::vector<Transform*>(content->transform()->children())) DestroyImmediate(child->gameObject());
+    ui_calls::Clear(content);
+}
+
+// A tile of `count` of the item `key` that only shows it (a question's picture of what it is about).
+InvenItemListItem* ShownTile(GameObject* parent, const std::string& key, int count, float size) {
+    InvenItemListItem* item = InvenItemListItem::Build(parent, size);
+    item->Init(InvenItemData(key, count));
+    item->UpdateUI();
+    if (item->button) item->button->set_interactable(false);
+    return item;
 }
 
 // The records in rows of five tiles under `content`; each tile's click runs `onClick` with its key.
@@ -94,13 +103,8 @@ TradePopup* TradePopup::Current() { return currentTrade->get(); }
 TradePopup* TradePopup::Open(TradeMode mode) {
     if (!PopupManager::HasInstance() || !PlayData::Data()) return nullptr;
     RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<TradePopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<TradePopup>(TemplatePath, currentTrade);
     if (!popup) return nullptr;
-    *currentTrade = Ref<TradePopup>(popup);
-    const Ref<TradePopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentTrade->get() == self.get()) *currentTrade = nullptr;
-    });
     popup->Show(mode);
     return popup;
 }
@@ -311,14 +315,10 @@ TradeItemCountPopup* TradeItemCountPopup::Current() { return currentCount->get()
 TradeItemCountPopup* TradeItemCountPopup::Open(const std::string& itemKey, TradeMode mode, std::function<void(int)> onCount) {
     if (!PopupManager::HasInstance()) return nullptr;
     TradePopup::RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<TradeItemCountPopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<TradeItemCountPopup>(TemplatePath, currentCount);
     if (!popup) return nullptr;
-    *currentCount = Ref<TradeItemCountPopup>(popup);
-    const Ref<TradeItemCountPopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentCount->get() == self.get()) *currentCount = nullptr;
-    });
     popup->onConfirmWithCount = std::move(onCount);
+    const Ref<TradeItemCountPopup> self(popup);
     popup->onConfirm.Add([self] {
         if (self && self->onConfirmWithCount) self->onConfirmWithCount(self->amount);
     });
@@ -332,11 +332,8 @@ void TradeItemCountPopup::Show(const std::string& key, TradeMode mode) {
     SetTitle(Locale::Get(mode == TradeMode::Buy ? "ui.tradePopup.tab.buy" : "ui.tradePopup.tab.sell"));
     const auto held = Wallet::FindInvenItem(key);
     if (itemParent) {
-        for (Transform* child : std::vector<Transform*>(itemParent->transform()->children())) DestroyImmediate(child->gameObject());
-        InvenItemListItem* item = InvenItemListItem::Build(itemParent.get(), 170);
-        item->Init(InvenItemData(key, held ? held->value : 0));
-        item->UpdateUI();
-        if (item->button) item->button->set_interactable(false);
+        ui_calls::Clear(itemParent);
+        ShownTile(itemParent.get(), key, held ? held->value : 0, 170);
     }
     max = mode == TradeMode::Sell ? std::max(1, held ? held->value : 0) : rules::kTradeMaxBuyCount;
     amount = 1;
@@ -364,13 +361,8 @@ TradeConfirmPopup* TradeConfirmPopup::Current() { return currentConfirm->get(); 
 TradeConfirmPopup* TradeConfirmPopup::Open(TradeMode mode, const rules::TradeCart& cart, int total) {
     if (!PopupManager::HasInstance()) return nullptr;
     TradePopup::RegisterTemplates();
-    auto* popup = PopupManager::Instance()->CreatePopupAs<TradeConfirmPopup>(TemplatePath);
+    auto* popup = costume_parts::CreateCurrent<TradeConfirmPopup>(TemplatePath, currentConfirm);
     if (!popup) return nullptr;
-    *currentConfirm = Ref<TradeConfirmPopup>(popup);
-    const Ref<TradeConfirmPopup> self(popup);
-    popup->onClose.Add([self] {
-        if (currentConfirm->get() == self.get()) *currentConfirm = nullptr;
-    });
     popup->Show(mode, cart, total);
     return popup;
 }
@@ -383,16 +375,12 @@ void TradeConfirmPopup::Show(TradeMode mode, const rules::TradeCart& cart, int t
     SetMessage(Locale::Get(buying ? "ui.TradeConfirmPopup.buy" : "ui.TradeConfirmPopup.sell"));
     SetText(priceText, Format("{0}", total));
     if (itemListContent) {
-        for (Transform* child : std::vector<Transform*>(itemListContent->transform()->children()))
-            DestroyImmediate(child->gameObject());
+        ui_calls::Clear(itemListContent);
         for (const auto& [key, count] : cart.Entries()) {
-            InvenItemListItem* item = InvenItemListItem::Build(itemListContent.get(), 130);
-            item->Init(InvenItemData(key, count));
-            item->UpdateUI();
+            InvenItemListItem* item = ShownTile(itemListContent.get(), key, count, 130);
             // The count traded, not the count held (which the tile shows by itself).
             item->SetCountText(count);
             item->ShowCountText(true);
-            if (item->button) item->button->set_interactable(false);
         }
     }
     Popup::Show();
@@ -412,40 +400,24 @@ GameObject* BuildTrade() {
     GameObject* panel = nullptr;
     GameObject* root = ub::BigWindow("TradePopup", panel, {40, 150});
     auto* popup = root->AddComponent<TradePopup>();
-    Text* title = nullptr;
-    Button* close = nullptr;
-    GameObject* header = ub::TitleRow(panel, title, close);
-    popup->titleText = Ref<Text>(title);
+    GameObject* header = costume_parts::Heading(panel, popup);
     ub::Icon(header, "catnipIcon", ub::Sizes::SmallIcon, "Resource.catnip");
     popup->resourceText = Ref<Text>(ub::SizedLabel(header, "resourceText", "0", ub::Sizes::HeadingText, 60, 170, 0));
-    ub::CloseButtonLast(close);
-    popup->closeButton = Ref<Button>(close);
+    ub::CloseButtonLast(popup->closeButton.get());
     GameObject* tabs = ub::Row(panel, "Tabs", 90, 14, TextAnchor::MiddleLeft);
     popup->buyTab = Ref<Button>(Tab(tabs, "buyTab", "ui.tradePopup.tab.buy"));
     popup->sellTab = Ref<Button>(Tab(tabs, "sellTab", "ui.tradePopup.tab.sell"));
     // One label size along the tabs, whatever the language.
     tabs->AddComponent<LabelSizeGroup>();
     ub::Spacer(tabs);
-    Text* toggleLabel = nullptr;
-    Button* toggle = ub::IconButton(tabs, "toggleCatButton", UIStyle::ButtonKind::Normal, "toggleIcon", "Etc.resident",
-                                    "toggleLabel", toggleLabel, 260, 84);
-    toggleLabel->set_text(Locale::Get("ui.tradePopup.favoriteCat"));
-    popup->toggleCatButton = Ref<Button>(toggle);
-    GameObject* on = ub::Icon(toggle->gameObject(), "toggleOn", 40, "Etc.check")->gameObject();
-    ub::Size(on, -1, -1)->set_ignoreLayout(true);
-    ub::RectOf(on)->SetAnchors({1, 1}, {1, 1});
-    ub::RectOf(on)->set_anchoredPosition({-18, -18});
+    GameObject* on = nullptr;
+    popup->toggleCatButton = Ref<Button>(costume_parts::FavoriteCatToggle(tabs, on));
     popup->toggleOn = Ref<GameObject>(on);
     popup->modeText = Ref<Text>(ub::SizedLabel(panel, "modeText", "", ub::Sizes::CaptionText, 48));
-    ScrollRect* scroll = nullptr;
     GameObject* content = nullptr;
-    GameObject* items = ub::ScrollArea(panel, "inventoryView", scroll, content, kItemSize + 60);
-    ub::Stack<VerticalLayoutGroup>(content, 10, 0, TextAnchor::UpperCenter, false);
+    GameObject* items = costume_parts::TileList(panel, "inventoryView", kItemSize + 60, false, content);
     popup->itemListContent = Ref<GameObject>(content);
-    Text* noItem = ub::Label(items, "thereIsNoItemText", Locale::Get("ui.tradePopup.noItem"), ub::Sizes::BodyText);
-    ub::Size(noItem->gameObject(), -1, -1)->set_ignoreLayout(true);
-    ub::RectOf(noItem->gameObject())->SetAnchors({0, 0}, {1, 1});
-    popup->thereIsNoItemText = Ref<Text>(noItem);
+    popup->thereIsNoItemText = Ref<Text>(costume_parts::Note(items, "thereIsNoItemText", "ui.tradePopup.noItem"));
     popup->cartModeText = Ref<Text>(ub::SizedLabel(panel, "cartModeText", "", ub::Sizes::CaptionText, 48));
     Image* cartPlate = ub::Plate(panel, "cartView", kItemSize + 70);
     ub::Size(cartPlate->gameObject(), -1, kItemSize + 70);
@@ -453,10 +425,7 @@ GameObject* BuildTrade() {
     ub::Stack<VerticalLayoutGroup>(cart, 6, 0, TextAnchor::MiddleLeft, false);
     ub::Size(cart, -1, -1, 1);
     popup->cartListContent = Ref<GameObject>(cart);
-    Text* select = ub::Label(cartPlate->gameObject(), "selectCartItemText", "", ub::Sizes::BodyText);
-    ub::Size(select->gameObject(), -1, -1)->set_ignoreLayout(true);
-    ub::RectOf(select->gameObject())->SetAnchors({0, 0}, {1, 1});
-    popup->selectCartItemText = Ref<Text>(select);
+    popup->selectCartItemText = Ref<Text>(costume_parts::Note(cartPlate->gameObject(), "selectCartItemText", ""));
     GameObject* bottom = ub::Row(panel, "TotalRow", ub::Sizes::ActionButtonHeight + 6, 14, TextAnchor::MiddleRight);
     ub::Caption(bottom, "totalCaption", "ui.tradePopup.total", ub::Sizes::BodyText, 60, -1, 1, TextAnchor::MiddleRight);
     ub::Icon(bottom, "totalIcon", 56, "Resource.catnip");
@@ -474,11 +443,7 @@ GameObject* BuildCount() {
     GameObject* panel = nullptr;
     GameObject* root = ub::DialogWindow("TradeItemCountPopup", panel, 820);
     auto* popup = root->AddComponent<TradeItemCountPopup>();
-    Text* title = nullptr;
-    Button* close = nullptr;
-    ub::TitleRow(panel, title, close);
-    popup->titleText = Ref<Text>(title);
-    popup->closeButton = Ref<Button>(close);
+    costume_parts::Heading(panel, popup);
     popup->itemParent = Ref<GameObject>(ub::Row(panel, "itemParent", 220, 10, TextAnchor::MiddleCenter));
     GameObject* amountRow = ub::Row(panel, "AmountRow", 100, 12, TextAnchor::MiddleCenter);
     popup->minus10Button = Ref<Button>(ub::ActionButton(amountRow, "minus10Button", "-10", UIStyle::ButtonKind::Normal, 120, 90));
@@ -488,12 +453,7 @@ GameObject* BuildCount() {
     popup->amountText = Ref<Text>(amount);
     popup->plus1Button = Ref<Button>(ub::ActionButton(amountRow, "plus1Button", "+1", UIStyle::ButtonKind::Normal, 110, 90));
     popup->plus10Button = Ref<Button>(ub::ActionButton(amountRow, "plus10Button", "+10", UIStyle::ButtonKind::Normal, 120, 90));
-    Button* yes = nullptr;
-    Button* no = nullptr;
-    ub::YesNoRow(panel, yes, no, Locale::Get("ui.btn.ok"), Locale::Get("ui.btn.no"));
-    popup->confirmButton = Ref<Button>(yes);
-    popup->confirmButtonText = Ref<Text>(ub::LabelOf(yes));
-    popup->cancelButton = Ref<Button>(no);
+    costume_parts::Answers(panel, popup);
     return root;
 }
 
@@ -502,14 +462,8 @@ GameObject* BuildConfirm() {
     GameObject* panel = nullptr;
     GameObject* root = ub::DialogWindow("TradeConfirmPopup", panel, 900);
     auto* popup = root->AddComponent<TradeConfirmPopup>();
-    Text* title = nullptr;
-    Button* close = nullptr;
-    ub::TitleRow(panel, title, close);
-    popup->titleText = Ref<Text>(title);
-    popup->closeButton = Ref<Button>(close);
-    Text* message = ub::Label(panel, "messageText", "", ub::Sizes::BodyText);
-    ub::Size(message->gameObject(), -1, 90);
-    popup->messageText = Ref<Text>(message);
+    costume_parts::Heading(panel, popup);
+    popup->messageText = Ref<Text>(costume_parts::Message(panel));
     ScrollRect* scroll = nullptr;
     GameObject* content = nullptr;
     ub::ScrollArea(panel, "itemList", scroll, content, 190);
@@ -520,12 +474,7 @@ GameObject* BuildConfirm() {
     Text* priceText = ub::SizedLabel(price, "priceText", "0", ub::Sizes::HeadingText, 70, 200, 0);
     UIStyle::Title(priceText);
     popup->priceText = Ref<Text>(priceText);
-    Button* yes = nullptr;
-    Button* no = nullptr;
-    ub::YesNoRow(panel, yes, no, Locale::Get("ui.btn.ok"), Locale::Get("ui.btn.no"));
-    popup->confirmButton = Ref<Button>(yes);
-    popup->confirmButtonText = Ref<Text>(ub::LabelOf(yes));
-    popup->cancelButton = Ref<Button>(no);
+    costume_parts::Answers(panel, popup);
     return root;
 }
 

@@ -30,6 +30,7 @@
 #include "player/play_data.h"
 #include "player/wallet.h"
 #include "player/save_service.h"
+#include "player/wallet.h"
 #include "quests/quest_manager.h"
 #include "records/cat_data.h"
 #include "records/facility_data.h"
@@ -233,12 +234,22 @@ void AdminPopup::RemoveGold() {
     if (Save()) Report("Gold set to 0, saved");
 }
 
+namespace {
+// The amount `typed` into a field of the console for `what` as `parsed` read it: none (reported,
+// nothing changed) when it is not one (`kind` says what it must be) or below zero.
+template <class Amount>
+std::optional<Amount> TypedAmount(AdminPopup& console, const std::string& typed, std::optional<Amount> parsed,
+                                  const std::string& what, const std::string& kind) {
+    if (parsed && *parsed >= 0) return parsed;
+    console.Report(what + ": \"" + typed + "\" is " + kind + "; nothing changed", true);
+    return std::nullopt;
+}
+}  // namespace
+
 void AdminPopup::SetGoldByInputField() {
-    const auto gold = ParseDecimal(FieldText(GoldInputField));
-    if (!gold || *gold < 0) {
-        Report("Gold: \"" + FieldText(GoldInputField) + "\" is no amount; nothing changed", true);
-        return;
-    }
+    const std::string typed = FieldText(GoldInputField);
+    const auto gold = TypedAmount(*this, typed, ParseDecimal(typed), "Gold", "no amount");
+    if (!gold) return;
     Wallet::SetGold(*gold);
     Changed();
     Report("Gold set");
@@ -256,11 +267,9 @@ void AdminPopup::RemoveGem() {
 }
 
 void AdminPopup::SetGemByInputField() {
-    const auto gems = ParseInteger(FieldText(GemInputField));
-    if (!gems || *gems < 0) {
-        Report("Gems: \"" + FieldText(GemInputField) + "\" is no whole number; nothing changed", true);
-        return;
-    }
+    const std::string typed = FieldText(GemInputField);
+    const auto gems = TypedAmount(*this, typed, ParseInteger(typed), "Gems", "no whole number");
+    if (!gems) return;
     Wallet::SetGem(*gems);
     Changed();
     Report("Gems set");
@@ -576,33 +585,37 @@ void AdminPopup::SaveCameraTransform() {
     Report("Camera preset " + std::to_string(i) + " stored");
 }
 
+namespace {
+// The chosen camera preset's place in the list when a preset is stored there; none (logged and
+// shown) otherwise.
+std::optional<size_t> StoredPreset(AdminPopup& console, const GameData& data) {
+    const int i = data.camPresetIndex;
+    if (i >= 0 && i < static_cast<int>(data.camPresets.size())) return static_cast<size_t>(i);
+    Log::Warning("no cam transform saved!!!");
+    console.Report("No camera preset " + std::to_string(i));
+    return std::nullopt;
+}
+}  // namespace
+
 void AdminPopup::LoadCameraTransform() {
     GameData* data = GameData::Instance();
     if (!data) return;
-    const int i = data->camPresetIndex;
-    if (i < 0 || i >= static_cast<int>(data->camPresets.size())) {
-        Log::Warning("no cam transform saved!!!");
-        Report("No camera preset " + std::to_string(i));
-        return;
-    }
+    const std::optional<size_t> i = StoredPreset(*this, *data);
+    if (!i) return;
     if (!CameraController::HasInstance() || !CameraController::Instance()->normalCam) return;
     Transform* t = CameraController::Instance()->normalCam->transform();
-    t->set_position(data->camPresets[static_cast<size_t>(i)].pos);
-    t->set_rotation(data->camPresets[static_cast<size_t>(i)].rot);
-    Report("Camera preset " + std::to_string(i) + " loaded");
+    t->set_position(data->camPresets[*i].pos);
+    t->set_rotation(data->camPresets[*i].rot);
+    Report("Camera preset " + std::to_string(*i) + " loaded");
 }
 
 void AdminPopup::RemoveCameraTransform() {
     GameData* data = GameData::Instance();
     if (!data) return;
-    const int i = data->camPresetIndex;
-    if (i < 0 || i >= static_cast<int>(data->camPresets.size())) {
-        Log::Warning("no cam transform saved!!!");
-        Report("No camera preset " + std::to_string(i));
-        return;
-    }
-    data->camPresets.erase(data->camPresets.begin() + i);
-    Report("Camera preset " + std::to_string(i) + " removed");
+    const std::optional<size_t> i = StoredPreset(*this, *data);
+    if (!i) return;
+    data->camPresets.erase(data->camPresets.begin() + static_cast<std::ptrdiff_t>(*i));
+    Report("Camera preset " + std::to_string(*i) + " removed");
 }
 
 // ---- the rest ------------------------------------------------------------------------------------

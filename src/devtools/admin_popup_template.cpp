@@ -90,21 +90,34 @@ void Tabs(GameObject* panel, AdminPopup* popup) {
     popup->tabButtons.push_back(Ref<engine::Button>(Small(row, "CatsTab", "Cats", 300)));
 }
 
+// The console's rows of a typed field and the button that takes what it holds.
+struct FieldRow {
+    const char* row;
+    const char* field;
+    const char* placeholder;
+    const char* button;
+    const char* label;
+    UIStyle::ButtonKind kind;
+    Ref<InputField> AdminPopup::*input;
+    Ref<engine::Button> AdminPopup::*action;
+};
+const FieldRow kFieldRows[] = {
+    {"GoldRow", "GoldInputField", "gold", "SetGoldBtn", "SetGold", UIStyle::ButtonKind::Normal,
+     &AdminPopup::GoldInputField, &AdminPopup::SetGoldBtn},
+    {"GemRow", "GemInputField", "gems", "SetGemBtn", "SetGem", UIStyle::ButtonKind::Normal, &AdminPopup::GemInputField,
+     &AdminPopup::SetGemBtn},
+    {"QuestRow", "QuestIndexInputField", "main quest index", "QuestStart", "Start Quest Main",
+     UIStyle::ButtonKind::Normal, &AdminPopup::QuestIndexInputField, &AdminPopup::QuestStart},
+    {"NumberRow", "CountInputField", "number: level, island, count", "ResetSaveData", "Reset Save Data",
+     UIStyle::ButtonKind::Yellow, &AdminPopup::CountInputField, &AdminPopup::resetButton},
+};
+
 void InputRows(GameObject* content, AdminPopup* popup) {
-    GameObject* gold = Row(content, "GoldRow", 90);
-    popup->GoldInputField = Ref<InputField>(Field(gold, "GoldInputField", "gold", -1, InputField::ContentType::Standard));
-    popup->SetGoldBtn = Ref<engine::Button>(Small(gold, "SetGoldBtn", "SetGold", 220));
-    GameObject* gem = Row(content, "GemRow", 90);
-    popup->GemInputField = Ref<InputField>(Field(gem, "GemInputField", "gems", -1, InputField::ContentType::Standard));
-    popup->SetGemBtn = Ref<engine::Button>(Small(gem, "SetGemBtn", "SetGem", 220));
-    GameObject* quest = Row(content, "QuestRow", 90);
-    popup->QuestIndexInputField =
-        Ref<InputField>(Field(quest, "QuestIndexInputField", "main quest index", -1, InputField::ContentType::Standard));
-    popup->QuestStart = Ref<engine::Button>(Small(quest, "QuestStart", "Start Quest Main", 220));
-    GameObject* number = Row(content, "NumberRow", 90);
-    popup->CountInputField = Ref<InputField>(
-        Field(number, "CountInputField", "number: level, island, count", -1, InputField::ContentType::Standard));
-    popup->resetButton = Ref<engine::Button>(Small(number, "ResetSaveData", "Reset Save Data", 220, UIStyle::ButtonKind::Yellow));
+    for (const FieldRow& r : kFieldRows) {
+        GameObject* row = Row(content, r.row, 90);
+        popup->*r.input = Ref<InputField>(Field(row, r.field, r.placeholder, -1, InputField::ContentType::Standard));
+        popup->*r.action = Ref<engine::Button>(Small(row, r.button, r.label, 220, r.kind));
+    }
     // The save target: the studio's edition or the publisher's; the chosen one shows its "back".
     GameObject* target = Row(content, "SaveTargetRow", 90, Sizes::Spacing, TextAnchor::MiddleCenter);
     target->AddComponent<LabelSizeGroup>();
@@ -256,11 +269,7 @@ GameObject* BuildElapseTimePopup() {
     popup->maxText = Ref<engine::Text>(SizedLabel(sliderRow, "maxText", "", 30, 60, 70, 0, TextAnchor::MiddleCenter));
     popup->messageText = Ref<engine::Text>(SizedLabel(panel, "MessageText", "", 34, 70, -1, 1, TextAnchor::MiddleCenter));
     popup->descText = Ref<engine::Text>(SizedLabel(panel, "descText", "", 28, 40, -1, 1, TextAnchor::MiddleCenter));
-    engine::Button* yes = nullptr;
-    engine::Button* no = nullptr;
-    YesNoRow(panel, yes, no, "OK", "Cancel");
-    popup->confirmButton = Ref<engine::Button>(yes);
-    popup->cancelButton = Ref<engine::Button>(no);
+    Answers(panel, popup, "OK", "Cancel");
     return root;
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devtools/add_item_popup.h"
@@ -181,6 +182,36 @@ TEST_F(DeveloperConsoleTest, AFieldThatDoesNotParseChangesNothing) {
     Type(console->GemInputField, "12");
     console->SetGemByInputField();
     EXPECT_EQ(Wallet::Gems().Value(), 12);
+}
+
+// Each typed field stands in one row with the button that takes it, and that button reads its own
+// field only.
+TEST_F(DeveloperConsoleTest, EachFieldRowsButtonTakesItsOwnField) {
+    AdminPopup* console = OpenConsole();
+    ASSERT_NE(console, nullptr);
+    const std::pair<engine::Ref<engine::InputField>, engine::Ref<engine::Button>> rows[] = {
+        {console->GoldInputField, console->SetGoldBtn},
+        {console->GemInputField, console->SetGemBtn},
+        {console->QuestIndexInputField, console->QuestStart},
+        {console->CountInputField, console->resetButton}};
+    for (const auto& [field, button] : rows) {
+        ASSERT_TRUE(field && button);
+        // The field sits on its plate, the plate in the row.
+        EXPECT_EQ(field->transform()->parent()->parent(), button->transform()->parent())
+            << button->gameObject()->name();
+    }
+    Wallet::SetGold(700);
+    Wallet::SetGem(30);
+    Type(console->GoldInputField, "321");
+    Type(console->GemInputField, "7");
+    ASSERT_TRUE(ui->Tap("SetGoldBtn"));
+    Seconds(0.2f);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 321);
+    EXPECT_EQ(Wallet::Gems().Value(), 30) << "the gold button leaves the gems";
+    ASSERT_TRUE(ui->Tap("SetGemBtn"));
+    Seconds(0.2f);
+    EXPECT_EQ(Wallet::Gems().Value(), 7);
+    EXPECT_DOUBLE_EQ(Wallet::Golds().Value(), 321);
 }
 
 TEST_F(DeveloperConsoleTest, NumbersAreReadWholeOrNotAtAll) {

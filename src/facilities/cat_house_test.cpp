@@ -5,6 +5,7 @@
 #include "facilities/facility.h"
 #include "facilities/facility_manager.h"
 #include "facilities/marina_test_support.h"
+#include "facilities/saved_facility_test_support.h"
 #include "foundation/image_data.h"
 #include "foundation/popup_test_support.h"
 #include "game/install_game.h"
@@ -28,20 +29,8 @@ protected:
         GiveFacilityPrices();
         engine::GameObject::Create("FacilityManager")->AddComponent<FacilityManager>();
     }
-    Facility* Build(const std::string& key, int level, int specialLevel = 0) {
-        auto record = std::make_shared<FacilityData>(key);
-        record->level = level;
-        record->specialLevel = specialLevel;
-        PlayData::Data()->facilityDatas.push_back(record);
-        engine::GameObject* building = engine::GameObject::Create(key);
-        engine::GameObject* body = engine::GameObject::Create("facilityObject_main", building->transform());
-        building->SetActive(false);
-        auto* f = building->AddComponent<Facility>();
-        f->facilityObject_main = engine::Ref<engine::GameObject>(body);
-        building->SetActive(true);
-        f->data->key = key;
-        FacilityManager::Instance()->Init();
-        return f;
+    static Facility* Build(const std::string& key, int level, int specialLevel = 0) {
+        return BuildSavedFacility(key, level, specialLevel);
     }
     void Residents(int n) {
         for (int i = 0; i < n; ++i)

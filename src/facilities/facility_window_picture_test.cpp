@@ -28,21 +28,8 @@ protected:
 };
 
 TEST_F(FacilityWindowPictureTest, TheWindowOfABuiltFacilityUnderItsBuildingAndLabel) {
-    models::ShowcaseOptions options;
-    options.buildings = 0;
-    options.cats = 2;
-    Camera* camera = models::BuildShowcaseScene(options);
-    ASSERT_TRUE(camera);
-    BuildIsland({"fishingSpot"});
-    Facility* f = Find("fishingSpot");
-    // The building's model under the facility, and the camera looking at it from the front.
-    GameObject* building = models::BuildFacilityBuilding("fishingSpot", 3);
-    ASSERT_TRUE(building);
-    building->transform()->SetParent(f->transform(), false);
-    f->transform()->set_position({0, 1, 0});
-    camera->transform()->set_position({0, 10, -15});
-    camera->transform()->LookAt({0, -1.0f, 0});
-    Built("fishingSpot", 12);
+    Facility* f = StageFishingSpot();
+    ASSERT_TRUE(f);
     Wallet::SetGold(25000);
     WorldFacilityUI::Build();
 

@@ -14,6 +14,9 @@
 #include "foundation/popup_test_support.h"
 #include "game/install_game.h"
 #include "hud/main_ui.h"
+#include "models/models.h"
+#include "models/showcase_scene.h"
+#include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "player/play_data.h"
 #include "player/progress.h"
@@ -56,6 +59,27 @@ protected:
         Step();
     }
     Facility* Find(const std::string& key) const { return facilities->FindFacility(key); }
+    // The stage of a facility window's picture: the model island with two cats, a fishing spot of
+    // level 12 on its building in the middle, and the camera looking at it from the front (none
+    // without a camera).
+    Facility* StageFishingSpot() {
+        models::ShowcaseOptions options;
+        options.buildings = 0;
+        options.cats = 2;
+        engine::Camera* camera = models::BuildShowcaseScene(options);
+        EXPECT_TRUE(camera);
+        if (!camera) return nullptr;
+        BuildIsland({"fishingSpot"});
+        Facility* f = Find("fishingSpot");
+        engine::GameObject* building = models::BuildFacilityBuilding("fishingSpot", 3);
+        EXPECT_TRUE(building);
+        if (!f || !building) return nullptr;
+        building->transform()->SetParent(f->transform(), false);
+        f->transform()->set_position({0, 1, 0});
+        camera->transform()->set_position({0, 10, -15});
+        camera->transform()->LookAt({0, -1.0f, 0});
+        return Built("fishingSpot", 12);
+    }
     // Builds a facility straight away (paid by no one).
     Facility* Built(const std::string& key, int level = 1) {
         EXPECT_TRUE(facilities->UnlockFacility(key, false, true)) << key;

@@ -26,13 +26,9 @@ using ub::Spacer;
 
 // A window's heading: its title of `key` centred across the free width, and the close button.
 Button* Heading(GameObject* window, const std::string& key, Text*& title) {
-    GameObject* heading = Row(window, "Heading", Sizes::CloseButton);
-    Size(Spacer(heading, "Balance"), Sizes::CloseButton, -1, 0);
-    title = Caption(heading, "TitleText", key, Sizes::TitleText, Sizes::CloseButton, -1, 1, TextAnchor::MiddleCenter);
-    UIStyle::Title(title);
-    title->fontSize = title->resizeTextMaxSize = Sizes::TitleText;
-    title->alignment = TextAnchor::MiddleCenter;
-    return CloseButton(heading);
+    Button* close = nullptr;
+    ub::CentredTitleRow(window, title, close, key);
+    return close;
 }
 
 // The details of a facility row: one face for each kind (the window shows the one of the row's).
@@ -198,12 +194,7 @@ GameObject* BuildTransfer() {
     popup->closeButton = Heading(window, "ui.popup.transferisland.title", title);
     popup->titleText = title;
     BuildTransferTexts(popup, window);
-    Button* yes = nullptr;
-    Button* no = nullptr;
-    ub::YesNoRow(window, yes, no, Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"));
-    popup->confirmButton = yes;
-    popup->confirmButtonText = ub::LabelOf(yes);
-    popup->cancelButton = no;
+    ub::Answers(window, popup, Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"));
     return root;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/locale.h"
 #include "foundation/locale_text.h"
+#include "foundation/popup.h"
 #include "platform/core/core.h"
 
 using namespace engine;
@@ -174,11 +175,12 @@ GameObject* TitleRow(GameObject* panel, engine::Text*& title, engine::Button*& c
     return row;
 }
 
-GameObject* CentredTitleRow(GameObject* panel, engine::Text*& title, engine::Button*& close,
-                            const std::string& text, const std::string& titleName, const std::string& rowName) {
-    GameObject* row = Row(panel, rowName, Sizes::CloseButton, Sizes::Spacing, TextAnchor::MiddleCenter);
+GameObject* CentredTitleRow(GameObject* panel, engine::Text*& title, engine::Button*& close, const std::string& key) {
+    GameObject* row = Row(panel, "Heading", Sizes::CloseButton, Sizes::Spacing, TextAnchor::MiddleCenter);
     Sized(Rect("Balance", row), Sizes::CloseButton, Sizes::CloseButton);
-    title = Title(row, titleName, text, Sizes::TitleText, TextAnchor::MiddleCenter);
+    title = Title(row, "TitleText", key.empty() ? std::string() : Locale::Get(key), Sizes::TitleText,
+                  TextAnchor::MiddleCenter);
+    if (!key.empty()) title->gameObject()->AddComponent<LocaleText>()->key = key;
     close = CloseButton(row);
     return row;
 }
@@ -192,6 +194,18 @@ GameObject* YesNoRow(GameObject* parent, engine::Button*& yes, engine::Button*& 
     GameObject* row = Row(parent, "Buttons", Sizes::ActionButtonHeight + 10, 40, TextAnchor::MiddleCenter);
     no = ActionButton(row, "CancelButton", noLabel, UIStyle::ButtonKind::Normal, 320);
     yes = ActionButton(row, "ConfirmButton", yesLabel, UIStyle::ButtonKind::Green, 320);
+    return row;
+}
+
+GameObject* Answers(GameObject* parent, ConfirmPopup* question, const std::string& yesLabel,
+                    const std::string& noLabel) {
+    engine::Button* yes = nullptr;
+    engine::Button* no = nullptr;
+    GameObject* row = YesNoRow(parent, yes, no, yesLabel, noLabel);
+    question->confirmButton = Ref<engine::Button>(yes);
+    question->confirmButtonText = Ref<engine::Text>(LabelOf(yes));
+    question->cancelButton = Ref<engine::Button>(no);
+    question->closeButtonText = Ref<engine::Text>(LabelOf(no));
     return row;
 }
 

@@ -14,6 +14,8 @@
 #include "foundation/ui_style.h"
 #include "platform/ui/ui.h"
 
+class ConfirmPopup;
+
 namespace ui_build {
 
 // A fixed width and height (a negative value leaves that side to the content) and a share of the
@@ -179,17 +181,22 @@ engine::Button* CloseButton(engine::GameObject* parent);
 engine::GameObject* TitleRow(engine::GameObject* panel, engine::Text*& title, engine::Button*& close,
                              const std::string& text = {}, const std::string& titleName = "titleText",
                              const std::string& rowName = "Header");
-// A title row whose title stays centred on the window: a part as wide as the close button
-// ("Balance") stands before the title and balances the button after it.
+// A title row ("Heading", as tall as the close button) whose title ("TitleText", in the title style)
+// stands centred on the window: a part as wide as the close button ("Balance") before it and the
+// close button after it. With a `key` the title is that string's and follows the language.
 engine::GameObject* CentredTitleRow(engine::GameObject* panel, engine::Text*& title, engine::Button*& close,
-                                    const std::string& text = {}, const std::string& titleName = "titleText",
-                                    const std::string& rowName = "Header");
+                                    const std::string& key = {});
 // Keeps a title row's close button at its end after more parts went into the row.
 void CloseButtonLast(engine::Button* close);
 // A row of two buttons ("CancelButton" on the left, "ConfirmButton" on the right) that share the
 // row's width.
 engine::GameObject* YesNoRow(engine::GameObject* parent, engine::Button*& yes, engine::Button*& no,
                              const std::string& yesLabel, const std::string& noLabel);
+
+// A question's answers: the yes/no row above wired into the window's confirm button and its label,
+// its cancel button and the label a cancel text given to the question goes to.
+engine::GameObject* Answers(engine::GameObject* parent, ConfirmPopup* question, const std::string& yesLabel,
+                            const std::string& noLabel);
 
 // A picture that fills its parent and stays out of its group's layout (a button's face, a frame).
 engine::Image* Fill(engine::GameObject* parent, const std::string& name, const std::string& skin = {});

@@ -30,9 +30,10 @@ TEST_F(WindowKitTest, ACentredTitleStaysOnTheWindowsMiddleClearOfTheCloseButton)
         SCOPED_TRACE(text.size());
         Text* title = nullptr;
         Button* close = nullptr;
-        GameObject* row = ui_build::CentredTitleRow(panel, title, close, text, "TitleText", "Heading");
-        Canvas::ForceUpdateCanvases();
+        GameObject* row = ui_build::CentredTitleRow(panel, title, close);
         ASSERT_TRUE(title && close);
+        title->set_text(text);
+        Canvas::ForceUpdateCanvases();
         EXPECT_EQ(row->name(), "Heading");
         EXPECT_EQ(title->gameObject()->name(), "TitleText");
         EXPECT_EQ(title->text(), text);

@@ -91,13 +91,7 @@ GameObject* BuildConfirm() {
     popup->resourceText = ub::SizedLabel(price, "ResourceText", "", Sizes::HeadingText, 80, -1, 0);
     popup->resourceGroup = price;
 
-    engine::Button* yes = nullptr;
-    engine::Button* no = nullptr;
-    ub::YesNoRow(panel, yes, no, Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"));
-    popup->confirmButton = yes;
-    popup->confirmButtonText = LabelOf(yes);
-    popup->cancelButton = no;
-    popup->closeButtonText = LabelOf(no);
+    ub::Answers(panel, popup, Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"));
     return root;
 }
 

@@ -37,18 +37,8 @@ using engine::testing::UIDriver;
 
 namespace {
 
-class CollectionPlayTest : public MainSceneTest {
+class CollectionPlayTest : public MainScenePlayWithPicturesTest {
 protected:
-    void SetUp() override { pictures = capture.Attach(engine()); }
-    void TearDown() override {
-        if (pictures) capture.Detach();
-    }
-    void Shoot(const std::string& file) {
-        if (pictures) capture.Save(capture.Render(), file);
-    }
-    engine::testing::PictureCapture capture;
-    bool pictures = false;
-
     // A player past the tutorial on the trade quest, with a resident of level 10, a hundred catnip
     // and a few things in the bag.
     Cat* Start() {

@@ -34,19 +34,8 @@ namespace {
 
 const std::string kHat = "[deliverySet]cap";
 
-class CostumePlayTest : public MainSceneTest {
+class CostumePlayTest : public MainScenePlayWithPicturesTest {
 protected:
-    // Pictures where the machine can draw them headless; the play goes on without them.
-    void SetUp() override { pictures = capture.Attach(engine()); }
-    void TearDown() override {
-        if (pictures) capture.Detach();
-    }
-    void Shoot(const std::string& file) {
-        if (pictures) capture.Save(capture.Render(), file);
-    }
-    engine::testing::PictureCapture capture;
-    bool pictures = false;
-
     // A player past the tutorial with one resident on the island.
     Cat* Start(bool fresh) {
         if (fresh) {

@@ -184,6 +184,21 @@ protected:
     std::unique_ptr<engine::testing::UIDriver> ui;
 };
 
+// A play on the main scene that takes pictures where the machine can draw them headless; the play
+// goes on without them.
+class MainScenePlayWithPicturesTest : public MainSceneTest {
+protected:
+    void SetUp() override { pictures = capture.Attach(engine()); }
+    void TearDown() override {
+        if (pictures) capture.Detach();
+    }
+    void Shoot(const std::string& file) {
+        if (pictures) capture.Save(capture.Render(), file);
+    }
+    engine::testing::PictureCapture capture;
+    bool pictures = false;
+};
+
 // Pictures on the main scene: the shipped content, the same draws every run, and the picture
 // capture, the test skipped where the machine has no headless display.
 class MainScenePictureTest : public engine::testing::ShippedContentTest {

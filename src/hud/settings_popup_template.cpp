@@ -218,13 +218,10 @@ GameObject* BuildSettings() {
     GameObject* root = ub::DialogWindow("SettingsPopup", w, 1000);
     auto* popup = root->AddComponent<SettingsPopup>();
     // The title across the top, centred between a part as wide as the close button and the button.
-    GameObject* heading =
-        ub::Row(w, "Heading", UIStyle::Sizes::CloseButton, UIStyle::Sizes::Spacing, TextAnchor::MiddleCenter);
-    ub::Sized(ub::Rect("Balance", heading), UIStyle::Sizes::CloseButton, UIStyle::Sizes::CloseButton);
-    Text* title = ub::Title(heading, "TitleText", Locale::Get("ui.settings.title"), UIStyle::Sizes::TitleText,
-                            TextAnchor::MiddleCenter);
-    title->gameObject()->AddComponent<LocaleText>()->key = "ui.settings.title";
-    popup->closeButton = ub::CloseButton(heading);
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::CentredTitleRow(w, title, close, "ui.settings.title");
+    popup->closeButton = close;
 
     // Everything under the title, one row under the other at the height each needs.
     GameObject* content = ub::VBox("Content", w, 10);

@@ -5,8 +5,20 @@
 // checked for a clean layout (the small phone's also for its window's panel at the centre). The HUD,
 // the question, the reward window and the offline income in English and German at the full 1080 x
 // 1920 are taken too. With VELMORA_SCREENSHOT_DIR set the PNGs are written there for a look.
+#include <functional>
+#include <memory>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "cats/cat_select_popup.h"
+#include "cats/name_edit_popup.h"
+#include "costumes/cat_costume_popup.h"
+#include "costumes/costume_book_popup.h"
+#include "costumes/costume_trade_popup.h"
+#include "costumes/inventory_popup.h"
+#include "costumes/trade_popup.h"
 #include "decorations/deco_item_craft_popup.h"
 #include "decorations/deco_set_popup.h"
 #include "facilities/island_info_popup.h"
@@ -17,10 +29,26 @@
 #include "layout/layout_test_support.h"
 #include "player/offline_reward_popup.h"
 #include "player/reward_popup.h"
+#include "quests/coupon_popup.h"
+#include "quests/gift_box_data.h"
+#include "quests/gift_manager.h"
+#include "quests/gift_popup.h"
 #include "shop/shop_popup.h"
 #include "testing/picture_capture.h"
 
 namespace {
+
+// The colours a picture holds (a coarse grid of its pixels, 4 bits a channel): many on a drawn
+// window, few on a black or single-colour frame.
+size_t Colours(const engine::PixelImage& p) {
+    std::set<uint32_t> seen;
+    for (int y = 0; y < p.height; y += 7)
+        for (int x = 0; x < p.width; x += 7) {
+            const uint8_t* c = p.At(x, y);
+            seen.insert(static_cast<uint32_t>(c[0] >> 4) << 8 | static_cast<uint32_t>(c[1] >> 4) << 4 | (c[2] >> 4));
+        }
+    return seen.size();
+}
 
 class WindowPicturesTest : public LateGameSceneTest, public ::testing::WithParamInterface<SystemLanguage> {
 protected:
@@ -32,17 +60,6 @@ protected:
 
     std::string Name(const std::string& what) const {
         return "layout_" + what + "_" + Enums::Name(GetParam()) + "_540x960.png";
-    }
-    // The picture has something drawn on it: many colours, not a black or single-colour frame.
-    static size_t Colours(const engine::PixelImage& p) {
-        std::set<uint32_t> seen;
-        for (int y = 0; y < p.height; y += 7)
-            for (int x = 0; x < p.width; x += 7) {
-                const uint8_t* c = p.At(x, y);
-                seen.insert(static_cast<uint32_t>(c[0] >> 4) << 8 | static_cast<uint32_t>(c[1] >> 4) << 4 |
-                            (c[2] >> 4));
-            }
-        return seen.size();
     }
     void ShowWindow(Popup* popup, const std::string& what) {
         ASSERT_NE(popup, nullptr);
@@ -90,24 +107,23 @@ protected:
     void TearDown() override { capture_.Detach(); }
 
     void Picture(const std::string& path, const std::string& what) {
-        Picture(PopupSamples::Open(*PopupManager::Instance(), path), what);
+        PopupManager* popups = PopupManager::Instance();
+        // A window whose sample has nothing to show on this island opens as the game opens it, empty.
+        Popup* opened = PopupSamples::Has(path) ? PopupSamples::Open(*popups, path) : nullptr;
+        if (!opened) opened = popups->OpenPopup(path);
+        Picture(opened, what);
     }
-    void Picture(Popup* popup, const std::string& what) {
-        ASSERT_NE(popup, nullptr) << what;
+    void Picture(Popup* opened, const std::string& what) {
+        const engine::Ref<Popup> popup(opened);
+        ASSERT_TRUE(popup) << what;
         Seconds(0.8f);
         Settle();
+        ASSERT_TRUE(popup) << what << ": the window is still open for its picture";
         const std::string at = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
         Report(what + " " + at, engine::testing::CheckLayout(popup->transform()));
         const engine::PixelImage shot = capture_.Render();
         engine::testing::PictureCapture::Save(shot, "layout_" + what + "_German_" + at + ".png");
-        std::set<uint32_t> seen;
-        for (int y = 0; y < shot.height; y += 7)
-            for (int x = 0; x < shot.width; x += 7) {
-                const uint8_t* c = shot.At(x, y);
-                seen.insert(static_cast<uint32_t>(c[0] >> 4) << 8 | static_cast<uint32_t>(c[1] >> 4) << 4 |
-                            (c[2] >> 4));
-            }
-        EXPECT_GT(seen.size(), 12u) << what << " " << at << ": the window is drawn";
+        EXPECT_GT(Colours(shot), 12u) << what << " " << at << ": the window is drawn";
         CloseAllWindows();
     }
 
@@ -127,6 +143,43 @@ TEST_P(FacilityWindowPicturesTest, TheShopTheDecorationSetsAndTheWorkshop) {
     Picture(DecoItemCraftPopup::Open("cherryBlossom"), "workshop");
 }
 
+// The inventory, the costume book, the dress-up window, the two trade windows and their dialogs, the
+// choice of a cat, the naming, the coupon and the gift box in German at both shapes: the windows
+// built of the shared rows and dialogs.
+TEST_P(FacilityWindowPicturesTest, TheTradeCostumeNamingCouponAndGiftWindows) {
+    // A signed-in account whose gift box holds two gifts with long titles: the gift box stays open.
+    struct SignedIn final : GiftAccount {
+        bool IsUserIdLinked() override { return true; }
+        std::string UserId() override { return "picture"; }
+        bool CheckUserIdLinked(bool) override { return true; }
+        bool ReadGiftBox(std::function<void(const GiftBoxRead&)> done) override {
+            GiftBoxData box;
+            box.gifts = {GiftData{"Welcome back to the islands! A present from the harbour master", "100", "", "",
+                                  "", ""},
+                         GiftData{"Spring festival: a basket of treats for every cat on the island", "", "hairball",
+                                  "", "", ""}};
+            done(GiftBoxRead{true, box.ToJson(), 1});
+            return true;
+        }
+        bool WriteGiftBox(const std::string&, int64_t, std::function<void(GiftBoxWrite)>) override { return false; }
+    };
+    GiftAccountPort::Install(std::make_shared<SignedIn>());
+    for (const auto& [path, what] : std::vector<std::pair<std::string, std::string>>{
+             {InventoryPopup::TemplatePath, "inventory"},
+             {CostumeBookPopup::TemplatePath, "costume_book"},
+             {CatCostumePopup::TemplatePath, "dress_up"},
+             {TradePopup::TemplatePath, "trade"},
+             {TradeItemCountPopup::TemplatePath, "trade_count"},
+             {TradeConfirmPopup::TemplatePath, "trade_confirm"},
+             {CatCostumeTradePopup::TemplatePath, "costume_trade"},
+             {GiveCostumePopup::TemplatePath, "give_costume"},
+             {CatSelectPopup::TemplatePath, "cat_select"},
+             {NameEditPopup::TemplatePath, "name_edit"},
+             {CouponPopup::TemplatePath, "coupon"},
+             {GiftPopup::TemplatePath, "gift"}})
+        Picture(path, what);
+}
+
 // The HUD and the dialogs at the full reference size, in English and German.
 class HudPicturesTest : public LateGameSceneTest, public ::testing::WithParamInterface<SystemLanguage> {
 protected:
@@ -142,14 +195,7 @@ protected:
         const engine::PixelImage shot = capture_.Render();
         engine::testing::PictureCapture::Save(
             shot, "layout_" + what + "_" + Enums::Name(GetParam()) + "_1080x1920.png");
-        std::set<uint32_t> seen;
-        for (int y = 0; y < shot.height; y += 7)
-            for (int x = 0; x < shot.width; x += 7) {
-                const uint8_t* c = shot.At(x, y);
-                seen.insert(static_cast<uint32_t>(c[0] >> 4) << 8 | static_cast<uint32_t>(c[1] >> 4) << 4 |
-                            (c[2] >> 4));
-            }
-        EXPECT_GT(seen.size(), 12u) << what << ": the picture is drawn";
+        EXPECT_GT(Colours(shot), 12u) << what << ": the picture is drawn";
     }
     void Window(const std::string& path, const std::string& what) {
         Popup* popup = PopupSamples::Open(*PopupManager::Instance(), path);

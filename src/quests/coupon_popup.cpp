@@ -23,6 +23,7 @@
 #include "player/reward_popup.h"
 #include "player/save_data.h"
 #include "quests/gift_manager.h"
+#include "quests/quest_window_opener.h"
 #include "rules/gifts_and_coupons.h"
 #include "world/game_manager.h"
 
@@ -49,14 +50,11 @@ GameObject* BuildCouponWindow() {
     GameObject* window = nullptr;
     GameObject* root = ub::DialogWindow("CouponPopup", window, 900);
     auto* popup = root->AddComponent<CouponPopup>();
-    GameObject* heading = ub::Row(window, "Heading", Sizes::CloseButton);
-    ub::Size(ub::Spacer(heading, "Balance"), Sizes::CloseButton, -1, 0);
-    Text* title = ub::SizedLabel(heading, "TitleText", Locale::Get("ui.popup.coupon.title"), Sizes::TitleText,
-                                 Sizes::CloseButton, -1, 1, TextAnchor::MiddleCenter);
-    UIStyle::Title(title);
-    title->gameObject()->AddComponent<LocaleText>()->key = "ui.popup.coupon.title";
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::CentredTitleRow(window, title, close, "ui.popup.coupon.title");
     popup->titleText = Ref<Text>(title);
-    popup->closeButton = Ref<Button>(ub::CloseButton(heading));
+    popup->closeButton = Ref<Button>(close);
     Text* hint = ub::SizedLabel(window, "hintText", Locale::Get("ui.popup.coupon.msg"), 32, 90, -1, 1,
                                 TextAnchor::MiddleCenter);
     hint->gameObject()->AddComponent<LocaleText>()->key = "ui.popup.coupon.msg";
@@ -82,11 +80,7 @@ GameObject* BuildCouponWindow() {
     popup->codeInput = Ref<InputField>(input);
     popup->messageText =
         Ref<Text>(ub::SizedLabel(window, "messageText", "", 30, 70, -1, 1, TextAnchor::MiddleCenter));
-    Button* yes = nullptr;
-    Button* no = nullptr;
-    ub::YesNoRow(window, yes, no, Locale::Get("ui.btn.ok"), Locale::Get("ui.btn.cancel"));
-    popup->confirmButton = Ref<Button>(yes);
-    popup->cancelButton = Ref<Button>(no);
+    ub::Answers(window, popup, Locale::Get("ui.btn.ok"), Locale::Get("ui.btn.cancel"));
     return root;
 }
 
@@ -98,15 +92,7 @@ void CouponPopup::RegisterTemplates() {
     if (!Resources::Exists(TemplatePath)) Resources::RegisterTemplate(TemplatePath, BuildCouponWindow);
 }
 
-CouponPopup* CouponPopup::Open() {
-    PopupManager* popups = Popups();
-    if (!popups) return nullptr;
-    RegisterTemplates();
-    auto* window = popups->CreatePopupAs<CouponPopup>(TemplatePath);
-    if (!window) return nullptr;
-    window->Show();
-    return window;
-}
+CouponPopup* CouponPopup::Open() { return quest_windows::OpenShown<CouponPopup>(); }
 
 void CouponPopup::OnCreated() {
     ConfirmPopup::OnCreated();

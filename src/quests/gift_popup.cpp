@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui.h"
 #include "quests/gift_manager.h"
+#include "quests/quest_window_opener.h"
 #include "world/game_manager.h"
 
 using namespace engine;
@@ -46,13 +47,10 @@ GameObject* BuildGiftWindow() {
     GameObject* window = nullptr;
     GameObject* root = ub::TallWindow("GiftPopup", window, 920, 420);
     auto* popup = root->AddComponent<GiftPopup>();
-    GameObject* heading = ub::Row(window, "Heading", Sizes::CloseButton);
-    ub::Size(ub::Spacer(heading, "Balance"), Sizes::CloseButton, -1, 0);
-    Text* title = ub::SizedLabel(heading, "TitleText", Locale::Get("ui.popup.gift.title"), Sizes::TitleText,
-                                 Sizes::CloseButton, -1, 1, TextAnchor::MiddleCenter);
-    UIStyle::Title(title);
-    title->gameObject()->AddComponent<LocaleText>()->key = "ui.popup.gift.title";
-    popup->closeButton = Ref<Button>(ub::CloseButton(heading));
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::CentredTitleRow(window, title, close, "ui.popup.gift.title");
+    popup->closeButton = Ref<Button>(close);
     ScrollRect* scroll = nullptr;
     GameObject* content = nullptr;
     GameObject* area = ub::ScrollArea(window, "Scroll", scroll, content, 240);
@@ -104,15 +102,7 @@ void GiftPopup::RegisterTemplates() {
     if (!Resources::Exists(TemplatePath)) Resources::RegisterTemplate(TemplatePath, BuildGiftWindow);
 }
 
-GiftPopup* GiftPopup::Open() {
-    PopupManager* popups = Popups();
-    if (!popups) return nullptr;
-    RegisterTemplates();
-    auto* window = popups->CreatePopupAs<GiftPopup>(TemplatePath);
-    if (!window) return nullptr;
-    window->Show();
-    return window;
-}
+GiftPopup* GiftPopup::Open() { return quest_windows::OpenShown<GiftPopup>(); }
 
 void GiftPopup::OnCreated() {
     Popup::OnCreated();

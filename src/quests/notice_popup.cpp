@@ -42,14 +42,7 @@ std::string NowText() {
 }
 
 GameObject* Heading(GameObject* parent, Button*& close, Text*& title) {
-    GameObject* heading = ub::Row(parent, "Heading", Sizes::CloseButton);
-    ub::Size(ub::Spacer(heading, "Balance"), Sizes::CloseButton, -1, 0);
-    title = ub::SizedLabel(heading, "TitleText", Locale::Get("ui.popup.notice.title"), Sizes::TitleText,
-                           Sizes::CloseButton, -1, 1, TextAnchor::MiddleCenter);
-    UIStyle::Title(title);
-    title->gameObject()->AddComponent<LocaleText>()->key = "ui.popup.notice.title";
-    close = ub::CloseButton(heading);
-    return heading;
+    return ub::CentredTitleRow(parent, title, close, "ui.popup.notice.title");
 }
 
 GameObject* BuildNoticeWindow() {

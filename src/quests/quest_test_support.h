@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/game_data.h"
@@ -95,20 +96,21 @@ protected:
                                data->seasonEventQuests.end());
         data->roomLimitPerSpecialLv = {3, 5, 8};
 
-        RewardBoxData gems;
-        gems.ID = "gems5";
-        gems.gem = 5;
-        RewardBoxData free1;
-        free1.ID = "free1";
-        free1.gem = 1;
-        RewardBoxData pass1;
-        pass1.ID = "pass1";
-        pass1.gem = 2;
-        RewardBoxData repeatFree;
-        repeatFree.ID = "repeatFree";
-        repeatFree.gem = 3;
-        RewardBoxData::InitTable({gems, free1, pass1, repeatFree});
+        RewardBoxData::InitTable(GemBoxes());
         LoadNew();
+    }
+
+    // The reward boxes of the quests' rows and of the season's levels: gems only.
+    static std::vector<RewardBoxData> GemBoxes() {
+        std::vector<RewardBoxData> boxes;
+        const std::pair<const char*, int> rows[] = {{"gems5", 5}, {"free1", 1}, {"pass1", 2}, {"repeatFree", 3}};
+        for (const auto& [id, gems] : rows) {
+            RewardBoxData box;
+            box.ID = id;
+            box.gem = gems;
+            boxes.push_back(box);
+        }
+        return boxes;
     }
 
     // Adds a quest row to every list (for rows made by a single test).

@@ -58,25 +58,21 @@ protected:
                 row.level = grade;
                 AddRow(row);
             }
-        data->shopProducts = {
-            {.ID = SeasonEventManager::seasonEventPass, .currency = CurrencyType::Cash, .limit = 1},
-            {.ID = SeasonEventManager::seasonEventPointSmall, .currency = CurrencyType::Cash, .limit = 0}};
+        const auto cashProduct = [](const std::string& id, int limit) {
+            ShopProductData product;
+            product.ID = id;
+            product.currency = CurrencyType::Cash;
+            product.limit = limit;
+            return product;
+        };
+        data->shopProducts = {cashProduct(SeasonEventManager::seasonEventPass, 1),
+                              cashProduct(SeasonEventManager::seasonEventPointSmall, 0)};
+        std::vector<RewardBoxData> boxes = GemBoxes();
         RewardBoxData glass;
         glass.ID = "sandGlass_01";
         glass.sandGlass = 1;
-        RewardBoxData gems;
-        gems.ID = "gems5";
-        gems.gem = 5;
-        RewardBoxData free1;
-        free1.ID = "free1";
-        free1.gem = 1;
-        RewardBoxData pass1;
-        pass1.ID = "pass1";
-        pass1.gem = 2;
-        RewardBoxData repeatFree;
-        repeatFree.ID = "repeatFree";
-        repeatFree.gem = 3;
-        RewardBoxData::InitTable({gems, free1, pass1, repeatFree, glass});
+        boxes.push_back(glass);
+        RewardBoxData::InitTable(boxes);
         PlayData::Data()->tutorialProgress = 2047;
         DeviceClock::SetUtcOffsetMinutes(9 * 60);
         SetLocalNow(DateTime::FromParts(2026, 3, 10, 12, 0, 0));

@@ -88,13 +88,9 @@ std::string LeftText() {
 // ---- building ------------------------------------------------------------------------------------
 
 Button* Heading(GameObject* window, Text*& title) {
-    GameObject* heading = ub::Row(window, "Heading", Sizes::CloseButton);
-    ub::Size(ub::Spacer(heading, "Balance"), Sizes::CloseButton, -1, 0);
-    title = ub::SizedLabel(heading, "TitleText", "", Sizes::TitleText, Sizes::CloseButton, -1, 1,
-                           TextAnchor::MiddleCenter);
-    UIStyle::Title(title);
-    title->fontSize = title->resizeTextMaxSize = Sizes::TitleText;
-    return ub::CloseButton(heading);
+    Button* close = nullptr;
+    ub::CentredTitleRow(window, title, close);
+    return close;
 }
 
 RewardPhaseViewer* BuildRewardCell(GameObject* parent, const std::string& name, bool pass) {

@@ -25,11 +25,11 @@ GameObject* BuildWindow() {
     GameObject* panel = nullptr;
     GameObject* root = ub::DialogWindow("BuySandGlassPopup", panel, 860);
     auto* popup = root->AddComponent<BuySandGlassPopup>();
-    GameObject* heading = ub::Row(panel, "Heading", Sizes::CloseButton, Sizes::Spacing, TextAnchor::MiddleCenter);
-    // As wide as the close button: the title stays in the middle of the window.
-    ub::Sized(ub::Rect("Balance", heading), Sizes::CloseButton, Sizes::CloseButton);
-    popup->titleText = Ref<Text>(ub::Title(heading, "TitleText", "", Sizes::TitleText, TextAnchor::MiddleCenter));
-    popup->closeButton = Ref<Button>(ub::CloseButton(heading));
+    Text* title = nullptr;
+    Button* close = nullptr;
+    ub::CentredTitleRow(panel, title, close);
+    popup->titleText = Ref<Text>(title);
+    popup->closeButton = Ref<Button>(close);
     popup->messageText = Ref<Text>(
         ub::SizedLabel(panel, "MessageText", "", Sizes::BodyText + 4, 200, -1, 1, TextAnchor::MiddleCenter));
     // What one sand glass gives, then its price in gems.
@@ -40,16 +40,10 @@ GameObject* BuildWindow() {
     popup->resourceImage = Ref<Image>(ub::Icon(price, "ResourceImage", 72));
     popup->resourceText = Ref<Text>(ub::SizedLabel(price, "ResourceText", "", Sizes::HeadingText, 80, -1, 0));
     popup->resourceGroup = Ref<GameObject>(price);
-    Button* yes = nullptr;
-    Button* no = nullptr;
-    ub::YesNoRow(panel, yes, no, Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"));
+    ub::Answers(panel, popup, Locale::Get("ui.btn.yes"), Locale::Get("ui.btn.no"));
     // Names of their own: the refresh window's answers stand under this window's.
-    yes->gameObject()->set_name("BuySandGlassYes");
-    no->gameObject()->set_name("BuySandGlassNo");
-    popup->confirmButton = Ref<Button>(yes);
-    popup->confirmButtonText = Ref<Text>(ub::LabelOf(yes));
-    popup->cancelButton = Ref<Button>(no);
-    popup->closeButtonText = Ref<Text>(ub::LabelOf(no));
+    popup->confirmButton->gameObject()->set_name("BuySandGlassYes");
+    popup->cancelButton->gameObject()->set_name("BuySandGlassNo");
     return root;
 }
 

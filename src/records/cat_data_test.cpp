@@ -236,7 +236,14 @@ TEST_F(CatDataTest, ARecordWithoutAGradeUpBonusIsReportedOnce) {
 
 TEST_F(CatDataTest, CostumeBonusCountsPartsByRarityAndRequiredGrade) {
     auto catalogue = std::make_shared<SetCostumeCatalogue>();
-    catalogue->parts = {{"hat_rare", CostumePart{Grade::Rare, 3}}, {"bow_normal", CostumePart{Grade::Normal, 1}}};
+    // A part of no slot and no set: only its rarity and the grade it asks for count here.
+    const auto part = [](Grade rarity, int grade) {
+        CostumePart p;
+        p.costumeGrade = rarity;
+        p.intimacyGrade = grade;
+        return p;
+    };
+    catalogue->parts = {{"hat_rare", part(Grade::Rare, 3)}, {"bow_normal", part(Grade::Normal, 1)}};
     CostumeCataloguePort::Install(catalogue);
     int questCostumes = 0;
     QuestEvents::Get().onAddCostume.Subscribe([&] { ++questCostumes; });

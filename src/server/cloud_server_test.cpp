@@ -61,6 +61,28 @@ Reply NewDevice(int port = Port()) {
     return Post(port, "auth/anonymous", {{"deviceSecret", engine::cloud::RandomHex(32)}});
 }
 
+// A signed-in player of a new device: the user's id and the authorization its calls carry (both
+// empty when the sign-in failed, which the player's first call then shows).
+struct Player {
+    std::string uid;
+    std::string bearer;
+};
+Player NewPlayer(int port = Port()) {
+    const Reply r = NewDevice(port);
+    if (r.status != 200) return {};
+    return {r.body["user"].value("uid", std::string()), "Bearer " + r.body.value("token", std::string())};
+}
+
+// Runs `client(i)` for each i below `count`, every one on a thread of its own started at once (many
+// devices at the same moment), and waits for them all.
+template <class Client>
+void AtOnce(int count, Client client) {
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) threads.emplace_back(client, i);
+    for (auto& t : threads) t.join();
+}
+
 TEST(CloudServerTest, AnExpiredTokenIsRefusedAndTheRefreshTokenRenewsIt) {
     auto& shared = SharedServer();
     VELMORA_NEED_SERVER(shared);
@@ -137,25 +159,21 @@ TEST(CloudServerTest, TwoHundredConcurrentIdIssuesGiveTwoHundredDistinctNumbers)
     VELMORA_NEED_SERVER(shared);
     constexpr int kPlayers = 200;
     std::vector<std::string> bearers;
-    for (int i = 0; i < kPlayers; ++i)
-        bearers.push_back("Bearer " + NewDevice().body["token"].get<std::string>());
+    for (int i = 0; i < kPlayers; ++i) bearers.push_back(NewPlayer().bearer);
     const Reply before =
         Post(Port(), "doc/get", {{"collection", "id"}, {"id", "sns_id"}}, "Operator " + shared.operatorKey);
     const int64_t seed = before.body["fields"]["idseed"];
     std::mutex mutex;
     std::set<int64_t> numbers;
     int failures = 0;
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kPlayers; ++i)
-        threads.emplace_back([&, i] {
-            const Reply r = Post(Port(), "tx/issue-sns-id", CloudJson::object(), bearers[i]);
-            std::lock_guard lock(mutex);
-            if (r.status == 200)
-                numbers.insert(r.body["number"].get<int64_t>());
-            else
-                ++failures;
-        });
-    for (auto& t : threads) t.join();
+    AtOnce(kPlayers, [&](int i) {
+        const Reply r = Post(Port(), "tx/issue-sns-id", CloudJson::object(), bearers[static_cast<size_t>(i)]);
+        std::lock_guard lock(mutex);
+        if (r.status == 200)
+            numbers.insert(r.body["number"].get<int64_t>());
+        else
+            ++failures;
+    });
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(numbers.size(), static_cast<size_t>(kPlayers));
     EXPECT_EQ(*numbers.begin(), seed + 1);
@@ -168,9 +186,7 @@ TEST(CloudServerTest, TwoHundredConcurrentIdIssuesGiveTwoHundredDistinctNumbers)
 TEST(CloudServerTest, AClientGoneMidWriteLeavesTheOldDocument) {
     auto& shared = SharedServer();
     VELMORA_NEED_SERVER(shared);
-    const Reply user = NewDevice();
-    const std::string bearer = "Bearer " + user.body["token"].get<std::string>();
-    const std::string uid = user.body["user"]["uid"];
+    const auto [uid, bearer] = NewPlayer();
     ASSERT_EQ(
         Post(Port(), "doc/write",
              {{"verb", "set"}, {"collection", "users"}, {"id", uid}, {"fields", {{"save_data", "old"}}}},
@@ -205,9 +221,7 @@ TEST(CloudServerTest, AClientGoneMidWriteLeavesTheOldDocument) {
 TEST(CloudServerTest, MalformedRequestsAreRefusedWithTheirCode) {
     auto& shared = SharedServer();
     VELMORA_NEED_SERVER(shared);
-    const Reply user = NewDevice();
-    const std::string bearer = "Bearer " + user.body["token"].get<std::string>();
-    const std::string uid = user.body["user"]["uid"];
+    const auto [uid, bearer] = NewPlayer();
     httplib::Client client("127.0.0.1", Port());
     auto notJson =
         client.Post("/v1/doc/get", httplib::Headers{{"Authorization", bearer}}, "{nope", "application/json");
@@ -262,8 +276,7 @@ TEST(CloudServerTest, LinkingAnswersTheSignInServicesCodes) {
     const Reply owner =
         Post(Port(), "auth/provider", {{"provider", "google.com"}, {"credential", "owned-account"}});
     ASSERT_EQ(owner.status, 200);
-    const Reply me = NewDevice();
-    const std::string bearer = "Bearer " + me.body["token"].get<std::string>();
+    const auto [myUid, bearer] = NewPlayer();
     const Reply taken =
         Post(Port(), "auth/link", {{"provider", "google.com"}, {"credential", "owned-account"}}, bearer);
     EXPECT_EQ(taken.body.value("authCode", 0), 10);
@@ -277,7 +290,7 @@ TEST(CloudServerTest, LinkingAnswersTheSignInServicesCodes) {
     // Signing in with the linked account is signing in as this user.
     const Reply again =
         Post(Port(), "auth/provider", {{"provider", "google.com"}, {"credential", "my-account"}});
-    EXPECT_EQ(again.body["user"]["uid"], me.body["user"]["uid"]);
+    EXPECT_EQ(again.body["user"]["uid"], myUid);
 }
 
 // Two devices claiming the same gift box at once: each writes on the version it read, so exactly one
@@ -285,9 +298,10 @@ TEST(CloudServerTest, LinkingAnswersTheSignInServicesCodes) {
 TEST(CloudServerTest, WritesOnTheSameVersionReadGoThroughOnce) {
     auto& shared = SharedServer();
     VELMORA_NEED_SERVER(shared);
-    const Reply user = NewDevice();
-    const std::string bearer = "Bearer " + user.body["token"].get<std::string>();
-    const std::string uid = user.body["user"]["uid"];
+    // Plain names: the devices' threads share them.
+    const Player player = NewPlayer();
+    const std::string& uid = player.uid;
+    const std::string& bearer = player.bearer;
     ASSERT_EQ(Post(Port(), "doc/write",
                    {{"verb", "set"}, {"collection", "users"}, {"id", uid}, {"fields", {{"gift_data", "[\"gems\"]"}}}},
                    bearer)
@@ -296,20 +310,17 @@ TEST(CloudServerTest, WritesOnTheSameVersionReadGoThroughOnce) {
     const int64_t version = Post(Port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer).body["version"];
     constexpr int kDevices = 20;
     std::atomic<int> granted{0}, refused{0};
-    std::vector<std::thread> devices;
-    for (int i = 0; i < kDevices; ++i)
-        devices.emplace_back([&, i] {
-            const Reply r = Post(Port(), "doc/write",
-                                 {{"verb", "merge"},
-                                  {"collection", "users"},
-                                  {"id", uid},
-                                  {"fields", {{"gift_data", "[]"}, {"claimedBy", i}}},
-                                  {"precondition", {{"version", version}}}},
-                                 bearer);
-            if (r.status == 200) ++granted;
-            if (r.status == 412 && r.body.value("code", std::string()) == "FailedPrecondition") ++refused;
-        });
-    for (auto& t : devices) t.join();
+    AtOnce(kDevices, [&](int i) {
+        const Reply r = Post(Port(), "doc/write",
+                             {{"verb", "merge"},
+                              {"collection", "users"},
+                              {"id", uid},
+                              {"fields", {{"gift_data", "[]"}, {"claimedBy", i}}},
+                              {"precondition", {{"version", version}}}},
+                             bearer);
+        if (r.status == 200) ++granted;
+        if (r.status == 412 && r.code() == "FailedPrecondition") ++refused;
+    });
     EXPECT_EQ(granted.load(), 1);
     EXPECT_EQ(refused.load(), kDevices - 1);
     EXPECT_EQ(Post(Port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer).body["version"], version + 1);
@@ -321,23 +332,21 @@ TEST(CloudServerTest, WritesOnTheSameVersionReadGoThroughOnce) {
 TEST(CloudServerTest, MergesIntoOneDocumentAtOnceLoseNoField) {
     auto& shared = SharedServer();
     VELMORA_NEED_SERVER(shared);
-    const Reply user = NewDevice();
-    const std::string bearer = "Bearer " + user.body["token"].get<std::string>();
-    const std::string uid = user.body["user"]["uid"];
+    // Plain names: the devices' threads share them.
+    const Player player = NewPlayer();
+    const std::string& uid = player.uid;
+    const std::string& bearer = player.bearer;
     constexpr int kDevices = 24;
     std::atomic<int> written{0};
-    std::vector<std::thread> devices;
-    for (int i = 0; i < kDevices; ++i)
-        devices.emplace_back([&, i] {
-            const Reply r = Post(Port(), "doc/write",
-                                 {{"verb", "merge"},
-                                  {"collection", "users"},
-                                  {"id", uid},
-                                  {"fields", {{"device" + std::to_string(i), i}}}},
-                                 bearer);
-            if (r.status == 200) ++written;
-        });
-    for (auto& t : devices) t.join();
+    AtOnce(kDevices, [&](int i) {
+        const Reply r = Post(Port(), "doc/write",
+                             {{"verb", "merge"},
+                              {"collection", "users"},
+                              {"id", uid},
+                              {"fields", {{"device" + std::to_string(i), i}}}},
+                             bearer);
+        if (r.status == 200) ++written;
+    });
     EXPECT_EQ(written.load(), kDevices);
     const Reply got = Post(Port(), "doc/get", {{"collection", "users"}, {"id", uid}}, bearer);
     ASSERT_EQ(got.status, 200) << got.body.dump();
@@ -361,28 +370,21 @@ TEST(CloudServerTest, PlayersFillingADayAtOnceLoseNoEntry) {
     constexpr int kPlayers = 30;
     std::vector<std::pair<std::string, std::string>> players;  // bearer, social id
     for (int i = 0; i < kPlayers; ++i) {
-        const Reply r = NewDevice();
-        const std::string bearer = "Bearer " + r.body["token"].get<std::string>();
+        const auto [uid, bearer] = NewPlayer();
         const std::string sns = "0000-0000-0001-" + std::to_string(2000 + i);
         ASSERT_EQ(Post(Port(), "doc/write",
-                       {{"verb", "set"},
-                        {"collection", "uid_to_sns_id"},
-                        {"id", r.body["user"]["uid"]},
-                        {"fields", {{"sns_id", sns}}}},
+                       {{"verb", "set"}, {"collection", "uid_to_sns_id"}, {"id", uid}, {"fields", {{"sns_id", sns}}}},
                        bearer)
                       .status,
                   200);
         players.emplace_back(bearer, sns);
     }
-    std::vector<std::thread> threads;
     std::atomic<int> failures{0};
-    for (const auto& [bearer, sns] : players)
-        threads.emplace_back([&, bearer = bearer, sns = sns] {
-            if (Post(Port(), "tx/recommend", {{"day", day}, {"snsId", sns}, {"entry", "{}"}}, bearer)
-                    .status != 200)
-                ++failures;
-        });
-    for (auto& t : threads) t.join();
+    AtOnce(kPlayers, [&](int i) {
+        const auto& [bearer, sns] = players[static_cast<size_t>(i)];
+        if (Post(Port(), "tx/recommend", {{"day", day}, {"snsId", sns}, {"entry", "{}"}}, bearer).status != 200)
+            ++failures;
+    });
     EXPECT_EQ(failures.load(), 0);
     const CloudJson dayDoc =
         Post(Port(), "doc/get", {{"collection", "recommandFriend"}, {"id", day}}, op).body["fields"];

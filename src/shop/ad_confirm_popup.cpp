@@ -31,7 +31,7 @@ GameObject* BuildAdConfirmPopup() {
     auto* popup = root->AddComponent<AdConfirmPopup>();
     Text* title = nullptr;
     Button* close = nullptr;
-    ub::CentredTitleRow(panel, title, close, "", "TitleText", "Heading");
+    ub::CentredTitleRow(panel, title, close);
     popup->titleText = title;
     popup->closeButton = close;
     popup->messageText =

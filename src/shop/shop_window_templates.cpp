@@ -273,7 +273,7 @@ GameObject* BuildBuyShopProductPopup() {
     auto* popup = root->AddComponent<BuyShopProductPopup>();
     Text* title = nullptr;
     Button* close = nullptr;
-    ub::CentredTitleRow(panel, title, close, "", "TitleText", "Heading");
+    ub::CentredTitleRow(panel, title, close);
     popup->titleText = title;
     popup->closeButton = close;
     GameObject* gold = ub::Row(panel, "GoldGroup", 110, Sizes::Spacing, TextAnchor::MiddleCenter);
@@ -450,7 +450,7 @@ GameObject* BuildSuggestionPopup() {
     auto* popup = root->AddComponent<IAPSuggestionPopup>();
     Text* title = nullptr;
     Button* close = nullptr;
-    ub::CentredTitleRow(panel, title, close, "", "TitleText", "Heading");
+    ub::CentredTitleRow(panel, title, close);
     popup->titleText = title;
     popup->closeButton = close;
     GameObject* top = ub::Row(panel, "Top", 160, Sizes::Spacing, TextAnchor::MiddleLeft);

@@ -11,13 +11,7 @@ namespace {
 class HighlighterTest : public TutorialSceneTest {
 protected:
     Highlighter* StartDone() {
-        SaveData save;
-        save.tutorialProgress = 2047;
-        EXPECT_TRUE(PlayData::Load(save));
-        SaveService::Commit(SaveReason::localSave);
-        SaveService::ForgetMark();
-        EXPECT_NE(Start(), nullptr);
-        Step(5);
+        TutorialSceneTest::StartDone();
         return Pointers();
     }
     static bool Shown(const engine::Ref<GameObject>& go) { return go && go->activeSelf(); }

@@ -66,7 +66,7 @@ Routine TutorialManager::MiniTutorialCostume() {
             co_await NextFrame{};
             continue;
         }
-        if (Transform* ok = FirstActiveNamed(giving->transform(), "OkButton")) PointAtUIObject(ok, true);
+        if (giving->confirmButton) PointAtUIObject(giving->confirmButton->transform(), true);
         auto asked = [giving] { return !giving || Open(GiveCostumePopup::Current()) || !giving->IsItemSelected(); };
         co_await WaitUntil(asked);
         StopPointers();
@@ -74,7 +74,7 @@ Routine TutorialManager::MiniTutorialCostume() {
         Ref<GiveCostumePopup> confirm(GiveCostumePopup::Current());
         confirm->EnableCloseButton(false);
         confirm->EnableCancelButton(false);
-        if (Transform* ok = FirstActiveNamed(confirm->transform(), "okButton")) PointAtUIObject(ok, true);
+        if (confirm->confirmButton) PointAtUIObject(confirm->confirmButton->transform(), true);
         auto answered = [confirm] { return !Open(confirm.get()); };
         co_await WaitUntil(answered);
         StopPointers();

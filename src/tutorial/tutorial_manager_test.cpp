@@ -16,13 +16,7 @@ namespace {
 class TutorialManagerTest : public TutorialSceneTest {
 protected:
     TutorialManager* StartDone() {
-        SaveData save;
-        save.tutorialProgress = 2047;
-        EXPECT_TRUE(PlayData::Load(save));
-        SaveService::Commit(SaveReason::localSave);
-        SaveService::ForgetMark();
-        EXPECT_NE(Start(), nullptr);
-        Step(5);
+        TutorialSceneTest::StartDone();
         return Tutorial();
     }
 };

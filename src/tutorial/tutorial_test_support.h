@@ -34,6 +34,7 @@
 #include "platform/ui/ui.h"
 #include "player/play_data.h"
 #include "player/save_data.h"
+#include "player/save_service.h"
 #include "records/cat_data.h"
 #include "records/facility_data.h"
 #include "records/inven_item_data.h"
@@ -151,6 +152,20 @@ protected:
         Step(3);
         ui = std::make_unique<engine::testing::UIDriver>(engine());
         return GameManager::HasInstance() ? GameManager::Instance() : nullptr;
+    }
+
+    // The main scene of a player whose tutorial is done, its save already written; false when the
+    // scene did not start.
+    bool StartDone() {
+        SaveData save;
+        save.tutorialProgress = 2047;
+        EXPECT_TRUE(PlayData::Load(save));
+        SaveService::Commit(SaveReason::localSave);
+        SaveService::ForgetMark();
+        const bool started = Start() != nullptr;
+        EXPECT_TRUE(started);
+        Step(5);
+        return started;
     }
 
     void Seconds(float s) { Step(static_cast<int>(s * 60.0f) + 1); }

@@ -767,25 +767,18 @@ void CostumeToolManager::SortCostumeTable() {
     if (ui) ui->ShowCategoryMenu(ui->shownCategory);
 }
 
-void CostumeToolManager::SaveTransform(bool force) {
-    if (!force && selectedCostumeObjects.empty()) {
-        Log::Error("No Selected object!");
-        return;
-    }
-    ShowCostumeParts(true);
-    for (auto& instance : std::vector<Ref<GameObject>>(selectedCostumeObjects)) CreateOrOverWriteCostumeTransform(instance.get());
-    SortCostumeTable();
-    SaveData(*CostumeData::Instance());
-    Log::Warning("CostumeManager Save complete.");
-}
+void CostumeToolManager::SaveTransform(bool force) { SaveTransformsOf(selectedCostumeObjects, force); }
 
-void CostumeToolManager::SaveAllTransforms(bool force) {
+void CostumeToolManager::SaveAllTransforms(bool force) { SaveTransformsOf(costumeInstances, force); }
+
+void CostumeToolManager::SaveTransformsOf(const std::vector<Ref<GameObject>>& parts, bool force) {
+    // Either save asks for a selected part unless it is forced.
     if (!force && selectedCostumeObjects.empty()) {
         Log::Error("No Selected object!");
         return;
     }
     ShowCostumeParts(true);
-    for (auto& instance : std::vector<Ref<GameObject>>(costumeInstances)) CreateOrOverWriteCostumeTransform(instance.get());
+    for (auto& instance : std::vector<Ref<GameObject>>(parts)) CreateOrOverWriteCostumeTransform(instance.get());
     SortCostumeTable();
     SaveData(*CostumeData::Instance());
     Log::Warning("CostumeManager Save complete.");

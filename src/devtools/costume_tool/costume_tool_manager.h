@@ -127,6 +127,8 @@ public:
     void BeforeSave();
     void SaveTransform(bool force);
     void SaveAllTransforms(bool force);
+    // The fits of `parts` recorded and the table written (both saves).
+    void SaveTransformsOf(const std::vector<engine::Ref<engine::GameObject>>& parts, bool force);
     void AfterSave();
     void RecordCostumeParent();
     void AddLog(const std::string& line);
