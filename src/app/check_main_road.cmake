@@ -5,7 +5,7 @@
 #   from its first row, at least MIN_MAIN of them; the save's main quest is the next row;
 # - the daily quests: at least MIN_DAILY "dqc_" events, and the all-clear (once a day) claimed exactly
 #   MIN_ALL_CLEAR times ("daqc_DailyAllQuest"), the save's all-clear record completed (or open, when
-#   dailies of a later day were claimed after the last all-clear);
+#   dailies of a later day were drawn or claimed after the last all-clear);
 # - the islands reached: the save's island index, at least MIN_ISLAND;
 # - the rewarded advertisements watched to the end ("ad_reward" events), at least MIN_ADS;
 # - the season the road meets: the save's season name, and at least MIN_SEASON quests of its set claimed.
@@ -49,6 +49,9 @@ foreach(line IN LISTS lines)
   elseif(event MATCHES "^dqc_")
     math(EXPR daily_done "${daily_done} + 1")
     # A daily claimed after the last all-clear belongs to a later day, whose all-clear is still open.
+    set(dailies_after_all_clear ON)
+  elseif(event MATCHES "^dqs_")
+    # So does a daily drawn after it ("dqs_": a new day's set begun).
     set(dailies_after_all_clear ON)
   elseif(event STREQUAL "daqc_DailyAllQuest")
     math(EXPR all_clear "${all_clear} + 1")

@@ -114,6 +114,26 @@ bool ReadWordCommand(LineReader& r, InputScriptCommand& c) {
     return false;
 }
 
+// "fast HOURS [STEP]": hours of game time in coarse frames; false (with its error) for a bad line.
+bool ReadFastCommand(LineReader& r, InputScriptCommand& c) {
+    const auto& nums = r.nums;
+    if (!r.Numbers(1, 2)) return false;
+    if (!(nums[0] > 0) || nums[0] > kMaxFastHours) {
+        r.Fail("fast takes more than 0 and at most " + std::to_string(static_cast<int>(kMaxFastHours)) +
+               " hours");
+        return false;
+    }
+    const float step = nums.size() == 2 ? nums[1] : 1.0f;
+    if (step < kMinFastStep || step > kMaxFastStep) {
+        r.Fail("the fast step must be 0.05 to 4 seconds");
+        return false;
+    }
+    c.kind = InputScriptCommand::Kind::Fast;
+    c.seconds = nums[0] * 3600.0f;
+    c.step = step;
+    return true;
+}
+
 // The command of a line other than "text"; false (with its error) for a bad line.
 bool ReadCommand(LineReader& r, InputScriptCommand& c) {
     using K = InputScriptCommand::Kind;
@@ -203,23 +223,7 @@ bool ReadCommand(LineReader& r, InputScriptCommand& c) {
         c.seconds = nums[0];
         return true;
     }
-    if (r.verb == "fast") {
-        if (!r.Numbers(1, 2)) return false;
-        if (!(nums[0] > 0) || nums[0] > kMaxFastHours) {
-            r.Fail("fast takes more than 0 and at most " + std::to_string(static_cast<int>(kMaxFastHours)) +
-                   " hours");
-            return false;
-        }
-        const float step = nums.size() == 2 ? nums[1] : 1.0f;
-        if (step < kMinFastStep || step > kMaxFastStep) {
-            r.Fail("the fast step must be 0.05 to 4 seconds");
-            return false;
-        }
-        c.kind = K::Fast;
-        c.seconds = nums[0] * 3600.0f;
-        c.step = step;
-        return true;
-    }
+    if (r.verb == "fast") return ReadFastCommand(r, c);
     if (r.verb == "network" || r.verb == "screenshot") return ReadWordCommand(r, c);
     r.Fail("unknown command: " + r.verb);
     return false;
