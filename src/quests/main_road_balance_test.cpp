@@ -579,6 +579,17 @@ private:
     std::string failure_;
 };
 
+// A main quest of one link, for the walk to meet alone.
+QuestData Probe(GoalType goal, const char* params, int count) {
+    QuestData quest;
+    quest.id = "probe";
+    quest.goalType = goal;
+    quest.goalParams = params;
+    quest.goalCount = count;
+    quest.questType = QuestType::main;
+    return quest;
+}
+
 class MainRoadBalanceTest : public engine::testing::ShippedContentTest {
 protected:
     MainRoadBalanceTest() { GameData::Instance()->Initialize(); }
@@ -692,12 +703,7 @@ TEST_F(MainRoadBalanceTest, ALinkNoContentMeetsStopsTheWalkWithItsReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Enums::Name(c.goal)) + " " + c.params);
-        QuestData quest;
-        quest.id = "probe";
-        quest.goalType = c.goal;
-        quest.goalParams = c.params;
-        quest.goalCount = c.count;
-        quest.questType = QuestType::main;
+        const QuestData quest = Probe(c.goal, c.params, c.count);
         RoadPlayer player;
         const bool met = player.Play(quest);
         EXPECT_EQ(met, std::string(c.reason).empty()) << player.failure();
@@ -727,12 +733,7 @@ TEST_F(MainRoadBalanceTest, LinksTheCalendarGatesTakeItsDaysAndOnlyTheSessionsAr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Enums::Name(c.goal)) + " " + c.params);
-        QuestData quest;
-        quest.id = "probe";
-        quest.goalType = c.goal;
-        quest.goalParams = c.params;
-        quest.goalCount = c.count;
-        quest.questType = QuestType::main;
+        const QuestData quest = Probe(c.goal, c.params, c.count);
         RoadPlayer player;
         ASSERT_TRUE(player.Play(quest)) << player.failure();
         EXPECT_GE(player.days(), c.minDays);
