@@ -1,10 +1,15 @@
-// The window kit's title rows and the windows' button calls: a centred title stays on the window's
-// middle whatever its length and never reaches the close button; a button set again keeps one
-// action, and an action of an owner that is gone does nothing.
+// The window kit's title rows, a question's answers and the windows' button calls: a centred title
+// stays on the window's middle whatever its length, never reaches the close button and follows the
+// language when it has a key; the answers are the question's buttons, so its own confirm and cancel
+// texts land on the right ones; a button set again keeps one action, and an action of an owner that
+// is gone does nothing.
 #include "foundation/layout_build.h"
 
 #include <string>
 
+#include "foundation/locale.h"
+#include "foundation/locale_text.h"
+#include "foundation/popup.h"
 #include "foundation/ui_calls.h"
 #include "platform/ui/ui_test_support.h"
 
@@ -25,13 +30,31 @@ protected:
     GameObject* panel = nullptr;
 };
 
-TEST_F(WindowKitTest, ACentredTitleStaysOnTheWindowsMiddleClearOfTheCloseButton) {
+TEST_F(WindowKitTest, ACentredTitleStaysOnTheWindowsMiddleClearOfTheCloseButtonAndFollowsItsKey) {
+    {
+        Text* title = nullptr;
+        Button* close = nullptr;
+        GameObject* row = ui_build::CentredTitleRow(panel, title, close, "ui.btn.ok");
+        ASSERT_TRUE(row && title && close);
+        EXPECT_EQ(title->text(), Locale::Get("ui.btn.ok"));
+        auto* follows = title->gameObject()->GetComponent<LocaleText>();
+        ASSERT_TRUE(follows) << "a title of a key follows the language";
+        EXPECT_EQ(follows->key, "ui.btn.ok");
+        Step(2);
+        EXPECT_NEAR(Middle(title), Middle(panel->transform()), 1.0f) << "centred on the window";
+        EXPECT_NEAR(Right(close), Right(panel->transform()) - 20, 1.0f) << "the close button at the row's end";
+        EXPECT_LT(Right(title), Left(close) + 0.5f) << "the title keeps clear of the button";
+        DestroyImmediate(row);
+    }
+    // A title set by its window, short or long.
     for (const std::string& text : {std::string("Shop"), std::string(120, 'W')}) {
         SCOPED_TRACE(text.size());
         Text* title = nullptr;
         Button* close = nullptr;
         GameObject* row = ui_build::CentredTitleRow(panel, title, close);
         ASSERT_TRUE(title && close);
+        EXPECT_EQ(title->text(), "");
+        EXPECT_FALSE(title->gameObject()->GetComponent<LocaleText>()) << "a title set by its window follows no key";
         title->set_text(text);
         Canvas::ForceUpdateCanvases();
         EXPECT_EQ(row->name(), "Heading");
@@ -44,6 +67,29 @@ TEST_F(WindowKitTest, ACentredTitleStaysOnTheWindowsMiddleClearOfTheCloseButton)
         EXPECT_NEAR(Right(close), Right(row->transform()), 1.0f);
         DestroyImmediate(row);
     }
+}
+
+TEST_F(WindowKitTest, TheAnswersAreTheQuestionsButtonsAndItsTextsGoToTheRightOnes) {
+    auto* question = panel->AddComponent<ConfirmPopup>();
+    GameObject* row = ui_build::Answers(panel, question, "Gladly", "Not now");
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(question->confirmButton && question->cancelButton);
+    ASSERT_TRUE(question->confirmButtonText && question->closeButtonText);
+    EXPECT_EQ(question->confirmButton->gameObject()->name(), "ConfirmButton");
+    EXPECT_EQ(question->cancelButton->gameObject()->name(), "CancelButton");
+    EXPECT_EQ(question->confirmButton->transform()->parent(), row->transform());
+    EXPECT_EQ(question->confirmButtonText->text(), "Gladly");
+    EXPECT_EQ(question->closeButtonText->text(), "Not now");
+    // The question's own texts: each on its button, an empty one leaving the template's.
+    question->SetConfirmButtonText("Buy");
+    question->SetCloseButtonText("Keep");
+    EXPECT_EQ(ui_build::LabelOf(question->confirmButton.get())->text(), "Buy");
+    EXPECT_EQ(ui_build::LabelOf(question->cancelButton.get())->text(), "Keep");
+    question->SetCloseButtonText("");
+    EXPECT_EQ(ui_build::LabelOf(question->cancelButton.get())->text(), "Keep");
+    Step(2);
+    EXPECT_LT(Middle(question->cancelButton.get()), Middle(question->confirmButton.get()))
+        << "no on the left, yes on the right";
 }
 
 TEST_F(WindowKitTest, ATitleRowPutsTheCloseButtonLastAfterPartsAddedLater) {
