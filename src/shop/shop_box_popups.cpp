@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "cats/cat.h"
 #include "cats/cat_animator.h"
@@ -59,6 +60,73 @@ void Synced(std::function<void()> action) {
 // Where the display cats stand: far from the island, seen by the stage's own camera.
 constexpr glm::vec3 StagePosition{0.0f, 0.0f, -3000.0f};
 
+// The single and eleven-draw buttons: a press draws (the server's clock synced first) and blocks
+// touches while the draw's rewards come up.
+void BindDraws(RandomBoxBuyButton* one, RandomBoxBuyButton* eleven, std::function<void(int, bool)> draw) {
+    auto press = [draw](int count, bool discount) {
+        return [draw, count, discount] {
+            Synced([draw, count, discount] { draw(count, discount); });
+            TouchBlock::PreventTouchUntil(10);
+        };
+    };
+    if (one) OnClick(one->button.get(), press(1, false));
+    if (eleven) OnClick(eleven->button.get(), press(11, true));
+}
+
+// The daily draw's button: at half the price, done for the day once drawn (`available` false), and
+// waiting until the day's three dailies are done; a press while it is ready runs `draw`.
+void RefreshDailyDraw(RandomBoxBuyButton* daily, int price, bool available, std::function<void()> draw) {
+    if (!daily) return;
+    daily->SetPriceText(ShopLuckyBoxPopup::DailyPriceText(price));
+    daily->SetReady(true);
+    daily->SetCompleted(false);
+    Button* button = daily->button.get();
+    OnClick(button, nullptr);
+    if (!available) {
+        daily->SetCompleted(true);
+        if (button) button->set_interactable(false);
+        return;
+    }
+    if (button) button->set_interactable(true);
+    if (!PlayData::IsDailyQuestCompleteAll()) {
+        daily->SetReady(false);
+        return;
+    }
+    OnClick(button, [draw] {
+        draw();
+        TouchBlock::PreventTouchUntil(10);
+    });
+}
+
+// A box window's mileage: its title, the gauge and its count, the text of what a full gauge gives
+// (hidden once full) and the reward button (shown once full; a press runs `collect`).
+struct MileageParts {
+    Text* title;
+    ProgressGauge* gauge;
+    Text* desc;
+    Button* reward;
+};
+
+void RefreshMileageParts(const MileageParts& parts, int mileage, int max, const std::string& window,
+                         std::function<void()> collect) {
+    if (parts.title) parts.title->set_text(Locale::Get("ui." + window + ".mileageTitle"));
+    if (parts.gauge) {
+        parts.gauge->UpdateProgress(mileage, max);
+        parts.gauge->UpdateProgressText(Format("{0}/{1}", mileage, max));
+    }
+    const bool full = mileage >= max;
+    if (parts.desc) {
+        parts.desc->set_text(Locale::Get("ui." + window + ".mileageDesc", max));
+        parts.desc->gameObject()->SetActive(!full);
+    }
+    if (!parts.reward) return;
+    parts.reward->gameObject()->SetActive(full);
+    OnClick(parts.reward, [collect] {
+        collect();
+        TouchBlock::PreventTouchUntil(10);
+    });
+}
+
 }  // namespace
 
 // ---- the preview base ---------------------------------------------------------------------------
@@ -109,6 +177,30 @@ void ShopProductPreviewPopup::LateUpdate() {
     stageTexture_ = RenderTexture::Create(w, h, 16, "ShopPreviewStage");
     stageCamera->targetTexture = stageTexture_;
     stageImage->texture = stageTexture_;
+}
+
+void ShopProductPreviewPopup::ShowOverTheShop(Text* title, const std::string& titleKey) {
+    HudPort::Get().ShowUI(false, 0, true, false);
+    // The cat's stage shows through the window: the shop steps aside until the window closes.
+    if (ShopPopup* shop = ShopPopup::Current()) shop->ShowUI(false);
+    HudPort::Get().ShowCanvasOverlay(false);
+    if (title) title->set_text(Locale::Get(titleKey));
+    Ref<ShopProductPreviewPopup> self(this);
+    OnClick(skipAnimationButton.get(), [self] {
+        if (self) self->skipAnimation = true;
+    });
+    InitCatParentDefaultPosition();
+    if (ShopManager* shop = Shop()) {
+        shop->onGachaStarted = [self] {
+            if (self) self->HideCatParent();
+        };
+        shop->onGachaFinished = [self] {
+            if (self) self->ShowCatParent();
+        };
+    }
+    onClose.Add([self] {
+        if (self) self->OnClose();
+    });
 }
 
 void ShopProductPreviewPopup::InitCatParentDefaultPosition() {
@@ -252,27 +344,7 @@ std::string ShopLuckyBoxPopup::DailyPriceText(int price) {
 }
 
 void ShopLuckyBoxPopup::OnShow() {
-    HudPort::Get().ShowUI(false, 0, true, false);
-    // The cat's stage shows through the window: the shop steps aside until the window closes.
-    if (ShopPopup* shop = ShopPopup::Current()) shop->ShowUI(false);
-    HudPort::Get().ShowCanvasOverlay(false);
-    if (titleText) titleText->set_text(Locale::Get("shopItem." + std::string(rules::RareLuckyBox)));
-    Ref<ShopLuckyBoxPopup> self(this);
-    OnClick(skipAnimationButton.get(), [self] {
-        if (self) self->skipAnimation = true;
-    });
-    InitCatParentDefaultPosition();
-    if (ShopManager* shop = Shop()) {
-        shop->onGachaStarted = [self] {
-            if (self) self->HideCatParent();
-        };
-        shop->onGachaFinished = [self] {
-            if (self) self->ShowCatParent();
-        };
-    }
-    onClose.Add([self] {
-        if (self) self->OnClose();
-    });
+    ShowOverTheShop(titleText.get(), "shopItem." + std::string(rules::RareLuckyBox));
     RefreshDailyButton();
     RefreshGachaButtons();
     RefreshMileage();
@@ -280,32 +352,15 @@ void ShopLuckyBoxPopup::OnShow() {
 }
 
 void ShopLuckyBoxPopup::RefreshDailyButton() {
-    RandomBoxBuyButton* daily = dailyGachaButton.get();
-    if (!daily || !productData) return;
-    daily->SetPriceText(DailyPriceText(productData->price));
-    daily->SetReady(true);
-    daily->SetCompleted(false);
-    Button* button = daily->button.get();
-    OnClick(button, nullptr);
+    if (!productData) return;
     const SaveData* save = PlayData::Data();
-    if (save && !save->isDailyGachaAvailable) {
-        daily->SetCompleted(true);
-        if (button) button->set_interactable(false);
-        return;
-    }
-    if (button) button->set_interactable(true);
-    if (!PlayData::IsDailyQuestCompleteAll()) {
-        daily->SetReady(false);
-        return;
-    }
     Ref<ShopLuckyBoxPopup> self(this);
-    OnClick(button, [self] {
+    RefreshDailyDraw(dailyGachaButton.get(), productData->price, !save || save->isDailyGachaAvailable, [self] {
         if (!self || !self->productData) return;
         if (ShopManager* shop = Shop()) shop->PaidGacha(*self->productData, 1, false, true, false);
         if (!self) return;
         self->RefreshDailyButton();
         self->RefreshMileage();
-        TouchBlock::PreventTouchUntil(10);
     });
 }
 
@@ -318,45 +373,26 @@ void ShopLuckyBoxPopup::RefreshGachaButtons() {
         gachaButton->SetPriceText(free ? Locale::Get("ui.btn.free") : Format("{0}", productData->price));
     if (gacha11Button) gacha11Button->SetPriceText(Format("{0}", productData->price * 10));
     Ref<ShopLuckyBoxPopup> self(this);
-    auto draw = [self](int count, bool discount) {
-        return [self, count, discount] {
-            Synced([self, count, discount] {
-                if (!self || !self->productData) return;
-                if (ShopManager* shop = Shop()) shop->PaidGacha(*self->productData, count, discount, false, false);
-                if (!self) return;
-                self->RefreshGachaButtons();
-                self->RefreshMileage();
-            });
-            TouchBlock::PreventTouchUntil(10);
-        };
-    };
-    if (gachaButton) OnClick(gachaButton->button.get(), draw(1, false));
-    if (gacha11Button) OnClick(gacha11Button->button.get(), draw(11, true));
+    BindDraws(gachaButton.get(), gacha11Button.get(), [self](int count, bool discount) {
+        if (!self || !self->productData) return;
+        if (ShopManager* shop = Shop()) shop->PaidGacha(*self->productData, count, discount, false, false);
+        if (!self) return;
+        self->RefreshGachaButtons();
+        self->RefreshMileage();
+    });
 }
 
 void ShopLuckyBoxPopup::RefreshMileage() {
     const SaveData* save = PlayData::Data();
     if (!save) return;
     const int max = GameData::Instance()->CurrentMaxMileage(save->mileageLevel);
-    if (mileageTitleText) mileageTitleText->set_text(Locale::Get("ui.ShopLuckyBoxPopup.mileageTitle"));
-    if (mileageGauge) {
-        mileageGauge->UpdateProgress(save->mileage, max);
-        mileageGauge->UpdateProgressText(Format("{0}/{1}", save->mileage, max));
-    }
-    const bool full = save->mileage >= max;
-    if (mileageDescText) {
-        mileageDescText->set_text(Locale::Get("ui.ShopLuckyBoxPopup.mileageDesc", max));
-        mileageDescText->gameObject()->SetActive(!full);
-    }
-    if (!mileageRewardButton) return;
-    mileageRewardButton->gameObject()->SetActive(full);
     Ref<ShopLuckyBoxPopup> self(this);
-    OnClick(mileageRewardButton.get(), [self] {
-        if (self) self->HideCatParent();
-        if (ShopManager* shop = Shop()) shop->GetMileageReward();
-        if (self) self->RefreshMileage();
-        TouchBlock::PreventTouchUntil(10);
-    });
+    RefreshMileageParts({mileageTitleText.get(), mileageGauge.get(), mileageDescText.get(), mileageRewardButton.get()},
+                        save->mileage, max, "ShopLuckyBoxPopup", [self] {
+                            if (self) self->HideCatParent();
+                            if (ShopManager* shop = Shop()) shop->GetMileageReward();
+                            if (self) self->RefreshMileage();
+                        });
 }
 
 std::pair<CatAnimState, int> ShopLuckyBoxPopup::GetCatAnimation() {
@@ -400,43 +436,17 @@ void ShopCostumeBoxPopup::OnCreated() {
 }
 
 void ShopCostumeBoxPopup::OnShow() {
-    HudPort::Get().ShowUI(false, 0, true, false);
-    if (ShopPopup* shop = ShopPopup::Current()) shop->ShowUI(false);
-    HudPort::Get().ShowCanvasOverlay(false);
-    if (titleText) titleText->set_text(Locale::Get("shopItem.costume_box_01"));
-    Ref<ShopCostumeBoxPopup> self(this);
-    OnClick(skipAnimationButton.get(), [self] {
-        if (self) self->skipAnimation = true;
-    });
-    InitCatParentDefaultPosition();
-    if (ShopManager* shop = Shop()) {
-        shop->onGachaStarted = [self] {
-            if (self) self->HideCatParent();
-        };
-        shop->onGachaFinished = [self] {
-            if (self) self->ShowCatParent();
-        };
-    }
-    onClose.Add([self] {
-        if (self) self->OnClose();
-    });
+    ShowOverTheShop(titleText.get(), "shopItem.costume_box_01");
     OnClick(costumeBookButton.get(), [] { CostumeBookPort::Get().Open(); });
     if (productData) {
         if (gachaButton) gachaButton->SetPriceText(Format("{0}", productData->price));
         if (gacha11Button) gacha11Button->SetPriceText(Format("{0}", productData->price * 10));
-        auto draw = [self](int count, bool discount) {
-            return [self, count, discount] {
-                Synced([self, count, discount] {
-                    if (!self || !self->productData) return;
-                    if (ShopManager* shop = Shop())
-                        shop->PaidGacha(*self->productData, count, discount, false, false);
-                    if (self) self->RefreshMileage();
-                });
-                TouchBlock::PreventTouchUntil(10);
-            };
-        };
-        if (gachaButton) OnClick(gachaButton->button.get(), draw(1, false));
-        if (gacha11Button) OnClick(gacha11Button->button.get(), draw(11, true));
+        Ref<ShopCostumeBoxPopup> self(this);
+        BindDraws(gachaButton.get(), gacha11Button.get(), [self](int count, bool discount) {
+            if (!self || !self->productData) return;
+            if (ShopManager* shop = Shop()) shop->PaidGacha(*self->productData, count, discount, false, false);
+            if (self) self->RefreshMileage();
+        });
     }
     RefreshDailyButton();
     RefreshMileage();
@@ -444,59 +454,31 @@ void ShopCostumeBoxPopup::OnShow() {
 }
 
 void ShopCostumeBoxPopup::RefreshDailyButton() {
-    RandomBoxBuyButton* daily = dailyGachaButton.get();
-    if (!daily || !productData) return;
-    daily->SetPriceText(ShopLuckyBoxPopup::DailyPriceText(productData->price));
-    daily->SetReady(true);
-    daily->SetCompleted(false);
-    Button* button = daily->button.get();
-    OnClick(button, nullptr);
+    if (!productData) return;
     const SaveData* save = PlayData::Data();
-    if (save && !save->isDailyCostumeGachaAvailable) {
-        daily->SetCompleted(true);
-        if (button) button->set_interactable(false);
-        return;
-    }
-    if (button) button->set_interactable(true);
-    if (!PlayData::IsDailyQuestCompleteAll()) {
-        daily->SetReady(false);
-        return;
-    }
     Ref<ShopCostumeBoxPopup> self(this);
-    OnClick(button, [self] {
-        if (!self || !self->productData) return;
-        if (ShopManager* shop = Shop()) shop->PaidGacha(*self->productData, 1, false, false, true);
-        if (!self) return;
-        self->RefreshDailyButton();
-        self->RefreshMileage();
-        TouchBlock::PreventTouchUntil(10);
-    });
+    RefreshDailyDraw(dailyGachaButton.get(), productData->price, !save || save->isDailyCostumeGachaAvailable,
+                     [self] {
+                         if (!self || !self->productData) return;
+                         if (ShopManager* shop = Shop()) shop->PaidGacha(*self->productData, 1, false, false, true);
+                         if (!self) return;
+                         self->RefreshDailyButton();
+                         self->RefreshMileage();
+                     });
 }
 
 void ShopCostumeBoxPopup::RefreshMileage() {
     const SaveData* save = PlayData::Data();
     if (!save) return;
     const int max = GameData::Instance()->CurrentMaxCostumeMileage(save->costumeMileageLevel);
-    if (costumeMileageTitleText)
-        costumeMileageTitleText->set_text(Locale::Get("ui.ShopCostumeBoxPopup.mileageTitle"));
-    if (costumeMileageGauge) {
-        costumeMileageGauge->UpdateProgress(save->costumeMileage, max);
-        costumeMileageGauge->UpdateProgressText(Format("{0}/{1}", save->costumeMileage, max));
-    }
-    const bool full = save->costumeMileage >= max;
-    if (costumeMileageDescText) {
-        costumeMileageDescText->set_text(Locale::Get("ui.ShopCostumeBoxPopup.mileageDesc", max));
-        costumeMileageDescText->gameObject()->SetActive(!full);
-    }
-    if (!costumeMileageRewardButton) return;
-    costumeMileageRewardButton->gameObject()->SetActive(full);
     Ref<ShopCostumeBoxPopup> self(this);
-    OnClick(costumeMileageRewardButton.get(), [self] {
-        if (self) self->HideCatParent();
-        if (ShopManager* shop = Shop()) shop->GetCostumeMileageReward();
-        if (self) self->RefreshMileage();
-        TouchBlock::PreventTouchUntil(10);
-    });
+    RefreshMileageParts({costumeMileageTitleText.get(), costumeMileageGauge.get(), costumeMileageDescText.get(),
+                         costumeMileageRewardButton.get()},
+                        save->costumeMileage, max, "ShopCostumeBoxPopup", [self] {
+                            if (self) self->HideCatParent();
+                            if (ShopManager* shop = Shop()) shop->GetCostumeMileageReward();
+                            if (self) self->RefreshMileage();
+                        });
 }
 
 std::pair<CatAnimState, int> ShopCostumeBoxPopup::GetCatAnimation() {

@@ -82,6 +82,9 @@ public:
 
 protected:
     void OnCreated() override;
+    // A box window's first steps when it shows: the HUD and the shop step aside, the title, the skip
+    // button, the cat hidden while a draw's rewards show, and everything put back when it closes.
+    void ShowOverTheShop(engine::Text* title, const std::string& titleKey);
     // The stage in the middle of the screen (made at creation, gone with the window).
     void BuildStage();
     engine::Routine ShowCatAnim(engine::Ref<Cat> cat);
