@@ -29,11 +29,11 @@ using ub::Sizes;
 
 namespace {
 
-// A price button: the currency's icon before the price.
-Button* PriceButton(GameObject* parent, const std::string& name, Text*& price, Image*& icon, float width = 230) {
+// A price button showing the price alone, its currency icon hidden.
+Button* PriceOnlyButton(GameObject* parent, const std::string& name, Text*& price, float width = 230) {
     ::PriceButton* button = ::PriceButton::Build(parent, name, width);
     price = button->priceText.get();
-    icon = button->icon.get();
+    if (Image* icon = button->icon.get()) icon->gameObject()->SetActive(false);
     return button->button();
 }
 
@@ -183,10 +183,7 @@ Button* SeasonOfferRow(GameObject* parent, const std::string& name, const std::s
     Image* row = ub::Plate(parent, name, 130);
     ub::Icon(row->gameObject(), "Icon", Sizes::RowIcon, icon);
     title = ub::SizedLabel(row->gameObject(), "TitleText", "", Sizes::BodyText, 80, -1, 1);
-    Image* priceIcon = nullptr;
-    Button* b = PriceButton(row->gameObject(), "BuyButton", price, priceIcon);
-    if (priceIcon) priceIcon->gameObject()->SetActive(false);
-    return b;
+    return PriceOnlyButton(row->gameObject(), "BuyButton", price);
 }
 
 GameObject* BuildShopPopup() {
@@ -253,9 +250,7 @@ GameObject* BuildShopPopup() {
     ub::Icon(decoRow->gameObject(), "Icon", Sizes::RowIcon, "Shop.decopackage");
     ub::Caption(decoRow->gameObject(), "TitleText", "shopItem.decopackage", Sizes::BodyText, 80);
     Text* decoPrice = nullptr;
-    Image* decoIcon = nullptr;
-    popup->buyDecoPackageButton = PriceButton(decoRow->gameObject(), "BuyButton", decoPrice, decoIcon);
-    if (decoIcon) decoIcon->gameObject()->SetActive(false);
+    popup->buyDecoPackageButton = PriceOnlyButton(decoRow->gameObject(), "BuyButton", decoPrice);
     popup->buyDecoPackagePriceText = decoPrice;
     popup->DecoGroup = deco;
     // The button that closes the shop at the end of the tutorial's pointing.
@@ -435,10 +430,8 @@ GameObject* BuildPackagePopup(const std::string& name) {
     GameObject* rows = ub::Column(f.foot, "ProductDetailInfos", 6);
     popup->productDetailInfoTemplateParent = rows;
     Text* price = nullptr;
-    Image* icon = nullptr;
     GameObject* buyRow = ub::Row(f.foot, "BuyRow", 110, Sizes::Spacing, TextAnchor::MiddleCenter);
-    popup->buyButton = PriceButton(buyRow, "BuyButton", price, icon, 320);
-    if (icon) icon->gameObject()->SetActive(false);
+    popup->buyButton = PriceOnlyButton(buyRow, "BuyButton", price, 320);
     popup->buyButtonText = price;
     return root;
 }
@@ -475,9 +468,7 @@ GameObject* BuildSuggestionPopup() {
     popup->beforePriceText = ub::SizedLabel(prices, "BeforePriceText", "", Sizes::BodyText, 80, -1, 0);
     popup->beforePriceText->set_color({0.55f, 0.5f, 0.48f, 1});
     Text* price = nullptr;
-    Image* icon = nullptr;
-    popup->buyButton = PriceButton(prices, "BuyButton", price, icon, 320);
-    if (icon) icon->gameObject()->SetActive(false);
+    popup->buyButton = PriceOnlyButton(prices, "BuyButton", price, 320);
     popup->priceText = price;
     popup->leftTimeSmallText = ub::SizedLabel(panel, "LeftTimeSmallText", "", Sizes::SmallText, 40, -1, 1,
                                               TextAnchor::MiddleCenter);
