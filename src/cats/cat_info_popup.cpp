@@ -531,15 +531,7 @@ void CatInfoPopup::EnableChangeCatButton(bool enabled) {
 // ---- stepping through the cats ---------------------------------------------------------------------------
 
 Cat* CatInfoPopup::GetNextCat(int increment) const {
-    if (!CatManager::HasInstance()) return nullptr;
-    std::vector<Cat*> live;
-    for (const auto& c : CatManager::Instance()->cats)
-        if (c) live.push_back(c.get());
-    if (live.empty()) return nullptr;
-    const auto it = std::find(live.begin(), live.end(), cat.get());
-    const int index = it == live.end() ? -1 : static_cast<int>(it - live.begin());
-    const int next = (index + increment) % static_cast<int>(live.size());
-    return next < 0 ? live.back() : live[next];
+    return CatManager::HasInstance() ? CatManager::Instance()->StepThroughCats(cat.get(), increment) : nullptr;
 }
 
 void CatInfoPopup::SelectPrev() {

@@ -289,6 +289,17 @@ std::vector<Cat*> CatManager::ResidentCats() const {
     return out;
 }
 
+Cat* CatManager::StepThroughCats(const Cat* current, int increment) const {
+    std::vector<Cat*> live;
+    for (const auto& c : cats)
+        if (c) live.push_back(c.get());
+    if (live.empty()) return nullptr;
+    const auto it = std::find(live.begin(), live.end(), current);
+    const int index = it == live.end() ? -1 : static_cast<int>(it - live.begin());
+    const int next = (index + increment) % static_cast<int>(live.size());
+    return next < 0 ? live.back() : live[static_cast<size_t>(next)];
+}
+
 std::vector<const CatBaseData*> CatManager::GetSpawnableCats(Grade grade, bool enableDuplicate) const {
     std::vector<const CatBaseData*> out;
     const GameData* data = GameData::Instance();

@@ -59,6 +59,9 @@ public:
     void DespawnCat(Cat* cat);
 
     std::vector<Cat*> ResidentCats() const;
+    // The live cat `increment` places from `current` in the island's order, round the ends (from a
+    // cat not among them, the count starts before the first); none while no cat lives.
+    Cat* StepThroughCats(const Cat* current, int increment) const;
     // The kinds that may visit (table order): without duplicates, none already resident or visiting;
     // of one rarity (grade -1: any), and in release builds only released kinds of that rarity.
     std::vector<const CatBaseData*> GetSpawnableCats(Grade grade, bool enableDuplicate) const;

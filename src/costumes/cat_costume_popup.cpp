@@ -380,15 +380,7 @@ void CatCostumePopup::UpdateCatName() {
 }
 
 Cat* CatCostumePopup::GetNextCat(int increment) const {
-    if (!CatManager::HasInstance()) return nullptr;
-    std::vector<Cat*> live;
-    for (const auto& c : CatManager::Instance()->cats)
-        if (c) live.push_back(c.get());
-    if (live.empty()) return nullptr;
-    const auto it = std::find(live.begin(), live.end(), cat.get());
-    const int index = it == live.end() ? -1 : static_cast<int>(it - live.begin());
-    const int next = (index + increment) % static_cast<int>(live.size());
-    return next < 0 ? live.back() : live[static_cast<size_t>(next)];
+    return CatManager::HasInstance() ? CatManager::Instance()->StepThroughCats(cat.get(), increment) : nullptr;
 }
 
 void CatCostumePopup::SelectCat(int increment) {

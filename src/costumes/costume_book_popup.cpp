@@ -147,16 +147,9 @@ CostumeBookItem* CostumeBookItem::Build(GameObject* parent, float size) {
     item->costumeGrade = Ref<Image>(PlacedIcon(root, "costumeGrade", {0.02f, 1 - pic}, {0.24f, 1 - pic * 0.76f}));
     item->setIcon = Ref<GameObject>(
         PlacedIcon(root, "setIcon", {0.76f, 1 - pic}, {0.98f, 1 - pic * 0.76f}, "CostumeCategory.Set")->gameObject());
-    Text* name = PlacedLabel(root, "costumeName", "", 22, {0, 0}, {1, 1 - pic}, {6, 2});
-    name->resizeTextMinSize = 12;
-    item->costumeName = Ref<Text>(name);
-    Image* badge = ub::Image("count", root, {0, 0}, {10, 10});
-    badge->set_sprite(UIStyle::Skin("badge"));
-    badge->raycastTarget = false;
-    Place(badge->gameObject(), {0.66f, 1 - pic * 0.26f}, {0.98f, 0.98f});
-    item->countObject = Ref<GameObject>(badge->gameObject());
-    Text* countText = PlacedLabel(badge->gameObject(), "countText", "0", 24, {0, 0}, {1, 1}, {2, 0});
-    countText->set_color(UIStyle::Palette("text.light"));
+    item->costumeName = Ref<Text>(NameUnderPicture(root, pic));
+    Text* countText = nullptr;
+    item->countObject = Ref<GameObject>(CountBadge(root, pic, countText)->gameObject());
     item->countText = Ref<Text>(countText);
     const auto mark = [&](const char* objectName, const std::string& key, Color back, glm::vec2 min, glm::vec2 max) {
         Image* plate = ub::Image(objectName, root, {0, 0}, {10, 10});

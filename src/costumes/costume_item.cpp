@@ -211,17 +211,9 @@ CostumeItem* CostumeItem::Build(GameObject* parent, float size) {
     Place(emptyGo, {0, 1 - pic}, {1, 1}, {14, 14});
     PlacedIcon(emptyGo, "icon", {0.2f, 0.2f}, {0.8f, 0.8f}, "CostumeCategory.All")->set_color({1, 1, 1, 0.25f});
     item->empty = Ref<GameObject>(emptyGo);
-    Text* name = PlacedLabel(root, "costumeName", "", 22, {0, 0}, {1, 1 - pic}, {6, 2});
-    name->resizeTextMinSize = 12;
-    item->costumeName = Ref<Text>(name);
-    // The count badge in the picture's upper right corner.
-    Image* badge = ub::Image("count", root, {0, 0}, {10, 10});
-    badge->set_sprite(UIStyle::Skin("badge"));
-    badge->raycastTarget = false;
-    Place(badge->gameObject(), {0.66f, 1 - pic * 0.26f}, {0.98f, 0.98f});
-    item->count = Ref<GameObject>(badge->gameObject());
-    Text* countText = PlacedLabel(badge->gameObject(), "countText", "0", 24, {0, 0}, {1, 1}, {2, 0});
-    countText->set_color(UIStyle::Palette("text.light"));
+    item->costumeName = Ref<Text>(NameUnderPicture(root, pic));
+    Text* countText = nullptr;
+    item->count = Ref<GameObject>(CountBadge(root, pic, countText)->gameObject());
     item->countText = Ref<Text>(countText);
     // The overlays over the picture.
     Image* doesNot = Frame(root, "doesNotHave", "panel.inner", {1, 1, 1, 0.55f});

@@ -48,5 +48,23 @@ inline Image* Frame(GameObject* parent, const std::string& name, const std::stri
     return image;
 }
 
+// The tile's name under its picture (the picture takes the top `pic` of the tile).
+inline Text* NameUnderPicture(GameObject* tile, float pic) {
+    Text* name = PlacedLabel(tile, "costumeName", "", 22, {0, 0}, {1, 1 - pic}, {6, 2});
+    name->resizeTextMinSize = 12;
+    return name;
+}
+
+// The count badge in the picture's upper right corner; its text is `countText`.
+inline Image* CountBadge(GameObject* tile, float pic, Text*& countText) {
+    Image* badge = ub::Image("count", tile, {0, 0}, {10, 10});
+    badge->set_sprite(UIStyle::Skin("badge"));
+    badge->raycastTarget = false;
+    Place(badge->gameObject(), {0.66f, 1 - pic * 0.26f}, {0.98f, 0.98f});
+    countText = PlacedLabel(badge->gameObject(), "countText", "0", 24, {0, 0}, {1, 1}, {2, 0});
+    countText->set_color(UIStyle::Palette("text.light"));
+    return badge;
+}
+
 
 }  // namespace tile_parts
