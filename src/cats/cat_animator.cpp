@@ -155,8 +155,10 @@ void CatAnimator::Update() {
         Log::Error("animator is null");
         return;
     }
-    animator->SetFloat("Velocity", glm::length(navMeshAgent->velocity()));
-    animator->SetFloat("Rotation", locomotionVector.x);
+    // The two parameters' names are made once, not twice a frame for every cat.
+    static const std::string velocity = "Velocity", rotation = "Rotation";
+    animator->SetFloat(velocity, glm::length(navMeshAgent->velocity()));
+    animator->SetFloat(rotation, locomotionVector.x);
 }
 
 // ---- props --------------------------------------------------------------------------------------

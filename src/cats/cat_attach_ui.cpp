@@ -1,6 +1,7 @@
 #include "cats/cat_attach_ui.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "foundation/image_data.h"
@@ -243,10 +244,27 @@ Routine CatAttachUI::ShowTalkUI(TalkBallonType type) {
     co_await WaitForSeconds{talkUIShowTime + 1.0f};
 }
 
+namespace {
+bool SameTurn(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
 void CatAttachUI::LateUpdate() {
     // The UI faces the camera (found again only when the one it had is gone or off).
     if (!camera_ || !camera_->enabled()) camera_ = Ref<Camera>(Camera::main());
-    if (camera_) transform()->set_rotation(camera_->transform()->rotation());
+    if (!camera_) return;
+    Transform* t = transform();
+    const glm::quat facing = camera_->transform()->rotation();
+    const glm::quat above = t->parent() ? t->parent()->rotation() : glm::quat(1, 0, 0, 0);
+    // The camera and the cat turned as they were when the UI was last turned, and the UI was not
+    // turned since: turning it again would give it the very turn it has (to the last bit).
+    if (faced_ && SameTurn(facing, facedCamera_) && SameTurn(above, facedCat_) &&
+        SameTurn(t->localRotation(), facedLocal_))
+        return;
+    t->set_rotation(facing);
+    faced_ = true;
+    facedCamera_ = facing;
+    facedCat_ = above;
+    facedLocal_ = t->localRotation();
 }
 
 void CatAttachUI::OnDestroy() {

@@ -5,6 +5,8 @@
 // cat and turns to face the camera; the cat and its speech drive it, it decides nothing itself.
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -65,5 +67,9 @@ public:
 
 private:
     engine::Ref<engine::Camera> camera_;
+    // The camera's and the cat's turns when the UI was last turned to face the camera, and the
+    // UI's own turn it was given then.
+    bool faced_ = false;
+    glm::quat facedCamera_{1, 0, 0, 0}, facedCat_{1, 0, 0, 0}, facedLocal_{1, 0, 0, 0};
     std::vector<engine::Ref<engine::GameObject>> risingCopies_;
 };

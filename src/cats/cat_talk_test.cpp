@@ -1,5 +1,6 @@
 #include "cats/cat_talk.h"
 
+#include <cmath>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "foundation/sound_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
+#include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -172,6 +174,44 @@ TEST_F(CatTalkTest, TheGuestBalloonFollowsTheCatsPresence) {
     EXPECT_TRUE(ui->inviteIcon->activeSelf());
     cat->SetInviteIcon();
     EXPECT_FALSE(ui->inviteIcon->activeSelf());
+}
+
+// The UI over a cat faces the camera whichever of the two turns, and whoever turned the UI itself;
+// while neither turns it is left as it stands (its pose is not marked changed, frame after frame).
+TEST_F(CatTalkTest, TheUIFacesTheCameraWhicheverTurns) {
+    using engine::GameObject;
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->set_tag("MainCamera");
+    camGo->AddComponent<engine::Camera>();
+    camGo->transform()->set_eulerAngles({40, 20, 0});
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->set_eulerAngles({0, 75, 0});
+    CatAttachUI* ui = CatAttachUI::Build(holder->transform(), 1.5f);
+    engine::Transform* t = ui->transform();
+    auto faces = [&](const char* when) {
+        const glm::quat a = t->rotation(), b = camGo->transform()->rotation();
+        EXPECT_GT(std::abs(glm::dot(a, b)), 0.99999f) << when;
+    };
+    Step();
+    faces("at first");
+    const uint64_t still = t->poseChanges();
+    Step(5);
+    EXPECT_EQ(t->poseChanges(), still) << "nothing turned: the UI is left alone";
+    faces("still");
+    camGo->transform()->set_eulerAngles({40, -30, 0});
+    Step();
+    faces("the camera turned");
+    holder->transform()->set_eulerAngles({0, 10, 5});
+    Step();
+    faces("the cat turned");
+    t->set_localRotation(glm::quat(glm::vec3(0.3f, 0.2f, 0.1f)));
+    Step();
+    faces("the UI turned by someone else");
+    const glm::quat settled = t->localRotation();
+    holder->transform()->set_eulerAngles({0, 10, 5});  // the same turn set again
+    Step();
+    EXPECT_EQ(t->localRotation(), settled);
+    faces("the same turn again");
 }
 
 TEST_F(CatTalkTest, TreatsCloserThanATenthOfASecondShowOneLabel) {

@@ -8,6 +8,7 @@
 #include "models/water_surface.h"
 #include "platform/anim/animator.h"
 #include "platform/core/core.h"
+#include "platform/core/draw_preparation.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -176,6 +177,36 @@ TEST_F(ModelsTest, RepeatedPropsShareTheirMeshesAndUnknownNamesStandInVisibly) {
     GameObject* unknown = models::BuildDecoration("noSuchThing");
     EXPECT_TRUE(unknown->GetComponentInChildren<MeshRenderer>());
     EXPECT_EQ(logs.Count(LogLevel::Warning), 1);
+}
+
+// A boat's hull bobs on its clock every frame, but its pose is worked out only for a drawn frame:
+// a run that draws nothing never poses it, and a drawn frame shows it where an always-posed twin is.
+TEST_F(ModelsTest, ABoatsHullIsPosedOnlyForDrawnFrames) {
+    GameObject* boat = models::BuildBoat("blue");
+    GameObject* twin = models::BuildBoat("blue");
+    auto* lazy = boat->GetComponent<Animator>();
+    auto* eager = twin->GetComponent<Animator>();
+    ASSERT_TRUE(lazy && eager);
+    EXPECT_EQ(lazy->cullingMode, AnimatorCullingMode::CullUpdateTransforms);
+    eager->cullingMode = AnimatorCullingMode::AlwaysAnimate;
+    lazy->Play("bob", 0, 0.2f);
+    eager->Play("bob", 0, 0.2f);
+    Transform* hull = boat->transform()->Find("hull");
+    Transform* twinHull = twin->transform()->Find("hull");
+    ASSERT_TRUE(hull && twinHull);
+    const uint64_t posedBefore = lazy->posesApplied();
+    const glm::vec3 at = hull->localPosition();
+    const glm::quat tilt = hull->localRotation();
+    Step(40);
+    EXPECT_EQ(lazy->posesApplied(), posedBefore) << "nothing drawn: the hull waits";
+    EXPECT_EQ(hull->localPosition(), at);
+    EXPECT_EQ(hull->localRotation(), tilt);
+    EXPECT_NE(twinHull->localRotation(), tilt) << "the twin bobbed";
+    EXPECT_GT(lazy->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f) << "the bob's clock went on";
+    PrepareDrawing();  // what a drawn frame does first
+    EXPECT_GT(lazy->posesApplied(), posedBefore);
+    EXPECT_EQ(hull->localPosition(), twinHull->localPosition());
+    EXPECT_EQ(hull->localRotation(), twinHull->localRotation());
 }
 
 TEST_F(ModelsTest, EffectsBurstOrFlowAndEndUnlessTheyLoop) {

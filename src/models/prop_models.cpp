@@ -92,7 +92,11 @@ GameObject* BuildBoat(const std::string& colorKey) {
     AddEmpty(root->transform(), "seat", {0, 0.35f, 0.6f});
     auto& c = controllers.Get();
     if (!c.bob) c.bob = OneClipController("Boat", BoatBobClip());
-    root->AddComponent<Animator>()->set_runtimeAnimatorController(c.bob);
+    auto* bob = root->AddComponent<Animator>();
+    // The hull's bob is only seen (nothing rides on the hull; the seat stands beside it): posed for
+    // drawn frames, and when the focus occluder measures the boat.
+    bob->cullingMode = AnimatorCullingMode::CullUpdateTransforms;
+    bob->set_runtimeAnimatorController(c.bob);
     return root;
 }
 

@@ -129,7 +129,13 @@ int Engine::AddQuitListener(std::function<void()> listener) {
 
 void Engine::RemoveListener(int id) {
     std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
-    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+    if (hooksRunning_ > 0) {
+        for (Hook& h : hooks_)
+            if (h.id == id) h.removed = true;
+        std::erase_if(hooksAdded_, [id](const Hook& h) { return h.id == id; });
+    } else {
+        std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+    }
     std::erase_if(shutdownHooks_, [id](const auto& h) { return h.first == id; });
 }
 
@@ -169,17 +175,25 @@ int Engine::AddShutdownHook(std::function<void()> hook) {
 }
 
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
-    hooks_.push_back({++nextListenerId_, phase, std::move(hook)});
+    (hooksRunning_ > 0 ? hooksAdded_ : hooks_).push_back({++nextListenerId_, phase, std::move(hook)});
     return nextListenerId_;
 }
 
 void Engine::RemoveHook(int id) { RemoveListener(id); }
 
+// The hooks of a phase in the order they were added, as the list stood when the pass began: one
+// added by a hook runs from the next pass on, one removed by a hook still runs in this one.
 void Engine::RunHooks(FramePhase phase) {
     if (hooks_.empty()) return;
-    auto hooks = hooks_;
-    for (auto& h : hooks)
-        if (h.phase == phase) Guarded("Frame hook", h.fn);
+    ++hooksRunning_;
+    const size_t count = hooks_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (hooks_[i].phase == phase) Guarded("Frame hook", hooks_[i].fn);
+    if (--hooksRunning_ > 0) return;
+    std::erase_if(hooks_, [](const Hook& h) { return h.removed; });
+    if (hooksAdded_.empty()) return;
+    for (Hook& h : hooksAdded_) hooks_.push_back(std::move(h));
+    hooksAdded_.clear();
 }
 
 // ---------------------------------------------------------------- objects and components
@@ -257,13 +271,14 @@ void Engine::DeactivateComponent(Component* c) {
 void Engine::RunStarts() {
     if (activations_ == startsLookedAt_) return;
     startsLookedAt_ = activations_;  // a component made active during the pass brings another one
-    // Components added by a Start in this pass start in the same pass.
-    std::vector<Component*> waiting;
+    // Components added by a Start in this pass start in the same pass. Those still waiting close up
+    // at the front of the queue in their order (the queue is its own waiting list: no list is made).
+    size_t waiting = 0;
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (c->IsDestroyed()) continue;
         if (!c->isActiveAndEnabled()) {
-            waiting.push_back(c);
+            pendingStart_[waiting++] = c;
             continue;
         }
         c->started_ = true;
@@ -271,7 +286,7 @@ void Engine::RunStarts() {
         Guarded("Start", [&] { c->Start(); });
         InsertIntoUpdateList(c);
     }
-    pendingStart_ = std::move(waiting);
+    pendingStart_.resize(waiting);
 }
 
 void Engine::InsertIntoUpdateList(Component* c) {

@@ -160,8 +160,13 @@ private:
         int id;
         FramePhase phase;
         std::function<void()> fn;
+        bool removed = false;  // removed while the hooks ran: still runs in that pass, then goes
     };
     std::vector<Hook> hooks_;
+    // While the hooks run, the list stands still: hooks added meanwhile wait here and join it, and
+    // removed ones leave it, once the pass is over (a hook is never moved or freed while it runs).
+    std::vector<Hook> hooksAdded_;
+    int hooksRunning_ = 0;
     std::vector<std::pair<int, std::function<void()>>> shutdownHooks_;
     struct Listener {
         int id;

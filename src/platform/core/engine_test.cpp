@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -371,6 +372,53 @@ TEST_F(CoreTest, WaitingComponentsStartOnceMadeActive) {
     EXPECT_EQ(sleeper->updates, 1);
 }
 
+namespace {
+
+// Adds two recorders in its Start: one that can start at once, one switched off.
+class StartSpawner : public Component {
+public:
+    void Start() override {
+        Trace("spawner.Start");
+        gameObject()->AddComponent<Recorder>("born");
+        late = gameObject()->AddComponent<Recorder>("late");
+        late->set_enabled(false);
+    }
+    Recorder* late = nullptr;
+};
+
+}  // namespace
+
+// The queue of components waiting to start keeps its order through passes in which some start, some
+// still wait and some are added by a Start; each starts once, the pass it may.
+TEST_F(CoreTest, ComponentsWaitingToStartKeepTheirOrderAndStartOnce) {
+    std::vector<Recorder*> r;
+    for (const char* id : {"a", "b", "c", "d"}) {
+        r.push_back(GameObject::Create(id)->AddComponent<Recorder>(id));
+        r.back()->set_enabled(false);
+    }
+    auto* spawner = GameObject::Create("spawner")->AddComponent<StartSpawner>();
+    r[2]->set_enabled(true);
+    Step();
+    EXPECT_EQ(Filter(".Start"), (std::vector<std::string>{"c.Start", "spawner.Start", "born.Start"}));
+    trace.clear();
+    r[3]->set_enabled(true);
+    r[0]->set_enabled(true);
+    spawner->late->set_enabled(true);
+    Step();
+    EXPECT_EQ(Filter(".Start"), (std::vector<std::string>{"a.Start", "d.Start", "late.Start"}));
+    trace.clear();
+    Step(3);
+    EXPECT_TRUE(Filter(".Start").empty()) << "b still waits, nothing starts twice";
+    Destroy(r[1]->gameObject());
+    Step(2);
+    r[2]->set_enabled(false);
+    r[2]->set_enabled(true);
+    Step();
+    EXPECT_TRUE(Filter(".Start").empty());
+    EXPECT_EQ(r[0]->updates, 7);  // from the second of eight frames
+    EXPECT_EQ(r[2]->updates, 8);
+}
+
 TEST_F(CoreTest, LayersTagsAndStatic) {
     EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
     EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
@@ -464,6 +512,48 @@ TEST_F(CoreTest, EndOfFrameWaitsComeAfterRendering) {
     EXPECT_EQ(log, (std::vector<std::string>{"render", "end-of-frame"}));
     Step();  // no picture asked for: no rendering
     EXPECT_EQ(log.size(), 2u);
+}
+
+// A hook that adds one runs it from the next pass on; one removed by a hook still runs in the pass
+// under way and never again, whatever phase it hooks; a hook removing itself finishes with what it
+// holds; one added and removed within a pass never runs.
+TEST_F(CoreTest, HooksAddedOrRemovedWhileTheHooksRun) {
+    std::vector<std::string> log;
+    int later = 0, tweens = 0, self = 0, never = 0;
+    engine().AddHook(FramePhase::Input, [&] { log.push_back("first"); });
+    int tweensHook = engine().AddHook(FramePhase::Tweens, [&] { log.push_back("tweens"); });
+    int second = 0;
+    engine().AddHook(FramePhase::Input, [&] {
+        log.push_back("adder");
+        if (later != 0) return;
+        later = engine().AddHook(FramePhase::Input, [&] { log.push_back("later"); });
+        engine().RemoveHook(second);      // after this one in the same pass: still runs now
+        engine().RemoveHook(tweensHook);  // the same frame's next phase: gone already
+        const int gone = engine().AddHook(FramePhase::Input, [&] { ++never; });
+        engine().RemoveHook(gone);
+    });
+    second = engine().AddHook(FramePhase::Input, [&] { log.push_back("second"); });
+    auto held = std::make_shared<std::string>("self");
+    self = engine().AddHook(FramePhase::Input, [&, held] {
+        engine().RemoveHook(self);
+        log.push_back(*held);  // its own closure is still whole
+    });
+    held.reset();
+    engine().AddHook(FramePhase::Tweens, [&] { ++tweens; });
+
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "adder", "second", "self"}));
+    EXPECT_EQ(tweens, 1);
+    log.clear();
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "adder", "later"}));
+    EXPECT_EQ(tweens, 2);
+    EXPECT_EQ(never, 0);
+    EXPECT_NE(later, 0);
+    engine().RemoveHook(later);
+    log.clear();
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "adder"}));
 }
 
 TEST_F(CoreTest, RoutinesStopWithTheirOwner) {

@@ -135,6 +135,7 @@ void Transform::RemoveChild(Transform* child) {
 void Transform::WorldPoseChanged() {
     if (matrixStale_ && rotationStale_) return;
     matrixStale_ = rotationStale_ = true;
+    ++poseChanges_;
     for (Transform* c : children_) c->WorldPoseChanged();
 }
 

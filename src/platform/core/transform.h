@@ -2,6 +2,7 @@
 // Position, rotation and scale in a parent-child hierarchy. The world matrix and rotation are kept
 // once worked out and worked out again only after this transform or one above it changed (a change
 // marks the subtree below it; a subtree already marked is not walked again).
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     glm::mat4 localMatrix() const;
     glm::mat4 localToWorldMatrix() const;
     glm::mat4 worldToLocalMatrix() const;
+    // Grows when the world pose may have changed (its own local pose, its parent's, or any above it)
+    // since the world pose was last read: while it stands still, so does the world pose read then.
+    uint64_t poseChanges() const { return poseChanges_; }
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
     glm::vec3 TransformDirection(glm::vec3 local) const { return rotation() * local; }
@@ -84,6 +88,7 @@ private:
     // Whether the kept world matrix or rotation is stale.
     mutable bool matrixStale_ = true;
     mutable bool rotationStale_ = true;
+    uint64_t poseChanges_ = 0;
     mutable glm::mat4 worldMatrix_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Transform* parent_ = nullptr;

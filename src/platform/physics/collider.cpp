@@ -110,7 +110,11 @@ void Collider::Rebuild(glm::vec3 scale) {
 
 bool Collider::SyncPose() {
     if (!object_) return false;
-    const glm::mat4 m = transform()->localToWorldMatrix();
+    // Nothing at or above the transform moved since the last look: the pose is the one brought over.
+    Transform* const t = transform();
+    if (t->poseChanges() == syncedPoseChanges_ && !shapeDirty_) return false;
+    const glm::mat4 m = t->localToWorldMatrix();
+    syncedPoseChanges_ = t->poseChanges();  // read with the world pose worked out
     if (m == syncedMatrix_ && !shapeDirty_) return false;
     syncedMatrix_ = m;
     const glm::vec3 scale = transform()->lossyScale();

@@ -95,6 +95,8 @@ private:
     int layer_ = 0;
     bool shapeDirty_ = true;
     glm::mat4 syncedMatrix_{0.0f};
+    // The transform's pose changes when the pose was last brought over (none yet: the most).
+    uint64_t syncedPoseChanges_ = UINT64_MAX;
     glm::vec3 syncedScale_{1.0f};
     glm::vec3 countedBoxMin_{0.0f}, countedBoxMax_{0.0f};
 };

@@ -165,6 +165,41 @@ TEST_F(PhysicsTest, MovedTransformsReachTheWorldOncePerFrame) {
     EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
 }
 
+// A collider is brought to its pose only when a transform at or above it changed since the last
+// time; a change anywhere up its chain reaches it, whichever poses between were worked out meanwhile.
+TEST_F(PhysicsTest, AColliderFollowsAMoveAnywhereAboveItAndIsLeftAloneOtherwise) {
+    GameObject* top = GameObject::Create("top");
+    GameObject* middle = GameObject::Create("middle", top->transform());
+    BoxCollider* box = Box("box", glm::vec3(0, 0, 5));
+    box->transform()->SetParent(middle->transform(), true);
+    const Ray ray(glm::vec3(0), glm::vec3(0, 0, 1));
+    RaycastHit hit;
+    Step();
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_FALSE(box->SyncPose()) << "nothing moved";
+    const uint64_t changes = box->transform()->poseChanges();
+    (void)box->transform()->localToWorldMatrix();
+    EXPECT_EQ(box->transform()->poseChanges(), changes) << "reading a pose changes nothing";
+
+    middle->transform()->set_localPosition(glm::vec3(0, 0, 1));
+    (void)middle->transform()->position();  // the middle worked out again, the box's pose still stale
+    top->transform()->set_localPosition(glm::vec3(0, 0, 2));
+    EXPECT_GT(box->transform()->poseChanges(), changes);
+    Step();
+    ASSERT_TRUE(Physics::Raycast(ray, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f) << "both moves above it came along";
+    EXPECT_FALSE(box->SyncPose());
+
+    // Moved and put back within a frame: looked at again, and found where it was.
+    top->transform()->set_localPosition(glm::vec3(0, 0, 9));
+    top->transform()->set_localPosition(glm::vec3(0, 0, 2));
+    EXPECT_FALSE(box->SyncPose()) << "the same pose as brought over";
+    middle->transform()->set_localScale(glm::vec3(2));
+    EXPECT_TRUE(box->SyncPose());
+    EXPECT_FALSE(box->SyncPose());
+}
+
 TEST_F(PhysicsTest, AColliderReadMidFrameStillMovesInTheWorld) {
     // Reading a moved collider's bounds, or casting at it alone, brings it to its pose before the
     // frame's pass: the world's own box of it must come along, or rays would miss it from then on.
