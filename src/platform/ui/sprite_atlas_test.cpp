@@ -20,9 +20,9 @@ Bitmap Gradient(int w, int h) {
     return b;
 }
 
-class SpriteAtlasTest : public testing::EngineTest {
+class SpriteOwnTextureTest : public testing::EngineTest {
 protected:
-    SpriteAtlasTest() : atlas_("test", 64, 2) {
+    SpriteOwnTextureTest() : atlas_("test", 64, 2) {
         atlas_.Add("first", Gradient(10, 6));
         sprite_ = atlas_.Add("second", Gradient(7, 9));
         page_ = std::dynamic_pointer_cast<PixelTexture>(sprite_.texture);
@@ -38,7 +38,7 @@ protected:
     std::shared_ptr<PixelTexture> page_;
 };
 
-TEST_F(SpriteAtlasTest, ASpriteIsCutOutOfAPageThatKeepsItsPixelsAfreshEachTime) {
+TEST_F(SpriteOwnTextureTest, ASpriteIsCutOutOfAPageThatKeepsItsPixelsAfreshEachTime) {
     ASSERT_TRUE(page_);
     const auto a = SpriteOwnTexture(sprite_), b = SpriteOwnTexture(sprite_);
     ASSERT_TRUE(a && b);
@@ -50,7 +50,7 @@ TEST_F(SpriteAtlasTest, ASpriteIsCutOutOfAPageThatKeepsItsPixelsAfreshEachTime) 
 
 // The keep-and-let-go rules of a drawn-only page: a page still read elsewhere, not marked or already
 // without pixels keeps what it has.
-TEST_F(SpriteAtlasTest, APageLetsItsPixelsGoOnlyWhenDrawnOnlyAndReadByNobodyElse) {
+TEST_F(SpriteOwnTextureTest, APageLetsItsPixelsGoOnlyWhenDrawnOnlyAndReadByNobodyElse) {
     struct Case {
         bool drawnOnly, readerHolds, pixelsThere, mayGo;
     };
@@ -78,7 +78,7 @@ TEST_F(SpriteAtlasTest, APageLetsItsPixelsGoOnlyWhenDrawnOnlyAndReadByNobodyElse
 }
 
 // With no renderer to read from, the page is read again once, and the cut is kept for the next ask.
-TEST_F(SpriteAtlasTest, ASpriteOfAPageWhosePixelsWentIsReadAgainOnceAndCutTheSame) {
+TEST_F(SpriteOwnTextureTest, ASpriteOfAPageWhosePixelsWentIsReadAgainOnceAndCutTheSame) {
     ASSERT_TRUE(page_);
     const Bitmap whole = page_->pixels;
     int reads = 0;
@@ -97,7 +97,7 @@ TEST_F(SpriteAtlasTest, ASpriteOfAPageWhosePixelsWentIsReadAgainOnceAndCutTheSam
     EXPECT_FALSE(page_->pixels.valid());  // the page itself stays without them
 }
 
-TEST_F(SpriteAtlasTest, ASpriteWhosePixelsCannotBeHadIsNoneAndToldOf) {
+TEST_F(SpriteOwnTextureTest, ASpriteWhosePixelsCannotBeHadIsNoneAndToldOf) {
     ASSERT_TRUE(page_);
     page_->drawnOnly = true;
     page_->reload = [] { return std::optional<Bitmap>{}; };
@@ -111,7 +111,7 @@ TEST_F(SpriteAtlasTest, ASpriteWhosePixelsCannotBeHadIsNoneAndToldOf) {
 }
 
 // A run that draws nothing keeps the page's size and no pixels: the sprite answers its page, as before.
-TEST_F(SpriteAtlasTest, APageWithoutPixelsThatIsNotDrawnOnlyAnswersItself) {
+TEST_F(SpriteOwnTextureTest, APageWithoutPixelsThatIsNotDrawnOnlyAnswersItself) {
     ASSERT_TRUE(page_);
     page_->LetPixelsGo();
     EXPECT_EQ(SpriteOwnTexture(sprite_), sprite_.texture);
