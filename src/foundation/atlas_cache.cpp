@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <utility>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "foundation/cache_file.h"
 #include "platform/core/log.h"
