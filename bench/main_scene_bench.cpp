@@ -27,6 +27,7 @@
 #include "accounts/authentication_manager.h"
 #include "cats/cat.h"
 #include "cats/cat_manager.h"
+#include "foundation/atlas_cache.h"
 #include "foundation/game_data.h"
 #include "game/install_game.h"
 #include "game/world_content.h"
@@ -301,6 +302,11 @@ BENCHMARK(BM_LateGameFrame)
 // is written there as a PNG.
 void BM_LateGameWindowFrame(benchmark::State& state) {
     const int cats = static_cast<int>(state.range(0));
+    // As the host draws: the atlas pages live on the GPU once drawn and written.
+    struct PagesOnTheGpu {
+        PagesOnTheGpu() { atlas_cache::SetLetPixelsGoOnceDrawn(true); }
+        ~PagesOnTheGpu() { atlas_cache::SetLetPixelsGoOnceDrawn(false); }
+    } pagesOnTheGpu;
     const std::string dir = PrepareBench(cats);
     engine::Engine engine;
     InstallGame();  // the game assembled as the host assembles it

@@ -1,5 +1,7 @@
 // The game host: runs the frames in a window when there is a display, else (or with --headless)
 // without one.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -151,6 +153,8 @@ bool StartGame(const HostOptions& opt) {
     // catalogue painted anew paints first what the first frames ask for, the rest on a worker.
     cache_file::SetWriteInBackground(true);
     atlas_cache::SetPaintLater(true);
+    // One renderer draws the whole run: the atlas pages live on the GPU once drawn and written.
+    atlas_cache::SetLetPixelsGoOnceDrawn(true);
     RegisterDefaultScenes();
     // The server clock (asking the edition's time source, which is the machine's own clock unless a
     // time server is set), the game's ports and links, and in development builds the clock overlay.
@@ -242,6 +246,11 @@ int RunHeadless(Engine& engine, const HostOptions& opt, Pictures& pictures, cons
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Big buffers (an atlas page read again for its upload, a sound clip) are mapped on their own,
+    // so what they held goes back to the system once they are freed instead of staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     const auto parsed = ParseHostOptions(WithScriptOptions(std::vector<std::string>(argv + 1, argv + argc)));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "velmora: %s\n%s", parsed.error.c_str(), HostUsage().c_str());

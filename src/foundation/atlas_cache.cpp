@@ -1,11 +1,12 @@
 #include "foundation/atlas_cache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <utility>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "foundation/cache_file.h"
 #include "platform/core/log.h"
@@ -39,7 +40,15 @@ void Put(std::string& out, const T& v) {
 namespace {
 std::atomic<bool> g_paintLater{false};
 std::atomic<bool> g_keepPixels{true};
+std::atomic<bool> g_letGo{false};
 }  // namespace
+
+void SetLetPixelsGoOnceDrawn(bool letGo) {
+    g_letGo = letGo;
+}
+bool LetPixelsGoOnceDrawn() {
+    return g_letGo;
+}
 
 void SetKeepPixels(bool keep) {
     g_keepPixels = keep;
@@ -103,6 +112,57 @@ std::shared_ptr<engine::PixelTexture> PageWithoutPixels(int size, std::string na
     return page;
 }
 
+// Where the drawn-only pages of one atlas lie in its cache file, and the checksum of each page's own
+// bytes, so that one page is read again alone and still never trusted. Painted pages are known once
+// their writer is done (`written`); a write that failed keeps the pages' pixels for good.
+struct PageFile {
+    std::string path;
+    uint64_t payloadSize = 0;
+    uint64_t firstPage = 0;  // the payload's offset of the first page's pixels
+    uint64_t pageBytes = 0;
+    std::vector<uint64_t> sums;
+    std::atomic<bool> written{false};
+    std::shared_ptr<const int> keepPixels;
+};
+
+// Page `index` read again from its file; nothing (told of) when the file is gone or was changed.
+std::optional<engine::Bitmap> ReadPage(const PageFile& file, uint32_t index, int pageSize) {
+    const auto fail = [&file, index](const std::string& why) -> std::optional<engine::Bitmap> {
+        engine::Log::Error("The atlas page " + std::to_string(index) + " cannot be read again from " + file.path +
+                           ": " + why);
+        return std::nullopt;
+    };
+    if (!file.written || index >= file.sums.size()) return fail("it was not written");
+    engine::Bitmap page(pageSize, pageSize);
+    if (page.rgba.size() != file.pageBytes ||
+        !cache_file::ReadPart(file.path, kTag, file.payloadSize, file.firstPage + index * file.pageBytes,
+                              page.rgba.data(), page.rgba.size()))
+        return fail("the file is gone or holds another atlas");
+    if (cache_file::Checksum({reinterpret_cast<const char*>(page.rgba.data()), page.rgba.size()}) !=
+        file.sums[index]) {
+        engine::Log::Warning("The cache file " + file.path + " is damaged (a page's checksum does not match); "
+                             "the atlas is painted again at the next start");
+        std::error_code ec;
+        std::filesystem::remove(file.path, ec);
+        return fail("the file is damaged");
+    }
+    return page;
+}
+
+// Marks the pages drawn-only (see SetLetPixelsGoOnceDrawn), read again from `file` once let go.
+void MarkDrawnOnly(const std::vector<std::shared_ptr<engine::PixelTexture>>& pages,
+                   const std::shared_ptr<const PageFile>& file) {
+    for (uint32_t i = 0; i < pages.size(); ++i) {
+        engine::PixelTexture& page = *pages[i];
+        page.drawnOnly = true;
+        page.reload = [file, i, size = page.width] { return ReadPage(*file, i, size); };
+    }
+}
+
+bool LetGo() {
+    return KeepPixels() && LetPixelsGoOnceDrawn();
+}
+
 std::optional<PaintedAtlas> Read(const std::string& recipe) {
     const std::string path = PathFor(recipe);
     if (path.empty()) return std::nullopt;
@@ -132,8 +192,26 @@ std::optional<PaintedAtlas> Read(const std::string& recipe) {
     }
     const size_t pageBytes = static_cast<size_t>(pageSize) * pageSize * 4;
     if (in.left() != static_cast<uint64_t>(pageBytes) * pageCount) return damaged("its pages do not fit");
+    auto file = std::make_shared<PageFile>();
+    file->path = path;
+    file->payloadSize = in.size();
+    file->firstPage = in.size() - in.left();
+    file->pageBytes = pageBytes;
     for (uint32_t p = 0; p < pageCount; ++p) {
         const std::string name = "atlas " + std::to_string(p);
+        if (LetGo()) {
+            // Drawn-only: each page is read again alone when first drawn; here it is gone through for
+            // the file's checksum and its own.
+            cache_file::Checksummer sum(pageBytes);
+            std::vector<char> buffer(std::min<size_t>(pageBytes, size_t{1} << 16));
+            for (size_t done = 0; done < pageBytes && in.ok(); done += buffer.size())
+                if (in.Read(buffer.data(), std::min(buffer.size(), pageBytes - done)))
+                    sum.Add(buffer.data(), std::min(buffer.size(), pageBytes - done));
+            if (!in.ok()) break;
+            file->sums.push_back(sum.Finish());
+            atlas.pages.push_back(PageWithoutPixels(static_cast<int>(pageSize), name));
+            continue;
+        }
         if (!KeepPixels()) {
             // Gone through for the checksum only: nothing is drawn in this run.
             if (!in.Skip(pageBytes)) break;
@@ -151,13 +229,22 @@ std::optional<PaintedAtlas> Read(const std::string& recipe) {
             return damaged("a sprite is on no page");
         if (pageOf[i] >= 0) atlas.sprites[i].texture = atlas.pages[static_cast<size_t>(pageOf[i])];
     }
+    if (LetGo()) {
+        file->written = true;
+        MarkDrawnOnly(atlas.pages, file);
+    }
     return atlas;
 }
 
-bool MissesPixels(const PaintedAtlas& atlas) {
+// Whether a kept atlas cannot be drawn as it is: a page without pixels, unless it is drawn-only and
+// its file is still there to read it from.
+bool MissesPixels(const PaintedAtlas& atlas, const std::string& path) {
     if (!KeepPixels()) return false;
-    for (const auto& page : atlas.pages)
-        if (!page->pixels.valid()) return true;
+    for (const auto& page : atlas.pages) {
+        if (page->pixels.valid()) continue;
+        std::error_code ec;
+        if (!page->drawnOnly || !page->reload || path.empty() || !std::filesystem::exists(path, ec)) return true;
+    }
     return false;
 }
 
@@ -167,7 +254,8 @@ std::optional<PaintedAtlas> Find(const std::string& recipe) {
     {
         std::lock_guard lock(TheKept().mutex);
         // Kept without pixels by a run that drew nothing: a run that draws reads the file again.
-        if (auto it = TheKept().byRecipe.find(recipe); it != TheKept().byRecipe.end() && !MissesPixels(it->second))
+        if (auto it = TheKept().byRecipe.find(recipe);
+            it != TheKept().byRecipe.end() && !MissesPixels(it->second, PathFor(recipe)))
             return it->second;
     }
     std::optional<PaintedAtlas> read = Read(recipe);
@@ -192,14 +280,37 @@ void Keep(const std::string& recipe, PaintedAtlas atlas) {
     if (!path.empty() && square) {
         std::vector<std::shared_ptr<engine::PixelTexture>> pages;
         if (KeepPixels()) pages = atlas.pages;
-        cache_file::RunWrite([path, head = PayloadHead(atlas), pages = std::move(pages), pixels] {
+        std::string head = PayloadHead(atlas);
+        // Drawn-only pages keep their pixels while the writer reads them (their `readers`), and for
+        // good when it could not write them.
+        auto reading = std::make_shared<const int>(0);
+        std::shared_ptr<PageFile> file;
+        if (LetGo() && !pages.empty()) {
+            file = std::make_shared<PageFile>();
+            file->path = path;
+            file->firstPage = head.size();
+            file->pageBytes = pages.front()->pixels.rgba.size();
+            file->payloadSize = file->firstPage + file->pageBytes * pages.size();
+            for (const auto& page : pages) page->readers = reading;
+            MarkDrawnOnly(pages, file);
+        }
+        cache_file::RunWrite([path, head = std::move(head), pages = std::move(pages), pixels, reading,
+                              file]() mutable {
             std::vector<std::string_view> pieces{head};
             const auto add = [&pieces](const engine::Bitmap& b) {
                 pieces.emplace_back(reinterpret_cast<const char*>(b.rgba.data()), b.rgba.size());
             };
             for (const auto& page : pages) add(page->pixels);
             for (const engine::Bitmap& b : *pixels) add(b);
-            cache_file::Write(path, kTag, pieces);
+            const bool written = cache_file::Write(path, kTag, pieces);
+            if (file && written) {
+                for (size_t i = 1; i < pieces.size(); ++i) file->sums.push_back(cache_file::Checksum(pieces[i]));
+                file->written = true;
+            } else if (file) {
+                file->keepPixels = reading;
+            }
+            pages.clear();
+            reading.reset();  // written: the pages' pixels may go
         });
     }
     std::lock_guard lock(TheKept().mutex);

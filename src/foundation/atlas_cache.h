@@ -36,6 +36,14 @@ void ForgetKept();
 void SetKeepPixels(bool keep);
 bool KeepPixels();
 
+// Whether the pages, once painted (or read) and written, are drawn-only (engine::PixelTexture): the
+// renderer that puts a page on the GPU lets its pixels here go, and the few who read them again (a
+// sprite cut out for a board, a renderer made anew) have them from the GPU copy or from the cache
+// file. For a run that draws through one renderer for its whole life (the hosts); off by default.
+// Only pages that are kept in a cache file are let go.
+void SetLetPixelsGoOnceDrawn(bool letGo);
+bool LetPixelsGoOnceDrawn();
+
 // Whether a catalogue painted anew paints its pictures as they are first asked for, and the rest on
 // a worker thread (the host: the first frame waits only for what it shows), or all at once (default).
 void SetPaintLater(bool later);

@@ -1,5 +1,7 @@
 #include "foundation/atlas_cache.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +26,12 @@ class AtlasCacheTest : public engine::testing::ShippedContentTest {
 protected:
     AtlasCacheTest() { atlas_cache::ForgetKept(); }
     ~AtlasCacheTest() override {
+        cache_file::WaitForWrites();
         atlas_cache::SetKeepPixels(true);
         atlas_cache::SetPaintLater(false);
+        atlas_cache::SetLetPixelsGoOnceDrawn(false);
         cache_file::SetWriteInBackground(false);
+        cache_file::FreeSpaceProbe() = nullptr;
     }
     // A new start of the game on the same data folder: this process forgets its atlases.
     void Restart() {
@@ -194,6 +199,128 @@ TEST_F(AtlasCacheTest, ARunThatDrawsNothingStillFindsADamagedPage) {
     EXPECT_EQ(logs.Count(LogLevel::Warning, "is damaged"), 1);
     EXPECT_EQ(PageOf(cat)->name.rfind("icons", 0), 0u) << PageOf(cat)->name;  // painted again
     EXPECT_EQ(AtlasFiles().size(), 1u);
+}
+
+// Drawn-only pages (a run that draws through one renderer): their pixels may go only once the cache
+// writer has written them, and come back from the file, in the same process and at the next start.
+TEST_F(AtlasCacheTest, DrawnOnlyPagesMayLetTheirPixelsGoOnceWrittenAndReadThemAgainFromTheFile) {
+    atlas_cache::SetLetPixelsGoOnceDrawn(true);
+    cache_file::SetWriteInBackground(true);
+    // The writer is held on its worker until the test lets it go on.
+    std::atomic<bool> goOn{false};
+    cache_file::FreeSpaceProbe() = [&goOn](const std::string&) -> std::optional<uint64_t> {
+        while (!goOn) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::nullopt;
+    };
+    const Sprite cat = ImageData::Get("Etc.gift");
+    const engine::Sprite button = UISkin::Get("button");
+    const std::vector<std::shared_ptr<engine::PixelTexture>> pages{PageOf(cat), PageOf(button)};
+    for (const auto& page : pages) {
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->drawnOnly) << page->name;
+        EXPECT_FALSE(page->MayLetPixelsGo()) << page->name << " is still being written";
+    }
+    goOn = true;
+    cache_file::WaitForWrites();
+    cache_file::SetWriteInBackground(false);
+    for (const auto& page : pages) {
+        ASSERT_TRUE(page->MayLetPixelsGo()) << page->name;
+        const std::vector<uint8_t> made = page->pixels.rgba;
+        page->LetPixelsGo();
+        EXPECT_FALSE(page->pixels.valid());
+        EXPECT_TRUE(page->pixelsLetGo());
+        const std::optional<engine::Bitmap> again = page->ReadAgain();
+        ASSERT_TRUE(again) << page->name;
+        EXPECT_EQ(again->width, page->width);
+        EXPECT_EQ(again->rgba, made) << page->name;
+    }
+    const std::vector<uint8_t> iconPixels = PageOf(cat)->ReadAgain()->rgba;
+
+    // A new engine of this process takes the kept pages as they are, to be read again when drawn.
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    EXPECT_EQ(PageOf(ImageData::Get("Etc.gift")), PageOf(cat));
+    // Read from the file at the next start, the pages hold no pixels at all: each is read alone
+    // when first drawn, checked against its own checksum.
+    Restart();
+    const Sprite catNow = ImageData::Get("Etc.gift");
+    const auto pageNow = PageOf(catNow);
+    EXPECT_EQ(pageNow->name.rfind("atlas", 0), 0u) << pageNow->name;
+    EXPECT_EQ(catNow.uv, cat.uv);
+    EXPECT_EQ(pageNow->width, PageOf(cat)->width);
+    EXPECT_TRUE(pageNow->drawnOnly);
+    EXPECT_TRUE(pageNow->pixelsLetGo());
+    const std::optional<engine::Bitmap> read = pageNow->ReadAgain();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->rgba, iconPixels);
+    const std::optional<engine::Bitmap> skin = PageOf(UISkin::Get("button"))->ReadAgain();
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->width, PageOf(button)->width);
+
+    // Once its file is gone, a kept page is no longer taken as it is: the next engine paints anew.
+    cache_file::DropAll();
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    const auto painted = PageOf(ImageData::Get("Etc.gift"));
+    EXPECT_EQ(painted->name.rfind("icons", 0), 0u) << painted->name;
+    EXPECT_EQ(painted->pixels.rgba, iconPixels);
+}
+
+// The pages keep their pixels unless the run says they may go, and a run that keeps none has none to
+// let go; a catalogue still being painted keeps them until its last picture is in.
+TEST_F(AtlasCacheTest, PagesAreDrawnOnlyWhenTheRunSaysSoAndOnlyOncePainted) {
+    struct Case {
+        bool letGo, keepPixels, paintLater;
+    };
+    for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+        PaintAnew();
+        atlas_cache::SetLetPixelsGoOnceDrawn(c.letGo);
+        atlas_cache::SetKeepPixels(c.keepPixels);
+        atlas_cache::SetPaintLater(c.paintLater);
+        const auto page = PageOf(ImageData::Get("Etc.gift"));
+        ASSERT_TRUE(page);
+        EXPECT_FALSE(page->drawnOnly) << c.letGo << c.keepPixels << c.paintLater;
+        EXPECT_FALSE(page->MayLetPixelsGo());
+        if (!c.paintLater) continue;
+        for (int i = 0; i < 2000 && !page->drawnOnly; ++i) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(page->drawnOnly) << "painted and written";
+        EXPECT_TRUE(page->MayLetPixelsGo());
+    }
+}
+
+// A page whose file went or was damaged after it was written is not read again: told of, nothing.
+TEST_F(AtlasCacheTest, APageWhoseFileIsDamagedOrGoneIsNotReadAgainAndSaysSo) {
+    atlas_cache::SetLetPixelsGoOnceDrawn(true);
+    const auto page = PageOf(ImageData::Get("Etc.gift"));
+    const std::vector<std::shared_ptr<engine::PixelTexture>> pages = ImageData::Instance()->atlasPages;
+    const auto at = std::find(pages.begin(), pages.end(), page);
+    ASSERT_TRUE(page && at != pages.end() && pages.size() > 1);
+    for (const auto& each : pages) {
+        ASSERT_TRUE(each->MayLetPixelsGo());
+        each->LetPixelsGo();
+    }
+    ASSERT_EQ(AtlasFiles().size(), 1u);
+    const fs::path file = AtlasFiles().front();
+    {
+        // A byte in the middle of this page: the pages after it are as written.
+        const size_t pageBytes = static_cast<size_t>(page->width) * page->height * 4;
+        const size_t after = static_cast<size_t>(pages.end() - at);
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(fs::file_size(file) - after * pageBytes + pageBytes / 2));
+        f.put('\x7f');
+    }
+    LogCapture logs;
+    for (const auto& each : pages)
+        if (each != page) EXPECT_TRUE(each->ReadAgain()) << each->name << ": each page has its own checksum";
+    EXPECT_FALSE(page->ReadAgain());
+    EXPECT_EQ(logs.Count(LogLevel::Error, "cannot be read again"), 1);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "is damaged"), 1);
+    EXPECT_FALSE(fs::exists(file));  // a damaged cache file is removed
+    EXPECT_FALSE(pages.front()->ReadAgain());
+    EXPECT_EQ(logs.Count(LogLevel::Error, "the file is gone"), 1);
 }
 
 TEST_F(AtlasCacheTest, AnotherRecipeIsAnotherAtlas) {

@@ -194,7 +194,7 @@ ReadStream::ReadStream(std::string path, std::string_view tag) : path_(std::move
         Damaged("not a cache file of this kind");
         return;
     }
-    left_ = GetU64(head + kTagSize);
+    left_ = size_ = GetU64(head + kTagSize);
     expected_ = GetU64(head + kTagSize + 8);
     if (left_ != static_cast<uint64_t>(length) - kHeaderSize) {
         Damaged("its length does not match");
@@ -202,6 +202,21 @@ ReadStream::ReadStream(std::string path, std::string_view tag) : path_(std::move
     }
     sum_ = Checksummer(left_);
     ok_ = true;
+}
+
+bool ReadPart(const std::string& path, std::string_view tag, uint64_t payloadSize, uint64_t offset, void* into,
+              size_t bytes) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff length = in.tellg();
+    char head[kHeaderSize];
+    in.seekg(0);
+    if (length != static_cast<std::streamoff>(kHeaderSize + payloadSize) || !in.read(head, kHeaderSize) ||
+        std::string_view(head, kTagSize) != tag.substr(0, kTagSize) || GetU64(head + kTagSize) != payloadSize ||
+        offset > payloadSize || bytes > payloadSize - offset)
+        return false;
+    in.seekg(static_cast<std::streamoff>(kHeaderSize + offset));
+    return static_cast<bool>(in.read(static_cast<char*>(into), static_cast<std::streamsize>(bytes)));
 }
 
 bool ReadStream::Read(void* into, size_t bytes) {

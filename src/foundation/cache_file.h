@@ -58,8 +58,9 @@ public:
     bool exists() const { return exists_; }
     // Open, its header sound and no read past the end so far.
     bool ok() const { return ok_; }
-    // The payload's bytes not yet read or skipped.
+    // The payload's bytes not yet read or skipped, and all of them.
     uint64_t left() const { return left_; }
+    uint64_t size() const { return size_; }
     bool Read(void* into, size_t bytes);
     bool Skip(uint64_t bytes);
     // True when every byte was gone through and the checksum matches; else the file is damaged.
@@ -74,9 +75,17 @@ private:
     bool ok_ = false;
     bool told_ = false;
     uint64_t left_ = 0;
+    uint64_t size_ = 0;
     uint64_t expected_ = 0;
     Checksummer sum_{0};
 };
+
+// A part of the payload (`bytes` from `offset` on) of a file the caller went through whole before,
+// and so knows the payload's size of: a big payload read again a part at a time. Only the header is
+// checked here (the kind and the size); the caller checks the part against a checksum it took of
+// it. False when the file is gone, of another kind or size, or short.
+bool ReadPart(const std::string& path, std::string_view tag, uint64_t payloadSize, uint64_t offset, void* into,
+              size_t bytes);
 
 // Write of the payload `make` answers; on a worker thread (built there too) once the host has asked
 // for that with SetWriteInBackground, so the start-up does not wait for a file it only needs next

@@ -118,6 +118,33 @@ void GpuTexture::Update(int x, int y, int w, int h, const uint8_t* pixels) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, alphaOnly_ ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
+std::optional<Bitmap> GpuTexture::ReadPixels(int x, int y, int w, int h) const {
+    if (alphaOnly_ || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width || y + h > height) {
+        Log::Error("GpuTexture.ReadPixels: " + name + " has no colour pixels there");
+        return std::nullopt;
+    }
+    // Through a framebuffer of its own, the one bound for reading put back after.
+    GLint boundRead = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &boundRead);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id_, 0);
+    std::optional<Bitmap> out;
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        while (glGetError() != GL_NO_ERROR) {
+        }  // an earlier call's error is not this read's
+        out.emplace(w, h);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out->rgba.data());
+        if (glGetError() != GL_NO_ERROR) out.reset();
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(boundRead));
+    glDeleteFramebuffers(1, &fbo);
+    if (!out) Log::Error("GpuTexture.ReadPixels: " + name + " cannot be read back");
+    return out;
+}
+
 // ---------------------------------------------------------------- RenderTarget
 
 std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height, bool withDepth) {

@@ -33,6 +33,9 @@ public:
                                                    std::string name = {});
     // Replaces a part of the pixels (rows bottom-up, the texture's own format).
     void Update(int x, int y, int width, int height, const uint8_t* pixels);
+    // A part of a colour texture's pixels as they are on the GPU (rows bottom-up, as uploaded), read
+    // on the context it was made in, which must be current; nothing (logged) when it cannot be read.
+    std::optional<Bitmap> ReadPixels(int x, int y, int width, int height) const;
 
     unsigned id() const { return id_; }
     bool alphaOnly() const { return alphaOnly_; }

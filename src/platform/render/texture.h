@@ -1,6 +1,7 @@
 #pragma once
 // Texture handles. The pixels belong to the renderer; the platform's other layers only name them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,9 +68,27 @@ struct Bitmap {
 
 // A picture made on the CPU (icon atlases, the UI skin). The renderer uploads it when it first draws
 // it, and again after `version` changes.
+//
+// A picture that is only ever drawn once it is made (a finished atlas page) is marked `drawnOnly`:
+// the renderer that puts it on the GPU then lets the pixels here go, as soon as nobody reads them off
+// the main thread any more (`readers`: the cache writer holds it until its file is written). Whoever
+// needs them after that has them back from that renderer's GPU copy (ScreenRenderer::ReadBack), or
+// else from `reload` (the page read again from its cache file).
 struct PixelTexture : Texture {
     Bitmap pixels;
     uint64_t version = 0;
+    bool drawnOnly = false;
+    std::weak_ptr<const void> readers;
+    // The pixels as they were made, read again; nothing (logged) when they cannot be had.
+    std::function<std::optional<Bitmap>()> reload;
+
+    // Whether the pixels may go now that a renderer holds this version of them on the GPU.
+    bool MayLetPixelsGo() const { return drawnOnly && readers.expired() && !pixels.rgba.empty(); }
+    void LetPixelsGo() { pixels = Bitmap{}; }
+    // The pixels were let go: only a renderer's copy, or `reload`, has them.
+    bool pixelsLetGo() const { return drawnOnly && !pixels.valid(); }
+    // The pixels read again through `reload`; nothing when there is no way to.
+    std::optional<Bitmap> ReadAgain() const { return reload ? reload() : std::nullopt; }
     static std::shared_ptr<PixelTexture> Create(int w, int h, std::string name = {}) {
         auto t = std::make_shared<PixelTexture>();
         t->width = w;

@@ -13,7 +13,9 @@
 namespace engine {
 
 // The sprite's own pixels cut out of its atlas page, for a surface that shows one picture (a board,
-// a banner); a sprite that is not on a readable page answers its own texture.
+// a banner); a sprite that is not on a readable page answers its own texture. From a drawn-only page
+// (see PixelTexture) each sprite is cut once while the page lives, read back from the attached
+// renderer's GPU copy or the page read again once its pixels went; none (logged) when neither has them.
 std::shared_ptr<Texture> SpriteOwnTexture(const Sprite& sprite);
 
 // Shelf packing into square pages of `pageSize` pixels with `padding` clear pixels around every

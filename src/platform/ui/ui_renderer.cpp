@@ -142,24 +142,48 @@ private:
 // ---------------------------------------------------------------- CPU pictures
 
 // GPU copies of the pictures made on the CPU (PixelTexture), made when first drawn and again when a
-// picture's version changes; a copy goes when its picture does. GPU textures and cameras' render
-// textures draw as they are; a texture that is only a name has no pixels (nothing).
+// picture's version changes; a copy goes when its picture does. A drawn-only picture (a finished
+// atlas page) lets its pixels go once its copy is made and nobody else reads them; a copy made again
+// after that (a new version, a new renderer) reads them again from where they were kept. GPU textures
+// and cameras' render textures draw as they are; a texture that is only a name has no pixels (nothing).
 class PixelUploads {
 public:
     const Texture* Resolve(const std::shared_ptr<Texture>& texture, Renderer2D& renderer) {
         if (!texture) return nullptr;
         if (auto* gpu = dynamic_cast<const GpuTexture*>(texture.get())) return gpu;
         if (auto* camera = dynamic_cast<const RenderTexture*>(texture.get())) return camera;
-        auto* pixels = dynamic_cast<const PixelTexture*>(texture.get());
-        if (!pixels || !pixels->pixels.valid()) return nullptr;
+        auto* pixels = dynamic_cast<PixelTexture*>(texture.get());
+        if (!pixels || (!pixels->pixels.valid() && !pixels->drawnOnly)) return nullptr;
         Entry& e = entries_[pixels];
-        if (e.gpu && e.owner.lock() == texture && e.version == pixels->version) return e.gpu.get();
+        if (e.version == pixels->version && e.owner.lock() == texture) {
+            // The writer of the cache may have finished since the copy was made.
+            if (e.gpu && pixels->MayLetPixelsGo()) pixels->LetPixelsGo();
+            return e.gpu.get();  // none: this version could not be had (told of once)
+        }
         renderer.Flush();  // quads gathered with the old copy are drawn first
         e.owner = texture;
         e.version = pixels->version;
-        e.gpu = GpuTexture::CreateRGBA(pixels->pixels.width, pixels->pixels.height,
-                                       pixels->pixels.rgba.data(), pixels->name);
+        e.gpu.reset();
+        std::optional<Bitmap> again;
+        const Bitmap* from = &pixels->pixels;
+        if (!from->valid()) {
+            again = pixels->ReadAgain();
+            if (!again || again->width != pixels->width || again->height != pixels->height || !again->valid()) {
+                Log::Error("UIRenderer: the pixels of " + pixels->name + " cannot be had again; it is not drawn");
+                return nullptr;
+            }
+            from = &*again;
+        }
+        e.gpu = GpuTexture::CreateRGBA(from->width, from->height, from->rgba.data(), pixels->name);
+        if (e.gpu && pixels->MayLetPixelsGo()) pixels->LetPixelsGo();
         return e.gpu.get();
+    }
+    // This renderer's copy of the picture as it is now, if it made one.
+    const GpuTexture* CopyOf(const PixelTexture& pixels) const {
+        const auto it = entries_.find(&pixels);
+        if (it == entries_.end() || it->second.version != pixels.version || it->second.owner.expired())
+            return nullptr;
+        return it->second.gpu.get();
     }
     // Drops the copies of pictures nobody holds any more.
     void Sweep() {
@@ -519,6 +543,13 @@ UIRenderer::UIRenderer()
 
 UIRenderer::~UIRenderer() = default;
 
+std::optional<Bitmap> UIRenderer::ReadBack(const PixelTexture& picture, int x, int y, int width,
+                                           int height) const {
+    const GpuTexture* copy = uploads_->CopyOf(picture);
+    if (!copy) return std::nullopt;
+    return copy->ReadPixels(x, y, width, height);
+}
+
 bool UIRenderer::ok() const {
     return renderer_ && renderer_->ok() && glyphs_;
 }
@@ -713,6 +744,12 @@ std::optional<PixelImage> ScreenRenderer::RenderCamerasNow(const std::vector<Cam
     auto picture = target->ReadPixels();
     if (target_) target_->Bind();
     return picture;
+}
+
+std::optional<Bitmap> ScreenRenderer::ReadBack(const PixelTexture& picture, int x, int y, int width,
+                                               int height) const {
+    if (!ui_ || !context_->MakeCurrent()) return std::nullopt;
+    return ui_->ReadBack(picture, x, y, width, height);
 }
 
 std::optional<PixelImage> ScreenRenderer::ReadLastFrame() const {

@@ -55,6 +55,9 @@ public:
     std::function<bool(const Canvas& rootCanvas)> canvasFilter;
 
     Renderer2D& renderer() { return *renderer_; }
+    // A part of a picture's pixels (rows bottom-up) read from this renderer's GPU copy of it, on the
+    // context the renderer draws with (current); nothing when it holds no copy of that version.
+    std::optional<Bitmap> ReadBack(const PixelTexture& picture, int x, int y, int width, int height) const;
 
 private:
     std::unique_ptr<Renderer2D> renderer_;
@@ -94,6 +97,10 @@ public:
     bool SaveLastFrame(const std::string& path) const;
     // Copies the last frame to the window framebuffer of this size.
     void Present(int drawableWidth, int drawableHeight) const;
+
+    // A part of a picture's pixels from this renderer's GPU copy (UIRenderer::ReadBack), its
+    // context made current first: a drawn-only atlas page whose host pixels were let go.
+    std::optional<Bitmap> ReadBack(const PixelTexture& picture, int x, int y, int width, int height) const;
 
     UIRenderer& ui() { return *ui_; }
     WorldRenderer& world() { return *world_; }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model_kit.h"
@@ -272,6 +273,72 @@ TEST_F(UIRendererTest, AtlasSpritesDrawTheirOwnPartAndSliceInsideIt) {
     EXPECT_EQ(At(img, 130, 118), (Px{0, 255, 0, 255}));  // the top edge stays 4 pixels
     EXPECT_EQ(At(img, 130, 100), (Px{0, 0, 255, 255}));
     EXPECT_EQ(At(img, 82, 22), (Px{0, 255, 0, 255}));
+}
+
+// A drawn-only atlas page gives its pixels to the GPU: they go once it is drawn and the cache writer
+// is done with them, the picture stays the same, a sprite cut out later is read back from the
+// renderer's copy, and a renderer of another context reads the page again from where it was kept.
+TEST_F(UIRendererTest, ADrawnOnlyPageLetsItsPixelsGoOnceDrawnAndIsReadBackFromTheGpu) {
+    SpriteAtlas atlas("test", 64, 1);
+    Bitmap picture(12, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) {
+            uint8_t* p = picture.At(x, y);
+            p[0] = static_cast<uint8_t>(20 * x), p[1] = static_cast<uint8_t>(25 * y), p[2] = 90, p[3] = 255;
+        }
+    const Sprite sprite = atlas.Add("picture", picture);
+    const auto page = std::dynamic_pointer_cast<PixelTexture>(sprite.texture);
+    ASSERT_TRUE(page);
+    const Bitmap whole = page->pixels;
+    Colour(canvas_, Rect(20, 20, 48, 40), {1, 1, 1, 1}, "Picture")->set_sprite(sprite);
+    const PixelImage kept = Render();  // as a page that keeps its pixels draws it
+    EXPECT_EQ(At(kept, 44, 40)[2], 90);
+
+    page->drawnOnly = true;
+    auto writer = std::make_shared<const int>(0);
+    page->readers = writer;
+    EXPECT_EQ(Render().rgba, kept.rgba);
+    EXPECT_TRUE(page->pixels.valid()) << "the writer still reads them";
+    writer.reset();
+    EXPECT_EQ(Render().rgba, kept.rgba);
+    EXPECT_FALSE(page->pixels.valid());
+
+    // Cut out now, the sprite comes from the renderer's copy, pixel for pixel.
+    screen_->Attach(engine());
+    const auto cut = std::dynamic_pointer_cast<PixelTexture>(SpriteOwnTexture(sprite));
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->pixels.rgba, picture.rgba);
+    screen_->Detach();
+
+    // A renderer of its own context holds no copy: it reads the page again, once.
+    int reads = 0;
+    page->reload = [&reads, whole] {
+        ++reads;
+        return std::optional<Bitmap>(whole);
+    };
+    {
+        auto other = ScreenRenderer::CreateHeadless();
+        ASSERT_TRUE(other);
+        other->ui().clearColor = {0, 0, 0, 1};
+        other->RenderFrame();
+        other->RenderFrame();
+        const auto last = other->ReadLastFrame();
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->rgba, kept.rgba);
+        EXPECT_EQ(reads, 1);
+        EXPECT_FALSE(page->pixels.valid());
+    }
+    // With nowhere to read them from, the page is not drawn (the image shows its colour), told once.
+    page->reload = nullptr;
+    LogCapture logs;
+    auto third = ScreenRenderer::CreateHeadless();
+    ASSERT_TRUE(third);
+    third->RenderFrame();
+    third->RenderFrame();
+    EXPECT_EQ(logs.Count(LogLevel::Error, "cannot be had again"), 1);
+    const auto last = third->ReadLastFrame();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(At(*last, 44, 40), (Px{255, 255, 255, 255}));
 }
 
 TEST_F(UIRendererTest, RendersThroughTheEngineHookOnlyWhenAsked) {
