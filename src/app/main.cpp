@@ -1,10 +1,11 @@
 // The game host: runs the frames in a window when there is a display, else (or with --headless)
 // without one.
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include "accounts/authentication_manager.h"
