@@ -95,6 +95,9 @@ std::string HostUsage() {
            "                       follow the wall clock\n"
            "  --offline            the device has no internet connection (a script's 'network online'\n"
            "                       brings it back): what needs the network says so\n"
+           "  --as-player          a development build plays by a player's rules for the run (hair balls,\n"
+           "                       cool-downs, the cats on offer, boxes and buffs as a player meets\n"
+           "                       them); its developer tools stay in. A build for players is unchanged\n"
            "  --data-dir DIR       keep the save and caches in DIR instead of the default data folder\n"
            "                       ($VELMORA_DATA_DIR, else $XDG_DATA_HOME/velmora, else\n"
            "                       ~/.local/share/velmora)\n"
@@ -123,7 +126,8 @@ std::string HostUsage() {
            "  tap X Y [SECONDS]          press, held for the seconds if given, then release\n"
            "  tap-on NAME [SECONDS]      a tap where the object of that name in view stands (a hair\n"
            "                             ball, a cat, a button; of several, the one nearest the\n"
-           "                             screen's middle); none in view: no tap\n"
+           "                             screen's middle); none in view: no tap. NAME may be a\n"
+           "                             path, A/B: an object B under an ancestor named A\n"
            "  drag X1 Y1 X2 Y2 SECONDS   press, move evenly to the end over the seconds, release\n"
            "  rdrag X1 Y1 X2 Y2 SECONDS  the same with the mouse's right button (whatever the pointer)\n"
            "  move X Y                   the mouse moves there, no button\n"
@@ -141,6 +145,7 @@ std::string HostUsage() {
            "                             (with --game-clock). The rules are the game's own in every\n"
            "                             frame: income, visits, cool-downs, days and playing time run\n"
            "                             as in play; a facility's pay-out comes up to one step late\n"
+           "  repeat N ... end           the lines between play N times (1 to 1000); blocks may nest\n"
            "\n"
            "Exit status: 0 done, 1 a picture could not be written, 2 a bad command line or script.\n";
 }
@@ -167,6 +172,8 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
             o.gameClock = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--as-player") {
+            o.asPlayer = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -245,6 +252,10 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
         }
     }
     return out;
+}
+
+bool DevelopmentRules(const HostOptions& options, bool developmentBuild) {
+    return developmentBuild && !options.asPlayer;
 }
 
 std::vector<std::string> ScriptOptions(const std::string& scriptPath) {

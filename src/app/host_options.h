@@ -49,6 +49,9 @@ struct HostOptions {
     bool killed = false;       // headless: the run ends as a killed process does, saving nothing
     bool gameClock = false;    // the device and server clocks follow the frames' time (FrameClock)
     bool offline = false;      // the device has no internet connection for the run
+    // A development build plays by a player's rules for the run (Application::isDevelopmentBuild()
+    // answers false); the developer tools stay compiled in. A build for players changes nothing.
+    bool asPlayer = false;
     bool help = false;
 };
 
@@ -65,6 +68,10 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args);
 std::vector<std::string> ScriptOptions(const std::string& scriptPath);
 // The command line with the options of the --input script it names (if any) put before its own.
 std::vector<std::string> WithScriptOptions(const std::vector<std::string>& args);
+
+// Whether the run plays by a development build's rules: only a development build, and only
+// without --as-player. What Application::isDevelopmentBuild() answers for the run.
+bool DevelopmentRules(const HostOptions& options, bool developmentBuild);
 
 // Where the game clock starts (--game-clock): a Monday morning, UTC, the same for every run.
 inline constexpr int kGameClockStart[] = {2027, 1, 4, 9, 0, 0};

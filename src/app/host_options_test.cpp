@@ -34,6 +34,28 @@ TEST(HostOptions, ReadsEveryOption) {
     EXPECT_FALSE(ParseHostOptions({}).options.offline);
 }
 
+// --as-player takes away a development build's rules for the run and nothing else; a build for
+// players plays by a player's rules with or without it.
+TEST(HostOptions, AsPlayerTurnsADevelopmentBuildsRulesOffOnly) {
+    const auto plain = ParseHostOptions({"--headless"});
+    const auto asPlayer = ParseHostOptions({"--headless", "--as-player", "--seed", "2"});
+    ASSERT_EQ(asPlayer.error, "");
+    EXPECT_FALSE(plain.options.asPlayer);
+    EXPECT_TRUE(asPlayer.options.asPlayer);
+    EXPECT_EQ(asPlayer.options.seed, 2);
+    struct Case {
+        bool developmentBuild;
+        bool asPlayer;
+        bool developmentRules;
+    };
+    for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false},
+                         Case{false, true, false}}) {
+        const auto& options = c.asPlayer ? asPlayer.options : plain.options;
+        EXPECT_EQ(velmora_host::DevelopmentRules(options, c.developmentBuild), c.developmentRules)
+            << "development build " << c.developmentBuild << ", --as-player " << c.asPlayer;
+    }
+}
+
 TEST(HostOptions, RejectsBadValues) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"},   {"--seconds", "x"}, {"--step", "0"},
@@ -95,11 +117,11 @@ TEST(HostOptions, UsageListsEveryOptionAndTheScriptCommands) {
     const std::string usage = velmora_host::HostUsage();
     for (const char* option :
          {"--headless", "--frames", "--seconds", "--step", "--size", "--screenshot", "--input", "--data-dir",
-          "--content", "--authoring-dir", "--edition", "--cloud-server", "--scene", "--seed", "--killed", "--game-clock", "--offline", "--help", "540x960",
+          "--content", "--authoring-dir", "--edition", "--cloud-server", "--scene", "--seed", "--killed", "--game-clock", "--offline", "--as-player", "--help", "540x960",
           "1080x1920", ".local/share/velmora"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const char* command :
-         {"pointer", "wait", "tap", "tap-on", "drag", "rdrag", "move", "scroll", "key", "text", "screenshot FILE", "away", "fast HOURS",
+         {"pointer", "wait", "tap", "tap-on", "drag", "rdrag", "move", "scroll", "key", "text", "screenshot FILE", "away", "fast HOURS", "repeat N",
           "network offline|online"})
         EXPECT_NE(usage.find("\n  " + std::string(command)), std::string::npos) << command;
     // Every option the parser takes is in the text, and nothing in the text is refused as unknown.

@@ -284,8 +284,12 @@ int main(int argc, char** argv) {
         facts.internetReachability = NetworkReachability::NotReachable;
         Log::Info("The device is offline for this run (--offline)");
     }
-    // The build decides: a build for players answers false whatever the fact says.
-    facts.isDevelopmentBuild = kDevelopmentBuild;
+    // The build decides: a build for players answers false whatever the fact says; a development
+    // build run --as-player plays by a player's rules too.
+    facts.isDevelopmentBuild = DevelopmentRules(opt, kDevelopmentBuild);
+    Log::Info(Application::isDevelopmentBuild() ? "The run plays by a development build's rules"
+                                                : (kDevelopmentBuild ? "The run plays by a player's rules (--as-player)"
+                                                                     : "The run plays by a player's rules"));
     Pictures pictures(engine, callerDir, facts.persistentDataPath);
     if (!opt.screenshot.empty())
         if (const std::string why =

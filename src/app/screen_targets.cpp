@@ -1,5 +1,7 @@
 #include "screen_targets.h"
 
+#include "object_path.h"
+
 #include "platform/core/core.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -44,7 +46,7 @@ std::optional<glm::vec2> ScreenPointOfObject(const std::string& name) {
                            static_cast<float>(engine::Screen::height()) * 0.5f);
     std::optional<glm::vec2> nearest;
     for (engine::GameObject* go : engine::detail::AllGameObjects()) {
-        if (!go->activeInHierarchy() || go->name() != name) continue;
+        if (!go->activeInHierarchy() || !MatchesObjectPath(*go, name)) continue;
         const std::optional<glm::vec2> point = PointOf(*go);
         if (point && (!nearest || glm::distance(*point, middle) < glm::distance(*nearest, middle)))
             nearest = point;

@@ -559,6 +559,14 @@ void QuestPopup::InitMainQuestItem() {
     if (mainQuestItem) mainQuestItem->Init(save ? save->mainQuest : nullptr);
 }
 
+std::string QuestItem::DailyRowName(const std::string& questId) {
+    std::string name = "DailyQuest_" + questId;
+    // A '#' would start a comment where the name is written down (a script's tap-on line).
+    for (char& c : name)
+        if (c == '#' || c == '/') c = '_';
+    return name;
+}
+
 void QuestPopup::InitDailyQuestItems() {
     SetShown(dailyQuestGroup, false);
     if (notReayYetText) notReayYetText->gameObject()->SetActive(true);
@@ -578,6 +586,7 @@ void QuestPopup::InitDailyQuestItems() {
         auto* row = copy->GetComponent<QuestItem>();
         if (!row) continue;
         row->Init(record);
+        if (record) copy->set_name(QuestItem::DailyRowName(record->questId));
         copy->SetActive(true);
         dailyQuestItems.emplace_back(row);
     }

@@ -55,6 +55,9 @@ public:
     // (the facility, cat or score type it names) as {0} and its count as {1}; goals without a
     // subject take the count as {0}.
     static std::string QuestTitle(const QuestStatus& quest);
+    // The name of a daily's row in the window, after its quest ("DailyQuest_facilityLevelUp_daily"
+    // for "facilityLevelUp#daily"), so the row and its buttons can be found whatever the day's order.
+    static std::string DailyRowName(const std::string& questId);
 
 protected:
     void OnInit() override;

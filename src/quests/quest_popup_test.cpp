@@ -89,7 +89,17 @@ TEST_F(QuestPopupTest, TheWindowShowsTheMainRowAndTheDailiesOnceUnlocked) {
                   QuestItem::QuestTitle(*Save().dailyQuests[i]));
         EXPECT_TRUE(window->dailyQuestItems[i]->questName->transform()->IsChildOf(
             window->dailyQuestItems[i]->transform()));
+        // Each row is named after its quest, whatever place the day's draw gave it.
+        EXPECT_EQ(window->dailyQuestItems[i]->gameObject()->name(),
+                  QuestItem::DailyRowName(Save().dailyQuests[i]->questId));
     }
+    EXPECT_NE(window->dailyQuestItems[0]->gameObject()->name(), window->dailyQuestItems[1]->gameObject()->name());
+}
+
+TEST(QuestItemNames, ADailysRowIsNamedAfterItsQuestWithoutACommentSign) {
+    EXPECT_EQ(QuestItem::DailyRowName("hairBall"), "DailyQuest_hairBall");
+    EXPECT_EQ(QuestItem::DailyRowName("facilityLevelUp#daily"), "DailyQuest_facilityLevelUp_daily");
+    EXPECT_EQ(QuestItem::DailyRowName("a/b#c"), "DailyQuest_a_b_c");
 }
 
 TEST_F(QuestPopupTest, ClaimingTheMainRowPaysOnceAndShowsTheNextLink) {

@@ -231,8 +231,62 @@ bool ReadCommand(LineReader& r, InputScriptCommand& c) {
 
 }  // namespace
 
+namespace {
+
+// The open "repeat" blocks of a script being read: where each began (its line and its first
+// command) and how often it plays.
+struct RepeatBlock {
+    int line = 0;
+    size_t first = 0;
+    int times = 1;
+};
+
+// "repeat N" opens a block, "end" plays it N times in all; true when the line was one of the two
+// (its errors, if any, in `errors`).
+bool ReadRepeatLine(const std::string& verb, std::string_view rest, int lineNo, std::vector<RepeatBlock>& open,
+                    std::vector<InputScriptCommand>& commands, std::vector<std::string>& errors) {
+    if (verb != "repeat" && verb != "end") return false;
+    if (size_t hash = rest.find('#'); hash != std::string_view::npos) rest = Trim(rest.substr(0, hash));
+    const std::vector<std::string> args = Words(rest);
+    if (verb == "repeat") {
+        float times = 0;
+        if (args.size() != 1 || !ParseFloat(args[0], times) || times != std::floor(times) || times < 1 ||
+            times > kMaxRepeat) {
+            errors.push_back("repeat takes a whole number of times from 1 to " + std::to_string(kMaxRepeat));
+            open.push_back({lineNo, commands.size(), 0});  // its "end" still closes it; it plays nothing
+            return true;
+        }
+        open.push_back({lineNo, commands.size(), static_cast<int>(times)});
+        return true;
+    }
+    if (!args.empty()) errors.push_back("end takes nothing");
+    if (open.empty()) {
+        errors.push_back("end without a repeat");
+        return true;
+    }
+    const RepeatBlock block = open.back();
+    open.pop_back();
+    const std::vector<InputScriptCommand> body(commands.begin() + static_cast<std::ptrdiff_t>(block.first),
+                                               commands.end());
+    if (block.times == 0) {
+        commands.resize(block.first);
+        return true;
+    }
+    if (commands.size() + body.size() * static_cast<size_t>(block.times - 1) > kMaxRepeatedCommands) {
+        errors.push_back("the repeat from line " + std::to_string(block.line) + " makes more than " +
+                         std::to_string(kMaxRepeatedCommands) + " commands");
+        commands.resize(block.first);
+        return true;
+    }
+    for (int i = 1; i < block.times; ++i) commands.insert(commands.end(), body.begin(), body.end());
+    return true;
+}
+
+}  // namespace
+
 InputScript InputScript::Parse(std::string_view text, std::string_view sourceName) {
     InputScript script;
+    std::vector<RepeatBlock> repeats;
     int lineNo = 0;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -249,7 +303,9 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
             InputScriptCommand c;
             c.line = lineNo;
             bool ok = false;
-            if (verb == "text") {
+            if (ReadRepeatLine(verb, rest, lineNo, repeats, script.commands, errors)) {
+                // a block opened or played out; no command of its own
+            } else if (verb == "text") {
                 // Comments are not stripped here: the rest of the line is the text.
                 ok = !rest.empty();
                 if (ok) {
@@ -271,6 +327,9 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
         }
         if (end == text.size()) break;
     }
+    for (const RepeatBlock& block : repeats)
+        script.errors.push_back(std::string(sourceName) + ":" + std::to_string(block.line) +
+                                ": repeat without its end");
     for (const auto& e : script.errors) Log::Error("Input script error: " + e);
     return script;
 }

@@ -37,6 +37,10 @@
 //                              countdown pays once per interval and restarts whole, so a coarse
 //                              step pays it up to one step late each time (at 1 s, a 6-second
 //                              facility every 7 s); the default keeps that under a quarter.
+//   repeat 11                  the lines up to the matching "end" are played that many times (1 to
+//   ...                        1000); blocks may nest, to at most kMaxRepeatedCommands commands in
+//   end                        all. A "repeat" without its "end", or an "end" without its "repeat",
+//                              is a bad line
 //
 // Frames produced: a tap is one press frame, the held frames, one release frame. A drag is one press
 // frame at the start, max(1, round(seconds / dt)) move frames (the last one at the end point), one
@@ -71,6 +75,10 @@ inline constexpr float kMinFastStep = 0.05f;
 inline constexpr float kMaxFastStep = 4.0f;
 // The largest script file read.
 inline constexpr std::uintmax_t kMaxScriptBytes = 1024 * 1024;
+// The most times a "repeat" block plays, and the most commands a script may hold once its blocks
+// are written out: a typing slip ("repeat 1000" nested thrice) is a bad script, not a hang.
+inline constexpr int kMaxRepeat = 1000;
+inline constexpr size_t kMaxRepeatedCommands = 200000;
 
 struct InputScriptCommand {
     enum class Kind {

@@ -114,6 +114,58 @@ TEST(InputScriptParse, ReportsEveryBadLineWithItsNumber) {
     EXPECT_TRUE(player.finished());
 }
 
+// A repeat block is written out as often as it says, nested blocks inside out, in the file's order.
+TEST(InputScriptParse, ARepeatBlockPlaysItsLinesThatManyTimes) {
+    auto script = InputScript::Parse(
+        "tap 1 1\n"
+        "repeat 3  # three presses\n"
+        "  tap 857 467\n"
+        "  repeat 2\n"
+        "    wait 0.5\n"
+        "  end\n"
+        "end\n"
+        "repeat 1\n"
+        "key escape\n"
+        "end\n");
+    ASSERT_TRUE(script.ok()) << script.errors.front();
+    std::vector<std::string> kinds;
+    for (const auto& c : script.commands)
+        kinds.push_back(c.kind == InputScriptCommand::Kind::Tap    ? "tap " + std::to_string(int(c.from.x))
+                        : c.kind == InputScriptCommand::Kind::Wait ? std::string("wait")
+                                                                   : std::string("key"));
+    const std::vector<std::string> expected = {"tap 1",   "tap 857", "wait", "wait", "tap 857", "wait",
+                                               "wait",    "tap 857", "wait", "wait", "key"};
+    EXPECT_EQ(kinds, expected);
+    // Each written-out command keeps the line it came from.
+    EXPECT_EQ(script.commands[4].line, 3);
+    EXPECT_EQ(script.commands[5].line, 5);
+}
+
+TEST(InputScriptParse, RepeatBlocksThatDoNotCloseOrCountAreBadLines) {
+    LogCapture log;
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (const Case c : {Case{"repeat 2\ntap 1 1\n", "s.txt:1: repeat without its end"},
+                         Case{"tap 1 1\nend\n", "s.txt:2: end without a repeat"},
+                         Case{"repeat 0\ntap 1 1\nend\n", "s.txt:1: repeat takes a whole number"},
+                         Case{"repeat 2.5\nend\n", "s.txt:1: repeat takes a whole number"},
+                         Case{"repeat 1001\nend\n", "s.txt:1: repeat takes a whole number"},
+                         Case{"repeat\nend\n", "s.txt:1: repeat takes a whole number"},
+                         Case{"repeat 2\nend now\n", "s.txt:2: end takes nothing"},
+                         Case{"repeat 1000\nrepeat 1000\ntap 1 1\nend\nend\n",
+                              "s.txt:5: the repeat from line 1 makes more than"}}) {
+        const auto script = InputScript::Parse(c.text, "s.txt");
+        EXPECT_FALSE(script.ok()) << c.text;
+        ASSERT_FALSE(script.errors.empty()) << c.text;
+        EXPECT_NE(script.errors.front().find(c.error), std::string::npos) << c.text << " -> " << script.errors.front();
+        // A bad script plays nothing.
+        InputScriptPlayer player(script, 0.1f);
+        EXPECT_TRUE(player.finished()) << c.text;
+    }
+}
+
 TEST(InputScriptParse, TextKeepsTheRestOfTheLine) {
     auto script = InputScript::Parse("text  hello # world \n");
     ASSERT_TRUE(script.ok());
