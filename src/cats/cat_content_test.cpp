@@ -16,6 +16,7 @@
 #include "platform/core/core.h"
 #include "platform/core/log.h"
 #include "records/cat_data.h"
+#include "rules/item_trade.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -50,6 +51,19 @@ TEST_F(CatContentTest, EveryIslandKindHasItsRowWithAFavouriteItemAndInviteCondit
         EXPECT_EQ(item->category, InvenItemCategory::CatItem);
         EXPECT_FALSE(row->conditions.empty())
             << "a kind with no condition of its own comes with the first boat";
+    }
+}
+
+// The trade judges an item by the first kind that favours it: when that kind is kept out of trade
+// until it lives here, every other kind asking for the item waits on it. The golden fish's first
+// kind was the special Nabi, so the British shorthair and the black cat could never be invited.
+TEST_F(CatContentTest, EveryTradedKindsFavouriteItemCanBeBoughtBeforeAnyCatLivesHere) {
+    for (const CatBaseData& row : GameData::Instance()->catBaseDatas) {
+        if (row.isNotTrade) continue;
+        SCOPED_TRACE(row.key + " asks for " + row.favoriteCatItem);
+        const CatBaseData* judge = rules::FavoriteCatOf(row.favoriteCatItem);
+        ASSERT_NE(judge, nullptr);
+        EXPECT_FALSE(judge->isNotTrade) << "the trade sells it only while a " << judge->key << " lives here";
     }
 }
 

@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kNormal = "woolBall_00";   // ashort's, Normal: buys for 10, sells for 2
 constexpr const char* kRare = "woolBall_01";     // dotori's, Rare: 30 and 6
 constexpr const char* kSpecial = "featherToy_00"; // coco's (a quest cat), Special: 90 and 18
-constexpr const char* kNotTraded = "fishToy_01";  // nabi's (not traded before it lives here), Rare
+constexpr const char* kNotTraded = "fishToy_01";  // nabi's, Rare (kept out of trade by the test)
 
 class TradePopupTest : public CatWindowTest {
 protected:
@@ -204,6 +204,10 @@ TEST_F(TradePopupTest, ASaleOfEveryPieceEmptiesTheSellListAndTheBuyCartWaitsOnIt
 
 TEST_F(TradePopupTest, TheRefusalsBeforeTheCountWindow) {
     SetHeld(kSpecial, 1);
+    // A kind whose item is sold only while a cat of it lives here (no shipped kind that comes first
+    // for its item is one: the other kinds asking for that item would wait on it).
+    for (CatBaseData& row : GameData::Instance()->catBaseDatas)
+        if (row.key == "nabi") row.isNotTrade = true;
     TradePopup* window = OpenTrade();
     {
         LogCapture log;
