@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <type_traits>
+#include <utility>
 
 namespace velmora_host {
 namespace {
@@ -150,6 +151,36 @@ std::string HostUsage() {
            "Exit status: 0 done, 1 a picture could not be written, 2 a bad command line or script.\n";
 }
 
+namespace {
+
+// The options that switch something on; true when `a` is one of them.
+bool SetFlag(HostOptions& o, const std::string& a) {
+    static const std::pair<const char*, bool HostOptions::*> flags[] = {
+        {"--headless", &HostOptions::headless}, {"--killed", &HostOptions::killed},
+        {"--game-clock", &HostOptions::gameClock}, {"--offline", &HostOptions::offline},
+        {"--as-player", &HostOptions::asPlayer},   {"--help", &HostOptions::help},
+        {"-h", &HostOptions::help}};
+    for (const auto& [name, member] : flags)
+        if (a == name) {
+            o.*member = true;
+            return true;
+        }
+    return false;
+}
+
+// The options that take a text as it stands; the member it goes to, or none.
+std::string HostOptions::*TextOption(const std::string& a) {
+    static const std::pair<const char*, std::string HostOptions::*> texts[] = {
+        {"--data-dir", &HostOptions::dataDir}, {"--content", &HostOptions::contentDir},
+        {"--authoring-dir", &HostOptions::authoringDir}, {"--edition", &HostOptions::edition},
+        {"--input", &HostOptions::inputScript}};
+    for (const auto& [name, member] : texts)
+        if (a == name) return member;
+    return nullptr;
+}
+
+}  // namespace
+
 ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
     ParseOutcome out;
     HostOptions& o = out.options;
@@ -164,19 +195,12 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--killed") {
-            o.killed = true;
-        } else if (a == "--game-clock") {
-            o.gameClock = true;
-        } else if (a == "--offline") {
-            o.offline = true;
-        } else if (a == "--as-player") {
-            o.asPlayer = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--frames") {
+        if (SetFlag(o, a)) continue;
+        if (std::string HostOptions::*text = TextOption(a)) {
+            if (!value(o.*text)) return out;
+            continue;
+        }
+        if (a == "--frames") {
             long n = 0;
             if (!value(v)) return out;
             if (!ParseNumber(v, n) || n < 0 || n > kMaxFrames) {
@@ -218,14 +242,6 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
                 return out;
             }
             o.size = size;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return out;
-        } else if (a == "--content") {
-            if (!value(o.contentDir)) return out;
-        } else if (a == "--authoring-dir") {
-            if (!value(o.authoringDir)) return out;
-        } else if (a == "--edition") {
-            if (!value(o.edition)) return out;
         } else if (a == "--cloud-server") {
             if (!value(o.cloudServer)) return out;
             if (o.cloudServer.rfind("http://", 0) != 0 && o.cloudServer.rfind("https://", 0) != 0) {
@@ -238,8 +254,6 @@ ParseOutcome ParseHostOptions(const std::vector<std::string>& args) {
                 out.error = "--scene takes a scene name";
                 return out;
             }
-        } else if (a == "--input") {
-            if (!value(o.inputScript)) return out;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return out;
             if (o.screenshot.empty()) {
