@@ -561,7 +561,8 @@ void QuestPopup::InitMainQuestItem() {
 
 std::string QuestItem::DailyRowName(const std::string& questId) {
     std::string name = "DailyQuest_" + questId;
-    // A '#' would start a comment where the name is written down (a script's tap-on line).
+    // Where the name is written down (a script's tap-on line), a '#' would start a comment and a '/'
+    // would part a path of names.
     for (char& c : name)
         if (c == '#' || c == '/') c = '_';
     return name;
